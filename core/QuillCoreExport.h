@@ -1,0 +1,3 @@
+#pragma once
+
+#define QUILLCORE_API __attribute__((visibility("default")))

@@ -1,0 +1,4 @@
+#include "QuillCoreStreams.h"
+#include <iostream>
+
+std::ostream* out = &std::cout;

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+./scripts/build.sh
+if [[ -x build/bin/Quillmere ]]; then
+  exec build/bin/Quillmere "$@"
+fi
+echo "Quillmere: the libraries and their tests are built (build/bin); the program itself is not built yet."

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the tree in ./build (or $QUILL_BUILD_DIR). Extra
+# arguments go to cmake's configure step, e.g. -DQUILL_SANITIZE=ON.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${QUILL_BUILD_DIR:-build}
+if [[ ! -f "$BUILD_DIR/build.ninja" || $# -gt 0 ]]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -1,0 +1,74 @@
+#include "Shellkit.h"
+#include <climits>
+#include <cstdlib>
+#include <execinfo.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::ostream* err = &std::cerr;
+
+namespace Shellkit {
+
+namespace {
+
+bool isDir(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+void getExecutablePath(std::string& out) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) {
+        out = ".";
+        return;
+    }
+    std::string p(buf, size_t(n));
+    const size_t slash = p.find_last_of('/');
+    out = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
+std::string getExecutablePath() {
+    std::string s;
+    getExecutablePath(s);
+    return s;
+}
+
+void getResourcePath(std::string& out) {
+    // QUILL_RESOURCES overrides; an installed tree keeps resources beside the
+    // program; a build tree falls back to the source tree's folder.
+    if (const char* env = std::getenv("QUILL_RESOURCES"); env && *env) {
+        out = env;
+        return;
+    }
+    const std::string exe = getExecutablePath();
+    for (const std::string& candidate : {exe + "/resources", exe + "/../share/quillmere/resources"}) {
+        if (isDir(candidate)) {
+            out = candidate;
+            return;
+        }
+    }
+    out = QUILL_SOURCE_RESOURCES;
+}
+
+void getToolsPath(std::string& out) {
+    out = getExecutablePath() + "/tools";
+}
+
+bool isRunningInMSIX() {
+    return false;
+}
+
+void printBacktrace() {
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    char** symbols = ::backtrace_symbols(frames, n);
+    std::ostream& os = err ? *err : std::cerr;
+    for (int i = 0; i < n; ++i) os << "  " << (symbols ? symbols[i] : "?") << std::endl;
+    std::free(symbols);
+}
+
+} // namespace Shellkit
