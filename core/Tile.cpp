@@ -1,0 +1,90 @@
+#include "Tile.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include <cstring>
+#include <new>
+#include <utility>
+
+const uint32_t Tile::fileVersion = 1;
+
+namespace {
+constexpr std::align_val_t kAlign{64};
+}
+
+uint8_t* Tile::allocate(uint64_t bytes) {
+    if (bytes == 0) return nullptr;
+    return static_cast<uint8_t*>(::operator new(size_t(bytes), kAlign));
+}
+
+void Tile::release(uint8_t* p) {
+    if (p) ::operator delete(p, kAlign);
+}
+
+Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
+    pixels = allocate(byteCount());
+    if (pixels) std::memset(pixels, 0, size_t(byteCount()));
+}
+
+Tile::Tile(const Tile& other)
+    : empty(other.empty), x(other.x), y(other.y), size(other.size), stamp(other.stamp) {
+    pixels = allocate(byteCount());
+    if (pixels) std::memcpy(pixels, other.pixels, size_t(byteCount()));
+}
+
+Tile& Tile::operator=(const Tile& other) {
+    if (this == &other) return *this;
+    if (byteCount() != other.byteCount()) {
+        uint8_t* fresh = allocate(other.byteCount());
+        release(pixels);
+        pixels = fresh;
+    }
+    empty = other.empty;
+    x = other.x;
+    y = other.y;
+    size = other.size;
+    stamp = other.stamp;
+    if (pixels) std::memcpy(pixels, other.pixels, size_t(byteCount()));
+    return *this;
+}
+
+Tile::~Tile() { release(pixels); }
+
+uint64_t Tile::memSize() const { return byteCount() + 32; }
+
+void Tile::clear() {
+    if (pixels) std::memset(pixels, 0, size_t(byteCount()));
+    empty = true;
+}
+
+bool Tile::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
+    stream.writeUInt32(fileVersion);
+    stream.writeUInt8(empty ? 1 : 0);
+    stream.writeInt32(size);
+    stream.writeUInt64(byteCount());
+    if (pixels) stream.writeBytes(pixels, G3D::int64(byteCount()));
+    return true;
+}
+
+bool Tile::streamIn(G3D::BinaryInput& stream, std::string& error) {
+    stream.readUInt32(); // every version reads the same way
+    const bool newEmpty = stream.readUInt8() != 0;
+    const int32_t newSize = stream.readInt32();
+    const uint64_t count = stream.readUInt64();
+
+    // Never trust the record's own sizes: a damaged file must neither make us
+    // allocate wildly nor leave a buffer shorter than the layer expects.
+    if (newSize <= 0 || newSize > maxRecordSize) throw "Tile record has an invalid size";
+    const uint64_t expected = uint64_t(newSize) * uint64_t(newSize) * 4;
+    if (count != expected) throw "Tile record byte count does not match its size";
+    if (count > uint64_t(stream.remaining())) throw "Read past end of data";
+
+    if (expected != byteCount()) {
+        uint8_t* fresh = allocate(expected);
+        release(pixels);
+        pixels = fresh;
+    }
+    size = newSize;
+    stream.readBytes(pixels, G3D::int64(count));
+    empty = newEmpty;
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include "QuillCoreExport.h"
+#include <cstdint>
+#include <string>
+
+namespace G3D {
+class BinaryInput;
+class BinaryOutput;
+}
+
+// A square block of RGBA8 pixels (straight alpha) of a bitmap layer. The
+// layer places it by its tile column and row; see TileUtils for the keys.
+class QUILLCORE_API Tile {
+public:
+    static const uint32_t fileVersion;
+    // Largest edge a tile record may claim; layers only ever use 128.
+    static constexpr int32_t maxRecordSize = 4096;
+
+    Tile(int size, int x, int y);
+    Tile(const Tile& other);
+    Tile& operator=(const Tile& other);
+    ~Tile();
+
+    // Pixel bytes plus a fixed allowance for the tile's own fields.
+    uint64_t memSize() const;
+    void clear();
+
+    bool streamOut(G3D::BinaryOutput& stream, std::string& error) const;
+    // Damaged or short records throw a const char*, like the stream itself;
+    // the tile is left as it was then.
+    bool streamIn(G3D::BinaryInput& stream, std::string& error);
+
+    // Advisory: true when nothing in the tile is worth keeping.
+    bool empty = true;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+    // size * size * 4 bytes, rows top to bottom, 64-byte aligned.
+    uint8_t* pixels = nullptr;
+    int32_t stamp = 0;
+
+    uint64_t byteCount() const { return size > 0 ? uint64_t(size) * uint64_t(size) * 4 : 0; }
+
+private:
+    static uint8_t* allocate(uint64_t bytes);
+    static void release(uint8_t* p);
+};
