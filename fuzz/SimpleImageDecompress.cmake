@@ -1,0 +1,1 @@
+quill_add_fuzzer(SimpleImageDecompress ${CMAKE_CURRENT_SOURCE_DIR}/SimpleImageDecompress.cpp)
