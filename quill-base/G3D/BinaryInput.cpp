@@ -90,7 +90,9 @@ std::string BinaryInput::readString() {
 }
 
 void BinaryInput::skip(int64 n) {
-    setPosition(int64(m_pos) + n);
+    // Checked against what is left so a huge count cannot wrap the position.
+    if (n > 0 ? uint64(n) > m_length - m_pos : uint64(0) - uint64(n) > m_pos) throw "Seek past end of data";
+    m_pos = size_t(int64(m_pos) + n);
 }
 
 void BinaryInput::setPosition(int64 p) {

@@ -39,15 +39,27 @@ public:
     int64 readInt64() { int64 v; getOrdered(&v, 8); return v; }
     float readFloat32() { float v; getOrdered(&v, 4); return v; }
     double readFloat64() { double v; getOrdered(&v, 8); return v; }
-    Vector2 readVector2() { Vector2 v; v.x = readFloat32(); v.y = readFloat32(); return v; }
-    Vector3 readVector3() { Vector3 v; v.x = readFloat32(); v.y = readFloat32(); v.z = readFloat32(); return v; }
+    // Compound values check their whole length first, so a short read
+    // consumes nothing.
+    Vector2 readVector2() { need(8); Vector2 v; v.x = readFloat32(); v.y = readFloat32(); return v; }
+    Vector3 readVector3() {
+        need(12);
+        Vector3 v; v.x = readFloat32(); v.y = readFloat32(); v.z = readFloat32();
+        return v;
+    }
     Vector4 readVector4() {
+        need(16);
         Vector4 v;
         v.x = readFloat32(); v.y = readFloat32(); v.z = readFloat32(); v.w = readFloat32();
         return v;
     }
-    Color3 readColor3() { Color3 c; c.r = readFloat32(); c.g = readFloat32(); c.b = readFloat32(); return c; }
+    Color3 readColor3() {
+        need(12);
+        Color3 c; c.r = readFloat32(); c.g = readFloat32(); c.b = readFloat32();
+        return c;
+    }
     Color4 readColor4() {
+        need(16);
         Color4 c;
         c.r = readFloat32(); c.g = readFloat32(); c.b = readFloat32(); c.a = readFloat32();
         return c;
