@@ -3,6 +3,8 @@
 
 namespace G3D {
 
+class Any;
+
 class Color3 {
 public:
     float r = 0.0f;
@@ -12,6 +14,10 @@ public:
     constexpr Color3() = default;
     constexpr Color3(float r_, float g_, float b_) : r(r_), g(g_), b(b_) {}
     explicit constexpr Color3(const Vector3& v) : r(v.x), g(v.y), b(v.z) {}
+
+    // Color3(...) and the other value forms the engine's files use.
+    G3D_API explicit Color3(const Any& any);
+    G3D_API Any toAny(const std::string& name = "Color3") const;
 
     static Color3 red() { return {1, 0, 0}; }
     static Color3 green() { return {0, 1, 0}; }

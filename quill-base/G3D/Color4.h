@@ -4,6 +4,8 @@
 
 namespace G3D {
 
+class Any;
+
 class Color4 {
 public:
     float r = 0.0f;
@@ -15,6 +17,10 @@ public:
     constexpr Color4(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color4(const Color3& c, float a_ = 1.0f) : r(c.r), g(c.g), b(c.b), a(a_) {}
     explicit constexpr Color4(const Vector4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
+
+    // Color4(...) and the other value forms the engine's files use.
+    G3D_API explicit Color4(const Any& any);
+    G3D_API Any toAny(const std::string& name = "Color4") const;
 
     static Color4 zero() { return {0, 0, 0, 0}; }
     static Color4 clear() { return {0, 0, 0, 0}; }

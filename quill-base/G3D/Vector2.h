@@ -6,6 +6,8 @@
 
 namespace G3D {
 
+class Any;
+
 class Vector2 {
 public:
     float x = 0.0f;
@@ -13,6 +15,10 @@ public:
 
     constexpr Vector2() = default;
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+    // Vector2(...) and the other value forms the engine's files use.
+    G3D_API explicit Vector2(const Any& any);
+    G3D_API Any toAny(const std::string& name = "Vector2") const;
 
     static const Vector2& zero() { static const Vector2 v(0, 0); return v; }
     static const Vector2& one() { static const Vector2 v(1, 1); return v; }

@@ -5,6 +5,8 @@
 
 namespace G3D {
 
+class Any;
+
 class Vector3 {
 public:
     float x = 0.0f;
@@ -14,6 +16,10 @@ public:
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     constexpr Vector3(const Vector2& v, float z_) : x(v.x), y(v.y), z(z_) {}
+
+    // Vector3(...) and the other value forms the engine's files use.
+    G3D_API explicit Vector3(const Any& any);
+    G3D_API Any toAny(const std::string& name = "Vector3") const;
 
     static const Vector3& zero() { static const Vector3 v(0, 0, 0); return v; }
     static const Vector3& one() { static const Vector3 v(1, 1, 1); return v; }

@@ -3,6 +3,8 @@
 
 namespace G3D {
 
+class Any;
+
 class Vector4 {
 public:
     float x = 0.0f;
@@ -13,6 +15,10 @@ public:
     constexpr Vector4() = default;
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     constexpr Vector4(const Vector3& v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+
+    // Vector4(...) and the other value forms the engine's files use.
+    G3D_API explicit Vector4(const Any& any);
+    G3D_API Any toAny(const std::string& name = "Vector4") const;
 
     static const Vector4& zero() { static const Vector4 v(0, 0, 0, 0); return v; }
 
