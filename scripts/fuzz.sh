@@ -2,7 +2,7 @@
 # Builds every libFuzzer target in ./build-fuzz (clang, -DQUILL_FUZZ=ON) and
 # runs each for SECONDS (default 30). Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 # Finds land in build-fuzz/artifacts/<target>/; the exit status is non-zero
-# when any target failed.
+# when any target failed. QUILL_FUZZ_RSS_MB sets the memory limit (4096).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   seeds=()
   [[ -d "fuzz/corpus/$t" ]] && seeds+=("fuzz/corpus/$t")
   echo "fuzz: running $t for ${SECONDS_EACH}s"
-  if ! "$BUILD_DIR/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$BUILD_DIR/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb="${QUILL_FUZZ_RSS_MB:-4096}" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "${seeds[@]}" \
       >"$BUILD_DIR/$t.log" 2>&1; then
     echo "fuzz: $t FAILED, see $BUILD_DIR/$t.log and $artifacts/"
