@@ -1,0 +1,1 @@
+quill_add_bench(BlendKernels ${CMAKE_CURRENT_SOURCE_DIR}/BlendKernels.cpp)

@@ -1,0 +1,1 @@
+quill_add_fuzzer(TileRecord ${CMAKE_CURRENT_SOURCE_DIR}/TileRecord.cpp)
