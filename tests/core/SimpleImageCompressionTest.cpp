@@ -1,6 +1,7 @@
 #include "SimpleImage.h"
 #include "QuillCoreStreams.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +73,7 @@ TEST(SimpleImageZ, StreamIsReadableByPythonZlib) {
     auto src = gradient(16, 16, 1);
     auto z = src->compressZ(4);
     ASSERT_TRUE(z);
-    const auto path = std::filesystem::temp_directory_path() / "quill-simpleimage-z.bin";
+    const auto path = std::filesystem::temp_directory_path() / ("quill-simpleimage-z-" + std::to_string(::getpid()) + ".bin");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(z->data), z->size);
     const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
                             " -c \"import zlib,sys,hashlib; d=zlib.decompress(open(sys.argv[1],'rb').read());"
@@ -155,8 +156,8 @@ TEST(SimpleImageJPEG, DjpegReadsOurOutput) {
     auto jpeg = src->compressJPEG(95);
     ASSERT_TRUE(jpeg);
     const auto dir = std::filesystem::temp_directory_path();
-    const auto jpgPath = dir / "quill-simpleimage.jpg";
-    const auto ppmPath = dir / "quill-simpleimage.ppm";
+    const auto jpgPath = dir / ("quill-simpleimage-" + std::to_string(::getpid()) + ".jpg");
+    const auto ppmPath = dir / ("quill-simpleimage-" + std::to_string(::getpid()) + ".ppm");
     std::ofstream(jpgPath, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data), jpeg->size);
     ASSERT_EQ(std::system(("djpeg -pnm -outfile " + ppmPath.string() + " " + jpgPath.string()).c_str()), 0);
 
