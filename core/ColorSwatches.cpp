@@ -1,0 +1,140 @@
+#include "ColorSwatches.h"
+#include "FileReplacement.h"
+#include "QuillCoreStreams.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum ColorSpace : G3D::uint16 { RGB = 0, CMYK = 2, Grey = 8 };
+
+G3D::uint16 component16(float c) {
+    // Out-of-range or NaN components would wrap around in 16 bits.
+    if (!(c > 0.0f)) return 0;
+    if (c >= 1.0f) return 65535;
+    return G3D::uint16(std::floor(double(c) * 65535.0));
+}
+
+void writeEntry(G3D::BinaryOutput& b, const ColorSwatch& s) {
+    b.writeUInt16(RGB);
+    b.writeUInt16(component16(s.color().r));
+    b.writeUInt16(component16(s.color().g));
+    b.writeUInt16(component16(s.color().b));
+    b.writeUInt16(0);
+}
+
+// Reads every section of a swatch file; throws `const char*` on short data.
+std::deque<std::shared_ptr<ColorSwatch>> parse(G3D::BinaryInput& in) {
+    std::deque<std::shared_ptr<ColorSwatch>> got;
+    while (in.hasMore()) {
+        const G3D::uint16 version = in.readUInt16();
+        if (version != 1 && version != 2) continue;
+        const G3D::uint16 count = in.readUInt16();
+        if (count > 0) got.clear();
+        if (int64_t(count) * 10 > in.remaining()) throw "Swatch count exceeds the data";
+        for (int i = 0; i < count; ++i) {
+            const G3D::uint16 space = in.readUInt16();
+            const G3D::uint16 w = in.readUInt16();
+            const G3D::uint16 x = in.readUInt16();
+            const G3D::uint16 y = in.readUInt16();
+            const G3D::uint16 z = in.readUInt16();
+            std::string name;
+            if (version == 2) {
+                const G3D::uint32 units = in.readUInt32();
+                if (int64_t(units) * 2 > in.remaining()) throw "Swatch name exceeds the data";
+                bool ended = false;
+                for (G3D::uint32 u = 0; u < units; ++u) {
+                    const G3D::uint16 unit = in.readUInt16();
+                    if (u + 1 == units || ended) continue;
+                    if ((unit & 0xFF) == 0) ended = true;
+                    else name.push_back(char(unit & 0xFF));
+                }
+            }
+            G3D::Color3 c;
+            if (space == RGB) {
+                c = G3D::Color3(w / 65535.0f, x / 65535.0f, y / 65535.0f);
+            } else if (space == CMYK) {
+                const float k = z / 65535.0f;
+                c = G3D::Color3(w / 65535.0f * k, x / 65535.0f * k, y / 65535.0f * k);
+            } else if (space == Grey) {
+                const float v = 1.0f - w / 10000.0f;
+                c = G3D::Color3(v, v, v);
+            } else {
+                continue;
+            }
+            if (name.empty()) name = G3D::format("Red: %.2f, Green: %.2f, Blue: %.2f", c.r, c.g, c.b);
+            got.push_back(std::make_shared<ColorSwatch>(name, c));
+        }
+    }
+    return got;
+}
+
+} // namespace
+
+std::string ColorSwatches::encode() const {
+    G3D::BinaryOutput b("<memory>", G3D::G3D_BIG_ENDIAN);
+    const size_t n = std::min(m_colors.size(), maxSwatches);
+    if (n < m_colors.size())
+        *out << "ColorSwatches::save ! only the first " << n << " of " << m_colors.size() << " swatches fit the file"
+             << std::endl;
+    b.writeUInt16(1);
+    b.writeUInt16(G3D::uint16(n));
+    for (size_t i = 0; i < n; ++i) writeEntry(b, *m_colors[i]);
+    b.writeUInt16(2);
+    b.writeUInt16(G3D::uint16(n));
+    for (size_t i = 0; i < n; ++i) {
+        const ColorSwatch& s = *m_colors[i];
+        writeEntry(b, s);
+        const std::string label = s.label().substr(0, s.label().find('\0'));
+        b.writeUInt32(G3D::uint32(label.size() + 1));
+        for (unsigned char ch : label) b.writeUInt16(ch);
+        b.writeUInt16(0);
+    }
+    return std::string(reinterpret_cast<const char*>(b.getCArray()), size_t(b.size()));
+}
+
+void ColorSwatches::save(const std::string& path) const {
+    if (path.empty()) return;
+    const std::string bytes = encode();
+    const std::string temp = FileReplacement::tempPath(path);
+    {
+        G3D::BinaryOutput b(temp, G3D::G3D_BIG_ENDIAN);
+        b.writeBytes(bytes.data(), int64_t(bytes.size()));
+        b.commit(true);
+    }
+    FileReplacement::moveIntoPlace(temp, path);
+}
+
+bool ColorSwatches::decode(const unsigned char* data, size_t size, const std::string& source, std::string& error,
+                           bool append) {
+    std::deque<std::shared_ptr<ColorSwatch>> got;
+    try {
+        G3D::BinaryInput in(data, int64_t(size), G3D::G3D_BIG_ENDIAN, false, false);
+        got = parse(in);
+    } catch (const char* message) {
+        error += "ColorSwatch File load failed \"" + std::string(message) + "\" \"" + source + "\".";
+        return false;
+    }
+    if (!got.empty()) {
+        if (!append) m_colors.clear();
+        m_colors.insert(m_colors.end(), got.begin(), got.end());
+    }
+    return true;
+}
+
+bool ColorSwatches::load(const std::string& path, std::string& error, bool append) {
+    if (path.empty()) return false;
+    std::vector<G3D::uint8> bytes;
+    if (!G3D::FileSystem::readWholeFile(path, bytes)) {
+        error += "ColorSwatch File load failed \"File could not be opened\" \"" + path + "\".";
+        return false;
+    }
+    if (decode(bytes.data(), bytes.size(), path, error, append)) return true;
+    const std::string aside = FileReplacement::keepDamagedCopy(path);
+    if (!aside.empty()) error += " The damaged file was kept as \"" + aside + "\".";
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "QuillCoreFileSystem.h"
+
+G3D::GMutex& QuillCoreFileSystem::mutex() {
+    static G3D::GMutex m;
+    return m;
+}
