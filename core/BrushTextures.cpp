@@ -132,14 +132,18 @@ void BrushTextures::save(CBOROutput& o, const std::unordered_set<std::string>& u
         }
     }
     // Compression dominates saving a large library; each image is independent.
-    tbb::parallel_for(size_t(0), entries.size(), [&](size_t i) { entries[i].compressed = entries[i].image->compressZ(4); });
-    size_t n = 0;
-    for (const Entry& e : entries) n += e.compressed ? 1 : 0;
+    // Incompressible pixels can overflow the compressor's output room at
+    // level 4; stored blocks (level 0) always fit, and as a last resort the
+    // record carries the raw pixels, which readers take as they stand.
+    tbb::parallel_for(size_t(0), entries.size(), [&](size_t i) {
+        entries[i].compressed = entries[i].image->compressZ(4);
+        if (!entries[i].compressed) entries[i].compressed = entries[i].image->compressZ(0);
+    });
+    const size_t n = entries.size();
     *out << "BrushTextures::save " << used.size() << " " << n << std::endl;
 
     o.writeMapStart(n);
     for (const Entry& e : entries) {
-        if (!e.compressed) continue;
         o.writeString(e.uuid);
         o.writeMapStart(6);
         o.writeString("label");
@@ -151,9 +155,10 @@ void BrushTextures::save(CBOROutput& o, const std::unordered_set<std::string>& u
         o.writeString("height");
         o.writeInt((unsigned long long)(unsigned)e.image->height, CBORMajorType::UnsignedInt);
         o.writeString("compression");
-        o.writeString("zlib");
+        o.writeString(e.compressed ? "zlib" : "");
         o.writeString("data");
-        o.writeBytes(e.compressed->data, e.compressed->size);
+        if (e.compressed) o.writeBytes(e.compressed->data, e.compressed->size);
+        else o.writeBytes(e.image->data, e.image->size);
     }
 }
 
