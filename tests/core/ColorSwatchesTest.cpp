@@ -1,0 +1,185 @@
+#include "BrushTestSupport.h"
+#include "ColorSwatches.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::vector<unsigned char> encoded(const ColorSwatches& s) {
+    const std::string b = s.encode();
+    return Bytes(b.begin(), b.end());
+}
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back((unsigned char)(v >> 8));
+    b.push_back((unsigned char)v);
+}
+
+void entry(Bytes& b, unsigned space, unsigned w, unsigned x, unsigned y, unsigned z) {
+    put16(b, space);
+    put16(b, w);
+    put16(b, x);
+    put16(b, y);
+    put16(b, z);
+}
+
+void name(Bytes& b, const std::string& n) {
+    const unsigned units = unsigned(n.size() + 1);
+    put16(b, units >> 16);
+    put16(b, units & 0xFFFF);
+    for (unsigned char c : n) put16(b, c);
+    put16(b, 0);
+}
+
+ColorSwatches decoded(const Bytes& bytes, bool* ok = nullptr, std::string* error = nullptr) {
+    ColorSwatches s;
+    std::string e;
+    const bool r = s.decode(bytes.data(), bytes.size(), "fixture", e, false);
+    if (ok) *ok = r;
+    if (error) *error = e;
+    return s;
+}
+
+} // namespace
+
+TEST(ColorSwatches, WritesTheDocumentedBytes) {
+    ColorSwatches empty;
+    EXPECT_EQ(encoded(empty), (Bytes{0, 1, 0, 0, 0, 2, 0, 0}));
+
+    ColorSwatches red;
+    red.append(std::make_shared<ColorSwatch>("Red", G3D::Color3(1, 0, 0)));
+    const Bytes expected = {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x04, 0x00, 0x52, 0x00, 0x65, 0x00, 0x64, 0x00, 0x00};
+    EXPECT_EQ(encoded(red), expected);
+
+    // Components out of range are clamped rather than wrapped around.
+    ColorSwatches odd;
+    odd.append(std::make_shared<ColorSwatch>("", G3D::Color3(1.5f, -0.2f, 0.5f)));
+    const Bytes b = encoded(odd);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 12), (Bytes{0, 0, 0xFF, 0xFF, 0, 0, 0x7F, 0xFF}));
+}
+
+TEST(ColorSwatches, SaveAndLoadRoundTrip) {
+    TempFolder dir("swatches-roundtrip");
+    const std::string path = dir.file("colourSwatches.aco");
+    ColorSwatches s;
+    s.append(std::make_shared<ColorSwatch>("Sky", G3D::Color3(0.2f, 0.4f, 0.9f)));
+    s.append(std::make_shared<ColorSwatch>("Grass green", G3D::Color3(0.1f, 0.8f, 0.3f)));
+    s.save(path);
+    EXPECT_FALSE(std::filesystem::exists(path + ".temp"));
+
+    ColorSwatches back;
+    back.append(std::make_shared<ColorSwatch>("Old", G3D::Color3(0, 0, 0)));
+    std::string error;
+    ASSERT_TRUE(back.load(path, error, false));
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(back.colors().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.colors()[i]->label(), s.colors()[i]->label());
+        EXPECT_NE(back.colors()[i]->uuid(), s.colors()[i]->uuid());
+        EXPECT_EQ(back.colors()[i]->uuid().size(), 38u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(back.colors()[i]->color()[c], s.colors()[i]->color()[c], 1.0 / 65535);
+    }
+    ASSERT_TRUE(back.load(path, error, true));
+    EXPECT_EQ(back.colors().size(), 4u);
+}
+
+TEST(ColorSwatches, ReadsHandBuiltFiles) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<std::string> labels;
+        std::vector<G3D::Color3> colors;
+    };
+    Bytes v1only = {0, 1, 0, 1};
+    entry(v1only, 0, 32767, 16383, 0, 0);
+
+    Bytes both = {0, 1, 0, 3};
+    for (int i = 0; i < 3; ++i) entry(both, 0, 0, 0, 0, 0);
+    both.insert(both.end(), {0, 2, 0, 3});
+    for (const char* n : {"One", "Two", "Three"}) {
+        entry(both, 0, 65535, 65535, 65535, 0);
+        name(both, n);
+    }
+
+    Bytes spaces = {0, 2, 0, 5};
+    entry(spaces, 1, 100, 200, 300, 0); // HSB: left out
+    name(spaces, "hsb");
+    entry(spaces, 2, 0, 65535, 65535, 65535); // CMYK pure cyan
+    name(spaces, "Cyan");
+    entry(spaces, 7, 1, 2, 3, 0); // Lab: left out
+    name(spaces, "lab");
+    entry(spaces, 8, 2500, 0, 0, 0); // greyscale
+    name(spaces, "");
+    entry(spaces, 0, 0, 65535, 0, 0);
+    name(spaces, "Green");
+
+    Bytes junkVersion = {0, 9};
+    junkVersion.insert(junkVersion.end(), v1only.begin(), v1only.end());
+
+    const Case cases[] = {
+        {"version 1 only", v1only, {"Red: 0.50, Green: 0.25, Blue: 0.00"}, {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
+        {"version 2 replaces version 1", both, {"One", "Two", "Three"}, {G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1)}},
+        {"colour spaces", spaces, {"Cyan", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
+         {G3D::Color3(0, 1, 1), G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
+        {"a stray version word is passed over", junkVersion, {"Red: 0.50, Green: 0.25, Blue: 0.00"},
+         {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        ColorSwatches s = decoded(c.bytes, &ok);
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(s.colors().size(), c.labels.size());
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            EXPECT_EQ(s.colors()[i]->label(), c.labels[i]);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.colors()[i]->color()[k], c.colors[i][k], 1e-5);
+        }
+    }
+}
+
+TEST(ColorSwatches, DamagedFilesLeaveTheListAndAreKeptAside) {
+    Bytes truncated = {0, 2, 0, 1};
+    entry(truncated, 0, 1, 2, 3, 0);
+    truncated.insert(truncated.end(), {0, 0, 0, 9, 0, 65});
+    Bytes hugeCount = {0, 1, 0xFF, 0xFF, 0, 0};
+    Bytes hugeName = {0, 2, 0, 1};
+    entry(hugeName, 0, 1, 2, 3, 0);
+    hugeName.insert(hugeName.end(), {0x7F, 0xFF, 0xFF, 0xFF, 0, 65});
+    Bytes oddByte = {0, 1, 0, 0, 7};
+
+    for (const Bytes& bytes : {truncated, hugeCount, hugeName, oddByte}) {
+        TempFolder dir("swatches-damaged");
+        const std::string path = dir.file("colourSwatches.aco");
+        writeBytes(path, bytes);
+        ColorSwatches s;
+        s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+        std::string error;
+        EXPECT_FALSE(s.load(path, error, false));
+        EXPECT_EQ(error.rfind("ColorSwatch File load failed \"", 0), 0u) << error;
+        EXPECT_NE(error.find("kept as \"" + path + ".damaged\""), std::string::npos) << error;
+        EXPECT_EQ(readBytes(path + ".damaged"), bytes);
+        ASSERT_EQ(s.colors().size(), 1u);
+        EXPECT_EQ(s.colors()[0]->label(), "Mine");
+    }
+}
+
+TEST(ColorSwatches, FilesWithoutSwatchesAndMissingFiles) {
+    LogCapture log;
+    ColorSwatches s;
+    s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+    bool ok = false;
+    ColorSwatches none = decoded({0, 1, 0, 0, 0, 2, 0, 0}, &ok);
+    EXPECT_TRUE(ok);
+    std::string error;
+    EXPECT_TRUE(s.decode(nullptr, 0, "empty", error, false));
+    EXPECT_EQ(s.colors().size(), 1u);
+    EXPECT_FALSE(s.load("", error, false));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(s.load("/nonexistent/colourSwatches.aco", error, false));
+    EXPECT_EQ(error, "ColorSwatch File load failed \"File could not be opened\" \"/nonexistent/colourSwatches.aco\".");
+    EXPECT_EQ(s.colors().size(), 1u);
+}
