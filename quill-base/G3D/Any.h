@@ -8,6 +8,9 @@
 
 namespace G3D {
 
+class BinaryInput;
+class BinaryOutput;
+
 // A value of the engine's text data format: nil, boolean, number, string,
 // array or table, where arrays and tables may carry a name such as
 // "Matrix2D(...)" or "Entity { ... }". Tables keep their insertion order.
@@ -73,7 +76,32 @@ public:
 
     static const char* typeName(Type t);
 
+    // Text form. parse() throws ParseError with the file name given, the
+    // line and the character of the fault. Nesting deeper than
+    // kMaxParseDepth arrays and tables is refused.
+    static constexpr int kMaxParseDepth = 200;
+    static Any parse(const std::string& text, const std::string& filename = "<string>");
+    void parseString(const std::string& text) { *this = parse(text); }
+    // Four-space indentation, lines wrapped before 80 columns, CR LF ends.
+    std::string unparse() const;
+    // Reads a whole file (archives included); an unreadable file throws
+    // ParseError.
+    void load(const std::string& filename);
+    static Any fromFile(const std::string& filename);
+    // Writes beside the target and moves the result into place; a failure
+    // throws ParseError naming the file.
+    void save(const std::string& filename) const;
+    // The string as a path: next to the file this value was read from when
+    // it exists there, else found through System::findDataFile.
+    std::string resolveStringAsFilename(bool errorIfNotFound = true) const;
+    const std::string& source() const { return m_sourceFile; }
+
+    // The text form as one NUL-terminated string.
+    void serialize(BinaryOutput& b) const;
+    void deserialize(BinaryInput& b);
+
 private:
+    friend class AnyParser;
     [[noreturn]] void fail(const std::string& message) const;
 
     Type m_type = NIL;

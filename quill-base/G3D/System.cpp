@@ -1,11 +1,123 @@
 #include "G3D/System.h"
+#include "G3D/FileNotFound.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
 #include <chrono>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace G3D {
 
 double System::time() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+const char* const kSubfolders[] = {"Cubemaps", "G3D-Cubemaps", "Models", "G3D-Models", "Icons",   "G3D-Icons",
+                                   "Shaders",  "G3D-Shaders",  "Fonts",  "G3D-Fonts",  "GUIs",    "G3D-GUIs",
+                                   "font",     "gui",          "shader", "model",      "cubemap", "icon",
+                                   "material", "image",        "md2",    "md3",        "ifs",     "3ds",
+                                   "sky",      "music",        "sound",  "scene"};
+
+const char* const kPacks[] = {"data",           "data.zip",           "data.lbp",           "data.lbp/Data",
+                              "Resources/data", "Resources/data.zip", "Resources/data.lbp", "Resources/data.lbp/Data"};
+
+// One per process: worker threads resolve names against the folder the
+// program set at start-up.
+struct DataFileState {
+    GMutex mutex;
+    std::string appDataDir;
+    std::vector<std::string> searchList;
+    std::map<std::string, std::string> found;
+};
+
+DataFileState& state() {
+    static DataFileState s;
+    return s;
+}
+
+void buildSearchList(DataFileState& s, bool caseSensitive) {
+    std::vector<std::string> bases;
+    bases.push_back(FileSystem::currentDirectory());
+    if (!s.appDataDir.empty()) {
+        bases.push_back(s.appDataDir);
+        for (const char* p : kPacks) bases.push_back(FilePath::concat(s.appDataDir, p));
+    } else {
+        for (const char* p : kPacks) bases.push_back(p);
+    }
+    if (const char* env = std::getenv("G3D9DATA"); env && s.appDataDir != env) bases.push_back(env);
+
+    for (const std::string& base : bases) {
+        if (!base.empty() && !FileSystem::exists(base, false, false)) continue;
+        s.searchList.push_back(base);
+        for (const char* sub : kSubfolders) {
+            const std::string p = FilePath::concat(base, sub);
+            if (FileSystem::exists(p, true, caseSensitive)) s.searchList.push_back(p);
+        }
+    }
+}
+
+} // namespace
+
+std::string System::findDataFile(const std::string& full, bool errorIfNotFound, bool caseSensitive) {
+    DataFileState& s = state();
+    GMutexLock lock(&s.mutex);
+    const std::string name = FilePath::expandEnvironmentVariables(full);
+    if (FileSystem::exists(name, true, caseSensitive)) return name;
+
+    if (const auto it = s.found.find(name); it != s.found.end()) {
+        if (FileSystem::exists(it->second, true, caseSensitive)) return it->second;
+        s.found.erase(it);
+    }
+
+    const char* env = std::getenv("G3D9DATA");
+    if (s.searchList.empty()) buildSearchList(s, caseSensitive);
+
+    for (const std::string& folder : s.searchList) {
+        const std::string p = FilePath::concat(folder, name);
+        if (FileSystem::exists(p, true, caseSensitive)) {
+            s.found[name] = p;
+            return p;
+        }
+    }
+    if (!errorIfNotFound) return std::string();
+
+    std::string report = "Could not find '" + name + "'.\n\n";
+    report += "  cwd                    = '" + FileSystem::currentDirectory() + "'\n";
+    if (env) {
+        report += "  G3D9DATA               = '" + std::string(env) + "'";
+        if (!FileSystem::exists(env, true, caseSensitive)) report += " (illegal path!)";
+        report += "\n";
+    } else {
+        report += "  G3D9DATA               = (environment variable is not defined)\n";
+    }
+    report += "  GApp::Settings.dataDir = '" + s.appDataDir + "'";
+    if (!FileSystem::exists(s.appDataDir, true, caseSensitive)) report += " (illegal path!)";
+    report += "\n";
+    report += "\nFilenames tested:\n";
+    for (const std::string& folder : s.searchList) report += "'" + FilePath::concat(folder, name) + "'\n";
+    throw FileNotFound(name, report);
+}
+
+void System::setAppDataDir(const std::string& folder) {
+    DataFileState& s = state();
+    GMutexLock lock(&s.mutex);
+    s.appDataDir = folder;
+    s.found.clear();
+    s.searchList.clear();
+}
+
+void System::addDataDirectory(const std::string& folder) {
+    DataFileState& s = state();
+    GMutexLock lock(&s.mutex);
+    // Build the standard list directly rather than through a lookup of some
+    // name: a lookup that hits returns before building it, and the folder
+    // would then stand alone in the list.
+    if (s.searchList.empty()) buildSearchList(s, false);
+    s.searchList.push_back(folder);
 }
 
 } // namespace G3D

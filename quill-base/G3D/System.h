@@ -8,6 +8,18 @@ class G3D_API System {
 public:
     // Seconds since the epoch, with sub-millisecond resolution.
     static double time();
+
+    // Resolves a data file name: the name itself, then the name found
+    // before, then the search list (current directory, the application data
+    // folder and its data packs, G3D9DATA, their standard subfolders and the
+    // folders added later). A miss returns "" or, with errorIfNotFound,
+    // throws FileNotFound with every path tried.
+    static std::string findDataFile(const std::string& name, bool errorIfNotFound = true, bool caseSensitive = true);
+    // Replaces the application data folder; forgets the search list and
+    // every name found so far.
+    static void setAppDataDir(const std::string& folder);
+    // Appends a folder (as given, existing or not) after everything else.
+    static void addDataDirectory(const std::string& folder);
 };
 
 } // namespace G3D
