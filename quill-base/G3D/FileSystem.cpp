@@ -1,10 +1,16 @@
 #include "G3D/FileSystem.h"
 #include "G3D/stringutils.h"
+#include <zip.h>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,11 +26,245 @@ bool statPath(const std::string& p, struct stat& st) {
     return !p.empty() && ::stat(p.c_str(), &st) == 0;
 }
 
-std::string lookup(const std::string& path, bool caseSensitive) {
+// A zip archive read as a folder. libzip handles are not thread-safe, so
+// every use of one holds the archive's own lock.
+struct Archive {
+    std::mutex lock;
+    zip_t* handle = nullptr;
+    // Identity of the file the listing was read from.
+    struct timespec mtime {};
+    off_t size = 0;
+    // Member path ('/'-separated) -> index and uncompressed size.
+    std::map<std::string, std::pair<zip_uint64_t, int64>> files;
+    // Every folder, those only implied by member paths included; "" is the root.
+    std::set<std::string> dirs;
+    std::map<std::string, std::string> lowerFiles, lowerDirs;
+
+    ~Archive() {
+        if (handle) zip_discard(handle);
+    }
+};
+
+std::mutex g_archivesLock;
+std::map<std::string, std::shared_ptr<Archive>> g_archives;
+
+bool hasZipSignature(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char sig[4] = {0, 0, 0, 0};
+    const ssize_t n = ::read(fd, sig, 4);
+    ::close(fd);
+    return n == 4 && sig[0] == 'P' && sig[1] == 'K' && ((sig[2] == 3 && sig[3] == 4) || (sig[2] == 5 && sig[3] == 6));
+}
+
+bool sameStamp(const Archive& a, const struct stat& st) {
+    return a.size == st.st_size && a.mtime.tv_sec == st.st_mtim.tv_sec && a.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat& st) {
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    if (!z) return nullptr;
+    auto a = std::make_shared<Archive>();
+    a->handle = z;
+    a->mtime = st.st_mtim;
+    a->size = st.st_size;
+    a->dirs.insert("");
+    a->lowerDirs[""] = "";
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw) continue;
+        std::string name = raw;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        const bool isDir = !name.empty() && name.back() == '/';
+        // Normalise: no empty or "." components.
+        std::string clean;
+        size_t pos = 0;
+        while (pos <= name.size()) {
+            size_t next = name.find('/', pos);
+            if (next == std::string::npos) next = name.size();
+            const std::string comp = name.substr(pos, next - pos);
+            if (!comp.empty() && comp != ".") clean += (clean.empty() ? "" : "/") + comp;
+            pos = next + 1;
+        }
+        if (clean.empty()) continue;
+        // Parents are folders whether or not the archive lists them.
+        for (size_t slash = clean.find('/'); slash != std::string::npos; slash = clean.find('/', slash + 1)) {
+            const std::string d = clean.substr(0, slash);
+            a->dirs.insert(d);
+            a->lowerDirs.emplace(toLower(d), d);
+        }
+        if (isDir) {
+            a->dirs.insert(clean);
+            a->lowerDirs.emplace(toLower(clean), clean);
+        } else {
+            zip_stat_t zs;
+            zip_stat_init(&zs);
+            int64 size = -1;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE)) size = int64(zs.size);
+            a->files[clean] = {zip_uint64_t(i), size};
+            a->lowerFiles.emplace(toLower(clean), clean);
+        }
+    }
+    return a;
+}
+
+// The archive at `path` (a regular file), or null when it is not one.
+std::shared_ptr<Archive> archiveAt(const std::string& path, const struct stat& st, bool trustCache) {
+    {
+        std::lock_guard<std::mutex> g(g_archivesLock);
+        const auto it = g_archives.find(path);
+        if (it != g_archives.end() && (trustCache || sameStamp(*it->second, st))) return it->second;
+    }
+    if (!hasZipSignature(path)) return nullptr;
+    std::shared_ptr<Archive> a = openArchive(path, st);
+    if (!a) return nullptr;
+    std::lock_guard<std::mutex> g(g_archivesLock);
+    g_archives[path] = a;
+    return a;
+}
+
+struct Resolved {
+    enum Kind { NONE, DISK_FILE, DISK_DIR, MEMBER_FILE, MEMBER_DIR } kind = NONE;
+    std::string diskPath;  // the file, folder or archive on disk
+    std::shared_ptr<Archive> archive;
+    std::string member;  // inside the archive; "" is the archive itself
+    int64 size = -1;
+};
+
+std::vector<std::string> components(const std::string& path, size_t from) {
+    std::vector<std::string> out;
+    size_t pos = from;
+    while (pos <= path.size()) {
+        size_t next = path.find_first_of("/\\", pos);
+        if (next == std::string::npos) next = path.size();
+        if (next > pos) out.push_back(path.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return out;
+}
+
+Resolved resolveMember(const std::shared_ptr<Archive>& a, const std::string& disk,
+                       const std::vector<std::string>& comps, size_t first, bool caseSensitive) {
+    Resolved r;
+    std::string m;
+    for (size_t i = first; i < comps.size(); ++i) {
+        if (comps[i] == ".") continue;
+        if (comps[i] == "..") return r;
+        m += (m.empty() ? "" : "/") + comps[i];
+    }
+    r.diskPath = disk;
+    r.archive = a;
+    if (const auto f = a->files.find(m); f != a->files.end()) {
+        r.kind = Resolved::MEMBER_FILE;
+        r.member = m;
+        r.size = f->second.second;
+    } else if (a->dirs.count(m)) {
+        r.kind = Resolved::MEMBER_DIR;
+        r.member = m;
+    } else if (!caseSensitive) {
+        const std::string lower = toLower(m);
+        if (const auto lf = a->lowerFiles.find(lower); lf != a->lowerFiles.end()) {
+            r.kind = Resolved::MEMBER_FILE;
+            r.member = lf->second;
+            r.size = a->files[lf->second].second;
+        } else if (const auto ld = a->lowerDirs.find(lower); ld != a->lowerDirs.end()) {
+            r.kind = Resolved::MEMBER_DIR;
+            r.member = ld->second;
+        }
+    }
+    return r;
+}
+
+// Walks the path on disk; a component that is a zip archive is entered and
+// the rest is looked up among its members.
+// Without `archiveAsFolder` a file that exists on disk is taken as a file
+// without looking at its signature: existence, size and bytes are the same.
+Resolved resolve(const std::string& path, bool caseSensitive, bool trustCache, bool archiveAsFolder = false) {
+    Resolved r;
+    if (path.empty()) return r;
     struct stat st;
-    if (statPath(path, st)) return path;
-    if (caseSensitive) return std::string();
-    return FileSystem::resolveCase(path);
+    if (statPath(path, st) && (!S_ISREG(st.st_mode) || !archiveAsFolder)) {
+        r.kind = S_ISDIR(st.st_mode) ? Resolved::DISK_DIR : Resolved::DISK_FILE;
+        r.diskPath = path;
+        r.size = int64(st.st_size);
+        return r;
+    }
+    const bool absolute = path[0] == '/';
+    const std::vector<std::string> comps = components(path, 0);
+    std::string cur = absolute ? "/" : "";
+    for (size_t i = 0; i < comps.size(); ++i) {
+        std::string next = cur.empty() ? comps[i] : (cur.back() == '/' ? cur + comps[i] : cur + "/" + comps[i]);
+        if (!statPath(next, st)) {
+            if (caseSensitive) return r;
+            // Match the component ignoring case among the folder's entries.
+            std::error_code ec;
+            bool found = false;
+            const std::string lower = toLower(comps[i]);
+            for (const auto& e : fs::directory_iterator(cur.empty() ? fs::path(".") : fs::path(cur), ec)) {
+                const std::string name = e.path().filename().string();
+                if (toLower(name) == lower) {
+                    next = cur.empty() ? name : (cur.back() == '/' ? cur + name : cur + "/" + name);
+                    found = statPath(next, st);
+                    break;
+                }
+            }
+            if (!found) return r;
+        }
+        cur = next;
+        if (S_ISDIR(st.st_mode)) continue;
+        const bool last = i + 1 == comps.size();
+        std::shared_ptr<Archive> a = S_ISREG(st.st_mode) ? archiveAt(cur, st, trustCache) : nullptr;
+        if (a) {
+            Resolved m = resolveMember(a, cur, comps, i + 1, caseSensitive);
+            if (last) m.size = int64(st.st_size);
+            return m;
+        }
+        if (!last) return r;
+        r.kind = Resolved::DISK_FILE;
+        r.diskPath = cur;
+        r.size = int64(st.st_size);
+        return r;
+    }
+    r.kind = Resolved::DISK_DIR;
+    r.diskPath = cur.empty() ? "." : cur;
+    return r;
+}
+
+bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) {
+    const auto it = a.files.find(member);
+    if (it == a.files.end()) return false;
+    std::lock_guard<std::mutex> g(a.lock);
+    zip_file_t* f = zip_fopen_index(a.handle, it->second.first, 0);
+    if (!f) return false;
+    out.clear();
+    uint8 buf[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof(buf));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    zip_fclose(f);
+    return ok;
+}
+
+bool readDiskFile(const std::string& p, std::vector<uint8>& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff n = in.tellg();
+    if (n < 0) return false;
+    in.seekg(0, std::ios::beg);
+    out.resize(size_t(n));
+    if (n > 0 && !in.read(reinterpret_cast<char*>(out.data()), n)) return false;
+    return true;
 }
 
 } // namespace
@@ -36,13 +276,11 @@ std::string FileSystem::resolveCase(const std::string& path) {
     // Walk the components, matching each against its folder ignoring case.
     fs::path p(path);
     fs::path built = p.is_absolute() ? p.root_path() : fs::path(".");
-    bool first = true;
     for (const fs::path& comp : p.relative_path()) {
         const std::string name = comp.string();
         fs::path candidate = built / comp;
         if (name == "." || name == ".." || statPath(candidate.string(), st)) {
             built = candidate;
-            first = false;
             continue;
         }
         std::error_code ec;
@@ -55,15 +293,13 @@ std::string FileSystem::resolveCase(const std::string& path) {
             }
         }
         if (!found) return std::string();
-        first = false;
     }
-    (void)first;
     std::string r = built.string();
     if (!p.is_absolute() && beginsWith(r, "./") && !beginsWith(path, "./")) r = r.substr(2);
     return r;
 }
 
-bool FileSystem::exists(const std::string& path, bool, bool caseSensitive) {
+bool FileSystem::exists(const std::string& path, bool trustCache, bool caseSensitive) {
     if (path.empty()) return false;
     const std::string last = FilePath::baseExt(path);
     if (last.find_first_of("*?[") != std::string::npos) {
@@ -73,26 +309,37 @@ bool FileSystem::exists(const std::string& path, bool, bool caseSensitive) {
         getDirectories(path, files);
         return !files.empty();
     }
-    return !lookup(path, caseSensitive).empty();
+    return resolve(path, caseSensitive, trustCache).kind != Resolved::NONE;
 }
 
 bool FileSystem::isDirectory(const std::string& path, bool caseSensitive) {
-    struct stat st;
-    const std::string p = lookup(path, caseSensitive);
-    return statPath(p, st) && S_ISDIR(st.st_mode);
+    const Resolved r = resolve(path, caseSensitive, true, true);
+    return r.kind == Resolved::DISK_DIR || r.kind == Resolved::MEMBER_DIR;
 }
 
 bool FileSystem::isFile(const std::string& path, bool caseSensitive) {
-    struct stat st;
-    const std::string p = lookup(path, caseSensitive);
-    return statPath(p, st) && S_ISREG(st.st_mode);
+    const Resolved r = resolve(path, caseSensitive, true, true);
+    // An archive is a folder to look into and a file on disk.
+    return r.kind == Resolved::DISK_FILE || r.kind == Resolved::MEMBER_FILE ||
+           (r.kind == Resolved::MEMBER_DIR && r.member.empty());
+}
+
+bool FileSystem::isZipfile(const std::string& path) {
+    const Resolved r = resolve(path, true, true, true);
+    return r.kind == Resolved::MEMBER_DIR && r.member.empty();
 }
 
 int64 FileSystem::size(const std::string& path, bool caseSensitive) {
-    struct stat st;
-    const std::string p = lookup(path, caseSensitive);
-    if (!statPath(p, st)) return -1;
-    return int64(st.st_size);
+    const Resolved r = resolve(path, caseSensitive, true);
+    switch (r.kind) {
+    case Resolved::NONE: return -1;
+    case Resolved::DISK_DIR: {
+        struct stat st;
+        return statPath(r.diskPath, st) ? int64(st.st_size) : -1;
+    }
+    case Resolved::MEMBER_DIR: return r.member.empty() ? r.size : 0;
+    default: return r.size;
+    }
 }
 
 bool FileSystem::createDirectory(const std::string& path) {
@@ -103,9 +350,12 @@ bool FileSystem::createDirectory(const std::string& path) {
 }
 
 bool FileSystem::copyFile(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    std::vector<uint8> bytes;
+    if (!readWholeFile(from, bytes)) return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
 }
 
 bool FileSystem::removeFile(const std::string& path) {
@@ -114,7 +364,9 @@ bool FileSystem::removeFile(const std::string& path) {
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    const bool ok = ::rename(from.c_str(), to.c_str()) == 0;
+    if (ok) clearCache(to);
+    return ok;
 }
 
 bool FileSystem::renameNoReplace(const std::string& from, const std::string& to) {
@@ -134,9 +386,27 @@ static void listEntries(const std::string& pattern, std::vector<std::string>& ou
                         bool wantDirs) {
     const std::string dir = FilePath::parent(pattern);
     const std::string pat = FilePath::baseExt(pattern);
+    const Resolved r = resolve(dir.empty() ? std::string(".") : dir, true, true, true);
+    if (r.kind == Resolved::MEMBER_DIR) {
+        // Direct children of the member folder.
+        const std::string prefix = r.member.empty() ? "" : r.member + "/";
+        auto consider = [&](const std::string& full) {
+            if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return;
+            const std::string name = full.substr(prefix.size());
+            if (name.find('/') != std::string::npos) return;
+            if (::fnmatch(pat.c_str(), name.c_str(), FNM_PERIOD) != 0) return;
+            out.push_back(includeParentPath ? FilePath::concat(dir, name) : name);
+        };
+        if (wantDirs) {
+            for (const std::string& d : r.archive->dirs) consider(d);
+        } else {
+            for (const auto& f : r.archive->files) consider(f.first);
+        }
+        return;
+    }
+    if (r.kind != Resolved::DISK_DIR) return;
     std::error_code ec;
-    const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
+    for (const auto& e : fs::directory_iterator(fs::path(r.diskPath), ec)) {
         const bool isDir = e.is_directory(ec);
         if (isDir != wantDirs) continue;
         if (!wantDirs && !e.is_regular_file(ec)) continue;
@@ -159,16 +429,41 @@ std::string FileSystem::currentDirectory() {
     return fs::current_path(ec).string();
 }
 
-void FileSystem::clearCache(const std::string&) {}
+void FileSystem::clearCache(const std::string& path) {
+    std::lock_guard<std::mutex> g(g_archivesLock);
+    if (path.empty()) {
+        g_archives.clear();
+        return;
+    }
+    // Drop the archives at or below `path`; the next query reopens them.
+    for (auto it = g_archives.begin(); it != g_archives.end();) {
+        if (beginsWith(it->first, path) || beginsWith(path, it->first)) it = g_archives.erase(it);
+        else ++it;
+    }
+}
 
 FILE* FileSystem::fopen(const std::string& path, const char* mode) {
-    const bool reading = mode && mode[0] == 'r';
-    std::string p = path;
-    if (reading) {
-        const std::string found = resolveCase(path);
-        if (!found.empty()) p = found;
+    const bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+    if (!reading) return std::fopen(path.c_str(), mode);
+    const Resolved r = resolve(path, false, true);
+    if (r.kind == Resolved::MEMBER_FILE) {
+        // Members are handed out as a stream over a copy in memory.
+        std::vector<uint8> bytes;
+        if (!readMember(*r.archive, r.member, bytes)) return nullptr;
+        // One spare byte: glibc keeps the last byte of a full "w+" buffer
+        // for a terminating NUL and would drop the member's last byte.
+        FILE* f = bytes.empty() ? std::tmpfile() : ::fmemopen(nullptr, bytes.size() + 1, "w+");
+        if (!f) return nullptr;
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+            std::fclose(f);
+            return nullptr;
+        }
+        std::rewind(f);
+        return f;
     }
-    return std::fopen(p.c_str(), mode);
+    if (r.kind == Resolved::DISK_FILE || (r.kind == Resolved::MEMBER_DIR && r.member.empty()))
+        return std::fopen(r.diskPath.c_str(), mode);
+    return std::fopen(path.c_str(), mode);
 }
 
 void FileSystem::fclose(FILE* f) {
@@ -176,17 +471,12 @@ void FileSystem::fclose(FILE* f) {
 }
 
 bool FileSystem::readWholeFile(const std::string& path, std::vector<uint8>& out) {
-    std::string p = resolveCase(path);
-    if (p.empty()) return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff n = in.tellg();
-    if (n < 0) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(size_t(n));
-    if (n > 0 && !in.read(reinterpret_cast<char*>(out.data()), n)) return false;
-    return true;
+    // Reads fall back to a match ignoring case.
+    const Resolved r = resolve(path, false, true);
+    if (r.kind == Resolved::MEMBER_FILE) return readMember(*r.archive, r.member, out);
+    if (r.kind == Resolved::DISK_FILE || (r.kind == Resolved::MEMBER_DIR && r.member.empty()))
+        return readDiskFile(r.diskPath, out);
+    return false;
 }
 
 std::string FilePath::concat(const std::string& a, const std::string& b) {

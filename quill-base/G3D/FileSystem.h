@@ -7,12 +7,18 @@
 namespace G3D {
 
 // File-system queries. Lookups can ignore case the way the original platform
-// did, so "MODEL.OBJ" finds "model.obj".
+// did, so "MODEL.OBJ" finds "model.obj". A path component that is a zip
+// archive (by its signature, whatever its extension) is a folder: queries
+// and reads work on its members, whose names match with / or \. Archive
+// listings are cached; trustCache = false checks the archive file first.
+// Safe to call from several threads.
 class G3D_API FileSystem {
 public:
     static bool exists(const std::string& path, bool trustCache = true, bool caseSensitive = true);
     static bool isDirectory(const std::string& path, bool caseSensitive = true);
+    // An archive counts as a folder and as a file.
     static bool isFile(const std::string& path, bool caseSensitive = true);
+    static bool isZipfile(const std::string& path);
     // -1 when missing.
     static int64 size(const std::string& path, bool caseSensitive = true);
     // Creates the folder and its missing parents.
@@ -36,7 +42,8 @@ public:
     // The path as it is on disk: `path` itself when it exists, else the one
     // entry that matches ignoring case, else "".
     static std::string resolveCase(const std::string& path);
-    // Reads all bytes; false when the file cannot be read.
+    // Reads all bytes, archive members too, falling back to a match ignoring
+    // case; false when the file cannot be read.
     static bool readWholeFile(const std::string& path, std::vector<uint8>& out);
 };
 

@@ -1,0 +1,180 @@
+#include "G3D/BinaryInput.h"
+#include "G3D/FileSystem.h"
+#include "G3D/fileutils.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utime.h>
+
+using namespace G3D;
+namespace fsys = std::filesystem;
+
+namespace {
+
+// Writes a zip archive with Python's zipfile: members as name/content pairs.
+void makeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                      " -c 'import sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                      "for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"
+                      "z.close()' '" + path + "'";
+    for (const auto& m : members) cmd += " '" + m.first + "' '" + m.second + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Archives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = (fsys::temp_directory_path() / ("quill-fs-" + std::to_string(::getpid()))).string();
+        fsys::remove_all(dir);
+        fsys::create_directories(dir);
+        FileSystem::clearCache();
+        // A data pack with a non-zip extension and its files under Data/.
+        makeZip(dir + "/data.lbp", {{"Data/x.png", "PNGDATA"}, {"top.txt", "at the root"},
+                                    {"Data/Shaders/a.pix", "shader"}, {"Win\\dir\\y.txt", "backslashes"}});
+    }
+    void TearDown() override { fsys::remove_all(dir); }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(Archives, ArchiveIsAFolderWhateverItsExtension) {
+    const std::string pack = dir + "/data.lbp";
+    const struct {
+        std::string path;
+        bool exists, isDir;
+        int64 size;
+    } cases[] = {
+        {pack, true, true, int64(fsys::file_size(pack))},
+        {pack + "/Data", true, true, 0},
+        {pack + "/Data/", true, true, 0},
+        {pack + "/Data/Shaders", true, true, 0},  // implied by a member path only
+        {pack + "/Data/x.png", true, false, 7},
+        {pack + "\\Data\\x.png", true, false, 7},
+        {dir + "//data.lbp//Data/x.png", true, false, 7},
+        {pack + "/top.txt", true, false, 11},
+        {pack + "/Win/dir/y.txt", true, false, 11},  // stored with backslashes
+        {pack + "/Win", true, true, 0},
+        {pack + "/missing.png", false, false, -1},
+        {pack + "/Data/x.png/deeper", false, false, -1},
+        {pack + "/DATA/X.PNG", false, false, -1},  // case-sensitive by default
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileSystem::exists(c.path), c.exists) << c.path;
+        EXPECT_EQ(FileSystem::isDirectory(c.path), c.isDir) << c.path;
+        EXPECT_EQ(FileSystem::size(c.path), c.size) << c.path;
+    }
+    EXPECT_TRUE(FileSystem::isZipfile(pack));
+    EXPECT_TRUE(FileSystem::isFile(pack + "/Data/x.png"));
+    EXPECT_FALSE(FileSystem::isFile(pack + "/Data"));
+
+    // Ignoring case, on disk and inside.
+    EXPECT_TRUE(FileSystem::exists(dir + "/DATA.LBP/data/X.PNG", true, false));
+    EXPECT_TRUE(FileSystem::isDirectory(dir + "/Data.lbp/DATA/shaders", false));
+    EXPECT_EQ(FileSystem::size(dir + "/data.lbp/Top.TXT", false), 11);
+
+    // A plain file is no folder.
+    writeFile(dir + "/plain.txt", "PK but not a zip");
+    EXPECT_TRUE(FileSystem::exists(dir + "/plain.txt"));
+    EXPECT_FALSE(FileSystem::exists(dir + "/plain.txt/x"));
+    EXPECT_FALSE(FileSystem::isDirectory(dir + "/plain.txt"));
+}
+
+TEST_F(Archives, ReadsWorkInside) {
+    const std::string pack = dir + "/data.lbp";
+    EXPECT_EQ(readWholeFile(pack + "/Data/x.png"), "PNGDATA");
+    EXPECT_EQ(readWholeFile(pack + "/data/X.png"), "PNGDATA") << "reads fall back to a match ignoring case";
+    EXPECT_EQ(readWholeFile(pack + "/Data/Shaders/a.pix"), "shader");
+    EXPECT_EQ(readWholeFile(pack).substr(0, 4), std::string("PK\x03\x04")) << "the archive itself reads raw";
+    try {
+        readWholeFile(pack + "/nope.png");
+        ADD_FAILURE();
+    } catch (const std::string& e) {
+        EXPECT_EQ(e, "File not found in readWholeFile: " + pack + "/nope.png");
+    }
+
+    BinaryInput in(pack + "/Win/dir/y.txt", G3D_LITTLE_ENDIAN);
+    EXPECT_EQ(in.getLength(), 11);
+    EXPECT_EQ(in.readUInt8(), 'b');
+
+    FILE* f = FileSystem::fopen(pack + "/top.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[32] = {};
+    EXPECT_EQ(std::fread(buf, 1, sizeof(buf), f), 11u);
+    EXPECT_STREQ(buf, "at the root");
+    FileSystem::fclose(f);
+    EXPECT_EQ(FileSystem::fopen(pack + "/none", "rb"), nullptr);
+}
+
+TEST_F(Archives, Listings) {
+    const std::string pack = dir + "/data.lbp";
+    std::vector<std::string> files;
+    FileSystem::getFiles(pack + "/Data/*", files);
+    EXPECT_EQ(files, std::vector<std::string>{"x.png"});
+    files.clear();
+    FileSystem::getFiles(pack + "/*.txt", files, true);
+    EXPECT_EQ(files, std::vector<std::string>{pack + "/top.txt"});
+    files.clear();
+    FileSystem::getDirectories(pack + "/*", files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Data", "Win"}));
+    EXPECT_TRUE(FileSystem::exists(pack + "/Data/*.png"));
+    EXPECT_FALSE(FileSystem::exists(pack + "/Data/*.jpg"));
+}
+
+TEST_F(Archives, EmptyAndDamagedArchives) {
+    makeZip(dir + "/empty.zip", {});
+    EXPECT_EQ(readWholeFile(dir + "/empty.zip").substr(0, 4), std::string("PK\x05\x06"));
+    EXPECT_TRUE(FileSystem::isDirectory(dir + "/empty.zip"));
+    EXPECT_FALSE(FileSystem::exists(dir + "/empty.zip/a"));
+
+    writeFile(dir + "/broken.zip", std::string("PK\x03\x04", 4) + std::string(200, '\x7f'));
+    EXPECT_TRUE(FileSystem::exists(dir + "/broken.zip"));
+    EXPECT_FALSE(FileSystem::exists(dir + "/broken.zip/a"));
+    EXPECT_FALSE(FileSystem::isDirectory(dir + "/broken.zip"));
+}
+
+TEST_F(Archives, TrustCacheFalseRereadsAChangedArchive) {
+    const std::string zip = dir + "/scene.zip";
+    makeZip(zip, {{"a.txt", "1"}});
+    EXPECT_TRUE(FileSystem::exists(zip + "/a.txt"));
+    EXPECT_FALSE(FileSystem::exists(zip + "/b.txt"));
+    makeZip(zip, {{"a.txt", "1"}, {"b.txt", "22"}});
+    // Make sure the change shows in the file's time even on coarse clocks.
+    struct utimbuf t = {1000000000, 1000000000};
+    ASSERT_EQ(::utime(zip.c_str(), &t), 0);
+    EXPECT_FALSE(FileSystem::exists(zip + "/b.txt", true)) << "the cached listing is trusted";
+    EXPECT_TRUE(FileSystem::exists(zip + "/b.txt", false));
+    EXPECT_EQ(readWholeFile(zip + "/b.txt"), "22");
+    FileSystem::clearCache(zip);
+    EXPECT_TRUE(FileSystem::exists(zip + "/b.txt", true));
+}
+
+TEST_F(Archives, ConcurrentReads) {
+    const std::string pack = dir + "/data.lbp";
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                if (t % 2 == 0) FileSystem::clearCache();
+                if (!FileSystem::exists(pack + "/Data/x.png", false, false)) ++bad;
+                std::vector<uint8> bytes;
+                if (!FileSystem::readWholeFile(pack + "/Data/Shaders/a.pix", bytes) ||
+                    std::string(bytes.begin(), bytes.end()) != "shader")
+                    ++bad;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(bad.load(), 0);
+}
