@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace G3D;
 
@@ -191,7 +192,7 @@ TEST(AnyUnparse, ValueFormsRoundTrip) {
 }
 
 TEST(AnyFile, SaveAndLoad) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quill-any-file-test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quill-any-file-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "x.Scene.Any").string();
     Any t(Any::TABLE, "Scene");
