@@ -1,0 +1,1 @@
+quill_add_fuzzer(BrushFileV1Fuzz ${CMAKE_CURRENT_SOURCE_DIR}/BrushFileV1Fuzz.cpp)

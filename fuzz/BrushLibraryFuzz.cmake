@@ -1,0 +1,1 @@
+quill_add_fuzzer(BrushLibraryFuzz ${CMAKE_CURRENT_SOURCE_DIR}/BrushLibraryFuzz.cpp)
