@@ -16,6 +16,11 @@ public:
 
     explicit BrushFolder(const std::string& label = "Untitled Folder");
 
+    // A folder's own record takes the library along; the node operations of
+    // the base stay reachable.
+    using BrushPresetBase::load;
+    using BrushPresetBase::save;
+
     void add(std::shared_ptr<BrushPresetBase> node);
     // Before the child at `index`; appends for an index out of range.
     void insert(std::shared_ptr<BrushPresetBase> node, int index);
