@@ -16,10 +16,11 @@ public:
 
     explicit BrushFolder(const std::string& label = "Untitled Folder");
 
-    // A folder's own record takes the library along; the node operations of
-    // the base stay reachable.
+    // Reading a folder needs the library to resolve its brushes; the base's
+    // reader stays reachable and reads nothing.
     using BrushPresetBase::load;
-    using BrushPresetBase::save;
+    // A folder saved as a plain node writes its own record.
+    void save(CBOROutput& out) override { static_cast<const BrushFolder*>(this)->save(out); }
 
     void add(std::shared_ptr<BrushPresetBase> node);
     // Before the child at `index`; appends for an index out of range.
