@@ -1,0 +1,35 @@
+#pragma once
+#include "QuillCoreExport.h"
+#include "TextEngineJson.h"
+#include <string>
+
+struct PTValue;
+
+namespace LayerTextTypes {
+
+struct RenderedData;
+
+// Rendering description of a text as the engine data holds it.
+class QUILLCORE_API Rendered {
+public:
+    Rendered();
+    Rendered(const Rendered& other);
+    explicit Rendered(const PTValue& value);
+    virtual ~Rendered();
+    Rendered& operator=(const Rendered& other);
+
+    bool operator==(const Rendered& other) const;
+    bool operator!=(const Rendered& other) const { return !(*this == other); }
+
+    void streamOut(std::string& json) const;
+    void streamIn(const std::string& json);
+    void toJson(JsonValue& object, JsonAllocator& a) const;
+    void fromJson(const JsonValue& object);
+
+    int version() const;
+
+private:
+    RenderedData* d;
+};
+
+}  // namespace LayerTextTypes
