@@ -1,3 +1,9 @@
 # RapidJSON (header-only) writes and reads the text-engine JSON.
 find_package(RapidJSON REQUIRED)
 target_include_directories(QuillCore PUBLIC ${RAPIDJSON_INCLUDE_DIRS})
+# FreeImage and its C++ wrapper: image files for SimpleImage.
+find_path(FREEIMAGE_INCLUDE_DIR FreeImagePlus.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+find_library(FREEIMAGEPLUS_LIBRARY freeimageplus REQUIRED)
+target_include_directories(QuillCore PRIVATE ${FREEIMAGE_INCLUDE_DIR})
+target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBRARY})
