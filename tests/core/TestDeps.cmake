@@ -2,3 +2,9 @@
 # (its CMake package drags in Python bindings, so go through pkg-config).
 pkg_check_modules(IMATH REQUIRED IMPORTED_TARGET Imath)
 target_link_libraries(QuillCoreTests PRIVATE PkgConfig::IMATH)
+# OpenCV's resize: reference for SimpleImage's linear resampling (tests only).
+find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+target_include_directories(QuillCoreTests SYSTEM PRIVATE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(QuillCoreTests PRIVATE ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
