@@ -1001,7 +1001,6 @@ struct K3MTables {
 };
 
 inline bool setAny(unsigned char v) { return v != 0; }
-inline bool setOne(unsigned char v) { return v == 1; }
 
 template <bool (*Set)(unsigned char)>
 inline int weightAt(const unsigned char* img, int w, int x, int y) {
@@ -1115,52 +1114,44 @@ void SimpleImage::binaryKMMThinning() {
     }
 }
 
+// Runs in place, in raster order, as published: with every pixel of a phase
+// reading the state before that phase, both sides of a two-pixel-wide
+// stroke match at once and the stroke vanishes.
 void SimpleImage::binaryK3MThinning() {
     if (!holds(1) || width < 3 || height < 3) return;
     static const K3MTables tables;
     const int w = width, h = height;
-    std::vector<unsigned char> snap(data, data + size_t(w) * h);
-    auto refresh = [&] { std::memcpy(snap.data(), data, snap.size()); };
-    // Runs one phase over the interior rows in parallel; reads come from the snapshot.
-    auto phase = [&](auto&& body) {
-        std::atomic<bool> any{false};
-        forEachRow(h - 2, [&](int r) {
-            bool rowDeleted = false;
-            for (int x = 1; x < w - 1; ++x) rowDeleted |= body(x, r + 1);
-            if (rowDeleted) any = true;
-        });
-        return any.load();
+    unsigned char* img = data;
+    auto sweep = [&](auto&& body) {
+        bool any = false;
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) any |= body(img[size_t(y) * w + x], x, y);
+        return any;
     };
     for (;;) {
-        bool deleted = false;
-        phase([&](int x, int y) {
-            unsigned char& p = data[size_t(y) * w + x];
-            if (p == 1 && tables.a[0][weightAt<setOne>(snap.data(), w, x, y)]) p = 2;
+        sweep([&](unsigned char& p, int x, int y) {
+            if (p == 1 && tables.a[0][weightAt<setAny>(img, w, x, y)]) p = 2;
             return false;
         });
-        refresh();
-        for (int k = 1; k <= 5; ++k) {
-            deleted |= phase([&](int x, int y) {
-                unsigned char& p = data[size_t(y) * w + x];
-                if (p != 2 || !tables.a[k][weightAt<setAny>(snap.data(), w, x, y)]) return false;
+        bool deleted = false;
+        for (int k = 1; k <= 5; ++k)
+            deleted |= sweep([&](unsigned char& p, int x, int y) {
+                if (p != 2 || !tables.a[k][weightAt<setAny>(img, w, x, y)]) return false;
                 p = 0;
                 return true;
             });
-            refresh();
-        }
-        deleted |= phase([&](int x, int y) {
-            unsigned char& p = data[size_t(y) * w + x];
-            if (!p || !tables.a1pix[weightAt<setAny>(snap.data(), w, x, y)]) return false;
-            p = 0;
-            return true;
+        sweep([](unsigned char& p, int, int) {
+            if (p == 2) p = 1;
+            return false;
         });
         if (!deleted) break;
     }
-    // Border marks that survived are skeleton pixels: leave a clean 0/1 image
-    // for tracing, which counts only pixels equal to 1.
-    const size_t n = size_t(w) * h;
-    for (size_t i = 0; i < n; ++i)
-        if (data[i] > 1) data[i] = 1;
+    // Thins what is left of two-pixel-wide lines to one pixel.
+    sweep([&](unsigned char& p, int x, int y) {
+        if (!p || !tables.a1pix[weightAt<setAny>(img, w, x, y)]) return false;
+        p = 0;
+        return true;
+    });
 }
 
 int SimpleImage::binaryEndPoints(int x, int y) const {
