@@ -327,7 +327,20 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
     makeEmpty();
     if (!bytes || n == 0 || n > 0xffffffffu) return false;
     initFreeImage();
-    fipMemoryIO memory(const_cast<BYTE*>(bytes), DWORD(n));
+    BYTE* raw = const_cast<BYTE*>(bytes);
+    {
+        // Dimensions come from the file: where the codec can read the header
+        // alone, refuse images no buffer could hold before decoding them.
+        const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
+        if (fif == FIF_UNKNOWN) return false;
+        if (FreeImage_FIFSupportsNoPixels(fif)) {
+            fipMemoryIO headerBytes(raw, DWORD(n));
+            fipImage header(FIT_BITMAP);
+            if (!header.loadFromMemory(fif, headerBytes, FIF_LOAD_NOPIXELS)) return false;
+            if (uint64(header.getWidth()) * header.getHeight() * 4 > maxBufferBytes) return false;
+        }
+    }
+    fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
     if (!image.loadFromMemory(memory, 0)) return false;
     if (!image.convertTo32Bits()) return false;
@@ -465,13 +478,16 @@ void linearResize(const unsigned char* src, int srcW, int srcH, unsigned char* d
         const int* idx = &ty.index[ty.first[y]];
         const float* w = &ty.weight[ty.first[y]];
         const int n = ty.count[y];
-        unsigned char* out = dst + size_t(y) * dstW * c;
         const size_t rowLen = size_t(dstW) * c;
-        for (size_t i = 0; i < rowLen; ++i) {
-            float sum = 0.0f;
-            for (int t = 0; t < n; ++t) sum += w[t] * mid[size_t(idx[t]) * rowLen + i];
-            out[i] = clampByte(sum + 0.5f);
+        // Accumulate whole rows so the reads stream through memory.
+        std::vector<float> acc(rowLen, 0.0f);
+        for (int t = 0; t < n; ++t) {
+            const float* in = mid.data() + size_t(idx[t]) * rowLen;
+            const float wt = w[t];
+            for (size_t i = 0; i < rowLen; ++i) acc[i] += wt * in[i];
         }
+        unsigned char* out = dst + size_t(y) * rowLen;
+        for (size_t i = 0; i < rowLen; ++i) out[i] = clampByte(acc[i] + 0.5f);
     });
 }
 

@@ -1,0 +1,1 @@
+quill_add_fuzzer(ImageFileReader ${CMAKE_CURRENT_SOURCE_DIR}/ImageFileReader.cpp)
