@@ -1,5 +1,6 @@
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <opencv2/imgproc.hpp>
 #include <cmath>
 #include <cstdio>
@@ -87,14 +88,15 @@ TEST(SimpleImageResample, DownFastColorMatchesPillow) {
     ASSERT_EQ(ours->size, size_t(dw) * dh * 4);
 
     const auto dir = std::filesystem::temp_directory_path();
-    const auto in = dir / "quill-resample-in.raw", out = dir / "quill-resample-out.raw";
+    const std::string tag = std::to_string(::getpid());
+    const auto in = dir / ("quill-resample-in-" + tag + ".raw"), out = dir / ("quill-resample-out-" + tag + ".raw");
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(src->data), src->size);
     const std::string script =
         "import sys; from PIL import Image\n"
         "im = Image.frombytes('RGBA', (97, 61), open(sys.argv[1], 'rb').read())\n"
         "bands = [b.resize((23, 17), Image.BILINEAR) for b in im.split()]\n"
         "open(sys.argv[2], 'wb').write(Image.merge('RGBA', bands).tobytes())\n";
-    const auto scriptPath = dir / "quill-resample.py";
+    const auto scriptPath = dir / ("quill-resample-" + tag + ".py");
     std::ofstream(scriptPath) << script;
     ASSERT_EQ(std::system((std::string(QUILL_SYSTEM_PYTHON) + " " + scriptPath.string() + " " + in.string() + " " +
                            out.string()).c_str()),
