@@ -1,0 +1,53 @@
+#pragma once
+#include "G3D/Any.h"
+#include "G3D/Array.h"
+#include "GLG3D/glg3dExport.h"
+#include <map>
+#include <memory>
+#include <string>
+
+namespace G3D {
+
+class DecalCollectionNew;
+class Light;
+class Texture;
+class UniversalMaterial;
+
+// The lights and environment of a scene, plus the decal collections the
+// stage files per material.
+class GLG3D_API LocalLightingEnvironment {
+public:
+    class GLG3D_API AmbientOcclusionSettings {
+    public:
+        bool enabled = true;
+        float radius = 0.75f;
+        float bias = 0.012f;
+        float intensity = 1.0f;
+        float zStorage = -100.0f;  // far plane z
+        bool useNormalsInBlur = true;
+        bool useNormalBuffer = true;
+
+        AmbientOcclusionSettings() = default;
+        explicit AmbientOcclusionSettings(const Any& a);
+        Any toAny() const;
+        bool operator==(const AmbientOcclusionSettings& o) const;
+    };
+
+    // Ordered by the material pointer.
+    using DecalCollectionMap = std::map<std::shared_ptr<UniversalMaterial>, std::shared_ptr<DecalCollectionNew>>;
+
+    Array<std::shared_ptr<Light>> lightArray;
+    Array<std::shared_ptr<Texture>> environmentMapArray;
+    Array<std::string> environmentMapNames;
+    Array<float> environmentMapWeightArray;
+    AmbientOcclusionSettings ambientOcclusionSettings;
+    DecalCollectionMap decalCollections;
+
+    LocalLightingEnvironment() = default;
+    // "environmentMap", "environmentMapWeight" and "ambientOcclusionSettings";
+    // lights come from the scene's entities and the decal map starts empty.
+    explicit LocalLightingEnvironment(const Any& a);
+    Any toAny() const;
+};
+
+} // namespace G3D
