@@ -20,6 +20,7 @@ constexpr size_t kLbaHeaderBytes = 2 + 4;
 } // namespace
 
 CoordinateFrame Entity::SplineTrack::computeFrame(SimTime time) const {
+    if (m_spline.size() == 0) return CoordinateFrame();
     return m_spline.evaluate(float(time)).toCoordinateFrame();
 }
 

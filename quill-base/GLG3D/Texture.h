@@ -36,6 +36,7 @@ public:
 
         Specification() = default;
         explicit Specification(const std::string& f) : filename(f) {}
+        explicit Specification(const char* f) : filename(f) {}
         // A bare file-name string or a table with "filename".
         explicit Specification(const Any& a);
         Any toAny() const;

@@ -39,7 +39,11 @@ UniversalMaterial::Specification::Specification(const Any& a) {
         AnyTableReader b(bumpAny);
         b.getIfPresent("scale", bump.scale);
         b.getIfPresent("bias", bump.bias);
-        b.getIfPresent("iterations", bump.iterations);
+        double iterations = 0.0;
+        if (b.getIfPresent("iterations", iterations)) {
+            bumpAny.verify(iterations >= 0.0 && iterations <= 64.0, "bump iterations must lie in 0..64");
+            bump.iterations = int(iterations);
+        }
         b.verifyDone();
     }
     r.getIfPresent("mirrorHint", mirrorHint);

@@ -86,7 +86,7 @@ TEST(SceneFile, WrittenSceneLoadsBackEqual) {
     auto loaded = Scene::create();
     CerrCapture log;
     loaded->load(dir.file("set.Scene.Any"));
-    EXPECT_EQ(loaded->toAny(), written) << log.text();
+    ASSERT_EQ(loaded->toAny(), written) << log.text();
 
     EXPECT_EQ(loaded->name(), dir.file("set.Scene.Any"));
     EXPECT_EQ(loaded->entity("{child}")->sceneParent, "{group}");

@@ -7,6 +7,7 @@
 #include "GLG3D/NullEntity.h"
 #include "GLG3D/Scene.h"
 #include "GLG3D/Surface.h"
+#include "GLG3D/UniversalMaterial.h"
 #include "GLG3D/VisibleEntity.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -191,7 +192,9 @@ TEST(SceneFactory, MakesItsSixTypesAndNothingElse) {
         auto e = scene->createEntity(c.type, name, Any(Any::TABLE, c.type));
         EXPECT_EQ(e != nullptr, c.made) << c.type;
         EXPECT_EQ(log.text(), "") << c.type;
-        if (c.made) EXPECT_TRUE(scene->contains(e)) << c.type;
+        if (c.made) {
+            EXPECT_TRUE(scene->contains(e)) << c.type;
+        }
     }
     EXPECT_NE(std::dynamic_pointer_cast<NullEntity>(scene->entity("e0")), nullptr);
     EXPECT_NE(scene->skybox(), nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "G3D/Any.h"
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -48,3 +49,8 @@ private:
 };
 
 } // namespace quilltest
+
+namespace G3D {
+// Readable failure messages for Any comparisons.
+inline void PrintTo(const Any& a, std::ostream* os) { *os << a.unparse(); }
+} // namespace G3D
