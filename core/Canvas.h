@@ -1,0 +1,118 @@
+#pragma once
+#include "Layer.h"
+#include "QuillCoreExport.h"
+#include "G3D/Color3.h"
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace G3D {
+class BinaryInput;
+class BinaryOutput;
+}
+struct CanvasData;
+
+enum class CanvasSelectionMode : int32_t { None = 0, QuickMask = 2 };
+
+enum class CanvasResizeMode : int32_t { ResizeCanvas = 0, ScaleSmooth = 1, ScalePixelate = 2 };
+
+enum class CanvasResizeAnchor : int32_t {
+    UpLeft = 0,
+    Up = 1,
+    UpRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8
+};
+
+enum class CanvasRotateMode : int32_t {
+    Rotate90c = 0,
+    Rotate90cc = 1,
+    Rotate180 = 2,
+    FlipHorizontal = 3,
+    FlipVertical = 4
+};
+
+// The 2-D picture of a panel: a tree of layers under a root group, the same
+// layers flattened in drawing order (index 0 on top), the current and
+// selected layers, the stage layer and the quick-mask layer.
+class QUILLCORE_API Canvas {
+public:
+    static const uint32_t fileVersion;
+
+    enum class SelectLayerChildrenMode : int32_t { SelectedOnly = 0, WithChildren = 1, TopmostOnly = 2 };
+
+    // Empty, to be filled by streamIn.
+    Canvas();
+    Canvas(int width, int height);
+    // Copied layers take new uuids unless keepLayerUuids is set (a copied
+    // panel keeps its layers' identities).
+    Canvas(const Canvas& other, bool keepUuid = false, bool keepLayerUuids = false);
+    Canvas& operator=(const Canvas&) = delete;
+    virtual ~Canvas();
+
+    const std::string& uuid() const;
+    int width() const;
+    int height() const;
+    void setWidth(int width);
+    void setHeight(int height);
+    CanvasSelectionMode selectionMode() const;
+    void setSelectionMode(CanvasSelectionMode mode);
+    const std::deque<std::shared_ptr<Layer>>& getLayers() const;
+    int layerCount() const;
+    std::shared_ptr<Layer>& getRootLayerGroup();
+    void setRootLayerGroup(std::shared_ptr<Layer>& root);
+    std::shared_ptr<Layer> getStageLayer() const;
+    void setStageLayer(std::shared_ptr<Layer> layer);
+    std::shared_ptr<Layer> getQuickMaskLayer() const;
+    void setQuickMaskLayer(std::shared_ptr<Layer> layer);
+    const std::string& getCurrentLayerUuid() const;
+    std::map<std::string, bool>& currentSelectedtLayerUuids();
+
+    int getLayerIdx(const std::string& uuid) const;
+    int getLayerIdxViaLabel(const std::string& label) const;
+    std::shared_ptr<Layer> getLayer(int position) const;
+    std::shared_ptr<Layer> getLayer(const std::string& uuid) const;
+    std::shared_ptr<Layer> getLayerViaLabel(const std::string& label) const;
+    bool hasLayer(int position) const;
+    bool hasLayer(const std::string& uuid) const;
+    bool hasLayerViaLabel(const std::string& label) const;
+    std::shared_ptr<Layer> getCurrentLayer() const;
+
+    void updateLayersOrderFromHierarchy();
+    void addLayer(std::shared_ptr<Layer> layer, const std::string& referenceUuid, bool below, bool intoGroup);
+    void replaceLayer(const std::string& uuid, std::shared_ptr<Layer> layer);
+    void removeLayer(const std::string& uuid);
+
+    void setCurrentLayer(const std::string& uuid, bool exclusive);
+    void setCurrentLayer(std::shared_ptr<Layer> layer, bool exclusive);
+    void currentSelectedtLayerUuids(std::vector<std::string>& uuids, bool drawingOrder, SelectLayerChildrenMode mode,
+                                    bool includeNestedGroups);
+
+    void vaildateNewLayerName(std::string& name, bool force);
+    uint64_t memSize() const;
+
+    // Geometry and flattening.
+    void resize(int width, int height, const CanvasResizeMode& mode, const CanvasResizeAnchor& anchor);
+    void crop(int x, int y, int width, int height, bool cropPixels);
+    void rotate(const CanvasRotateMode& mode);
+    std::shared_ptr<Layer> compositedImage(bool transparent, const G3D::Color3& background, bool excludeStage,
+                                           bool stageOnly, bool clipToCanvas) const;
+    void getPixel(int x, int y, unsigned char* rgba) const;
+
+    // Record.
+    bool streamOut(G3D::BinaryOutput& stream, std::string& error) const;
+    bool streamIn(G3D::BinaryInput& in, std::string& error);
+
+private:
+    std::shared_ptr<Layer> newStageLayer() const;
+    bool streamInBody(G3D::BinaryInput& in, std::string& error);
+
+    CanvasData* d;
+};

@@ -1,0 +1,211 @@
+#include "Layer.h"
+#include "LayerData.h"
+#include "LayerText.h"
+#include "TileArray.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+
+using namespace LayerDetail;
+
+const uint32_t Layer::fileVersion = 4;
+
+namespace {
+
+const char kSeparator[] = "\\\\";
+const char kGroupMarker[] = " GROUP:{";
+const char kTextMarker[] = " TEXT:{";
+// Escapes in stored labels start with a control character nobody types,
+// so labels of older records, which never hold it, read unchanged.
+const char kEscape = '\x1f';
+
+bool needsEncoding(const std::string& label) {
+    if (label.empty()) return false;
+    return label.find(kEscape) != std::string::npos || label.find(kSeparator) != std::string::npos ||
+           label.front() == '\\' || label.back() == '\\' || label.find(kGroupMarker) != std::string::npos ||
+           label.find(kTextMarker) != std::string::npos;
+}
+
+// Reads a tile record and keeps only what a layer can hold.
+std::shared_ptr<Tile> readTile(G3D::BinaryInput& in, std::string& error, bool& ok) {
+    auto tile = std::make_shared<Tile>(0, 0, 0);
+    ok = tile->streamIn(in, error);
+    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    return tile;
+}
+
+} // namespace
+
+std::string Layer::encodeStoredLabel(const std::string& label) {
+    if (!needsEncoding(label)) return label;
+    std::string out;
+    out.reserve(label.size() + 8);
+    for (char c : label) {
+        switch (c) {
+        case kEscape: out += kEscape; out += 'e'; break;
+        case '\\': out += kEscape; out += 'b'; break;
+        case '{': out += kEscape; out += 'o'; break;
+        case '}': out += kEscape; out += 'c'; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Layer::decodeStoredLabel(const std::string& stored) {
+    if (stored.find(kEscape) == std::string::npos) return stored;
+    std::string out;
+    out.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] != kEscape || i + 1 == stored.size()) {
+            out += stored[i];
+            continue;
+        }
+        switch (stored[i + 1]) {
+        case 'e': out += kEscape; break;
+        case 'b': out += '\\'; break;
+        case 'o': out += '{'; break;
+        case 'c': out += '}'; break;
+        default: out += stored[i]; continue; // not one of ours: keep it
+        }
+        ++i;
+    }
+    return out;
+}
+
+bool Layer::splitStoredLabel(const std::string& stored, std::string& parentPath, std::string& label) {
+    const size_t p = stored.rfind(kSeparator);
+    if (p == std::string::npos) {
+        parentPath.clear();
+        label = decodeStoredLabel(stored);
+        return false;
+    }
+    parentPath = stored.substr(0, p);
+    label = decodeStoredLabel(stored.substr(p + 2));
+    return true;
+}
+
+std::string Layer::storedHierarchyLabel() const {
+    std::string out = encodeStoredLabel(d->label);
+    std::shared_ptr<Layer> p = d->parent.lock();
+    while (p && p->label() != "root") {
+        out = encodeStoredLabel(p->label()) + kSeparator + out;
+        p = p->parent().lock();
+    }
+    return out;
+}
+
+bool Layer::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
+    std::string descriptor = storedHierarchyLabel();
+    if (d->type == LayerType::Group) {
+        descriptor += " GROUP:{ Expand:";
+        descriptor += d->groupExpand ? "True" : "False";
+        descriptor += " }";
+    } else if (d->type == LayerType::Text) {
+        descriptor += " TEXT:";
+        // A text layer always writes its content, empty if it has none, so
+        // that it reads back as a text layer.
+        if (d->text) {
+            d->text->mergeDuplicateParagraphs();
+            d->text->streamOut(descriptor);
+        } else {
+            LayerText().streamOut(descriptor);
+        }
+    }
+    stream.writeUInt32(fileVersion);
+    stream.writeString(d->uuid);
+    stream.writeString(descriptor);
+    stream.writeBool8(d->visible);
+    stream.writeFloat32(d->opacity);
+    stream.writeInt32(int32_t(d->blendType));
+    stream.writeBool8(d->editable);
+    stream.writeInt32(int32_t(d->tiles.size()));
+    for (const auto& [key, tile] : d->tiles) {
+        stream.writeInt32(key);
+        const bool hasData = tile && tile->pixels && !tile->empty;
+        stream.writeBool8(hasData);
+        if (hasData) tile->streamOut(stream, error);
+    }
+    return true;
+}
+
+bool Layer::streamIn(G3D::BinaryInput& in, std::string& error) {
+    const uint32_t version = in.readUInt32();
+    d->uuid = in.readString();
+    d->label = in.readString();
+
+    std::string& label = d->label;
+    if (!label.empty() && label.back() == '}') {
+        // The earliest marker is the layer's own: stored labels never hold
+        // one, while text content after a text marker may.
+        const size_t g = label.find(kGroupMarker), t = label.find(kTextMarker);
+        if (g != std::string::npos && (t == std::string::npos || g < t)) {
+            d->type = LayerType::Group;
+            const std::string rest = label.substr(g);
+            d->groupExpand = rest.size() >= 11 && rest.find("Expand:True") != std::string::npos;
+            label.resize(g);
+        } else if (t != std::string::npos) {
+            d->type = LayerType::Text;
+            d->text = std::make_shared<LayerText>();
+            d->text->streamIn(label.substr(t + 6));
+            label.resize(t);
+        }
+    }
+
+    d->visible = in.readBool8();
+    d->opacity = in.readFloat32();
+    if (version >= 4) d->blendType = LayerBlendType(in.readInt32());
+    if (version >= 2) d->editable = in.readBool8();
+
+    d->tiles.clear();
+    if (version >= 3) {
+        const int32_t count = in.readInt32();
+        // The count is not trusted for any allocation: each entry is read
+        // from the stream, which throws when it runs short.
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t key = in.readInt32();
+            if (!in.readBool8()) continue;
+            bool ok = true;
+            std::shared_ptr<Tile> tile = readTile(in, error, ok);
+            if (!ok) return false;
+            tile->x = TileUtils::keyX(key);
+            tile->y = TileUtils::keyY(key);
+            if (!tile->empty) d->tiles[key] = std::move(tile);
+        }
+    } else {
+        static const int signs[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
+        for (const auto& sign : signs) {
+            if (!in.readBool8()) continue;
+            TileArray array;
+            in.readInt32();
+            const int32_t columns = in.readInt32();
+            for (int32_t i = 0; i < columns; ++i) {
+                array.columns.emplace_back();
+                const int32_t entries = in.readInt32();
+                for (int32_t j = 0; j < entries; ++j) {
+                    if (!in.readBool8()) {
+                        array.columns.back().push_back(nullptr);
+                        continue;
+                    }
+                    bool ok = true;
+                    std::shared_ptr<Tile> tile = readTile(in, error, ok);
+                    if (!ok) return false;
+                    array.columns.back().push_back(std::move(tile));
+                }
+            }
+            for (size_t i = 0; i < array.columns.size(); ++i) {
+                for (size_t j = 0; j < array.columns[i].size(); ++j) {
+                    std::shared_ptr<Tile>& tile = array.columns[i][j];
+                    if (!tile || tile->empty) continue;
+                    const long long tx = sign[0] * (long long)i, ty = sign[1] * (long long)j;
+                    // A key cannot name tiles this far out; such tiles are dropped.
+                    if (!tileInRange(tx) || !tileInRange(ty)) continue;
+                    tile->x = int(tx);
+                    tile->y = int(ty);
+                    insertTile(int(tx), int(ty), tile);
+                }
+            }
+        }
+    }
+    generateBoundingBox();
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "TileArray.h"
+#include "Tile.h"
+
+TileArray::~TileArray() = default;
