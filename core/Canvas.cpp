@@ -357,7 +357,7 @@ void Canvas::resize(int width, int height, const CanvasResizeMode& mode, const C
         case CanvasResizeAnchor::Bottom: dx = cx; dy = by; break;
         case CanvasResizeAnchor::BottomRight: dx = rx; dy = by; break;
         }
-        const G3D::Vector2 offset(float(dx), float(dy));
+        const G3D::Vector2 offset{float(dx), float(dy)};
         forEachPixelLayer(d->layers, [&](const std::shared_ptr<Layer>& l) { l->translate(offset, false); });
     }
     d->width = width;
@@ -365,7 +365,7 @@ void Canvas::resize(int width, int height, const CanvasResizeMode& mode, const C
 }
 
 void Canvas::crop(int x, int y, int width, int height, bool cropPixels) {
-    const G3D::Vector2 offset(float(-x), float(-y));
+    const G3D::Vector2 offset{float(-x), float(-y)};
     auto apply = [&](const std::shared_ptr<Layer>& l) {
         l->translate(offset, false);
         if (cropPixels) l->cropLayer(0, 0, width, height);

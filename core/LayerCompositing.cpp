@@ -1,0 +1,287 @@
+#include "Layer.h"
+#include "LayerData.h"
+#include "SimpleImage.h"
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using namespace LayerDetail;
+
+namespace {
+
+constexpr int kPixels = kTile * kTile;
+
+// The pixel rules end in ((256 * m) / a16) >> 8, which equals m / a16 with
+// m < 2^24 and a16 <= 0xff00. A correctly rounded float division of such
+// values never crosses an integer (the gap to the next integer is at least
+// 1 / a16, more than half a float ulp below 256), so the float quotient
+// truncates to the exact integer one. Float division vectorises; integer
+// division does not.
+inline uint32_t quotient(uint32_t m, float a) { return uint32_t(float(int32_t(m)) / a); }
+
+// Source over at opacity op16, the rule of compositePixel for whole tiles.
+// With Full (opacity 1) opaque sources and sources over transparent
+// backdrops are copied as they are.
+template <bool Full>
+void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16) {
+    for (int i = 0; i < kPixels; ++i) {
+        const uint32_t s = src[i], dv = dst[i];
+        const uint32_t sa = s >> 24, da = dv >> 24;
+        const uint32_t sa16 = ((sa << 8) * op16) >> 16;
+        const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
+        const uint32_t a16 = sa16 + k;
+        const float af = float(int32_t(a16 > 0 ? a16 : 1));
+        const uint32_t r = quotient(sa16 * (s & 0xff) + k * (dv & 0xff), af);
+        const uint32_t g = quotient(sa16 * ((s >> 8) & 0xff) + k * ((dv >> 8) & 0xff), af);
+        const uint32_t b = quotient(sa16 * ((s >> 16) & 0xff) + k * ((dv >> 16) & 0xff), af);
+        const uint32_t a = std::min(a16 >> 8, 255u);
+        uint32_t res = r | (g << 8) | (b << 16) | (a << 24);
+        if (da == 0) res = (s & 0xffffffu) | ((sa16 >> 8) << 24);
+        if (Full && (da == 0 || sa == 255)) res = s;
+        dst[i] = sa == 0 ? dv : res;
+    }
+}
+
+// The rule of blendPixel with the kernel inlined.
+template <typename Kernel>
+void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16, Kernel kernel) {
+    for (int i = 0; i < kPixels; ++i) {
+        const uint32_t s = src[i], dv = dst[i];
+        const uint32_t sa = s >> 24, da = dv >> 24;
+        const uint32_t sa16 = ((sa << 8) * op16) >> 16;
+        const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
+        const uint32_t a16 = sa16 + k;
+        const float af = float(int32_t(a16 > 0 ? a16 : 1));
+        uint32_t res = std::min(a16 >> 8, 255u) << 24;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t d16 = ((dv >> (8 * c)) & 0xff) << 8, s16 = ((s >> (8 * c)) & 0xff) << 8;
+            // k * d16 + sa16 * K < (k + sa16) * 0x10000 <= 2^32; the low byte
+            // cannot change the final quotient, so it is dropped first.
+            const uint32_t n = (k * d16 + sa16 * kernel(d16, s16)) >> 8;
+            res |= quotient(n, af) << (8 * c);
+        }
+        if (da == 0) res = (s & 0xffffffu) | ((sa16 >> 8) << 24);
+        dst[i] = sa == 0 ? dv : res;
+    }
+}
+
+// Behind: the source shows only where this layer is not opaque.
+void compositeBehindTile(uint8_t* dst, const uint8_t* src, float f) {
+    for (int i = 0; i < kPixels; ++i) {
+        const uint8_t* s = src + i * 4;
+        uint8_t* d = dst + i * 4;
+        if (s[3] == 0) continue;
+        const float g = float(d[3]) / 255.0f;
+        const float h = (float(s[3]) / 255.0f) * f * (1.0f - g);
+        const float l = h + g;
+        for (int c = 0; c < 3; ++c) d[c] = uint8_t(int((float(s[c]) * h + float(d[c]) * g) / l));
+        d[3] = uint8_t(std::min(int(l * 255.0f), 255));
+    }
+}
+
+struct TileEntry {
+    int key;
+    const Tile* src;
+    Tile* dst;
+};
+
+// Image rectangle walk shared by the image copies.
+struct RectWalk {
+    long long px0, py0, px1, py1;
+    long long tx0, tx1, ty0, ty1;
+    int W, H;
+};
+
+bool makeWalk(const G3D::Rect2D& r, RectWalk& w) {
+    if (r.isEmpty() || !r.isFinite()) return false;
+    // Anything a key can address is at most 2^23 pixels wide.
+    const double limit = 8388608.0;
+    if (std::fabs(r.x0()) > limit || std::fabs(r.x1()) > limit || std::fabs(r.y0()) > limit ||
+        std::fabs(r.y1()) > limit)
+        return false;
+    w.px0 = (long long)std::floor(r.x0());
+    w.py0 = (long long)std::floor(r.y0());
+    w.px1 = (long long)std::floor(r.x1());
+    w.py1 = (long long)std::floor(r.y1());
+    w.tx0 = (long long)std::floor(r.x0() / 128.0f);
+    w.ty0 = (long long)std::floor(r.y0() / 128.0f);
+    w.tx1 = (long long)std::ceil(r.x1() / 128.0f);
+    w.ty1 = (long long)std::ceil(r.y1() / 128.0f);
+    w.W = int(std::trunc(r.width())) + 1;
+    w.H = int(std::trunc(r.height())) + 1;
+    return true;
+}
+
+// Fresh zeroed RGBA buffer in `image`; false (data left null) when it cannot
+// be had.
+bool allocateImage(SimpleImage* image, int W, int H) {
+    const uint64_t bytes = uint64_t(W) * uint64_t(H) * 4;
+    if (W <= 0 || H <= 0 || bytes > SimpleImage::maxBufferBytes) return false;
+    unsigned char* data = SimpleImage::allocateBuffer(bytes);
+    if (!data) return false;
+    std::memset(data, 0, size_t(bytes));
+    image->data = data;
+    image->size = bytes;
+    image->width = W;
+    image->height = H;
+    return true;
+}
+
+template <typename PixelFn>
+void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image, PixelFn fn) {
+    tbb::parallel_for(w.ty0, w.ty1, [&](long long c) {
+        if (!tileInRange(c)) return;
+        const int j0 = c == w.ty0 ? int(w.py0 - w.ty0 * kTile) : 0;
+        const int j1 = c == w.ty1 - 1 ? int(w.py1 - (w.ty1 - 1) * kTile) : kTile;
+        for (long long i = w.tx0; i < w.tx1; ++i) {
+            if (!tileInRange(i)) continue;
+            const int key = TileUtils::makeKey(int(i), int(c));
+            const Tile* t = findTileWithPixels(tiles, key);
+            if (!t) continue;
+            const int k0 = i == w.tx0 ? int(w.px0 - w.tx0 * kTile) : 0;
+            const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * kTile) : kTile;
+            for (int j = j0; j < j1; ++j) {
+                const long long row = c * kTile + j - w.py0;
+                if (row < 0 || row >= image->height) continue;
+                for (int k = k0; k < k1; ++k) {
+                    const long long col = i * kTile + k - w.px0;
+                    if (col < 0 || col >= image->width) continue;
+                    fn(key, t->pixels + (size_t(j) * kTile + k) * 4, j, k,
+                       image->data + (size_t(row) * image->width + size_t(col)) * 4);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+void Layer::copyToImage(SimpleImage* image) const { copyToImage(d->boundingBox, image); }
+
+void Layer::copyToImage(const G3D::Rect2D& rect, SimpleImage* image) const {
+    if (!image) return;
+    SimpleImage::releaseBuffer(image->data);
+    image->data = nullptr;
+    RectWalk w;
+    if (!makeWalk(rect, w)) return;
+    if (!allocateImage(image, w.W, w.H)) {
+        image->size = 0;
+        return;
+    }
+    walkRect(d->tiles, w, image, [](int, const uint8_t* p, int, int, uint8_t* out) {
+        if (p[3] != 0) std::memcpy(out, p, 4);
+    });
+}
+
+void Layer::copyToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) const {
+    if (!image) return;
+    SimpleImage::releaseBuffer(image->data);
+    image->data = nullptr;
+    if (!mask) return;
+    RectWalk w;
+    if (!makeWalk(mask->boundingBox(), w)) return;
+    if (!allocateImage(image, w.W, w.H)) {
+        image->size = 0;
+        return;
+    }
+    const TileMap& maskTiles = mask->tiles();
+    walkRect(d->tiles, w, image, [&](int key, const uint8_t* p, int j, int k, uint8_t* out) {
+        if (p[3] == 0) return;
+        const Tile* m = findTileWithPixels(maskTiles, key);
+        if (!m) return;
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+        out[3] = uint8_t((unsigned(m->pixels[(size_t(j) * kTile + k) * 4 + 3]) * p[3]) / 255);
+    });
+}
+
+void Layer::compositeLayer(std::shared_ptr<Layer> other, bool behind, float opacity, LayerBlendType mode) {
+    compositeLayer(std::move(other), G3D::Rect2D::inf(), behind, opacity, mode);
+}
+
+void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect, bool behind, float opacity,
+                           LayerBlendType mode) {
+    if (!other || !(opacity > 0.0f)) return;
+    const uint32_t op16 = BlendModes::opacity16(opacity);
+    const bool full = opacity == 1.0f;
+    const bool clip = rect.isFinite();
+
+    std::vector<TileEntry> list;
+    list.reserve(other->tiles().size());
+    for (const auto& [key, tile] : other->tiles()) {
+        if (!hasPixels(tile)) continue;
+        if (clip) {
+            const float gx = float(TileUtils::keyX(key)) * kTile, gy = float(TileUtils::keyY(key)) * kTile;
+            if (!G3D::Rect2D::xywh(gx, gy, kTile, kTile).intersects(rect)) continue;
+        }
+        list.push_back({key, tile.get(), nullptr});
+    }
+    // Every tile the loop writes exists before it starts.
+    for (TileEntry& e : list) e.dst = getTileCreateIfNull(TileUtils::keyX(e.key), TileUtils::keyY(e.key)).get();
+
+    auto body = [&](const TileEntry& e) {
+        auto* dst = reinterpret_cast<uint32_t*>(e.dst->pixels);
+        const auto* src = reinterpret_cast<const uint32_t*>(e.src->pixels);
+        std::vector<uint32_t> snapshot;
+        if (e.dst == e.src) {
+            // A layer composited onto itself reads a snapshot, so source and
+            // destination never alias.
+            snapshot.assign(src, src + kPixels);
+            src = snapshot.data();
+        }
+        if (behind) {
+            compositeBehindTile(e.dst->pixels, reinterpret_cast<const uint8_t*>(src), opacity);
+        } else if (mode == LayerBlendType::Normal) {
+            // The kernel is chosen once per tile, never per pixel.
+            if (full)
+                compositeNormalTile<true>(dst, src, op16);
+            else
+                compositeNormalTile<false>(dst, src, op16);
+        } else {
+            BlendModes::withKernel(mode, [&](auto kernel) { compositeKernelTile(dst, src, op16, kernel); });
+        }
+        e.dst->empty = false;
+    };
+    if (list.size() == 1) {
+        body(list.front());
+    } else {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, list.size()), [&](const tbb::blocked_range<size_t>& r) {
+            for (size_t i = r.begin(); i != r.end(); ++i) body(list[i]);
+        });
+    }
+    const G3D::Rect2D box = clip ? other->boundingBox().intersect(rect) : other->boundingBox();
+    d->boundingBox = box.merge(d->boundingBox);
+}
+
+void Layer::blendLayer(std::shared_ptr<Layer> source, std::shared_ptr<Layer> mask) {
+    if (!source || !mask) return;
+    struct Entry {
+        std::shared_ptr<Tile> dst, src, mask;
+    };
+    std::vector<Entry> list;
+    list.reserve(mask->tiles().size());
+    for (const auto& [key, tile] : mask->tiles())
+        if (hasPixels(tile)) list.push_back({nullptr, nullptr, tile});
+    size_t i = 0;
+    for (const auto& [key, tile] : mask->tiles()) {
+        if (!hasPixels(tile)) continue;
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        list[i].dst = getTileCreateIfNull(tx, ty);
+        list[i].src = source->getTile(tx, ty);
+        ++i;
+    }
+    tbb::parallel_for(size_t(0), list.size(), [&](size_t n) {
+        Entry& e = list[n];
+        // A source tile without pixels counts as absent, like an empty one.
+        std::shared_ptr<Tile> src = e.src && e.src->pixels ? e.src : nullptr;
+        TileUtils::blend(e.dst, src, e.mask, false);
+        e.dst->empty = false;
+        markTileChanged(*e.dst);
+    });
+    generateBoundingBox();
+}

@@ -1,0 +1,407 @@
+#include "Layer.h"
+#include "LayerData.h"
+#include "LayerText.h"
+#include "Matrix2D.h"
+#include "QuillCoreStreams.h"
+#include <tbb/parallel_for.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace LayerDetail;
+
+namespace {
+
+// Limits that keep a damaged matrix or far-apart tiles from asking for
+// gigabytes: the contiguous source buffer of a transform, and the number of
+// destination tiles it may create.
+constexpr uint64_t kMaxSourceBytes = uint64_t(1) << 30;
+constexpr long long kMaxDestinationTiles = 1 << 16;
+
+void finish(Layer::TransformUpdatedTiles& updated, bool clearList) {
+    std::lock_guard<std::mutex> lock(updated.mutex);
+    updated.busy = false;
+    if (clearList) updated.updatedTiles.clear();
+}
+
+void seedWithCopies(Layer& dst, const Layer& src) {
+    Layer::TileMap fresh;
+    for (const auto& [key, tile] : src.tiles())
+        if (hasPixels(tile)) fresh.emplace(key, std::make_shared<Tile>(*tile));
+    dst.tiles().swap(fresh);
+}
+
+// ---- sampling --------------------------------------------------------------
+
+struct Buffer {
+    const uint8_t* px;
+    long long W, H;
+    const uint8_t* at(long long x, long long y) const { return px + (size_t(y) * size_t(W) + size_t(x)) * 4; }
+};
+
+bool sampleNearest(const Buffer& b, double px, double py, uint8_t out[4]) {
+    if (!(px > -1.0 && py > -1.0 && px < double(b.W) && py < double(b.H))) return false;
+    const long long cx = (long long)std::trunc(px), cy = (long long)std::trunc(py);
+    if (cx < 0 || cy < 0 || cx >= b.W || cy >= b.H) return false;
+    std::memcpy(out, b.at(cx, cy), 4);
+    return true;
+}
+
+bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
+    if (!(px >= 0.5 && py >= 0.5 && px < double(b.W) && py < double(b.H))) return false;
+    const long long x = (long long)std::floor(px - 0.5), y = (long long)std::floor(py - 0.5);
+    if (x < 0 || y < 0 || x + 1 > b.W - 1 || y + 1 > b.H - 1) return false;
+    const uint8_t *p00 = b.at(x, y), *p10 = b.at(x + 1, y), *p01 = b.at(x, y + 1), *p11 = b.at(x + 1, y + 1);
+    for (int c = 0; c < 4; ++c)
+        out[c] = uint8_t((((unsigned(p00[c]) + p10[c]) >> 1) + ((unsigned(p01[c]) + p11[c]) >> 1)) >> 1);
+    return true;
+}
+
+inline double cubic(double p0, double p1, double p2, double p3, double t) {
+    return (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+}
+
+bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
+    if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
+    const double gxf = std::floor(px - 0.5), gyf = std::floor(py - 0.5);
+    const double fx = (px - 0.5) - gxf, fy = (py - 0.5) - gyf;
+    const long long gx = (long long)gxf, gy = (long long)gyf;
+    static const uint8_t outside[4] = {255, 255, 255, 0};
+    const uint8_t* taps[4][4];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const long long x = gx - 1 + i, y = gy - 1 + j;
+            taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        double rows[4];
+        for (int j = 0; j < 4; ++j)
+            rows[j] = cubic(taps[j][0][c], taps[j][1][c], taps[j][2][c], taps[j][3][c], fx);
+        const double v = cubic(rows[0], rows[1], rows[2], rows[3], fy);
+        out[c] = v <= 0.0 ? 0 : v >= 255.0 ? 255 : uint8_t(v);
+    }
+    return true;
+}
+
+using Sampler = bool (*)(const Buffer&, double, double, uint8_t*);
+
+Sampler samplerFor(TransformFilterType filter) {
+    switch (filter) {
+    case TransformFilterType::Nearest: return sampleNearest;
+    case TransformFilterType::Average: return sampleAverage;
+    default: return sampleBicubic;
+    }
+}
+
+} // namespace
+
+// ---- in place ------------------------------------------------------------------
+
+void Layer::translate(const G3D::Vector2& offset, bool copy) { translate(nullptr, offset, copy); }
+
+void Layer::translate(std::shared_ptr<Layer> mask, const G3D::Vector2& offset, bool copy) {
+    if (d->type == LayerType::Text && d->text) {
+        G3D::Matrix2D m = G3D::Matrix2D::translation(offset) * d->text->transform();
+        m.setRow(2, G3D::Vector3(0, 0, 1));
+        d->text->setTransform(m);
+    }
+    Layer fresh;
+    TransformUpdatedTiles updated;
+    if (!translateCopyImpl(fresh, updated, offset, mask.get(), copy, true)) return;
+    d->tiles.swap(fresh.d->tiles);
+    d->boundingBox = fresh.d->boundingBox;
+}
+
+void Layer::transform(const G3D::Matrix2D& m, TransformFilterType filter) { transform(nullptr, m, filter); }
+
+void Layer::transform(std::shared_ptr<Layer> mask, const G3D::Matrix2D& m, TransformFilterType filter) {
+    if (d->type == LayerType::Text) {
+        if (!d->text) return;
+        G3D::Matrix2D t = m * d->text->transform();
+        t.setRow(2, G3D::Vector3(0, 0, 1));
+        d->text->setTransform(t);
+        d->text->setNeedsRedraw(true);
+        return;
+    }
+    if (d->type != LayerType::Bitmap) return;
+    Layer fresh;
+    TransformUpdatedTiles updated;
+    if (!transformCopyImpl(fresh, updated, m, mask.get(), filter, false, true)) return;
+    d->tiles.swap(fresh.d->tiles);
+    d->boundingBox = fresh.d->boundingBox;
+}
+
+// ---- copies --------------------------------------------------------------------
+
+void Layer::translateCopy(std::shared_ptr<Layer> dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset,
+                          std::shared_ptr<Layer> mask, bool copy, bool updateBounds) const {
+    if (!dst) {
+        finish(updated, false);
+        return;
+    }
+    translateCopyImpl(*dst, updated, offset, mask.get(), copy, updateBounds);
+}
+
+void Layer::transformCopy(std::shared_ptr<Layer> dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m,
+                          std::shared_ptr<Layer> mask, TransformFilterType filter, bool affine,
+                          bool updateBounds) const {
+    if (!dst) {
+        finish(updated, false);
+        return;
+    }
+    transformCopyImpl(*dst, updated, m, mask.get(), filter, affine, updateBounds);
+}
+
+bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset,
+                              const Layer* mask, bool copy, bool updateBounds) const {
+    if (d->boundingBox.isEmpty()) {
+        finish(updated, true);
+        return true;
+    }
+    if (&dst == this || !offset.isFinite() || std::fabs(offset.x) > 1e8f || std::fabs(offset.y) > 1e8f) {
+        *out << "Layer::translateCopy: refused a destination that is the source or an offset out of range"
+             << std::endl;
+        finish(updated, false);
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(updated.mutex);
+    const long long dx = (long long)std::floor(offset.x), dy = (long long)std::floor(offset.y);
+
+    if (mask || copy) {
+        seedWithCopies(dst, *this);
+        if (!copy) {
+            // clearLayer takes the mask by shared pointer; wrap it without owning.
+            std::shared_ptr<Layer> maskRef(std::shared_ptr<Layer>(), const_cast<Layer*>(mask));
+            dst.clearLayer(maskRef, false, false);
+        }
+    } else {
+        dst.d->tiles.clear();
+        dst.d->boundingBox = G3D::Rect2D::empty();
+    }
+
+    auto create = [&](long long px, long long py) {
+        const long long tx = px >> 7, ty = py >> 7;
+        if (!tileInRange(tx) || !tileInRange(ty)) return; // beyond what a key can name
+        dst.getTileCreateIfNull(int(tx), int(ty))->empty = false;
+    };
+    for (const auto& [key, tile] : d->tiles) {
+        if (!hasPixels(tile)) continue;
+        const long long gx = (long long)TileUtils::keyX(key) * kTile + dx;
+        const long long gy = (long long)TileUtils::keyY(key) * kTile + dy;
+        create(gx, gy);
+        create(gx + 127, gy + 127);
+        create(gx, gy + 127);
+        create(gx + 127, gy);
+    }
+    lock.unlock();
+
+    std::vector<std::pair<int, Tile*>> list;
+    list.reserve(dst.d->tiles.size());
+    for (auto& [key, tile] : dst.d->tiles)
+        if (tile && tile->pixels) list.emplace_back(key, tile.get());
+
+    const TileMap* maskTiles = mask ? &mask->d->tiles : nullptr;
+    auto body = [&](const std::pair<int, Tile*>& entry) {
+        const int key = entry.first;
+        uint8_t* D = entry.second->pixels;
+        const long long ox = (long long)TileUtils::keyX(key) * kTile, oy = (long long)TileUtils::keyY(key) * kTile;
+        bool contributed = false;
+        for (long long sc = floorDiv(ox - dx, kTile); sc <= floorDiv(ox - dx + 127, kTile); ++sc) {
+            for (long long sr = floorDiv(oy - dy, kTile); sr <= floorDiv(oy - dy + 127, kTile); ++sr) {
+                if (!tileInRange(sc) || !tileInRange(sr)) continue;
+                const int skey = TileUtils::makeKey(int(sc), int(sr));
+                const Tile* S = findTileWithPixels(d->tiles, skey);
+                if (!S) continue;
+                const Tile* M = nullptr;
+                if (maskTiles) {
+                    M = findTileWithPixels(*maskTiles, skey);
+                    if (!M) continue;
+                }
+                // The shared rectangle in destination tile coordinates.
+                const long long sx0 = sc * kTile + dx, sy0 = sr * kTile + dy;
+                const int x0 = int(std::max(sx0, ox) - ox), x1 = int(std::min(sx0 + kTile, ox + kTile) - ox);
+                const int y0 = int(std::max(sy0, oy) - oy), y1 = int(std::min(sy0 + kTile, oy + kTile) - oy);
+                if (x0 >= x1 || y0 >= y1) continue;
+                contributed = true;
+                const int shiftX = int(ox - sx0), shiftY = int(oy - sy0);
+                for (int y = y0; y < y1; ++y) {
+                    uint8_t* drow = D + (size_t(y) * kTile) * 4;
+                    const size_t srow = size_t(y + shiftY) * kTile;
+                    if (!maskTiles && !copy) {
+                        std::memcpy(drow + size_t(x0) * 4, S->pixels + (srow + size_t(x0 + shiftX)) * 4,
+                                    size_t(x1 - x0) * 4);
+                        continue;
+                    }
+                    for (int x = x0; x < x1; ++x) {
+                        const size_t si = srow + size_t(x + shiftX);
+                        uint8_t px[4];
+                        std::memcpy(px, S->pixels + si * 4, 4);
+                        uint8_t* dp = drow + size_t(x) * 4;
+                        const unsigned e = px[3];
+                        if (e == 0) continue;
+                        if (M) {
+                            const unsigned f = M->pixels[si * 4 + 3];
+                            if (f == 0) continue;
+                            if (e == 255 && f == 255) {
+                                std::memcpy(dp, px, 4);
+                                continue;
+                            }
+                            px[3] = uint8_t((f * e) >> 8);
+                            compositePixel(dp, px, 0xFFFF);
+                        } else if (e == 255) {
+                            std::memcpy(dp, px, 4);
+                        } else {
+                            compositePixel(dp, px, 0xFFFF);
+                        }
+                    }
+                }
+            }
+        }
+        if (contributed) {
+            std::lock_guard<std::mutex> g(updated.mutex);
+            updated.updatedTiles.push_back(key);
+        }
+    };
+    if (list.size() == 1) {
+        body(list.front());
+    } else {
+        tbb::parallel_for(size_t(0), list.size(), [&](size_t i) { body(list[i]); });
+    }
+
+    if (updateBounds) {
+        if (mask) {
+            dst.generateBoundingBox();
+        } else if (copy) {
+            dst.d->boundingBox = dst.d->boundingBox.merge(d->boundingBox).merge(d->boundingBox + offset);
+        } else {
+            dst.d->boundingBox = d->boundingBox + offset;
+        }
+    }
+    finish(updated, false);
+    return true;
+}
+
+bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m,
+                              const Layer* mask, TransformFilterType filter, bool affine, bool updateBounds) const {
+    G3D::Rect2D R = d->boundingBox;
+    if (mask) R = R.intersect(mask->d->boundingBox);
+    if (d->boundingBox.isEmpty() || (mask && mask->d->boundingBox.isEmpty()) || R.isEmpty()) {
+        finish(updated, true);
+        return true;
+    }
+    auto refuse = [&](const char* why) {
+        *out << "Layer::transformCopy: " << why << "; the layer is left as it was" << std::endl;
+        finish(updated, false);
+        return false;
+    };
+    if (&dst == this) return refuse("the destination is the source");
+    G3D::Matrix2D inv = G3D::Matrix2D::zero();
+    // A singular matrix has no inverse to sample through: its adjugate would
+    // scatter garbage, so it is refused.
+    if (!m.inverse(inv, 1e-6f)) return refuse("the matrix is singular");
+
+    // Where the source rectangle lands.
+    G3D::Rect2D T;
+    const G3D::Vector2 corners[4] = {R.x0y0(), R.x1y0(), R.x0y1(), R.x1y1()};
+    for (const G3D::Vector2& c : corners) {
+        const double w = double(m[2][0]) * c.x + double(m[2][1]) * c.y + double(m[2][2]);
+        const double x = (double(m[0][0]) * c.x + double(m[0][1]) * c.y + double(m[0][2])) / w;
+        const double y = (double(m[1][0]) * c.x + double(m[1][1]) * c.y + double(m[1][2])) / w;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 4.0e6 || std::fabs(y) > 4.0e6)
+            return refuse("the matrix maps the layer out of range");
+        T.add(G3D::Vector2(float(x), float(y)));
+    }
+    const int X0 = int(T.x0() - 5.0f), X1 = int(T.x1() + 5.0f);
+    const int Y0 = int(T.y0() - 5.0f), Y1 = int(T.y1() + 5.0f);
+    const int tx0 = std::max(X0 >> 7, -32768), tx1 = std::min(X1 >> 7, 32767);
+    const int ty0 = std::max(Y0 >> 7, -32768), ty1 = std::min(Y1 >> 7, 32767);
+    if ((long long)(tx1 - tx0 + 1) * (long long)(ty1 - ty0 + 1) > kMaxDestinationTiles)
+        return refuse("the result would cover too many tiles");
+
+    const long long sx0 = (long long)R.x0(), sx1 = (long long)R.x1();
+    const long long sy0 = (long long)R.y0(), sy1 = (long long)R.y1();
+    const long long W = sx1 - sx0 + 1, H = sy1 - sy0 + 1;
+    const uint64_t bytes = uint64_t(W) * uint64_t(H) * 4 * (mask ? 2 : 1);
+    if (bytes > kMaxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
+
+    std::unique_lock<std::mutex> lock(updated.mutex);
+    if (mask) {
+        seedWithCopies(dst, *this);
+        std::shared_ptr<Layer> maskRef(std::shared_ptr<Layer>(), const_cast<Layer*>(mask));
+        dst.clearLayer(maskRef, false, false);
+    } else {
+        dst.d->tiles.clear();
+        dst.d->boundingBox = G3D::Rect2D::empty();
+    }
+    std::vector<uint8_t> source(size_t(W * H * 4));
+    getPixelRect(source.data(), int(sx0), int(sy0), int(W), int(H));
+    std::vector<uint8_t> maskSource;
+    if (mask) {
+        maskSource.resize(size_t(W * H * 4));
+        mask->getPixelRect(maskSource.data(), int(sx0), int(sy0), int(W), int(H));
+    }
+    const int rows = ty1 - ty0 + 1, cols = tx1 - tx0 + 1;
+    std::vector<Tile*> grid(size_t(rows) * cols);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            std::shared_ptr<Tile> t = dst.getTileCreateIfNull(tx, ty);
+            t->empty = false;
+            grid[size_t(ty - ty0) * cols + (tx - tx0)] = t.get();
+        }
+    }
+    lock.unlock();
+
+    const Buffer src{source.data(), W, H};
+    const Buffer msk{maskSource.data(), W, H};
+    const Sampler sample = samplerFor(filter);
+    double i[9];
+    for (int k = 0; k < 9; ++k) i[k] = inv[k / 3][k % 3];
+
+    auto rowBody = [&](int r) {
+        const int ty = ty0 + r;
+        for (int c = 0; c < cols; ++c) {
+            const int tx = tx0 + c;
+            Tile* D = grid[size_t(r) * cols + c];
+            for (int py = 0; py < kTile; ++py) {
+                const double y = double(ty) * kTile + py;
+                for (int px = 0; px < kTile; ++px) {
+                    const double x = double(tx) * kTile + px;
+                    double t = i[0] * x + i[1] * y + i[2], u = i[3] * x + i[4] * y + i[5];
+                    if (!affine) {
+                        const double w = i[6] * x + i[7] * y + i[8];
+                        t /= w;
+                        u /= w;
+                    }
+                    uint8_t s[4];
+                    if (!sample(src, t - double(sx0), u - double(sy0), s) || s[3] == 0) continue;
+                    uint8_t* dp = D->pixels + (size_t(py) * kTile + px) * 4;
+                    if (!mask) {
+                        std::memcpy(dp, s, 4);
+                        continue;
+                    }
+                    uint8_t ms[4];
+                    if (!sample(msk, t - double(sx0), u - double(sy0), ms) || ms[3] == 0) continue;
+                    const unsigned dm = ms[3];
+                    if (dm == 255 && (dp[3] == 0 || s[3] == 255)) {
+                        std::memcpy(dp, s, 4);
+                        continue;
+                    }
+                    s[3] = uint8_t((unsigned(s[3]) * dm) >> 8);
+                    if (s[3] != 0) compositePixel(dp, s, 0xFFFF);
+                }
+            }
+            std::lock_guard<std::mutex> g(updated.mutex);
+            updated.updatedTiles.push_back(TileUtils::makeKey(tx, ty));
+        }
+    };
+    if (rows == 1) {
+        rowBody(0);
+    } else {
+        tbb::parallel_for(0, rows, rowBody);
+    }
+    if (updateBounds) dst.generateBoundingBox();
+    finish(updated, false);
+    return true;
+}

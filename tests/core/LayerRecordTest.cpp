@@ -1,0 +1,201 @@
+#include "Layer.h"
+#include "LayerTestUtils.h"
+#include "LayerText.h"
+#include <gtest/gtest.h>
+
+using namespace layertest;
+using G3D::BinaryInput;
+using G3D::BinaryOutput;
+
+namespace {
+
+std::vector<uint8_t> recordOf(const Layer& l) {
+    BinaryOutput out;
+    std::string error;
+    EXPECT_TRUE(l.streamOut(out, error));
+    return bytesOf(out);
+}
+
+std::shared_ptr<Layer> readRecord(const std::vector<uint8_t>& bytes, bool expectAllRead = true) {
+    auto l = std::make_shared<Layer>();
+    BinaryInput in(bytes.data(), G3D::int64(bytes.size()), G3D::G3D_LITTLE_ENDIAN);
+    std::string error;
+    EXPECT_TRUE(l->streamIn(in, error));
+    if (expectAllRead) {
+        EXPECT_FALSE(in.hasMore());
+    }
+    return l;
+}
+
+} // namespace
+
+TEST(LayerRecord, BitmapLayerWithoutTilesIsByteExact) {
+    Layer l("Layer 1");
+    Bytes want;
+    want.u32(4).str(l.uuid()).str("Layer 1").u8(1).u32(0x3F800000).i32(0).u8(1).i32(0);
+    EXPECT_EQ(recordOf(l), want.b);
+}
+
+TEST(LayerRecord, GroupDescriptorCarriesExpandFlag) {
+    for (bool expand : {false, true}) {
+        auto root = std::make_shared<Layer>("root", LayerType::Group);
+        auto g = std::make_shared<Layer>("G", LayerType::Group);
+        auto child = std::make_shared<Layer>("L");
+        root->children() = {g};
+        g->children() = {child};
+        Layer::updateParents(root);
+        g->setGroupExpand(expand);
+
+        const std::string suffix = std::string(" GROUP:{ Expand:") + (expand ? "True" : "False") + " }";
+        Bytes want;
+        want.u32(4).str(g->uuid()).str("G" + suffix).u8(1).u32(0x3F800000).i32(0).u8(1).i32(0);
+        EXPECT_EQ(recordOf(*g), want.b);
+
+        auto back = readRecord(recordOf(*g));
+        EXPECT_EQ(back->type(), LayerType::Group);
+        EXPECT_EQ(back->label(), "G");
+        EXPECT_EQ(back->groupExpand(), expand);
+        EXPECT_EQ(back->uuid(), g->uuid());
+
+        // The member's descriptor is its label path.
+        auto member = readRecord(recordOf(*child));
+        EXPECT_EQ(member->label(), "G\\\\L");
+    }
+}
+
+TEST(LayerRecord, PropertiesRoundTrip) {
+    Layer l("p");
+    l.setVisible(false);
+    l.setOpacity(0.25f);
+    l.setBlendType(LayerBlendType::Screen);
+    l.setEditable(false);
+    auto back = readRecord(recordOf(l));
+    EXPECT_FALSE(back->visible());
+    EXPECT_EQ(back->opacity(), 0.25f);
+    EXPECT_EQ(back->blendType(), LayerBlendType::Screen);
+    EXPECT_FALSE(back->editable());
+}
+
+TEST(LayerRecord, TextLayerRoundTripsItsContent) {
+    Layer t("Title", LayerType::Text);
+    auto back = readRecord(recordOf(t));
+    EXPECT_EQ(back->type(), LayerType::Text);
+    EXPECT_EQ(back->label(), "Title");
+    ASSERT_NE(back->layerText(), nullptr);
+
+    // Without content it still reads back as a text layer.
+    t.setLayerText(nullptr);
+    back = readRecord(recordOf(t));
+    EXPECT_EQ(back->type(), LayerType::Text);
+    EXPECT_EQ(back->label(), "Title");
+}
+
+TEST(LayerRecord, EmptyTilesAreListedWithoutData) {
+    Layer l;
+    setPixel(l, 1, 1, {1, 2, 3, 4});
+    setPixel(l, 200, 1, {5, 6, 7, 8});
+    l.getTileCreateIfNull(5, 5); // empty
+    const auto bytes = recordOf(l);
+    // uuid, label, and 4 + 1 + 4 + 1 + 4 + 4 fixed bytes, then 3 entries.
+    EXPECT_EQ(bytes.size(), 4 + 39 + 15 + 1 + 4 + 4 + 1 + 4 + 3 * 5 + 2 * 65553u);
+    auto back = readRecord(bytes);
+    EXPECT_EQ(back->tileCount(), 2);
+    EXPECT_EQ(pixel(*back, 200, 1), (Pixel{5, 6, 7, 8}));
+    EXPECT_EQ(back->boundingBox(), G3D::Rect2D::xyxy(1, 1, 201, 2));
+}
+
+TEST(LayerRecord, ThousandTilesRoundTrip) {
+    Layer l;
+    for (int i = 0; i < 1000; ++i) setPixel(l, (i % 40 - 20) * 128 + i % 128, (i / 40 - 12) * 128, {uint8_t(i), 0, 0, 255});
+    auto back = readRecord(recordOf(l));
+    ASSERT_EQ(back->tileCount(), 1000);
+    for (const auto& [key, tile] : l.tiles()) {
+        auto t = back->tiles().at(key);
+        EXPECT_EQ(t->x, TileUtils::keyX(key));
+        EXPECT_EQ(t->y, TileUtils::keyY(key));
+        EXPECT_EQ(t->stamp, 0);
+        EXPECT_EQ(std::memcmp(t->pixels, tile->pixels, 65536), 0);
+    }
+}
+
+TEST(LayerRecord, OlderVersionsLackFields) {
+    // Version 1: no blend type, no editable byte, old tile blocks.
+    Bytes v1;
+    v1.u32(1).str("{u}").str("old").u8(0).f32(0.5f).u8(0).u8(0).u8(0).u8(0);
+    auto l = readRecord(v1.b);
+    EXPECT_EQ(l->uuid(), "{u}");
+    EXPECT_EQ(l->blendType(), LayerBlendType::Normal);
+    EXPECT_TRUE(l->editable());
+    EXPECT_FALSE(l->visible());
+    EXPECT_EQ(l->opacity(), 0.5f);
+
+    // Version 3: editable byte and a tile list, no blend type.
+    Bytes v3;
+    v3.u32(3).str("{u}").str("three").u8(1).f32(1).u8(0).i32(1).i32(TileUtils::makeKey(-1, 2)).u8(1).tile({9, 9, 9, 9});
+    l = readRecord(v3.b);
+    EXPECT_FALSE(l->editable());
+    EXPECT_EQ(pixel(*l, -1, 256), (Pixel{9, 9, 9, 9}));
+    EXPECT_EQ(l->getTile(-1, 2)->x, -1);
+}
+
+TEST(LayerRecord, OldQuadrantBlocksPlaceTiles) {
+    // Block 2 (negative columns and rows) holding one column of two tiles.
+    Bytes v2;
+    v2.u32(2).str("{u}").str("q").u8(1).f32(1).u8(1);
+    v2.u8(0);                                                        // block 1 absent
+    v2.u8(1).i32(0).i32(1).i32(2).u8(1).tile({1, 0, 0, 255}).u8(1).tile({2, 0, 0, 255});
+    v2.u8(0).u8(0);                                                  // blocks 3, 4 absent
+    auto l = readRecord(v2.b);
+    EXPECT_EQ(l->tileCount(), 2);
+    EXPECT_EQ(pixel(*l, 0, 0)[0], 1);
+    EXPECT_EQ(pixel(*l, 0, -128)[0], 2);
+
+    // Blocks in order, a later one replacing an earlier one at column 0.
+    Bytes v0;
+    v0.u32(0).str("{u}").str("q").u8(1).f32(1);
+    v0.u8(1).i32(0).i32(2).i32(1).u8(1).tile({1, 0, 0, 255}).i32(1).u8(1).tile({2, 0, 0, 255}); // (0,0), (1,0)
+    v0.u8(0);
+    v0.u8(1).i32(0).i32(2).i32(2).u8(0).u8(1).tile({3, 0, 0, 255}).i32(0);                  // (-0,1)
+    v0.u8(1).i32(0).i32(1).i32(1).u8(1).tile({4, 0, 0, 255});                               // (0,-0)
+    l = readRecord(v0.b);
+    EXPECT_EQ(pixel(*l, 0, 0)[0], 4);
+    EXPECT_EQ(pixel(*l, 128, 0)[0], 2);
+    EXPECT_EQ(pixel(*l, 0, 128)[0], 3);
+    EXPECT_EQ(l->tileCount(), 3);
+}
+
+TEST(LayerRecord, DamagedRecordsThrowWithoutHugeAllocations) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"tile count far above the data", {}};
+        c.bytes.u32(4).str("{u}").str("x").u8(1).f32(1).i32(0).u8(1).i32(0x7fffffff).i32(0).u8(0);
+        cases.push_back(c);
+    }
+    {
+        Case c{"tile of another size", {}};
+        c.bytes.u32(4).str("{u}").str("x").u8(1).f32(1).i32(0).u8(1).i32(1).i32(0).u8(1);
+        c.bytes.u32(1).u8(0).i32(2).u64(16);
+        for (int i = 0; i < 16; ++i) c.bytes.u8(0xff);
+        cases.push_back(c);
+    }
+    {
+        Case c{"old column count far above the data", {}};
+        c.bytes.u32(1).str("{u}").str("x").u8(1).f32(1).u8(1).i32(0).i32(0x7fffffff).i32(0x7fffffff);
+        cases.push_back(c);
+    }
+    {
+        Case c{"label without its end", {}};
+        c.bytes.u32(4).str("{u}").u8('a').u8('b');
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        Layer l;
+        BinaryInput in(c.bytes.b.data(), G3D::int64(c.bytes.b.size()), G3D::G3D_LITTLE_ENDIAN);
+        std::string error;
+        EXPECT_THROW(l.streamIn(in, error), const char*) << c.what;
+    }
+}

@@ -1,0 +1,275 @@
+#include "Canvas.h"
+#include "Layer.h"
+#include "LayerTestUtils.h"
+#include "LayerText.h"
+#include "SimpleImage.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace layertest;
+
+TEST(Layer, NewLayerDefaults) {
+    Layer l;
+    EXPECT_EQ(l.label(), "Untitled Layer");
+    EXPECT_EQ(l.type(), LayerType::Bitmap);
+    ASSERT_EQ(l.uuid().size(), 38u);
+    EXPECT_EQ(l.uuid().front(), '{');
+    EXPECT_EQ(l.uuid().back(), '}');
+    EXPECT_EQ(l.opacity(), 1.0f);
+    EXPECT_TRUE(l.visible());
+    EXPECT_TRUE(l.editable());
+    EXPECT_TRUE(l.groupExpand());
+    EXPECT_TRUE(l.boundingBox().isEmpty());
+    EXPECT_EQ(l.tileCount(), 0);
+    EXPECT_EQ(l.layerText(), nullptr);
+    EXPECT_NE(Layer().uuid(), l.uuid());
+}
+
+TEST(Layer, NamesOfTypesAndBlendModes) {
+    std::string s = "keep";
+    Layer l("x", LayerType::Group);
+    l.type(s);
+    EXPECT_EQ(s, "Group");
+    l.setBlendType(LayerBlendType(17));
+    l.blendType(s);
+    EXPECT_EQ(s, "Substract");
+    l.setBlendType(LayerBlendType(18));
+    l.blendType(s);
+    EXPECT_EQ(s, "Substract"); // no name: left as it was
+}
+
+TEST(Layer, SetTypeTextCreatesContentOnce) {
+    Layer l;
+    l.setType(LayerType::Text);
+    auto text = l.layerText();
+    ASSERT_NE(text, nullptr);
+    l.setType(LayerType::Text);
+    EXPECT_EQ(l.layerText(), text);
+    EXPECT_NE(Layer("t", LayerType::Text).layerText(), nullptr);
+}
+
+TEST(Layer, CopyIsDeepForTilesAndFollowsFlagsForChildren) {
+    auto group = std::make_shared<Layer>("G", LayerType::Group);
+    auto child = std::make_shared<Layer>("A");
+    group->children().push_back(child);
+    group->children().push_back(nullptr);
+    setPixel(*group, 3, 3, {1, 2, 3, 255});
+
+    Layer shallow(*group);
+    EXPECT_NE(shallow.uuid(), group->uuid());
+    ASSERT_EQ(shallow.children().size(), 1u); // null children dropped
+    EXPECT_EQ(shallow.children()[0], child);
+    setPixel(shallow, 3, 3, {9, 9, 9, 9});
+    EXPECT_EQ(pixel(*group, 3, 3), (Pixel{1, 2, 3, 255}));
+
+    Layer deep(*group, true, true);
+    EXPECT_EQ(deep.uuid(), group->uuid());
+    ASSERT_EQ(deep.children().size(), 1u);
+    EXPECT_NE(deep.children()[0], child);
+    EXPECT_EQ(deep.children()[0]->uuid(), child->uuid());
+    EXPECT_EQ(deep.getTile(0, 0)->stamp, group->getTile(0, 0)->stamp);
+}
+
+TEST(Layer, CopyOfTextLayerOwnsItsText) {
+    Layer t("t", LayerType::Text);
+    Layer c(t);
+    ASSERT_NE(c.layerText(), nullptr);
+    EXPECT_NE(c.layerText(), t.layerText());
+}
+
+TEST(Layer, HierarchyCountsAndWorldValues) {
+    auto root = std::make_shared<Layer>("root", LayerType::Group);
+    auto b = std::make_shared<Layer>("B", LayerType::Group);
+    auto a = std::make_shared<Layer>("A", LayerType::Group);
+    auto leaf = std::make_shared<Layer>("L");
+    auto x = std::make_shared<Layer>("X"), y = std::make_shared<Layer>("Y");
+    root->children() = {b};
+    b->children() = {a, x};
+    a->children() = {leaf, y};
+    Layer::updateParents(root);
+
+    EXPECT_EQ(b->countChildren(false), 3);
+    EXPECT_EQ(b->countChildren(true), 4);
+    EXPECT_EQ(leaf->hierarchyLabel(), "B\\\\A\\\\L");
+    EXPECT_EQ(x->hierarchyLabel(), "B\\\\X");
+    EXPECT_TRUE(root->isChild(leaf, true));
+    EXPECT_FALSE(root->isChild(leaf, false));
+    EXPECT_FALSE(root->isChild(nullptr, true));
+
+    a->setOpacity(0.5f);
+    leaf->setOpacity(0.5f);
+    EXPECT_FLOAT_EQ(leaf->worldOpacity(), 0.25f);
+    EXPECT_TRUE(leaf->worldVisible());
+    b->setVisible(false);
+    EXPECT_FALSE(leaf->worldVisible());
+    b->setEditable(false);
+    EXPECT_FALSE(leaf->worldEditable());
+
+    std::shared_ptr<Layer> gone = a;
+    b->removeChild(gone);
+    EXPECT_EQ(b->children().size(), 1u);
+    auto orphan = std::make_shared<Layer>("O");
+    {
+        auto p = std::make_shared<Layer>("P", LayerType::Group);
+        orphan->setParent(p);
+    }
+    EXPECT_EQ(orphan->hierarchyLabel(), "O");
+}
+
+TEST(Layer, RectTilesIncludeTheEdgePastTheRectangle) {
+    struct Case {
+        int x, y, w, h;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 128, 128, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {-128, 0, 1, 1, {{-2, 0}, {-1, 0}}},
+        {5, 5, 10, 10, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::unordered_set<int> keys;
+        Layer::getRectTiles(keys, c.x, c.y, c.w, c.h);
+        std::unordered_set<int> want;
+        for (auto [tx, ty] : c.expected) want.insert(TileUtils::makeKey(tx, ty));
+        EXPECT_EQ(keys, want) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+    std::unordered_set<int> keys;
+    Layer::getRectTiles(keys, G3D::Rect2D::inf());
+    EXPECT_TRUE(keys.empty()); // an unbounded rectangle names no finite set
+}
+
+TEST(Layer, PixelAccessAcrossNegativeTiles) {
+    Layer l;
+    EXPECT_EQ(l.getPixel(-1, -1), nullptr);
+    EXPECT_EQ(l.getPixel(-1, -1, false, false), nullptr);
+    setPixel(l, -1, -1, {1, 2, 3, 4});
+    auto t = l.getTile(-1, -1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->empty);
+    EXPECT_EQ(t->pixels[(127 * 128 + 127) * 4 + 3], 4);
+    EXPECT_EQ(l.tileStampCounter(), 1);
+
+    std::vector<uint8_t> rect(3 * 2 * 4, 0xee);
+    l.getPixelRect(rect.data(), -2, -1, 3, 2);
+    EXPECT_EQ(rect[4 + 0], 1);   // (-1, -1)
+    EXPECT_EQ(rect[8 + 3], 0);   // (0, -1): no tile there
+    EXPECT_EQ(rect[12 + 3], 0);  // (-2, 0)
+}
+
+TEST(Layer, BoundingBoxFromPixels) {
+    Layer l;
+    setPixel(l, 200, 5, {0, 0, 0, 1});
+    l.generateBoundingBox();
+    EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(200, 5, 201, 6));
+
+    setPixel(l, -300, 700, {0, 0, 0, 255});
+    l.generateBoundingBox();
+    EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(-300, 5, 201, 701));
+
+    Layer clearTiles;
+    clearTiles.getTileCreateIfNull(0, 0)->empty = false;
+    clearTiles.generateBoundingBox();
+    EXPECT_TRUE(clearTiles.boundingBox().isEmpty());
+}
+
+TEST(Layer, BoundingBoxOfFarApartTiles) {
+    Layer l;
+    setPixel(l, -32768 * 128, -32768 * 128, {0, 0, 0, 255});
+    setPixel(l, 32767 * 128 + 127, 32767 * 128 + 127, {0, 0, 0, 255});
+    // A walk over the whole tile range between them would not finish.
+    l.generateBoundingBox();
+    EXPECT_EQ(l.boundingBox().x0(), -32768.0f * 128);
+    EXPECT_EQ(l.boundingBox().x1(), 32768.0f * 128);
+}
+
+TEST(Layer, TileRangeOfEmptyTiles) {
+    Layer l;
+    int a, b, c, d;
+    l.tileRange(a, b, c, d);
+    EXPECT_EQ((std::array<int, 4>{a, b, c, d}), (std::array<int, 4>{0, 0, 0, 0}));
+    l.getTileCreateIfNull(3, 4);
+    l.tileRange(a, b, c, d);
+    EXPECT_EQ((std::array<int, 4>{a, b, c, d}), (std::array<int, 4>{0xFFFF, 0xFFFF, -0xFFFF, -0xFFFF}));
+    setPixel(l, -130, 260, {0, 0, 0, 1});
+    l.tileRange(a, b, c, d);
+    EXPECT_EQ((std::array<int, 4>{a, b, c, d}), (std::array<int, 4>{-2, 2, -2, 2}));
+}
+
+TEST(Layer, TileMapNeverHoldsNullEntries) {
+    Layer l;
+    l.insertTile(1, 1, std::make_shared<Tile>(128, 1, 1));
+    l.insertTile(1, 1, nullptr);
+    EXPECT_EQ(l.tileCount(), 0);
+
+    // An entry planted through the raw map counts as missing and is replaced
+    // where tiles are created.
+    l.tiles()[TileUtils::makeKey(2, 2)] = nullptr;
+    auto t = l.getTileCreateIfNull(2, 2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(l.getTile(2, 2), t);
+}
+
+// Every operation survives a tile-map entry without a tile.
+TEST(Layer, OperationsTolerateEntriesWithoutTiles) {
+    using Op = std::function<void(std::shared_ptr<Layer>, std::shared_ptr<Layer>)>;
+    const std::vector<std::pair<const char*, Op>> ops = {
+        {"generateBoundingBox", [](auto l, auto) { l->generateBoundingBox(); }},
+        {"copy", [](auto l, auto) { Layer c(*l); }},
+        {"composite into", [](auto l, auto o) { l->compositeLayer(o, false, 0.5f, LayerBlendType::Normal); }},
+        {"composite from", [](auto l, auto o) { o->compositeLayer(l, false, 1.0f, LayerBlendType::Multiply); }},
+        {"blendLayer", [](auto l, auto o) { l->blendLayer(o, o); }},
+        {"maskLayer", [](auto l, auto o) { l->maskLayer(o); }},
+        {"addMaskLayer", [](auto l, auto o) { l->addMaskLayer(o); }},
+        {"subtractMaskLayer", [](auto l, auto o) { l->subtractMaskLayer(o); }},
+        {"removeLayer", [](auto l, auto o) { o->removeLayer(l); }},
+        {"eraseLayer", [](auto l, auto o) { o->eraseLayer(l, 1.0f); }},
+        {"copyLayer", [](auto l, auto o) { o->copyLayer(l); }},
+        {"cropLayer", [](auto l, auto) { l->cropLayer(0, 0, 10, 10); }},
+        {"rotateLayer", [](auto l, auto) { l->rotateLayer(CanvasRotateMode::Rotate90c); }},
+        {"clearLayer mask", [](auto l, auto o) { l->clearLayer(o, true, true); }},
+        {"translate", [](auto l, auto) { l->translate(G3D::Vector2(5, 5), true); }},
+        {"transform", [](auto l, auto) { l->transform(G3D::Matrix2D::scale(2), TransformFilterType::Average); }},
+        {"preAllocateTiles", [](auto l, auto) { l->preAllocateTiles(nullptr); }},
+        {"streamOut", [](auto l, auto) {
+             G3D::BinaryOutput out;
+             std::string e;
+             l->streamOut(out, e);
+         }},
+        {"memSize", [](auto l, auto) { (void)l->memSize(); }},
+        {"getPixelRect", [](auto l, auto) {
+             std::vector<uint8_t> b(200 * 4);
+             l->getPixelRect(b.data(), -10, 0, 200, 1);
+         }},
+    };
+    for (const auto& [name, op] : ops) {
+        auto l = solidLayer(0, 0, 20, 20, {10, 20, 30, 200});
+        l->tiles()[TileUtils::makeKey(1, 0)] = nullptr;
+        l->tiles()[TileUtils::makeKey(-1, 0)] = nullptr;
+        auto o = solidLayer(0, 0, 300, 20, {50, 60, 70, 128});
+        o->tiles()[TileUtils::makeKey(0, 1)] = nullptr;
+        op(l, o);
+        SUCCEED() << name;
+    }
+}
+
+TEST(Layer, FromImageCutsIntoTiles) {
+    SimpleImage image(130, 2, 4);
+    for (size_t i = 0; i < image.size; ++i) image.data[i] = uint8_t(i);
+    Layer l(image, "img");
+    EXPECT_EQ(l.label(), "img");
+    EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(0, 0, 130, 2));
+    EXPECT_EQ(l.tileCount(), 2);
+    const unsigned char* p = l.getPixel(129, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], uint8_t((1 * 130 + 129) * 4));
+    EXPECT_FALSE(l.getTile(1, 0)->empty);
+    EXPECT_EQ(l.getTile(1, 0)->stamp, 0);
+}
+
+TEST(Layer, MemSizeCountsEntriesTilesAndThumbnail) {
+    Layer l("ab");
+    const uint64_t base = 272 + 38 + 2 + 16;
+    EXPECT_EQ(l.memSize(), base);
+    l.getTileCreateIfNull(0, 0);
+    EXPECT_EQ(l.memSize(), base + 4 + 65568);
+}
