@@ -1,0 +1,219 @@
+#include "Layer.h"
+#include "LayerTestUtils.h"
+#include "LayerText.h"
+#include "Matrix2D.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+
+using namespace layertest;
+
+namespace {
+
+std::shared_ptr<Layer> patterned(int x0, int y0, int x1, int y1) {
+    auto l = std::make_shared<Layer>();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) setPixel(*l, x, y, {uint8_t(x * 7), uint8_t(y * 3), uint8_t(x + y), 255});
+    l->generateBoundingBox();
+    return l;
+}
+
+int nonEmptyTiles(const Layer& l) {
+    std::unordered_set<int> keys;
+    l.getTiles(keys);
+    return int(keys.size());
+}
+
+} // namespace
+
+TEST(LayerTranslate, WholeTileMoves) {
+    for (bool copy : {false, true}) {
+        auto l = solidLayer(0, 0, 128, 128, {1, 2, 3, 255});
+        l->translate(G3D::Vector2(128, 0), copy);
+        EXPECT_EQ(pixel(*l, 128, 5), (Pixel{1, 2, 3, 255}));
+        EXPECT_EQ(pixel(*l, 5, 5)[3], copy ? 255 : 0);
+        EXPECT_EQ(nonEmptyTiles(*l), copy ? 2 : 1);
+        EXPECT_EQ(l->boundingBox(), copy ? G3D::Rect2D::xyxy(0, 0, 256, 128) : G3D::Rect2D::xyxy(128, 0, 256, 128));
+    }
+}
+
+TEST(LayerTranslate, FractionalOffsetMovesTheBoxOnly) {
+    auto l = patterned(0, 0, 4, 4);
+    l->translate(G3D::Vector2(0.7f, 0.7f), false);
+    EXPECT_EQ(pixel(*l, 3, 3), (Pixel{21, 9, 6, 255}));
+    EXPECT_FLOAT_EQ(l->boundingBox().x0(), 0.7f);
+}
+
+TEST(LayerTranslate, NegativeAndUnalignedOffsets) {
+    auto l = patterned(0, 0, 200, 3);
+    auto expected = patterned(0, 0, 200, 3);
+    l->translate(G3D::Vector2(-37, 5), false);
+    for (int x = 0; x < 200; x += 13) EXPECT_EQ(pixel(*l, x - 37, 6), pixel(*expected, x, 1)) << x;
+}
+
+TEST(LayerTranslate, MaskedMoveClearsTheOldPlace) {
+    auto l = std::make_shared<Layer>();
+    l->fillColorLayer(0, 0, 64, 1, 200, 0, 0, 255);
+    l->fillColorLayer(64, 0, 128, 1, 0, 0, 200, 255);
+    l->generateBoundingBox();
+    auto mask = solidLayer(0, 0, 64, 1, {0, 0, 0, 255});
+    l->translate(mask, G3D::Vector2(64, 0), false);
+    EXPECT_EQ(pixel(*l, 10, 0)[3], 0);
+    EXPECT_EQ(pixel(*l, 70, 0), (Pixel{200, 0, 0, 255}));
+    EXPECT_EQ(l->boundingBox(), G3D::Rect2D::xyxy(64, 0, 128, 1));
+
+    auto dup = solidLayer(0, 0, 10, 1, {5, 5, 5, 255});
+    dup->translate(solidLayer(0, 0, 10, 1, {0, 0, 0, 255}), G3D::Vector2(20, 0), true);
+    EXPECT_EQ(pixel(*dup, 5, 0)[3], 255);
+    EXPECT_EQ(pixel(*dup, 25, 0)[3], 255);
+}
+
+TEST(LayerTranslate, EmptyLayerAndProgressRecord) {
+    Layer empty;
+    empty.getTileCreateIfNull(0, 0);
+    auto dst = solidLayer(0, 0, 1, 1, {1, 1, 1, 255});
+    Layer::TransformUpdatedTiles updated;
+    updated.busy = true;
+    updated.updatedTiles = {1, 2};
+    empty.translateCopy(dst, updated, G3D::Vector2(1, 1), nullptr, false, true);
+    EXPECT_FALSE(updated.busy);
+    EXPECT_TRUE(updated.updatedTiles.empty());
+    EXPECT_EQ(pixel(*dst, 0, 0)[3], 255);
+    empty.translate(G3D::Vector2(1, 1), false);
+    EXPECT_EQ(empty.tileCount(), 0);
+
+    auto src = solidLayer(0, 0, 128, 128, {1, 1, 1, 255});
+    updated.busy = true;
+    src->translateCopy(dst, updated, G3D::Vector2(64, 0), nullptr, false, false);
+    EXPECT_FALSE(updated.busy);
+    std::vector<int> keys(updated.updatedTiles.begin(), updated.updatedTiles.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{TileUtils::makeKey(0, 0), TileUtils::makeKey(1, 0)}));
+    EXPECT_TRUE(dst->boundingBox().isEmpty()); // emptied, not set from the move
+}
+
+TEST(LayerTranslate, TextLayerMovesItsTransform) {
+    Layer t("t", LayerType::Text);
+    t.translate(G3D::Vector2(3, 4), false);
+    EXPECT_EQ(t.layerText()->transform(), G3D::Matrix2D::translation(3, 4));
+    EXPECT_FALSE(t.layerText()->needsRedraw());
+}
+
+TEST(LayerTranslate, OffsetsBeyondTheKeyRangeDropTiles) {
+    auto l = solidLayer(0, 0, 1, 1, {1, 1, 1, 255});
+    l->translate(G3D::Vector2(40000.0f * 128, 0), false);
+    EXPECT_EQ(nonEmptyTiles(*l), 0);
+    auto keep = solidLayer(0, 0, 1, 1, {1, 1, 1, 255});
+    keep->translate(G3D::Vector2(NAN, 0), false); // refused
+    EXPECT_EQ(pixel(*keep, 0, 0)[3], 255);
+}
+
+TEST(LayerTransform, IdentityNearestReproduces) {
+    auto l = patterned(-20, 100, 150, 140);
+    auto original = patterned(-20, 100, 150, 140);
+    l->transform(G3D::Matrix2D::identity(), TransformFilterType::Nearest);
+    for (int y = 95; y < 145; y += 3)
+        for (int x = -25; x < 155; x += 5) ASSERT_EQ(pixel(*l, x, y), pixel(*original, x, y)) << x << "," << y;
+    EXPECT_EQ(l->boundingBox(), original->boundingBox());
+}
+
+TEST(LayerTransform, IdentityBicubicKeepsUniformAreasAndSoftensEdges) {
+    auto l = solidLayer(0, 0, 20, 20, {100, 150, 200, 255});
+    l->transform(G3D::Matrix2D::identity(), TransformFilterType::Bicubic);
+    EXPECT_EQ(pixel(*l, 10, 10), (Pixel{100, 150, 200, 255}));
+    const Pixel edge = pixel(*l, 0, 10);
+    EXPECT_GT(edge[3], 0);
+    EXPECT_LT(edge[3], 255);
+    EXPECT_GT(edge[0], 100); // blends towards transparent white
+}
+
+TEST(LayerTransform, AverageScaleSamplesInside) {
+    auto l = solidLayer(0, 0, 8, 8, {40, 40, 40, 255});
+    l->transform(G3D::Matrix2D::scale(2), TransformFilterType::Average);
+    EXPECT_EQ(pixel(*l, 8, 8), (Pixel{40, 40, 40, 255}));
+    EXPECT_EQ(pixel(*l, 0, 0)[3], 0);   // (0, 0) maps to -0.5 after the half-pixel shift
+    EXPECT_EQ(pixel(*l, 17, 17)[3], 0); // needs pixel 8, outside the source
+}
+
+TEST(LayerTransform, GroupUnchangedTextMarkedForRedraw) {
+    auto g = std::make_shared<Layer>("g", LayerType::Group);
+    g->fillColorLayer(0, 0, 2, 2, 1, 1, 1, 255);
+    g->generateBoundingBox();
+    g->transform(G3D::Matrix2D::scale(3), TransformFilterType::Nearest);
+    EXPECT_EQ(g->boundingBox(), G3D::Rect2D::xyxy(0, 0, 2, 2));
+
+    Layer t("t", LayerType::Text);
+    t.fillColorLayer(0, 0, 2, 2, 1, 1, 1, 255);
+    t.layerText()->setTransform(G3D::Matrix2D::translation(1, 0));
+    t.transform(G3D::Matrix2D::scale(2), TransformFilterType::Bicubic);
+    EXPECT_EQ(t.layerText()->transform(), G3D::Matrix2D::scale(2) * G3D::Matrix2D::translation(1, 0));
+    EXPECT_TRUE(t.layerText()->needsRedraw());
+    EXPECT_EQ(pixel(t, 1, 1)[3], 255);
+}
+
+TEST(LayerTransform, CopyListsEveryTileOfTheRegion) {
+    auto src = solidLayer(0, 0, 10, 10, {1, 1, 1, 255});
+    auto dst = std::make_shared<Layer>();
+    Layer::TransformUpdatedTiles updated;
+    updated.busy = true;
+    src->transformCopy(dst, updated, G3D::Matrix2D::translation(-10, 0), nullptr, TransformFilterType::Nearest, true,
+                       false);
+    EXPECT_FALSE(updated.busy);
+    // Region -15..5 by -5..15: tile columns -1..0, rows -1..0.
+    EXPECT_EQ(updated.updatedTiles.size(), 4u);
+    EXPECT_EQ(pixel(*dst, -10, 0)[3], 255);
+    EXPECT_TRUE(dst->boundingBox().isEmpty());
+}
+
+TEST(LayerTransform, MaskedTransformKeepsTheRest) {
+    auto l = std::make_shared<Layer>();
+    l->fillColorLayer(0, 0, 20, 1, 9, 9, 9, 255);
+    l->generateBoundingBox();
+    auto mask = solidLayer(0, 0, 10, 1, {0, 0, 0, 255});
+    l->transform(mask, G3D::Matrix2D::translation(0, 50), TransformFilterType::Nearest);
+    EXPECT_EQ(pixel(*l, 5, 0)[3], 0);
+    EXPECT_EQ(pixel(*l, 15, 0)[3], 255);
+    EXPECT_EQ(pixel(*l, 5, 50)[3], 255);
+}
+
+// Bad matrices and far-apart content are refused, leaving the layer as it was.
+TEST(LayerTransform, RefusesSingularMatricesAndHugeExtents) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<Layer> layer;
+        G3D::Matrix2D m;
+    };
+    auto farApart = std::make_shared<Layer>();
+    setPixel(*farApart, -30000 * 128, 0, {1, 1, 1, 255});
+    setPixel(*farApart, 30000 * 128, 0, {1, 1, 1, 255});
+    farApart->generateBoundingBox();
+    const std::vector<Case> cases = {
+        {"singular", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}), G3D::Matrix2D::scale(0)},
+        {"huge scale", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}), G3D::Matrix2D::scale(1e6f)},
+        {"points at infinity", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}),
+         G3D::Matrix2D(1, 0, 0, 0, 1, 0, 0.1f, 0, 0)},
+        {"far apart tiles", farApart, G3D::Matrix2D::identity()},
+    };
+    for (const Case& c : cases) {
+        Layer before(*c.layer);
+        c.layer->transform(c.m, TransformFilterType::Bicubic);
+        EXPECT_EQ(c.layer->tileCount(), before.tileCount()) << c.what;
+        EXPECT_EQ(c.layer->boundingBox(), before.boundingBox()) << c.what;
+        Layer::TransformUpdatedTiles updated;
+        updated.busy = true;
+        auto dst = std::make_shared<Layer>();
+        c.layer->transformCopy(dst, updated, c.m, nullptr, TransformFilterType::Nearest, false, true);
+        EXPECT_FALSE(updated.busy) << c.what;
+        EXPECT_EQ(dst->tileCount(), 0) << c.what;
+    }
+}
+
+TEST(LayerTransform, RotationKeepsContentWhole) {
+    auto l = solidLayer(0, 0, 64, 64, {10, 20, 30, 255});
+    const float a = float(M_PI) / 2;
+    l->transform(G3D::Matrix2D::translation(64, 0) * G3D::Matrix2D(std::cos(a), -std::sin(a), 0, std::sin(a),
+                                                                     std::cos(a), 0, 0, 0, 1),
+                 TransformFilterType::Nearest);
+    EXPECT_EQ(pixel(*l, 32, 32), (Pixel{10, 20, 30, 255}));
+    EXPECT_NEAR(l->boundingBox().width(), 64, 2);
+}
