@@ -7,3 +7,8 @@ find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
 find_library(FREEIMAGEPLUS_LIBRARY freeimageplus REQUIRED)
 target_include_directories(QuillCore PRIVATE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBRARY})
+# The compositing tile loops are written to vectorise: give them the full
+# vectoriser, and let it if-convert float code (nothing here reads the
+# floating-point exception flags).
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
+                            PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")

@@ -21,50 +21,69 @@ constexpr int kPixels = kTile * kTile;
 // 1 / a16, more than half a float ulp below 256), so the float quotient
 // truncates to the exact integer one. Float division vectorises; integer
 // division does not.
-inline uint32_t quotient(uint32_t m, float a) { return uint32_t(float(int32_t(m)) / a); }
+inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 
-// Source over at opacity op16, the rule of compositePixel for whole tiles.
-// With Full (opacity 1) opaque sources and sources over transparent
-// backdrops are copied as they are.
+
+// The hot loops get an AVX2 clone picked at load time; the default clone
+// keeps the library running on any x86-64.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUILL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILL_VECTOR_CLONES
+#endif
+
+// Source over at opacity op16, the rule of compositePixel for whole tiles,
+// written without branches so that it vectorises. With Full (opacity 1)
+// opaque sources and sources over transparent backdrops are copied as they
+// are. Every product of the colour sums is below 2^24, so float holds them
+// exactly.
 template <bool Full>
-void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16) {
+QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                                             uint32_t op16) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
         const uint32_t sa16 = ((sa << 8) * op16) >> 16;
         const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
         const uint32_t a16 = sa16 + k;
-        const float af = float(int32_t(a16 > 0 ? a16 : 1));
-        const uint32_t r = quotient(sa16 * (s & 0xff) + k * (dv & 0xff), af);
-        const uint32_t g = quotient(sa16 * ((s >> 8) & 0xff) + k * ((dv >> 8) & 0xff), af);
-        const uint32_t b = quotient(sa16 * ((s >> 16) & 0xff) + k * ((dv >> 16) & 0xff), af);
-        const uint32_t a = std::min(a16 >> 8, 255u);
-        uint32_t res = r | (g << 8) | (b << 16) | (a << 24);
-        if (da == 0) res = (s & 0xffffffu) | ((sa16 >> 8) << 24);
-        if (Full && (da == 0 || sa == 255)) res = s;
+        const float fs = float(int32_t(sa16)), fk = float(int32_t(k));
+        const float fa = float(int32_t(a16 > 0 ? a16 : 1));
+        const uint32_t r = uint32_t(int32_t((fs * float(int32_t(s & 0xff)) + fk * float(int32_t(dv & 0xff))) / fa));
+        const uint32_t g =
+            uint32_t(int32_t((fs * float(int32_t((s >> 8) & 0xff)) + fk * float(int32_t((dv >> 8) & 0xff))) / fa));
+        const uint32_t b =
+            uint32_t(int32_t((fs * float(int32_t((s >> 16) & 0xff)) + fk * float(int32_t((dv >> 16) & 0xff))) / fa));
+        const uint32_t a = a16 >> 8 < 255u ? a16 >> 8 : 255u;
+        const uint32_t blended = r | (g << 8) | (b << 16) | (a << 24);
+        const uint32_t overClear = (s & 0xffffffu) | ((sa16 >> 8) << 24);
+        uint32_t res = da == 0 ? overClear : blended;
+        if (Full) res = (da == 0 || sa == 255) ? s : res;
         dst[i] = sa == 0 ? dv : res;
     }
 }
 
 // The rule of blendPixel with the kernel inlined.
 template <typename Kernel>
-void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16, Kernel kernel) {
+QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                                             uint32_t op16, Kernel kernel) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
         const uint32_t sa16 = ((sa << 8) * op16) >> 16;
         const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
         const uint32_t a16 = sa16 + k;
-        const float af = float(int32_t(a16 > 0 ? a16 : 1));
-        uint32_t res = std::min(a16 >> 8, 255u) << 24;
-        for (int c = 0; c < 3; ++c) {
-            const uint32_t d16 = ((dv >> (8 * c)) & 0xff) << 8, s16 = ((s >> (8 * c)) & 0xff) << 8;
-            // k * d16 + sa16 * K < (k + sa16) * 0x10000 <= 2^32; the low byte
-            // cannot change the final quotient, so it is dropped first.
-            const uint32_t n = (k * d16 + sa16 * kernel(d16, s16)) >> 8;
-            res |= quotient(n, af) << (8 * c);
-        }
-        if (da == 0) res = (s & 0xffffffu) | ((sa16 >> 8) << 24);
+        const float fa = float(int32_t(a16 > 0 ? a16 : 1));
+        // k * d16 + sa16 * K < (k + sa16) * 0x10000 <= 2^32; the low byte
+        // cannot change the final quotient, so it is dropped first.
+        const uint32_t d0 = (dv & 0xff) << 8, d1 = ((dv >> 8) & 0xff) << 8, d2 = ((dv >> 16) & 0xff) << 8;
+        const uint32_t s0 = (s & 0xff) << 8, s1 = ((s >> 8) & 0xff) << 8, s2 = ((s >> 16) & 0xff) << 8;
+        const uint32_t r = uint32_t(quotient(int32_t((k * d0 + sa16 * kernel(d0, s0)) >> 8), fa));
+        const uint32_t g = uint32_t(quotient(int32_t((k * d1 + sa16 * kernel(d1, s1)) >> 8), fa));
+        const uint32_t b = uint32_t(quotient(int32_t((k * d2 + sa16 * kernel(d2, s2)) >> 8), fa));
+        const uint32_t a = a16 >> 8 < 255u ? a16 >> 8 : 255u;
+        const uint32_t blended = r | (g << 8) | (b << 16) | (a << 24);
+        const uint32_t overClear = (s & 0xffffffu) | ((sa16 >> 8) << 24);
+        const uint32_t res = da == 0 ? overClear : blended;
         dst[i] = sa == 0 ? dv : res;
     }
 }
