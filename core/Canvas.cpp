@@ -496,7 +496,10 @@ bool Canvas::streamInBody(G3D::BinaryInput& in, std::string& error) {
         std::shared_ptr<Layer> parent;
         if (Layer::splitStoredLabel(stored, parentPath, tail)) {
             auto it = byPath.find(parentPath);
-            if (it != byPath.end() && it->second != layer) parent = it->second;
+            // Only a group can take members: anything else would drop the
+            // layer out of the drawing order.
+            if (it != byPath.end() && it->second != layer && it->second->type() == LayerType::Group)
+                parent = it->second;
         }
         if (parent) {
             layer->setLabel(tail);

@@ -28,6 +28,10 @@ std::string newBracedUuid() {
 
 } // namespace
 
+// The canvas's root group ends a label path. A group the user labelled
+// "root" has a parent of its own, so it still counts.
+bool Layer::isTreeRoot(const Layer& layer) { return layer.label() == "root" && layer.parent().expired(); }
+
 Layer::Layer(const std::string& label, LayerType type) : d(new LayerData) {
     d->uuid = newBracedUuid();
     d->label = label;
@@ -197,7 +201,7 @@ int Layer::countChildren(bool includeGroups) {
 void Layer::hierarchyLabel(std::string& out) const {
     out = d->label;
     std::shared_ptr<Layer> p = d->parent.lock();
-    while (p && p->label() != "root") {
+    while (p && !isTreeRoot(*p)) {
         out = p->label() + "\\\\" + out;
         p = p->parent().lock();
     }

@@ -181,6 +181,7 @@ public:
     void clearLayer(std::shared_ptr<Layer> mask, bool outside, bool updateBoundingBox);
 
 private:
+    static bool isTreeRoot(const Layer& layer);
     // Stamps the tile from the layer's counter (atomic, used inside loops).
     void markTileChanged(Tile& tile) const;
     // The copy forms report whether they ran; the in-place forms keep the

@@ -88,17 +88,23 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
     }
 }
 
-// Behind: the source shows only where this layer is not opaque.
-void compositeBehindTile(uint8_t* dst, const uint8_t* src, float f) {
+// Behind: the source shows only where this layer is not opaque. Single
+// precision, in the order of the documented formula, without branches.
+QUILL_VECTOR_CLONES void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src, float f) {
     for (int i = 0; i < kPixels; ++i) {
-        const uint8_t* s = src + i * 4;
-        uint8_t* d = dst + i * 4;
-        if (s[3] == 0) continue;
-        const float g = float(d[3]) / 255.0f;
-        const float h = (float(s[3]) / 255.0f) * f * (1.0f - g);
-        const float l = h + g;
-        for (int c = 0; c < 3; ++c) d[c] = uint8_t(int((float(s[c]) * h + float(d[c]) * g) / l));
-        d[3] = uint8_t(std::min(int(l * 255.0f), 255));
+        const uint32_t s = src[i], dv = dst[i];
+        const uint32_t sa = s >> 24;
+        const float g = float(int32_t(dv >> 24)) / 255.0f;
+        const float h = (float(int32_t(sa)) / 255.0f) * f * (1.0f - g);
+        const float l = sa == 0 ? 1.0f : h + g;
+        uint32_t res = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float sc = float(int32_t((s >> (8 * c)) & 0xff)), dc = float(int32_t((dv >> (8 * c)) & 0xff));
+            res |= uint32_t(int32_t((sc * h + dc * g) / l)) << (8 * c);
+        }
+        const int32_t a = int32_t(l * 255.0f);
+        res |= uint32_t(a < 255 ? a : 255) << 24;
+        dst[i] = sa == 0 ? dv : res;
     }
 }
 
@@ -254,7 +260,7 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect
             src = snapshot.data();
         }
         if (behind) {
-            compositeBehindTile(e.dst->pixels, reinterpret_cast<const uint8_t*>(src), opacity);
+            compositeBehindTile(dst, src, opacity);
         } else if (mode == LayerBlendType::Normal) {
             // The kernel is chosen once per tile, never per pixel.
             if (full)

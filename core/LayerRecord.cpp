@@ -87,7 +87,7 @@ bool Layer::splitStoredLabel(const std::string& stored, std::string& parentPath,
 std::string Layer::storedHierarchyLabel() const {
     std::string out = encodeStoredLabel(d->label);
     std::shared_ptr<Layer> p = d->parent.lock();
-    while (p && p->label() != "root") {
+    while (p && !isTreeRoot(*p)) {
         out = encodeStoredLabel(p->label()) + kSeparator + out;
         p = p->parent().lock();
     }

@@ -116,6 +116,7 @@ TEST(CanvasRecord, AwkwardLabelsReadBackUnchanged) {
         "G",
         "",
         "} GROUP:{ TEXT:{ }",
+        "root",
     };
     for (const std::string& label : awkward) {
         Canvas c(10, 10);
@@ -168,6 +169,16 @@ TEST(CanvasRecord, OldRecordLabelsKeepTheirMeaning) {
     r.str("");
     auto c = readCanvas(r.b);
     EXPECT_EQ(tree(*c), (std::vector<std::string>{"Nope\\\\Tail", "G", "G/A", "Stage"}));
+
+    // A path naming a bitmap layer does not make it a parent: the layer
+    // would vanish from the drawing order.
+    Bytes b;
+    b.u32(4).i32(8).i32(8).str("").i32(0).i32(2);
+    b.u8(1).append(layerRecord("{1}", "B"));
+    b.u8(1).append(layerRecord("{2}", "B\\\\C"));
+    b.str("{1}");
+    c = readCanvas(b.b);
+    EXPECT_EQ(tree(*c), (std::vector<std::string>{"B", "B\\\\C"}));
     EXPECT_TRUE(c->getLayer("{2}")->groupExpand());
 }
 

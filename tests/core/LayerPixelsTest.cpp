@@ -59,6 +59,28 @@ TEST(LayerCompositing, TileLoopsMatchThePixelRules) {
     }
 }
 
+TEST(LayerCompositing, BehindFollowsItsFormulaOnEveryPixel) {
+    for (float f : {1.0f, 0.37f}) {
+        auto dst = std::make_shared<Layer>(), src = std::make_shared<Layer>();
+        randomPair(*dst, *src, 77);
+        Layer expected(*dst);
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                unsigned char* d = expected.getPixel(x, y);
+                const unsigned char* s = src->getPixel(x, y);
+                if (s[3] == 0) continue;
+                const float g = float(d[3]) / 255.0f;
+                const float h = (float(s[3]) / 255.0f) * f * (1.0f - g);
+                const float l = h + g;
+                for (int c = 0; c < 3; ++c) d[c] = uint8_t(int((float(s[c]) * h + float(d[c]) * g) / l));
+                d[3] = uint8_t(std::min(int(l * 255.0f), 255));
+            }
+        }
+        dst->compositeLayer(src, true, f, LayerBlendType::Darken);
+        EXPECT_EQ(std::memcmp(dst->getTile(0, 0)->pixels, expected.getTile(0, 0)->pixels, 65536), 0) << f;
+    }
+}
+
 TEST(LayerCompositing, NormalAtFullOpacityCopiesAndOtherwiseComposites) {
     auto dst = std::make_shared<Layer>(), src = std::make_shared<Layer>();
     setPixel(*src, 0, 0, {10, 20, 30, 255});
