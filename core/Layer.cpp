@@ -365,16 +365,33 @@ int scanEdge(const std::map<int, std::vector<const TileRef*>>& lines, bool colum
     auto scanLine = [&](const std::vector<const TileRef*>& line, int lineIndex, int& result) {
         bool found = false;
         for (const TileRef* t : line) {
+            // Row-major walks: rows are contiguous, columns are not.
             int best = -1;
-            // Walk the tile's pixels along the scanned axis from the searched side.
-            for (int a = 0; a < 128 && best < 0; ++a) {
-                const int v = fromHigh ? 127 - a : a;
-                for (int b = 0; b < 128; ++b) {
-                    const int x = columns ? v : b, y = columns ? b : v;
-                    if (t->px[(size_t(y) * 128 + x) * 4 + 3] != 0) {
-                        best = v;
-                        break;
+            if (columns) {
+                for (int y = 0; y < 128; ++y) {
+                    const uint8_t* row = t->px + size_t(y) * 128 * 4;
+                    if (fromHigh) {
+                        for (int x = 127; x > best; --x)
+                            if (row[x * 4 + 3] != 0) {
+                                best = x;
+                                break;
+                            }
+                    } else {
+                        const int stop = best < 0 ? 128 : best;
+                        for (int x = 0; x < stop; ++x)
+                            if (row[x * 4 + 3] != 0) {
+                                best = x;
+                                break;
+                            }
                     }
+                }
+            } else {
+                for (int a = 0; a < 128 && best < 0; ++a) {
+                    const int y = fromHigh ? 127 - a : a;
+                    const uint8_t* row = t->px + size_t(y) * 128 * 4;
+                    unsigned any = 0;
+                    for (int x = 0; x < 128; ++x) any |= row[x * 4 + 3];
+                    if (any) best = y;
                 }
             }
             if (best < 0) continue;

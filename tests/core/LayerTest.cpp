@@ -166,6 +166,13 @@ TEST(Layer, BoundingBoxFromPixels) {
     l.generateBoundingBox();
     EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(-300, 5, 201, 701));
 
+    // Several pixels of one tile: each edge comes from a different row.
+    Layer spread;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 50}, {5, 60}, {100, 2}, {120, 70}, {7, 90}})
+        setPixel(spread, x, y, {0, 0, 0, 9});
+    spread.generateBoundingBox();
+    EXPECT_EQ(spread.boundingBox(), G3D::Rect2D::xyxy(5, 2, 121, 91));
+
     Layer clearTiles;
     clearTiles.getTileCreateIfNull(0, 0)->empty = false;
     clearTiles.generateBoundingBox();
