@@ -1,12 +1,9 @@
 #include "CanvasToolsSettingsData.h"
 #include "BrushPreset.h"
 #include "QuillCoreStreams.h"
-#if __has_include("Font.h")
 #include "CharacterStyleSheet.h"
 #include "Font.h"
 #include "ParagraphStyleSheet.h"
-#define QUILL_HAS_TEXT_STYLES 1
-#endif
 
 CanvasToolsSettingsData::CanvasToolsSettingsData() {
     CanvasToolsSettingsData::reset(false);
@@ -40,9 +37,7 @@ void CanvasToolsSettingsData::reset(bool replaceObjects) {
     *gradientColorA = G3D::Color3::red();
     *gradientColorB = G3D::Color3::green();
 
-#ifdef QUILL_HAS_TEXT_STYLES
     textCurrentFont = std::make_shared<LayerTextTypes::Font>();
     textCurrentParagraphStyleSheet = std::make_shared<LayerTextTypes::ParagraphStyleSheet>();
     textCurrentCharacterStyleSheet = std::make_shared<LayerTextTypes::CharacterStyleSheet>();
-#endif
 }

@@ -129,6 +129,9 @@ TEST(CanvasToolsSettings, ResetKeepsTheBrushObjectsButReplacesTextStyles) {
     StoredCanvasToolsSettings s(store);
     auto brush = s.paintBrush();
     auto font = s.textCurrentFont();
+    auto paragraph = s.textCurrentParagraphStyleSheet();
+    auto character = s.textCurrentCharacterStyleSheet();
+    ASSERT_TRUE(font && paragraph && character);
     brush->setRadius(99);
     s.setFillMode(CanvasToolFillMode::QuickMatte);
     s.setCropWidth(640);
@@ -137,9 +140,9 @@ TEST(CanvasToolsSettings, ResetKeepsTheBrushObjectsButReplacesTextStyles) {
     EXPECT_EQ(brush->radius(), 3.0f);
     EXPECT_EQ(s.fillMode(), CanvasToolFillMode::PaintBucket);
     EXPECT_EQ(s.cropWidth(), 0);
-    if (font) {
-        EXPECT_NE(s.textCurrentFont().get(), font.get());
-    }
+    EXPECT_NE(s.textCurrentFont().get(), font.get());
+    EXPECT_NE(s.textCurrentParagraphStyleSheet().get(), paragraph.get());
+    EXPECT_NE(s.textCurrentCharacterStyleSheet().get(), character.get());
     EXPECT_TRUE(log.contains("CanvasToolsSettingsData::reset "));
 }
 
