@@ -12,3 +12,6 @@ target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBR
 # floating-point exception flags).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
+# zlib: ZIP-compressed channels of PSD layers.
+find_package(ZLIB REQUIRED)
+target_link_libraries(QuillCore PRIVATE ZLIB::ZLIB)

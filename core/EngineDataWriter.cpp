@@ -13,7 +13,7 @@ void EngineDataWriter::newLine() {
 void EngineDataWriter::beforeValue() {
     if (afterKey) {
         afterKey = false;
-    } else if (!text.empty() && text.back() != '\n' && text.back() != '\t' && text.back() != '[') {
+    } else if (!text.empty() && text.back() != '\n' && text.back() != '\t') {
         text += ' ';
     }
 }

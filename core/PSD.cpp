@@ -1,0 +1,522 @@
+#include "PSD.h"
+#include "Canvas.h"
+#include "FileReplacement.h"
+#include "Layer.h"
+#include "PSDLayer.h"
+#include "PSDLayerText.h"
+#include "QuillCoreStreams.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include "G3D/stringutils.h"
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+uint32_t fourCC(const char* c) { return PSDLayer::fourCC(c); }
+
+int32_t s15Fixed16(double v) { return int32_t(std::lround(v * 65536.0)); }
+
+// The Apple RGB display profile written into every file.
+std::string appleRGBProfile() {
+    G3D::BinaryOutput p;
+    p.setEndian(G3D::G3D_BIG_ENDIAN);
+    p.writeUInt32(552);
+    p.writeBytes("ADBE", 4);
+    p.writeBytes("\x02\x10\x00\x00", 4);
+    p.writeBytes("mntrRGB XYZ ", 12);
+    for (uint16_t v : {1999, 6, 3, 0, 0, 0}) p.writeUInt16(v);
+    p.writeBytes("acspAPPL", 8);
+    p.writeUInt32(0);
+    p.writeBytes("none", 4);
+    p.writeUInt32(0);
+    p.writeUInt64(0);
+    p.writeUInt32(1);
+    for (double v : {0.9642, 1.0, 0.8249}) p.writeInt32(s15Fixed16(v));
+    p.writeBytes("ADBE", 4);
+    for (int i = 0; i < 44; ++i) p.writeUInt8(0);
+    struct Tag {
+        const char* sig;
+        uint32_t offset, size;
+    };
+    const Tag tags[10] = {{"cprt", 252, 50}, {"desc", 304, 100}, {"wtpt", 404, 20}, {"bkpt", 424, 20},
+                          {"rTRC", 444, 14}, {"gTRC", 460, 14},  {"bTRC", 476, 14}, {"rXYZ", 492, 20},
+                          {"gXYZ", 512, 20}, {"bXYZ", 532, 20}};
+    p.writeUInt32(10);
+    for (const Tag& t : tags) {
+        p.writeBytes(t.sig, 4);
+        p.writeUInt32(t.offset);
+        p.writeUInt32(t.size);
+    }
+    auto padTo = [&p](int64_t offset) {
+        while (p.size() < offset) p.writeUInt8(0);
+    };
+    padTo(252);
+    p.writeBytes("text", 4);
+    p.writeUInt32(0);
+    char cprt[42] = {};
+    std::snprintf(cprt, sizeof cprt, "Copyright (c) Quillmere, public domain");
+    p.writeBytes(cprt, 42);
+    padTo(304);
+    p.writeBytes("desc", 4);
+    p.writeUInt32(0);
+    p.writeUInt32(10);
+    p.writeBytes("Apple RGB", 10);
+    padTo(404);
+    auto xyz = [&p](double x, double y, double z) {
+        p.writeBytes("XYZ ", 4);
+        p.writeUInt32(0);
+        for (double v : {x, y, z}) p.writeInt32(s15Fixed16(v));
+    };
+    xyz(0.9505, 1.0, 1.0891);
+    xyz(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        p.writeBytes("curv", 4);
+        p.writeUInt32(0);
+        p.writeUInt32(1);
+        p.writeUInt16(0x01CD);
+        p.writeUInt16(0);  // tags start on 4-byte boundaries
+    }
+    xyz(0.4755, 0.2552, 0.0184);
+    xyz(0.3397, 0.6726, 0.1133);
+    xyz(0.1490, 0.0723, 0.6931);
+    return std::string(reinterpret_cast<const char*>(p.getCArray()), size_t(p.size()));
+}
+
+void writeResource(G3D::BinaryOutput& out, uint16_t id, const std::string& data) {
+    out.writeBytes("8BIM", 4);
+    out.writeUInt16(id);
+    out.writeUInt16(0);  // empty name, padded to even
+    out.writeUInt32(uint32_t(data.size()));
+    out.writeBytes(data.data(), int64_t(data.size()));
+    if (data.size() & 1) out.writeUInt8(0);
+}
+
+std::shared_ptr<Layer> filledLayer(const std::string& label, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                                   uint8_t a) {
+    auto layer = std::make_shared<Layer>(label, LayerType::Bitmap);
+    layer->fillColorLayer(0, 0, w, h, r, g, b, a);
+    layer->setBoundingBox(G3D::Rect2D::xywh(0, 0, float(w), float(h)));
+    return layer;
+}
+
+}  // namespace
+
+Canvas* PSD::load(const std::string& path, std::string& error) {
+    *out << "PSD load: " << path << "\n" << std::string(44, '-') << std::endl;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error += "Cannot open '" + path + "'.";
+        return nullptr;
+    }
+    try {
+        G3D::BinaryInput in(path, G3D::G3D_BIG_ENDIAN);
+        return read(in, error);
+    } catch (const char* e) {
+        error += std::string("Cannot read '") + path + "': " + e + ".";
+    }
+    return nullptr;
+}
+
+Canvas* PSD::loadFromMemory(const uint8_t* data, int64_t size, std::string& error) {
+    try {
+        G3D::BinaryInput in(data, size, G3D::G3D_BIG_ENDIAN, false, G3D::BinaryInput::NO_COPY);
+        return read(in, error);
+    } catch (const char* e) {
+        error += std::string("Cannot read the PSD data: ") + e + ".";
+    }
+    return nullptr;
+}
+
+Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
+    in.setEndian(G3D::G3D_BIG_ENDIAN);
+    if (in.getLength() <= 3) {
+        error = G3D::format("Empty file  %lld.", (long long)in.getLength());
+        return nullptr;
+    }
+    // A damaged or cut file throws from the stream: the records read so far
+    // are dropped and the caller gets null with the reason.
+    try {
+        if (in.readUInt32() != fourCC("8BPS")) {
+            error += "Invalid start signature '8BPS' not found.";
+            return nullptr;
+        }
+        _version = in.readUInt16();
+        *out << "File format Version: " << _version << std::endl;
+        if (_version != 1) {
+            error += "File format version incorrect: " + std::to_string(_version);
+            return nullptr;
+        }
+        in.skip(6);
+        _channels = in.readUInt16();
+        _height = in.readUInt32();
+        _width = in.readUInt32();
+        _depth = in.readUInt16();
+        _colorMode = in.readUInt16();
+        *out << G3D::format("_channels:  %d\n_height:    %u\n_width:     %u\n_depth:     %d\n_colorMode: %u",
+                            _channels, _height, _width, _depth, _colorMode)
+             << std::endl;
+        if (_colorMode != 3) {
+            error += G3D::format("Unsupported Colour Space Mode (%u), only 'RGB' supported.", _colorMode);
+            return nullptr;
+        }
+        if (_depth != 8) {
+            error += G3D::format("Unsupported Colour Depth '%dbit', only '8bit' Colour Supported.", _depth);
+            return nullptr;
+        }
+        if (_width < 1 || _height < 1 || _width > maxSize || _height > maxSize) {
+            error += G3D::format("Image size %u x %u is out of range (1 to %u).", _width, _height, maxSize);
+            return nullptr;
+        }
+        if (_channels < 1 || _channels > 56) {
+            error += G3D::format("Channel count %d is out of range.", _channels);
+            return nullptr;
+        }
+        const uint32_t colorMapLen = in.readUInt32();
+        *out << "colorMapLen: " << colorMapLen << std::endl;
+        in.skip(colorMapLen);
+
+        const uint32_t resLen = in.readUInt32();
+        *out << "doc resource length: " << resLen << std::endl;
+        if (resLen > in.remaining()) {
+            error += "Image resources reach past the end of the file.";
+            return nullptr;
+        }
+        const int64_t resEnd = in.getPosition() + resLen;
+        while (in.getPosition() < resEnd) {
+            const uint32_t sig = in.readUInt32();
+            if (sig != fourCC("8BIM") && sig != fourCC("MeSa")) {
+                error += "Invalid start signature '8BIM' not found.";
+                return nullptr;
+            }
+            const uint16_t id = in.readUInt16();
+            const uint8_t n = in.readUInt8();
+            std::string name(n, '\0');
+            in.readBytes(name.data(), n);
+            if ((n & 1) == 0) in.skip(1);
+            uint32_t size = in.readUInt32();
+            *out << G3D::format(" + %d '%s' len: %u", id, name.c_str(), size) << std::endl;
+            size += size & 1;
+            if (int64_t(size) > resEnd - in.getPosition()) {
+                error += "Image resource reaches past its section.";
+                return nullptr;
+            }
+            if (id == 1005 && size == 16) {
+                const int32_t hRes = in.readInt32();
+                in.skip(4);
+                in.skip(8);
+                _horResolution = float(hRes / 65536.0);
+                *out << "_horResolution:      " << _horResolution << std::endl;
+            } else {
+                in.skip(size);
+            }
+        }
+        if (in.getPosition() != resEnd) {
+            *out << "Edit data length incorrect" << std::endl;
+            error += "Image resources do not end with their section.";
+            return nullptr;
+        }
+
+        const uint32_t layerMaskLen = in.readUInt32();
+        *out << "layer and mask info length: " << layerMaskLen << std::endl;
+        if (layerMaskLen > in.remaining()) {
+            error += "Layer and mask information reaches past the end of the file.";
+            return nullptr;
+        }
+        const int64_t layerMaskEnd = in.getPosition() + layerMaskLen;
+        int count = 0;
+        if (layerMaskLen >= 4) {
+            uint32_t infoLen = in.readUInt32();
+            infoLen += infoLen & 1;
+            *out << "layerInfoLen length: " << infoLen << std::endl;
+            if (infoLen > layerMaskEnd - in.getPosition()) {
+                error += "Layer information reaches past its section.";
+                return nullptr;
+            }
+            if (infoLen >= 2) {
+                count = std::abs(int(in.readInt16()));
+                *out << "layer count: " << count << std::endl;
+                // A record takes at least 34 bytes: a count the section cannot hold is damage.
+                if (int64_t(count) * 34 > int64_t(infoLen)) {
+                    error += G3D::format("Layer count %d does not fit its section.", count);
+                    return nullptr;
+                }
+            }
+        }
+
+        std::deque<std::shared_ptr<PSDLayer>> records;
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_shared<PSDLayer>();
+            if (!record->readRecord(in, error)) {
+                error += G3D::format("Could not read layer %d", i);
+                return nullptr;
+            }
+            records.push_back(record);
+        }
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (!records[i]->readChannelData(in, error)) {
+                *out << G3D::format("Could not read data for layer #%d '%s'", int(i), records[i]->_layerName.c_str())
+                     << std::endl;
+                if (error.empty()) error += "Could not read the pixels of layer '" + records[i]->_layerName + "'.";
+                return nullptr;
+            }
+        }
+
+        auto canvas = std::make_unique<Canvas>(int(_width), int(_height));
+        std::shared_ptr<Layer> root = canvas->getRootLayerGroup();
+        std::shared_ptr<Layer> stage = canvas->getStageLayer();
+        root->children().clear();
+
+        if (records.empty()) {
+            in.setPosition(layerMaskEnd);
+            if (!readComposite(in, *canvas, error)) return nullptr;
+        } else {
+            std::shared_ptr<Layer> group = root;
+            for (auto it = records.rbegin(); it != records.rend(); ++it) {
+                PSDLayer& r = **it;
+                switch (r._dividerType) {
+                case 0:
+                    if (!r._isSolidColor) {
+                        group->children().push_back(r._layer);
+                        r._layer->setParent(group);
+                    }
+                    break;
+                case 1:
+                case 2:
+                    r._isGroup = true;
+                    r._layer->setType(LayerType::Group);
+                    r._layer->setGroupExpand(r._dividerType == 1);
+                    group->children().push_back(r._layer);
+                    r._layer->setParent(group);
+                    group = r._layer;
+                    break;
+                default:
+                    if (group != root) {
+                        std::shared_ptr<Layer> parent = group->parent().lock();
+                        group = parent ? parent : root;
+                    }
+                    break;
+                }
+            }
+        }
+        if (stage) {
+            stage->setParent(root);
+            root->children().push_back(stage);
+        }
+        canvas->updateLayersOrderFromHierarchy();
+        return canvas.release();
+    } catch (const char* e) {
+        error += G3D::format("The file is damaged or cut short (%s).", e);
+    }
+    return nullptr;
+}
+
+bool PSD::readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error) {
+    // Without layer records the merged image is all there is.
+    const int compression = in.readUInt16();
+    const int w = int(_width), h = int(_height);
+    const int planes = std::min<int>(_channels, 4);
+    std::vector<std::vector<unsigned char>> data(4);
+    if (compression == 1) {
+        const int64_t tableBytes = int64_t(_channels) * h * 2;
+        if (tableBytes > in.remaining()) {
+            error += "The image data is cut short.";
+            return false;
+        }
+        std::vector<std::vector<uint16_t>> rows(static_cast<size_t>(_channels), std::vector<uint16_t>(static_cast<size_t>(h)));
+        for (auto& table : rows) {
+            for (uint16_t& r : table) r = in.readUInt16();
+        }
+        for (int c = 0; c < planes; ++c) {
+            int64_t bytes = 0;
+            for (uint16_t r : rows[size_t(c)]) bytes += r;
+            PSDLayer tmp;
+            tmp._width = w;
+            tmp._height = h;
+            tmp._layerName = "the image";
+            const uint64_t minRow = 2 * ((uint64_t(w) + 127) / 128);
+            if (uint64_t(h) * minRow > uint64_t(in.remaining())) {
+                error += "The image data is cut short.";
+                return false;
+            }
+            data[size_t(c)] = tmp.decodeRLE(in, rows[size_t(c)], false, error);
+            if (data[size_t(c)].empty()) return false;
+        }
+    } else if (compression == 0) {
+        for (int c = 0; c < planes; ++c) {
+            data[size_t(c)] = PSDLayer::decodePlane(in, 0, in.remaining(), w, h, "the image", error);
+            if (data[size_t(c)].empty()) return false;
+        }
+    } else {
+        error += G3D::format("Image data compression %d is not supported.", compression);
+        return false;
+    }
+    const size_t n = size_t(w) * size_t(h);
+    for (int c = 0; c < 4; ++c) {
+        if (data[size_t(c)].size() != n) data[size_t(c)].assign(n, 255);
+    }
+    if (planes < 3) data[1] = data[2] = data[0];
+    auto layer = std::make_shared<Layer>("Background", LayerType::Bitmap);
+    PSDLayer::setPixels(*layer, data[0].data(), data[1].data(), data[2].data(), data[3].data(), 0, 0, w, h);
+    layer->generateBoundingBox();
+    auto root = canvas.getRootLayerGroup();
+    layer->setParent(root);
+    root->children().push_back(layer);
+    return true;
+}
+
+bool PSD::save(const std::string& path, std::string& error, const Canvas* canvasIn, const Settings& settings) {
+    if (!canvasIn) {
+        error += "No canvas to save.";
+        return false;
+    }
+    Canvas& canvas = const_cast<Canvas&>(*canvasIn);
+    const int w = canvas.width(), h = canvas.height();
+    const std::set<std::string> uuids(settings.layerUuids.begin(), settings.layerUuids.end());
+    std::shared_ptr<Layer> root = canvas.getRootLayerGroup();
+    std::shared_ptr<Layer> stage = canvas.getStageLayer();
+
+    std::vector<std::shared_ptr<PSDLayer>> topLevel, all;
+    int recordCount = 0;
+    std::deque<std::shared_ptr<Layer>> work;
+    if (root) work.assign(root->children().begin(), root->children().end());
+    std::map<const Layer*, std::shared_ptr<PSDLayer>> groupRecords;
+    while (!work.empty()) {
+        std::shared_ptr<Layer> layer = work.front();
+        work.pop_front();
+        if (!layer) continue;
+        // The stage layer belongs to the 3-D view, not to the picture, unless asked for.
+        if (uuids.empty() ? layer == stage : !uuids.count(layer->uuid())) continue;
+        auto record = std::make_shared<PSDLayer>();
+        record->_layer = layer;
+        std::shared_ptr<Layer> parent = layer->parent().lock();
+        auto pit = parent ? groupRecords.find(parent.get()) : groupRecords.end();
+        if (!parent || parent == root || pit == groupRecords.end()) {
+            topLevel.push_back(record);
+        } else {
+            pit->second->_children.push_back(record);
+            record->_parent = pit->second;
+        }
+        all.push_back(record);
+        if (layer->type() == LayerType::Group) {
+            record->_isGroup = true;
+            groupRecords[layer.get()] = record;
+            recordCount += 2;
+            work.insert(work.begin(), layer->children().begin(), layer->children().end());
+        } else {
+            ++recordCount;
+        }
+    }
+    if (topLevel.empty() && uuids.empty()) {
+        *out << " Create Empty Layer." << std::endl;
+        auto record = std::make_shared<PSDLayer>();
+        record->_layer = filledLayer("Empty Layer", w, h, 255, 255, 255, 0);
+        topLevel.push_back(record);
+        all.push_back(record);
+        recordCount = 1;
+    }
+    if (settings.backgroundColorLayer) ++recordCount;
+    _version = 1;
+    _channels = 4;
+    _width = uint32_t(w);
+    _height = uint32_t(h);
+    _depth = 8;
+    _colorMode = 3;
+
+    G3D::BinaryOutput file;
+    file.setEndian(G3D::G3D_BIG_ENDIAN);
+    file.writeBytes("8BPS", 4);
+    file.writeUInt16(1);
+    for (int i = 0; i < 6; ++i) file.writeUInt8(0);
+    file.writeUInt16(4);
+    file.writeUInt32(_height);
+    file.writeUInt32(_width);
+    file.writeUInt16(8);
+    file.writeUInt16(3);
+    file.writeUInt32(0);
+
+    G3D::BinaryOutput res;
+    res.setEndian(G3D::G3D_BIG_ENDIAN);
+    writeResource(res, 1039, appleRGBProfile());
+    writeResource(res, 1005, std::string("\x00\x48\x00\x00\x00\x01\x00\x01\x00\x48\x00\x00\x00\x01\x00\x01", 16));
+    writeResource(res, 1026, std::string(size_t(recordCount) * 2, '\0'));
+    file.writeUInt32(uint32_t(res.size()));
+    file.writeBytes(res.getCArray(), res.size());
+
+    G3D::BinaryOutput info;
+    info.setEndian(G3D::G3D_BIG_ENDIAN);
+    info.writeInt16(int16_t(recordCount));
+    std::shared_ptr<PSDLayer> background;
+    if (recordCount != 0) {
+        if (settings.backgroundColorLayer) {
+            background = std::make_shared<PSDLayer>();
+            background->_layer = filledLayer("Background Color Layer", w, h, settings.backgroundColorRed,
+                                             settings.backgroundColorGreen, settings.backgroundColorBlue, 255);
+            background->_isSolidColor = true;
+            topLevel.push_back(background);
+        }
+        if (settings.cropLayers) {
+            for (auto& record : all) {
+                if (record->_isGroup) continue;
+                auto copy = std::make_shared<Layer>(*record->_layer, true, false);
+                copy->cropLayer(0, 0, w, h);
+                copy->generateBoundingBox();
+                record->_layer = copy;
+            }
+        }
+        for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) {
+            if ((*it)->_isSolidColor) {
+                (*it)->writeSolidColorRecord(info, settings.backgroundColorRed, settings.backgroundColorGreen,
+                                             settings.backgroundColorBlue);
+            } else {
+                (*it)->writeRecord(info, error);
+            }
+        }
+        for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) (*it)->writeChannelData(info, error, false);
+        if (info.size() & 1) info.writeUInt8(0);
+    }
+    file.writeUInt32(uint32_t(4 + info.size() + 4));
+    file.writeUInt32(uint32_t(info.size()));
+    file.writeBytes(info.getCArray(), info.size());
+    file.writeUInt32(0);
+
+    // The merged image, for readers that do not compose layers themselves.
+    std::shared_ptr<Layer> composite =
+        settings.backgroundColorLayer
+            ? filledLayer("Composite Layer", w, h, settings.backgroundColorRed, settings.backgroundColorGreen,
+                          settings.backgroundColorBlue, 255)
+            : filledLayer("Composite Layer", w, h, 255, 255, 255, 0);
+    const G3D::Rect2D canvasRect = G3D::Rect2D::xywh(0, 0, float(w), float(h));
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        const std::shared_ptr<Layer>& layer = (*it)->_layer;
+        if (!layer || (*it)->_isGroup || !layer->worldVisible() || !(layer->worldOpacity() > 0.0f)) continue;
+        composite->compositeLayer(layer, canvasRect, false, layer->worldOpacity(), layer->blendType());
+    }
+    composite->cropLayer(0, 0, w, h);
+    composite->setBoundingBox(canvasRect);
+    file.writeUInt16(0);
+    PSDLayer compositeRecord;
+    compositeRecord._layer = composite;
+    compositeRecord.writeChannelData(file, error, true);
+    *out << "WRITE OUT DATA!" << std::endl;
+
+    const std::string temp = FileReplacement::tempPath(path);
+    bool ok = false;
+    if (FILE* f = std::fopen(temp.c_str(), "wb")) {
+        ok = std::fwrite(file.getCArray(), 1, size_t(file.size()), f) == size_t(file.size());
+        ok = std::fflush(f) == 0 && ok;
+        ok = fsync(fileno(f)) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok || !FileReplacement::moveIntoPlace(temp, path)) {
+        std::remove(temp.c_str());
+        error += "Could not write the PSD file '" + path + "'.";
+        return false;
+    }
+    return true;
+}

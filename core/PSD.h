@@ -1,0 +1,62 @@
+#pragma once
+#include "QuillCoreExport.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Canvas;
+namespace G3D {
+class BinaryInput;
+}
+
+// Layered Photoshop documents (version 1, RGB, 8 bits per channel): layers
+// with their pixels, names, opacity, visibility and blend modes, groups,
+// and type-tool text layers.
+class QUILLCORE_API PSD {
+public:
+    struct Settings {
+        bool backgroundColorLayer = false;
+        uint8_t backgroundColorRed = 0;
+        uint8_t backgroundColorGreen = 0;
+        uint8_t backgroundColorBlue = 0;
+        bool cropLayers = false;
+        std::vector<std::string> layerUuids;
+    };
+
+    // The format's largest canvas edge.
+    static constexpr uint32_t maxSize = 30000;
+
+    PSD() = default;
+
+    // A new canvas the caller owns, or null. Failures are appended to `error`;
+    // problems that still leave a canvas (an unreadable text block) too.
+    Canvas* load(const std::string& path, std::string& error);
+    // Reads a document held in memory, as load does.
+    Canvas* loadFromMemory(const uint8_t* data, int64_t size, std::string& error);
+
+    // Writes "<path>.temp" and moves it onto `path` once it is complete.
+    // False, with a line in `error`, for a null canvas or a failed write;
+    // the file at `path` is then untouched.
+    bool save(const std::string& path, std::string& error, const Canvas* canvas, const Settings& settings);
+
+    uint16_t version() const { return _version; }
+    uint16_t channels() const { return _channels; }
+    uint32_t width() const { return _width; }
+    uint32_t height() const { return _height; }
+    uint16_t depth() const { return _depth; }
+    uint32_t colorMode() const { return _colorMode; }
+    float horResolution() const { return _horResolution; }
+
+private:
+    Canvas* read(G3D::BinaryInput& in, std::string& error);
+    // The image data section as one layer, for files without layer records.
+    bool readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error);
+
+    uint16_t _version = 0;
+    uint16_t _channels = 0;
+    uint32_t _width = 0;
+    uint32_t _height = 0;
+    uint16_t _depth = 0;
+    uint32_t _colorMode = 0;
+    float _horResolution = 72.0f;
+};

@@ -1,0 +1,959 @@
+#include "PSDLayer.h"
+#include "CharacterStyleSheet.h"
+#include "EngineDataParser.h"
+#include "EngineDataWriter.h"
+#include "Font.h"
+#include "Layer.h"
+#include "LayerText.h"
+#include "PackBits.h"
+#include "ParagraphStyleSheet.h"
+#include "QuillCoreStreams.h"
+#include "Tile.h"
+#include "TileUtils.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include "G3D/stringutils.h"
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+const char* const kBlendKeys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
+                                    "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
+
+std::string keyText(uint32_t key) {
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((key >> (24 - 8 * i)) & 0xFF);
+    return s;
+}
+
+// Latin-1 bytes of a UTF-8 text; characters beyond U+00FF become '?'.
+std::string latin1FromUtf8(const std::string& utf8) {
+    std::string s;
+    for (char16_t u : PSDLayerText::utf16FromUtf8(utf8)) {
+        if (u >= 0xDC00 && u <= 0xDFFF) continue;  // second half of a pair: one '?' is enough
+        s += u < 0x100 ? char(u) : '?';
+    }
+    return s;
+}
+
+std::string utf8FromLatin1(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            s += char(c);
+        } else {
+            s += char(0xC0 | (c >> 6));
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+    return s;
+}
+
+void appendUtf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string utf8FromUtf16(const std::vector<uint16_t>& units) {
+    std::string s;
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t u = units[i];
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        appendUtf8(s, u);
+    }
+    return s;
+}
+
+std::string bytesOf(const G3D::BinaryOutput& out) {
+    return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
+}
+
+}  // namespace
+
+PSDLayer::PSDLayer() = default;
+PSDLayer::~PSDLayer() = default;
+
+uint32_t PSDLayer::fourCC(const char* code) {
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8) |
+           uint32_t(uint8_t(code[3]));
+}
+
+const char* PSDLayer::blendKey(int blendType) {
+    return blendType >= 0 && blendType < 18 ? kBlendKeys[blendType] : "norm";
+}
+
+int PSDLayer::blendTypeFromKey(uint32_t key) {
+    for (int i = 0; i < 18; ++i) {
+        if (fourCC(kBlendKeys[i]) == key) return i;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- reading
+
+bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
+    _top = in.readInt32();
+    _left = in.readInt32();
+    _bottom = in.readInt32();
+    _right = in.readInt32();
+    const int64_t w = int64_t(_right) - _left, h = int64_t(_bottom) - _top;
+    _channels = in.readUInt16();
+    *out << "  _top      " << _top << "\n  _left     " << _left << "\n  _bottom   " << _bottom << "\n  _right    "
+         << _right << "\n  _width    " << w << "\n  _height   " << h << "\n  _channels " << _channels << std::endl;
+    // Checked before any plane is sized from them.
+    if (w < 0 || h < 0 || w > maxSize || h > maxSize || std::abs(int64_t(_top)) > maxCoordinate ||
+        std::abs(int64_t(_left)) > maxCoordinate || std::abs(int64_t(_bottom)) > maxCoordinate ||
+        std::abs(int64_t(_right)) > maxCoordinate) {
+        error += G3D::format("Layer rectangle %d %d %d %d is out of range.", _top, _left, _bottom, _right);
+        return false;
+    }
+    _width = int32_t(w);
+    _height = int32_t(h);
+    if (_channels > maxChannels) {
+        error += "Layers with more than 10 channels unsupported";
+        return false;
+    }
+    for (int j = 0; j < _channels; ++j) {
+        _channelIds[j] = in.readInt16();
+        _channelLens[j] = in.readUInt32();
+        *out << G3D::format("  Channel slot %d id: %d len: %u", j, _channelIds[j], _channelLens[j]) << std::endl;
+    }
+    if (in.readUInt32() != fourCC("8BIM")) {
+        error += "Invalid layer start signature '8BIM' not found.";
+        return false;
+    }
+    _blendMode = in.readUInt32();
+    _opacity = in.readUInt8();
+    in.skip(1);
+    const uint8_t flags = in.readUInt8();
+    _transparencyProtected = (flags & 1) != 0;
+    _visible = (flags & 2) == 0;
+    in.skip(1);
+    const uint32_t extra = in.readUInt32();
+    *out << G3D::format("lenOfExtraData: %u / %u", extra, extra + (extra & 1)) << std::endl;
+    if (int64_t(extra) > in.remaining()) {
+        error += G3D::format("Layer record '%s' reaches past the end of the file.", _layerName.c_str());
+        return false;
+    }
+    const int64_t end = in.getPosition() + extra;
+    if (extra > 0) {
+        const uint32_t maskLen = in.readUInt32();
+        if (int64_t(maskLen) > end - in.getPosition()) {
+            error += "Layer mask data reaches past its record.";
+            return false;
+        }
+        const int64_t maskEnd = in.getPosition() + maskLen;
+        if (maskLen >= 17) {
+            _maskTop = in.readInt32();
+            _maskLeft = in.readInt32();
+            _maskBottom = in.readInt32();
+            _maskRight = in.readInt32();
+            _maskDefaultColor = in.readUInt8();
+            if (maskLen >= 36) {
+                in.skip(2);
+                _maskDefaultColor = in.readUInt8();
+                for (int32_t& v : _maskRealRect) v = in.readInt32();
+            }
+            _maskWidth = int32_t(int64_t(_maskRight) - _maskLeft);
+            _maskHeight = int32_t(int64_t(_maskBottom) - _maskTop);
+        }
+        in.setPosition(maskEnd);
+        const uint32_t blendLen = in.readUInt32();
+        if (blendLen == 65535 || int64_t(blendLen) > end - in.getPosition()) {
+            error += "Invalid blend length.";
+            return false;
+        }
+        in.skip(blendLen);
+        const uint8_t n = in.readUInt8();
+        const int padded = n | 3;
+        if (padded > end - in.getPosition()) {
+            error += "Layer name reaches past its record.";
+            return false;
+        }
+        std::string name(size_t(padded), '\0');
+        in.readBytes(name.data(), padded);
+        name.resize(std::min<size_t>(n, std::strlen(name.c_str())));
+        _layerName = utf8FromLatin1(name);
+        *out << "Layer name is '" << _layerName << "'" << std::endl;
+
+        while (in.getPosition() < end) {
+            // Writers that pad the record with zeros leave fewer bytes than a block header.
+            if (end - in.getPosition() < 12) {
+                in.setPosition(end);
+                break;
+            }
+            const uint32_t sig = in.readUInt32();
+            if (sig != fourCC("8BIM") && sig != fourCC("8B64")) {
+                error += "Invalid layer part start signature '8BIM' not found.";
+                return false;
+            }
+            const uint32_t key = in.readUInt32();
+            const uint32_t length = in.readUInt32();
+            const int64_t start = in.getPosition();
+            if (int64_t(length) > end - start) {
+                error += G3D::format("Layer block '%s' reaches past its record.", keyText(key).c_str());
+                return false;
+            }
+            *out << "FMPSDUtils::stringFromTypeCode(tag): " << keyText(key) << ":" << length << std::endl;
+            // The block's own bytes only: a damaged block cannot read into the next.
+            G3D::BinaryInput block(in.getCArray() + start, length, G3D::G3D_BIG_ENDIAN, false, G3D::BinaryInput::NO_COPY);
+            try {
+                if (key == fourCC("SoCo")) {
+                    *out << "Skip layer 'Background Color', and fail layer out." << std::endl;
+                    _isSolidColor = true;
+                } else if (key == fourCC("TySh")) {
+                    readTypeTool(block, error);
+                } else if (key == fourCC("lsct")) {
+                    const uint32_t type = block.readUInt32();
+                    if (length >= 12) {
+                        if (block.readUInt32() != fourCC("8BIM")) {
+                            error += "Invalid layer lsct start signature '8BIM' not found.";
+                            return false;
+                        }
+                        _blendMode = block.readUInt32();
+                    }
+                    if (type > 3) {
+                        *out << "Unkown layer type " << type << "." << std::endl;
+                        error += G3D::format("Unknown section divider type %u.", type);
+                        return false;
+                    }
+                    _dividerType = type;
+                } else if (key == fourCC("luni")) {
+                    const uint32_t count = block.readUInt32();
+                    if (uint64_t(count) * 2 > uint64_t(block.remaining())) throw "Unicode name longer than its block";
+                    std::vector<uint16_t> units(count);
+                    for (uint16_t& u : units) u = block.readUInt16();
+                    _layerName = utf8FromUtf16(units);
+                    *out << "Unicode layer name is '" << _layerName << "'" << std::endl;
+                } else if (key == fourCC("lyid")) {
+                    _layerId = block.readUInt32();
+                }
+            } catch (const char* e) {
+                // A short block of a kind the record needs: the record is damaged.
+                error += G3D::format("Layer block '%s' is damaged (%s).", keyText(key).c_str(), e);
+                return false;
+            }
+            // Odd data is followed by a pad byte in Photoshop's files but not in
+            // every writer's: skip a zero byte when a block or the end follows it.
+            int64_t next = start + length;
+            if ((length & 1) && next < end && in.getCArray()[next] == 0) {
+                const uint8_t* p = in.getCArray() + next + 1;
+                if (next + 1 == end || (end - next - 1 >= 4 && (std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "8B64", 4) == 0))) {
+                    ++next;
+                }
+            }
+            in.setPosition(next);
+        }
+    }
+    if (in.getPosition() != end) {
+        *out << G3D::format("Layer read length fail %lld != %lld.", (long long)end, (long long)in.getPosition())
+             << std::endl;
+        return false;
+    }
+    return true;
+}
+
+std::vector<unsigned char> PSDLayer::decodeRLE(G3D::BinaryInput& in, const std::vector<uint16_t>& rowSizes, bool mask,
+                                               std::string& error) {
+    const int w = mask ? _maskWidth : _width;
+    const int h = mask ? _maskHeight : _height;
+    if (w < 0 || h < 0 || rowSizes.size() < size_t(h)) return {};
+    std::vector<unsigned char> plane(size_t(w) * size_t(h));
+    for (int r = 0; r < h; ++r) {
+        const uint16_t k = rowSizes[size_t(r)];
+        if (k > 2u * unsigned(w)) {
+            error += G3D::format("Layer data size buffer overflow %hu %u", k, 2u * unsigned(w));
+            return {};
+        }
+        if (k > in.remaining()) {
+            error += G3D::format("Layer data of '%s' is cut short.", _layerName.c_str());
+            return {};
+        }
+        const unsigned char* src = in.getCArray() + in.getPosition();
+        if (!PackBits::unpackBitsRow(src, k, plane.data() + size_t(r) * size_t(w), size_t(w))) {
+            error += G3D::format("Layer data row %d of '%s' does not unpack to %d bytes.", r, _layerName.c_str(), w);
+            return {};
+        }
+        in.skip(k);
+    }
+    return plane;
+}
+
+std::vector<unsigned char> PSDLayer::decodePlane(G3D::BinaryInput& in, int compression, int64_t bytes, int w, int h,
+                                                 const std::string& what, std::string& error) {
+    const uint64_t size = uint64_t(w) * uint64_t(h);
+    if (bytes > in.remaining()) bytes = in.remaining();
+    switch (compression) {
+    case 0: {
+        if (int64_t(size) > bytes) {
+            error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
+            return {};
+        }
+        std::vector<unsigned char> plane(size);
+        in.readBytes(plane.data(), int64_t(size));
+        return plane;
+    }
+    case 1: {
+        // Each row packs into at least 2 bytes per 128 pixels: a plane claiming
+        // far more than its bytes can give is refused before it is allocated.
+        const uint64_t minRow = 2 * ((uint64_t(w) + 127) / 128);
+        if (uint64_t(h) * (2 + minRow) > uint64_t(bytes)) {
+            error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
+            return {};
+        }
+        PSDLayer tmp;
+        tmp._width = w;
+        tmp._height = h;
+        tmp._layerName = what;
+        std::vector<uint16_t> rows(static_cast<size_t>(h));
+        for (uint16_t& r : rows) r = in.readUInt16();
+        return tmp.decodeRLE(in, rows, false, error);
+    }
+    case 2:
+    case 3: {
+        // zlib expands at most about 1032 to 1.
+        if (size > uint64_t(bytes) * 1032 + 1024) {
+            error += G3D::format("ZIP data of %s is too short for its %d x %d pixels.", what.c_str(), w, h);
+            return {};
+        }
+        std::vector<unsigned char> plane(size);
+        if (size > 0) {
+            uLongf destLen = uLongf(size);
+            const int rc = uncompress(plane.data(), &destLen, in.getCArray() + in.getPosition(), uLong(bytes));
+            if (rc != Z_OK || destLen != size) {
+                error += G3D::format("ZIP data of %s cannot be read (zlib %d).", what.c_str(), rc);
+                return {};
+            }
+            if (compression == 3) {
+                // Prediction stores each byte as the difference to its left neighbour.
+                for (int y = 0; y < h; ++y) {
+                    unsigned char* row = plane.data() + size_t(y) * size_t(w);
+                    for (int x = 1; x < w; ++x) row[x] = static_cast<unsigned char>(row[x] + row[x - 1]);
+                }
+            }
+        }
+        in.skip(bytes);
+        return plane;
+    }
+    default:
+        error += G3D::format("Channel compression %d of %s is not supported.", compression, what.c_str());
+        return {};
+    }
+}
+
+std::vector<unsigned char> PSDLayer::readChannel(G3D::BinaryInput& in, int j, std::string& error) {
+    const int64_t c = _channelLens[j];
+    const int compression = in.readUInt16();
+    *out << G3D::format("%lld Encoding is %d", (long long)in.getPosition(), compression) << std::endl;
+    const std::string what = G3D::format("channel %d of layer '%s'", _channelIds[j], _layerName.c_str());
+    return decodePlane(in, compression, c - 2, _width, _height, what, error);
+}
+
+void PSDLayer::setPixels(Layer& layer, const unsigned char* r, const unsigned char* g, const unsigned char* b,
+                         const unsigned char* a, int x, int y, int w, int h) {
+    constexpr int T = TileUtils::tileSize;
+    const int tx0 = TileUtils::tileOf(x), ty0 = TileUtils::tileOf(y);
+    const int tx1 = TileUtils::tileOf(x + w - 1), ty1 = TileUtils::tileOf(y + h - 1);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int py0 = std::max(y, ty * T), py1 = std::min(y + h, ty * T + T);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int px0 = std::max(x, tx * T), px1 = std::min(x + w, tx * T + T);
+            // Tiles that would hold nothing but zeros are not made.
+            bool any = layer.getTile(tx, ty) != nullptr;
+            for (int py = py0; py < py1 && !any; ++py) {
+                const size_t o = size_t(py - y) * size_t(w) + size_t(px0 - x);
+                for (int i = 0; i < px1 - px0; ++i) {
+                    if (a[o + size_t(i)] | r[o + size_t(i)] | g[o + size_t(i)] | b[o + size_t(i)]) {
+                        any = true;
+                        break;
+                    }
+                }
+            }
+            if (!any) continue;
+            std::shared_ptr<Tile> tile = layer.getTileCreateIfNull(tx, ty);
+            tile->empty = false;
+            for (int py = py0; py < py1; ++py) {
+                const size_t o = size_t(py - y) * size_t(w) + size_t(px0 - x);
+                unsigned char* dst = tile->pixels + (size_t(py - ty * T) * T + size_t(px0 - tx * T)) * 4;
+                for (int i = 0; i < px1 - px0; ++i) {
+                    dst[4 * i] = r[o + size_t(i)];
+                    dst[4 * i + 1] = g[o + size_t(i)];
+                    dst[4 * i + 2] = b[o + size_t(i)];
+                    dst[4 * i + 3] = a[o + size_t(i)];
+                }
+            }
+            layer.updateTile(tile);
+        }
+    }
+}
+
+bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
+    std::vector<unsigned char> planes[4];  // red, green, blue, alpha
+    for (int j = 0; j < _channels; ++j) {
+        const int64_t start = in.getPosition();
+        const int64_t c = _channelLens[j];
+        *out << G3D::format("Reading row %d, channel id %d for \"%s\" has lineLengths: %d pos %lld _channelLens[j]: %u",
+                            j, _channelIds[j], _layerName.c_str(), 0, (long long)start, _channelLens[j])
+             << std::endl;
+        if (c > in.remaining()) {
+            error += G3D::format("Channel data of layer '%s' reaches past the end of the file.", _layerName.c_str());
+            return false;
+        }
+        const int id = _channelIds[j];
+        int slot = -1;
+        if (id >= 0 && id <= 2) slot = id;
+        if (id == -1) slot = 3;
+        if (c <= 2 || slot < 0) {
+            // An empty channel, a mask or a channel the canvas has no use for.
+            if (c == 2) *out << "it's empty\xE2\x80\xA6" << std::endl;
+            in.skip(c);
+            continue;
+        }
+        static const char* const names[4] = {"red", "green", "blue", "alpha"};
+        *out << "reading " << names[slot] << std::endl;
+        G3D::BinaryInput channel(in.getCArray() + start, c, G3D::G3D_BIG_ENDIAN, false, G3D::BinaryInput::NO_COPY);
+        std::vector<unsigned char> plane = readChannel(channel, j, error);
+        if (plane.size() != size_t(_width) * size_t(_height)) {
+            *out << "reading " << names[slot] << " failed." << std::endl;
+            return false;
+        }
+        planes[slot] = std::move(plane);
+        in.setPosition(start + c);
+    }
+    const size_t n = size_t(_width) * size_t(_height);
+    for (auto& p : planes) {
+        if (p.size() != n) p.assign(n, 255);
+    }
+    if (!_layer) _layer = std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap);
+    _layer->setLabel(_layerName);
+    _layer->setOpacity(float(_opacity / 255.0));
+    _layer->setBlendType(LayerBlendType(blendTypeFromKey(_blendMode)));
+    _layer->setVisible(_visible);
+    if (n != 0) {
+        setPixels(*_layer, planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), _left, _top, _width,
+                  _height);
+        *out << "Fill Layer: " << _top << " " << _left << " " << _width << " " << _height << std::endl;
+        _layer->generateBoundingBox();
+    }
+    return true;
+}
+
+bool PSDLayer::readTypeTool(G3D::BinaryInput& in, std::string& error) {
+    try {
+        _typeToolVersion = in.readInt16();
+        if (_typeToolVersion != 1 && _typeToolVersion != 50) {
+            error += "TySh: unsupported version\n";
+            return false;
+        }
+        for (int i = 0; i < 6; ++i) {
+            _transform[i] = in.readFloat64();
+            *out << "Trans: " << i << " " << _transform[i] << std::endl;
+        }
+        if (in.readUInt16() != 50) {
+            error += "Text Version: unsupported version\n";
+            return false;
+        }
+        *out << "descriptorVersionWarp " << in.readUInt32() << std::endl;
+        _textDescriptor = PSDLayerText::readDescriptor(in, error);
+        if (!_textDescriptor) return false;
+        if (in.readUInt16() != 1) {
+            error += "Warp Version: unsupported version\n";
+            return false;
+        }
+        if (in.readUInt32() != 16) {
+            error += "Warp Descriptor Version: unsupported version\n";
+            return false;
+        }
+        _warpDescriptor = PSDLayerText::readDescriptor(in, error);
+        if (!_warpDescriptor) return false;
+    } catch (const char* e) {
+        error += std::string("TySh: damaged block (") + e + ")\n";
+        return false;
+    }
+    const auto it = _textDescriptor->items.find("EngineData");
+    if (it == _textDescriptor->items.end()) return true;
+    if (it->second.index() != 7) {
+        error += "TySh: EngineData is not raw data\n";
+        return false;
+    }
+    const PSDLayerText::PSDRawData& raw = std::get<7>(it->second);
+    EngineDataParser parser(raw.data(), size_t(raw.size));
+    PTValue root;
+    root.type = PTValueType::Dictionary;
+    root.dict = parser.parseDictionary();
+    for (const auto& [key, value] : root.dict) {
+        *out << "=== " << key << " ===" << std::endl;
+        value.dump(1);
+    }
+    if (!_layer) _layer = std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap);
+    _layer->setType(LayerType::Text);
+    LayerText& text = *_layer->layerText();
+    text.setApiVersion(LayerTextAPIVersion::ImportedPSD);
+    text.setTransform(G3D::Matrix2D(float(_transform[0]), float(_transform[2]), float(_transform[4]),
+                                    float(_transform[1]), float(_transform[3]), float(_transform[5]), 0.0f, 0.0f,
+                                    1.0f));
+    if (const auto r = root.dict.find("ResourceDict"); r != root.dict.end()) text.setResourcesData(r->second);
+    if (const auto e = root.dict.find("EngineDict"); e != root.dict.end()) text.setEngineData(e->second);
+    text.mergeDuplicateParagraphs();
+    text.setNeedsRedraw(false);
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+void PSDLayer::takeRectangleFromLayer() {
+    const G3D::Rect2D& box = _layer->boundingBox();
+    if (box.isEmpty()) {
+        _top = _left = _bottom = _right = _width = _height = 0;
+        return;
+    }
+    _top = int32_t(box.y0());
+    _left = int32_t(box.x0());
+    _bottom = int32_t(box.y1());
+    _right = int32_t(box.x1());
+    _width = int32_t(box.width());
+    _height = int32_t(box.height());
+}
+
+bool PSDLayer::prepareChannelData() {
+    if (!_channelData.empty()) return false;
+    const size_t n = size_t(_width) * size_t(_height);
+    std::vector<unsigned char> rgba(n * 4);
+    if (_layer && n > 0) _layer->getPixelRect(rgba.data(), _left, _top, _width, _height);
+    std::vector<unsigned char> planes[4];
+    for (auto& p : planes) p.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c) planes[c][i] = rgba[4 * i + size_t(c)];
+    }
+    for (int c : {3, 0, 1, 2}) {
+        auto stream = std::make_shared<G3D::BinaryOutput>();
+        PackBits::writeRLEChannel(*stream, planes[c].data(), _width, _height, _width);
+        _channelData.push_back(stream);
+    }
+    return true;
+}
+
+void PSDLayer::writeBlock(G3D::BinaryOutput& out, const char* key, const std::string& data) {
+    out.writeBytes("8BIM", 4);
+    out.writeBytes(key, 4);
+    // Lengths are even: odd data gets a zero byte that the length counts.
+    const size_t padded = data.size() + (data.size() & 1);
+    out.writeUInt32(uint32_t(padded));
+    out.writeBytes(data.data(), int64_t(data.size()));
+    if (padded != data.size()) out.writeUInt8(0);
+}
+
+std::string PSDLayer::luniBlock(const std::string& name) {
+    G3D::BinaryOutput b;
+    b.setEndian(G3D::G3D_BIG_ENDIAN);
+    const std::u16string units = PSDLayerText::utf16FromUtf8(name);
+    b.writeUInt32(uint32_t(units.size()));
+    for (char16_t u : units) b.writeUInt16(uint16_t(u));
+    return bytesOf(b);
+}
+
+void PSDLayer::writeExtraData(G3D::BinaryOutput& out, const std::string& extra) {
+    out.writeUInt32(uint32_t(extra.size()));
+    out.writeBytes(extra.data(), int64_t(extra.size()));
+}
+
+void PSDLayer::writeGroupEndRecord(G3D::BinaryOutput& out) {
+    for (int i = 0; i < 4; ++i) out.writeInt32(0);
+    out.writeUInt16(4);
+    for (int id : {-1, 0, 1, 2}) {
+        out.writeInt16(int16_t(id));
+        out.writeUInt32(2);
+    }
+    out.writeBytes("8BIMnorm", 8);
+    out.writeUInt8(255);
+    out.writeUInt8(0);
+    out.writeUInt8(uint8_t(8 + (_transparencyProtected ? 1 : 0) + (_visible ? 0 : 2)));
+    out.writeUInt8(0);
+    G3D::BinaryOutput extra;
+    extra.setEndian(G3D::G3D_BIG_ENDIAN);
+    extra.writeUInt32(0);
+    extra.writeUInt32(0);
+    PSDLayerText::writePascalString(extra, "</Layer group>", 4);
+    G3D::BinaryOutput lsct;
+    lsct.setEndian(G3D::G3D_BIG_ENDIAN);
+    lsct.writeUInt32(3);
+    writeBlock(extra, "lsct", bytesOf(lsct));
+    writeBlock(extra, "luni", luniBlock("</Layer group>"));
+    writeExtraData(out, bytesOf(extra));
+}
+
+void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
+    _layerName = _layer->label();
+    takeRectangleFromLayer();
+    _visible = _layer->visible();
+    _transparencyProtected = !_layer->editable();
+    _opacity = uint8_t(std::clamp(_layer->opacity(), 0.0f, 1.0f) * 255.0f);
+    _blendMode = fourCC(blendKey(int(_layer->blendType())));
+    if (_isGroup) {
+        writeGroupEndRecord(out);
+        for (auto it = _children.rbegin(); it != _children.rend(); ++it) (*it)->writeRecord(out, error);
+        _width = _height = _top = _left = _bottom = _right = 0;
+    }
+    out.writeInt32(_top);
+    out.writeInt32(_left);
+    out.writeInt32(_bottom);
+    out.writeInt32(_right);
+    out.writeUInt16(4);
+    if (_width != 0 && _height != 0) {
+        prepareChannelData();
+        const int ids[4] = {-1, 0, 1, 2};
+        for (int i = 0; i < 4; ++i) {
+            out.writeInt16(int16_t(ids[i]));
+            out.writeUInt32(uint32_t(_channelData[size_t(i)]->size()));
+        }
+    } else {
+        for (int id : {-1, 0, 1, 2}) {
+            out.writeInt16(int16_t(id));
+            out.writeUInt32(2);
+        }
+    }
+    out.writeBytes("8BIM", 4);
+    out.writeBytes(_isGroup ? "pass" : blendKey(int(_layer->blendType())), 4);
+    out.writeUInt8(_opacity);
+    out.writeUInt8(0);
+    out.writeUInt8(uint8_t(8 + (_transparencyProtected ? 1 : 0) + (_visible ? 0 : 2)));
+    out.writeUInt8(0);
+
+    G3D::BinaryOutput extra;
+    extra.setEndian(G3D::G3D_BIG_ENDIAN);
+    extra.writeUInt32(0);
+    extra.writeUInt32(0);
+    PSDLayerText::writePascalString(extra, latin1FromUtf8(_layerName), 4);
+    if (_isGroup) {
+        G3D::BinaryOutput lsct;
+        lsct.setEndian(G3D::G3D_BIG_ENDIAN);
+        lsct.writeUInt32(_layer->groupExpand() ? 1 : 2);
+        lsct.writeBytes("8BIMpass", 8);
+        writeBlock(extra, "lsct", bytesOf(lsct));
+    }
+    writeBlock(extra, "luni", luniBlock(_layerName));
+    if (_layer->type() == LayerType::Text && _layer->layerText()) {
+        const std::string tysh = typeToolBlock(*_layer->layerText(), _left, _top, _right, _bottom);
+        if (!tysh.empty()) writeBlock(extra, "TySh", tysh);
+    }
+    writeExtraData(out, bytesOf(extra));
+}
+
+void PSDLayer::writeSolidColorRecord(G3D::BinaryOutput& out, uint8_t red, uint8_t green, uint8_t blue) {
+    _layerName = _layer->label();
+    takeRectangleFromLayer();
+    out.writeInt32(_top);
+    out.writeInt32(_left);
+    out.writeInt32(_bottom);
+    out.writeInt32(_right);
+    out.writeUInt16(4);
+    prepareChannelData();
+    const int ids[4] = {-1, 0, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        out.writeInt16(int16_t(ids[i]));
+        out.writeUInt32(uint32_t(_channelData[size_t(i)]->size()));
+    }
+    out.writeBytes("8BIMnorm", 8);
+    out.writeUInt8(255);
+    out.writeUInt8(0);
+    out.writeUInt8(8);
+    out.writeUInt8(0);
+    G3D::BinaryOutput extra;
+    extra.setEndian(G3D::G3D_BIG_ENDIAN);
+    extra.writeUInt32(0);
+    extra.writeUInt32(0);
+    PSDLayerText::writePascalString(extra, latin1FromUtf8(_layerName), 4);
+    writeBlock(extra, "luni", luniBlock(_layerName));
+    G3D::BinaryOutput soco;
+    soco.setEndian(G3D::G3D_BIG_ENDIAN);
+    soco.writeUInt32(16);
+    soco.writeUInt32(0);
+    soco.writeUInt32(0);
+    soco.writeBytes("null", 4);
+    soco.writeUInt32(1);
+    soco.writeUInt32(0);
+    soco.writeBytes("Clr Objc", 8);
+    soco.writeUInt32(0);
+    soco.writeUInt32(0);
+    soco.writeBytes("RGBC", 4);
+    soco.writeUInt32(3);
+    const std::pair<const char*, uint8_t> parts[3] = {{"Rd  ", red}, {"Grn ", green}, {"Bl  ", blue}};
+    for (const auto& [key, value] : parts) {
+        soco.writeUInt32(0);
+        soco.writeBytes(key, 4);
+        soco.writeBytes("doub", 4);
+        soco.writeFloat64(double(value));
+    }
+    writeBlock(extra, "SoCo", bytesOf(soco));
+    writeExtraData(out, bytesOf(extra));
+}
+
+bool PSDLayer::writeChannelData(G3D::BinaryOutput& out, std::string& error, bool raw) {
+    if (_isGroup) {
+        for (int i = 0; i < 4; ++i) out.writeUInt16(0);
+        for (auto it = _children.rbegin(); it != _children.rend(); ++it) (*it)->writeChannelData(out, error, false);
+        for (int i = 0; i < 4; ++i) out.writeUInt16(0);
+        return true;
+    }
+    if (!_layer) return false;
+    if (_layer->boundingBox().isEmpty()) {
+        for (int i = 0; i < 4; ++i) out.writeUInt16(0);
+        return true;
+    }
+    takeRectangleFromLayer();
+    if (_channelData.empty() || raw) {
+        const size_t n = size_t(_width) * size_t(_height);
+        std::vector<unsigned char> rgba(n * 4);
+        if (n > 0) _layer->getPixelRect(rgba.data(), _left, _top, _width, _height);
+        std::vector<unsigned char> plane(n);
+        for (int c = 0; c < 4; ++c) {
+            for (size_t i = 0; i < n; ++i) plane[i] = rgba[4 * i + size_t(c)];
+            if (!raw) out.writeUInt16(0);
+            out.writeBytes(plane.data(), int64_t(n));
+        }
+        return true;
+    }
+    for (const auto& stream : _channelData) out.writeBytes(stream->getCArray(), stream->size());
+    return true;
+}
+
+// ---------------------------------------------------------------- type tool
+
+std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, int right, int bottom) {
+    using namespace LayerTextTypes;
+    // Photoshop ends paragraphs with a carriage return, and the text with one more.
+    std::string body = text.text();
+    for (char& c : body) {
+        if (c == '\n') c = '\r';
+    }
+    const int units = int(PSDLayerText::utf16FromUtf8(body).size()) + 1;
+
+    auto runLengths = [units](const std::deque<int>& lengths, size_t sheets) {
+        std::vector<int> r(lengths.begin(), lengths.end());
+        r.resize(std::max<size_t>(1, std::min(r.size(), sheets)));
+        int sum = 0;
+        for (size_t i = 0; i + 1 < r.size(); ++i) sum += std::max(0, r[i]);
+        r.back() = std::max(1, units - sum);
+        return r;
+    };
+
+    auto writeStyleData = [](EngineDataWriter& w, const CharacterStyleSheet& s) {
+        w.beginDictionary();
+        w.key("Font");
+        w.integer(s.fontIndex());
+        w.key("FontSize");
+        w.number(s.fontSize());
+        w.key("AutoKerning");
+        w.boolean(s.autoKerning());
+        w.key("Kerning");
+        w.integer(s.kerning());
+        w.key("Tracking");
+        w.integer(s.tracking());
+        w.key("FauxBold");
+        w.boolean(s.fauxBold());
+        w.key("FauxItalic");
+        w.boolean(s.fauxItalic());
+        w.key("Underline");
+        w.boolean(s.underline());
+        w.key("Strikethrough");
+        w.boolean(s.strikethrough());
+        w.key("FillColor");
+        w.beginDictionary();
+        w.key("Type");
+        w.integer(1);
+        w.key("Values");
+        w.beginArray();
+        const float* v = s.fillColor();
+        for (int i = 0; i < 4; ++i) w.number(v[i]);
+        w.endArray();
+        w.endDictionary();
+        w.endDictionary();
+    };
+    auto writeParagraphSheet = [](EngineDataWriter& w, const ParagraphStyleSheet* s) {
+        w.beginDictionary();
+        w.key("DefaultStyleSheet");
+        w.integer(0);
+        w.key("Properties");
+        w.beginDictionary();
+        w.key("Justification");
+        w.integer(s ? int(s->justification()) : 0);
+        w.endDictionary();
+        w.endDictionary();
+    };
+
+    const auto& charSheets = text.characterStyleSheets();
+    const auto& paraSheets = text.paragraphStyleSheets();
+    const auto& fonts = text.fontSet();
+    const CharacterStyleSheet defaultChar;
+
+    EngineDataWriter w;
+    w.beginDictionary();
+    w.key("EngineDict");
+    w.beginDictionary();
+    w.key("Editor");
+    w.beginDictionary();
+    w.key("Text");
+    w.string(body + "\r");
+    w.endDictionary();
+
+    w.key("ParagraphRun");
+    w.beginDictionary();
+    w.key("RunArray");
+    w.beginArray();
+    const std::vector<int> paraRuns = runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size()));
+    for (size_t i = 0; i < paraRuns.size(); ++i) {
+        w.beginDictionary();
+        w.key("ParagraphSheet");
+        writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
+        w.endDictionary();
+    }
+    w.endArray();
+    w.key("RunLengthArray");
+    w.beginArray();
+    for (int n : paraRuns) w.integer(n);
+    w.endArray();
+    w.key("IsJoinable");
+    w.integer(1);
+    w.endDictionary();
+
+    w.key("StyleRun");
+    w.beginDictionary();
+    w.key("RunArray");
+    w.beginArray();
+    const std::vector<int> styleRuns = runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size()));
+    for (size_t i = 0; i < styleRuns.size(); ++i) {
+        w.beginDictionary();
+        w.key("StyleSheet");
+        w.beginDictionary();
+        w.key("StyleSheetData");
+        writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
+        w.endDictionary();
+        w.endDictionary();
+    }
+    w.endArray();
+    w.key("RunLengthArray");
+    w.beginArray();
+    for (int n : styleRuns) w.integer(n);
+    w.endArray();
+    w.key("IsJoinable");
+    w.integer(2);
+    w.endDictionary();
+    w.key("AntiAlias");
+    w.integer(4);
+    w.key("UseFractionalGlyphWidths");
+    w.boolean(true);
+    w.endDictionary();
+
+    auto writeResources = [&](const char* name) {
+        w.key(name);
+        w.beginDictionary();
+        w.key("FontSet");
+        w.beginArray();
+        auto writeFont = [&w](const std::string& fontName) {
+            w.beginDictionary();
+            w.key("Name");
+            w.string(fontName);
+            w.key("Script");
+            w.integer(0);
+            w.key("FontType");
+            w.integer(1);
+            w.key("Synthetic");
+            w.integer(0);
+            w.endDictionary();
+        };
+        for (const auto& f : fonts) writeFont(f ? f->name() : std::string("MyriadPro-Regular"));
+        if (fonts.empty()) writeFont("MyriadPro-Regular");
+        w.endArray();
+        w.key("StyleSheetSet");
+        w.beginArray();
+        w.beginDictionary();
+        w.key("Name");
+        w.string("Normal RGB");
+        w.key("StyleSheetData");
+        writeStyleData(w, defaultChar);
+        w.endDictionary();
+        w.endArray();
+        w.key("ParagraphSheetSet");
+        w.beginArray();
+        w.beginDictionary();
+        w.key("Name");
+        w.string("Normal RGB");
+        w.key("DefaultStyleSheet");
+        w.integer(0);
+        w.key("Properties");
+        w.beginDictionary();
+        w.key("Justification");
+        w.integer(0);
+        w.endDictionary();
+        w.endDictionary();
+        w.endArray();
+        w.key("TheNormalStyleSheet");
+        w.integer(0);
+        w.key("TheNormalParagraphSheet");
+        w.integer(0);
+        w.endDictionary();
+    };
+    writeResources("ResourceDict");
+    writeResources("DocumentResources");
+    w.endDictionary();
+
+    using D = PSDLayerText::PSDDescriptor;
+    D textDesc;
+    textDesc.classId = "TxLr";
+    textDesc.items["Txt "] = body;
+    textDesc.items["textGridding"] = PSDLayerText::PSDEnum{"textGridding", "None"};
+    textDesc.items["Ornt"] = PSDLayerText::PSDEnum{"Ornt", "Hrzn"};
+    textDesc.items["AntA"] = PSDLayerText::PSDEnum{"Annt", "antiAliasSharp"};
+    textDesc.items["TextIndex"] = int32_t(0);
+    PSDLayerText::PSDRawData raw;
+    raw.size = w.data().size();
+    raw.bytes = std::make_shared<std::vector<unsigned char>>(w.data().begin(), w.data().end());
+    textDesc.items["EngineData"] = raw;
+
+    D warp;
+    warp.classId = "warp";
+    warp.items["warpStyle"] = PSDLayerText::PSDEnum{"warpStyle", "warpNone"};
+    warp.items["warpValue"] = 0.0;
+    warp.items["warpPerspective"] = 0.0;
+    warp.items["warpPerspectiveOther"] = 0.0;
+    warp.items["warpRotate"] = PSDLayerText::PSDEnum{"Ornt", "Hrzn"};
+
+    const G3D::Matrix2D& m = text.transform();
+    G3D::BinaryOutput b;
+    b.setEndian(G3D::G3D_BIG_ENDIAN);
+    b.writeInt16(1);
+    const double t[6] = {m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]};
+    for (double v : t) b.writeFloat64(v);
+    b.writeUInt16(50);
+    b.writeUInt32(16);
+    PSDLayerText::writeDescriptor(b, textDesc);
+    b.writeUInt16(1);
+    b.writeUInt32(16);
+    PSDLayerText::writeDescriptor(b, warp);
+    b.writeInt32(left);
+    b.writeInt32(top);
+    b.writeInt32(right);
+    b.writeInt32(bottom);
+    return bytesOf(b);
+}

@@ -1,0 +1,202 @@
+#include "Layer.h"
+#include "PSDLayer.h"
+#include "QuillCoreStreams.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+class PSDLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = out;
+        out = &log;
+    }
+    void TearDown() override { out = saved; }
+
+    static std::shared_ptr<PSDLayer> record(std::shared_ptr<Layer> layer) {
+        auto r = std::make_shared<PSDLayer>();
+        r->_layer = std::move(layer);
+        return r;
+    }
+    static std::string written(PSDLayer& r) {
+        G3D::BinaryOutput o;
+        o.setEndian(G3D::G3D_BIG_ENDIAN);
+        std::string error;
+        r.writeRecord(o, error);
+        return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
+    }
+    static std::shared_ptr<PSDLayer> readBack(const std::string& bytes, std::string& error, bool& ok) {
+        G3D::BinaryInput in(reinterpret_cast<const uint8_t*>(bytes.data()), int64_t(bytes.size()), G3D::G3D_BIG_ENDIAN);
+        auto r = std::make_shared<PSDLayer>();
+        ok = r->readRecord(in, error) && in.getPosition() == in.getLength();
+        return r;
+    }
+
+    std::ostringstream log;
+    std::ostream* saved = nullptr;
+};
+
+// Offsets inside a written record with four channels: blend key at 46,
+// opacity 50, flags 52.
+TEST_F(PSDLayerTest, OpacityAndFlagsSurviveWritingAndReading) {
+    for (int b = 0; b < 256; ++b) {
+        auto layer = std::make_shared<Layer>("L", LayerType::Bitmap);
+        layer->setOpacity(float(b / 255.0));
+        auto r = record(layer);
+        const std::string bytes = written(*r);
+        ASSERT_EQ(uint8_t(bytes[50]), b);
+        std::string error;
+        bool ok = false;
+        auto back = readBack(bytes, error, ok);
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(back->_opacity, b);
+    }
+    struct Case {
+        bool visible, editable;
+        uint8_t flags;
+    };
+    for (const Case& c : {Case{true, true, 8}, Case{false, false, 11}, Case{false, true, 10}, Case{true, false, 9}}) {
+        auto layer = std::make_shared<Layer>("L", LayerType::Bitmap);
+        layer->setVisible(c.visible);
+        layer->setEditable(c.editable);
+        EXPECT_EQ(uint8_t(written(*record(layer))[52]), c.flags);
+    }
+    auto half = std::make_shared<Layer>("L", LayerType::Bitmap);
+    half->setOpacity(0.5f);
+    EXPECT_EQ(uint8_t(written(*record(half))[50]), 127);
+}
+
+TEST_F(PSDLayerTest, BlendKeysBothWays) {
+    const char* keys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
+                            "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_STREQ(PSDLayer::blendKey(i), keys[i]);
+        EXPECT_EQ(PSDLayer::blendTypeFromKey(PSDLayer::fourCC(keys[i])), i);
+    }
+    EXPECT_STREQ(PSDLayer::blendKey(18), "norm");
+    for (const char* other : {"pass", "lddg", "hue ", "lum "}) EXPECT_EQ(PSDLayer::blendTypeFromKey(PSDLayer::fourCC(other)), 0);
+}
+
+// A group is written bottom up: its end record, its children from the last
+// to the first, then itself; a layer without pixels has empty channels.
+TEST_F(PSDLayerTest, GroupRecordsComeInFileOrder) {
+    auto group = std::make_shared<Layer>("G", LayerType::Group);
+    auto first = std::make_shared<Layer>("first", LayerType::Bitmap);
+    auto second = std::make_shared<Layer>("second", LayerType::Bitmap);
+    auto g = record(group);
+    g->_isGroup = true;
+    g->_children = {record(first), record(second)};
+    G3D::BinaryOutput o;
+    o.setEndian(G3D::G3D_BIG_ENDIAN);
+    std::string error;
+    g->writeRecord(o, error);
+    G3D::BinaryOutput data;
+    data.setEndian(G3D::G3D_BIG_ENDIAN);
+    g->writeChannelData(data, error, false);
+    EXPECT_EQ(data.size(), 4 * 4 * 2);
+
+    G3D::BinaryInput in(o.getCArray(), o.size(), G3D::G3D_BIG_ENDIAN);
+    std::vector<std::string> names;
+    std::vector<uint32_t> dividers;
+    while (in.getPosition() < in.getLength()) {
+        PSDLayer r;
+        ASSERT_TRUE(r.readRecord(in, error)) << error;
+        names.push_back(r._layerName);
+        dividers.push_back(r._dividerType);
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(r._channelLens[j], 2u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"</Layer group>", "second", "first", "G"}));
+    EXPECT_EQ(dividers, (std::vector<uint32_t>{3, 0, 0, 1}));
+}
+
+// Damaged records are refused with a reason before anything is sized from them.
+TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
+    auto base = [](int32_t top, int32_t left, int32_t bottom, int32_t right, uint16_t channels) {
+        auto p = std::make_shared<G3D::BinaryOutput>();
+        G3D::BinaryOutput& o = *p;
+        o.setEndian(G3D::G3D_BIG_ENDIAN);
+        o.writeInt32(top);
+        o.writeInt32(left);
+        o.writeInt32(bottom);
+        o.writeInt32(right);
+        o.writeUInt16(channels);
+        for (int j = 0; j < channels; ++j) {
+            o.writeInt16(int16_t(j - 1));
+            o.writeUInt32(2);
+        }
+        return p;
+    };
+    auto tail = [](const std::shared_ptr<G3D::BinaryOutput>& p, const char* sig, const std::string& extra) {
+        G3D::BinaryOutput& o = *p;
+        o.writeBytes(sig, 4);
+        o.writeBytes("norm", 4);
+        o.writeUInt32(0xFF000800);
+        o.writeUInt32(uint32_t(extra.size()));
+        o.writeBytes(extra.data(), int64_t(extra.size()));
+        return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
+    };
+    auto extraWith = [](const std::string& blocks) {
+        return std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12) + blocks;
+    };
+    const std::string lsct9 = std::string("8BIMlsct\0\0\0\4\0\0\0\x09", 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    {
+        auto o = base(0, 0, 10, 10, 11);
+        cases.push_back({"channels", tail(o, "8BIM", ""), "Layers with more than 10 channels unsupported"});
+    }
+    {
+        auto o = base(0, 10, 10, 0, 4);
+        cases.push_back({"inverted", tail(o, "8BIM", ""), "Layer rectangle 0 10 10 0 is out of range."});
+    }
+    {
+        auto o = base(0, 0, 40000, 10, 4);
+        cases.push_back({"huge", tail(o, "8BIM", ""), "Layer rectangle 0 0 40000 10 is out of range."});
+    }
+    {
+        auto o = base(0, 0, 1, 1, 4);
+        cases.push_back({"signature", tail(o, "8BIX", ""), "Invalid layer start signature '8BIM' not found."});
+    }
+    {
+        auto o = base(0, 0, 1, 1, 4);
+        cases.push_back({"divider", tail(o, "8BIM", extraWith(lsct9)), "Unknown section divider type 9."});
+    }
+    {
+        auto o = base(0, 0, 1, 1, 4);
+        cases.push_back({"block past record",
+                         tail(o, "8BIM", extraWith(std::string("8BIMluni\0\0\1\0\0\0", 14))),
+                         "Layer block 'luni' reaches past its record."});
+    }
+    {
+        auto o = base(0, 0, 1, 1, 4);
+        cases.push_back({"short luni", tail(o, "8BIM", extraWith(std::string("8BIMluni\0\0\0\4\0\0\1\0", 16))),
+                         "Layer block 'luni' is damaged (Unicode name longer than its block)."});
+    }
+    for (const Case& c : cases) {
+        std::string error;
+        bool ok = true;
+        readBack(c.bytes, error, ok);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
+    }
+}
+
+TEST_F(PSDLayerTest, RowsLongerThanTwiceTheWidthAreRefused) {
+    PSDLayer r;
+    r._width = 3;
+    r._height = 1;
+    const std::string rows(7, '\0');
+    G3D::BinaryInput in(reinterpret_cast<const uint8_t*>(rows.data()), 7, G3D::G3D_BIG_ENDIAN);
+    std::string error;
+    EXPECT_TRUE(r.decodeRLE(in, {7}, false, error).empty());
+    EXPECT_EQ(error, "Layer data size buffer overflow 7 6");
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""PSD files for the PSD tests, and what psd-tools reads from ours.
+
+  psd_check.py dump FILE      one JSON object per layer (depth first, top first)
+  psd_check.py make FILE KIND write a PSD of our own making (see KINDS)
+
+Files are built here with struct, independently of the program's writer.
+"""
+import json
+import struct
+import sys
+import zlib
+
+
+def dump(path):
+    from psd_tools import PSDImage
+
+    psd = PSDImage.open(path)
+    print(json.dumps({"width": psd.width, "height": psd.height, "layers": len(list(psd.descendants()))}))
+
+    def walk(group, depth):
+        # psd-tools lists children bottom first; report top first.
+        for layer in reversed(list(group)):
+            info = {
+                "depth": depth,
+                "name": layer.name,
+                "kind": layer.kind,
+                "opacity": layer.opacity,
+                "blend": str(layer.blend_mode).split(".")[-1],
+                "visible": layer.visible,
+                "bbox": list(layer.bbox),
+            }
+            if layer.kind == "type":
+                info["text"] = layer.text
+                style = layer.engine_dict["StyleRun"]["RunArray"][0]["StyleSheet"]["StyleSheetData"]
+                fonts = layer.resource_dict["FontSet"]
+                info["font"] = str(fonts[int(style["Font"])]["Name"]).strip("'")
+                info["size"] = float(style["FontSize"])
+            if layer.is_group():
+                divider = layer._record.tagged_blocks.get(b"lsct")
+                info["expanded"] = divider is not None and int(divider.data.kind) == 1
+                print(json.dumps(info))
+                walk(layer, depth + 1)
+                continue
+            if layer.kind in ("pixel", "type") and layer.width > 0 and layer.height > 0:
+                im = layer.topil()
+                if im is not None:
+                    rgba = im.convert("RGBA").tobytes()
+                    if len(rgba) <= 65536:
+                        info["pixels"] = rgba.hex()
+            print(json.dumps(info))
+
+    walk(psd, 0)
+
+
+# ---------------------------------------------------------------- writer
+
+def pascal(name, pad):
+    b = name.encode("latin-1", "replace")[:255]
+    s = bytes([len(b)]) + b
+    while len(s) % pad:
+        s += b"\0"
+    return s
+
+
+def block(key, data, pad_odd=True):
+    if pad_odd and len(data) % 2:
+        # Odd data keeps its true length; the format pads it with one byte.
+        return b"8BIM" + key + struct.pack(">I", len(data)) + data + b"\0"
+    return b"8BIM" + key + struct.pack(">I", len(data)) + data
+
+
+def luni(name):
+    units = name.encode("utf-16-be")
+    return block(b"luni", struct.pack(">I", len(units) // 2) + units)
+
+
+def packbits(row):
+    out = b""
+    i = 0
+    n = len(row)
+    while i < n:
+        j = i
+        while j + 1 < n and row[j + 1] == row[i] and j - i < 127:
+            j += 1
+        if j > i:
+            out += struct.pack(">b", -(j - i)) + bytes([row[i]])
+            i = j + 1
+        else:
+            k = i
+            while k < n and k - i < 128 and not (k + 1 < n and row[k + 1] == row[k]):
+                k += 1
+            k = max(k, i + 1)
+            out += struct.pack(">B", k - i - 1) + bytes(row[i:k])
+            i = k
+    return out
+
+
+def channel(plane, w, h, compression):
+    if compression == 0:
+        return struct.pack(">H", 0) + bytes(plane)
+    if compression == 1:
+        rows = [packbits(plane[r * w:(r + 1) * w]) for r in range(h)]
+        return struct.pack(">H", 1) + b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
+    if compression == 2:
+        return struct.pack(">H", 2) + zlib.compress(bytes(plane))
+    delta = bytearray(plane)
+    for r in range(h):
+        for x in range(w - 1, 0, -1):
+            delta[r * w + x] = (plane[r * w + x] - plane[r * w + x - 1]) & 0xFF
+    return struct.pack(">H", 3) + zlib.compress(bytes(delta))
+
+
+class L:
+    def __init__(self, name, rect=(0, 0, 0, 0), color=(0, 0, 0, 0), pattern=False, opacity=255, blend=b"norm",
+                 hidden=False, divider=None, compression=1, odd_block=False):
+        self.name, self.rect, self.color, self.pattern = name, rect, color, pattern
+        self.opacity, self.blend, self.hidden, self.divider = opacity, blend, hidden, divider
+        self.compression, self.odd_block = compression, odd_block
+
+    def planes(self):
+        top, left, bottom, right = self.rect
+        w, h = right - left, bottom - top
+        planes = []
+        for c in range(4):
+            p = bytearray()
+            for y in range(h):
+                for x in range(w):
+                    v = self.color[c]
+                    if self.pattern and c < 3:
+                        v = (v + 17 * x + 31 * y + 50 * c) & 0xFF
+                    p.append(v)
+            planes.append(p)
+        return w, h, planes
+
+    def record(self):
+        w, h, planes = self.planes()
+        chans = []
+        for cid, plane in ((-1, planes[3]), (0, planes[0]), (1, planes[1]), (2, planes[2])):
+            data = channel(plane, w, h, self.compression) if w and h else struct.pack(">H", 0)
+            chans.append((cid, data))
+        rec = struct.pack(">iiiiH", *self.rect, len(chans))
+        for cid, data in chans:
+            rec += struct.pack(">hI", cid, len(data))
+        flags = 8 | (2 if self.hidden else 0)
+        rec += b"8BIM" + (b"pass" if self.divider in (1, 2) else self.blend)
+        rec += struct.pack(">BBBB", self.opacity, 0, flags, 0)
+        extra = struct.pack(">II", 0, 0) + pascal(self.name, 4)
+        if self.odd_block:
+            extra += block(b"zzzz", b"abc", pad_odd=self.odd_block == "padded")
+        if self.divider is not None:
+            extra += block(b"lsct", struct.pack(">I", self.divider))
+        extra += luni(self.name)
+        rec += struct.pack(">I", len(extra)) + extra
+        return rec, b"".join(d for _, d in chans)
+
+
+def psd(width, height, layers, composite=None):
+    head = b"8BPS" + struct.pack(">H6xHIIHH", 1, 4 if composite is None else 3, height, width, 8, 3)
+    head += struct.pack(">I", 0)
+    res = b"8BIM" + struct.pack(">HH", 1005, 0) + struct.pack(">I", 16)
+    res += struct.pack(">iHHiHH", 300 << 16, 1, 1, 300 << 16, 1, 1)
+    head += struct.pack(">I", len(res)) + res
+    if layers:
+        recs = [l.record() for l in layers]
+        info = struct.pack(">h", -len(layers)) + b"".join(r for r, _ in recs) + b"".join(d for _, d in recs)
+        if len(info) % 2:
+            info += b"\0"
+        section = struct.pack(">I", len(info)) + info + struct.pack(">I", 0)
+    else:
+        section = b""
+    head += struct.pack(">I", len(section)) + section
+    if composite is None:
+        head += struct.pack(">H", 0) + bytes(width * height * 4)
+    else:
+        head += struct.pack(">H", 1)
+        rows = []
+        for c in range(3):
+            for y in range(height):
+                rows.append(packbits(bytes((composite[c] + x * c + y) & 0xFF for x in range(width))))
+        head += b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
+    return head
+
+
+# Layers are listed bottom first, as in the file.
+KINDS = {
+    # A hidden layer, a group with a nested group, an odd block, every
+    # compression, a name beyond Latin-1, opacity and blend modes.
+    "tree": lambda: psd(12, 10, [
+        L("Bottom", (0, 0, 10, 12), (200, 100, 50, 255), compression=0),
+        L("</Layer group>", divider=3),
+        L("Zip", (2, 3, 5, 7), (10, 20, 30, 128), pattern=True, compression=2, blend=b"mul ",
+          odd_block="bare"),
+        L("</Layer group>", divider=3),
+        L("Predicted", (1, 1, 4, 5), (90, 60, 30, 255), pattern=True, compression=3, opacity=128),
+        L("Inner", divider=2, hidden=True),
+        L("Hidden", (0, 0, 2, 2), (1, 2, 3, 255), hidden=True, blend=b"scrn", odd_block="padded"),
+        L("Gr\u00fcppe \u65e5\u672c", divider=1),
+        L("Top \u2605", (-2, -3, 3, 4), (5, 6, 7, 255), pattern=True, blend=b"lddg"),
+    ]),
+    "flat": lambda: psd(5, 4, [], composite=(40, 80, 120)),
+}
+
+
+def main():
+    if sys.argv[1] == "dump":
+        dump(sys.argv[2])
+    elif sys.argv[1] == "make":
+        with open(sys.argv[2], "wb") as f:
+            f.write(KINDS[sys.argv[3]]())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
