@@ -129,6 +129,14 @@ void Entity::onSimulation(SimTime absoluteTime, SimTime deltaTime) {
 
 void Entity::onPose(Array<std::shared_ptr<Surface>>&, bool) {}
 
+void Entity::getLastBounds(Sphere& sphere) const {
+    if (m_lastAABoxBounds.isEmpty()) {
+        sphere = Sphere(m_frame.translation, 0.0f);
+    } else {
+        sphere = Sphere(m_lastAABoxBounds.center(), m_lastAABoxBounds.extent().length() * 0.5f);
+    }
+}
+
 bool Entity::intersect(const Ray& r, float& maxDistance, void*) const {
     if (m_lastAABoxBounds.isEmpty()) return false;
     const float t = r.intersectionTime(m_lastAABoxBounds);

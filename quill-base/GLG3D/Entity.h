@@ -2,10 +2,12 @@
 #include "G3D/AABox.h"
 #include "G3D/Any.h"
 #include "G3D/Array.h"
+#include "G3D/Box.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/PhysicsFrame.h"
 #include "G3D/PhysicsFrameSpline.h"
 #include "G3D/Ray.h"
+#include "G3D/Sphere.h"
 #include "G3D/ReferenceCountedObject.h"
 #include "G3D/Vector3.h"
 #include "GLG3D/glg3dExport.h"
@@ -85,7 +87,10 @@ public:
     virtual void onSimulation(SimTime absoluteTime, SimTime deltaTime);
     virtual void onPose(Array<std::shared_ptr<Surface>>& surfaceArray, bool flag);
 
+    // Bounds of the last pose, in world space; empty until something posed.
     virtual void getLastBounds(AABox& box) const { box = m_lastAABoxBounds; }
+    virtual void getLastBounds(Box& box) const { box = Box(m_lastAABoxBounds); }
+    virtual void getLastBounds(Sphere& sphere) const;
     virtual bool intersect(const Ray& r, float& maxDistance, void* info = nullptr) const;
     virtual bool intersectBounds(const Ray& r, float& maxDistance, void* info = nullptr) const;
 

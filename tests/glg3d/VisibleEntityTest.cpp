@@ -43,6 +43,22 @@ TEST(VisibleEntityPose, SurfacesCarryTheEntityNameAndPartFrame) {
     }
 }
 
+TEST(VisibleEntityPose, ScaledEntityFrameScalesItsParts) {
+    // The part sits one unit up; the entity scales by 2 and stands at x = 5.
+    const CoordinateFrame f(Matrix3::identity(), Vector3(5, 0, 0), Vector3(2, 2, 2));
+    auto e = VisibleEntity::create("v", nullptr, modelWithMeshes(1), f);
+    Array<std::shared_ptr<Surface>> surfaces;
+    e->onPose(surfaces, true);
+    ASSERT_EQ(surfaces.size(), 1);
+    const CoordinateFrame& s = surfaces[0]->frame();
+    EXPECT_NEAR(s.translation.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(s.translation.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(s.scale.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(s.scale.z, 2.0f, 1e-5f);
+    const Vector3 p = s.pointToWorldSpace(Vector3(1, 0, 0));
+    EXPECT_NEAR(p.x, 7.0f, 1e-5f);
+}
+
 TEST(VisibleEntityPose, NanFramePosesNothingAndLogsEachTime) {
     Matrix3 r = Matrix3::identity();
     r[0][0] = std::nanf("");
