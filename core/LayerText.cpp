@@ -309,10 +309,11 @@ void LayerText::streamIn(const std::string& in) {
     if (!parseJsonObject(in, document)) {
         return;
     }
-    d->apiVersion = static_cast<LayerTextAPIVersion>(memberOrDefault(document, "API", int32_t(0)));
+    const JsonValue& root = document;
+    d->apiVersion = static_cast<LayerTextAPIVersion>(memberOrDefault(root, "API", int32_t(0)));
     d->transform = G3D::Matrix2D::identity();
-    const auto t = document.FindMember("transform");
-    if (t != document.MemberEnd() && t->value.IsArray() && t->value.Size() == 9) {
+    const auto t = root.FindMember("transform");
+    if (t != root.MemberEnd() && t->value.IsArray() && t->value.Size() == 9) {
         float values[9];
         const float* identity = G3D::Matrix2D::identity();
         for (rapidjson::SizeType i = 0; i < 9; ++i) {
@@ -320,12 +321,12 @@ void LayerText::streamIn(const std::string& in) {
         }
         d->transform = G3D::Matrix2D(values);
     }
-    const auto r = document.FindMember("resources");
-    if (r != document.MemberEnd() && r->value.IsObject()) {
+    const auto r = root.FindMember("resources");
+    if (r != root.MemberEnd() && r->value.IsObject()) {
         d->resources->fromJson(r->value);
     }
-    const auto e = document.FindMember("engine");
-    if (e != document.MemberEnd() && e->value.IsObject()) {
+    const auto e = root.FindMember("engine");
+    if (e != root.MemberEnd() && e->value.IsObject()) {
         d->engine->fromJson(e->value);
     }
 }

@@ -3,7 +3,7 @@
 // sources only.
 #include "PTValue.h"
 #include "TextEngineJson.h"
-#include <rapidjson/document.h>
+#include "RapidJson.h"
 #include <string>
 #include <type_traits>
 

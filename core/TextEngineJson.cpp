@@ -1,9 +1,7 @@
 #include "TextEngineJson.h"
 #include <cfloat>
 #include <cmath>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "RapidJson.h"
 
 namespace LayerTextTypes {
 

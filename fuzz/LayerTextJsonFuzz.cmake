@@ -1,0 +1,1 @@
+quill_add_fuzzer(LayerTextJsonFuzz ${CMAKE_CURRENT_SOURCE_DIR}/LayerTextJsonFuzz.cpp)
