@@ -168,18 +168,24 @@ void logTurboJPEG(const char* what, tjhandle handle) {
 
 std::shared_ptr<SimpleImage> SimpleImage::compressZ(int level) const {
     if (!data || size == 0) return nullptr;
-    const double capacityD = std::ceil(double(size) * 1.001) + 12.0;
-    if (capacityD > double(maxBufferBytes)) return nullptr;
+    libdeflate_compressor* c = libdeflate_alloc_compressor(std::clamp(level, 0, 12));
+    if (!c) return nullptr;
+    // libdeflate may need more than zlib's classic 1.001 x size + 12 on data
+    // that does not compress; too small a buffer would silently lose it.
+    const double classic = std::ceil(double(size) * 1.001) + 12.0;
+    const double capacityD = std::max(classic, double(libdeflate_zlib_compress_bound(c, size)));
+    if (capacityD > double(maxBufferBytes)) {
+        libdeflate_free_compressor(c);
+        return nullptr;
+    }
     const uint64 capacity = uint64(capacityD);
     unsigned char* temp = allocateBuffer(capacity);
-    if (!temp) return nullptr;
-
-    libdeflate_compressor* c = libdeflate_alloc_compressor(std::clamp(level, 0, 12));
-    size_t written = 0;
-    if (c) {
-        written = libdeflate_zlib_compress(c, data, size, temp, capacity);
+    if (!temp) {
         libdeflate_free_compressor(c);
+        return nullptr;
     }
+    const size_t written = libdeflate_zlib_compress(c, data, size, temp, capacity);
+    libdeflate_free_compressor(c);
     if (written == 0) {
         releaseBuffer(temp);
         return nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+#include <cmath>
 #include "G3D/Any.h"
 #include "G3D/Array.h"
 #include "G3D/platform.h"
@@ -46,6 +48,14 @@ public:
             out = a;
         } else if constexpr (std::is_same_v<T, bool>) {
             out = a.boolean();
+        } else if constexpr (std::is_integral_v<T>) {
+            // Files are outside input: NaN or an out-of-range number must not
+            // reach an integer conversion.
+            const double x = a.number();
+            a.verify(std::isfinite(x) && x >= double(std::numeric_limits<T>::lowest()) &&
+                         x <= double(std::numeric_limits<T>::max()),
+                     "Number out of range for an integer field");
+            out = T(x);
         } else if constexpr (std::is_arithmetic_v<T>) {
             out = T(a.number());
         } else if constexpr (std::is_same_v<T, std::string>) {

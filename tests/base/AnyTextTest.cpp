@@ -243,3 +243,20 @@ TEST(AnyTableReader, MarksKeysAndReportsTheFirstUnread) {
     EXPECT_THROW(r.getIfPresent("name", missing), ParseError) << "a string is no number";
     EXPECT_THROW(AnyTableReader(Any::parse("(1)")), ParseError);
 }
+
+TEST(AnyTableReader, IntegerFieldsRefuseNumbersTheyCannotHold) {
+    const Any t = Any::parse("{ big = 1e30; notANumber = nan; negative = -1; fine = 42; small = -129 }");
+    AnyTableReader r(t);
+    int i = 5;
+    unsigned u = 5;
+    signed char c = 5;
+    EXPECT_THROW(r.getIfPresent("big", i), ParseError);
+    EXPECT_THROW(r.getIfPresent("notANumber", i), ParseError);
+    EXPECT_THROW(r.getIfPresent("negative", u), ParseError);
+    EXPECT_THROW(r.getIfPresent("small", c), ParseError);
+    EXPECT_EQ(i, 5);
+    EXPECT_TRUE(r.getIfPresent("fine", i));
+    EXPECT_EQ(i, 42);
+    float f = 0;
+    EXPECT_TRUE(r.getIfPresent("big", f)) << "floats keep the plain conversion";
+}

@@ -1,5 +1,6 @@
 #include "SimpleImage.h"
 #include "QuillCoreStreams.h"
+#include "G3D/Random.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
@@ -65,6 +66,20 @@ TEST(SimpleImageZ, RoundTripAtClampedLevels) {
         EXPECT_EQ(std::memcmp(z->data, src->data, src->size), 0) << level;
     }
     EXPECT_FALSE(SimpleImage().compressZ(6));
+}
+
+// Noise does not compress; every level must still give a stream, or a brush
+// texture saved from it would vanish.
+TEST(SimpleImageZ, IncompressiblePixelsStillCompress) {
+    auto noise = std::make_shared<SimpleImage>(512, 512, 1);
+    G3D::Random rng(7);
+    for (G3D::uint64 i = 0; i < noise->size; ++i) noise->data[i] = static_cast<unsigned char>(rng.bits());
+    for (int level : {0, 1, 4, 6, 9, 12}) {
+        auto z = noise->compressZ(level);
+        ASSERT_TRUE(z) << level;
+        ASSERT_TRUE(z->decompressZ(noise->size)) << level;
+        EXPECT_EQ(std::memcmp(z->data, noise->data, noise->size), 0) << level;
+    }
 }
 
 // An independent inflater agrees with the stream, so files stay readable by
