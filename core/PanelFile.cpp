@@ -1,0 +1,827 @@
+// The panel file: header, preview, panel data block, canvas and stage
+// sections; saving through a temporary file and lazy loading.
+#include "AssetsDirectory.h"
+#include "Canvas.h"
+#include "Panel.h"
+#include "PanelData.h"
+#include "QuillCoreFileSystem.h"
+#include "QuillCoreStreams.h"
+#include "SimpleImage.h"
+#include "Stage.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t headerBytes = 1024;
+// Fields of the header other than the uuid take 32 bytes.
+constexpr size_t maxHeaderUuidBytes = headerBytes - 32;
+const char* const endMark = " OK!";
+
+// One read-only panel file. Every range is checked against the file's real
+// length before anything is allocated for it, so damaged sizes in a header
+// cannot make us allocate more than the file holds.
+class PanelFileReader {
+public:
+    explicit PanelFileReader(const std::string& path) {
+        m_file = std::fopen(path.c_str(), "rb");
+        if (!m_file) return;
+        if (fseeko(m_file, 0, SEEK_END) == 0) m_length = ftello(m_file);
+        if (m_length < 0) close();
+    }
+    ~PanelFileReader() { close(); }
+    PanelFileReader(const PanelFileReader&) = delete;
+    PanelFileReader& operator=(const PanelFileReader&) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+    int64_t length() const { return m_length; }
+    void close() {
+        if (m_file) std::fclose(m_file);
+        m_file = nullptr;
+    }
+
+    // False when the file does not hold all of [offset, offset + n).
+    bool read(int64_t offset, uint64_t n, std::vector<uint8_t>& out) {
+        if (!m_file || offset < 0 || offset > m_length || n > uint64_t(m_length - offset)) return false;
+        try {
+            out.resize(size_t(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return readInto(offset, n, out.data());
+    }
+
+    bool readInto(int64_t offset, uint64_t n, uint8_t* dst) {
+        if (!m_file || offset < 0 || offset > m_length || n > uint64_t(m_length - offset)) return false;
+        if (n == 0) return true;
+        if (fseeko(m_file, offset, SEEK_SET) != 0) return false;
+        return std::fread(dst, 1, size_t(n), m_file) == n;
+    }
+
+private:
+    FILE* m_file = nullptr;
+    int64_t m_length = -1;
+};
+
+bool fileExists(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    G3D::FileSystem::clearCache(path);
+    return G3D::FileSystem::exists(path, false);
+}
+
+// Inflates one compressed block (content size, zlib stream). Throws the
+// stream's reason when the block is damaged: it does not inflate, inflates to
+// nothing or to more than its content size.
+std::unique_ptr<G3D::BinaryInput> inflateBlock(const std::vector<uint8_t>& block) {
+    return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+}
+
+void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSize, uint32_t canvasDataSize,
+                 uint32_t stageDataSize) {
+    const int64_t start = s.position();
+    s.writeString(G3D::format("QMN-%03d ", int(Panel::headerVersion)));
+    s.writeUInt16(uint16_t(Panel::headerVersion));
+    s.writeString(d.uuid);
+    if (d.previewImageCompressed) {
+        s.writeUInt16(uint16_t(d.previewImageCompressed->width));
+        s.writeUInt16(uint16_t(d.previewImageCompressed->height));
+        s.writeUInt32(uint32_t(d.previewImageCompressed->size));
+    } else {
+        s.writeUInt16(0);
+        s.writeUInt16(0);
+        s.writeUInt32(0);
+    }
+    s.writeUInt32(panelDataSize);
+    s.writeUInt32(canvasDataSize);
+    s.writeUInt32(stageDataSize);
+    s.setLength(start + headerBytes);
+    s.setPosition(start + headerBytes);
+}
+
+// A section written fresh: version, record, end mark, compressed.
+template <class Writer>
+bool compressedSection(G3D::BinaryOutput& s, unsigned int version, Writer&& writeRecord) {
+    s.writeUInt16(uint16_t(version));
+    if (!writeRecord(s)) return false;
+    s.writeString(endMark);
+    s.compress(6);
+    return true;
+}
+
+// Bytes of one part of the file being written: either a stream of ours or
+// a raw section copied from the old file.
+struct Piece {
+    const uint8_t* data = nullptr;
+    uint64_t size = 0;
+};
+
+bool writeWholeFile(const std::string& path, const std::vector<Piece>& pieces) {
+    {
+        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+        const std::string folder = G3D::FilePath::parent(path);
+        if (!folder.empty() && !G3D::FileSystem::isDirectory(folder)) G3D::FileSystem::createDirectory(folder);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool good = true;
+    for (const Piece& p : pieces)
+        if (p.size && std::fwrite(p.data, 1, size_t(p.size), f) != p.size) good = false;
+    good = std::fflush(f) == 0 && good;
+    // On disk before it can replace the last good file.
+    good = ::fsync(fileno(f)) == 0 && good;
+    good = std::fclose(f) == 0 && good;
+    if (!good) {
+        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+        G3D::FileSystem::removeFile(path);
+    }
+    return good;
+}
+
+// Moves a finished temporary file onto `target`. With `replace` an existing
+// target is swapped out in one step (never a moment without a file);
+// without it the move fails when anything is at `target`. A temporary file
+// on another file system is first copied beside the target.
+bool moveIntoPlace(const std::string& temp, const std::string& target, bool replace, std::string& reason) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    std::string from = temp;
+    bool moved = replace ? G3D::FileSystem::rename(from, target) : G3D::FileSystem::renameNoReplace(from, target);
+    if (!moved && errno == EXDEV) {
+        const std::string beside = target + ".temp";
+        if (G3D::FileSystem::copyFile(temp, beside)) {
+            from = beside;
+            moved = replace ? G3D::FileSystem::rename(from, target) : G3D::FileSystem::renameNoReplace(from, target);
+            if (moved) G3D::FileSystem::removeFile(temp);
+        }
+    }
+    if (!moved) reason = std::strerror(errno);
+    G3D::FileSystem::clearCache(temp);
+    G3D::FileSystem::clearCache(target);
+    return moved;
+}
+
+std::string systemTemporaryPath(const std::string& target) {
+    std::error_code ec;
+    std::string folder = std::filesystem::temp_directory_path(ec).string();
+    if (ec || folder.empty()) folder = "/tmp";
+    if (folder.back() != '/') folder += '/';
+    const size_t cut = target.find_last_of("/\\:");
+    return folder + (cut == std::string::npos ? target : target.substr(cut + 1)) + ".temp";
+}
+
+} // namespace
+
+// Header and panel data block.
+
+bool Panel::streamOutHeader(G3D::BinaryOutput& stream) const {
+    const PanelData& d = *m_data;
+    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) return false;
+    writeHeader(stream, d, d.panelDataSize, d.canvasDataSize, d.stageDataSize);
+    stream.commit(true);
+    return true;
+}
+
+bool Panel::streamOutPanelData(G3D::BinaryOutput& stream) const {
+    PanelData& d = *m_data;
+    stream.writeUInt16(uint16_t(panelVersion));
+    stream.writeString(d.name);
+    stream.writeString(d.actionText);
+    stream.writeString(d.dialogueText);
+    stream.writeString(d.cameraText);
+    stream.writeString(d.notesText);
+    if (d.canvasLoaded && d.canvas) {
+        d.canvasWidth = uint32_t(d.canvas->width());
+        d.canvasHeight = uint32_t(d.canvas->height());
+    }
+    stream.writeUInt32(d.canvasWidth);
+    stream.writeUInt32(d.canvasHeight);
+    stream.writeFloat32(d.stageCameraFocalLength);
+    stream.writeUInt32(uint32_t(d.stageUsedexternalAssetsFilePaths.size()));
+    for (const std::shared_ptr<AssetsDirectory>& folder : d.stageUsedexternalAssetsFilePaths) {
+        const AssetsDirectory empty;
+        const AssetsDirectory& f = folder ? *folder : empty;
+        stream.writeString(f.uuid);
+        stream.writeString(f.label);
+        stream.writeString(f.path);
+        stream.writeInt32(int32_t(uint32_t(uint64_t(f.createdTime))));
+        stream.writeInt32(int32_t(uint32_t(uint64_t(f.modifiedTime))));
+    }
+    stream.compress(6);
+    stream.commit(true);
+    return true;
+}
+
+bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string&, bool legacy) const {
+    PanelData& d = *m_data;
+    // Read completely before anything changes, so a short block leaves the
+    // panel as it was.
+    const unsigned int version = legacy ? 1 : in.readUInt16();
+    std::string texts[5];
+    for (std::string& t : texts) t = in.readString();
+    const uint32_t width = in.readUInt32();
+    const uint32_t height = in.readUInt32();
+    float focalLength = 0.0f;
+    std::deque<std::shared_ptr<AssetsDirectory>> folders;
+    if (version >= 4) focalLength = in.readFloat32();
+    if (version >= 5) {
+        const int32_t count = in.readInt32();
+        // An entry takes at least three NUL bytes and two 32-bit times.
+        constexpr int64_t minEntryBytes = 3 + 4 + 4;
+        if (count > 0 && int64_t(count) > in.remaining() / minEntryBytes) throw "Read past end of data";
+        for (int32_t i = 0; i < count; ++i) {
+            auto folder = std::make_shared<AssetsDirectory>();
+            folder->uuid = in.readString();
+            folder->label = in.readString();
+            folder->path = in.readString();
+            folder->createdTime = in.readInt32();
+            folder->modifiedTime = in.readInt32();
+            folders.push_back(std::move(folder));
+        }
+    }
+    d.name = std::move(texts[0]);
+    d.actionText = std::move(texts[1]);
+    d.dialogueText = std::move(texts[2]);
+    d.cameraText = std::move(texts[3]);
+    d.notesText = std::move(texts[4]);
+    d.canvasWidth = width;
+    d.canvasHeight = height;
+    d.stageCameraFocalLength = focalLength;
+    if (version >= 5) d.stageUsedexternalAssetsFilePaths = std::move(folders);
+    return true;
+}
+
+// Loading.
+
+bool Panel::loadHeader(std::string& error) {
+    PanelData& d = *m_data;
+    const std::string path = d.currentFilePath;
+    if (!fileExists(path)) {
+        error += "Panel File does not exist \"" + path + "\".\n";
+        return false;
+    }
+    d.panelDataSize = 0;
+    d.canvasDataSize = 0;
+    d.canvasDataOffset = 0;
+    d.stageDataSize = 0;
+    d.stageDataOffset = 0;
+    d.canvasLoaded = false;
+    d.stageLoaded = false;
+
+    PanelFileReader file(path);
+    if (!file.isOpen()) {
+        error += "Panel File could not load.\n";
+        return false;
+    }
+    std::vector<uint8_t> header;
+    if (!file.read(0, headerBytes, header)) {
+        error += "Panel File Header could not load.\n";
+        return false;
+    }
+
+    uint16_t version = 0, previewWidth = 0, previewHeight = 0;
+    uint32_t previewSize = 0, panelDataSize = 0, canvasDataSize = 0, stageDataSize = 0;
+    try {
+        G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
+        const std::string magic = in.readString();
+        if (magic.size() < 3 || magic.compare(0, 3, "QMN") != 0) {
+            error += "Panel File is not reconised as valid Panel file type.\n";
+            return false;
+        }
+        version = in.readUInt16();
+        d.uuid = in.readString();
+        previewWidth = in.readUInt16();
+        previewHeight = in.readUInt16();
+        previewSize = in.readUInt32();
+        if (version >= 2) panelDataSize = in.readUInt32();
+        canvasDataSize = in.readUInt32();
+        if (version >= 3) stageDataSize = in.readUInt32();
+    } catch (const char* reason) {
+        error += std::string("Panel File Header could not load \"") + reason + "\"\n" + path + "\".\n";
+        return false;
+    }
+    d.panelDataSize = panelDataSize;
+    d.canvasDataSize = canvasDataSize;
+    d.stageDataSize = stageDataSize;
+
+    if (previewSize != 0) {
+        if (int64_t(previewSize) > file.length() - headerBytes) {
+            error += "Panel File Preview could not load.\n";
+            return false;
+        }
+        unsigned char* bytes = SimpleImage::allocateBuffer(previewSize);
+        if (!bytes) {
+            error += "Panel File Preview could not load into memory.\n";
+            return false;
+        }
+        if (!file.readInto(headerBytes, previewSize, bytes)) {
+            SimpleImage::releaseBuffer(bytes);
+            error += "Panel File Preview could not load.\n";
+            return false;
+        }
+        auto preview = std::make_shared<SimpleImage>(bytes, previewSize, int(previewWidth), int(previewHeight), false);
+        preview->rowsPadded = false;
+        std::lock_guard<std::mutex> lock(d.previewMutex);
+        d.previewImageCompressed = std::move(preview);
+    } else {
+        error += "Panel File Preview does not exist.\n";
+    }
+
+    if (version >= 2) {
+        std::vector<uint8_t> block;
+        if (!file.read(headerBytes + previewSize, panelDataSize, block)) {
+            error += "Panel File Data could not load.\n";
+            return false;
+        }
+        std::unique_ptr<G3D::BinaryInput> in;
+        try {
+            in = inflateBlock(block);
+        } catch (const char*) {
+            error += "Panel File Data failed to decompress, file is corrupt.\n";
+            return false;
+        }
+        try {
+            if (!streamInPanelData(*in, error, version < 4)) return false;
+        } catch (const char* reason) {
+            error += std::string("Panel File Data is incomplete \"") + reason + "\"\n" + path + "\".\n";
+            return false;
+        }
+    }
+
+    d.canvasDataOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
+    d.stageDataOffset = d.canvasDataOffset + int64_t(canvasDataSize);
+    d.changedSinceSave = false;
+
+    if (version < 2) {
+        // The texts of such a file live in its canvas section.
+        const bool loaded = loadCanvas();
+        d.changedSinceSave = true;
+        if (loaded && d.canvas) {
+            d.canvasWidth = uint32_t(d.canvas->width());
+            d.canvasHeight = uint32_t(d.canvas->height());
+        }
+        error += "The Panel \"" + d.name + "\" is in a legacy file format, it has been updated.\n";
+    }
+    return true;
+}
+
+bool Panel::loadCanvas() const {
+    if (m_data->canvasLoaded) return true;
+    std::string ignored;
+    return loadCanvas(ignored);
+}
+
+bool Panel::loadCanvas(std::string& error) const {
+    PanelData& d = *m_data;
+    d.canvasLoading = true;
+    std::unique_lock<std::mutex> lock(d.canvasIOMutex);
+    auto finish = [&](bool ok) {
+        d.canvasLoadFailed = !ok;
+        d.canvasLoading = false;
+        return ok;
+    };
+    // Another thread may have loaded it while we waited.
+    if (d.canvasLoaded) return finish(true);
+
+    const std::string path = d.currentFilePath;
+    if (!fileExists(path)) {
+        error += "Panel File does not exist \"" + path + "\".\n";
+        return finish(false);
+    }
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  LOAD Canvas:  " << d.name << "  |  " << d.uuid << std::endl;
+    *out << "  " << path << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  " << d.canvasDataOffset << "  " << d.canvasDataSize << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+
+    std::vector<uint8_t> block;
+    {
+        PanelFileReader file(path);
+        if (!file.isOpen()) {
+            error += "Canvas Panel File could not load.\n";
+            return finish(false);
+        }
+        if (!file.read(d.canvasDataOffset, d.canvasDataSize, block)) {
+            error += "Panel File Canvas could not load.\n";
+            return finish(false);
+        }
+    }
+    std::unique_ptr<G3D::BinaryInput> in;
+    try {
+        in = inflateBlock(block);
+    } catch (const char*) {
+        error += "Panel File Canvas failed to decompress, file is corrupt.\n";
+        return finish(false);
+    }
+    block = std::vector<uint8_t>();
+
+    // The new canvas replaces the old one only once it is complete: a
+    // partly read canvas is never handed out.
+    std::unique_ptr<Canvas> canvas;
+    std::string legacyTexts[5];
+    bool legacy = false;
+    try {
+        const uint16_t version = in->readUInt16();
+        if (version > canvasVersion) {
+            error += "Panel File version not supported by this version of Quillmere.\n";
+            return finish(false);
+        }
+        if (version < 2) {
+            legacy = true;
+            for (std::string& t : legacyTexts) t = in->readString();
+            *out << d.uuid << " " << legacyTexts[0] << std::endl;
+        }
+        canvas = std::make_unique<Canvas>();
+        if (!canvas->streamIn(*in, error)) {
+            delete d.canvas;
+            d.canvas = nullptr;
+            return finish(false);
+        }
+        if (in->readString() != endMark) {
+            error += "Panel File Canvas is corrupt, restore from your most recent backup.\n";
+            delete d.canvas;
+            d.canvas = nullptr;
+            return finish(false);
+        }
+    } catch (const char* reason) {
+        error += std::string("Panel Canvas could not load \"") + reason + "\"\n" + path + "\".\n";
+        delete d.canvas;
+        d.canvas = nullptr;
+        return finish(false);
+    } catch (const std::bad_alloc&) {
+        error += "Panel Canvas could not load \"Out of memory\"\n" + path + "\".\n";
+        delete d.canvas;
+        d.canvas = nullptr;
+        return finish(false);
+    }
+    if (legacy) {
+        d.name = std::move(legacyTexts[0]);
+        d.actionText = std::move(legacyTexts[1]);
+        d.dialogueText = std::move(legacyTexts[2]);
+        d.cameraText = std::move(legacyTexts[3]);
+        d.notesText = std::move(legacyTexts[4]);
+    }
+    delete d.canvas;
+    d.canvas = canvas.release();
+    d.canvasLoaded = true;
+    return finish(true);
+}
+
+bool Panel::loadStage() const {
+    if (m_data->stageLoaded) return true;
+    std::string ignored;
+    return loadStage(ignored);
+}
+
+bool Panel::loadStage(std::string& error) const {
+    PanelData& d = *m_data;
+    d.stageLoading = true;
+    std::unique_lock<std::mutex> lock(d.stageIOMutex);
+    auto finish = [&](bool ok) {
+        d.stageLoadFailed = !ok;
+        d.stageLoading = false;
+        return ok;
+    };
+    // Checked again under the lock so that two threads load it once.
+    if (d.stageLoaded) return finish(true);
+
+    if (d.stageDataSize == 0) {
+        // A file without a stage section: the panel gets an empty stage.
+        delete d.stage;
+        d.stage = new Stage(std::shared_ptr<ProjectDefaults>());
+        d.stageLoaded = true;
+        d.stageLoadFailed = true;
+        d.stageLoading = false;
+        return true;
+    }
+
+    const std::string path = d.currentFilePath;
+    if (!fileExists(path)) {
+        error += "Panel File does not exist \"" + path + "\".\n";
+        return finish(false);
+    }
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  LOAD Stage:  " << d.name << "  |  " << d.uuid << std::endl;
+    *out << "  " << path << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  " << d.stageDataOffset << "  " << d.stageDataSize << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+
+    std::vector<uint8_t> block;
+    {
+        PanelFileReader file(path);
+        if (!file.isOpen()) {
+            error += "Stage Panel File could not load.\n";
+            return finish(false);
+        }
+        if (!file.read(d.stageDataOffset, d.stageDataSize, block)) {
+            error += "Panel File Stage could not load.\n";
+            return finish(false);
+        }
+    }
+    std::unique_ptr<G3D::BinaryInput> in;
+    try {
+        in = inflateBlock(block);
+    } catch (const char*) {
+        error += "Panel File Stage failed to decompress, file is corrupt.\n";
+        return finish(false);
+    }
+
+    std::unique_ptr<Stage> stage;
+    try {
+        const uint16_t version = in->readUInt16();
+        if (version > stageVersion) {
+            *out << version << " " << stageVersion << " " << d.stageDataOffset << " " << d.stageDataSize << std::endl;
+            error += "Panel File version not supported by this version of Quillmere.\n";
+            return finish(false);
+        }
+        *out << "Panel::loadStage " << version << std::endl;
+        stage = std::make_unique<Stage>(std::shared_ptr<ProjectDefaults>());
+        if (!stage->streamIn(*in, error)) {
+            delete d.stage;
+            d.stage = nullptr;
+            return finish(false);
+        }
+        if (in->readString() != endMark) {
+            error += "Panel File Stage is corrupt, restore from your most recent backup.\n";
+            delete d.stage;
+            d.stage = nullptr;
+            return finish(false);
+        }
+    } catch (const char* reason) {
+        error += std::string("Panel Stage could not load \"") + reason + "\"\n" + path + "\".\n";
+        delete d.stage;
+        d.stage = nullptr;
+        return finish(false);
+    } catch (const std::bad_alloc&) {
+        error += "Panel Stage could not load \"Out of memory\"\n" + path + "\".\n";
+        delete d.stage;
+        d.stage = nullptr;
+        return finish(false);
+    }
+    delete d.stage;
+    d.stage = stage.release();
+    d.stageLoaded = true;
+    return finish(true);
+}
+
+void Panel::closeCanvas() {
+    std::lock_guard<std::mutex> lock(m_data->canvasIOMutex);
+    delete m_data->canvas;
+    m_data->canvas = nullptr;
+    m_data->canvasLoaded = false;
+}
+
+void Panel::closeStage() {
+    std::lock_guard<std::mutex> lock(m_data->stageIOMutex);
+    delete m_data->stage;
+    m_data->stage = nullptr;
+    m_data->stageLoaded = false;
+}
+
+// Saving and renaming.
+
+bool Panel::saveAs(std::string& error, const std::string& newName, const std::string& newFilePath, bool validate,
+                   bool useSystemTemporaryFolder) {
+    PanelData& d = *m_data;
+    const std::string sourcePath = d.currentFilePath;
+    if (!newFilePath.empty()) {
+        if (newName.empty()) {
+            error += "'New Name' and 'New File Path' not specified.\n";
+            return false;
+        }
+        d.name = newName;
+        d.currentFilePath = newFilePath;
+    }
+    // A failed save to a new path must not leave the panel pointing at a
+    // file that holds none of it: the old path and its sections stay.
+    auto fail = [&]() {
+        d.currentFilePath = sourcePath;
+        return false;
+    };
+    if (d.currentFilePath.empty()) {
+        error += "No Panel file path specified.\n";
+        return fail();
+    }
+    const std::string target = d.currentFilePath;
+    const std::string temp = useSystemTemporaryFolder ? systemTemporaryPath(target) : target + ".temp";
+
+    PanelFileReader source(sourcePath);
+
+    G3D::BinaryOutput canvasStream;
+    std::vector<uint8_t> rawCanvas;
+    Piece canvasPiece;
+    if (d.canvasLoaded && d.canvas) {
+        const Canvas& canvas = *d.canvas;
+        if (!compressedSection(canvasStream, canvasVersion,
+                               [&](G3D::BinaryOutput& s) { return canvas.streamOut(s, error); }))
+            return fail();
+        canvasPiece = {canvasStream.getCArray(), uint64_t(canvasStream.size())};
+    } else if (!source.isOpen()) {
+        error += "Panel File Canvas does not Exist.\n";
+        return fail();
+    } else if (!source.read(d.canvasDataOffset, d.canvasDataSize, rawCanvas)) {
+        error += "Panel File Canvas could not load.\n";
+        return fail();
+    } else {
+        canvasPiece = {rawCanvas.data(), rawCanvas.size()};
+    }
+
+    G3D::BinaryOutput stageStream;
+    std::vector<uint8_t> rawStage;
+    Piece stagePiece;
+    if (d.stageLoaded && d.stage) {
+        const Stage& stage = *d.stage;
+        if (!compressedSection(stageStream, stageVersion,
+                               [&](G3D::BinaryOutput& s) { return stage.streamOut(s, error); }))
+            return fail();
+        stagePiece = {stageStream.getCArray(), uint64_t(stageStream.size())};
+    } else if (!source.isOpen()) {
+        error += "Panel File Stage does not Exist.\n";
+        return fail();
+    } else if (d.stageDataSize != 0 && !source.read(d.stageDataOffset, d.stageDataSize, rawStage)) {
+        error += "Panel File Stage could not load.\n";
+        return fail();
+    } else {
+        // A file without a stage section keeps having none.
+        stagePiece = {rawStage.data(), rawStage.size()};
+    }
+    source.close();
+
+    if (canvasPiece.size > UINT32_MAX || stagePiece.size > UINT32_MAX) {
+        error += "Panel File sections are too large to save.\n";
+        return fail();
+    }
+
+    G3D::BinaryOutput panelData;
+    streamOutPanelData(panelData);
+    const uint32_t panelDataSize = uint32_t(panelData.size());
+    G3D::BinaryOutput header;
+    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
+        error += "Panel uuid is too long for the Panel file header.\n";
+        return fail();
+    }
+    writeHeader(header, d, panelDataSize, uint32_t(canvasPiece.size), uint32_t(stagePiece.size));
+
+    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
+    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
+    std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
+                                 {previewSize ? preview->data : nullptr, previewSize},
+                                 {panelData.getCArray(), panelDataSize},
+                                 canvasPiece,
+                                 stagePiece};
+    const bool written = writeWholeFile(temp, pieces);
+
+    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
+    const int64_t stageOffset = canvasOffset + int64_t(canvasPiece.size);
+
+    if (validate) {
+        std::string text;
+        bool valid = written;
+        if (valid) {
+            Panel shell;
+            shell.setCurrentFilePath(temp);
+            valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
+        } else {
+            text += "Error occurred saving Panel file to disk.\n";
+        }
+        if (!valid) {
+            error += "Error occurred validating saved file.\n";
+            error += "\n";
+            error += text;
+            return fail();
+        }
+    } else if (!written || !fileExists(temp)) {
+        error += "Error occurred saving Panel file to disk.\n";
+        return fail();
+    }
+
+    std::string reason;
+    if (!moveIntoPlace(temp, target, true, reason)) {
+        error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
+                 "); the saved file was kept as \"" + temp + "\".\n";
+        return fail();
+    }
+    d.panelDataSize = panelDataSize;
+    d.canvasDataSize = uint32_t(canvasPiece.size);
+    d.stageDataSize = uint32_t(stagePiece.size);
+    d.canvasDataOffset = canvasOffset;
+    d.stageDataOffset = stageOffset;
+    d.changedSinceSave = false;
+    return true;
+}
+
+bool Panel::save(std::string& error, bool validate, bool useSystemTemporaryFolder) {
+    return saveAs(error, std::string(), std::string(), validate, useSystemTemporaryFolder);
+}
+
+bool Panel::rename(std::string& error, const std::string& newName, const std::string& newFilePath) {
+    PanelData& d = *m_data;
+    *out << "Panel::rename " << d.name << " -> " << newName << " | " << d.currentFilePath << " -> " << newFilePath
+         << std::endl;
+    const std::string oldPath = d.currentFilePath;
+    if (!fileExists(oldPath)) {
+        error += "Panel file not found \"" + oldPath + "\".\n";
+        return false;
+    }
+    const std::string temp = oldPath + ".temp";
+
+    std::vector<uint8_t> rawCanvas, rawStage;
+    {
+        PanelFileReader file(oldPath);
+        if (!file.isOpen()) {
+            error += "Panel File could not load.\n";
+            return false;
+        }
+        if (!file.read(d.canvasDataOffset, d.canvasDataSize, rawCanvas)) {
+            error += "Panel File Canvas could not load.\n";
+            return false;
+        }
+        // A file without a stage section keeps having none.
+        if (d.stageDataSize != 0 && !file.read(d.stageDataOffset, d.stageDataSize, rawStage)) {
+            error += "Panel File Stage could not load.\n";
+            return false;
+        }
+    }
+    d.name = newName;
+
+    G3D::BinaryOutput panelData;
+    streamOutPanelData(panelData);
+    const uint32_t panelDataSize = uint32_t(panelData.size());
+    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
+        error += "Panel uuid is too long for the Panel file header.\n";
+        return false;
+    }
+    G3D::BinaryOutput header;
+    writeHeader(header, d, panelDataSize, d.canvasDataSize, d.stageDataSize);
+
+    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
+    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
+    const std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
+                                       {previewSize ? preview->data : nullptr, previewSize},
+                                       {panelData.getCArray(), panelDataSize},
+                                       {rawCanvas.data(), rawCanvas.size()},
+                                       {rawStage.data(), rawStage.size()}};
+    const bool written = writeWholeFile(temp, pieces);
+    if (!written || !fileExists(temp)) {
+        error += "Error occurred renaming Panel file to disk.\n";
+        return false;
+    }
+    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
+    const int64_t stageOffset = canvasOffset + int64_t(d.canvasDataSize);
+
+    const std::string target = newFilePath.empty() ? oldPath : newFilePath;
+    std::string reason;
+    if (target == oldPath) {
+        *out << "Move File: " << temp << " -> " << target << std::endl;
+        if (!moveIntoPlace(temp, target, true, reason)) {
+            error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
+                     "); the renamed file was kept as \"" + temp + "\".\n";
+            return false;
+        }
+    } else {
+        // Never over another file (another panel's): the old file goes only
+        // once the new one is in place.
+        *out << "Move File: " << temp << " -> " << target << std::endl;
+        if (!moveIntoPlace(temp, target, false, reason)) {
+            error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
+                     "); the renamed file was kept as \"" + temp + "\".\n";
+            return false;
+        }
+        *out << "Remove File: " << oldPath << std::endl;
+        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+        G3D::FileSystem::removeFile(oldPath);
+        G3D::FileSystem::clearCache(oldPath);
+    }
+    d.currentFilePath = target;
+    d.panelDataSize = panelDataSize;
+    d.canvasDataOffset = canvasOffset;
+    d.stageDataOffset = stageOffset;
+    return true;
+}
+
+std::string Panel::save(bool validate, bool useSystemTemporaryFolder) {
+    std::string error;
+    save(error, validate, useSystemTemporaryFolder);
+    return error;
+}
+
+std::string Panel::saveAs(const std::string& newName, const std::string& newFilePath, bool validate,
+                          bool useSystemTemporaryFolder) {
+    std::string error;
+    saveAs(error, newName, newFilePath, validate, useSystemTemporaryFolder);
+    return error;
+}
+
+std::string Panel::rename(const std::string& newName, const std::string& newFilePath) {
+    std::string error;
+    rename(error, newName, newFilePath);
+    return error;
+}
