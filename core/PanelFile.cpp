@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <libdeflate.h>
 #include <unistd.h>
 
 namespace {
@@ -106,14 +107,48 @@ void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSiz
     s.setPosition(start + headerBytes);
 }
 
-// A section written fresh: version, record, end mark, compressed.
+// A section written fresh: version, record and end mark, compressed as one
+// block. Compressed straight from the record's buffer into one allocation:
+// with canvases of a few hundred megabytes every extra pass shows.
+struct FreshSection {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
 template <class Writer>
-bool compressedSection(G3D::BinaryOutput& s, unsigned int version, Writer&& writeRecord) {
-    s.writeUInt16(uint16_t(version));
-    if (!writeRecord(s)) return false;
-    s.writeString(endMark);
-    s.compress(6);
-    return true;
+bool compressedSection(FreshSection& section, unsigned int version, uint64_t sizeHint, std::string& error,
+                       Writer&& writeRecord) {
+    try {
+        G3D::BinaryOutput s;
+        // Sized up front so the record is not copied while its buffer grows.
+        if (sizeHint > 0) {
+            s.setLength(G3D::int64(sizeHint));
+            s.setPosition(0);
+        }
+        s.writeUInt16(uint16_t(version));
+        if (!writeRecord(s)) return false;
+        s.writeString(endMark);
+        const size_t contentSize = size_t(s.position());
+        if (contentSize > UINT32_MAX) {
+            error += "Panel File section is too large to save.\n";
+            return false;
+        }
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        if (!c) throw std::bad_alloc();
+        const size_t bound = libdeflate_zlib_compress_bound(c, contentSize);
+        section.bytes.reset(new (std::nothrow) uint8_t[4 + bound]);
+        const size_t n = section.bytes
+                             ? libdeflate_zlib_compress(c, s.getCArray(), contentSize, section.bytes.get() + 4, bound)
+                             : 0;
+        libdeflate_free_compressor(c);
+        if (n == 0) throw std::bad_alloc();
+        for (int i = 0; i < 4; ++i) section.bytes[size_t(i)] = uint8_t(uint32_t(contentSize) >> (8 * i));
+        section.size = 4 + n;
+        return true;
+    } catch (const std::bad_alloc&) {
+        error += "Panel File could not be saved: out of memory.\n";
+        return false;
+    }
 }
 
 // Bytes of one part of the file being written: either a stream of ours or
@@ -615,15 +650,15 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
 
     PanelFileReader source(sourcePath);
 
-    G3D::BinaryOutput canvasStream;
+    FreshSection freshCanvas;
     std::vector<uint8_t> rawCanvas;
     Piece canvasPiece;
     if (d.canvasLoaded && d.canvas) {
         const Canvas& canvas = *d.canvas;
-        if (!compressedSection(canvasStream, canvasVersion,
+        if (!compressedSection(freshCanvas, canvasVersion, canvas.memSize() + 4096, error,
                                [&](G3D::BinaryOutput& s) { return canvas.streamOut(s, error); }))
             return fail();
-        canvasPiece = {canvasStream.getCArray(), uint64_t(canvasStream.size())};
+        canvasPiece = {freshCanvas.bytes.get(), freshCanvas.size};
     } else if (!source.isOpen()) {
         error += "Panel File Canvas does not Exist.\n";
         return fail();
@@ -634,15 +669,15 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
         canvasPiece = {rawCanvas.data(), rawCanvas.size()};
     }
 
-    G3D::BinaryOutput stageStream;
+    FreshSection freshStage;
     std::vector<uint8_t> rawStage;
     Piece stagePiece;
     if (d.stageLoaded && d.stage) {
         const Stage& stage = *d.stage;
-        if (!compressedSection(stageStream, stageVersion,
+        if (!compressedSection(freshStage, stageVersion, 0, error,
                                [&](G3D::BinaryOutput& s) { return stage.streamOut(s, error); }))
             return fail();
-        stagePiece = {stageStream.getCArray(), uint64_t(stageStream.size())};
+        stagePiece = {freshStage.bytes.get(), freshStage.size};
     } else if (!source.isOpen()) {
         error += "Panel File Stage does not Exist.\n";
         return fail();

@@ -1,0 +1,147 @@
+// Saving and loading a panel file with a heavy canvas (10 layers of 256 full
+// tiles, 160 MiB of pixels), beside libdeflate compressing and inflating the
+// same canvas section bytes at level 6: the difference is what the panel
+// file itself costs (record writing and reading, copies, the file write).
+#include "Canvas.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "QuillCoreStreams.h"
+#include "Tile.h"
+#include "G3D/BinaryOutput.h"
+#include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int layers = 10;
+constexpr int tilesPerSide = 16; // 256 tiles per layer
+constexpr int side = tilesPerSide * 128;
+
+// Pixels a painting might hold: smooth colour with a little grain, so the
+// compressor has real work (neither noise nor flat colour).
+void fill(Layer& layer, int seed) {
+    uint32_t state = 0x9E3779B9u * uint32_t(seed + 1);
+    for (int ty = 0; ty < tilesPerSide; ++ty)
+        for (int tx = 0; tx < tilesPerSide; ++tx) {
+            std::shared_ptr<Tile> tile = layer.getTileCreateIfNull(tx, ty);
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    uint8_t* p = tile->pixels + (y * 128 + x) * 4;
+                    const int gx = tx * 128 + x, gy = ty * 128 + y;
+                    p[0] = uint8_t((gx >> 3) + seed * 17);
+                    p[1] = uint8_t((gy >> 3) + (state >> 30));
+                    p[2] = uint8_t(((gx + gy) >> 4) ^ (seed * 29));
+                    p[3] = 255;
+                }
+            tile->empty = false;
+            layer.updateTile(tile);
+        }
+    layer.generateBoundingBox();
+}
+
+struct Fixture {
+    std::unique_ptr<Panel> panel;
+    std::string path;
+    std::vector<uint8_t> section;    // the canvas section's content
+    std::vector<uint8_t> compressed; // libdeflate's zlib stream of it
+
+    Fixture() {
+        static std::ostringstream quiet;
+        out = &quiet;
+        panel = std::make_unique<Panel>("Bench", side, side, nullptr);
+        Canvas& canvas = *panel->canvas(false);
+        std::shared_ptr<Layer> first;
+        for (const std::shared_ptr<Layer>& l : canvas.getLayers())
+            if (l && l->type() == LayerType::Bitmap && l->editable()) first = l;
+        fill(*first, 0);
+        for (int i = 1; i < layers; ++i) {
+            auto layer = std::make_shared<Layer>("Layer " + std::to_string(i + 1));
+            fill(*layer, i);
+            canvas.addLayer(layer, first->uuid(), false, false);
+        }
+        // tmpfs, so the disk's speed does not hide the format's own cost.
+        const std::filesystem::path folder =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        path = (folder / ("quill-bench-panel-" + std::to_string(::getpid()) + ".qmn")).string();
+        std::string error;
+        if (!panel->saveAs(error, "Bench", path, false, false)) std::abort();
+
+        G3D::BinaryOutput s;
+        s.writeUInt16(uint16_t(Panel::canvasVersion));
+        canvas.streamOut(s, error);
+        s.writeString(" OK!");
+        section.assign(s.getCArray(), s.getCArray() + s.size());
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        compressed.resize(libdeflate_zlib_compress_bound(c, section.size()));
+        compressed.resize(libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(),
+                                                   compressed.size()));
+        libdeflate_free_compressor(c);
+    }
+    ~Fixture() { std::filesystem::remove(path); }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_PanelSave(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::string error;
+        if (!f.panel->save(error, false, false)) state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+}
+
+void BM_PanelLoad(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Panel panel;
+        panel.setCurrentFilePath(f.path);
+        std::string error;
+        if (!panel.loadHeader(error) || !panel.loadCanvas(error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(panel.canvas());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+}
+
+void BM_LibdeflateCompress(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<uint8_t> out(f.compressed.size() * 2 + 1024);
+    for (auto _ : state) {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        const size_t n = libdeflate_zlib_compress(c, f.section.data(), f.section.size(), out.data(), out.size());
+        libdeflate_free_compressor(c);
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+    state.counters["ratio"] = double(f.section.size()) / double(f.compressed.size());
+}
+
+void BM_LibdeflateDecompress(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::vector<uint8_t> out(f.section.size());
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        size_t produced = 0;
+        libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), out.data(), out.size(), &produced);
+        libdeflate_free_decompressor(d);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PanelSave)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LibdeflateDecompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PanelLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_MAIN();
