@@ -1,5 +1,6 @@
 #include "BrushPresets.h"
 #include "BrushCBORReading.h"
+#include "BrushAbrParser.h"
 #include "BrushFolder.h"
 #include "BrushPreset.h"
 #include "BrushTextures.h"
@@ -127,7 +128,7 @@ bool BrushPresets::load(const std::string& path, std::string& error, BrushPreset
         return false;
     }
     std::vector<G3D::uint8> bytes;
-    if (ext != "abr" && !G3D::FileSystem::readWholeFile(path, bytes)) {
+    if (!G3D::FileSystem::readWholeFile(path, bytes)) {
         appendLoadFailed(error, "File could not be opened", path);
         // Nothing was read: Replace keeps the library as it was.
         return mode != BrushPresetsLoadMode::Replace;
@@ -187,9 +188,12 @@ BrushPresets::ReadResult BrushPresets::read(const unsigned char* data, size_t si
     const std::string ext = extensionOf(path);
     if (ext == "qmb") return readLibrary(data, size, path, target, error);
     if (ext == "qmh") return readVersion1(data, size, path, target, error);
-    // Photoshop brush import arrives with the brush rendering work.
-    error += "ARB Brush file Loading Error: Photoshop brush files cannot be imported yet.";
-    return ReadResult::Failed;
+    *out << "ARB load: " << path << std::endl;
+    *out << std::string(44, '-') << std::endl;
+    BrushAbrParser parser;
+    if (!parser.loadData(data, size, error)) return ReadResult::Failed;
+    parser.apply(*this, target, error);
+    return ReadResult::Ok;
 }
 
 BrushPresets::ReadResult BrushPresets::readLibrary(const unsigned char* data, size_t size, const std::string& path,

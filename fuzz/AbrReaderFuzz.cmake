@@ -1,0 +1,1 @@
+quill_add_fuzzer(AbrReaderFuzz ${CMAKE_CURRENT_SOURCE_DIR}/AbrReaderFuzz.cpp)

@@ -1,0 +1,513 @@
+#include "AbrTestFiles.h"
+#include "BrushAbrParser.h"
+#include "BrushFolder.h"
+#include "BrushPreset.h"
+#include "BrushPresets.h"
+#include "BrushTestSupport.h"
+#include "BrushTextures.h"
+#include "SimpleImage.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace abrtest;
+
+namespace {
+
+const Channel kUnwritten{false, true, {}};
+
+std::vector<uint8_t> ramp(size_t n, int step = 1) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * step);
+    return v;
+}
+
+bool load(BrushAbrParser& p, const std::vector<uint8_t>& bytes, std::string& error) {
+    return p.loadData(bytes.data(), bytes.size(), error);
+}
+
+std::vector<uint8_t> pixels(const SimpleImage& image) { return {image.data, image.data + image.size}; }
+
+TEST(BrushAbrParser, PackBitsRuns) {
+    struct Case {
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> out;
+    };
+    const Case cases[] = {
+        {{2, 1, 2, 3}, {1, 2, 3}},
+        {{uint8_t(-3), 9}, {9, 9, 9, 9}},
+        {{0x80}, {}},
+        {{0x80, 1, 7, 8, uint8_t(-1), 5}, {7, 8, 5, 5}},
+        // A literal run claiming more bytes than there are stops at the input's end.
+        {{5, 1, 2}, {1, 2}},
+        // A repeat without its byte writes nothing.
+        {{uint8_t(-4)}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dst(16, 0xEE);
+        const int end = BrushAbrParser::abrDecodeRLE(c.in.data(), 0, int(c.in.size()), dst.data(), 0, 16);
+        EXPECT_EQ(std::vector<uint8_t>(dst.begin(), dst.begin() + end), c.out);
+    }
+    // Output beyond the row is dropped.
+    std::vector<uint8_t> row(4, 0), packed = {uint8_t(-9), 6};
+    EXPECT_EQ(BrushAbrParser::abrDecodeRLE(packed.data(), 0, 2, row.data(), 0, 3), 3);
+    EXPECT_EQ(row, (std::vector<uint8_t>{6, 6, 6, 0}));
+}
+
+TEST(BrushAbrParser, ReadsVersion6Point2SampledBrushesPatternsAndDescriptors) {
+    LogCapture log;
+    File f;
+    f.subVersion = 2;
+    const auto tip = ramp(5 * 3, 7); // 5 wide, 3 high
+    f.samples.push_back(sampleRecord("tip-1", 2, 5, 3, 8, true, tip));
+    // A pattern 4 wide (W) and 2 high (H), written with the vertical size
+    // first: A = 2, B = 4. The image is the plane turned: 2 wide, 4 high.
+    const std::vector<uint8_t> plane = {1, 2, 3, 4, 5, 6, 7, 8};
+    f.patterns.push_back(patternRecord("pat-1", 1, 2, 4, 4, 2, {{true, true, plane}, kUnwritten, kUnwritten}, 24));
+    Desc brsh;
+    brsh.unit("Dmtr", "#Pxl", 30).unit("Hrdn", "#Prc", 100).text("sampledData", "tip-1");
+    Desc a;
+    a.text("Nm  ", "Chalk").obj("Brsh", brsh).boolean("useTipDynamics", false).enm("textureBlendMode", "BlnM", "CBrn");
+    a.lng("textureBrightness", 25).doub("textureDepth", 40);
+    Desc b;
+    f.brushes = {a, b};
+
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(p.version, 6);
+    EXPECT_EQ(p.subVersion, 2);
+    ASSERT_EQ(p.samples.count("tip-1"), 1u);
+    const SimpleImage& s = *p.samples["tip-1"];
+    EXPECT_EQ(s.width, 5);
+    EXPECT_EQ(s.height, 3);
+    EXPECT_EQ(pixels(s), tip);
+    ASSERT_EQ(p.patterns.count("pat-1"), 1u);
+    const SimpleImage& pat = *p.patterns["pat-1"];
+    EXPECT_EQ(pat.width, 2);
+    EXPECT_EQ(pat.height, 4);
+    EXPECT_EQ(pixels(pat), (std::vector<uint8_t>{1, 5, 2, 6, 3, 7, 4, 8}));
+
+    ASSERT_EQ(p.descriptions.size(), 2u);
+    const auto& d = *p.descriptions[0];
+    EXPECT_EQ(d.strings.at("Nm  "), "Chalk");
+    EXPECT_EQ(d.strings.at("textureBlendMode"), "CBrn");
+    EXPECT_EQ(d.integers.at("textureBrightness"), 25);
+    EXPECT_EQ(d.numbers.at("textureDepth"), std::make_pair(5, 40.0));
+    EXPECT_FALSE(d.booleans.at("useTipDynamics"));
+    ASSERT_TRUE(d.object("Brsh"));
+    EXPECT_EQ(d.object("Brsh")->numbers.at("Dmtr"), std::make_pair(4, 30.0));
+    EXPECT_EQ(d.object("Brsh")->numbers.at("Hrdn"), std::make_pair(3, 100.0));
+}
+
+TEST(BrushAbrParser, ReadsVersion6Point1RawAnd16BitBrushes) {
+    LogCapture log;
+    File f;
+    f.subVersion = 1;
+    const auto tip = ramp(4 * 4, 3);
+    f.samples.push_back(sampleRecord("raw", 1, 4, 4, 8, false, tip));
+    // 16-bit samples keep their high byte.
+    std::vector<uint8_t> wide;
+    for (uint8_t v : tip) wide.insert(wide.end(), {v, uint8_t(255 - v)});
+    f.samples.push_back(sampleRecord("deep", 1, 4, 4, 16, false, wide));
+    f.samples.push_back(sampleRecord("deep-packed", 1, 4, 4, 16, true, wide));
+    f.brushes.push_back(Desc{});
+
+    for (uint16_t version : {6, 10}) {
+        f.version = version;
+        BrushAbrParser p;
+        std::string error;
+        ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+        EXPECT_EQ(pixels(*p.samples.at("raw")), tip);
+        EXPECT_EQ(pixels(*p.samples.at("deep")), tip);
+        EXPECT_EQ(pixels(*p.samples.at("deep-packed")), tip);
+        EXPECT_TRUE(p.patterns.empty());
+        EXPECT_EQ(p.descriptions.size(), 1u);
+    }
+}
+
+TEST(BrushAbrParser, PatternChannelsAndColours) {
+    LogCapture log;
+    const std::vector<uint8_t> grey = {10, 20, 30, 40};
+    struct Case {
+        const char* name;
+        uint32_t mode, count;
+        std::vector<Channel> channels;
+        bool stored;
+        std::vector<uint8_t> expected;
+        const char* message;
+    };
+    const std::vector<uint8_t> red(4, 255), none(4, 0);
+    // Square patterns have A = H and B = W: rows become columns.
+    const std::vector<uint8_t> turned = {10, 30, 20, 40};
+    const Case cases[] = {
+        {"grey first of three", 1, 24, {{true, true, grey}, kUnwritten, kUnwritten}, true, turned, ""},
+        {"grey raw", 1, 24, {{true, false, grey}, kUnwritten, kUnwritten}, true, turned, ""},
+        {"grey two written", 1, 24, {{true, true, grey}, {true, true, grey}, kUnwritten}, false, {},
+         "Pattern unsupported Actual Channel amount: 2 \n"},
+        {"rgb red", 3, 24, {{true, true, red}, {true, true, none}, {true, true, none}}, true, {54, 54, 54, 54}, ""},
+        {"rgb white", 3, 24, {{true, false, red}, {true, false, red}, {true, false, red}}, true, red, ""},
+        {"nothing written", 1, 24, {kUnwritten, kUnwritten, kUnwritten}, false, {}, ""},
+        {"channel records missing", 1, 24, {{true, true, grey}}, false, {},
+         "Pattern damaged: data runs past its record \n"},
+        {"bad channel count", 3, 16, {}, false, {}, "Pattern Channel Depth Unsupported: 16/3 = 5 != 8 \n \n"},
+    };
+    for (const Case& c : cases) {
+        File f;
+        f.patterns.push_back(patternRecord("p", c.mode, 2, 2, 2, 2, c.channels, c.count));
+        f.brushes.push_back(Desc{});
+        BrushAbrParser p;
+        std::string error;
+        ASSERT_TRUE(load(p, f.bytes(), error)) << c.name << ": " << error;
+        EXPECT_EQ(p.patterns.count("p"), c.stored ? 1u : 0u) << c.name;
+        if (c.stored) {
+            EXPECT_EQ(pixels(*p.patterns["p"]), c.expected) << c.name;
+        }
+        const std::string expected = *c.message ? std::string(c.message) + "Problem loading Pattern 0" : "";
+        EXPECT_EQ(error, expected) << c.name;
+    }
+}
+
+TEST(BrushAbrParser, AFailingPatternLeavesAWarningAndTheRestLoads) {
+    LogCapture log;
+    File f;
+    f.patterns.push_back(patternRecord("bad", 2, 2, 2, 2, 2, {}, 16));
+    f.patterns.push_back(
+        patternRecord("good", 1, 2, 2, 2, 2, {{true, true, {1, 2, 3, 4}}, kUnwritten, kUnwritten}, 24));
+    Desc named;
+    named.text("Nm  ", "After");
+    f.brushes.push_back(named);
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error));
+    EXPECT_EQ(error, "Pattern imageMode unsupported: 2 \nProblem loading Pattern 0");
+    EXPECT_TRUE(p.patterns.empty()); // reading patterns ends at the first failure
+    ASSERT_EQ(p.descriptions.size(), 1u);
+    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "After");
+}
+
+TEST(BrushAbrParser, RefusedFiles) {
+    LogCapture log;
+    auto withVersion = [] {
+        File f;
+        f.version = 2;
+        return f.bytes();
+    };
+    auto withoutPatterns = [] {
+        File f;
+        f.withPatterns = false;
+        return f.bytes();
+    };
+    auto unknownTag = [] {
+        File f;
+        Desc d;
+        d.rawItem("list", "VlLs", {0, 0, 0, 0});
+        f.brushes.push_back(d);
+        return f.bytes();
+    };
+    auto unknownEnum = [] {
+        File f;
+        Desc d;
+        d.enm("mode", "Styl", "x");
+        f.brushes.push_back(d);
+        return f.bytes();
+    };
+    auto badDepth = [] {
+        File f;
+        f.samples.push_back(sampleRecord("t", 2, 2, 2, 4, false, {0, 0}));
+        return f.bytes();
+    };
+    auto longRow = [] {
+        File f;
+        Bytes c;
+        c.u8(1).u8('t').zeros(264).u32(0).u32(0).u32(1).u32(2).u16(8).u8(1).u16(5).raw({4, 1, 2, 3, 4, 5});
+        f.samples.push_back(c);
+        return f.bytes();
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"old version", withVersion(), "File format version to old: 2"},
+        {"no pattern section", withoutPatterns(), "'8BIM''patt' not found"},
+        {"unknown tag", unknownTag(), "Unknown tag: VlLs"},
+        {"unknown enum", unknownEnum(), "Unknown enum attKey: Styl"},
+        {"sample depth", badDepth(), "Texture Sample Depth incorrect: 4Problem loading brush 0"},
+        {"row too long", longRow(), "PackBits RLE line to long: 5 4Problem loading brush 0"},
+        {"empty", {}, "Photoshop brush file damaged: Read past end of data"},
+    };
+    for (const Case& c : cases) {
+        BrushAbrParser p;
+        std::string error;
+        EXPECT_FALSE(load(p, c.bytes, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+// Sizes and counts that the bytes cannot back are refused before anything
+// large is allocated, and nesting is bounded.
+TEST(BrushAbrParser, DamagedSizesCountsAndNestingAreRefused) {
+    LogCapture log;
+    File good;
+    good.samples.push_back(sampleRecord("t", 2, 3, 3, 8, true, ramp(9)));
+    Desc d;
+    d.text("Nm  ", "x");
+    good.brushes.push_back(d);
+    const auto bytes = good.bytes();
+    // Every truncation fails cleanly.
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        BrushAbrParser p;
+        std::string error;
+        EXPECT_FALSE(p.loadData(bytes.data(), n, error)) << n;
+        EXPECT_FALSE(error.empty()) << n;
+    }
+
+    // A packed brush claiming 16384 x 16384 pixels in a few bytes.
+    File huge;
+    Bytes c;
+    c.u8(1).u8('h').zeros(264).u32(0).u32(0).u32(16384).u32(16384).u16(8).u8(1).zeros(64);
+    huge.samples.push_back(c);
+    // A descriptor count far beyond the file.
+    File many;
+    auto manyBytes = many.bytes();
+    for (int i = 0; i < 4; ++i) manyBytes[manyBytes.size() - 4 + i] = 0xFF;
+    // Descriptors nested a thousand deep.
+    Bytes nested;
+    nested.tag("Objc");
+    for (int i = 0; i < 1000; ++i) nested.ustr("").key("nest").u32(1).key("next").tag("Objc");
+    File deep;
+    auto deepBytes = deep.bytes();
+    deepBytes[deepBytes.size() - 1] = 1;
+    deepBytes.insert(deepBytes.end(), nested.b.begin(), nested.b.end());
+    // A negative width.
+    File negative;
+    Bytes n;
+    n.u8(1).u8('n').zeros(264).u32(0).u32(10).u32(2).u32(2).u16(8).u8(0).zeros(16);
+    negative.samples.push_back(n);
+
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"huge brush", huge.bytes()}, {"many descriptors", manyBytes}, {"deep", deepBytes},
+        {"negative width", negative.bytes()}};
+    for (const auto& [name, data] : cases) {
+        BrushAbrParser p;
+        std::string error;
+        EXPECT_FALSE(p.loadData(data.data(), data.size(), error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    BrushAbrParser p;
+    std::string error;
+    p.loadData(deepBytes.data(), deepBytes.size(), error);
+    EXPECT_NE(error.find("Descriptor nested too deep"), std::string::npos);
+}
+
+TEST(BrushAbrParser, DescriptorKeyQuirks) {
+    LogCapture log;
+    File f;
+    Desc d;
+    // "Txt " is followed directly by the next key; an "enum" key carries its
+    // own values; "textGridding" skips its block.
+    d.count += 3;
+    d.items.key("Txt ");
+    d.items.key("someenum").key("Ordn").key("a").key("b").tag("enum").key("c");
+    d.items.key("enum").key("textGridding").zeros(56);
+    d.text("Nm  ", "Quirky");
+    f.brushes.push_back(d);
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "Quirky");
+}
+
+// ---- Mapping onto presets ----
+
+struct Imported {
+    BrushPresets presets{std::make_shared<BrushTextures>()};
+    std::vector<std::shared_ptr<BrushPreset>> brushes;
+};
+
+void importInto(Imported& r, const File& f) {
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+    const size_t before = r.presets.rootFolder()->children().size();
+    EXPECT_TRUE(p.apply(r.presets, *r.presets.rootFolder(), error));
+    EXPECT_EQ(error, "");
+    auto& children = r.presets.rootFolder()->children();
+    for (size_t i = before; i < children.size(); ++i)
+        r.brushes.push_back(std::dynamic_pointer_cast<BrushPreset>(children[i]));
+}
+
+TEST(BrushAbrMapping, TipSettingsAndFlowFromSpacing) {
+    LogCapture log;
+    struct Case {
+        Desc brsh;
+        float radius, fallOff, rotation, shape, spacing, flow;
+    };
+    auto tip = [](double dmtr, double hrdn, double angl, double rndn) {
+        Desc b;
+        b.unit("Dmtr", "#Pxl", dmtr).unit("Hrdn", "#Prc", hrdn).unit("Angl", "#Ang", angl).unit("Rndn", "#Prc", rndn);
+        return b;
+    };
+    std::vector<Case> cases = {
+        {tip(30, 100, 90, 50).unit("Spcn", "#Prc", 25), 15, 0, 1.5707964f, 0.5f, 0.25f, 1.0f},
+        {tip(7, 0, 0, 100).unit("Spcn", "#Prc", 1), 3.5f, 1, 0, 1, 0.01f, 0.2f},
+        {tip(10, 50, -45, 100), 5, 0.5f, -0.7853982f, 1, 0.2f, 1.0f},
+    };
+    File f;
+    for (auto& c : cases) {
+        Desc d;
+        d.obj("Brsh", c.brsh);
+        f.brushes.push_back(d);
+    }
+    Imported r;
+    importInto(r, f);
+    ASSERT_EQ(r.brushes.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const BrushPreset& b = *r.brushes[i];
+        EXPECT_EQ(b.label(), "Unnamed Brush");
+        EXPECT_FLOAT_EQ(b.radius(), cases[i].radius) << i;
+        EXPECT_FLOAT_EQ(b.fallOff(), cases[i].fallOff) << i;
+        EXPECT_FLOAT_EQ(b.rotation(), cases[i].rotation) << i;
+        EXPECT_FLOAT_EQ(b.shape(), cases[i].shape) << i;
+        EXPECT_FLOAT_EQ(b.spacing(), cases[i].spacing) << i;
+        EXPECT_FLOAT_EQ(b.flow(), cases[i].flow) << i;
+    }
+}
+
+TEST(BrushAbrMapping, DynamicsJittersAndTheTipDynamicsSwitch) {
+    LogCapture log;
+    auto dyn = [](int32_t control, double jitter) {
+        Desc d;
+        d.lng("bVTy", control).unit("jitter", "#Prc", jitter);
+        return d;
+    };
+    auto brush = [&](bool tipDynamics, int32_t angleControl) {
+        Desc d;
+        d.text("Nm  ", "Dyn").boolean("useTipDynamics", tipDynamics).unit("minimumDiameter", "#Prc", 20);
+        d.unit("minimumRoundness", "#Prc", 30).obj("szVr", dyn(2, 10)).obj("angleDynamics", dyn(angleControl, 40));
+        d.obj("roundnessDynamics", dyn(2, 50)).obj("scatterDynamics", dyn(2, 120)).boolean("bothAxes", true);
+        d.obj("prVr", dyn(2, 70));
+        return d;
+    };
+    File f;
+    f.brushes = {brush(true, 6), brush(true, 7), brush(true, 3), brush(true, 1), brush(false, 2)};
+    Imported r;
+    importInto(r, f);
+    ASSERT_EQ(r.brushes.size(), 5u);
+    const BrushPreset& on = *r.brushes[0];
+    EXPECT_EQ(on.label(), "Dyn");
+    EXPECT_FLOAT_EQ(on.radiusMin(), 0.2f);
+    EXPECT_FLOAT_EQ(on.shapeMin(), 0.3f);
+    EXPECT_EQ(on.radiusDynamics(), BrushDynamicsMode::PenPressure);
+    EXPECT_FLOAT_EQ(on.radiusJitter(), 0.1f);
+    EXPECT_EQ(on.rotationDynamics(), BrushDynamicsMode::Direction);
+    EXPECT_FLOAT_EQ(on.rotationJitter(), 0.4f);
+    EXPECT_EQ(on.shapeDynamics(), BrushDynamicsMode::PenPressure);
+    EXPECT_FLOAT_EQ(on.shapeJitter(), 0.5f);
+    EXPECT_EQ(r.brushes[1]->rotationDynamics(), BrushDynamicsMode::InitialDirection);
+    EXPECT_EQ(r.brushes[2]->rotationDynamics(), BrushDynamicsMode::PenTilt);
+    EXPECT_EQ(r.brushes[3]->rotationDynamics(), BrushDynamicsMode::None);
+
+    const BrushPreset& off = *r.brushes[4];
+    EXPECT_FLOAT_EQ(off.radiusMin(), 0.0f);
+    EXPECT_FLOAT_EQ(off.shapeMin(), 0.0f);
+    EXPECT_EQ(off.radiusDynamics(), BrushDynamicsMode::None);
+    EXPECT_EQ(off.rotationDynamics(), BrushDynamicsMode::None);
+    EXPECT_FLOAT_EQ(off.rotationJitter(), 0.0f);
+    // Scatter and flow are imported whatever the switch says.
+    for (const auto& b : r.brushes) {
+        EXPECT_EQ(b->positionDynamics(), BrushDynamicsMode::PenPressure);
+        EXPECT_FLOAT_EQ(b->positionXJitter(), 1.2f);
+        EXPECT_FLOAT_EQ(b->positionYJitter(), 1.2f);
+        EXPECT_EQ(b->flowDynamics(), BrushDynamicsMode::PenPressure);
+        EXPECT_FLOAT_EQ(b->flowJitter(), 0.7f);
+    }
+}
+
+TEST(BrushAbrMapping, TexturesAreStoredOnceAndPatternSettingsApply) {
+    LogCapture log;
+    File f;
+    f.samples.push_back(sampleRecord("tip", 2, 3, 3, 8, true, ramp(9, 20)));
+    f.patterns.push_back(
+        patternRecord("paper", 1, 2, 2, 2, 2, {{true, true, {9, 8, 7, 6}}, kUnwritten, kUnwritten}, 24));
+    auto brush = [](const std::string& sample, const std::string& pattern, const std::string& mode) {
+        Desc tip;
+        tip.text("sampledData", sample);
+        Desc txtr;
+        txtr.text("Idnt", pattern);
+        Desc d;
+        d.obj("Brsh", tip).obj("Txtr", txtr).enm("textureBlendMode", "BlnM", mode).unit("textureDepth", "#Prc", 60);
+        d.unit("textureScale", "#Prc", 150).boolean("InvT", true).lng("textureBrightness", -20);
+        d.lng("textureContrast", 35);
+        return d;
+    };
+    f.brushes = {brush("tip", "paper", "Sbtr"), brush("tip", "paper", "hardMix"),
+                 brush("missing", "nothing", "linearHeight"), brush("tip", "paper", "whatever")};
+    Imported r;
+    auto existing = std::make_shared<BrushPreset>("Existing");
+    r.presets.rootFolder()->add(existing);
+    importInto(r, f);
+    ASSERT_EQ(r.brushes.size(), 4u);
+    EXPECT_EQ(r.presets.rootFolder()->children().front(), existing);
+    EXPECT_EQ(r.presets.rootFolder()->children().size(), 5u);
+    EXPECT_EQ(r.presets.brushes().size(), 4u);
+
+    const BrushPreset& a = *r.brushes[0];
+    ASSERT_TRUE(a.sampleTexture());
+    EXPECT_EQ(pixels(*a.sampleTexture()), ramp(9, 20));
+    EXPECT_EQ(a.sampleTextureUuid(), r.brushes[1]->sampleTextureUuid());
+    EXPECT_EQ(a.patternTextureUuid(), r.brushes[1]->patternTextureUuid());
+    EXPECT_EQ(r.presets.textures()->size(), 2u);
+    EXPECT_EQ(a.patternTextureMode(), BrushPatternBlendMode::Subtract);
+    EXPECT_EQ(r.brushes[1]->patternTextureMode(), BrushPatternBlendMode::HardMix);
+    EXPECT_EQ(r.brushes[2]->patternTextureMode(), BrushPatternBlendMode::Multiply);
+    EXPECT_EQ(r.brushes[3]->patternTextureMode(), BrushPatternBlendMode::Multiply);
+    EXPECT_TRUE(log.contains("UNKNOWN BLEND MODE!"));
+    EXPECT_FLOAT_EQ(a.patternTextureOpacity(), 0.6f);
+    EXPECT_FLOAT_EQ(a.patternTextureScale(), 1.5f);
+    EXPECT_TRUE(a.patternTextureInvert());
+    EXPECT_FLOAT_EQ(a.patternTextureBrightness(), -0.2f);
+    EXPECT_FLOAT_EQ(a.patternTextureContrast(), 0.35f);
+    // Names that match nothing read leave the preset without images.
+    EXPECT_FALSE(r.brushes[2]->sampleTexture());
+    EXPECT_FALSE(r.brushes[2]->patternTexture());
+    // The presets hold copies: the parser's images are its own.
+}
+
+TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
+    LogCapture log;
+    File f;
+    for (int i = 0; i < 5; ++i) {
+        Desc d;
+        d.text("Nm  ", "Brush " + std::to_string(i));
+        f.brushes.push_back(d);
+    }
+    const auto bytes = f.bytes();
+    TempFolder folder("quill-abr");
+    const std::string path = folder.file("Set.abr");
+    {
+        std::ofstream o(path, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    BrushPresets lib(std::make_shared<BrushTextures>());
+    std::string error;
+    ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::NewFolder)) << error;
+    EXPECT_EQ(error, "");
+    auto sub = std::dynamic_pointer_cast<BrushFolder>(lib.rootFolder()->children().front());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->label(), "Set");
+    ASSERT_EQ(sub->children().size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(sub->children()[size_t(i)]->label(), "Brush " + std::to_string(i));
+
+    // A damaged file fails with the reader's message.
+    std::vector<uint8_t> old = bytes;
+    old[1] = 3;
+    BrushPresets other(std::make_shared<BrushTextures>());
+    error.clear();
+    EXPECT_FALSE(other.loadData(old.data(), old.size(), "old.abr", error, BrushPresetsLoadMode::Append));
+    EXPECT_EQ(error, "File format version to old: 3");
+}
+
+} // namespace
