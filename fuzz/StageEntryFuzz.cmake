@@ -1,0 +1,1 @@
+quill_add_fuzzer(StageEntryFuzz ${CMAKE_CURRENT_SOURCE_DIR}/StageEntryFuzz.cpp)
