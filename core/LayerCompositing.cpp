@@ -156,8 +156,10 @@ bool allocateImage(SimpleImage* image, int W, int H) {
     return true;
 }
 
-template <typename PixelFn>
-void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image, PixelFn fn) {
+// `partner` picks, once per tile, a second tile handed to every pixel call;
+// a null answer skips the tile.
+template <typename PartnerFn, typename PixelFn>
+void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image, PartnerFn partner, PixelFn fn) {
     tbb::parallel_for(w.ty0, w.ty1, [&](long long c) {
         if (!tileInRange(c)) return;
         const int j0 = c == w.ty0 ? int(w.py0 - w.ty0 * kTile) : 0;
@@ -167,6 +169,8 @@ void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image
             const int key = TileUtils::makeKey(int(i), int(c));
             const Tile* t = findTileWithPixels(tiles, key);
             if (!t) continue;
+            const Tile* other = partner(key);
+            if (!other) continue;
             const int k0 = i == w.tx0 ? int(w.px0 - w.tx0 * kTile) : 0;
             const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * kTile) : kTile;
             for (int j = j0; j < j1; ++j) {
@@ -175,7 +179,7 @@ void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image
                 for (int k = k0; k < k1; ++k) {
                     const long long col = i * kTile + k - w.px0;
                     if (col < 0 || col >= image->width) continue;
-                    fn(key, t->pixels + (size_t(j) * kTile + k) * 4, j, k,
+                    fn(t->pixels + (size_t(j) * kTile + k) * 4, other->pixels + (size_t(j) * kTile + k) * 4,
                        image->data + (size_t(row) * image->width + size_t(col)) * 4);
                 }
             }
@@ -197,9 +201,11 @@ void Layer::copyToImage(const G3D::Rect2D& rect, SimpleImage* image) const {
         image->size = 0;
         return;
     }
-    walkRect(d->tiles, w, image, [](int, const uint8_t* p, int, int, uint8_t* out) {
-        if (p[3] != 0) std::memcpy(out, p, 4);
-    });
+    walkRect(
+        d->tiles, w, image, [&](int key) { return findTile(d->tiles, key); },
+        [](const uint8_t* p, const uint8_t*, uint8_t* out) {
+            if (p[3] != 0) std::memcpy(out, p, 4);
+        });
 }
 
 void Layer::copyToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) const {
@@ -214,15 +220,15 @@ void Layer::copyToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask)
         return;
     }
     const TileMap& maskTiles = mask->tiles();
-    walkRect(d->tiles, w, image, [&](int key, const uint8_t* p, int j, int k, uint8_t* out) {
-        if (p[3] == 0) return;
-        const Tile* m = findTileWithPixels(maskTiles, key);
-        if (!m) return;
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = uint8_t((unsigned(m->pixels[(size_t(j) * kTile + k) * 4 + 3]) * p[3]) / 255);
-    });
+    walkRect(
+        d->tiles, w, image, [&](int key) { return findTileWithPixels(maskTiles, key); },
+        [](const uint8_t* p, const uint8_t* m, uint8_t* out) {
+            if (p[3] == 0) return;
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = uint8_t((unsigned(m[3]) * p[3]) / 255);
+        });
 }
 
 void Layer::compositeLayer(std::shared_ptr<Layer> other, bool behind, float opacity, LayerBlendType mode) {
