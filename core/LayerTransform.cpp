@@ -69,10 +69,15 @@ bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     const long long gx = (long long)gxf, gy = (long long)gyf;
     static const uint8_t outside[4] = {255, 255, 255, 0};
     const uint8_t* taps[4][4];
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-            const long long x = gx - 1 + i, y = gy - 1 + j;
-            taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+    if (gx >= 1 && gy >= 1 && gx + 2 < b.W && gy + 2 < b.H) {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) taps[j][i] = b.at(gx - 1 + i, gy - 1 + j);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 4; ++i) {
+                const long long x = gx - 1 + i, y = gy - 1 + j;
+                taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+            }
         }
     }
     for (int c = 0; c < 4; ++c) {
@@ -85,15 +90,15 @@ bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     return true;
 }
 
-using Sampler = bool (*)(const Buffer&, double, double, uint8_t*);
-
-Sampler samplerFor(TransformFilterType filter) {
-    switch (filter) {
-    case TransformFilterType::Nearest: return sampleNearest;
-    case TransformFilterType::Average: return sampleAverage;
-    default: return sampleBicubic;
-    }
-}
+struct NearestSampler {
+    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleNearest(b, x, y, out); }
+};
+struct AverageSampler {
+    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleAverage(b, x, y, out); }
+};
+struct BicubicSampler {
+    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleBicubic(b, x, y, out); }
+};
 
 } // namespace
 
@@ -355,11 +360,11 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
 
     const Buffer src{source.data(), W, H};
     const Buffer msk{maskSource.data(), W, H};
-    const Sampler sample = samplerFor(filter);
     double i[9];
     for (int k = 0; k < 9; ++k) i[k] = inv[k / 3][k % 3];
 
-    auto rowBody = [&](int r) {
+    // The sampler is a template argument so that it inlines into the pixel loop.
+    auto rowBody = [&](int r, auto sample) {
         const int ty = ty0 + r;
         for (int c = 0; c < cols; ++c) {
             const int tx = tx0 + c;
@@ -396,10 +401,17 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
             updated.updatedTiles.push_back(TileUtils::makeKey(tx, ty));
         }
     };
-    if (rows == 1) {
-        rowBody(0);
-    } else {
-        tbb::parallel_for(0, rows, rowBody);
+    auto run = [&](auto sample) {
+        if (rows == 1) {
+            rowBody(0, sample);
+        } else {
+            tbb::parallel_for(0, rows, [&](int r) { rowBody(r, sample); });
+        }
+    };
+    switch (filter) {
+    case TransformFilterType::Nearest: run(NearestSampler{}); break;
+    case TransformFilterType::Average: run(AverageSampler{}); break;
+    default: run(BicubicSampler{}); break;
     }
     if (updateBounds) dst.generateBoundingBox();
     finish(updated, false);
