@@ -238,6 +238,15 @@ TEST(CanvasRecord, TruncatedRecordsFailWithTheStreamsReason) {
         EXPECT_EQ(error.rfind("earlier\nCanvas could not load \"", 0), 0u) << cut;
         EXPECT_EQ(error.substr(error.size() - 3), "\".\n");
     }
+    // A size no tile key can reach is damage, not a picture to fill.
+    for (int32_t side : {-1, 32768 * 128 + 1}) {
+        Bytes bad;
+        bad.u32(4).i32(side).i32(8).str("").i32(0).i32(0).str("");
+        std::string sizeError;
+        readCanvas(bad.b, &sizeError, false);
+        EXPECT_EQ(sizeError, "Canvas could not load \"Canvas size is out of range\".\n");
+    }
+
     // Counts far above the data fail the same way instead of allocating.
     Bytes huge;
     huge.u32(4).i32(8).i32(8).str("").i32(0x7fffffff).str("a");
