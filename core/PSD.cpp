@@ -14,6 +14,7 @@
 #include <map>
 #include <filesystem>
 #include <set>
+#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 namespace {
@@ -320,7 +321,9 @@ bool PSD::readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error
     // Without layer records the merged image is all there is.
     const int compression = in.readUInt16();
     const int w = int(_width), h = int(_height);
-    const int planes = std::min<int>(_channels, 4);
+    // Further channels of a file without layers are saved selections, not
+    // transparency: the image is opaque.
+    const int planes = std::min<int>(_channels, 3);
     std::vector<std::vector<unsigned char>> data(4);
     if (compression == 1) {
         const int64_t tableBytes = int64_t(_channels) * h * 2;
@@ -469,6 +472,13 @@ bool PSD::save(const std::string& path, std::string& error, const Canvas* canvas
                 record->_layer = copy;
             }
         }
+        // Packing the channels is most of the work of a save; records are independent.
+        std::vector<PSDLayer*> pixelRecords;
+        for (auto& record : all) {
+            if (!record->_isGroup && record->_layer) pixelRecords.push_back(record.get());
+        }
+        if (background) pixelRecords.push_back(background.get());
+        tbb::parallel_for(size_t(0), pixelRecords.size(), [&](size_t i) { pixelRecords[i]->prepareLayerChannels(); });
         for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) {
             if ((*it)->_isSolidColor) {
                 (*it)->writeSolidColorRecord(info, settings.backgroundColorRed, settings.backgroundColorGreen,

@@ -15,6 +15,7 @@
 #include "G3D/stringutils.h"
 #include <algorithm>
 #include <cstring>
+#include <tbb/parallel_for.h>
 #include <zlib.h>
 
 namespace {
@@ -546,12 +547,20 @@ bool PSDLayer::prepareChannelData() {
     for (size_t i = 0; i < n; ++i) {
         for (int c = 0; c < 4; ++c) planes[c][i] = rgba[4 * i + size_t(c)];
     }
-    for (int c : {3, 0, 1, 2}) {
+    const int order[4] = {3, 0, 1, 2};
+    _channelData.resize(4);
+    tbb::parallel_for(0, 4, [&](int i) {
         auto stream = std::make_shared<G3D::BinaryOutput>();
-        PackBits::writeRLEChannel(*stream, planes[c].data(), _width, _height, _width);
-        _channelData.push_back(stream);
-    }
+        PackBits::writeRLEChannel(*stream, planes[order[i]].data(), _width, _height, _width);
+        _channelData[size_t(i)] = stream;
+    });
     return true;
+}
+
+void PSDLayer::prepareLayerChannels() {
+    if (!_layer) return;
+    takeRectangleFromLayer();
+    if (_width != 0 && _height != 0) prepareChannelData();
 }
 
 void PSDLayer::writeBlock(G3D::BinaryOutput& out, const char* key, const std::string& data) {

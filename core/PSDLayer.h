@@ -48,6 +48,8 @@ public:
     void writeGroupEndRecord(G3D::BinaryOutput& out);
     void writeSolidColorRecord(G3D::BinaryOutput& out, uint8_t red, uint8_t green, uint8_t blue);
     bool prepareChannelData();
+    // Takes the rectangle from the layer's bounding box and packs its channels.
+    void prepareLayerChannels();
     bool writeChannelData(G3D::BinaryOutput& out, std::string& error, bool raw);
 
     // The type-tool block of a text layer; empty when the layer has none.

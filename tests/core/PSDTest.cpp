@@ -302,6 +302,22 @@ TEST_F(PSDTest, ReadsAnotherWritersFile) {
     EXPECT_EQ(layers[5].first, 1);
 }
 
+// Channels that cannot be decoded refuse the file and say which layer.
+TEST_F(PSDTest, UnreadableChannelsAreRefusedWithTheLayerNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"badzip", "ZIP data of channel 0 of layer 'Broken' cannot be read"},
+        {"badcompression", "Channel compression 7 of channel -1 of layer 'Odd' is not supported."},
+    };
+    for (const auto& [kind, message] : cases) {
+        int status = -1;
+        script("make " + path("bad.psd") + " " + kind, &status);
+        ASSERT_EQ(status, 0);
+        std::string error;
+        EXPECT_FALSE(load(path("bad.psd"), error)) << kind;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
 // Without layer records the merged image becomes the one layer.
 TEST_F(PSDTest, FlatFileGivesItsImage) {
     int status = -1;

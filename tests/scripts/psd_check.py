@@ -102,6 +102,8 @@ def channel(plane, w, h, compression):
     if compression == 1:
         rows = [packbits(plane[r * w:(r + 1) * w]) for r in range(h)]
         return struct.pack(">H", 1) + b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
+    if compression > 3:
+        return struct.pack(">H", compression) + bytes(plane)
     if compression == 2:
         return struct.pack(">H", 2) + zlib.compress(bytes(plane))
     delta = bytearray(plane)
@@ -113,10 +115,10 @@ def channel(plane, w, h, compression):
 
 class L:
     def __init__(self, name, rect=(0, 0, 0, 0), color=(0, 0, 0, 0), pattern=False, opacity=255, blend=b"norm",
-                 hidden=False, divider=None, compression=1, odd_block=False):
+                 hidden=False, divider=None, compression=1, odd_block=False, damage=False):
         self.name, self.rect, self.color, self.pattern = name, rect, color, pattern
         self.opacity, self.blend, self.hidden, self.divider = opacity, blend, hidden, divider
-        self.compression, self.odd_block = compression, odd_block
+        self.compression, self.odd_block, self.damage = compression, odd_block, damage
 
     def planes(self):
         top, left, bottom, right = self.rect
@@ -138,6 +140,9 @@ class L:
         chans = []
         for cid, plane in ((-1, planes[3]), (0, planes[0]), (1, planes[1]), (2, planes[2])):
             data = channel(plane, w, h, self.compression) if w and h else struct.pack(">H", 0)
+            if self.damage and cid == 0:
+                # Keep the compression word, spoil what follows.
+                data = data[:2] + bytes((b ^ 0x5A) for b in data[2:])
             chans.append((cid, data))
         rec = struct.pack(">iiiiH", *self.rect, len(chans))
         for cid, data in chans:
@@ -198,6 +203,8 @@ KINDS = {
         L("Gr\u00fcppe \u65e5\u672c", divider=1),
         L("Top \u2605", (-2, -3, 3, 4), (5, 6, 7, 255), pattern=True, blend=b"lddg"),
     ]),
+    "badzip": lambda: psd(6, 4, [L("Broken", (0, 0, 4, 6), (9, 9, 9, 255), compression=2, damage=True)]),
+    "badcompression": lambda: psd(6, 4, [L("Odd", (0, 0, 4, 6), (9, 9, 9, 255), compression=7)]),
     "flat": lambda: psd(5, 4, [], composite=(40, 80, 120)),
 }
 

@@ -1,0 +1,1 @@
+quill_add_bench(PSD ${CMAKE_CURRENT_SOURCE_DIR}/PSD.cpp)
