@@ -18,6 +18,7 @@ class Matrix2D;
 }
 class LayerText;
 class SimpleImage;
+class fipImage;
 class Tile;
 struct LayerData;
 enum class CanvasRotateMode : int32_t;
@@ -139,6 +140,29 @@ public:
     unsigned char* getPixel(int x, int y) const;
     unsigned char* getPixel(int x, int y, bool create, bool markChanged);
     void getPixelRect(unsigned char* dst, int x, int y, int w, int h) const;
+
+    // Pixel import and export: 4 bytes R, G, B, A per pixel, rows top to
+    // bottom. None of these touch the bounding box unless said, nor stamps.
+    void setPixels(const unsigned char* rgba, int w, int h);
+    void setPixels(const unsigned char* rgba, int x, int y, int w, int h);
+    // Four planes of one byte per pixel, stride w.
+    void setPixels(const unsigned char* r, const unsigned char* g, const unsigned char* b, const unsigned char* a,
+                   int x, int y, int w, int h);
+    // Places the image at the origin and sets the box to its size.
+    bool importImageFile(const std::string& path);
+    // Replaces the layer by a FreeImage bitmap (other depths are converted).
+    void fromFreeImage(fipImage* image);
+    // The bounding box as a new 32-bit image, or 24-bit on white; the caller
+    // deletes it. An empty box gives an image without a bitmap.
+    fipImage* toFreeImage(bool alpha) const;
+    // The format follows from the file name.
+    bool saveImage(const std::string& path, bool alpha);
+    // The pixels under the mask's tiles, their alpha scaled by the mask's,
+    // into dst (emptied first); the cut lowers them here by the same amount.
+    void cutToLayerWithMask(std::shared_ptr<Layer> dst, std::shared_ptr<Layer> mask);
+    void copyToLayerWithMask(std::shared_ptr<Layer> dst, std::shared_ptr<Layer> mask) const;
+    // As the cut, into an image the size of the mask's bounding box.
+    void cutToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask);
 
     // Record.
     bool streamOut(G3D::BinaryOutput& stream, std::string& error) const;

@@ -1,0 +1,35 @@
+#pragma once
+#include "Effect.h"
+#include <cstdint>
+#include <vector>
+
+// Separable tent-weighted blur: weights 16 (r + 1 - |d|) for offsets up to
+// r = ceil(radius). Alpha is the weighted mean of alpha, colour the mean
+// weighted by weight times alpha.
+class QUILLCORE_API EffectGaussianBlur : public Effect {
+public:
+    EffectGaussianBlur(float radius, std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
+                       std::shared_ptr<Layer> mask);
+    ~EffectGaussianBlur() override;
+
+    void init() override;
+    void cleanup() override;
+    // The blur, then the mask step (for every tile, written or not).
+    void processTile(int tileX, int tileY) override;
+    bool supportTiled() override;
+    void adjustedTiles(std::unordered_set<int>& tiles) override;
+
+    float radius() const { return m_radius; }
+    // ceil(radius), 0 for radius <= 0.
+    int reach() const;
+    // The 2r + 1 weights; empty outside init .. cleanup.
+    const std::vector<int32_t>& kernel() const { return m_kernel; }
+
+protected:
+    virtual void processTileGeneric(int tileX, int tileY);
+    // No processor-specific variant here; kept so the slots stay in place.
+    virtual void processTileARM(int tileX, int tileY);
+
+    float m_radius;
+    std::vector<int32_t> m_kernel;
+};

@@ -1,0 +1,71 @@
+#pragma once
+#include "QuillCoreExport.h"
+#include "G3D/Color3.h"
+#include "G3D/Rect2D.h"
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class Layer;
+class Tile;
+
+namespace LayerUtils {
+
+// Fills the 4-connected region of similar colour around a seed. The region
+// is decided on a source layer and painted into a target layer, optionally
+// through a mask layer whose alpha is the paint's opacity. Colours compare
+// premultiplied, so all fully transparent pixels are alike. One fill at a
+// time per object.
+class QUILLCORE_API FloodFill {
+public:
+    FloodFill();
+    FloodFill(const FloodFill& other);
+    FloodFill(FloodFill&& other) noexcept;
+    FloodFill& operator=(const FloodFill& other);
+    FloodFill& operator=(FloodFill&& other) noexcept;
+    ~FloodFill();
+
+    // Seed (x, y) and bounds in canvas pixels; the bounds' corners are
+    // truncated toward zero, x1 and y1 exclusive. tolerance and the colour
+    // channels are fractions 0..1. A seed outside the bounds fills nothing.
+    void floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> mask, std::shared_ptr<Layer> target,
+                   const G3D::Rect2D& bounds, float tolerance, const G3D::Color3& colour, int x, int y);
+
+private:
+    struct Span {
+        int32_t left, right, row;
+    };
+    // Tile pixel buffers of one layer over the bounds, looked up once.
+    struct TileGrid {
+        int column0 = 0, row0 = 0, columns = 0, rows = 0;
+        std::vector<uint8_t*> pixels;
+    };
+
+    // Paints the horizontal run of matching, unvisited pixels through
+    // (column, row) and queues it.
+    void linearFill(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
+                    const std::shared_ptr<Layer>& target, const int& column, const int& row);
+    bool matches(int column, int row) const;
+    void paint(int column, int row);
+    uint8_t* tilePixel(const TileGrid& grid, int column, int row) const;
+    uint8_t* targetPixel(int column, int row);
+    void release();
+
+    uint8_t m_tolerance = 0;
+    int32_t m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+    uint8_t* m_visited = nullptr;
+    std::array<uint8_t, 3> m_fillColour{};
+    // Premultiplied red, green, blue, then alpha.
+    std::array<uint8_t, 4> m_seedColour{};
+    std::deque<Span> m_spans;
+
+    // Valid during one fill only.
+    TileGrid m_sourceGrid, m_maskGrid, m_targetGrid;
+    Layer* m_target = nullptr;
+    bool m_hasMask = false;
+    bool m_sourceIsTarget = false, m_maskIsTarget = false;
+};
+
+} // namespace LayerUtils

@@ -1,0 +1,220 @@
+#include "EffectGaussianBlur.h"
+#include "EffectMotionBlur.h"
+#include "EffectRadialBlur.h"
+#include "EffectTestUtils.h"
+#include "G3D/Random.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+using namespace effecttest;
+
+namespace {
+
+// The blur by its definition: every offset of the full window, source
+// pixels outside the layer transparent. `area` holds the source from
+// (ax, ay), w pixels wide, with room for every window.
+Pixel gaussianReference(const std::vector<uint8_t>& area, int ax, int ay, int w, int x, int y, int r) {
+    int64_t wt = 0, alphaSum = 0, den = 0, c[3] = {0, 0, 0};
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const int64_t k = int64_t(r + 1 - std::abs(dx)) * (r + 1 - std::abs(dy));
+            const uint8_t* p = &area[(size_t(y + dy - ay) * size_t(w) + size_t(x + dx - ax)) * 4];
+            const int g = p[3] + (p[3] >> 7);
+            wt += k;
+            alphaSum += k * p[3];
+            den += k * (g + (p[3] == 0));
+            for (int i = 0; i < 3; ++i) c[i] += k * g * p[i];
+        }
+    Pixel out{};
+    out[3] = uint8_t(std::min<int64_t>(255, alphaSum / wt));
+    for (int i = 0; i < 3; ++i) out[size_t(i)] = uint8_t(std::min<int64_t>(255, c[i] / den));
+    return out;
+}
+
+} // namespace
+
+TEST(GaussianBlur, KernelIsATent) {
+    struct Case {
+        float radius;
+        std::vector<int32_t> weights;
+    } cases[] = {{0.5f, {16, 32, 16}}, {1.0f, {16, 32, 16}}, {2.0f, {16, 32, 48, 32, 16}}, {1.01f, {16, 32, 48, 32, 16}}};
+    for (const Case& c : cases) {
+        EffectGaussianBlur e(c.radius, std::make_shared<Layer>(), std::make_shared<Layer>(), nullptr);
+        e.init();
+        EXPECT_EQ(e.kernel(), c.weights) << c.radius;
+        e.cleanup();
+        EXPECT_TRUE(e.kernel().empty());
+    }
+}
+
+// Every pixel, across tile borders, at negative coordinates, with partial
+// and zero alpha, against the definition.
+TEST(GaussianBlur, MatchesTheWeightedMeanEverywhere) {
+    for (int r : {1, 3, 40, 130}) {
+        auto src = std::make_shared<Layer>();
+        G3D::Random rng{uint32_t(r)};
+        for (int y = -60; y < 90; ++y)
+            for (int x = 70; x < 200; ++x)
+                if (rng.integer(0, 3) != 0)
+                    put(*src, x, y, {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)),
+                                     uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 3) == 0 ? 0 : rng.integer(1, 255))});
+        src->generateBoundingBox();
+        auto dst = std::make_shared<Layer>();
+        EffectGaussianBlur(float(r), src, dst, nullptr).process();
+        // Source with room for every window of the checked pixels.
+        const int ax = 70 - 2 * r, ay = -60 - 2 * r, w = 130 + 4 * r, h = 150 + 4 * r;
+        std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
+        src->getPixelRect(area.data(), ax, ay, w, h);
+        const int step = r > 100 ? 13 : r > 10 ? 5 : 1;
+        for (int y = -60 - r; y < 90 + r; y += step)
+            for (int x = 70 - r; x < 200 + r; x += step)
+                ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
+                    << "r " << r << " at " << x << "," << y;
+    }
+}
+
+TEST(GaussianBlur, UniformAreasKeepColourAndAlpha) {
+    struct Case {
+        Pixel p;
+    } cases[] = {{{200, 100, 50, 255}}, {{200, 100, 50, 90}}, {{200, 100, 50, 1}}};
+    for (const Case& c : cases) {
+        auto src = filled(0, 0, 300, 300, c.p);
+        auto dst = std::make_shared<Layer>();
+        EffectGaussianBlur(5, src, dst, nullptr).process();
+        // Inside: unchanged. Faint pixels keep their colour too.
+        EXPECT_EQ(at(*dst, 150, 150), c.p);
+        EXPECT_EQ(at(*dst, 5, 200), c.p);
+        // At the edge alpha falls off; far outside all is transparent.
+        EXPECT_LT(at(*dst, 0, 150)[3], c.p[3] == 1 ? 2 : c.p[3]);
+        EXPECT_EQ(at(*dst, 305, 150), (Pixel{0, 0, 0, 0}));
+    }
+}
+
+TEST(GaussianBlur, NoRadiusWritesNothingButStillMasks) {
+    auto src = filled(0, 0, 50, 50, {1, 2, 3, 255});
+    auto dst = std::make_shared<Layer>();
+    EffectGaussianBlur(0, src, dst, nullptr).process();
+    ASSERT_TRUE(dst->getTile(0, 0));
+    EXPECT_TRUE(tileAllZero(*dst->getTile(0, 0)));
+
+    // The mask step runs even so, on a scratch layer that holds pixels.
+    auto mask = filled(200, 0, 210, 10, {0, 0, 0, 255});
+    auto far = filled(0, 0, 300, 10, {1, 2, 3, 255});
+    dst = std::make_shared<Layer>();
+    put(*dst, 5, 5, {9, 9, 9, 255});
+    put(*dst, 205, 5, {9, 9, 9, 255});
+    put(*dst, 215, 5, {9, 9, 9, 255});
+    EffectGaussianBlur(-1, far, dst, mask).process();
+    EXPECT_EQ(at(*dst, 5, 5), (Pixel{0, 0, 0, 0}));  // no mask tile: cleared
+    EXPECT_TRUE(dst->getTile(0, 0)->empty);
+    EXPECT_EQ(at(*dst, 205, 5), (Pixel{9, 9, 9, 255}));  // under the mask: kept
+    EXPECT_EQ(at(*dst, 215, 5)[3], 0);                   // beside it: cleared
+}
+
+TEST(GaussianBlur, LargeRadiusReachesTwoRingsOfTiles) {
+    auto src = std::make_shared<Layer>();
+    put(*src, 64, 64, {255, 255, 255, 255});
+    src->generateBoundingBox();
+    auto dst = std::make_shared<Layer>();
+    EffectGaussianBlur(200, src, dst, nullptr).process();
+    EXPECT_EQ(dst->tileCount(), 25);
+    // The pixel spreads symmetrically.
+    EXPECT_EQ(at(*dst, 64 + 100, 64), at(*dst, 64 - 100, 64));
+    EXPECT_EQ(at(*dst, 64, 64 + 37), at(*dst, 64, 64 - 37));
+}
+
+TEST(MotionBlur, SpreadsAlongTheAngleOnly) {
+    struct Case {
+        float angle;
+        int dx, dy;  // a direction along the line
+    } cases[] = {{0, 1, 0}, {90, 0, 1}, {180, 1, 0}};
+    for (const Case& c : cases) {
+        auto src = std::make_shared<Layer>();
+        put(*src, 100, 100, {255, 0, 0, 255});
+        src->generateBoundingBox();
+        auto dst = std::make_shared<Layer>();
+        EffectMotionBlur(20, c.angle, src, dst, nullptr).process();
+        for (int t : {-9, -3, 3, 9}) {
+            const Pixel p = at(*dst, 100 + t * c.dx, 100 + t * c.dy);
+            EXPECT_GT(p[3], 0) << c.angle << " at " << t;
+            // Bilinear samples of straight colour take in the transparent
+            // black beside the dot: red, darker, never another hue.
+            EXPECT_GT(p[0], 0);
+            EXPECT_EQ(p[1], 0);
+            EXPECT_EQ(p[2], 0);
+        }
+        for (int t : {-12, 12}) EXPECT_EQ(at(*dst, 100 + t * c.dx, 100 + t * c.dy)[3], 0) << c.angle;
+        // Across the line nothing moves.
+        EXPECT_EQ(at(*dst, 100 + 3 * c.dy, 100 + 3 * c.dx)[3], 0) << c.angle;
+    }
+}
+
+TEST(MotionBlur, AveragesThirtyTwoSamplesForDistanceTwenty) {
+    // A horizontal 1-pixel line seen along the line itself: every sample of
+    // a pixel in the middle is opaque, so alpha stays 255.
+    auto src = filled(0, 50, 300, 51, {10, 20, 30, 255});
+    auto dst = std::make_shared<Layer>();
+    EffectMotionBlur(20, 0, src, dst, nullptr).process();
+    EXPECT_EQ(at(*dst, 150, 50)[3], 255);
+    EXPECT_EQ(at(*dst, 150, 50)[0], 10);
+    // Past the end fewer samples land on the line: alpha drops.
+    EXPECT_LT(at(*dst, 305, 50)[3], 255);
+    EXPECT_GT(at(*dst, 305, 50)[3], 0);
+}
+
+TEST(MotionBlur, NoDistanceDoesNothing) {
+    auto src = filled(0, 0, 20, 20, {1, 2, 3, 255});
+    auto dst = std::make_shared<Layer>();
+    EffectMotionBlur(0, 45, src, dst, std::make_shared<Layer>()).process();
+    ASSERT_TRUE(dst->getTile(0, 0));
+    EXPECT_TRUE(tileAllZero(*dst->getTile(0, 0)));
+    // No mask step either: the tile keeps the flags init gave it.
+    EXPECT_FALSE(dst->getTile(0, 0)->empty);
+}
+
+TEST(RadialBlur, NeutralSettings) {
+    auto src = filled(10, 10, 60, 40, {200, 100, 50, 255});
+    put(*src, 20, 20, {1, 2, 3, 4});
+    {
+        auto dst = std::make_shared<Layer>();
+        EffectRadialBlur(0, 0, 0, 0, src, dst, nullptr).process();
+        EXPECT_TRUE(tileAllZero(*dst->getTile(0, 0)));
+    }
+    {
+        // zoom 0.3: no path step (n = 0), the pixels of the box are copied.
+        auto dst = std::make_shared<Layer>();
+        EffectRadialBlur(0.3f, 0, 0, 0, src, dst, nullptr).process();
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 70; ++x) ASSERT_EQ(at(*dst, x, y), at(*src, x, y)) << x << "," << y;
+    }
+}
+
+TEST(RadialBlur, ZoomKeepsTheCentreAndDarkensEdges) {
+    auto src = filled(0, 0, 200, 200, {200, 100, 50, 255});
+    for (int i = 0; i < 200; ++i) put(*src, i, 45, {0, 0, 0, 0});  // a transparent line inside the box
+    auto dst = std::make_shared<Layer>();
+    EffectRadialBlur(30, 0, 0, 0, src, dst, nullptr).process();
+    EXPECT_EQ(at(*dst, 100, 100), (Pixel{200, 100, 50, 255}));
+    // Paths from above the line toward the centre cross it: transparent
+    // black comes into the plain mean.
+    const Pixel crossed = at(*dst, 100, 40);
+    EXPECT_LT(crossed[3], 255);
+    EXPECT_LT(crossed[0], 200);
+    // Below the line the paths stay on opaque pixels.
+    EXPECT_EQ(at(*dst, 100, 80), (Pixel{200, 100, 50, 255}));
+}
+
+TEST(RadialBlur, RotationMovesAlongCircles) {
+    // A dot to the right of the centre smears up and down, not sideways.
+    auto src = std::make_shared<Layer>();
+    put(*src, 0, 0, {0, 0, 0, 1});
+    put(*src, 200, 200, {0, 0, 0, 1});
+    put(*src, 180, 100, {255, 255, 255, 255});
+    src->generateBoundingBox();
+    auto dst = std::make_shared<Layer>();
+    EffectRadialBlur(0, 10, 0, 0, src, dst, nullptr).process();
+    EXPECT_GT(at(*dst, 180, 96)[3] + at(*dst, 180, 104)[3], 0);
+    EXPECT_EQ(at(*dst, 170, 100)[3], 0);
+    EXPECT_EQ(at(*dst, 190, 100)[3], 0);
+}

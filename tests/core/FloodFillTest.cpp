@@ -1,0 +1,188 @@
+#include "FloodFill.h"
+#include "EffectTestUtils.h"
+#include "G3D/Random.h"
+#include <gtest/gtest.h>
+#include <deque>
+#include <vector>
+
+using namespace effecttest;
+
+namespace {
+
+const G3D::Color3 kRed(1.0f, 0.0f, 0.0f);
+
+void fill(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& target, const G3D::Rect2D& bounds,
+          float tolerance, int x, int y, const std::shared_ptr<Layer>& mask = nullptr,
+          const G3D::Color3& colour = kRed) {
+    LayerUtils::FloodFill f;
+    f.floodFill(source, mask, target, bounds, tolerance, colour, x, y);
+}
+
+bool painted(const Layer& target, int x, int y) { return at(target, x, y) == Pixel{255, 0, 0, 255}; }
+
+// The region by its definition: breadth first over 4-neighbours.
+std::vector<uint8_t> referenceRegion(const Layer& src, int x0, int y0, int w, int h, int tol, int sx, int sy) {
+    auto values = [&](int x, int y) {
+        const Pixel p = at(src, x, y);
+        return std::array<int, 4>{p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255, p[3]};
+    };
+    const auto seed = values(sx, sy);
+    auto ok = [&](int x, int y) {
+        const auto v = values(x, y);
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(v[size_t(i)] - seed[size_t(i)]) > tol) return false;
+        return true;
+    };
+    std::vector<uint8_t> in(size_t(w * h), 0);
+    std::deque<std::pair<int, int>> q{{sx, sy}};
+    in[size_t((sy - y0) * w + (sx - x0))] = 1;
+    while (!q.empty()) {
+        auto [x, y] = q.front();
+        q.pop_front();
+        const int n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (auto& p : n) {
+            if (p[0] < x0 || p[1] < y0 || p[0] >= x0 + w || p[1] >= y0 + h) continue;
+            uint8_t& seen = in[size_t((p[1] - y0) * w + (p[0] - x0))];
+            if (!seen && ok(p[0], p[1])) {
+                seen = 1;
+                q.push_back({p[0], p[1]});
+            }
+        }
+    }
+    return in;
+}
+
+} // namespace
+
+TEST(FloodFill, MatchesTheRegionDefinition) {
+    // A few colours, some transparent pixels with stray colour bytes, and
+    // bounds across tile borders at negative coordinates.
+    G3D::Random rng(7);
+    auto src = std::make_shared<Layer>();
+    const int x0 = -150, y0 = -20, w = 300, h = 170;
+    const Pixel palette[] = {{10, 20, 30, 255}, {12, 20, 30, 255}, {200, 0, 0, 128}, {90, 90, 90, 0}, {0, 0, 0, 0}};
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (rng.integer(0, 6) != 0) put(*src, x, y, palette[rng.integer(0, 4)]);
+    struct Case {
+        float tolerance;
+        int sx, sy;
+    } cases[] = {{0, 0, 0}, {0, -100, 100}, {0.01f, 5, 5}, {0.2f, 60, 30}, {0.6f, -1, -1}, {1, 140, 140}};
+    for (const Case& c : cases) {
+        auto target = std::make_shared<Layer>();
+        fill(src, target, G3D::Rect2D::xywh(float(x0), float(y0), float(w), float(h)), c.tolerance, c.sx, c.sy);
+        const auto expected = referenceRegion(*src, x0, y0, w, h, int(c.tolerance * 255), c.sx, c.sy);
+        size_t count = 0;
+        for (int y = y0 - 2; y < y0 + h + 2; ++y)
+            for (int x = x0 - 2; x < x0 + w + 2; ++x) {
+                const bool inside = x >= x0 && y >= y0 && x < x0 + w && y < y0 + h;
+                const bool want = inside && expected[size_t((y - y0) * w + (x - x0))];
+                count += want;
+                ASSERT_EQ(painted(*target, x, y), want) << "tolerance " << c.tolerance << " at " << x << "," << y;
+            }
+        if (c.tolerance == 1) {
+            EXPECT_EQ(count, size_t(w * h));
+        }
+    }
+}
+
+TEST(FloodFill, TransparentPixelsAreAlikeAndMissingTilesAreTransparent) {
+    auto src = std::make_shared<Layer>();
+    put(*src, 5, 5, {255, 255, 255, 0});  // invisible white
+    put(*src, 6, 5, {0, 0, 0, 0});
+    put(*src, 200, 5, {40, 40, 40, 3});   // faint: within 3 of transparent black
+    auto target = std::make_shared<Layer>();
+    const G3D::Rect2D bounds = G3D::Rect2D::xyxy(0, 0, 256, 10);
+    fill(src, target, bounds, 0, 5, 5);
+    EXPECT_TRUE(painted(*target, 6, 5));
+    EXPECT_TRUE(painted(*target, 150, 9));  // no source tile there
+    EXPECT_FALSE(painted(*target, 200, 5));
+    target = std::make_shared<Layer>();
+    fill(src, target, bounds, 3.0f / 255.0f + 0.0001f, 150, 9);
+    EXPECT_TRUE(painted(*target, 200, 5));
+}
+
+TEST(FloodFill, DiagonalsDoNotConnect) {
+    // A wall of opaque pixels along a diagonal: the fill stops at it.
+    auto src = std::make_shared<Layer>();
+    for (int i = 0; i < 20; ++i) put(*src, i, 19 - i, {0, 0, 0, 255});
+    auto target = std::make_shared<Layer>();
+    fill(src, target, G3D::Rect2D::xyxy(0, 0, 20, 20), 0, 0, 0);
+    EXPECT_TRUE(painted(*target, 0, 0));
+    EXPECT_TRUE(painted(*target, 17, 1));
+    EXPECT_FALSE(painted(*target, 19, 19));
+    EXPECT_FALSE(painted(*target, 10, 10));
+}
+
+TEST(FloodFill, BoundsHoldTheRegion) {
+    auto src = std::make_shared<Layer>();
+    struct Case {
+        G3D::Rect2D bounds;
+        int sx, sy;
+        int x0, y0, x1, y1;  // expected painted rectangle; empty when x1 <= x0
+    } cases[] = {
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), 15, 22, 10, 20, 30, 25},     // edges included
+        {G3D::Rect2D::xyxy(10.9f, 20.9f, 30.9f, 25.9f), 15, 22, 10, 20, 30, 25},  // truncated
+        {G3D::Rect2D::xyxy(-10.9f, -5, 3, 2), -10, -5, -10, -5, 3, 2},   // toward zero
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), 30, 22, 0, 0, 0, 0},         // seed on the exclusive edge
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), -5000, 22, 0, 0, 0, 0},      // seed far outside
+        {G3D::Rect2D::xyxy(10, 20, 10, 25), 10, 22, 0, 0, 0, 0},         // no width
+        {G3D::Rect2D::empty(), 0, 0, 0, 0, 0, 0},
+        {G3D::Rect2D::inf(), 0, 0, 0, 0, 0, 0},                           // no buffer that large
+    };
+    for (const Case& c : cases) {
+        auto target = std::make_shared<Layer>();
+        fill(src, target, c.bounds, 0, c.sx, c.sy);
+        if (c.x1 <= c.x0) {
+            EXPECT_EQ(target->tileCount(), 0) << c.sx << "," << c.sy;
+            continue;
+        }
+        for (int y = c.y0 - 1; y <= c.y1; ++y)
+            for (int x = c.x0 - 1; x <= c.x1; ++x)
+                ASSERT_EQ(painted(*target, x, y), x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1) << x << "," << y;
+    }
+}
+
+TEST(FloodFill, PaintsThroughAMask) {
+    auto src = std::make_shared<Layer>();
+    auto mask = std::make_shared<Layer>();
+    put(*mask, 1, 0, {0, 0, 0, 128});
+    put(*mask, 2, 0, {0, 0, 0, 255});
+    put(*mask, 3, 0, {0, 0, 0, 128});
+    auto target = std::make_shared<Layer>();
+    put(*target, 3, 0, {0, 0, 200, 255});
+    const int stampBefore = target->tileStampCounter();
+    fill(src, target, G3D::Rect2D::xyxy(0, 0, 300, 1), 0, 0, 0, mask, G3D::Color3(1.0f, 200.0f / 255.0f, 0.0f));
+    EXPECT_EQ(at(*target, 0, 0), (Pixel{0, 0, 0, 0}));        // mask alpha 0: untouched
+    EXPECT_EQ(at(*target, 1, 0), (Pixel{254, 200, 0, 128}));  // 255 -> 254, 200 stays
+    EXPECT_EQ(at(*target, 2, 0), (Pixel{255, 200, 0, 255}));
+    // Half the fill over an opaque blue pixel.
+    const Pixel mixed = at(*target, 3, 0);
+    EXPECT_EQ(mixed[3], 255);
+    EXPECT_NEAR(mixed[0], 128, 1);
+    EXPECT_NEAR(mixed[2], 99, 1);
+    // The region runs on where the mask has no tile; the target tiles along
+    // it are created and stamped all the same.
+    ASSERT_TRUE(target->getTile(2, 0));
+    EXPECT_TRUE(tileAllZero(*target->getTile(2, 0)));
+    EXPECT_FALSE(target->getTile(2, 0)->empty);
+    EXPECT_GT(target->getTile(0, 0)->stamp, stampBefore - 1);
+    EXPECT_GT(target->tileStampCounter(), stampBefore);
+}
+
+TEST(FloodFill, ReusableAndSourceCanBeTarget) {
+    auto layer = filled(0, 0, 50, 50, {0, 0, 255, 255});
+    LayerUtils::FloodFill f;
+    f.floodFill(layer, nullptr, layer, G3D::Rect2D::xyxy(0, 0, 50, 50), 0, kRed, 10, 10);
+    EXPECT_TRUE(painted(*layer, 49, 49));
+    // Painted red is no longer the seed's blue: a second fill from outside
+    // the red fills only the transparent rest.
+    f.floodFill(layer, nullptr, layer, G3D::Rect2D::xyxy(0, 0, 100, 100), 0, G3D::Color3(0, 1, 0), 99, 99);
+    EXPECT_EQ(at(*layer, 70, 70), (Pixel{0, 255, 0, 255}));
+    EXPECT_TRUE(painted(*layer, 49, 49));
+    LayerUtils::FloodFill copy(f), moved(std::move(copy));
+    auto target = std::make_shared<Layer>();
+    moved.floodFill(layer, nullptr, target, G3D::Rect2D::xyxy(0, 0, 100, 100), 0, kRed, 0, 0);
+    EXPECT_TRUE(painted(*target, 0, 0));
+    EXPECT_FALSE(painted(*target, 70, 70));
+}
