@@ -59,52 +59,63 @@ FloodFill& FloodFill::operator=(FloodFill&& other) noexcept {
 FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
-    SimpleImage::releaseBuffer(m_visited);
-    m_visited = nullptr;
+    m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
     m_target = nullptr;
 }
 
-uint8_t* FloodFill::tilePixel(const TileGrid& grid, int column, int row) const {
+FloodFill::Segment FloodFill::segment(int column, int row) const {
     const int x = column + m_x0, y = row + m_y0;
-    uint8_t* p = grid.pixels[size_t((y >> 7) - grid.row0) * size_t(grid.columns) + size_t((x >> 7) - grid.column0)];
-    return p ? p + (size_t(y & 127) * 128 + size_t(x & 127)) * 4 : nullptr;
+    Segment s;
+    s.row = row;
+    s.base = ((x >> 7) << 7) - m_x0;
+    s.first = std::max(0, s.base);
+    s.last = std::min(m_x1 - m_x0 - 1, s.base + 127);
+    s.cell = size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) +
+             size_t((x >> 7) - m_targetGrid.column0);
+    s.rowOffset = size_t(y & 127) * 128;
+    if (uint8_t* p = m_sourceGrid.pixels[s.cell]) s.source = p + s.rowOffset * 4;
+    if (m_hasMask)
+        if (uint8_t* p = m_maskGrid.pixels[s.cell]) s.mask = p + s.rowOffset * 4;
+    if (uint8_t* p = m_targetGrid.pixels[s.cell]) s.target = p + s.rowOffset * 4;
+    if (uint8_t* v = m_visited[s.cell].get()) s.visited = v + s.rowOffset;
+    return s;
 }
 
-bool FloodFill::matches(int column, int row) const {
-    const uint8_t* p = tilePixel(m_sourceGrid, column, row);
-    const int t = m_tolerance;
-    if (!p) {
-        return m_seedColour[0] <= t && m_seedColour[1] <= t && m_seedColour[2] <= t && m_seedColour[3] <= t;
-    }
-    const int a = p[3];
-    return std::abs(a - m_seedColour[3]) <= t && std::abs(premultiplied(p[0], a) - m_seedColour[0]) <= t &&
-           std::abs(premultiplied(p[1], a) - m_seedColour[1]) <= t &&
-           std::abs(premultiplied(p[2], a) - m_seedColour[2]) <= t;
+bool FloodFill::matches(const uint8_t* p) const {
+    if (!p) return m_transparentMatches;
+    // Pictures run in equal pixels: remember the last answer.
+    uint32_t raw;
+    std::memcpy(&raw, p, 4);
+    if (raw == m_lastRaw) return m_lastMatch;
+    const int t = m_tolerance, a = p[3];
+    m_lastRaw = raw;
+    m_lastMatch = std::abs(a - m_seedColour[3]) <= t && std::abs(premultiplied(p[0], a) - m_seedColour[0]) <= t &&
+                  std::abs(premultiplied(p[1], a) - m_seedColour[1]) <= t &&
+                  std::abs(premultiplied(p[2], a) - m_seedColour[2]) <= t;
+    return m_lastMatch;
 }
 
-uint8_t* FloodFill::targetPixel(int column, int row) {
-    const int x = column + m_x0, y = row + m_y0;
-    const size_t index =
-        size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) + size_t((x >> 7) - m_targetGrid.column0);
-    uint8_t*& slot = m_targetGrid.pixels[index];
-    if (!slot) {
-        // First touch of this tile in this fill: create it when missing and
-        // give it a new stamp once, rather than once per pixel.
-        std::shared_ptr<Tile> tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
-        m_target->updateTile(tile);
-        tile->empty = false;
-        slot = tile->pixels;
-        if (m_sourceIsTarget) m_sourceGrid.pixels[index] = slot;
-        if (m_maskIsTarget) m_maskGrid.pixels[index] = slot;
-    }
-    return slot + (size_t(y & 127) * 128 + size_t(x & 127)) * 4;
+void FloodFill::touch(Segment& s) {
+    if (s.target) return;
+    // First touch of this tile in this fill: create it when missing and
+    // give it a new stamp once, rather than once per pixel.
+    const int x = s.base + m_x0, y = s.row + m_y0;
+    std::shared_ptr<Tile> tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
+    m_target->updateTile(tile);
+    tile->empty = false;
+    m_visited[s.cell].reset(new uint8_t[128 * 128]());
+    m_targetGrid.pixels[s.cell] = tile->pixels;
+    if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
+    if (m_maskIsTarget) m_maskGrid.pixels[s.cell] = tile->pixels;
+    s = segment(s.first, s.row);
 }
 
-void FloodFill::paint(int column, int row) {
-    m_visited[size_t(row) * size_t(m_x1 - m_x0) + size_t(column)] = 1;
-    uint8_t* p = targetPixel(column, row);
+void FloodFill::paint(Segment& s, int i) {
+    touch(s);
+    s.visited[i] = 1;
+    uint8_t* p = s.target + size_t(i) * 4;
     if (!m_hasMask) {
         p[0] = m_fillColour[0];
         p[1] = m_fillColour[1];
@@ -112,7 +123,7 @@ void FloodFill::paint(int column, int row) {
         p[3] = 255;
         return;
     }
-    const uint8_t* m = tilePixel(m_maskGrid, column, row);
+    const uint8_t* m = s.mask ? s.mask + size_t(i) * 4 : nullptr;
     if (!m || m[3] == 0) return;
     // The fill colour over the target pixel, the mask's alpha as opacity.
     const float a = float(m[3]) / 255.0f;
@@ -125,13 +136,44 @@ void FloodFill::paint(int column, int row) {
 void FloodFill::linearFill(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
                            const std::shared_ptr<Layer>&, const int& column, const int& row) {
     const int width = m_x1 - m_x0;
-    const uint8_t* visited = m_visited + size_t(row) * size_t(width);
+    Segment s = segment(column, row);
+    paint(s, column - s.base);
     int left = column;
-    paint(left, row);
-    while (left - 1 >= 0 && !visited[left - 1] && matches(left - 1, row)) paint(--left, row);
+    for (;;) {
+        const int n = left - 1;
+        if (n < 0) break;
+        if (n < s.first) s = segment(n, row);
+        const int i = n - s.base;
+        if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) break;
+        paint(s, i);
+        left = n;
+    }
+    s = segment(column, row);
     int right = column;
-    while (right + 1 < width && !visited[right + 1] && matches(right + 1, row)) paint(++right, row);
+    for (;;) {
+        const int n = right + 1;
+        if (n >= width) break;
+        if (n > s.last) s = segment(n, row);
+        const int i = n - s.base;
+        if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) break;
+        paint(s, i);
+        right = n;
+    }
     m_spans.push_back({left, right, row});
+}
+
+void FloodFill::scanRow(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
+                        const std::shared_ptr<Layer>& target, int left, int right, int row) {
+    for (int c = left; c <= right;) {
+        Segment s = segment(c, row);
+        const int end = std::min(right, s.last);
+        for (; c <= end; ++c) {
+            const int i = c - s.base;
+            if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) continue;
+            linearFill(source, mask, target, c, row);
+            s = segment(c, row);
+        }
+    }
 }
 
 void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> mask, std::shared_ptr<Layer> target,
@@ -149,10 +191,9 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     m_y1 = truncated(bounds.y1());
     if (m_x1 <= m_x0 || m_y1 <= m_y0) return;
     if (x < m_x0 || x >= m_x1 || y < m_y0 || y >= m_y1) return;
-    const size_t width = size_t(m_x1 - m_x0), height = size_t(m_y1 - m_y0);
-    m_visited = SimpleImage::allocateBuffer(width * height);
-    if (!m_visited) return;
-    std::memset(m_visited, 0, width * height);
+    const size_t height = size_t(m_y1 - m_y0);
+    // The largest area the image allocator would give a visited buffer.
+    if (size_t(m_x1 - m_x0) * height > SimpleImage::maxBufferBytes) return;
 
     // Tile buffers of the three layers over the bounds, looked up once.
     TileGrid shape;
@@ -175,6 +216,7 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     m_sourceGrid = gridOf(source.get());
     m_maskGrid = gridOf(mask.get());
     m_targetGrid = shape;
+    m_visited.resize(shape.pixels.size());
     m_target = target.get();
     m_hasMask = bool(mask);
     m_sourceIsTarget = source == target;
@@ -183,29 +225,25 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     // out of the grid until painted, so each gets one new stamp.
 
     m_seedColour = {0, 0, 0, 0};
-    if (const uint8_t* p = tilePixel(m_sourceGrid, x - m_x0, y - m_y0)) {
+    const Segment seed = segment(x - m_x0, y - m_y0);
+    if (const uint8_t* p = seed.source ? seed.source + size_t(x - m_x0 - seed.base) * 4 : nullptr) {
         const int a = p[3];
         m_seedColour = {uint8_t(premultiplied(p[0], a)), uint8_t(premultiplied(p[1], a)),
                         uint8_t(premultiplied(p[2], a)), uint8_t(a)};
     }
 
+    m_lastRaw = 0;
+    m_lastMatch = m_transparentMatches = m_seedColour[0] <= m_tolerance && m_seedColour[1] <= m_tolerance &&
+                           m_seedColour[2] <= m_tolerance && m_seedColour[3] <= m_tolerance;
     const int seedColumn = x - m_x0, seedRow = y - m_y0;
     linearFill(source, mask, target, seedColumn, seedRow);
     const int h = int(height);
     while (!m_spans.empty()) {
         const Span span = m_spans.front();
         m_spans.pop_front();
-        for (int c = span.left; c <= span.right; ++c) {
-            if (span.row > 0 && !m_visited[size_t(span.row - 1) * width + size_t(c)] && matches(c, span.row - 1)) {
-                const int above = span.row - 1;
-                linearFill(source, mask, target, c, above);
-            }
-            if (span.row < h - 1 && !m_visited[size_t(span.row + 1) * width + size_t(c)] &&
-                matches(c, span.row + 1)) {
-                const int below = span.row + 1;
-                linearFill(source, mask, target, c, below);
-            }
-        }
+        // Above, then below, column by column as the spans were queued.
+        if (span.row > 0) scanRow(source, mask, target, span.left, span.right, span.row - 1);
+        if (span.row < h - 1) scanRow(source, mask, target, span.left, span.right, span.row + 1);
     }
     release();
 }

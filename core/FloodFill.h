@@ -43,19 +43,35 @@ private:
         std::vector<uint8_t*> pixels;
     };
 
+    // One row of one tile column: the pointers a walk along the row uses.
+    // Pixel i of the segment is bounds-relative column base + i.
+    struct Segment {
+        int base = 0, first = 0, last = 0, row = 0;
+        size_t cell = 0, rowOffset = 0;
+        const uint8_t* source = nullptr;
+        const uint8_t* mask = nullptr;
+        uint8_t* target = nullptr;
+        uint8_t* visited = nullptr;
+    };
+
     // Paints the horizontal run of matching, unvisited pixels through
     // (column, row) and queues it.
     void linearFill(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
                     const std::shared_ptr<Layer>& target, const int& column, const int& row);
-    bool matches(int column, int row) const;
-    void paint(int column, int row);
-    uint8_t* tilePixel(const TileGrid& grid, int column, int row) const;
-    uint8_t* targetPixel(int column, int row);
+    Segment segment(int column, int row) const;
+    bool matches(const uint8_t* pixel) const;
+    // Creates the target tile and the visited cell on first touch.
+    void touch(Segment& s);
+    void paint(Segment& s, int i);
+    void scanRow(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
+                 const std::shared_ptr<Layer>& target, int left, int right, int row);
     void release();
 
     uint8_t m_tolerance = 0;
     int32_t m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
-    uint8_t* m_visited = nullptr;
+    // Visited flags in 128 x 128 cells on the tile grid, made on first
+    // touch: a small region over a large canvas clears only what it uses.
+    std::vector<std::unique_ptr<uint8_t[]>> m_visited;
     std::array<uint8_t, 3> m_fillColour{};
     // Premultiplied red, green, blue, then alpha.
     std::array<uint8_t, 4> m_seedColour{};
@@ -66,6 +82,10 @@ private:
     Layer* m_target = nullptr;
     bool m_hasMask = false;
     bool m_sourceIsTarget = false, m_maskIsTarget = false;
+    bool m_transparentMatches = false;
+    // The last pixel compared and its answer; raw 0 is transparent black.
+    mutable uint32_t m_lastRaw = 0;
+    mutable bool m_lastMatch = false;
 };
 
 } // namespace LayerUtils
