@@ -201,11 +201,7 @@ std::string PSDLayerText::toString(const PSDValue& value) {
 }
 
 void PSDLayerText::writePascalString(G3D::BinaryOutput& out, const std::string& text, int padding) {
-    size_t n = std::min<size_t>(text.size(), 255);
-    // Never split a UTF-8 character.
-    if (n < text.size()) {
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
+    const size_t n = std::min<size_t>(text.size(), 255);
     out.writeUInt8(uint8_t(n));
     out.writeBytes(text.data(), int64_t(n));
     const int p = padding > 0 ? padding : 1;

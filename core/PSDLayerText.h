@@ -71,8 +71,8 @@ public:
     static void print(std::ostream& os, const PSDValue& value, int depth = 0);
     static std::string toString(const PSDValue& value);
 
-    // Length byte, the text (at most 255 bytes; longer texts are cut at a
-    // UTF-8 character boundary), zeros up to a multiple of `padding`.
+    // Length byte, the text's bytes (longer texts are cut to 255), zeros up
+    // to a multiple of `padding`. Layer names come here in their 8-bit form.
     static void writePascalString(G3D::BinaryOutput& out, const std::string& text, int padding);
 
     // Writers for the type-tool block. Strings are UTF-8 and go out as

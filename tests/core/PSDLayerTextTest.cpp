@@ -183,13 +183,11 @@ TEST(PSDLayerTextPascal, PadsToTheMultipleAndCutsLongNames) {
         EXPECT_EQ(size_t(out.size()), c.bytes) << c.text << " " << c.padding;
         EXPECT_EQ(out.getCArray()[0], c.text.size());
     }
-    // 254 ASCII bytes then a two-byte character: cut before it, not inside.
-    std::string longName(254, 'a');
-    longName += "\xC3\xA9xyz";
+    // Too long for its length byte: cut to 255 bytes, 256 with the length.
     G3D::BinaryOutput out;
-    PSDLayerText::writePascalString(out, longName, 4);
-    EXPECT_EQ(out.getCArray()[0], 254);
-    EXPECT_EQ(out.size() % 4, 0);
+    PSDLayerText::writePascalString(out, std::string(300, '\xA9'), 4);
+    EXPECT_EQ(out.getCArray()[0], 255);
+    EXPECT_EQ(out.size(), 256);
 }
 
 TEST(PSDLayerTextUtf16, ConvertsPairsAndReplacesMalformedBytes) {

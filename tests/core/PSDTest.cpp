@@ -124,7 +124,8 @@ protected:
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     // Top to bottom: "Top ★" (multiply, 50 %), group "Grüppe" (collapsed) with
-    // a nested group holding a hidden layer, a locked layer, and "Bottom".
+    // a nested group holding a hidden layer, a locked layer with a long name,
+    // and "Bottom".
     std::unique_ptr<Canvas> sampleCanvas() {
         auto canvas = std::make_unique<Canvas>(40, 30);
         auto root = canvas->getRootLayerGroup();
@@ -141,7 +142,10 @@ protected:
         fillPattern(*hidden, 5, 5, 4, 3, 2, 200);
         hidden->setVisible(false);
         hidden->setBlendType(LayerBlendType(6));
-        auto locked = addLayer(group, "Locked", LayerType::Bitmap);
+        // Longer than a Pascal name can hold, and beyond ASCII.
+        std::string longName = "Locked ";
+        for (int i = 0; i < 300; ++i) longName += "\xC3\xA9";
+        auto locked = addLayer(group, longName, LayerType::Bitmap);
         fillPattern(*locked, 20, 10, 7, 9, 3, 128);
         locked->setEditable(false);
         auto bottom = addLayer(root, "Bottom", LayerType::Bitmap);
@@ -250,6 +254,9 @@ TEST_F(PSDTest, OutsideToolsReadOurFile) {
     // Names: psd-tools prints JSON escapes for what lies beyond ASCII.
     EXPECT_EQ(rows[1].at("name"), "\"Top \\u2605\"");
     EXPECT_EQ(rows[2].at("name"), "\"Gr\\u00fcppe\"");
+    std::string longName = "\"Locked ";
+    for (int i = 0; i < 300; ++i) longName += "\\u00e9";
+    EXPECT_EQ(rows[5].at("name"), longName + "\"");
 
     const std::string identify = run("/usr/bin/identify " + path("b.psd") + " 2>&1", &status);
     EXPECT_EQ(status, 0) << identify;
