@@ -60,7 +60,7 @@ public:
     };
 
     static std::shared_ptr<ArticulatedModel> createEmpty(const std::string& name);
-    // Keeps the specification; the model's geometry is filled by the loaders.
+    // Keeps its Specification; the model's geometry is filled by the loaders.
     static std::shared_ptr<ArticulatedModel> create(const Specification& spec, const std::string& name = "");
     // A copy with its own part tree that shares meshes and materials.
     static std::shared_ptr<ArticulatedModel> create(const ArticulatedModel& other, const std::string& name = "");

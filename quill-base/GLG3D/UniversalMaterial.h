@@ -41,7 +41,7 @@ public:
         BumpSettings bump;
         std::string mirrorHint = "STATIC_PROBE";
 
-        // The file the specification is stored in (the scene's "materials" entry).
+        // The file its Specification is stored in (the scene's "materials" entry).
         std::string filename;
 
         // Loaded textures, kept while their file name is unchanged.
@@ -66,7 +66,7 @@ public:
     Specification& specification() { return m_specification; }
     void setSpecification(const Specification& s);
 
-    // Shader defines follow the specification: specular when either specular
+    // Shader defines follow its Specification: specular when either specular
     // or reflection is on, normal mapping when its amount is above 0.
     bool hasSpecular() const { return m_specification.specularAmount > 0.0f || m_specification.reflectAmount > 0.0f; }
     bool hasNormalMap() const { return m_specification.normalAmount > 0.0f; }
