@@ -9,4 +9,5 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 if [[ ! -f "$BUILD_DIR/build.ninja" || $# -gt 0 ]]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# QUILL_JOBS caps the build jobs when the machine is shared.
+cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}"
