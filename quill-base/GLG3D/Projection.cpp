@@ -28,4 +28,27 @@ Any Projection::toAny() const {
     return a;
 }
 
+void Projection::getClipPlanes(const Rect2D& viewport, const Rect2D& region, Array<Plane>& clip) const {
+    clip.fastClear();
+    const float vw = viewport.width() > 0.0f ? viewport.width() : 1.0f;
+    const float vh = viewport.height() > 0.0f ? viewport.height() : 1.0f;
+    const float aspect = vw / vh;
+    const float t = std::tan(0.5f * m_fieldOfViewAngle);
+    // Half extents of the view at z = -1.
+    const float hx = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t : t * aspect;
+    const float hy = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t / aspect : t;
+    const float left = (2.0f * (region.x0() - viewport.x0()) / vw - 1.0f) * hx;
+    const float right = (2.0f * (region.x1() - viewport.x0()) / vw - 1.0f) * hx;
+    const float top = (1.0f - 2.0f * (region.y0() - viewport.y0()) / vh) * hy;
+    const float bottom = (1.0f - 2.0f * (region.y1() - viewport.y0()) / vh) * hy;
+
+    clip.append(Plane(Vector3(0, 0, -1), Vector3(0, 0, m_nearPlaneZ)));
+    if (std::isfinite(m_farPlaneZ)) clip.append(Plane(Vector3(0, 0, 1), Vector3(0, 0, m_farPlaneZ)));
+    // The side planes pass through the eye.
+    clip.append(Plane(Vector3(1, 0, left), Vector3::zero()));
+    clip.append(Plane(Vector3(-1, 0, -right), Vector3::zero()));
+    clip.append(Plane(Vector3(0, -1, -top), Vector3::zero()));
+    clip.append(Plane(Vector3(0, 1, bottom), Vector3::zero()));
+}
+
 } // namespace G3D

@@ -1,5 +1,8 @@
 #pragma once
 #include "G3D/Any.h"
+#include "G3D/Array.h"
+#include "G3D/Plane.h"
+#include "G3D/Rect2D.h"
 #include "GLG3D/glg3dExport.h"
 
 namespace G3D {
@@ -29,6 +32,11 @@ public:
         radians = m_fieldOfViewAngle;
         direction = m_fieldOfViewDirection;
     }
+
+    // Camera-space planes (normals inward) of the frustum through `region`,
+    // a pixel rectangle of `viewport` with y growing downwards: near, far
+    // (when finite), left, right, top, bottom.
+    void getClipPlanes(const Rect2D& viewport, const Rect2D& region, Array<Plane>& clip) const;
 
     bool operator==(const Projection& o) const {
         return m_nearPlaneZ == o.m_nearPlaneZ && m_farPlaneZ == o.m_farPlaneZ &&
