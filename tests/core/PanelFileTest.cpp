@@ -1,6 +1,7 @@
 // Panel files: layout, older layouts, damaged files, saving and renaming.
 #include "PanelTestSupport.h"
 #include "Stage.h"
+#include "StageEntryCamera.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/stringutils.h"
@@ -177,7 +178,7 @@ TEST_F(PanelFileTest, WrittenFileHasTheDocumentedLayout) {
     }
     ASSERT_NE(loaded.stage(true), nullptr);
     EXPECT_FALSE(loaded.stageLoadFailed());
-    EXPECT_EQ(loaded.stage()->rootUuid(), panel->stage()->rootUuid());
+    EXPECT_EQ(loaded.stage()->root()->uuid(), panel->stage()->root()->uuid());
 }
 
 TEST_F(PanelFileTest, IndependentDecoderReadsTheFile) {

@@ -2,6 +2,7 @@
 // estimate, preview and thumbnails.
 #include "PanelTestSupport.h"
 #include "Stage.h"
+#include "StageEntryCamera.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -38,7 +39,7 @@ TEST_F(PanelTest, ShellAndNewPanels) {
     EXPECT_EQ(sized.canvasWidth(), 320u);
     EXPECT_EQ(sized.canvasHeight(), 200u);
     EXPECT_EQ(sized.canvas(false)->width(), 320);
-    EXPECT_FLOAT_EQ(sized.stage(false)->panelCameraFocalLength(), 85.0f);
+    EXPECT_FLOAT_EQ(sized.stage(false)->panelCamera()->cameraFocalLength(), 85.0f);
     EXPECT_NE(sized.uuid(), empty.uuid());
 }
 
@@ -100,7 +101,7 @@ TEST_F(PanelTest, CopiesAreIndependent) {
             EXPECT_EQ(copy.canvas()->getLayer(i)->uuid(), source->canvas()->getLayer(i)->uuid());
         ASSERT_NE(copy.stage(false), nullptr);
         EXPECT_NE(copy.stage(false), source->stage(false));
-        EXPECT_EQ(copy.stage()->rootUuid(), source->stage()->rootUuid());
+        EXPECT_EQ(copy.stage()->root()->uuid(), source->stage()->root()->uuid());
     }
 }
 
