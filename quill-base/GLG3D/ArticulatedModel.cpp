@@ -1,8 +1,13 @@
 #include "GLG3D/ArticulatedModel.h"
 #include "G3D/AnyTableReader.h"
+#include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
 #include "GLG3D/Surface.h"
+#include "GLG3D/Texture.h"
 #include "GLG3D/UniversalMaterial.h"
 #include "GLG3D/UniversalSurface.h"
+#include <algorithm>
+#include <iostream>
 
 namespace G3D {
 
@@ -16,6 +21,8 @@ ArticulatedModel::Specification::Specification(const Any& a) {
     r.get("filename", filename);
     r.getIfPresent("scale", scale);
     r.getIfPresent("cachable", cachable);
+    r.getIfPresent("stripMaterials", stripMaterials);
+    r.getIfPresent("meshMergeOpaqueClusterRadius", meshMergeOpaqueClusterRadius);
     r.verifyDone();
 }
 
@@ -25,6 +32,57 @@ Any ArticulatedModel::Specification::toAny() const {
     a["scale"] = scale;
     a["cachable"] = cachable;
     return a;
+}
+
+void ArticulatedModel::Geometry::clearGPUArrays() {
+    gpuPositionArray = AttributeArray();
+    gpuNormalArray = AttributeArray();
+    gpuTangentArray = AttributeArray();
+    gpuTexCoord0Array = AttributeArray();
+    gpuTexCoord1Array = AttributeArray();
+    gpuBoneIndicesArray = AttributeArray();
+    gpuBoneWeightsArray = AttributeArray();
+    gpuPrevPositionArray = AttributeArray();
+}
+
+namespace {
+
+// Smallest sphere about the box centre that holds every point.
+template <class PointAt>
+Sphere sphereAround(const AABox& box, int n, PointAt pointAt) {
+    if (box.isEmpty()) return Sphere();
+    const Vector3 c = box.center();
+    float r2 = 0.0f;
+    for (int i = 0; i < n; ++i) r2 = std::max(r2, (pointAt(i) - c).squaredLength());
+    return Sphere(c, std::sqrt(r2));
+}
+
+} // namespace
+
+void ArticulatedModel::Geometry::computeBounds() {
+    const auto& v = cpuVertexArray.vertex;
+    boxBounds = AABox::empty();
+    for (const auto& x : v) boxBounds.merge(x.position);
+    sphereBounds = sphereAround(boxBounds, v.size(), [&](int i) { return v[size_t(i)].position; });
+}
+
+void ArticulatedModel::Mesh::computeBounds() {
+    boxBounds = AABox::empty();
+    sphereBounds = Sphere();
+    if (!geometry) return;
+    const auto& v = geometry->cpuVertexArray.vertex;
+    const int n = v.size();
+    int used = 0;
+    for (int i : cpuIndexArray)
+        if (i >= 0 && i < n) {
+            boxBounds.merge(v[size_t(i)].position);
+            ++used;
+        }
+    if (used == 0) return;
+    sphereBounds = sphereAround(boxBounds, cpuIndexArray.size(), [&](int k) {
+        const int i = cpuIndexArray[size_t(k)];
+        return (i >= 0 && i < n) ? v[size_t(i)].position : boxBounds.center();
+    });
 }
 
 const std::string& ArticulatedModel::className() const {
@@ -40,7 +98,7 @@ std::shared_ptr<ArticulatedModel> ArticulatedModel::createEmpty(const std::strin
 
 std::shared_ptr<ArticulatedModel> ArticulatedModel::create(const Specification& spec, const std::string& name) {
     std::shared_ptr<ArticulatedModel> m = createEmpty(name);
-    m->m_specification = spec;
+    m->load(spec);
     return m;
 }
 
@@ -50,24 +108,94 @@ std::shared_ptr<ArticulatedModel> ArticulatedModel::create(const ArticulatedMode
     return m;
 }
 
+void ArticulatedModel::load(const Specification& spec) {
+    m_specification = spec;
+    const std::string ext = toLower(FilePath::ext(spec.filename));
+    // The cache goes first: a cached model never needs its source format.
+    if (ext == "lbg") {
+        loadGeometryCache(spec);
+    } else if (ext == "obj" || ext == "3ds") {
+        std::string reason;
+        if (!loadAssimp(spec.filename, reason)) {
+            std::cerr << "! FAILED TO LOAD MODEL: " << spec.filename << ": " << reason << std::endl;
+            clear();
+        }
+    } else if (!spec.filename.empty()) {
+        std::cerr << "! UNKNOWN MODEL FORMAT: " << spec.filename << std::endl;
+    }
+    if (spec.scale != 1.0f) scaleGeometry(spec.scale);
+    cleanGeometry(spec.cleanGeometrySettings);
+}
+
+void ArticulatedModel::scaleGeometry(float s) {
+    for (auto& g : m_geometryArray) {
+        for (auto& v : g->cpuVertexArray.vertex) v.position *= s;
+        for (auto& p : g->cpuVertexArray.prevPosition) p *= s;
+        g->computeBounds();
+    }
+    for (auto& p : m_partArray) p.cframe.translation *= s;
+    for (auto& m : m_meshArray) m->computeBounds();
+}
+
+void ArticulatedModel::clear() {
+    m_partArray.clear();
+    m_rootArray.clear();
+    m_boneArray.clear();
+    m_geometryArray.clear();
+    m_meshArray.clear();
+    m_materialOverrides.clear();
+    m_animationTable.clear();
+    m_boneTexture.reset();
+}
+
 int ArticulatedModel::addPart(const std::string& name, const CoordinateFrame& cframe, int parent) {
     Part p;
     p.name = name;
     p.cframe = cframe;
+    if (parent >= m_partArray.size()) parent = -1;
     p.parent = parent;
     m_partArray.push_back(p);
-    return m_partArray.size() - 1;
+    const int index = m_partArray.size() - 1;
+    if (parent >= 0)
+        m_partArray[size_t(parent)].children.append(index);
+    else
+        m_rootArray.append(index);
+    return index;
+}
+
+std::shared_ptr<ArticulatedModel::Geometry> ArticulatedModel::addGeometry(const std::string& name) {
+    auto g = std::make_shared<Geometry>(name);
+    m_geometryArray.push_back(g);
+    return g;
 }
 
 std::shared_ptr<ArticulatedModel::Mesh> ArticulatedModel::addMesh(const std::string& name, int part,
                                                                   const std::shared_ptr<UniversalMaterial>& material) {
+    return addMesh(name, part, nullptr, material);
+}
+
+std::shared_ptr<ArticulatedModel::Mesh> ArticulatedModel::addMesh(const std::string& name, int part,
+                                                                  const std::shared_ptr<Geometry>& geometry,
+                                                                  const std::shared_ptr<UniversalMaterial>& material) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
     mesh->logicalPart = part;
+    if (part >= 0) mesh->contributingJoints.append(part);
+    mesh->geometry = geometry;
     mesh->material = material;
     mesh->id = m_nextMeshID++;
     m_meshArray.push_back(mesh);
     return mesh;
+}
+
+int ArticulatedModel::partIndex(const std::string& name) const {
+    for (int i = 0; i < m_partArray.size(); ++i)
+        if (m_partArray[size_t(i)].name == name) return i;
+    return -1;
+}
+
+CoordinateFrame ArticulatedModel::partWorldFrame(int part) const {
+    return partFrame(part, CoordinateFrame(), Pose());
 }
 
 void ArticulatedModel::setMaterialOverride(const std::shared_ptr<UniversalMaterial>& m) {

@@ -1,0 +1,181 @@
+// OBJ and 3DS through Assimp. One importer per load, so loads run in
+// parallel; files are read through the engine's file system, so models
+// inside archives and names that differ in case resolve.
+#include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
+#include "GLG3D/ArticulatedModel.h"
+#include "GLG3D/UniversalMaterial.h"
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace G3D {
+
+namespace {
+
+class MemoryStream : public Assimp::IOStream {
+public:
+    explicit MemoryStream(std::vector<uint8>&& bytes) : m_bytes(std::move(bytes)) {}
+    size_t Read(void* dst, size_t size, size_t count) override {
+        if (size == 0) return 0;
+        const size_t n = std::min(count, (m_bytes.size() - m_pos) / size);
+        if (n) std::memcpy(dst, m_bytes.data() + m_pos, n * size);
+        m_pos += n * size;
+        return n;
+    }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+    aiReturn Seek(size_t offset, aiOrigin origin) override {
+        size_t base = origin == aiOrigin_SET ? 0 : origin == aiOrigin_CUR ? m_pos : m_bytes.size();
+        if (offset > m_bytes.size() - std::min(base, m_bytes.size())) return aiReturn_FAILURE;
+        m_pos = base + offset;
+        return aiReturn_SUCCESS;
+    }
+    size_t Tell() const override { return m_pos; }
+    size_t FileSize() const override { return m_bytes.size(); }
+    void Flush() override {}
+
+private:
+    std::vector<uint8> m_bytes;
+    size_t m_pos = 0;
+};
+
+class EngineIOSystem : public Assimp::IOSystem {
+public:
+    bool Exists(const char* path) const override { return FileSystem::exists(path, true, false); }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* path, const char* mode) override {
+        if (!mode || std::strchr(mode, 'w') || std::strchr(mode, 'a')) return nullptr;
+        std::vector<uint8> bytes;
+        if (!FileSystem::readWholeFile(path, bytes)) return nullptr;
+        return new MemoryStream(std::move(bytes));
+    }
+    void Close(Assimp::IOStream* s) override { delete s; }
+};
+
+Color3 color3(const aiColor3D& c) { return Color3(c.r, c.g, c.b); }
+
+std::shared_ptr<UniversalMaterial> makeMaterial(const aiMaterial& in, const std::string& folder, int index) {
+    aiString name;
+    std::string n = in.Get(AI_MATKEY_NAME, name) == AI_SUCCESS ? std::string(name.C_Str()) : std::string();
+    if (n.empty()) n = format("material%d", index);
+    UniversalMaterial::Specification spec;
+    aiColor3D diffuse(0.85f, 0.85f, 0.85f);
+    in.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+    float opacity = 1.0f;
+    in.Get(AI_MATKEY_OPACITY, opacity);
+    spec.lambertianConstant = Color4(color3(diffuse), std::clamp(opacity, 0.0f, 1.0f));
+    auto texture = [&](aiTextureType type) -> std::string {
+        aiString path;
+        if (in.GetTextureCount(type) == 0 || in.GetTexture(type, 0, &path) != AI_SUCCESS) return "";
+        std::string p = path.C_Str();
+        std::replace(p.begin(), p.end(), '\\', '/');
+        if (p.empty() || p[0] == '*') return "";  // embedded textures are not kept
+        return p[0] == '/' ? p : FilePath::concat(folder, p);
+    };
+    spec.lambertian.filename = texture(aiTextureType_DIFFUSE);
+    spec.normals.filename = texture(aiTextureType_NORMALS);
+    if (spec.normals.filename.empty()) spec.normals.filename = texture(aiTextureType_HEIGHT);
+    if (!spec.normals.filename.empty()) spec.normalAmount = 1.0f;
+    aiColor3D specular(0, 0, 0);
+    if (in.Get(AI_MATKEY_COLOR_SPECULAR, specular) == AI_SUCCESS)
+        spec.specularAmount = std::clamp((specular.r + specular.g + specular.b) / 3.0f, 0.0f, 1.0f);
+    return UniversalMaterial::create(n, spec);
+}
+
+} // namespace
+
+bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) {
+    Assimp::Importer importer;
+    importer.SetIOHandler(new EngineIOSystem());  // the importer owns it
+    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        reason = importer.GetErrorString();
+        return false;
+    }
+
+    const std::string folder = FilePath::parent(path);
+    std::vector<std::shared_ptr<UniversalMaterial>> materials(scene->mNumMaterials);
+    std::set<std::string> geometryNames;
+
+    // Vertices are moved into model space: part frames stay identity, so a
+    // mesh's bounds are its bounds in the model.
+    struct Item {
+        const aiNode* node;
+        aiMatrix4x4 world;
+        int parent;
+    };
+    std::vector<Item> stack{{scene->mRootNode, scene->mRootNode->mTransformation, -1}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        const aiNode* node = item.node;
+        std::string partName = node->mName.C_Str();
+        if (partName.empty()) partName = format("part%d", m_partArray.size());
+        const int part = addPart(partName, CoordinateFrame(), item.parent);
+
+        aiMatrix3x3 normalMatrix(item.world);
+        normalMatrix.Inverse().Transpose();
+
+        for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+            if (node->mMeshes[k] >= scene->mNumMeshes) continue;
+            const aiMesh* in = scene->mMeshes[node->mMeshes[k]];
+            if (!in || !(in->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+
+            std::string name = in->mName.C_Str();
+            if (name.empty()) name = partName;
+            for (int suffix = 2; geometryNames.count(name); ++suffix) name = format("%s_%d", in->mName.length ? in->mName.C_Str() : partName.c_str(), suffix);
+            geometryNames.insert(name);
+
+            auto g = addGeometry(name);
+            CPUVertexArray& va = g->cpuVertexArray;
+            va.hasTexCoord0 = in->HasTextureCoords(0);
+            va.vertex.resize(in->mNumVertices);
+            for (unsigned i = 0; i < in->mNumVertices; ++i) {
+                CPUVertexArray::Vertex& v = va.vertex[i];
+                const aiVector3D p = item.world * in->mVertices[i];
+                v.position = Vector3(p.x, p.y, p.z);
+                if (in->HasNormals()) {
+                    aiVector3D n = normalMatrix * in->mNormals[i];
+                    n.Normalize();
+                    v.normal = Vector3(n.x, n.y, n.z);
+                }
+                // Images are stored top row first, so texture rows run downwards.
+                if (va.hasTexCoord0) v.texCoord0 = Vector2(in->mTextureCoords[0][i].x, 1.0f - in->mTextureCoords[0][i].y);
+            }
+
+            std::shared_ptr<UniversalMaterial> material;
+            if (in->mMaterialIndex < scene->mNumMaterials) {
+                auto& m = materials[in->mMaterialIndex];
+                if (!m) m = makeMaterial(*scene->mMaterials[in->mMaterialIndex], folder, int(in->mMaterialIndex));
+                material = m;
+            }
+            auto mesh = addMesh(name, part, g, material);
+            int twoSided = 0;
+            if (in->mMaterialIndex < scene->mNumMaterials)
+                scene->mMaterials[in->mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, twoSided);
+            mesh->twoSided = twoSided != 0;
+            mesh->cpuIndexArray.reserve(size_t(in->mNumFaces) * 3);
+            for (unsigned f = 0; f < in->mNumFaces; ++f) {
+                const aiFace& face = in->mFaces[f];
+                if (face.mNumIndices != 3) continue;  // points and lines are not drawn
+                bool ok = true;
+                for (int c = 0; c < 3; ++c) ok = ok && face.mIndices[c] < in->mNumVertices;
+                if (!ok) continue;
+                mesh->cpuIndexArray.append(int(face.mIndices[0]), int(face.mIndices[1]), int(face.mIndices[2]));
+            }
+            g->computeBounds();
+            mesh->computeBounds();
+        }
+        for (unsigned c = node->mNumChildren; c-- > 0;)
+            if (node->mChildren[c]) stack.push_back({node->mChildren[c], item.world * node->mChildren[c]->mTransformation, part});
+    }
+    return true;
+}
+
+} // namespace G3D

@@ -1,0 +1,149 @@
+#include "G3D/BinaryOutput.h"
+#include "GLG3D/ArticulatedModel.h"
+#include "GLG3D/Texture.h"
+#include "GLG3D/UniversalMaterial.h"
+#include "TestSupport.h"
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace G3D;
+using quilltest::CerrCapture;
+using quilltest::TempDir;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int triangleCount(const ArticulatedModel& m) {
+    int n = 0;
+    for (const auto& mesh : m.meshArray()) n += mesh->cpuIndexArray.size() / 3;
+    return n;
+}
+
+int vertexCount(const ArticulatedModel& m) {
+    int n = 0;
+    for (const auto& g : m.geometryArray()) n += g->cpuVertexArray.size();
+    return n;
+}
+
+AABox modelBounds(const ArticulatedModel& m) {
+    AABox box = AABox::empty();
+    for (const auto& mesh : m.meshArray()) box.merge(mesh->boxBounds);
+    return box;
+}
+
+void expectBox(const AABox& box, const Vector3& lo, const Vector3& hi) {
+    EXPECT_EQ(box.low(), lo) << box.low().toString();
+    EXPECT_EQ(box.high(), hi) << box.high().toString();
+}
+
+// A 2 x 3 x 4 box with one corner at the origin, as quads and without normals.
+const char* kBoxObj =
+    "v 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nv 0 0 4\nv 2 0 4\nv 2 3 4\nv 0 3 4\n"
+    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+// The chunks of a minimal 3DS file: one object, its points and faces.
+std::string chunk(uint16_t id, const std::string& data) {
+    std::string out(6, '\0');
+    const uint32_t len = uint32_t(6 + data.size());
+    std::memcpy(&out[0], &id, 2);
+    std::memcpy(&out[2], &len, 4);
+    return out + data;
+}
+
+template <class T>
+std::string bytesOf(const T& v) {
+    return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+std::string make3ds(const std::vector<Vector3>& points, const std::vector<std::array<uint16_t, 3>>& faces) {
+    std::string v = bytesOf(uint16_t(points.size()));
+    for (const auto& p : points) v += bytesOf(p);
+    std::string f = bytesOf(uint16_t(faces.size()));
+    for (const auto& t : faces) f += bytesOf(t) + bytesOf(uint16_t(0));
+    const std::string mesh = chunk(0x4100, chunk(0x4110, v) + chunk(0x4120, f));
+    const std::string object = chunk(0x4000, std::string("wedge") + '\0' + mesh);
+    return chunk(0x4D4D, chunk(0x0002, bytesOf(uint32_t(3))) + chunk(0x3D3D, object));
+}
+
+} // namespace
+
+TEST(ModelFileLoad, ObjBoxGetsSplitNormalsAndBounds) {
+    TempDir dir;
+    writeText(dir.file("box.obj"), kBoxObj);
+    for (float scale : {1.0f, 0.5f}) {
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("box.obj");
+        spec.scale = scale;
+        auto model = ArticulatedModel::create(spec, "box");
+        ASSERT_EQ(model->meshArray().size(), 1u);
+        EXPECT_EQ(triangleCount(*model), 12);
+        // Faces meet at 90 degrees, beyond the smoothing angle: each corner
+        // gets one vertex per face it touches.
+        EXPECT_EQ(vertexCount(*model), 24);
+        expectBox(modelBounds(*model), Vector3(0, 0, 0), Vector3(2, 3, 4) * scale);
+        for (const auto& v : model->geometryArray()[0]->cpuVertexArray.vertex) {
+            EXPECT_FLOAT_EQ(v.normal.length(), 1.0f);
+            EXPECT_FLOAT_EQ(std::fabs(v.normal.x) + std::fabs(v.normal.y) + std::fabs(v.normal.z), 1.0f);
+        }
+    }
+}
+
+TEST(ModelFileLoad, ObjGroupsMaterialsAndCaseInsensitiveNames) {
+    TempDir dir;
+    writeText(dir.file("pair.mtl"), "newmtl red\nKd 1 0 0\nmap_Kd tex/red.png\nnewmtl blue\nKd 0 0 1\n");
+    writeText(dir.file("pair.obj"),
+              "mtllib pair.mtl\n"
+              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+              "g left\nusemtl red\nf 1/1/1 2/2/1 3/3/1\n"
+              "g right\nusemtl blue\nf 1/1/1 3/3/1 4/4/1\n");
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("PAIR.OBJ");
+    auto model = ArticulatedModel::create(spec, "pair");
+    ASSERT_EQ(model->meshArray().size(), 2u);
+    EXPECT_EQ(triangleCount(*model), 2);
+    expectBox(modelBounds(*model), Vector3(0, 0, 0), Vector3(1, 1, 0));
+    std::map<std::string, Color4> colours;
+    for (const auto& mesh : model->meshArray()) {
+        ASSERT_TRUE(mesh->material);
+        ASSERT_TRUE(mesh->geometry);
+        EXPECT_TRUE(mesh->geometry->cpuVertexArray.hasTexCoord0);
+        // Texture coordinates give tangents along +x.
+        EXPECT_TRUE(mesh->geometry->cpuVertexArray.hasTangent);
+        for (const auto& v : mesh->geometry->cpuVertexArray.vertex) EXPECT_NEAR(v.tangent.x, 1.0f, 1e-5f);
+        colours[mesh->material->name()] = mesh->material->specification().lambertianConstant;
+        if (mesh->material->name() == "red") {
+            EXPECT_EQ(mesh->material->specification().lambertian.filename, dir.file("tex/red.png"));
+        }
+    }
+    EXPECT_EQ(colours["red"], Color4(1, 0, 0, 1));
+    EXPECT_EQ(colours["blue"], Color4(0, 0, 1, 1));
+}
+
+TEST(ModelFileLoad, ThreeDsIsPresentedYUp) {
+    TempDir dir;
+    // 3DS files are Z-up: the point at z = 2 must come out at y = 2.
+    const std::string bytes = make3ds({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}}, {{0, 1, 2}, {0, 1, 3}});
+    writeText(dir.file("wedge.3ds"), bytes);
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("wedge.3ds");
+    auto model = ArticulatedModel::create(spec, "wedge");
+    EXPECT_EQ(triangleCount(*model), 2);
+    EXPECT_EQ(vertexCount(*model), 4);
+    expectBox(modelBounds(*model), Vector3(0, 0, -1), Vector3(1, 2, 0));
+}
+
+TEST(ModelFileLoad, UnreadableFilesLeaveAnEmptyModel) {
+    TempDir dir;
+    writeText(dir.file("junk.3ds"), "not a 3ds file at all");
+    for (const std::string name : {"missing.obj", "junk.3ds", "missing.lbg"}) {
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file(name);
+        auto model = ArticulatedModel::create(spec, "x");
+        EXPECT_TRUE(model->meshArray().empty()) << name;
+        EXPECT_TRUE(model->geometryArray().empty()) << name;
+        EXPECT_NE(capture.text().find("! FAILED TO LOAD"), std::string::npos) << name;
+    }
+}
