@@ -1,10 +1,21 @@
 #include "StageEntryModel.h"
+#include "DLLoader.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
 #include "GLG3D/ArticulatedModel.h"
+#include "GLG3D/FileSystemLock.h"
 #include "GLG3D/VisibleEntity.h"
+#include "ModelBaseParser.h"
+#include "ModelDufParser.h"
+#include "ModelQmeParser.h"
+#include "Project.h"
 #include "QuillCoreStreams.h"
+#include "Shellkit.h"
+#include <mutex>
 #include <ostream>
+#include <tbb/parallel_for.h>
 
 const uint32_t StageEntryModel::fileVersion = 3;
 
@@ -15,11 +26,78 @@ std::shared_ptr<G3D::ArticulatedModel> modelOf(const std::shared_ptr<G3D::Entity
     return v ? v->articulatedModel() : nullptr;
 }
 
+using ParserLoader = dlloader::DLLoader<ModelBaseParser>;
+
+// The parser plug-ins, opened once per process and never closed.
+struct ParserPlugins {
+    std::unique_ptr<ParserLoader> alembic;
+    std::unique_ptr<ParserLoader> usd;
+    std::once_flag opened;
+};
+
+ParserPlugins& parserPlugins() {
+    static ParserPlugins plugins;
+    return plugins;
+}
+
+void openParserPlugins() {
+    ParserPlugins& p = parserPlugins();
+    std::call_once(p.opened, [&p] {
+        const std::string folder = Shellkit::getExecutablePath();
+        p.alembic = std::make_unique<ParserLoader>(folder + "/" + "QuillPluginAlembic" + ".so", "allocateParser",
+                                                   "deleterParser");
+        p.alembic->DLOpenLib();
+        p.usd = std::make_unique<ParserLoader>(folder + "/" + "QuillPluginUSD" + ".so", "allocateParser",
+                                               "deleterParser");
+        p.usd->DLOpenLib();
+    });
+}
+
+bool fileExists(const std::string& path) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::exists(path, false);
+}
+
+std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, const std::string& path,
+                                                       std::string& error) {
+    if (!loader) return nullptr;
+    std::shared_ptr<ModelBaseParser> parser = loader->DLGetInstance();
+    if (!parser) return nullptr;
+    return parser->load(path, error);  // the plug-in's deleter runs as parser goes
+}
+
+std::shared_ptr<G3D::ArticulatedModel> engineLoad(const std::string& key, const std::string& name, float scale) {
+    G3D::ArticulatedModel::Specification spec;
+    spec.filename = key;
+    spec.scale = scale;
+    spec.cachable = false;
+    auto model = G3D::ArticulatedModel::create(spec, name);
+
+    G3D::ArticulatedModel::CleanGeometrySettings settings;
+    settings.forceVertexMerging = true;
+    settings.allowVertexMerging = true;
+    settings.forceComputeNormals = false;
+    settings.forceComputeTangents = true;
+    settings.maxNormalWeldAngle = 0.13962634f;
+    settings.maxSmoothAngle = 1.1344640f;
+    // Each task touches one geometry and only the meshes drawn from it.
+    const auto& geometries = model->geometryArray();
+    const auto& meshes = model->meshArray();
+    if (geometries.size() == 1) {
+        G3D::ArticulatedModel::cleanGeometry(*geometries[0], meshes, settings);
+    } else if (geometries.size() > 1) {
+        tbb::parallel_for(0, geometries.size(), [&](int i) {
+            if (geometries[size_t(i)]) G3D::ArticulatedModel::cleanGeometry(*geometries[size_t(i)], meshes, settings);
+        });
+    }
+    return model;
+}
+
 } // namespace
 
 StageEntryModel::StageEntryModel() : StageEntryModel("Untitled Model") {}
 
-StageEntryModel::StageEntryModel(const std::string& label) : StageEntry(label) {}
+StageEntryModel::StageEntryModel(const std::string& label) : StageEntry(label) { openParserPlugins(); }
 
 StageEntryModel::StageEntryModel(const StageEntryModel& other)
     : StageEntry(other), m_material(other.m_material), m_reference(other.m_reference),
@@ -85,6 +163,133 @@ bool StageEntryModel::releaseReference(std::string& key) {
     m_referenceLoaded = false;
     key = m_loadedReferencePath;
     return true;
+}
+
+void StageEntryModel::loadReference(Project* project, const std::string& libraryPath, const std::string& filePath,
+                                    const float& scale, bool mergeGeometry, bool preferAlembic) {
+    *out << "StageEntryModel::loadReference: " << filePath << std::endl;
+    if (m_referenceLoaded) {
+        *out << "  Already Loaded." << std::endl;
+        return;
+    }
+    if (!project) return;
+    std::string key = filePath;
+    if (preferAlembic && m_referenceLibrary == "primitive") {
+        const size_t dot = key.rfind('.');
+        const std::string candidate = key.substr(0, dot) + ".abc";
+        if (fileExists(candidate)) {
+            *out << "  REPLACE WITH ABC FILE!" << std::endl;
+            key = candidate;
+        }
+    }
+
+    std::shared_ptr<G3D::ArticulatedModel> cached;
+    {
+        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
+        auto& cache = project->cachedStageModels();
+        auto it = cache.find(key);
+        if (it != cache.end()) {
+            ++it->second.first;
+            cached = it->second.second;
+        }
+    }
+    if (cached) {
+        *out << "  Ref Increase: " << key << std::endl;
+        installReference(key, cached);
+        return;
+    }
+
+    if (!fileExists(key)) {
+        *out << "  DOES NOT EXIST! " << key << std::endl;
+        return;
+    }
+    *out << "  Load Ref: " << key << std::endl;
+    const size_t dot = key.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : G3D::toLower(key.substr(dot + 1));
+    std::string name = key;
+    size_t slash = name.find_last_of("/\\");
+    if (slash == std::string::npos) slash = name.rfind(':');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    name = name.substr(0, name.rfind('.'));
+    std::string error;
+
+    std::shared_ptr<G3D::ArticulatedModel> model;
+    if (ext == "obj" || ext == "3ds" || ext == "lbg") {
+        model = engineLoad(key, name, scale);
+    } else if (ext == "qme") {
+        model = ModelQmeParser().load(key, error);
+    } else if (ext == "abc") {
+        model = parseWithPlugin(parserPlugins().alembic.get(), key, error);
+    } else if (ext == "usd" || ext == "usda" || ext == "usdc" || ext == "usdz") {
+        model = parseWithPlugin(parserPlugins().usd.get(), key, error);
+    } else if (ext == "duf" || ext == "dsf") {
+        ModelDufParser parser;
+        parser.setModel(G3D::ArticulatedModel::createEmpty(key));
+        parser.setBasePath(libraryPath);
+        parser.file(key, error);
+        model = parser.model();
+    }
+
+    if (!error.empty()) {
+        *out << "-- Geo Import Error: -------------------------------" << std::endl;
+        *out << error << std::endl;
+        *out << "----------------------------------------------------" << std::endl;
+    }
+    if (!model) return;
+    if (mergeGeometry) {
+        model = ModelBaseParser::mergeGeometry(model);
+        if (!model) return;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
+        auto& cache = project->cachedStageModels();
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            cache[key] = {1, model};
+        } else {
+            // Another entry parsed the same file meanwhile: join its element
+            // instead of resetting the count it already holds.
+            ++it->second.first;
+            model = it->second.second;
+        }
+    }
+    installReference(key, model);
+}
+
+int StageEntryModel::referenceCount(Project* project) const {
+    if (!m_referenceLoaded || !project) return 0;
+    std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
+    const auto& cache = project->cachedStageModels();
+    auto it = cache.find(m_loadedReferencePath);
+    return it == cache.end() ? 0 : it->second.first;
+}
+
+void StageEntryModel::unloadReference(Project* project, bool) {
+    std::string key;
+    if (!releaseReference(key) || !project) return;
+    std::shared_ptr<G3D::ArticulatedModel> erased;
+    {
+        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
+        auto& cache = project->cachedStageModels();
+        auto it = cache.find(key);
+        if (it == cache.end()) return;
+        if (it->second.first <= 1) {
+            *out << "  Erase Ref: " << key << std::endl;
+            if (const auto& m = it->second.second) {
+                for (const auto& g : m->geometryArray())
+                    if (g) g->clearGPUArrays();
+                for (const auto& mesh : m->meshArray())
+                    if (mesh) mesh->clearGPUArrays();
+            }
+            erased = std::move(it->second.second);
+            cache.erase(it);
+        } else {
+            *out << "  UnRef: " << key << std::endl;
+            --it->second.first;
+        }
+    }
+    // The model itself goes here, outside the lock.
 }
 
 void StageEntryModel::boundingBox(G3D::AABox& box, bool includeChildren, bool keepBox, bool world) const {

@@ -1,6 +1,8 @@
 #pragma once
 #include "StageEntry.h"
 
+class Project;
+
 namespace G3D {
 class ArticulatedModel;
 }
@@ -10,10 +12,12 @@ class ArticulatedModel;
 // engine entity showing its own copy of a model shared through the
 // project's model cache.
 //
-// Loading goes through the model cache, which owns the counting: on a load
-// the cache hands the shared model to installReference(key, model); on an
-// unload releaseReference(key) gives the cache key back to decrement. Copies
-// show the same model without holding a use (loadedReferencePath empty).
+// Models are shared through the project's model cache, counted per file:
+// loadReference parses a file only when no entry of the project holds it,
+// unloadReference gives the entry's use back and the last use frees the
+// cached model. Copies show the same model without holding a use
+// (loadedReferencePath empty). The first entry made in the process opens
+// the Alembic and USD parser plug-ins beside the executable.
 class QUILLCORE_API StageEntryModel : public StageEntry {
 public:
     static const uint32_t fileVersion;
@@ -50,6 +54,19 @@ public:
 
     // Names the engine entity and its model after the entry's uuid.
     void updateArticulatedModelUuid();
+
+    // Loads the model at filePath (by extension: "obj", "3ds", "lbg", "qme",
+    // "duf", "dsf", "abc", "usd", "usda", "usdc", "usdz") or takes it from the
+    // project's cache. scale applies to engine formats; mergeGeometry merges
+    // all meshes into one; preferAlembic swaps a primitive's file for the
+    // ".abc" beside it. Never holds the cache lock while parsing. A file
+    // that is missing or yields no model leaves the entry unloaded.
+    void loadReference(Project* project, const std::string& libraryPath, const std::string& filePath,
+                       const float& scale, bool mergeGeometry, bool preferAlembic);
+    // Uses of the entry's model in the cache; 0 when the entry holds none.
+    int referenceCount(Project* project) const;
+    // Gives the entry's use back; the last use frees the cached model.
+    void unloadReference(Project* project, bool unused = false);
 
     // The cache key under which the entry holds its model; empty when it
     // holds none.

@@ -1,0 +1,4 @@
+#include "QMEStageGeometry.h"
+#include "Guid.h"
+
+QMEStageGeometry::QMEStageGeometry() { Guid::create(m_uuid, true); }
