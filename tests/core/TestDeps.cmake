@@ -8,3 +8,12 @@ find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
 find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
 target_include_directories(QuillCoreTests SYSTEM PRIVATE ${OPENCV_INCLUDE_DIR})
 target_link_libraries(QuillCoreTests PRIVATE ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
+# A model-parser plug-in for the plug-in loader's tests, kept out of the
+# executables' folder so no program ever finds it there.
+add_library(QuillTestParserPlugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/plugin/TestParserPlugin.cpp)
+set_target_properties(QuillTestParserPlugin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
+target_link_libraries(QuillTestParserPlugin PRIVATE QuillCore)
+add_dependencies(QuillCoreTests QuillTestParserPlugin)
+target_compile_definitions(QuillCoreTests PRIVATE
+  QUILL_TEST_PARSER_PLUGIN="${CMAKE_BINARY_DIR}/tests/plugins/QuillTestParserPlugin.so")
+target_link_libraries(QuillCoreTests PRIVATE ZLIB::ZLIB ${CMAKE_DL_LIBS})
