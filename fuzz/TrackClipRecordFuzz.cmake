@@ -1,0 +1,1 @@
+quill_add_fuzzer(TrackClipRecordFuzz ${CMAKE_CURRENT_SOURCE_DIR}/TrackClipRecordFuzz.cpp)
