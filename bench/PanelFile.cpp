@@ -2,12 +2,18 @@
 // tiles, 160 MiB of pixels), beside libdeflate compressing and inflating the
 // same canvas section bytes at level 6: the difference is what the panel
 // file itself costs (record writing and reading, copies, the file write).
+// The compressor alone runs between buffers that exist and were touched
+// before (the same kind of buffer the panel file uses), so it pays neither
+// allocation nor page faults: everything else is counted as overhead.
+// Times are wall clock; the CPU column is the whole process's, since the
+// load fills tiles on several threads.
 #include "Canvas.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "QuillCoreStreams.h"
 #include "Tile.h"
 #include "G3D/BinaryOutput.h"
+#include "G3D/LargeBuffer.h"
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <cstdio>
@@ -48,8 +54,8 @@ void fill(Layer& layer, int seed) {
 struct Fixture {
     std::unique_ptr<Panel> panel;
     std::string path;
-    std::vector<uint8_t> section;    // the canvas section's content
-    std::vector<uint8_t> compressed; // libdeflate's zlib stream of it
+    G3D::LargeByteVector section;    // the canvas section's content
+    G3D::LargeByteVector compressed; // libdeflate's zlib stream of it
 
     Fixture() {
         static std::ostringstream quiet;
@@ -114,7 +120,7 @@ void BM_PanelLoad(benchmark::State& state) {
 
 void BM_LibdeflateCompress(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<uint8_t> out(f.compressed.size() * 2 + 1024);
+    G3D::LargeByteVector out(f.compressed.size() * 2 + 1024, 0);
     for (auto _ : state) {
         libdeflate_compressor* c = libdeflate_alloc_compressor(6);
         const size_t n = libdeflate_zlib_compress(c, f.section.data(), f.section.size(), out.data(), out.size());
@@ -127,8 +133,8 @@ void BM_LibdeflateCompress(benchmark::State& state) {
 
 void BM_LibdeflateDecompress(benchmark::State& state) {
     Fixture& f = fixture();
+    G3D::LargeByteVector out(f.section.size(), 0);
     for (auto _ : state) {
-        std::vector<uint8_t> out(f.section.size());
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         size_t produced = 0;
         libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), out.data(), out.size(), &produced);
@@ -140,8 +146,8 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_PanelSave)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LibdeflateDecompress)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_PanelLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PanelSave)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LibdeflateDecompress)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PanelLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -4,6 +4,10 @@
 #include "TileArray.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <cstring>
+#include <vector>
 
 using namespace LayerDetail;
 
@@ -30,6 +34,49 @@ std::shared_ptr<Tile> readTile(G3D::BinaryInput& in, std::string& error, bool& o
     auto tile = std::make_shared<Tile>(0, 0, 0);
     ok = tile->streamIn(in, error);
     if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    return tile;
+}
+
+// Tiles read from a record whose pixels are still to be copied out of the
+// stream. A layer of a few hundred tiles is tens of megabytes of first
+// touches: they are spread over the cores.
+class PendingPixels {
+public:
+    // After a throw the tiles read so far still get their pixels.
+    ~PendingPixels() {
+        for (size_t i = 0; i < m_list.size(); ++i) copy(i);
+    }
+    void add(std::shared_ptr<Tile> tile, const uint8_t* source) { m_list.push_back({std::move(tile), source}); }
+    void flush() {
+        auto copy = [this](size_t i) { this->copy(i); };
+        if (m_list.size() < 16) {
+            for (size_t i = 0; i < m_list.size(); ++i) copy(i);
+        } else {
+            // Isolated: a caller holding a panel's I/O mutex must not pick
+            // up an outer task that waits for the same mutex.
+            tbb::this_task_arena::isolate([&] { tbb::parallel_for(size_t(0), m_list.size(), copy); });
+        }
+        m_list.clear();
+    }
+
+private:
+    void copy(size_t i) const {
+        std::memcpy(m_list[i].tile->pixels, m_list[i].source, size_t(m_list[i].tile->byteCount()));
+    }
+    struct Entry {
+        std::shared_ptr<Tile> tile; // held: a later entry may replace it in the map
+        const uint8_t* source;
+    };
+    std::vector<Entry> m_list;
+};
+
+// As readTile, with the pixel copy left to `pending`.
+std::shared_ptr<Tile> readTileDeferred(G3D::BinaryInput& in, std::string& error, bool& ok, PendingPixels& pending) {
+    auto tile = std::make_shared<Tile>(0, 0, 0);
+    const uint8_t* source = nullptr;
+    ok = tile->streamInDeferred(in, error, source);
+    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    if (ok) pending.add(tile, source);
     return tile;
 }
 
@@ -160,17 +207,21 @@ bool Layer::streamIn(G3D::BinaryInput& in, std::string& error) {
     if (version >= 3) {
         const int32_t count = in.readInt32();
         // The count is not trusted for any allocation: each entry is read
-        // from the stream, which throws when it runs short.
+        // from the stream, which throws when it runs short. Every tile read
+        // gets its pixels before this returns or throws (the destructor of
+        // `pending` copies what is left).
+        PendingPixels pending;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t key = in.readInt32();
             if (!in.readBool8()) continue;
             bool ok = true;
-            std::shared_ptr<Tile> tile = readTile(in, error, ok);
+            std::shared_ptr<Tile> tile = readTileDeferred(in, error, ok, pending);
             if (!ok) return false;
             tile->x = TileUtils::keyX(key);
             tile->y = TileUtils::keyY(key);
             if (!tile->empty) d->tiles[key] = std::move(tile);
         }
+        pending.flush();
     } else {
         static const int signs[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
         for (const auto& sign : signs) {

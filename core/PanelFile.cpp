@@ -11,6 +11,7 @@
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
+#include "G3D/LargeBuffer.h"
 #include "G3D/stringutils.h"
 #include <cerrno>
 #include <cstdio>
@@ -50,7 +51,8 @@ public:
     }
 
     // False when the file does not hold all of [offset, offset + n).
-    bool read(int64_t offset, uint64_t n, std::vector<uint8_t>& out) {
+    // `out` is not cleared first: the read overwrites it.
+    bool read(int64_t offset, uint64_t n, G3D::LargeByteVector& out) {
         if (!m_file || offset < 0 || offset > m_length || n > uint64_t(m_length - offset)) return false;
         try {
             out.resize(size_t(n));
@@ -81,7 +83,7 @@ bool fileExists(const std::string& path) {
 // Inflates one compressed block (content size, zlib stream). Throws the
 // stream's reason when the block is damaged: it does not inflate, inflates to
 // nothing or to more than its content size.
-std::unique_ptr<G3D::BinaryInput> inflateBlock(const std::vector<uint8_t>& block) {
+std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block) {
     return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
 }
 
@@ -111,7 +113,7 @@ void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSiz
 // block. Compressed straight from the record's buffer into one allocation:
 // with canvases of a few hundred megabytes every extra pass shows.
 struct FreshSection {
-    std::unique_ptr<uint8_t[]> bytes;
+    G3D::LargeBuffer bytes;
     size_t size = 0;
 };
 
@@ -120,11 +122,9 @@ bool compressedSection(FreshSection& section, unsigned int version, uint64_t siz
                        Writer&& writeRecord) {
     try {
         G3D::BinaryOutput s;
-        // Sized up front so the record is not copied while its buffer grows.
-        if (sizeHint > 0) {
-            s.setLength(G3D::int64(sizeHint));
-            s.setPosition(0);
-        }
+        // Room up front so the record is not copied while its buffer grows
+        // (and not cleared: the record overwrites every byte).
+        if (sizeHint > 0) s.reserve(G3D::int64(sizeHint));
         s.writeUInt16(uint16_t(version));
         if (!writeRecord(s)) return false;
         s.writeString(endMark);
@@ -136,7 +136,7 @@ bool compressedSection(FreshSection& section, unsigned int version, uint64_t siz
         libdeflate_compressor* c = libdeflate_alloc_compressor(6);
         if (!c) throw std::bad_alloc();
         const size_t bound = libdeflate_zlib_compress_bound(c, contentSize);
-        section.bytes.reset(new (std::nothrow) uint8_t[4 + bound]);
+        section.bytes.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(4 + bound)));
         const size_t n = section.bytes
                              ? libdeflate_zlib_compress(c, s.getCArray(), contentSize, section.bytes.get() + 4, bound)
                              : 0;
@@ -314,7 +314,7 @@ bool Panel::loadHeader(std::string& error) {
         error += "Panel File could not load.\n";
         return false;
     }
-    std::vector<uint8_t> header;
+    G3D::LargeByteVector header;
     if (!file.read(0, headerBytes, header)) {
         error += "Panel File Header could not load.\n";
         return false;
@@ -369,7 +369,7 @@ bool Panel::loadHeader(std::string& error) {
     }
 
     if (version >= 2) {
-        std::vector<uint8_t> block;
+        G3D::LargeByteVector block;
         if (!file.read(headerBytes + previewSize, panelDataSize, block)) {
             error += "Panel File Data could not load.\n";
             return false;
@@ -436,7 +436,7 @@ bool Panel::loadCanvas(std::string& error) const {
     *out << "  " << d.canvasDataOffset << "  " << d.canvasDataSize << std::endl;
     *out << "+ --------------------------------- +" << std::endl;
 
-    std::vector<uint8_t> block;
+    G3D::LargeByteVector block;
     {
         PanelFileReader file(path);
         if (!file.isOpen()) {
@@ -455,7 +455,7 @@ bool Panel::loadCanvas(std::string& error) const {
         error += "Panel File Canvas failed to decompress, file is corrupt.\n";
         return finish(false);
     }
-    block = std::vector<uint8_t>();
+    block = G3D::LargeByteVector();
 
     // The new canvas replaces the old one only once it is complete: a
     // partly read canvas is never handed out.
@@ -549,7 +549,7 @@ bool Panel::loadStage(std::string& error) const {
     *out << "  " << d.stageDataOffset << "  " << d.stageDataSize << std::endl;
     *out << "+ --------------------------------- +" << std::endl;
 
-    std::vector<uint8_t> block;
+    G3D::LargeByteVector block;
     {
         PanelFileReader file(path);
         if (!file.isOpen()) {
@@ -651,7 +651,7 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
     PanelFileReader source(sourcePath);
 
     FreshSection freshCanvas;
-    std::vector<uint8_t> rawCanvas;
+    G3D::LargeByteVector rawCanvas;
     Piece canvasPiece;
     if (d.canvasLoaded && d.canvas) {
         const Canvas& canvas = *d.canvas;
@@ -670,7 +670,7 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
     }
 
     FreshSection freshStage;
-    std::vector<uint8_t> rawStage;
+    G3D::LargeByteVector rawStage;
     Piece stagePiece;
     if (d.stageLoaded && d.stage) {
         const Stage& stage = *d.stage;
@@ -768,7 +768,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     }
     const std::string temp = oldPath + ".temp";
 
-    std::vector<uint8_t> rawCanvas, rawStage;
+    G3D::LargeByteVector rawCanvas, rawStage;
     {
         PanelFileReader file(oldPath);
         if (!file.isOpen()) {

@@ -66,6 +66,13 @@ bool Tile::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
 }
 
 bool Tile::streamIn(G3D::BinaryInput& stream, std::string& error) {
+    const uint8_t* source = nullptr;
+    if (!streamInDeferred(stream, error, source)) return false;
+    std::memcpy(pixels, source, size_t(byteCount()));
+    return true;
+}
+
+bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {
     stream.readUInt32(); // every version reads the same way
     const bool newEmpty = stream.readUInt8() != 0;
     const int32_t newSize = stream.readInt32();
@@ -84,7 +91,8 @@ bool Tile::streamIn(G3D::BinaryInput& stream, std::string& error) {
         pixels = fresh;
     }
     size = newSize;
-    stream.readBytes(pixels, G3D::int64(count));
+    pixelSource = stream.getCArray() + stream.getPosition();
+    stream.skip(G3D::int64(count));
     empty = newEmpty;
     return true;
 }

@@ -29,6 +29,11 @@ public:
     // Damaged or short records throw a const char*, like the stream itself;
     // the tile is left as it was then.
     bool streamIn(G3D::BinaryInput& stream, std::string& error);
+    // As streamIn, but the pixel bytes stay in the stream: `pixelSource` is
+    // set to them and the caller copies byteCount() bytes into `pixels`
+    // while the stream's memory lives (so that many tiles can be filled in
+    // parallel). Until then the pixels are undefined.
+    bool streamInDeferred(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
 
     // Advisory: true when nothing in the tile is worth keeping.
     bool empty = true;

@@ -46,7 +46,7 @@ void BinaryInput::inflateFrom(const uint8* src, size_t n, uint64) {
     const size_t zlen = n - 4;
     // Never allocate more than the stream could possibly inflate to.
     if (u == 0 || u > Compression::kMaxDeflateRatio * uint64(zlen) + 64) throw "Compressed data is corrupt";
-    std::vector<uint8> out;
+    LargeByteVector out;
     try {
         out.resize(size_t(u));
     } catch (const std::bad_alloc&) {
@@ -55,9 +55,10 @@ void BinaryInput::inflateFrom(const uint8* src, size_t n, uint64) {
     const int64 produced = Compression::zlibDecompress(src + 4, zlen, out.data(), out.size());
     if (produced <= 0) throw "Compressed data is corrupt";
     out.resize(size_t(produced));
-    m_owned.swap(out);
-    m_data = m_owned.data();
-    m_length = m_owned.size();
+    m_inflated.swap(out);
+    m_owned.clear();
+    m_data = m_inflated.data();
+    m_length = m_inflated.size();
     m_pos = 0;
 }
 

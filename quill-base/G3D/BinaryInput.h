@@ -1,6 +1,7 @@
 #pragma once
 #include "G3D/Color3.h"
 #include "G3D/Color4.h"
+#include "G3D/LargeBuffer.h"
 #include "G3D/Vector4.h"
 #include "G3D/platform.h"
 #include <string>
@@ -86,6 +87,8 @@ protected:
     void inflateFrom(const uint8* src, size_t n, uint64 ratioLimitBase);
 
     std::vector<uint8> m_owned;
+    // Inflated content: never zero-filled before the inflater writes it.
+    LargeByteVector m_inflated;
     const uint8* m_data = nullptr;
     size_t m_length = 0;
     size_t m_pos = 0;

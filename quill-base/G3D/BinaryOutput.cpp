@@ -53,14 +53,18 @@ void BinaryOutput::setLength(int64 n) {
     m_pos = std::min(m_pos, m_buffer.size());
 }
 
+void BinaryOutput::reserve(int64 n) {
+    if (n > 0) m_buffer.reserve(size_t(n));
+}
+
 void BinaryOutput::reset() {
     m_buffer.clear();
     m_pos = 0;
 }
 
 void BinaryOutput::compress(int level) {
-    std::vector<uint8> out = Compression::zlibCompressFramed(m_buffer.data(), m_buffer.size(), level);
-    m_buffer.swap(out);
+    const std::vector<uint8> out = Compression::zlibCompressFramed(m_buffer.data(), m_buffer.size(), level);
+    m_buffer.assign(out.begin(), out.end());
     m_pos = m_buffer.size();
 }
 

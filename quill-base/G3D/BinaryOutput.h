@@ -1,6 +1,7 @@
 #pragma once
 #include "G3D/Color3.h"
 #include "G3D/Color4.h"
+#include "G3D/LargeBuffer.h"
 #include "G3D/Vector4.h"
 #include "G3D/platform.h"
 #include <string>
@@ -51,6 +52,9 @@ public:
     void setPosition(int64 p);
     // Truncates or pads with zero bytes.
     void setLength(int64 n);
+    // Makes room for n bytes in all, so that writing a record of known size
+    // never moves the buffer.
+    void reserve(int64 n);
     void skip(int64 n) { setPosition(position() + n); }
     void reset();
 
@@ -74,7 +78,7 @@ protected:
     void put(const void* p, size_t n);
     void putOrdered(const void* p, size_t n);
 
-    std::vector<uint8> m_buffer;
+    LargeByteVector m_buffer;
     size_t m_pos = 0;
     G3DEndian m_endian = G3D_LITTLE_ENDIAN;
     std::string m_filename = "<memory>";

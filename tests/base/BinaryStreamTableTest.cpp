@@ -238,6 +238,17 @@ TEST(BinaryStreamTable, StringsAndPositions) {
     out.writeUInt8(0);
     out.setLength(6);
     EXPECT_EQ(bytesOf(out), (Bytes{0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00}));
+
+    // Writes do not clear the room they grow into, but padding always does,
+    // also over bytes that were cut off before or reserved.
+    BinaryOutput pad;
+    pad.reserve(64);
+    pad.writeUInt64(~uint64(0));
+    pad.setLength(2);
+    pad.setLength(5);
+    pad.setPosition(7);
+    pad.writeUInt8(9);
+    EXPECT_EQ(bytesOf(pad), (Bytes{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09}));
 }
 
 TEST(BinaryStreamCompressed, RoundTripAndHeader) {

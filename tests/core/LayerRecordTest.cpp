@@ -118,6 +118,40 @@ TEST(LayerRecord, ThousandTilesRoundTrip) {
     }
 }
 
+// Tile pixels are copied out of the record after its entries are read, on
+// several threads: every kept tile must get its own entry's pixels, also when
+// a later entry replaces an earlier one, and a record that breaks off leaves
+// no tile without its pixels.
+TEST(LayerRecord, TilesGetTheirOwnPixelsWhenFilledTogether) {
+    Bytes rec;
+    rec.u32(4).str("{u}").str("many").u8(1).f32(1).i32(0).u8(1).i32(42);
+    for (int i = 0; i < 40; ++i) rec.i32(TileUtils::makeKey(i, -i)).u8(1).tile({uint8_t(i), 1, 2, 255});
+    rec.i32(TileUtils::makeKey(3, -3)).u8(1).tile({200, 1, 2, 255});  // replaces entry 3
+    rec.i32(TileUtils::makeKey(50, 0)).u8(1).tile({0, 0, 0, 0}, true); // empty: not kept
+    auto l = readRecord(rec.b);
+    EXPECT_EQ(l->tileCount(), 40);
+    EXPECT_EQ(l->getTile(50, 0), nullptr);
+    for (int i = 0; i < 40; ++i) {
+        const std::shared_ptr<Tile> t = l->getTile(i, -i);
+        ASSERT_NE(t, nullptr) << i;
+        const Pixel want{uint8_t(i == 3 ? 200 : i), 1, 2, 255};
+        EXPECT_EQ(pixel(*l, i * 128 + 127, -i * 128 + 127), want) << i;
+        EXPECT_EQ(pixel(*l, i * 128, -i * 128), want) << i;
+    }
+
+    const size_t entryBytes = 4 + 1 + 17 + 65536;
+    const std::vector<uint8_t> cut(rec.b.begin(), rec.b.end() - 3 * entryBytes / 2);
+    Layer broken;
+    BinaryInput in(cut.data(), G3D::int64(cut.size()), G3D::G3D_LITTLE_ENDIAN);
+    std::string error;
+    EXPECT_THROW(broken.streamIn(in, error), const char*);
+    for (const auto& [key, tile] : broken.tiles()) {
+        const int i = TileUtils::keyX(key);
+        EXPECT_EQ(tile->pixels[0], uint8_t(i)) << i;
+        EXPECT_EQ(tile->pixels[65535], 255) << i;
+    }
+}
+
 TEST(LayerRecord, OlderVersionsLackFields) {
     // Version 1: no blend type, no editable byte, old tile blocks.
     Bytes v1;
