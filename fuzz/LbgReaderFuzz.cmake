@@ -1,0 +1,1 @@
+quill_add_fuzzer(LbgReaderFuzz ${CMAKE_CURRENT_SOURCE_DIR}/LbgReaderFuzz.cpp)
