@@ -415,6 +415,9 @@ TEST_F(StageRecordTest, LinksOfDamagedTreesAreMadeSafe) {
     hang(std::make_shared<StageEntryNull>("gone"), orphan);
     parts.entries = {{2, a}, {2, b}, {2, orphan}, {2, self}};
     const Bytes bytes = parts.write();
+    // The fixture's own loops, once written.
+    b->children().clear();
+    self->children().clear();
 
     std::weak_ptr<StageEntry> watchA, watchSelf;
     {
