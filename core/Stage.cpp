@@ -310,6 +310,14 @@ void Stage::removeEntry(const std::shared_ptr<StageEntry>& entry, bool deselect,
     }
 }
 
+void Stage::unloadReferences(Project* project, bool flag) {
+    for (const auto& [uuid, entry] : m_data->entries) {
+        if (!entry || entry->type() != StageEntryTypeModel) continue;
+        if (m_data->scene && entry->entity()) m_data->scene->remove(entry->entity());
+        static_cast<StageEntryModel&>(*entry).unloadReference(project, flag);
+    }
+}
+
 // ---------------------------------------------------------------- selection
 
 std::deque<std::string>& Stage::stageEntriesSelected() { return m_data->selection; }

@@ -89,6 +89,9 @@ public:
     // Takes the entry out of the tree and the scene. The entry keeps its
     // parent link and its subtree so that an undo can hang it back.
     void removeEntry(const std::shared_ptr<StageEntry>& entry, bool deselect, bool dropDescendants);
+    // Takes every loaded model out of the scene and gives its use of the
+    // project's model cache back.
+    void unloadReferences(Project* project, bool flag);
 
     // Selection: uuids in selection order; callers edit the queue directly.
     std::deque<std::string>& stageEntriesSelected();

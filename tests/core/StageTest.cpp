@@ -8,6 +8,11 @@
 #include "GLG3D/Light.h"
 #include "GLG3D/Scene.h"
 #include "GLG3D/UniversalMaterial.h"
+#include "GLG3D/VisibleEntity.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/BinaryOutput.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
 #include "ProjectDefaults.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
@@ -472,4 +477,64 @@ TEST_F(StageTest, DecalsAreCollectedPerMaterial) {
     clearLog();
     stage.rebuildDecalCollection();
     EXPECT_TRUE(logged("Decal Collections: 0"));
+}
+
+TEST_F(StageTest, LoadedModelsAreMirroredAndUnloaded) {
+    modeltest::Folder dir;
+    const std::string path = dir.file("box.obj");
+    modeltest::writeText(path, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+    Project project;
+
+    // Two model entries of one file, read from a record as a panel does.
+    Stage source;
+    auto paint = addMaterial(source, "Paint");
+    std::vector<std::string> uuids;
+    for (const char* label : {"one", "two"}) {
+        auto m = make<StageEntryModel>(StageEntryTypeModel, label);
+        m->setMaterial(paint->uuid());
+        m->setReferenceFilename("box.obj");
+        source.addEntryToRoot(m);
+        uuids.push_back(m->uuid());
+    }
+    G3D::BinaryOutput o;
+    std::string error;
+    source.streamOut(o, error);
+    Stage stage;
+    G3D::BinaryInput in(o.getCArray(), o.size(), G3D::G3D_LITTLE_ENDIAN);
+    ASSERT_TRUE(stage.streamIn(in, error)) << error;
+
+    for (const auto& uuid : uuids) {
+        auto m = std::static_pointer_cast<StageEntryModel>(stage.stageEntry(uuid, false));
+        m->loadReference(&project, "", path, 1.0f, false, false);
+        ASSERT_TRUE(m->referenceLoaded());
+    }
+    stage.addStagetoLumenbaseScene();
+    EXPECT_EQ(liveEntities(*stage.scene()), 7);
+    const auto material = stage.stageMaterial(paint->uuid());
+    for (const auto& uuid : uuids) {
+        const auto m = stage.stageEntry(uuid, false);
+        EXPECT_EQ(stage.scene()->entity(uuid), m->entity());
+        EXPECT_EQ(material->mappedOjects().count(uuid), 1u);
+        auto v = std::dynamic_pointer_cast<G3D::VisibleEntity>(m->entity());
+        ASSERT_TRUE(v && v->articulatedModel());
+        const auto& overrides = v->articulatedModel()->materialOverrides();
+        ASSERT_EQ(overrides.size(), v->articulatedModel()->meshArray().size());
+        ASSERT_FALSE(overrides.empty());
+        for (const auto& u : overrides) EXPECT_EQ(u, material->universalMaterial());
+    }
+    {
+        std::lock_guard<std::mutex> lock(project.cachedStageModelsMutex());
+        ASSERT_EQ(project.cachedStageModels().count(path), 1u);
+        EXPECT_EQ(project.cachedStageModels()[path].first, 2);
+    }
+
+    stage.unloadReferences(&project, false);
+    EXPECT_EQ(liveEntities(*stage.scene()), 5);
+    for (const auto& uuid : uuids) {
+        auto m = std::static_pointer_cast<StageEntryModel>(stage.stageEntry(uuid, false));
+        EXPECT_FALSE(m->referenceLoaded());
+        EXPECT_FALSE(m->entity());
+    }
+    std::lock_guard<std::mutex> lock(project.cachedStageModelsMutex());
+    EXPECT_TRUE(project.cachedStageModels().empty());
 }
