@@ -5,10 +5,12 @@
 #include "Canvas.h"
 #include "Guid.h"
 #include "Layer.h"
+#include "PanelWasteBin.h"
 #include "Panel.h"
 #include "ProjectData.h"
 #include "ProjectDefaults.h"
 #include "ProjectSettings.h"
+#include "Track.h"
 
 unsigned int Project::fileVersion = 203;
 unsigned int Project::headerVersion = 1;
@@ -41,6 +43,8 @@ Project::Project(int width, int height) : m(new ProjectData) {
     m->settings = std::make_shared<ProjectSettings>(this);
     m->defaults = std::make_shared<ProjectDefaults>(this);
     m->defaults->setMeterScale();
+    m->panelWasteBin = std::make_shared<PanelWasteBin>();
+    m->tracks.push_back(std::make_shared<Track>("Audio Track 1"));
 }
 
 // The copy shares panels, tracks, clips, layers and models with the source,
@@ -263,8 +267,10 @@ bool Project::setWasteBinFilePath(const std::string& name) {
 
 std::string Project::panelFolderPath() const {
     const size_t cut = m->currentFilePath.find_last_of("/\\");
-    const std::string folder = cut == std::string::npos ? std::string() : m->currentFilePath.substr(0, cut + 1);
-    return folder + "/" + m->panelFilePath;
+    // A project file without a folder lies in the working folder; its
+    // panel folder is relative, never one at the file-system root.
+    if (cut == std::string::npos) return m->panelFilePath;
+    return m->currentFilePath.substr(0, cut + 1) + "/" + m->panelFilePath;
 }
 
 std::string Project::wasteBinFolderPath() const { return panelFolderPath() + "/" + m->wasteBinFilePath; }

@@ -102,9 +102,41 @@ public:
     const std::deque<std::shared_ptr<AssetsDirectory>>& externalAssetsFilePaths() const;
     const std::deque<std::shared_ptr<AssetsDirectory>>& externalAssetsFilePathsConst() const;
 
-    // Settings and defaults.
+    // Settings, defaults and the waste bin.
     std::shared_ptr<ProjectSettings> settings() const;
     std::shared_ptr<ProjectDefaults> defaults() const;
+    std::shared_ptr<PanelWasteBin> panelWasteBin();
+    const std::shared_ptr<PanelWasteBin>& panelWasteBin() const;
+
+    // Tracks in display order.
+    const std::deque<std::shared_ptr<Track>>& tracks() const;
+    std::shared_ptr<Track> track(const std::string& uuid) const;
+    // Before position index when it names a track, else at the end.
+    void addTrack(std::shared_ptr<Track>& track, int index);
+    bool removeTrack(const std::string& uuid);
+
+    // Clips by clip uuid; the tracks list the uuids.
+    const std::map<std::string, std::shared_ptr<Clip>>& clips() const;
+    std::shared_ptr<Clip> clip(const std::string& uuid) const;
+    void addClip(std::shared_ptr<Clip>& clip);
+    void removeClip(const std::string& uuid);
+    void allClipsUuids(std::set<std::string>& uuids) const;
+    void allClipsUuids(std::vector<std::string>& uuids) const;
+    std::vector<std::string> allClipsUuids() const;
+    void selectedClipsUuids(std::set<std::string>& uuids) const;
+    void selectedClipsUuids(std::vector<std::string>& uuids) const;
+    std::vector<std::string> selectedClipsUuids() const;
+    // One entry per listed uuid; empty where the clip map has none.
+    std::vector<std::shared_ptr<Clip>> allClips() const;
+    std::vector<std::shared_ptr<Clip>> selectedClips() const;
+
+    // Clip media by media file path.
+    const std::map<std::string, std::shared_ptr<ClipDataBase>>& clipDatas() const;
+    std::shared_ptr<ClipDataBase> clipData(const std::string& path) const;
+    void addClipData(std::shared_ptr<ClipDataBase>& data);
+    void removeClipData(const std::string& path);
+    // Lets go of media no clip plays; the entries stay, empty.
+    void cleanupUnusedClipData();
 
     // Notes, preview and naming.
     ProjectNotesType projectNotesType() const;
@@ -141,12 +173,33 @@ public:
     std::shared_ptr<Layer> getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid) const;
     void clearAllTempReplaceLayers();
 
+    // The project file. Saving writes beside the file and moves it into
+    // place only when complete; the panels are saved by their own files.
+    bool save(std::string& error, bool validate, bool writeWasteBinInfo);
+    std::string save(bool validate, bool writeWasteBinInfo);
+    bool saveSettings(G3D::BinaryOutput& out, std::string& error);
+    void saveWasteBinInfoFile();
+    // Reads the file at currentFilePath into a freshly made project and
+    // matches its panel order against the panel files; only panel headers
+    // are read.
+    bool load(std::string& error, ProgressIndicator* progress);
+    std::string load();
+    bool loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error);
+
     // Stage models shared by all panels, by model file path, with their use
     // counts. Only touched under cachedStageModelsMutex().
     CachedStageModels& cachedStageModels();
     std::mutex& cachedStageModelsMutex();
 
+protected:
+    using UuidTable = std::map<std::string, std::pair<std::shared_ptr<Panel>, int>>;
+    bool addPanelViaUuidLookup(std::string& uuid, std::string& name, UuidTable& uuidTable, std::string& error);
+    bool addPanelViaNameLookup(std::string& uuid, std::string& name, std::map<std::string, std::string>& nameTable,
+                               UuidTable& uuidTable, std::string& error);
+
 private:
+    bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
+
     ProjectData* m;
     std::mutex m_cachedStageModelsMutex;
 };

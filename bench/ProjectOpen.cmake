@@ -1,0 +1,1 @@
+quill_add_bench(ProjectOpen ${CMAKE_CURRENT_SOURCE_DIR}/ProjectOpen.cpp)

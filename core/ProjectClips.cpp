@@ -1,0 +1,120 @@
+// The project's tracks, clips, clip media and waste bin.
+#include "Clip.h"
+#include "ClipDataBase.h"
+#include "PanelWasteBin.h"
+#include "Project.h"
+#include "ProjectData.h"
+#include "Track.h"
+#include <algorithm>
+
+std::shared_ptr<PanelWasteBin> Project::panelWasteBin() { return m->panelWasteBin; }
+const std::shared_ptr<PanelWasteBin>& Project::panelWasteBin() const { return m->panelWasteBin; }
+
+// Tracks.
+
+const std::deque<std::shared_ptr<Track>>& Project::tracks() const { return m->tracks; }
+
+std::shared_ptr<Track> Project::track(const std::string& uuid) const {
+    for (const std::shared_ptr<Track>& t : m->tracks)
+        if (t && t->uuid() == uuid) return t;
+    return {};
+}
+
+void Project::addTrack(std::shared_ptr<Track>& track, int index) {
+    if (index >= 0 && size_t(index) < m->tracks.size())
+        m->tracks.insert(m->tracks.begin() + index, track);
+    else
+        m->tracks.push_back(track);
+}
+
+bool Project::removeTrack(const std::string& uuid) {
+    auto it = std::find_if(m->tracks.begin(), m->tracks.end(),
+                           [&](const std::shared_ptr<Track>& t) { return t && t->uuid() == uuid; });
+    if (it == m->tracks.end()) return false;
+    m->tracks.erase(it);
+    return true;
+}
+
+// Clips.
+
+const std::map<std::string, std::shared_ptr<Clip>>& Project::clips() const { return m->clips; }
+
+std::shared_ptr<Clip> Project::clip(const std::string& uuid) const {
+    auto it = m->clips.find(uuid);
+    return it == m->clips.end() ? std::shared_ptr<Clip>() : it->second;
+}
+
+void Project::addClip(std::shared_ptr<Clip>& clip) {
+    if (!clip) return;
+    m->clips[clip->uuid()] = clip;
+}
+
+void Project::removeClip(const std::string& uuid) { m->clips.erase(uuid); }
+
+void Project::allClipsUuids(std::set<std::string>& uuids) const {
+    for (const std::shared_ptr<Track>& t : m->tracks)
+        if (t) uuids.insert(t->clips().begin(), t->clips().end());
+}
+
+void Project::allClipsUuids(std::vector<std::string>& uuids) const {
+    for (const std::shared_ptr<Track>& t : m->tracks)
+        if (t) uuids.insert(uuids.end(), t->clips().begin(), t->clips().end());
+}
+
+std::vector<std::string> Project::allClipsUuids() const {
+    std::vector<std::string> uuids;
+    allClipsUuids(uuids);
+    return uuids;
+}
+
+void Project::selectedClipsUuids(std::set<std::string>& uuids) const {
+    for (const std::shared_ptr<Track>& t : m->tracks)
+        if (t) uuids.insert(t->selectedClips().begin(), t->selectedClips().end());
+}
+
+void Project::selectedClipsUuids(std::vector<std::string>& uuids) const {
+    for (const std::shared_ptr<Track>& t : m->tracks)
+        if (t) uuids.insert(uuids.end(), t->selectedClips().begin(), t->selectedClips().end());
+}
+
+std::vector<std::string> Project::selectedClipsUuids() const {
+    std::vector<std::string> uuids;
+    selectedClipsUuids(uuids);
+    return uuids;
+}
+
+std::vector<std::shared_ptr<Clip>> Project::allClips() const {
+    std::vector<std::shared_ptr<Clip>> all;
+    for (const std::string& uuid : allClipsUuids()) all.push_back(clip(uuid));
+    return all;
+}
+
+std::vector<std::shared_ptr<Clip>> Project::selectedClips() const {
+    std::vector<std::shared_ptr<Clip>> selected;
+    for (const std::string& uuid : selectedClipsUuids()) selected.push_back(clip(uuid));
+    return selected;
+}
+
+// Clip media.
+
+const std::map<std::string, std::shared_ptr<ClipDataBase>>& Project::clipDatas() const { return m->clipDatas; }
+
+std::shared_ptr<ClipDataBase> Project::clipData(const std::string& path) const {
+    auto it = m->clipDatas.find(path);
+    return it == m->clipDatas.end() ? std::shared_ptr<ClipDataBase>() : it->second;
+}
+
+void Project::addClipData(std::shared_ptr<ClipDataBase>& data) {
+    if (!data) return;
+    m->clipDatas[data->filePath()] = data;
+}
+
+void Project::removeClipData(const std::string& path) { m->clipDatas.erase(path); }
+
+void Project::cleanupUnusedClipData() {
+    std::set<std::string> used;
+    for (const auto& entry : m->clips)
+        if (entry.second) used.insert(entry.second->fullFilepath());
+    for (auto& entry : m->clipDatas)
+        if (!used.count(entry.first)) entry.second.reset();
+}

@@ -1,0 +1,409 @@
+// Reading the project file and rebuilding the panel list from the panel
+// files in the panel folder: missing files get placeholders, clashing uuids
+// new ones, repeated references copies, and unused files are reported.
+#include "AssetsDirectory.h"
+#include "Clip.h"
+#include "G3D/BinaryInput.h"
+#include "G3D/FileSystem.h"
+#include "Guid.h"
+#include "Panel.h"
+#include "PanelWasteBin.h"
+#include "ProgressIndicator.h"
+#include "Project.h"
+#include "ProjectData.h"
+#include "ProjectDefaults.h"
+#include "ProjectSettings.h"
+#include "QuillCoreFileSystem.h"
+#include "QuillCoreStreams.h"
+#include "Track.h"
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int64_t headerBytes = 1024;
+// Far beyond any storyboard. Every entry of the order becomes a panel with
+// a canvas and a stage even when its file is missing, so a small damaged
+// file must not be able to ask for millions of them.
+constexpr int32_t maxPanelCount = 100000;
+
+bool fileExists(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    G3D::FileSystem::clearCache(path);
+    return G3D::FileSystem::exists(path, false);
+}
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
+// Panel files directly in `folder`, by name; hidden files and folders do
+// not count. Sorted, so that which of two clashing files keeps its uuid does
+// not depend on the file system's order.
+std::vector<std::string> panelFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || name.size() <= 4 || name.compare(name.size() - 4, 4, ".qmn") != 0)
+            continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void readExpandedMap(G3D::BinaryInput& in, std::map<std::string, bool>& map) {
+    const int32_t count = in.readInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        std::string folder = in.readString();
+        map[folder] = in.readBool8();
+    }
+}
+
+// Reads [offset, offset + n) of an open file; false when it holds less.
+bool readRange(FILE* f, int64_t fileLength, int64_t offset, uint64_t n, std::vector<uint8_t>& bytes) {
+    if (offset < 0 || offset > fileLength || n > uint64_t(fileLength - offset)) return false;
+    try {
+        bytes.resize(size_t(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (n == 0) return true;
+    return fseeko(f, offset, SEEK_SET) == 0 && std::fread(bytes.data(), 1, size_t(n), f) == n;
+}
+
+struct FileCloser {
+    FILE* f;
+    ~FileCloser() {
+        if (f) std::fclose(f);
+    }
+};
+
+} // namespace
+
+bool Project::loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error) {
+    if (fileVersion >= 5) {
+        m->previewUnits = ProjectPreviewUnit(in.readInt32());
+        m->previewSize = in.readFloat32();
+    }
+    m->namingScheme = in.readString();
+    m->numSchemeStart = in.readInt32();
+    m->numSchemeIncreament = in.readInt32();
+    if (fileVersion >= 18) m->numSchemeInbetweenIncreament = in.readBool8();
+    m->numSchemePadding = in.readInt32();
+    if (!m->settings) m->settings = std::make_shared<ProjectSettings>(this);
+    return m->settings->load(in, fileVersion, error);
+}
+
+bool Project::placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error) {
+    std::shared_ptr<Panel>& panel = entry->second.first;
+    int& uses = entry->second.second;
+    if (uses == 0) {
+        uses = 1;
+        m->panels.push_back(panel);
+        if (panel->name() != name)
+            error += "Panel filename conflicts with internal panel label \"" + name + "\" \"" + panel->name() + "\". (" +
+                     via + ")\n";
+        return true;
+    }
+    // The order names this panel again: it gets a copy of its own.
+    auto copy = std::make_shared<Panel>(*panel, false);
+    const std::string oldName = panel->name();
+    const std::string newName = oldName + "_" + std::to_string(uses);
+    copy->setName(newName);
+    copy->setCurrentFilePath("");
+    copy->setChangedSinceSave(true);
+    m->panels.push_back(copy);
+    error += "Panel referenced multiple times \"" + oldName + "\" renamed \"" + newName + "\". (" + via + ")\n";
+    ++uses;
+    return true;
+}
+
+bool Project::addPanelViaUuidLookup(std::string& uuid, std::string& name, UuidTable& uuidTable, std::string& error) {
+    auto it = uuidTable.find(uuid);
+    if (it == uuidTable.end()) return false;
+    return placePanel(it, name, "via uuid match", error);
+}
+
+bool Project::addPanelViaNameLookup(std::string&, std::string& name, std::map<std::string, std::string>& nameTable,
+                                    UuidTable& uuidTable, std::string& error) {
+    auto named = nameTable.find(name);
+    if (named == nameTable.end()) return false;
+    auto it = uuidTable.find(named->second);
+    if (it == uuidTable.end()) return false;
+    return placePanel(it, name, "via filename match", error);
+}
+
+bool Project::load(std::string& error, ProgressIndicator* progress) {
+    *out << "Project::load" << std::endl;
+    const std::string path = m->currentFilePath;
+    if (!fileExists(path)) {
+        error += "Project File does not exist \"" + path + "\".\n";
+        return false;
+    }
+    FileCloser file{std::fopen(path.c_str(), "rb")};
+    int64_t fileLength = -1;
+    if (file.f && fseeko(file.f, 0, SEEK_END) == 0) fileLength = ftello(file.f);
+    if (!file.f || fileLength < 0) {
+        error += "Project File could not load \"" + path + "\".\n";
+        return false;
+    }
+
+    // Header.
+    std::vector<uint8_t> header;
+    if (!readRange(file.f, fileLength, 0, headerBytes, header)) {
+        error += "Project File Header could not load \"" + path + "\".\n";
+        return false;
+    }
+    int32_t bodyLength = 0;
+    try {
+        G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
+        const std::string magic = in.readString();
+        if (magic.size() < 3 || magic.compare(0, 3, "QMZ") != 0) {
+            error += "Project File is not recognised as valid Panel file type \"" + path + "\".\n";
+            return false;
+        }
+        headerVersion = in.readUInt16();
+        m->uuid = in.readString();
+        bodyLength = in.readInt32();
+    } catch (const char* e) {
+        error += std::string("Project File Header could not load \"") + e + "\"\n" + path + "\".\n";
+        return false;
+    }
+
+    // Body: read whole and inflated in memory.
+    std::vector<uint8_t> block;
+    if (!readRange(file.f, fileLength, headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
+        error += "Project File could not load.\n";
+        return false;
+    }
+    std::fclose(file.f);
+    file.f = nullptr;
+    std::unique_ptr<G3D::BinaryInput> body;
+    try {
+        body = std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+    } catch (const char*) {
+        error += "Project File failed to decompress, file is corrupt \"" + path + "\".\n";
+        return false;
+    }
+    block = std::vector<uint8_t>();
+    G3D::BinaryInput& in = *body;
+
+    bool repairedUuids = false;
+    try {
+        const int v = int16_t(in.readUInt16());
+        if (v > int(fileVersion) || v < 0) {
+            error += "Project File version not supported by this version of Quillmere \"" + path + "\".\n";
+            return false;
+        }
+        if (v < 19) {
+            m->panelLookupByNameFirst = true;
+        } else {
+            m->panelLookupByNameFirst = in.readBool8();
+            if (v >= 203) {
+                m->projectNotesType = ProjectNotesType(in.readInt32());
+                m->projectNotes = in.readString();
+            }
+        }
+        m->defaultCanvasWidth = in.readInt32();
+        m->defaultCanvasheight = in.readInt32();
+        if (v >= 25) {
+            if (!m->defaults) m->defaults = std::make_shared<ProjectDefaults>(this);
+            if (!m->defaults->streamIn(in, error)) return false;
+        }
+        const std::string panelFolderName = in.readString();
+        const std::string assetsFolderName = in.readString();
+        // The folders are joined to the project's folder: a name that climbs
+        // out of it would have us read and write elsewhere.
+        for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
+            if (!isPlainName(*name)) {
+                error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path +
+                         "\".\n";
+                return false;
+            }
+        }
+        m->panelFilePath = panelFolderName;
+        m->localAssetsFilePath = assetsFolderName;
+        if (v >= 28) readExpandedMap(in, m->localAssetsExpandedDirectories);
+        if (v >= 9) {
+            m->externalAssetsFilePaths.clear();
+            const int32_t count = in.readInt32();
+            for (int32_t i = 0; i < count; ++i) {
+                auto folder = std::make_shared<AssetsDirectory>();
+                folder->uuid = in.readString();
+                folder->label = in.readString();
+                folder->path = in.readString();
+                folder->createdTime = in.readInt32();
+                folder->modifiedTime = in.readInt32();
+                if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
+                m->externalAssetsFilePaths.push_back(std::move(folder));
+            }
+        }
+        m->currentPanelUuid = in.readString();
+        m->selectedPanelUuids.clear();
+        if (v >= 17) readExpandedMap(in, m->selectedPanelUuids);
+
+        // The waste bin of the panel folder this file names (not of the
+        // default one, or a project with its own panel folder would lose
+        // its bin on the next save).
+        const std::string panelFolder = panelFolderPath();
+        int wasteCount = 0;
+        const std::string restorePath = panelFolder + "/" + m->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
+        if (m->panelWasteBin && fileExists(restorePath)) {
+            m->panelWasteBin->load(restorePath, error);
+            wasteCount = int(m->panelWasteBin->wastePanels().size());
+        }
+
+        // Scan the panel folder; only headers are read.
+        const std::vector<std::string> files = panelFileNames(panelFolder);
+        if (progress) {
+            progress->setProgressMin(0);
+            progress->setProgressMax(wasteCount + int(files.size()) + 3);
+            progress->setProgress(0);
+        }
+        UuidTable uuidTable;
+        std::map<std::string, std::string> nameTable;
+        int reported = 0;
+        for (size_t k = 0; k < files.size(); ++k) {
+            const std::string base = files[k].substr(0, files[k].size() - 4);
+            auto panel = std::make_shared<Panel>();
+            const std::string panelPath = panelFolder + "/" + base + ".qmn";
+            panel->setCurrentFilePath(panelPath);
+            *out << "  LOAD PANEL: " << panelPath << std::endl;
+            if (!panel->loadHeader(error)) {
+                *out << "   FALILED TO LOAD!! " << std::endl;
+                continue;
+            }
+            *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
+            if (uuidTable.count(panel->uuid())) {
+                // Stays marked changed, so that the new uuid reaches its file
+                // on the next save and the next load finds the same panels.
+                panel->generateNewUuid();
+                repairedUuids = true;
+                *out << "   Generate new uuid: " << panel->uuid() << std::endl;
+            }
+            uuidTable[panel->uuid()] = {panel, 0};
+            nameTable[base] = panel->uuid();
+            reported = int(k) + 1;
+            if (progress) progress->setProgress(reported);
+        }
+
+        // The stored order.
+        const int32_t count = in.readInt32();
+        *out << "panelCount: " << count << std::endl;
+        if (count > maxPanelCount) {
+            error += "Project File panel count is out of range \"" + path + "\".\n";
+            return false;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            if (!in.readBool8()) {
+                m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
+                                                            m->defaultCanvasheight, m->defaults));
+                continue;
+            }
+            std::string name = in.readString();
+            std::string uuid = in.readString();
+            *out << "  name: " << name << std::endl;
+            *out << "  uuid: " << uuid << std::endl;
+            const bool placed =
+                m->panelLookupByNameFirst
+                    ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
+                       addPanelViaUuidLookup(uuid, name, uuidTable, error))
+                    : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
+                       addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
+            if (!placed) {
+                error += "Panel file not Found \"" + name + "\".\n";
+                m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,
+                                                            m->defaultCanvasheight, m->defaults));
+            }
+        }
+        for (const auto& [uuid, entry] : uuidTable)
+            if (entry.second == 0)
+                error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
+                         entry.first->currentFilePath() + "\".\n";
+        reported += 1;
+        if (progress) progress->setProgress(reported);
+
+        // Panels in the waste bin.
+        if (wasteCount > 0) {
+            for (const std::shared_ptr<WastePanel>& waste : m->panelWasteBin->wastePanels()) {
+                if (waste) {
+                    const std::string wastePath =
+                        panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
+                    if (isPlainName(waste->filenameInWasteBin) && fileExists(wastePath)) {
+                        auto panel = std::make_shared<Panel>();
+                        waste->panel = panel;
+                        panel->setCurrentFilePath(wastePath);
+                        panel->setChangedSinceSave(false);
+                        *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
+                        if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
+                    } else {
+                        *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
+                    }
+                }
+                reported += 1;
+                if (progress) progress->setProgress(reported);
+            }
+        }
+
+        // Clips and tracks.
+        if (v >= 200) {
+            const int32_t clipCount = in.readInt32();
+            for (int32_t i = 0; i < clipCount; ++i) {
+                if (!in.readBool8()) continue;
+                const std::string key = in.readString();
+                auto clip = std::make_shared<Clip>(std::string(), std::string());
+                if (clip->streamIn(in, error)) m->clips[key] = clip;
+            }
+            m->tracks.clear();
+            const int32_t trackCount = in.readInt32();
+            for (int32_t i = 0; i < trackCount; ++i) {
+                if (!in.readBool8()) continue;
+                auto track = std::make_shared<Track>(std::string());
+                if (track->streamIn(in, error)) m->tracks.push_back(track);
+            }
+        }
+        reported += 1;
+        if (progress) progress->setProgress(reported);
+
+        if (!loadSettings(in, v, error)) return false;
+        reported += 1;
+        if (progress) progress->setProgress(reported);
+
+        if (in.readString() != " OK!") {
+            if (!error.empty()) error += "\n";
+            error += "Project File is corrupt, hope you have a backup.\n";
+            return false;
+        }
+    } catch (const char* e) {
+        error += std::string("Project File failed load \"") + e + "\"\n" + path + "\".\n";
+        return false;
+    }
+
+    if (!currentPanel()) {
+        *out << "Missing selected Panel: " << m->currentPanelUuid << "  " << m->panels.size() << std::endl;
+        if (!m->panels.empty() && m->panels.front()) {
+            const std::string first = m->panels.front()->uuid();
+            *out << "  Set new selected: " << first << std::endl;
+            setCurrentPanelUuid(first, true, true);
+        }
+    }
+    // A repaired uuid clash must be saved, or the next load repairs it
+    // differently and no longer finds the same panels.
+    m->changedSinceSave = repairedUuids;
+    return true;
+}
+
+std::string Project::load() {
+    std::string error;
+    load(error, nullptr);
+    return error;
+}

@@ -1,0 +1,1 @@
+quill_add_fuzzer(ProjectFileFuzz ${CMAKE_CURRENT_SOURCE_DIR}/ProjectFileFuzz.cpp)

@@ -1,0 +1,80 @@
+// Reads arbitrary bytes as a project file (".qmz"): header, compressed body,
+// defaults, folders, panel order, clips, tracks and settings. A refused file
+// must say why; one that loads must save (validated) and load again with the
+// same panels.
+#include "Panel.h"
+#include "Project.h"
+#include "QuillCoreStreams.h"
+#include "Shellkit.h"
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// tmpfs: saving syncs its file, which is free there.
+const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        const std::string f = "/dev/shm/quill-projectfuzz-" + std::to_string(::getpid());
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::ostringstream sink;
+    out = &sink;
+    err = &sink;
+    sink.str("");
+
+    const std::string path = scratchFolder() + "/Story.qmz";
+    writeFile(path, data, size);
+    std::string error;
+    uint64_t panels = 0;
+    std::string uuid;
+    {
+        Project project;
+        project.setCurrentFilePath(path);
+        if (!project.load(error, nullptr)) {
+            if (error.empty()) std::abort();
+            return 0;
+        }
+        // Whatever the file names, the panel folder stays in the project's.
+        if (project.panelFolderPath().compare(0, scratchFolder().size() + 1, scratchFolder() + "/") != 0)
+            std::abort();
+        panels = project.panelCount();
+        uuid = project.uuid();
+        if (panels > 200) return 0; // keep the round trip cheap
+
+        const std::string copy = scratchFolder() + "/Copy.qmz";
+        project.setCurrentFilePath(copy);
+        std::string saveError;
+        if (!project.save(saveError, true, true)) {
+            // A header may hold a longer uuid than a saved header has room for.
+            if (saveError.find("uuid is too long") != std::string::npos) return 0;
+            std::fprintf(stderr, "saving what loaded failed: %s\n", saveError.c_str());
+            std::abort();
+        }
+    }
+    Project again;
+    again.setCurrentFilePath(scratchFolder() + "/Copy.qmz");
+    std::string againError;
+    if (!again.load(againError, nullptr) || again.panelCount() != panels || again.uuid() != uuid) {
+        std::fprintf(stderr, "reloading the saved copy failed: %s\n", againError.c_str());
+        std::abort();
+    }
+    return 0;
+}

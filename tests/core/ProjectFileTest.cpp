@@ -1,0 +1,415 @@
+#include "AssetsDirectory.h"
+#include "Clip.h"
+#include "PanelWasteBin.h"
+#include "ProgressIndicator.h"
+#include "ProjectSettings.h"
+#include "ProjectTestSupport.h"
+#include "Track.h"
+#include <filesystem>
+#include <fstream>
+
+using namespace projects;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Body offsets of a file with empty notes.
+constexpr size_t panelFolderAt = 16 + 50;
+
+TEST(ProjectFile, HeaderAndFirstBodyBytes) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-bytes");
+    ProjectOnDisk disk(scratch, {"A"});
+    disk.save();
+    const std::vector<uint8_t> file = panels::readFile(disk.path);
+    ASSERT_GT(file.size(), 1024u);
+    const uint8_t head[] = {'Q', 'M', 'Z', '-', '0', '0', '1', ' ', 0, 1, 0};
+    EXPECT_TRUE(std::equal(std::begin(head), std::end(head), file.begin()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[11])), disk.project->uuid());
+    const size_t lengthAt = 11 + disk.project->uuid().size() + 1;
+    EXPECT_EQ(panels::u32At(file, lengthAt), file.size() - 1024);
+
+    editBody(disk.path, [](std::vector<uint8_t>& body) {
+        const uint8_t start[] = {0xCB, 0x00, 0x00, 0, 0, 0, 0, 0};
+        EXPECT_TRUE(std::equal(std::begin(start), std::end(start), body.begin()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[panelFolderAt])), "Panels");
+    });
+
+    // Saving again writes the same bytes.
+    disk.save();
+    const std::vector<uint8_t> again = panels::readFile(disk.path);
+    disk.save();
+    EXPECT_EQ(panels::readFile(disk.path), again);
+    EXPECT_FALSE(fs::exists(disk.path + ".temp"));
+}
+
+TEST(ProjectFile, RoundTripReadsOnlyHeadersOfPanels) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-roundtrip");
+    ProjectOnDisk disk(scratch, {"A", "B", "C"});
+    Project& p = *disk.project;
+    p.projectNotes() = "Rain all day";
+    p.setProjectNotesType(ProjectNotesType::ShowOnOpenAlways);
+    p.setNamingScheme("SC%sc_%pn");
+    p.setNumSchemePadding(4);
+    p.setPreviewUnits(ProjectPreviewUnit::Percent);
+    p.setPreviewSize(25.0f);
+    p.localAssetsExpandedDirectories()["/a"] = true;
+    auto folder = std::make_shared<AssetsDirectory>();
+    folder->uuid = "lib";
+    folder->label = "Library";
+    folder->path = "/srv/lib";
+    folder->createdTime = -7;
+    folder->expandedDirectories["/srv/lib/x"] = true;
+    p.externalAssetsFilePaths().push_back(folder);
+    p.setCurrentPanelUuid(disk.panels[1]->uuid(), false, true);
+    p.setCurrentPanelUuid(disk.panels[2]->uuid(), false, false);
+    p.settings()->setFramesPerSecond(24);
+    p.defaults()->setCentimeterScale();
+    auto clip = std::make_shared<Clip>("lib", "music/theme.wav");
+    p.addClip(clip);
+    p.tracks().front()->addClip(clip->uuid());
+    disk.save();
+    EXPECT_FALSE(p.changedSinceSave());
+
+    std::string error;
+    std::unique_ptr<Project> back = disk.load(error);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(back->changedSinceSave());
+    EXPECT_EQ(back->uuid(), p.uuid());
+    EXPECT_EQ(names(*back), (std::vector<std::string>{"A", "B", "C"}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back->panel(i)->uuid(), disk.panels[i]->uuid());
+        EXPECT_FALSE(back->panel(i)->canvasLoaded());
+        EXPECT_FALSE(back->panel(i)->stageLoaded());
+        EXPECT_TRUE(back->panel(i)->previewImageCompressed());
+    }
+    EXPECT_EQ(back->projectNotes(), "Rain all day");
+    EXPECT_EQ(back->projectNotesType(), ProjectNotesType::ShowOnOpenAlways);
+    EXPECT_EQ(back->namingScheme(), "SC%sc_%pn");
+    EXPECT_EQ(back->numSchemePadding(), 4);
+    EXPECT_EQ(back->previewUnits(), ProjectPreviewUnit::Percent);
+    EXPECT_FLOAT_EQ(back->previewSize(), 25.0f);
+    EXPECT_EQ(back->defaultCanvasWidth(), 320);
+    EXPECT_EQ(back->localAssetsExpandedDirectories(), p.localAssetsExpandedDirectories());
+    ASSERT_EQ(back->externalAssetsFilePathsConst().size(), 1u);
+    EXPECT_EQ(back->externalAssetsFilePathsConst()[0]->path, "/srv/lib");
+    EXPECT_EQ(back->externalAssetsFilePathsConst()[0]->createdTime, -7);
+    EXPECT_EQ(back->externalAssetsFilePathsConst()[0]->expandedDirectories, folder->expandedDirectories);
+    EXPECT_EQ(back->currentPanelUuid(), disk.panels[2]->uuid());
+    EXPECT_EQ(back->selectedPanelsUuids(), (std::vector<std::string>{disk.panels[1]->uuid(), disk.panels[2]->uuid()}));
+    EXPECT_EQ(back->settings()->framesPerSecond(), 24);
+    EXPECT_FLOAT_EQ(back->defaults()->lightDisplaySize(), 10.0f);
+    ASSERT_EQ(back->tracks().size(), 1u);
+    EXPECT_EQ(back->tracks().front()->uuid(), p.tracks().front()->uuid());
+    EXPECT_TRUE(back->clip(clip->uuid()));
+    EXPECT_EQ(back->allClipsUuids(), std::vector<std::string>{clip->uuid()});
+}
+
+TEST(ProjectFile, ProjectWithoutPanelsSavesAndSaysSo) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-empty");
+    ProjectOnDisk disk(scratch, {});
+    std::string error;
+    EXPECT_TRUE(disk.project->save(error, true, true));
+    EXPECT_EQ(error, "Project has no Panels (Saved Project will not be valid).");
+    std::string loadError;
+    std::unique_ptr<Project> back = disk.load(loadError);
+    EXPECT_EQ(back->panelCount(), 0u);
+    EXPECT_FALSE(back->currentPanel());
+}
+
+TEST(ProjectFile, ValidatedSaveReplacesTheOldFile) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-validate");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    disk.save();
+    disk.project->setNamingScheme("changed");
+    std::string error;
+    ASSERT_TRUE(disk.project->save(error, true, true)) << error;
+    EXPECT_FALSE(fs::exists(disk.path + ".temp"));
+    std::string loadError;
+    EXPECT_EQ(disk.load(loadError)->namingScheme(), "changed");
+}
+
+TEST(ProjectFile, FailedFinalMoveIsAFailedSave) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-rename");
+    ProjectOnDisk disk(scratch, {"A"});
+    // Something that a file cannot replace stands at the project's path.
+    fs::create_directories(disk.path + "/keep");
+    for (bool validate : {false, true}) {
+        disk.project->setChangedSinceSave(true);
+        std::string error;
+        EXPECT_FALSE(disk.project->save(error, validate, true));
+        EXPECT_NE(error.find("Error occured finalizing Project file to disk"), std::string::npos) << error;
+        EXPECT_TRUE(disk.project->changedSinceSave());
+        EXPECT_TRUE(fs::is_regular_file(disk.path + ".temp"));
+    }
+    // The temporary file holds the whole project.
+    Project fromTemp;
+    fromTemp.setCurrentFilePath(disk.path + ".temp");
+    std::string error;
+    EXPECT_TRUE(fromTemp.load(error, nullptr)) << error;
+    EXPECT_EQ(fromTemp.panelCount(), 1u);
+}
+
+TEST(ProjectFile, UnsavablePathFails) {
+    QuietLog quiet;
+    Project p;
+    std::string error;
+    EXPECT_FALSE(p.save(error, false, true));
+    EXPECT_TRUE(p.changedSinceSave());
+    p.setCurrentFilePath("/nonexistent-dir-quill/Story.qmz");
+    EXPECT_FALSE(p.save(error, false, false));
+    EXPECT_TRUE(p.changedSinceSave());
+}
+
+TEST(ProjectLoad, RefusedFiles) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-refused");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string& p) { fs::remove(p); }, "Project File does not exist \""},
+        {"short", [](const std::string& p) { fs::resize_file(p, 1000); }, "Project File Header could not load \""},
+        {"not qmz",
+         [](const std::string& p) {
+             std::vector<uint8_t> f = panels::readFile(p);
+             f[0] = 'X';
+             panels::writeFile(p, f);
+         },
+         "Project File is not recognised as valid Panel file type \""},
+        {"body cut", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 10); },
+         "Project File could not load.\n"},
+        {"body damaged",
+         [](const std::string& p) {
+             std::vector<uint8_t> f = panels::readFile(p);
+             for (size_t i = 1030; i < f.size(); ++i) f[i] ^= 0x5A;
+             panels::writeFile(p, f);
+         },
+         "Project File failed to decompress, file is corrupt \""},
+        {"newer version", [](const std::string& p) { editBody(p, [](auto& b) { b[0] = 204; }); },
+         "Project File version not supported by this version of Quillmere \""},
+        {"negative version", [](const std::string& p) { editBody(p, [](auto& b) { b[1] = 0x80; }); },
+         "Project File version not supported"},
+        {"end mark", [](const std::string& p) { editBody(p, [](auto& b) { b[b.size() - 2] = '?'; }); },
+         "Project File is corrupt, hope you have a backup.\n"},
+        {"body short", [](const std::string& p) { editBody(p, [](auto& b) { b.resize(b.size() - 20); }); },
+         "Project File failed load \""},
+        {"panel folder climbs out",
+         [](const std::string& p) {
+             editBody(p, [](auto& b) {
+                 const std::string evil = "../../etc";
+                 b.erase(b.begin() + panelFolderAt, b.begin() + panelFolderAt + 6);
+                 b.insert(b.begin() + panelFolderAt, evil.begin(), evil.end());
+             });
+         },
+         "Project File names a folder outside the project folder \"../../etc\""},
+        {"absolute panel folder",
+         [](const std::string& p) {
+             editBody(p, [](auto& b) {
+                 const std::string evil = "/tmp/x";
+                 b.erase(b.begin() + panelFolderAt, b.begin() + panelFolderAt + 6);
+                 b.insert(b.begin() + panelFolderAt, evil.begin(), evil.end());
+             });
+         },
+         "Project File names a folder outside the project folder"},
+    };
+    for (const Case& c : cases) {
+        ProjectOnDisk disk(scratch, {});
+        disk.addPanel("A");
+        disk.save();
+        c.damage(disk.path);
+        std::string error;
+        std::unique_ptr<Project> back = disk.load(error, false);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        fs::remove_all(disk.project->panelFolderPath());
+    }
+}
+
+TEST(ProjectLoad, RepairsThePanelList) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-repair");
+    ProjectOnDisk disk(scratch, {"A", "B", "C"});
+    // The order names A three times; B's file goes; a stray file arrives.
+    disk.project->panels().push_back(disk.panels[0]);
+    disk.project->panels().push_back(disk.panels[0]);
+    disk.project->panels().push_back(nullptr);
+    disk.project->setCurrentPanelUuid("{gone}", false, true);
+    disk.save();
+    fs::remove(disk.panelPath("B"));
+    {
+        auto stray = std::make_shared<Panel>("Stray", 8, 8, std::shared_ptr<ProjectDefaults>());
+        stray->setPreviewImageCompressed(panels::makePreview(8, 8));
+        stray->setCurrentFilePath(disk.panelPath("Stray"));
+        std::string e;
+        ASSERT_TRUE(stray->save(e, false, false));
+    }
+    std::string error;
+    std::unique_ptr<Project> back = disk.load(error);
+    EXPECT_EQ(names(*back), (std::vector<std::string>{"A", "Missing! B", "C", "A_1", "A_2", "Unknown Missing Panel"}));
+    const Panel& missing = *back->panel(1);
+    EXPECT_EQ(missing.canvasWidth(), 320u);
+    EXPECT_EQ(missing.canvasHeight(), 240u);
+    EXPECT_TRUE(missing.changedSinceSave());
+    EXPECT_NE(missing.uuid(), disk.panels[1]->uuid());
+    const Panel& copy = *back->panel(3);
+    EXPECT_NE(copy.uuid(), disk.panels[0]->uuid());
+    EXPECT_EQ(copy.currentFilePath(), "");
+    EXPECT_TRUE(copy.changedSinceSave());
+    EXPECT_NE(error.find("Panel file not Found \"B\".\n"), std::string::npos) << error;
+    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_1\". (via uuid match)\n"), std::string::npos);
+    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_2\". (via uuid match)\n"), std::string::npos);
+    EXPECT_NE(error.find("Panel file unused in Project Panel Directory \"Stray\"  \"" + disk.panelPath("Stray") +
+                         "\".\n"),
+              std::string::npos)
+        << error;
+    // The lost current panel falls back to the first.
+    EXPECT_EQ(back->currentPanelUuid(), back->panel(0)->uuid());
+    EXPECT_EQ(back->selectedPanelsUuids(), std::vector<std::string>{back->panel(0)->uuid()});
+    EXPECT_FALSE(back->changedSinceSave());
+}
+
+TEST(ProjectLoad, NameMatchReportsALabelThatDiffers) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-names");
+    ProjectOnDisk disk(scratch, {"A"});
+    disk.save();
+    // The file keeps its name, but the panel inside has another uuid and
+    // label: found by file name.
+    auto other = std::make_shared<Panel>("Renamed", 8, 8, std::shared_ptr<ProjectDefaults>());
+    other->setPreviewImageCompressed(panels::makePreview(8, 8));
+    other->setCurrentFilePath(disk.panelPath("A"));
+    std::string e;
+    ASSERT_TRUE(other->save(e, false, false));
+    std::string error;
+    std::unique_ptr<Project> back = disk.load(error);
+    EXPECT_EQ(names(*back), std::vector<std::string>{"Renamed"});
+    EXPECT_EQ(error, "Panel filename conflicts with internal panel label \"A\" \"Renamed\". (via filename match)\n");
+}
+
+TEST(ProjectLoad, UuidClashRepairIsSavedSoTheNextLoadAgrees) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-clash");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    // C's file carries B's uuid (a panel file duplicated by hand).
+    std::shared_ptr<Panel> c = disk.addPanel("C");
+    c->setUuid(disk.panels[1]->uuid());
+    std::string e;
+    ASSERT_TRUE(c->save(e, false, false));
+    disk.save();
+    editBody(disk.path, [](std::vector<uint8_t>& body) { body[2] = 1; }); // match by file name first
+
+    std::string error;
+    std::unique_ptr<Project> first = disk.load(error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(names(*first), (std::vector<std::string>{"A", "B", "C"}));
+    const std::string repaired = first->panel(2)->uuid();
+    EXPECT_NE(repaired, disk.panels[1]->uuid());
+    EXPECT_EQ(first->panel(1)->uuid(), disk.panels[1]->uuid());
+    // The repair is an unsaved change.
+    EXPECT_TRUE(first->changedSinceSave());
+    EXPECT_TRUE(first->panel(2)->changedSinceSave());
+
+    // Things keyed by the new uuid, saved by the program's save-all: the
+    // project file and every changed panel.
+    first->settings()->setPanelTagColor(repaired, PanelTagColor::Purple);
+    std::string saveError;
+    ASSERT_TRUE(first->save(saveError, false, true)) << saveError;
+    for (const auto& panel : first->panels())
+        if (panel->changedSinceSave()) ASSERT_TRUE(panel->save(saveError, false, false)) << saveError;
+
+    std::string again;
+    std::unique_ptr<Project> second = disk.load(again);
+    EXPECT_EQ(again, "");
+    EXPECT_EQ(second->panel(2)->uuid(), repaired);
+    PanelTagColor color;
+    EXPECT_TRUE(second->settings()->panelTagColor(second->panel(2)->uuid(), color));
+    EXPECT_FALSE(second->changedSinceSave());
+}
+
+TEST(ProjectLoad, WasteBinOfAProjectWithItsOwnPanelFolder) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-waste");
+    ProjectOnDisk disk(scratch, {"A", "B"}, "Shots");
+    // B is deleted: its file moves into the waste bin.
+    const std::string binFolder = disk.project->wasteBinFolderPath();
+    fs::create_directories(binFolder);
+    fs::rename(disk.panelPath("B"), binFolder + "/B.qmn");
+    auto entry = std::make_shared<WastePanel>();
+    entry->filenameInPanels = "B.qmn";
+    entry->filenameInWasteBin = "B.qmn";
+    entry->panelUuid = disk.panels[1]->uuid();
+    entry->panelName = "B";
+    disk.project->panelWasteBin()->wastePanels().push_back(entry);
+    disk.project->panels().pop_back();
+    disk.save();
+    EXPECT_TRUE(fs::exists(binFolder + "/PanelWasteBinRestoreInfo.qmw"));
+
+    for (int round = 0; round < 2; ++round) {
+        std::string error;
+        std::unique_ptr<Project> back = disk.load(error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(back->panelFilePath(), "Shots");
+        ASSERT_EQ(back->panelWasteBin()->wastePanels().size(), 1u) << "round " << round;
+        const WastePanel& w = *back->panelWasteBin()->wastePanels().front();
+        EXPECT_EQ(w.panelUuid, disk.panels[1]->uuid());
+        ASSERT_TRUE(w.panel);
+        EXPECT_EQ(w.panel->uuid(), disk.panels[1]->uuid());
+        EXPECT_FALSE(w.panel->canvasLoaded());
+        // Saving what was loaded keeps the bin.
+        std::string saveError;
+        ASSERT_TRUE(back->save(saveError, false, true)) << saveError;
+    }
+}
+
+class RecordingProgress : public ProgressIndicator {
+public:
+    std::vector<int> values;
+    int min = -1, max = -1;
+    void setLabel(const std::string&) override { ADD_FAILURE(); }
+    void setProgress(int v) override { values.push_back(v); }
+    void setProgressMin(int v) override { min = v; }
+    void setProgressMax(int v) override { max = v; }
+    int progress() override { return values.empty() ? 0 : values.back(); }
+    int progressMin() override { return min; }
+    int progressMax() override { return max; }
+    void setSuccess(bool) override { ADD_FAILURE(); }
+    void appendError(const std::string&) override { ADD_FAILURE(); }
+};
+
+TEST(ProjectLoad, ProgressSteps) {
+    QuietLog quiet;
+    ScratchFolder scratch("projload-progress");
+    {
+        ProjectOnDisk disk(scratch, {});
+        disk.save();
+        Project back;
+        back.setCurrentFilePath(disk.path);
+        RecordingProgress progress;
+        std::string error;
+        ASSERT_TRUE(back.load(error, &progress));
+        EXPECT_EQ(progress.min, 0);
+        EXPECT_EQ(progress.max, 3);
+        EXPECT_EQ(progress.values, (std::vector<int>{0, 1, 2, 3}));
+    }
+    {
+        ProjectOnDisk disk(scratch, {"A", "B"});
+        disk.save();
+        // A broken last file reports nothing, and the end falls short.
+        panels::writeFile(disk.panelPath("Z"), std::vector<uint8_t>(10, 0));
+        Project back;
+        back.setCurrentFilePath(disk.path);
+        RecordingProgress progress;
+        std::string error;
+        ASSERT_TRUE(back.load(error, &progress));
+        EXPECT_EQ(progress.max, 6);
+        EXPECT_EQ(progress.values, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    }
+}
+
+} // namespace
