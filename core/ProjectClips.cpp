@@ -20,7 +20,10 @@ std::shared_ptr<Track> Project::track(const std::string& uuid) const {
     return {};
 }
 
+// Tracks and clips are stored in the project file: adding and removing them
+// are edits the user expects saved.
 void Project::addTrack(std::shared_ptr<Track>& track, int index) {
+    m->changedSinceSave = true;
     if (index >= 0 && size_t(index) < m->tracks.size())
         m->tracks.insert(m->tracks.begin() + index, track);
     else
@@ -32,6 +35,7 @@ bool Project::removeTrack(const std::string& uuid) {
                            [&](const std::shared_ptr<Track>& t) { return t && t->uuid() == uuid; });
     if (it == m->tracks.end()) return false;
     m->tracks.erase(it);
+    m->changedSinceSave = true;
     return true;
 }
 
@@ -47,9 +51,12 @@ std::shared_ptr<Clip> Project::clip(const std::string& uuid) const {
 void Project::addClip(std::shared_ptr<Clip>& clip) {
     if (!clip) return;
     m->clips[clip->uuid()] = clip;
+    m->changedSinceSave = true;
 }
 
-void Project::removeClip(const std::string& uuid) { m->clips.erase(uuid); }
+void Project::removeClip(const std::string& uuid) {
+    if (m->clips.erase(uuid)) m->changedSinceSave = true;
+}
 
 void Project::allClipsUuids(std::set<std::string>& uuids) const {
     for (const std::shared_ptr<Track>& t : m->tracks)

@@ -1,9 +1,14 @@
 #include "ProjectDefaults.h"
+#include "Project.h"
 
 const unsigned int ProjectDefaults::fileVersion = 1;
 
 ProjectDefaults::ProjectDefaults(Project* project) : m_project(project) {
-    setMeterScale();
+    applyScale(1.0f);
+}
+
+void ProjectDefaults::markChanged() {
+    if (m_project) m_project->setChangedSinceSave(true);
 }
 
 void ProjectDefaults::applyScale(float unit) {

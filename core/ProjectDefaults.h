@@ -24,40 +24,89 @@ public:
     Project* project() const { return m_project; }
     void setProject(Project* p) { m_project = p; }
 
-    void setMeterScale() { applyScale(1.0f); }
-    void setCentimeterScale() { applyScale(10.0f); }
-    void setMillimeterScale() { applyScale(100.0f); }
+    // Stored in the project file: edits, presets included, mark the project
+    // changed.
+    void setMeterScale() {
+        applyScale(1.0f);
+        markChanged();
+    }
+    void setCentimeterScale() {
+        applyScale(10.0f);
+        markChanged();
+    }
+    void setMillimeterScale() {
+        applyScale(100.0f);
+        markChanged();
+    }
 
     float lightDisplaySize() const { return m_lightDisplaySize; }
-    void setLightDisplaySize(float v) { m_lightDisplaySize = v; }
+    void setLightDisplaySize(float v) {
+        m_lightDisplaySize = v;
+        markChanged();
+    }
     bool lightShadow() const { return m_lightShadow; }
-    void setLightShadow(bool v) { m_lightShadow = v; }
+    void setLightShadow(bool v) {
+        m_lightShadow = v;
+        markChanged();
+    }
     int lightShadowResolution() const { return m_lightShadowResolution; }
-    void setLightShadowResolution(int v) { m_lightShadowResolution = v; }
+    void setLightShadowResolution(int v) {
+        m_lightShadowResolution = v;
+        markChanged();
+    }
     float lightShadowNearClip() const { return m_lightShadowNearClip; }
-    void setLightShadowNearClip(float v) { m_lightShadowNearClip = v; }
+    void setLightShadowNearClip(float v) {
+        m_lightShadowNearClip = v;
+        markChanged();
+    }
     float lightShadowFarClip() const { return m_lightShadowFarClip; }
-    void setLightShadowFarClip(float v) { m_lightShadowFarClip = v; }
+    void setLightShadowFarClip(float v) {
+        m_lightShadowFarClip = v;
+        markChanged();
+    }
     float nullDisplaySize() const { return m_nullDisplaySize; }
-    void setNullDisplaySize(float v) { m_nullDisplaySize = v; }
+    void setNullDisplaySize(float v) {
+        m_nullDisplaySize = v;
+        markChanged();
+    }
     float cameraPositionOffset() const { return m_cameraPositionOffset; }
+    // Not stored, so not a change of the project.
     void setCameraPositionOffset(float v) { m_cameraPositionOffset = v; }
     float cameraDisplayScale() const { return m_cameraDisplayScale; }
-    void setCameraDisplayScale(float v) { m_cameraDisplayScale = v; }
+    void setCameraDisplayScale(float v) {
+        m_cameraDisplayScale = v;
+        markChanged();
+    }
     float cameraFocalLength() const { return m_cameraFocalLength; }
-    void setCameraFocalLength(float v) { m_cameraFocalLength = v; }
+    void setCameraFocalLength(float v) {
+        m_cameraFocalLength = v;
+        markChanged();
+    }
     const G3D::Vector2& cameraAperture() const { return m_cameraAperture; }
-    void setCameraAperture(const G3D::Vector2& v) { m_cameraAperture = v; }
+    void setCameraAperture(const G3D::Vector2& v) {
+        m_cameraAperture = v;
+        markChanged();
+    }
     bool cameraLight() const { return m_cameraLight; }
-    void setCameraLight(bool v) { m_cameraLight = v; }
+    void setCameraLight(bool v) {
+        m_cameraLight = v;
+        markChanged();
+    }
     float cameraNearClip() const { return m_cameraNearClip; }
-    void setCameraNearClip(float v) { m_cameraNearClip = v; }
+    void setCameraNearClip(float v) {
+        m_cameraNearClip = v;
+        markChanged();
+    }
     float cameraFarClip() const { return m_cameraFarClip; }
-    void setCameraFarClip(float v) { m_cameraFarClip = v; }
+    void setCameraFarClip(float v) {
+        m_cameraFarClip = v;
+        markChanged();
+    }
 
 private:
     // The three presets differ only by a power of ten.
     void applyScale(float unit);
+    void markChanged();
 
     Project* m_project = nullptr;
     float m_lightDisplaySize = 1.0f;

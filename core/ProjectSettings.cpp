@@ -114,7 +114,12 @@ bool ProjectSettings::panelTagColor(const std::string& panelUuid, PanelTagColor&
 }
 
 void ProjectSettings::setCustomTimingPanelDuration(const std::string& panelUuid, int frames) {
-    m_customTimingPanelDurations[panelUuid] = frames;
+    auto [it, added] = m_customTimingPanelDurations.emplace(panelUuid, frames);
+    if (!added) {
+        if (it->second == frames) return;
+        it->second = frames;
+    }
+    markChanged();
 }
 
 int ProjectSettings::customTimingPanelDuration(const std::string& panelUuid) const {

@@ -162,8 +162,10 @@ public:
     void setCustomTimingDefaultDuration(int v) { m_customTimingDefaultDuration = v; markChanged(); }
 
     const G3D::Color3& canvasBackgroundColor() const { return m_canvasBackgroundColor; }
-    // A view preference: not a change of the document.
-    void setCanvasBackgroundColor(const G3D::Color3& v) { m_canvasBackgroundColor = v; }
+    void setCanvasBackgroundColor(const G3D::Color3& v) {
+        m_canvasBackgroundColor = v;
+        markChanged();
+    }
 
     int currentFrame() const { return m_currentFrame.load(); }
     void setCurrentFrame(int frame) {
@@ -174,6 +176,7 @@ public:
     std::shared_ptr<ProjectOverlaysGuidesSettings> overlaysGuidesSettings() const { return m_overlaysGuidesSettings; }
     void setOverlaysGuidesSettings(const std::shared_ptr<ProjectOverlaysGuidesSettings>& s) {
         m_overlaysGuidesSettings = s;
+        markChanged();
     }
 
     // Tag colours by panel uuid; None is never stored.
@@ -181,7 +184,8 @@ public:
     bool panelTagColor(const std::string& panelUuid, PanelTagColor& color) const;
     const std::map<std::string, PanelTagColor>& panelTagColors() const { return m_panelTagColors; }
 
-    // Custom durations in frames by panel uuid.
+    // Custom durations in frames by panel uuid; setting one marks the
+    // project changed when the value really changes.
     void setCustomTimingPanelDuration(const std::string& panelUuid, int frames);
     int customTimingPanelDuration(const std::string& panelUuid) const;
     const std::map<std::string, int>& customTimingPanelDurations() const { return m_customTimingPanelDurations; }

@@ -1,3 +1,4 @@
+#include "Project.h"
 #include "ProjectDefaults.h"
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ void expectPreset(const ProjectDefaults& d, float unit) {
 } // namespace
 
 TEST(ProjectDefaults, PresetsSetEveryValueAndKeepTheProject) {
-    Project* owner = reinterpret_cast<Project*>(0x1234);
+    Project project;
+    Project* owner = &project;
     ProjectDefaults d(owner);
     expectPreset(d, 1);
     const Preset presets[] = {{"mm", &ProjectDefaults::setMillimeterScale, 100},
@@ -38,9 +40,11 @@ TEST(ProjectDefaults, PresetsSetEveryValueAndKeepTheProject) {
         SCOPED_TRACE(p.name);
         d.setLightShadow(true);
         d.setCameraLight(false);
+        project.setChangedSinceSave(false);
         (d.*p.apply)();
         expectPreset(d, p.unit);
         EXPECT_EQ(d.project(), owner);
+        EXPECT_TRUE(project.changedSinceSave());
     }
 }
 
