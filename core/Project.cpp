@@ -4,6 +4,7 @@
 #include "AssetsDirectory.h"
 #include "Canvas.h"
 #include "Guid.h"
+#include "Clip.h"
 #include "Layer.h"
 #include "PanelWasteBin.h"
 #include "Panel.h"
@@ -45,10 +46,12 @@ Project::Project(int width, int height) : m(new ProjectData) {
     m->defaults->setMeterScale();
     m->panelWasteBin = std::make_shared<PanelWasteBin>();
     m->tracks.push_back(std::make_shared<Track>("Audio Track 1"));
+    m->tracks.back()->setProject(this);
 }
 
-// The copy shares panels, tracks, clips, layers and models with the source,
-// but gets settings and defaults of its own: both hold a pointer back to
+// The copy shares panels, tracks, clips, layers and models with the source
+// (shared tracks and clips go on marking the source), but gets settings and
+// defaults of its own: both hold a pointer back to
 // their project, and shared ones would point at whichever project was
 // copied last, dangling once it is gone.
 Project::Project(const Project& other) : m(new ProjectData(*other.m)) {
@@ -64,6 +67,10 @@ Project::~Project() {
     // project through them.
     if (m->settings && m->settings->project() == this) m->settings->setProject(nullptr);
     if (m->defaults && m->defaults->project() == this) m->defaults->setProject(nullptr);
+    for (const std::shared_ptr<Track>& track : m->tracks)
+        if (track && track->project() == this) track->setProject(nullptr);
+    for (const auto& entry : m->clips)
+        if (entry.second && entry.second->project() == this) entry.second->setProject(nullptr);
     delete m;
 }
 

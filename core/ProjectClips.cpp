@@ -22,8 +22,11 @@ std::shared_ptr<Track> Project::track(const std::string& uuid) const {
 
 // Tracks and clips are stored in the project file: adding and removing them
 // are edits the user expects saved.
+// Tracks and clips mark the project that holds them; once out of it they
+// point at no project, so that none that outlive it can reach a dead one.
 void Project::addTrack(std::shared_ptr<Track>& track, int index) {
     m->changedSinceSave = true;
+    if (track) track->setProject(this);
     if (index >= 0 && size_t(index) < m->tracks.size())
         m->tracks.insert(m->tracks.begin() + index, track);
     else
@@ -34,6 +37,7 @@ bool Project::removeTrack(const std::string& uuid) {
     auto it = std::find_if(m->tracks.begin(), m->tracks.end(),
                            [&](const std::shared_ptr<Track>& t) { return t && t->uuid() == uuid; });
     if (it == m->tracks.end()) return false;
+    if ((*it)->project() == this) (*it)->setProject(nullptr);
     m->tracks.erase(it);
     m->changedSinceSave = true;
     return true;
@@ -50,12 +54,19 @@ std::shared_ptr<Clip> Project::clip(const std::string& uuid) const {
 
 void Project::addClip(std::shared_ptr<Clip>& clip) {
     if (!clip) return;
-    m->clips[clip->uuid()] = clip;
+    std::shared_ptr<Clip>& slot = m->clips[clip->uuid()];
+    if (slot && slot != clip && slot->project() == this) slot->setProject(nullptr);
+    slot = clip;
+    clip->setProject(this);
     m->changedSinceSave = true;
 }
 
 void Project::removeClip(const std::string& uuid) {
-    if (m->clips.erase(uuid)) m->changedSinceSave = true;
+    auto it = m->clips.find(uuid);
+    if (it == m->clips.end()) return;
+    if (it->second && it->second->project() == this) it->second->setProject(nullptr);
+    m->clips.erase(it);
+    m->changedSinceSave = true;
 }
 
 void Project::allClipsUuids(std::set<std::string>& uuids) const {

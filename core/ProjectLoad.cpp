@@ -361,14 +361,22 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
                 if (!in.readBool8()) continue;
                 const std::string key = in.readString();
                 auto clip = std::make_shared<Clip>(std::string(), std::string());
-                if (clip->streamIn(in, error)) m->clips[key] = clip;
+                if (clip->streamIn(in, error)) {
+                    clip->setProject(this);
+                    m->clips[key] = clip;
+                }
             }
+            for (const std::shared_ptr<Track>& track : m->tracks)
+                if (track && track->project() == this) track->setProject(nullptr);
             m->tracks.clear();
             const int32_t trackCount = in.readInt32();
             for (int32_t i = 0; i < trackCount; ++i) {
                 if (!in.readBool8()) continue;
                 auto track = std::make_shared<Track>(std::string());
-                if (track->streamIn(in, error)) m->tracks.push_back(track);
+                if (track->streamIn(in, error)) {
+                    track->setProject(this);
+                    m->tracks.push_back(track);
+                }
             }
         }
         reported += 1;

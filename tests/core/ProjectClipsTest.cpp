@@ -116,3 +116,31 @@ TEST(ProjectClips, MediaCleanupKeepsEntriesButLetsGo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProjectClips, TracksAndClipsMarkTheirProjectAndNeverADeadOne) {
+    auto project = std::make_unique<Project>();
+    std::shared_ptr<Track> first = project->tracks().front();
+    auto clip = std::make_shared<Clip>("lib", "a.wav");
+    project->addClip(clip);
+    auto removed = std::make_shared<Track>("Removed");
+    project->addTrack(removed, -1);
+    ASSERT_TRUE(project->removeTrack(removed->uuid()));
+
+    project->setChangedSinceSave(false);
+    first->setVolume(0.5f);
+    EXPECT_TRUE(project->changedSinceSave());
+    project->setChangedSinceSave(false);
+    clip->setVolume(0.5f);
+    EXPECT_TRUE(project->changedSinceSave());
+    EXPECT_EQ(removed->project(), nullptr);
+
+    project.reset();
+    EXPECT_EQ(first->project(), nullptr);
+    EXPECT_EQ(clip->project(), nullptr);
+    first->setLabel("still fine");
+    clip->setVolume(0.25f);
+}
+
+} // namespace
