@@ -1,6 +1,8 @@
 // The project model: panels in story order, selection, folders, settings,
 // defaults, working layers and the stage-model cache.
 #include "Project.h"
+#include <algorithm>
+#include <climits>
 #include "AssetsDirectory.h"
 #include "Canvas.h"
 #include "Guid.h"
@@ -187,7 +189,9 @@ void Project::setCurrentPanelUuid(const std::string& uuid, bool movePlayback, bo
         if (s.playbackType() == ProjectPlaybackType::Fixed) {
             const int idx = panelIdx(uuid);
             const int position = idx < 0 ? int(m->panels.size()) : idx;
-            s.setCurrentFrame(position * s.fixedPlaybackFrameInterval());
+            // The interval comes from the file: keep the frame in range.
+            const int64_t frame = int64_t(position) * s.fixedPlaybackFrameInterval();
+            s.setCurrentFrame(int(std::clamp<int64_t>(frame, INT32_MIN, INT32_MAX)));
         } else if (s.playbackType() == ProjectPlaybackType::Custom) {
             const auto& order = s.timingPanelOrderMap();
             const auto& ends = s.timingPanelDurationsList();

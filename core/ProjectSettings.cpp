@@ -4,6 +4,9 @@
 #include "ProjectOverlaysGuidesSettings.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 ProjectSettings::ProjectSettings(Project* project)
     : m_project(project), m_overlaysGuidesSettings(std::make_shared<ProjectOverlaysGuidesSettings>(project)) {}
@@ -131,7 +134,9 @@ void ProjectSettings::updateTimingPanelDurationsList() {
     m_timingPanelDurationsList.clear();
     if (m_playbackType != ProjectPlaybackType::Fixed && m_playbackType != ProjectPlaybackType::Custom) return;
     if (!m_project) return;
-    int sum = 0;
+    // Durations come from files: a sum out of range stops at the limit
+    // instead of wrapping.
+    int64_t sum = 0;
     for (const std::shared_ptr<Panel>& entry : m_project->panels()) {
         const std::shared_ptr<Panel> panel = entry;
         if (panel) {
@@ -141,7 +146,8 @@ void ProjectSettings::updateTimingPanelDurationsList() {
                                                                     : customTimingPanelDuration(uuid);
             m_timingPanelOrderMap[uuid] = m_timingPanelDurationsList.size();
         }
-        m_timingPanelDurationsList.push_back(sum);
+        sum = std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
+        m_timingPanelDurationsList.push_back(int(sum));
     }
 }
 

@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as a project file (".qmz"): header, compressed body,
 // defaults, folders, panel order, clips, tracks and settings. A refused file
 // must say why; one that loads must save (validated) and load again with the
-// same panels.
+// same panels. The first byte picks the form of the rest: even, the whole
+// file; odd, the inflated body, which gets a valid header and compression
+// here, so that mutations reach the body's records.
 #include "Panel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
+#include "G3D/BinaryOutput.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     err = &sink;
     sink.str("");
 
+    if (size == 0) return 0;
     const std::string path = scratchFolder() + "/Story.qmz";
-    writeFile(path, data, size);
+    if (data[0] & 1) {
+        G3D::BinaryOutput body;
+        body.writeBytes(data + 1, int64_t(size - 1));
+        body.compress(6);
+        G3D::BinaryOutput file;
+        file.writeString("QMZ-001 ");
+        file.writeUInt16(1);
+        file.writeString("{00000000-0000-0000-0000-0000000000f0}");
+        file.writeInt32(int32_t(body.size()));
+        file.setLength(1024);
+        file.setPosition(1024);
+        file.writeBytes(body.getCArray(), body.size());
+        writeFile(path, file.getCArray(), size_t(file.size()));
+    } else {
+        writeFile(path, data + 1, size - 1);
+    }
     std::string error;
     uint64_t panels = 0;
     std::string uuid;

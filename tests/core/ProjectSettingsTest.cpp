@@ -6,6 +6,7 @@
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectSettings.h"
 #include <gtest/gtest.h>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -115,6 +116,12 @@ TEST(ProjectSettings, TimingList) {
     EXPECT_EQ(s.customTimingPanelDuration("{none}"), 10);
     s.setCustomTimingDefaultDuration(11);
     EXPECT_EQ(s.customTimingPanelDuration("{none}"), 11);
+
+    // Durations read from a file may add up beyond an int: the list stops
+    // at the limit.
+    s.setCustomTimingPanelDuration(panels[0]->uuid(), INT32_MAX);
+    s.updateTimingPanelDurationsList();
+    EXPECT_EQ(s.timingPanelDurationsList().back(), INT32_MAX);
 
     s.setPlaybackType(ProjectPlaybackType(2));
     s.updateTimingPanelDurationsList();
