@@ -24,12 +24,16 @@ constexpr int kPixels = kTile * kTile;
 inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 
 
-// The hot loops get an AVX2 clone picked at load time; the default clone
-// keeps the library running on any x86-64.
+// The hot loops get AVX-512 and AVX2 clones picked at load time; the
+// default clone keeps the library running on any x86-64. Loops whose float
+// formulas must round as written forbid fused multiply-adds, which AVX-512
+// has (the integer quotients of the others are exact either way).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define QUILL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define QUILL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define QUILL_VECTOR_CLONES_NO_FMA QUILL_VECTOR_CLONES __attribute__((optimize("fp-contract=off")))
 #else
 #define QUILL_VECTOR_CLONES
+#define QUILL_VECTOR_CLONES_NO_FMA
 #endif
 
 // Source over at opacity op16, the rule of compositePixel for whole tiles,
@@ -43,17 +47,21 @@ QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uin
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
-        const uint32_t sa16 = ((sa << 8) * op16) >> 16;
-        const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
+        // ((sa * 256) * op16) >> 16 and ((0xff00 - sa16) * (da * 256)) >> 16
+        // with the factors 256 taken out.
+        const uint32_t sa16 = (sa * op16) >> 8;
+        const uint32_t k = ((0xff00u - sa16) * da) >> 8;
         const uint32_t a16 = sa16 + k;
         const float fs = float(int32_t(sa16)), fk = float(int32_t(k));
-        const float fa = float(int32_t(a16 > 0 ? a16 : 1));
+        // a16 >= k >= 1 wherever da > 0; the lanes with da == 0 are not used.
+        const float fa = float(int32_t(a16 > 1u ? a16 : 1u));
         const uint32_t r = uint32_t(int32_t((fs * float(int32_t(s & 0xff)) + fk * float(int32_t(dv & 0xff))) / fa));
         const uint32_t g =
             uint32_t(int32_t((fs * float(int32_t((s >> 8) & 0xff)) + fk * float(int32_t((dv >> 8) & 0xff))) / fa));
         const uint32_t b =
             uint32_t(int32_t((fs * float(int32_t((s >> 16) & 0xff)) + fk * float(int32_t((dv >> 16) & 0xff))) / fa));
-        const uint32_t a = a16 >> 8 < 255u ? a16 >> 8 : 255u;
+        // k < 0xff00 - sa16, so a16 < 0xff00: its high byte needs no clamp.
+        const uint32_t a = a16 >> 8;
         const uint32_t blended = r | (g << 8) | (b << 16) | (a << 24);
         const uint32_t overClear = (s & 0xffffffu) | ((sa16 >> 8) << 24);
         uint32_t res = da == 0 ? overClear : blended;
@@ -69,10 +77,10 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
-        const uint32_t sa16 = ((sa << 8) * op16) >> 16;
-        const uint32_t k = ((0xff00u - sa16) * (da << 8)) >> 16;
+        const uint32_t sa16 = (sa * op16) >> 8;
+        const uint32_t k = ((0xff00u - sa16) * da) >> 8;
         const uint32_t a16 = sa16 + k;
-        const float fa = float(int32_t(a16 > 0 ? a16 : 1));
+        const float fa = float(int32_t(a16 > 1u ? a16 : 1u));
         // k * d16 + sa16 * K < (k + sa16) * 0x10000 <= 2^32; the low byte
         // cannot change the final quotient, so it is dropped first.
         const uint32_t d0 = (dv & 0xff) << 8, d1 = ((dv >> 8) & 0xff) << 8, d2 = ((dv >> 16) & 0xff) << 8;
@@ -80,7 +88,7 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
         const uint32_t r = uint32_t(quotient(int32_t((k * d0 + sa16 * kernel(d0, s0)) >> 8), fa));
         const uint32_t g = uint32_t(quotient(int32_t((k * d1 + sa16 * kernel(d1, s1)) >> 8), fa));
         const uint32_t b = uint32_t(quotient(int32_t((k * d2 + sa16 * kernel(d2, s2)) >> 8), fa));
-        const uint32_t a = a16 >> 8 < 255u ? a16 >> 8 : 255u;
+        const uint32_t a = a16 >> 8;
         const uint32_t blended = r | (g << 8) | (b << 16) | (a << 24);
         const uint32_t overClear = (s & 0xffffffu) | ((sa16 >> 8) << 24);
         const uint32_t res = da == 0 ? overClear : blended;
@@ -89,8 +97,10 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
 }
 
 // Behind: the source shows only where this layer is not opaque. Single
-// precision, in the order of the documented formula, without branches.
-QUILL_VECTOR_CLONES void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src, float f) {
+// precision, in the order of the documented formula (no fused multiply-add),
+// without branches.
+QUILL_VECTOR_CLONES_NO_FMA void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                                                    float f) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24;

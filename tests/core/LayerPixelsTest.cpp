@@ -4,6 +4,7 @@
 #include "SimpleImage.h"
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace layertest;
 
@@ -55,6 +56,62 @@ TEST(LayerCompositing, TileLoopsMatchThePixelRules) {
             dst->compositeLayer(src, false, opacity, LayerBlendType(mode));
             ASSERT_EQ(std::memcmp(dst->getTile(0, 0)->pixels, expected.getTile(0, 0)->pixels, 65536), 0)
                 << "mode " << mode << " opacity " << opacity;
+        }
+    }
+}
+
+// Every pair of source and backdrop alpha (0, 1, 254 and 255 among them,
+// where the quotients sit closest to whole numbers and the copy shortcuts
+// start), each with its own random colours, at opacities from the smallest
+// step to 1, in every mode: the tile loops give exactly the pixel rules.
+TEST(LayerCompositing, EveryAlphaPairMatchesThePixelRules) {
+    const float opacities[] = {1.0f, 0.5f, 1.0f / 65535.0f, 0.0039f, 0.7f, 0.99999f};
+    G3D::Random rnd(4242, false);
+    auto dst = std::make_shared<Layer>(), src = std::make_shared<Layer>();
+    // Four tiles hold the 65536 pairs: source alpha by row, backdrop alpha
+    // by column within each tile's 64 x 256 block of pairs.
+    for (int t = 0; t < 4; ++t) {
+        std::shared_ptr<Tile> d = dst->getTileCreateIfNull(t, 0), s = src->getTileCreateIfNull(t, 0);
+        d->empty = s->empty = false;
+        for (int i = 0; i < 128 * 128; ++i) {
+            const int pair = t * 16384 + i;
+            for (int c = 0; c < 3; ++c) {
+                d->pixels[i * 4 + c] = uint8_t(rnd.integer(0, 255));
+                s->pixels[i * 4 + c] = uint8_t(rnd.integer(0, 255));
+            }
+            s->pixels[i * 4 + 3] = uint8_t(pair >> 8);
+            d->pixels[i * 4 + 3] = uint8_t(pair & 0xff);
+        }
+    }
+    for (int mode = 0; mode < 18; ++mode) {
+        for (float opacity : opacities) {
+            auto target = std::make_shared<Layer>(*dst);
+            Layer expected(*dst);
+            const uint32_t op16 = BlendModes::opacity16(opacity);
+            for (int t = 0; t < 4; ++t) {
+                uint8_t* d = expected.getTile(t, 0)->pixels;
+                const uint8_t* s = src->getTile(t, 0)->pixels;
+                for (int i = 0; i < 128 * 128; ++i) {
+                    uint8_t* dp = d + i * 4;
+                    const uint8_t* sp = s + i * 4;
+                    if (sp[3] == 0) continue;
+                    if (mode != 0)
+                        BlendModes::withKernel(LayerBlendType(mode), [&](auto k) { blendPixel(dp, sp, op16, k); });
+                    else if (opacity == 1.0f && (dp[3] == 0 || sp[3] == 255))
+                        std::memcpy(dp, sp, 4);
+                    else
+                        compositePixel(dp, sp, op16);
+                }
+            }
+            target->compositeLayer(src, false, opacity, LayerBlendType(mode));
+            for (int t = 0; t < 4; ++t) {
+                const uint8_t* got = target->getTile(t, 0)->pixels;
+                const uint8_t* want = expected.getTile(t, 0)->pixels;
+                const int first = int(std::mismatch(got, got + 65536, want).first - got);
+                ASSERT_EQ(first, 65536) << "mode " << mode << " opacity " << opacity << " source alpha "
+                                        << int(src->getTile(t, 0)->pixels[first / 4 * 4 + 3]) << " backdrop alpha "
+                                        << int(dst->getTile(t, 0)->pixels[first / 4 * 4 + 3]) << " in tile " << t;
+            }
         }
     }
 }
