@@ -2,9 +2,9 @@
 // tiles, 160 MiB of pixels), beside libdeflate compressing and inflating the
 // same canvas section bytes at level 6: the difference is what the panel
 // file itself costs (record writing and reading, copies, the file write).
-// The compressor alone runs between buffers that exist and were touched
-// before (the same kind of buffer the panel file uses), so it pays neither
-// allocation nor page faults: everything else is counted as overhead.
+// The compressor alone writes either into a buffer that exists and was
+// touched before (so it pays neither allocation nor page faults) or into a
+// new one per run, of the same kind the panel file uses.
 // Times are wall clock; the CPU column is the whole process's, since the
 // load fills tiles on several threads.
 #include "Canvas.h"
@@ -120,10 +120,18 @@ void BM_PanelLoad(benchmark::State& state) {
 
 void BM_LibdeflateCompress(benchmark::State& state) {
     Fixture& f = fixture();
-    G3D::LargeByteVector out(f.compressed.size() * 2 + 1024, 0);
+    const bool fresh = state.range(0) != 0;
+    const size_t room = f.compressed.size() * 2 + 1024;
+    G3D::LargeByteVector reused(fresh ? 0 : room, 0);
     for (auto _ : state) {
+        G3D::LargeByteVector out;
+        uint8_t* dst = reused.data();
+        if (fresh) {
+            out.resize(room);
+            dst = out.data();
+        }
         libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-        const size_t n = libdeflate_zlib_compress(c, f.section.data(), f.section.size(), out.data(), out.size());
+        const size_t n = libdeflate_zlib_compress(c, f.section.data(), f.section.size(), dst, room);
         libdeflate_free_compressor(c);
         benchmark::DoNotOptimize(n);
     }
@@ -133,21 +141,32 @@ void BM_LibdeflateCompress(benchmark::State& state) {
 
 void BM_LibdeflateDecompress(benchmark::State& state) {
     Fixture& f = fixture();
-    G3D::LargeByteVector out(f.section.size(), 0);
+    const bool fresh = state.range(0) != 0;
+    G3D::LargeByteVector reused(fresh ? 0 : f.section.size(), 0);
     for (auto _ : state) {
+        G3D::LargeByteVector out;
+        uint8_t* dst = reused.data();
+        if (fresh) {
+            out.resize(f.section.size());
+            dst = out.data();
+        }
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         size_t produced = 0;
-        libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), out.data(), out.size(), &produced);
+        libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), dst, f.section.size(), &produced);
         libdeflate_free_decompressor(d);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(dst);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
 }
 
 } // namespace
 
-BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_PanelSave)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_LibdeflateDecompress)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_PanelLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+// Argument of the libdeflate runs: 0 writes into a buffer reused from one
+// run to the next, 1 into a new buffer each time (as a caller that keeps
+// the result must).
+#define TIMED ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime()
+BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
+BENCHMARK(BM_PanelSave) TIMED;
+BENCHMARK(BM_LibdeflateDecompress)->Arg(0)->Arg(1) TIMED;
+BENCHMARK(BM_PanelLoad) TIMED;
 BENCHMARK_MAIN();
