@@ -63,6 +63,21 @@ void BM_GaussianBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussianBlur)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same into a destination whose tiles exist from the run before, as
+// OpenCV writes into the output image it made on its first run: the blur
+// without creating and zeroing 16 MB of tiles.
+void BM_GaussianBlurExistingTarget(benchmark::State& state) {
+    const float radius = float(state.range(0));
+    auto src = layerOf(blurPixels(), kBlurSide);
+    auto dst = std::make_shared<Layer>();
+    for (auto _ : state) {
+        EffectGaussianBlur(radius, src, dst, nullptr).process();
+        benchmark::DoNotOptimize(dst->tileCount());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
+}
+BENCHMARK(BM_GaussianBlurExistingTarget)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same tent as a Gaussian: support 2r + 1 taps and the tent's variance
 // ((r + 1)^2 - 1) / 6.
 void BM_OpenCVGaussianBlur(benchmark::State& state) {
@@ -76,6 +91,21 @@ void BM_OpenCVGaussianBlur(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
 }
 BENCHMARK(BM_OpenCVGaussianBlur)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// OpenCV making a new output image on every run, as BM_GaussianBlur makes a
+// new destination layer.
+void BM_OpenCVGaussianBlurNewImage(benchmark::State& state) {
+    const int r = int(state.range(0));
+    cv::Mat src(kBlurSide, kBlurSide, CV_8UC4, const_cast<uint8_t*>(blurPixels().data()));
+    const double sigma = std::sqrt((double(r + 1) * (r + 1) - 1.0) / 6.0);
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::GaussianBlur(src, dst, cv::Size(2 * r + 1, 2 * r + 1), sigma, sigma, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
+}
+BENCHMARK(BM_OpenCVGaussianBlurNewImage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MotionBlur(benchmark::State& state) {
     const float distance = float(state.range(0));

@@ -110,8 +110,24 @@ bool Effect::initTiles(bool regenerateBox) {
     std::unordered_set<int> keys;
     keys.max_load_factor(1.0f);
     adjustedTiles(keys);
-    // Created here, on the calling thread: the tile calls only look tiles up.
-    for (int key : keys) m_destination->getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key))->empty = false;
+    // Created and put into the map here, on the calling thread: the tile
+    // calls only look tiles up. Zeroing a large layer's worth of new tiles
+    // costs about as much as a light effect itself, so that part runs in
+    // parallel.
+    std::vector<Tile*> fresh;
+    for (int key : keys) {
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        std::shared_ptr<Tile> tile = m_destination->getTile(tx, ty);
+        if (!tile) {
+            tile = std::make_shared<Tile>(TileUtils::tileSize, tx, ty, Tile::Uninitialised{});
+            fresh.push_back(tile.get());
+            m_destination->insertTile(tx, ty, tile);
+        }
+        tile->empty = false;
+    }
+    tbb::parallel_for(size_t(0), fresh.size(), [&](size_t i) {
+        if (fresh[i]->pixels) std::memset(fresh[i]->pixels, 0, size_t(fresh[i]->byteCount()));
+    });
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "EffectGaussianBlur.h"
 #include "Layer.h"
+#include "TileUtils.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <memory>
 
 namespace {
@@ -67,6 +70,289 @@ int64_t coveredWeight(int at, int r, int n) {
     return s;
 }
 
+
+// Radii up to kNarrowReach run a kernel in 32-bit lanes: every sum fits
+// (colour 65280 (r + 1)^4 < 2^31), and one tent of alpha and one of den
+// stay below 2^16, so the two share a lane in the vertical pass. Up to
+// kPackedReach even the final sums of alpha and of den - alpha (a count of
+// pixels with alpha 0 or >= 128) share a lane: 20 and 12 bits.
+constexpr int kNarrowReach = 12;
+constexpr int kPackedReach = 6;
+constexpr int kPackedShift = 20;
+
+using u32x4 = uint32_t __attribute__((vector_size(16)));
+using u32x8 = uint32_t __attribute__((vector_size(32)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
+using i32x8 = int32_t __attribute__((vector_size(32)));
+using f32x4 = float __attribute__((vector_size(16)));
+using f32x8 = float __attribute__((vector_size(32)));
+using u8x4 = uint8_t __attribute__((vector_size(4)));
+using u8x8 = uint8_t __attribute__((vector_size(8)));
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+using u8x32 = uint8_t __attribute__((vector_size(32)));
+
+// A grow-only array of vectors, aligned for them (std::vector does not
+// keep the vector types' alignment).
+class VectorBuffer {
+public:
+    VectorBuffer() = default;
+    VectorBuffer(const VectorBuffer&) = delete;
+    VectorBuffer& operator=(const VectorBuffer&) = delete;
+    ~VectorBuffer() { release(); }
+    // Room for n vectors, contents undefined.
+    u32x8* reserve(size_t n) {
+        if (n > m_capacity) {
+            release();
+            m_data = static_cast<u32x8*>(::operator new(n * sizeof(u32x8), std::align_val_t{64}));
+            m_capacity = n;
+        }
+        return m_data;
+    }
+    // n zeroed vectors.
+    u32x8* assign(size_t n) {
+        reserve(n);
+        std::memset(static_cast<void*>(m_data), 0, n * sizeof(u32x8));
+        return m_data;
+    }
+
+private:
+    void release() {
+        if (m_data) ::operator delete(m_data, std::align_val_t{64});
+        m_data = nullptr;
+        m_capacity = 0;
+    }
+    u32x8* m_data = nullptr;
+    size_t m_capacity = 0;
+};
+
+// Per-thread scratch, kept between tiles so that the workers do not go to
+// the allocator for every tile.
+struct Scratch {
+    VectorBuffer q, tent, step, row, zero;
+    std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
+};
+thread_local Scratch t_scratch;
+
+// One tile's worth of the narrow kernel's inputs: a W x H region of source
+// pixels and the output range inside it.
+struct NarrowJob {
+    // Source tile pixels over the region, three by three (the region spans
+    // at most three tiles each way), null where the source has none; the
+    // region's top left lies (x0, y0) into the first tile.
+    const uint8_t* tiles[3][3];
+    int x0, y0;
+    int W, H, r, ox0, ox1, oy0, oy1;
+    uint8_t* out;      // destination pixel of (ox0, oy0)
+    size_t outStride;  // bytes between destination rows
+    Scratch* scratch;
+};
+
+// Per-pixel quantities of n pixels: g r, g g, g b, then alpha with either
+// den << 16 or (den - alpha) << kPackedShift.
+// The helpers are always inlined so that each build of blurNarrow compiles
+// them for its own instruction set.
+#define QUILL_INLINE inline __attribute__((always_inline))
+
+template <bool Packed>
+QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
+    const u32x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const u32x8 high = {0, 0, 0, ~0u, 0, 0, 0, ~0u};
+    // Two pixels at a time.
+    auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
+        const u8x16 none{};
+        const u32x8 v = u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16,
+                                                      16, 4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16));
+        const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+        const u32x8 extra = (a >> 7) - u32x8(a == 0); // the comparison gives ~0 where true
+        const u32x8 g = a + (a >> 7);
+        const u32x8 factor = __builtin_shufflevector(g, one, 0, 1, 2, 8, 4, 5, 6, 8);
+        const u32x8 q8 = v * factor + ((Packed ? extra << kPackedShift : (a + extra) << 16) & high);
+        std::memcpy(out, &q8, sizeof q8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, p += 16, q += 16) {
+        u8x16 bytes;
+        std::memcpy(&bytes, p, 16);
+        two(bytes, q);
+        two(__builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15), q + 8);
+    }
+    for (; i < n; ++i, p += 4, q += 4) {
+        const uint32_t a = p[3], extra = (a >> 7) + (a == 0), g = a + (a >> 7);
+        q[0] = g * p[0];
+        q[1] = g * p[1];
+        q[2] = g * p[2];
+        q[3] = Packed ? a | extra << kPackedShift : a | (a + extra) << 16;
+    }
+}
+
+// floor(num / div) per lane, for 0 <= num < 2^31 and 0 < div < 2^24 with
+// quotients up to 256: a single-precision estimate is off by at most one,
+// which one multiplication each way corrects.
+// (Vectors go by reference: passing 32-byte ones by value would depend on
+// the target's ABI.)
+template <class I, class F>
+QUILL_INLINE void floorQuotient(const I& num, const I& div, I& out) {
+    const I q = __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(div, F), I);
+    const I prod = q * div;
+    // Comparisons give -1 where true.
+    out = q + I(prod > num) - I(prod + div <= num);
+}
+
+// Sliding tent in both directions, as the wide path, on the per-pixel
+// quantities in 32-bit lanes: down the columns two at a time, then along
+// each row.
+template <bool Packed>
+QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
+    const int W = job.W, H = job.H, r = job.r;
+    // Two columns per vector, with empty columns each side for the
+    // horizontal pass (an even number, so the vectors stay aligned).
+    const int pairs = (W + 1) / 2, padPairs = (r + 5) / 2, rowPairs = pairs + 2 * padPairs;
+    Scratch& s = *job.scratch;
+    u32x8* qAll = s.q.reserve(size_t(H) * size_t(pairs));
+    // Straight from the source tiles: no copy of the region first.
+    for (int y = 0; y < H; ++y) {
+        uint32_t* q = reinterpret_cast<uint32_t*>(qAll + size_t(y) * size_t(pairs));
+        const int ty = (job.y0 + y) >> 7;
+        const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
+        for (int x = 0; x < W;) {
+            const int tx = (job.x0 + x) >> 7, inTile = (job.x0 + x) & 127, n = std::min(W - x, 128 - inTile);
+            if (const uint8_t* t = job.tiles[ty][tx])
+                quantities<Packed>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
+            else
+                std::memset(q + size_t(x) * 4, 0, size_t(n) * 16);
+            x += n;
+        }
+        if (W % 2 != 0) std::memset(q + size_t(W) * 4, 0, 16);
+    }
+    const u32x8 zero{};
+    const u32x8* zeroRow = s.zero.assign(size_t(pairs));
+    // Rows outside the region add nothing.
+    auto qRow = [&](int y) -> const u32x8* {
+        return y >= 0 && y < H ? qAll + size_t(y) * size_t(pairs) : zeroRow;
+    };
+
+    // Vertical state per column: the tent at the current row and its step
+    // to the next row.
+    u32x8* tent = s.tent.assign(size_t(rowPairs)) + padPairs;
+    u32x8* step = s.step.assign(size_t(pairs));
+    for (int k = std::max(0, job.oy0 - r); k <= std::min(H - 1, job.oy0 + r + 1); ++k) {
+        const int d = k - job.oy0;
+        const uint32_t wt = d <= r ? uint32_t(r + 1 - std::abs(d)) : 0u, ws = d >= 1 ? 1u : ~0u;
+        const u32x8* q = qRow(k);
+        for (int i = 0; i < pairs; ++i) {
+            tent[i] += wt * q[i];
+            step[i] += ws * q[i];
+        }
+    }
+
+    // Window weights: colour divides by den, alpha by the tent's weight
+    // that lies inside the region.
+    int32_t* columnWeight = s.columnWeight.data();
+    for (int x = job.ox0; x < job.ox1; ++x) columnWeight[x - job.ox0] = int32_t(coveredWeight(x, r, W));
+    columnWeight[job.ox1 - job.ox0] = 1; // read past the last pixel of an odd row
+
+    // Five-quantity rows: (g r, g g, g b, alpha, den) per column, with r + 2
+    // empty columns each side.
+    const int pad = r + 2;
+    u32x8* row = Packed ? nullptr : s.row.assign(size_t(W + 2 * pad)) + pad;
+    const u32x8 keep = {~0u, ~0u, ~0u, 0xFFFFu, ~0u, 0u, 0u, 0u};
+    const u32x8 shift = {0, 0, 0, 0, 16, 0, 0, 0};
+
+    uint8_t* outRow = job.out;
+    for (int y = job.oy0; y < job.oy1; ++y, outRow += job.outStride) {
+        const int32_t rowWeight = int32_t(coveredWeight(y, r, H));
+        const uint32_t* t = reinterpret_cast<const uint32_t*>(tent);
+        uint8_t* out = outRow;
+        if constexpr (Packed) {
+            // Two pixels at a time: h holds the tents of x and x + 1, hs
+            // their steps; each move of two adds the second differences.
+            // Columns x and x + 1 of the tent row.
+            auto at = [&](int x, u32x8& v) __attribute__((always_inline)) { std::memcpy(&v, t + 4 * x, sizeof v); };
+            // Second differences of the tent row at x and x + 1.
+            auto second = [&](int x, u32x8& out) __attribute__((always_inline)) {
+                u32x8 ahead, here, behind;
+                at(x + r + 2, ahead);
+                at(x + 1, here);
+                at(x - r, behind);
+                out = ahead - 2 * here + behind;
+            };
+            u32x8 h = zero, hs = zero;
+            for (int d = -r; d <= r + 1; ++d) {
+                u32x8 v;
+                at(job.ox0 + d, v);
+                if (d <= r) h += uint32_t(r + 1 - std::abs(d)) * v;
+                hs += d >= 1 ? v : -v;
+            }
+            const u32x8 low = {~0u, ~0u, ~0u, (1u << kPackedShift) - 1, ~0u, ~0u, ~0u, (1u << kPackedShift) - 1};
+            for (int x = job.ox0; x < job.ox1; x += 2, out += 8) {
+                const u32x8 alpha = h & low;
+                const u32x8 den = alpha + (h >> kPackedShift);
+                u32x8 weight = {};
+                weight[3] = uint32_t(rowWeight * columnWeight[x - job.ox0]);
+                weight[7] = uint32_t(rowWeight * columnWeight[x + 1 - job.ox0]);
+                const i32x8 num = i32x8(alpha);
+                const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
+                i32x8 q;
+                floorQuotient<i32x8, f32x8>(num, div, q);
+                const u8x32 lanes = u8x32(q);
+                const u8x8 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28);
+                if (x + 1 < job.ox1)
+                    std::memcpy(out, &bytes, 8);
+                else
+                    std::memcpy(out, &bytes, 4);
+                u32x8 now, next;
+                second(x, now);
+                second(x + 1, next);
+                h += 2 * hs + now;
+                hs += now + next;
+            }
+        } else {
+            for (int x = 0; x < W; ++x, t += 4) {
+                const u32x4 v = {t[0], t[1], t[2], t[3]};
+                row[x] = (__builtin_shufflevector(v, v, 0, 1, 2, 3, 3, 3, 3, 3) & keep) >> shift;
+            }
+            u32x8 h = zero, hs = zero;
+            for (int d = -r; d <= r + 1; ++d) {
+                const u32x8 v = row[job.ox0 + d];
+                if (d <= r) h += uint32_t(r + 1 - std::abs(d)) * v;
+                hs += d >= 1 ? v : -v;
+            }
+            for (int x = job.ox0; x < job.ox1; ++x, out += 4) {
+                const i32x4 num = i32x4(__builtin_shufflevector(h, h, 0, 1, 2, 3));
+                i32x4 div = i32x4(__builtin_shufflevector(h, h, 4, 4, 4, 4));
+                div[3] = rowWeight * columnWeight[x - job.ox0];
+                // Every quotient fits a byte: keep the low byte of each lane.
+                i32x4 q;
+                floorQuotient<i32x4, f32x4>(num, div, q);
+                const u8x16 lanes = u8x16(q);
+                const u8x4 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+                std::memcpy(out, &bytes, 4);
+                h += hs;
+                hs += row[x + r + 2] - 2 * row[x + 1] + row[x - r];
+            }
+        }
+
+        if (y + 1 < job.oy1) {
+            const u32x8* a = qRow(y + r + 2);
+            const u32x8* b = qRow(y + 1);
+            const u32x8* c = qRow(y - r);
+            for (int i = 0; i < pairs; ++i) {
+                tent[i] += step[i];
+                step[i] += a[i] - 2 * b[i] + c[i];
+            }
+        }
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void blurNarrow(const NarrowJob& job) {
+    if (job.r <= kPackedReach)
+        blurNarrowBody<true>(job);
+    else
+        blurNarrowBody<false>(job);
+}
+
+#undef QUILL_INLINE
+
 } // namespace
 
 EffectGaussianBlur::EffectGaussianBlur(float radius, std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
@@ -123,6 +409,30 @@ void EffectGaussianBlur::processTileGeneric(int tileX, int tileY) {
     const int ox0 = std::max(tx0, box.x0) - rx0, ox1 = std::min(tx0 + 128, rx1) - rx0;
     const int oy0 = std::max(ty0, box.y0) - ry0, oy1 = std::min(ty0 + 128, ry1) - ry0;
     if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
+
+    if (r <= kNarrowReach) {
+        NarrowJob job{};
+        const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
+        for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)
+            for (int i = 0; i <= TileUtils::tileOf(rx1 - 1) - column0; ++i) {
+                const std::shared_ptr<Tile> t = m_source->getTile(column0 + i, row0 + j);
+                job.tiles[j][i] = usable(t) ? t->pixels : nullptr;
+            }
+        job.x0 = TileUtils::inTile(rx0);
+        job.y0 = TileUtils::inTile(ry0);
+        job.W = W;
+        job.H = H;
+        job.r = r;
+        job.ox0 = ox0;
+        job.ox1 = ox1;
+        job.oy0 = oy0;
+        job.oy1 = oy1;
+        job.out = dst->pixels + (size_t(ry0 + oy0 - ty0) * 128 + size_t(rx0 + ox0 - tx0)) * 4;
+        job.outStride = 128 * 4;
+        job.scratch = &t_scratch;
+        blurNarrow(job);
+        return;
+    }
 
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size_t(W) * size_t(H) * 4]);
     if (!buffer) return;

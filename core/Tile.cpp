@@ -25,6 +25,10 @@ Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0
     if (pixels) std::memset(pixels, 0, size_t(byteCount()));
 }
 
+Tile::Tile(int size_, int x_, int y_, Uninitialised) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
+    pixels = allocate(byteCount());
+}
+
 Tile::Tile(const Tile& other)
     : empty(other.empty), x(other.x), y(other.y), size(other.size), stamp(other.stamp) {
     pixels = allocate(byteCount());

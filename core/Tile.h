@@ -17,6 +17,11 @@ public:
     static constexpr int32_t maxRecordSize = 4096;
 
     Tile(int size, int x, int y);
+    // The same with the pixel bytes left as the allocator gives them, for
+    // callers that fill every byte themselves (e.g. zero many tiles at once
+    // on several threads).
+    struct Uninitialised {};
+    Tile(int size, int x, int y, Uninitialised);
     Tile(const Tile& other);
     Tile& operator=(const Tile& other);
     ~Tile();
