@@ -128,7 +128,7 @@ private:
 // Per-thread scratch, kept between tiles so that the workers do not go to
 // the allocator for every tile.
 struct Scratch {
-    VectorBuffer q, tent, step, row, zero;
+    VectorBuffer q, tent, step, row, zero, columnPairs;
     std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
 };
 thread_local Scratch t_scratch;
@@ -250,6 +250,12 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     int32_t* columnWeight = s.columnWeight.data();
     for (int x = job.ox0; x < job.ox1; ++x) columnWeight[x - job.ox0] = int32_t(coveredWeight(x, r, W));
     columnWeight[job.ox1 - job.ox0] = 1; // read past the last pixel of an odd row
+    // The same for pixel pairs, in the lanes of the packed kernel's alpha.
+    u32x8* columnPairs = s.columnPairs.assign(size_t(job.ox1 - job.ox0 + 1) / 2);
+    for (int i = 0; 2 * i < job.ox1 - job.ox0; ++i) {
+        columnPairs[i][3] = uint32_t(columnWeight[2 * i]);
+        columnPairs[i][7] = uint32_t(columnWeight[2 * i + 1]);
+    }
 
     // Five-quantity rows: (g r, g g, g b, alpha, den) per column, with r + 2
     // empty columns each side.
@@ -287,15 +293,16 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             for (int x = job.ox0; x < job.ox1; x += 2, out += 8) {
                 const u32x8 alpha = h & low;
                 const u32x8 den = alpha + (h >> kPackedShift);
-                u32x8 weight = {};
-                weight[3] = uint32_t(rowWeight * columnWeight[x - job.ox0]);
-                weight[7] = uint32_t(rowWeight * columnWeight[x + 1 - job.ox0]);
+                const u32x8 weight = uint32_t(rowWeight) * columnPairs[(x - job.ox0) / 2];
                 const i32x8 num = i32x8(alpha);
                 const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
                 i32x8 q;
                 floorQuotient<i32x8, f32x8>(num, div, q);
-                const u8x32 lanes = u8x32(q);
-                const u8x8 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28);
+                // Every quotient fits a byte: keep the low byte of each lane.
+                const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
+                                                             u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8,
+                                                             12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+                const u8x8 bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
