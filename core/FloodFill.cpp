@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace LayerUtils {
 
@@ -83,18 +84,56 @@ FloodFill::Segment FloodFill::segment(int column, int row) const {
     return s;
 }
 
-bool FloodFill::matches(const uint8_t* p) const {
-    if (!p) return m_transparentMatches;
-    // Pictures run in equal pixels: remember the last answer.
-    uint32_t raw;
-    std::memcpy(&raw, p, 4);
-    if (raw == m_lastRaw) return m_lastMatch;
+bool FloodFill::compare(uint32_t raw) const {
+    uint8_t p[4];
+    std::memcpy(p, &raw, 4);
     const int t = m_tolerance, a = p[3];
-    m_lastRaw = raw;
-    m_lastMatch = std::abs(a - m_seedColour[3]) <= t && std::abs(premultiplied(p[0], a) - m_seedColour[0]) <= t &&
-                  std::abs(premultiplied(p[1], a) - m_seedColour[1]) <= t &&
-                  std::abs(premultiplied(p[2], a) - m_seedColour[2]) <= t;
-    return m_lastMatch;
+    return std::abs(a - m_seedColour[3]) <= t && std::abs(premultiplied(p[0], a) - m_seedColour[0]) <= t &&
+           std::abs(premultiplied(p[1], a) - m_seedColour[1]) <= t &&
+           std::abs(premultiplied(p[2], a) - m_seedColour[2]) <= t;
+}
+
+inline bool FloodFill::matches(uint32_t raw) const {
+    // Pictures hold few distinct values: remember recent answers.
+    const size_t slot = (raw * 0x9E3779B1u) >> (32 - kCacheBits);
+    if (m_cacheRaw[slot] == raw) return m_cacheMatch[slot];
+    const bool answer = compare(raw);
+    m_cacheRaw[slot] = raw;
+    m_cacheMatch[slot] = answer;
+    return answer;
+}
+
+template <bool Open>
+inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
+    const uint8_t* visited = s.visited;
+    const uint8_t* source = s.source;
+    // Without a source tile every pixel reads as transparent black.
+    auto body = [&](auto hasVisited, auto hasSource) __attribute__((always_inline)) {
+        // Runs of equal pixels answer from the last one.
+        uint32_t lastRaw = 0;
+        bool lastMatch = m_transparentMatches;
+        for (; i != end; i += step) {
+            if constexpr (hasVisited)
+                if (visited[i]) {
+                    if (Open) break;
+                    continue;
+                }
+            if constexpr (hasSource) {
+                uint32_t raw;
+                std::memcpy(&raw, source + size_t(i) * 4, 4);
+                if (raw != lastRaw) {
+                    lastRaw = raw;
+                    lastMatch = matches(raw);
+                }
+            }
+            if (lastMatch != Open) break;
+        }
+        return i;
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (visited) return source ? body(Yes{}, Yes{}) : body(Yes{}, No{});
+    return source ? body(No{}, Yes{}) : body(No{}, No{});
 }
 
 void FloodFill::touch(Segment& s) {
@@ -112,67 +151,84 @@ void FloodFill::touch(Segment& s) {
     s = segment(s.first, s.row);
 }
 
-void FloodFill::paint(Segment& s, int i) {
+void FloodFill::paintRange(Segment& s, int first, int last) {
     touch(s);
-    s.visited[i] = 1;
-    uint8_t* p = s.target + size_t(i) * 4;
+    std::memset(s.visited + first, 1, size_t(last - first + 1));
+    uint8_t* p = s.target + size_t(first) * 4;
     if (!m_hasMask) {
-        p[0] = m_fillColour[0];
-        p[1] = m_fillColour[1];
-        p[2] = m_fillColour[2];
-        p[3] = 255;
+        const uint32_t colour = uint32_t(m_fillColour[0]) | uint32_t(m_fillColour[1]) << 8 |
+                                uint32_t(m_fillColour[2]) << 16 | 0xFF000000u;
+        for (int i = first; i <= last; ++i, p += 4) std::memcpy(p, &colour, 4);
         return;
     }
-    const uint8_t* m = s.mask ? s.mask + size_t(i) * 4 : nullptr;
-    if (!m || m[3] == 0) return;
-    // The fill colour over the target pixel, the mask's alpha as opacity.
-    const float a = float(m[3]) / 255.0f;
-    const float b = (float(p[3]) / 255.0f) * (1.0f - a);
-    const float t = a + b;
-    for (int k = 0; k < 3; ++k) p[k] = uint8_t((float(m_fillColour[size_t(k)]) * a + float(p[k]) * b) / t);
-    p[3] = uint8_t(std::min(255.0f, t * 255.0f));
+    for (int i = first; i <= last; ++i, p += 4) {
+        const uint8_t* m = s.mask ? s.mask + size_t(i) * 4 : nullptr;
+        if (!m || m[3] == 0) continue;
+        // The fill colour over the target pixel, the mask's alpha as opacity.
+        const float a = float(m[3]) / 255.0f;
+        const float b = (float(p[3]) / 255.0f) * (1.0f - a);
+        const float t = a + b;
+        for (int k = 0; k < 3; ++k) p[k] = uint8_t((float(m_fillColour[size_t(k)]) * a + float(p[k]) * b) / t);
+        p[3] = uint8_t(std::min(255.0f, t * 255.0f));
+    }
 }
 
 void FloodFill::linearFill(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
                            const std::shared_ptr<Layer>&, const int& column, const int& row) {
-    const int width = m_x1 - m_x0;
     Segment s = segment(column, row);
-    paint(s, column - s.base);
-    int left = column;
-    for (;;) {
-        const int n = left - 1;
-        if (n < 0) break;
-        if (n < s.first) s = segment(n, row);
-        const int i = n - s.base;
-        if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) break;
-        paint(s, i);
-        left = n;
-    }
-    s = segment(column, row);
-    int right = column;
-    for (;;) {
-        const int n = right + 1;
-        if (n >= width) break;
-        if (n > s.last) s = segment(n, row);
-        const int i = n - s.base;
-        if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) break;
-        paint(s, i);
-        right = n;
-    }
-    m_spans.push_back({left, right, row});
+    fillRun(s, column);
 }
 
-void FloodFill::scanRow(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
-                        const std::shared_ptr<Layer>& target, int left, int right, int row) {
-    for (int c = left; c <= right;) {
-        Segment s = segment(c, row);
-        const int end = std::min(right, s.last);
-        for (; c <= end; ++c) {
-            const int i = c - s.base;
-            if ((s.visited && s.visited[i]) || !matches(s.source ? s.source + size_t(i) * 4 : nullptr)) continue;
-            linearFill(source, mask, target, c, row);
-            s = segment(c, row);
+// The run is found first and painted after: every pixel of it is read
+// before any is painted, as when painting along the way (the walk never
+// reads a pixel twice), also when the source or mask is the target.
+int FloodFill::fillRun(Segment& home, int column) {
+    const int width = m_x1 - m_x0, row = home.row;
+    int left = column, right = column;
+    // Leftwards, a tile segment at a time.
+    for (Segment s = home;;) {
+        const int stop = s.first - s.base;
+        const int i = walk<true>(s, left - 1 - s.base, stop - 1, -1);
+        left = i + 1 + s.base;
+        if (i >= stop || left == 0) break;
+        s = segment(left - 1, row);
+    }
+    // Rightwards.
+    for (Segment s = home;;) {
+        const int stop = s.last - s.base;
+        const int i = walk<true>(s, right + 1 - s.base, stop + 1, 1);
+        right = i - 1 + s.base;
+        if (i <= stop || right == width - 1) break;
+        s = segment(right + 1, row);
+    }
+    if (left >= home.first && right <= home.last) {
+        paintRange(home, left - home.base, right - home.base);
+    } else {
+        for (int c = left; c <= right;) {
+            Segment s = segment(c, row);
+            const int end = std::min(right, s.last);
+            paintRange(s, c - s.base, end - s.base);
+            if (s.base == home.base) home = s; // the caller's copy sees the new tile
+            c = end + 1;
         }
+    }
+    m_spans.push_back({left, right, row});
+    return right;
+}
+
+void FloodFill::scanRow(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
+                        int left, int right, int row) {
+    Segment s = segment(left, row);
+    for (int c = left; c <= right;) {
+        if (c > s.last) s = segment(c, row);
+        const int end = std::min(right, s.last) - s.base;
+        const int i = walk<false>(s, c - s.base, end + 1, 1);
+        if (i > end) {
+            c = end + s.base + 1;
+            continue;
+        }
+        // Everything up to the run's right end is painted now.
+        c = fillRun(s, i + s.base) + 1;
     }
 }
 
@@ -232,9 +288,10 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
                         uint8_t(premultiplied(p[2], a)), uint8_t(a)};
     }
 
-    m_lastRaw = 0;
-    m_lastMatch = m_transparentMatches = m_seedColour[0] <= m_tolerance && m_seedColour[1] <= m_tolerance &&
+    m_transparentMatches = m_seedColour[0] <= m_tolerance && m_seedColour[1] <= m_tolerance &&
                            m_seedColour[2] <= m_tolerance && m_seedColour[3] <= m_tolerance;
+    m_cacheRaw.fill(0);
+    m_cacheMatch.fill(m_transparentMatches);
     const int seedColumn = x - m_x0, seedRow = y - m_y0;
     linearFill(source, mask, target, seedColumn, seedRow);
     const int h = int(height);

@@ -58,11 +58,22 @@ private:
     // (column, row) and queues it.
     void linearFill(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
                     const std::shared_ptr<Layer>& target, const int& column, const int& row);
+    // The same for a column of segment s (which follows the target tile if
+    // the paint creates it), returning the run's right end.
+    int fillRun(Segment& s, int column);
     Segment segment(int column, int row) const;
-    bool matches(const uint8_t* pixel) const;
+    // Whether a pixel of these raw bytes joins the region.
+    inline bool matches(uint32_t raw) const;
+    // From pixel i of the segment towards end (exclusive) by step: the first
+    // pixel that is not open (Open) or that is (!Open), else end. Open
+    // pixels are unvisited and match.
+    template <bool Open>
+    inline int walk(const Segment& s, int i, int end, int step) const;
+    bool compare(uint32_t raw) const;
     // Creates the target tile and the visited cell on first touch.
     void touch(Segment& s);
-    void paint(Segment& s, int i);
+    // Paints columns first .. last of one row (inside one segment).
+    void paintRange(Segment& s, int first, int last);
     void scanRow(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
                  const std::shared_ptr<Layer>& target, int left, int right, int row);
     void release();
@@ -83,9 +94,12 @@ private:
     bool m_hasMask = false;
     bool m_sourceIsTarget = false, m_maskIsTarget = false;
     bool m_transparentMatches = false;
-    // The last pixel compared and its answer; raw 0 is transparent black.
-    mutable uint32_t m_lastRaw = 0;
-    mutable bool m_lastMatch = false;
+    // Answers for recently compared pixel values, direct-mapped on the raw
+    // bytes. Raw 0 (transparent black) always maps to slot 0, so every slot
+    // starts out holding its answer.
+    static constexpr int kCacheBits = 6;
+    mutable std::array<uint32_t, 1 << kCacheBits> m_cacheRaw{};
+    mutable std::array<bool, 1 << kCacheBits> m_cacheMatch{};
 };
 
 } // namespace LayerUtils
