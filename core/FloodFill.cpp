@@ -22,6 +22,9 @@ int truncated(float v) {
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
+// Visited cells kept for the next fill: 4 MB at most.
+constexpr size_t kSpareCells = 256;
+
 } // namespace
 
 FloodFill::FloodFill() = default;
@@ -60,6 +63,8 @@ FloodFill& FloodFill::operator=(FloodFill&& other) noexcept {
 FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
+    for (auto& cell : m_visited)
+        if (cell && m_spareCells.size() < kSpareCells) m_spareCells.push_back(std::move(cell));
     m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
@@ -144,7 +149,13 @@ void FloodFill::touch(Segment& s) {
     std::shared_ptr<Tile> tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
     m_target->updateTile(tile);
     tile->empty = false;
-    m_visited[s.cell].reset(new uint8_t[128 * 128]());
+    if (m_spareCells.empty()) {
+        m_visited[s.cell].reset(new uint8_t[128 * 128]());
+    } else {
+        m_visited[s.cell] = std::move(m_spareCells.back());
+        m_spareCells.pop_back();
+        std::memset(m_visited[s.cell].get(), 0, 128 * 128);
+    }
     m_targetGrid.pixels[s.cell] = tile->pixels;
     if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
     if (m_maskIsTarget) m_maskGrid.pixels[s.cell] = tile->pixels;

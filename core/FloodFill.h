@@ -83,6 +83,8 @@ private:
     // Visited flags in 128 x 128 cells on the tile grid, made on first
     // touch: a small region over a large canvas clears only what it uses.
     std::vector<std::unique_ptr<uint8_t[]>> m_visited;
+    // Cells of earlier fills, reused (fills usually come one after another).
+    std::vector<std::unique_ptr<uint8_t[]>> m_spareCells;
     std::array<uint8_t, 3> m_fillColour{};
     // Premultiplied red, green, blue, then alpha.
     std::array<uint8_t, 4> m_seedColour{};

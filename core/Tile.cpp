@@ -2,6 +2,8 @@
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <new>
 #include <utility>
 
@@ -9,15 +11,48 @@ const uint32_t Tile::fileVersion = 1;
 
 namespace {
 constexpr std::align_val_t kAlign{64};
+
+// Freed buffers of layer tiles, kept for the next ones: fills and effects
+// make and drop hundreds of tiles at a time, and memory handed back to the
+// system costs a page fault per 4 KB when it is touched again.
+constexpr uint64_t kPooledBytes = 128 * 128 * 4;
+constexpr size_t kPoolLimit = 256; // 16 MB
+struct BufferPool {
+    std::mutex lock;
+    std::vector<uint8_t*> buffers;
+};
+// Never destroyed: tiles of static objects may be freed after it would be.
+BufferPool& bufferPool() {
+    static BufferPool* pool = new BufferPool;
+    return *pool;
 }
+} // namespace
 
 uint8_t* Tile::allocate(uint64_t bytes) {
     if (bytes == 0) return nullptr;
+    if (bytes == kPooledBytes) {
+        BufferPool& pool = bufferPool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (!pool.buffers.empty()) {
+            uint8_t* p = pool.buffers.back();
+            pool.buffers.pop_back();
+            return p;
+        }
+    }
     return static_cast<uint8_t*>(::operator new(size_t(bytes), kAlign));
 }
 
-void Tile::release(uint8_t* p) {
-    if (p) ::operator delete(p, kAlign);
+void Tile::release(uint8_t* p, uint64_t bytes) {
+    if (!p) return;
+    if (bytes == kPooledBytes) {
+        BufferPool& pool = bufferPool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (pool.buffers.size() < kPoolLimit) {
+            pool.buffers.push_back(p);
+            return;
+        }
+    }
+    ::operator delete(p, kAlign);
 }
 
 Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
@@ -39,7 +74,7 @@ Tile& Tile::operator=(const Tile& other) {
     if (this == &other) return *this;
     if (byteCount() != other.byteCount()) {
         uint8_t* fresh = allocate(other.byteCount());
-        release(pixels);
+        release(pixels, byteCount());
         pixels = fresh;
     }
     empty = other.empty;
@@ -51,7 +86,7 @@ Tile& Tile::operator=(const Tile& other) {
     return *this;
 }
 
-Tile::~Tile() { release(pixels); }
+Tile::~Tile() { release(pixels, byteCount()); }
 
 uint64_t Tile::memSize() const { return byteCount() + 32; }
 
@@ -91,7 +126,7 @@ bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_
 
     if (expected != byteCount()) {
         uint8_t* fresh = allocate(expected);
-        release(pixels);
+        release(pixels, byteCount());
         pixels = fresh;
     }
     size = newSize;

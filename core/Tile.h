@@ -53,5 +53,6 @@ public:
 
 private:
     static uint8_t* allocate(uint64_t bytes);
-    static void release(uint8_t* p);
+    // bytes: what p was allocated with.
+    static void release(uint8_t* p, uint64_t bytes);
 };
