@@ -86,6 +86,39 @@ TEST(FloodFill, MatchesTheRegionDefinition) {
     }
 }
 
+// Long runs over several tiles, cut by walls with gaps and dotted with
+// near-background pixels; one fill object for every fill, so each starts
+// from what the one before left behind.
+TEST(FloodFill, LongRunsAcrossTilesWithOneFillObject) {
+    auto src = std::make_shared<Layer>();
+    const int x0 = -200, y0 = -130, w = 520, h = 260;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const bool wall = (y % 40 == 0 && (x + 3 * y) % 300 > 25) || (x % 97 == 0 && (y + 400) % 180 > 20);
+            if (wall)
+                put(*src, x, y, {0, 0, 0, 255});
+            else if ((x * 7 + y * 13) % 29 == 0)
+                put(*src, x, y, {110, 160, 190, 255});
+            else if (x < 250)  // the rest has no tiles: transparent
+                put(*src, x, y, {100, 150, 200, 255});
+        }
+    LayerUtils::FloodFill f;
+    struct Case {
+        float tolerance;
+        int sx, sy;
+    } cases[] = {{0, 1, 1}, {0.5f, 1, 1}, {0, 1, 1}, {0, 300, 50}, {0.05f, -150, -100}};
+    for (const Case& c : cases) {
+        auto target = std::make_shared<Layer>();
+        f.floodFill(src, nullptr, target, G3D::Rect2D::xywh(float(x0), float(y0), float(w), float(h)), c.tolerance,
+                    kRed, c.sx, c.sy);
+        const auto expected = referenceRegion(*src, x0, y0, w, h, int(c.tolerance * 255), c.sx, c.sy);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                ASSERT_EQ(painted(*target, x, y), bool(expected[size_t((y - y0) * w + (x - x0))]))
+                    << "tolerance " << c.tolerance << " seed " << c.sx << "," << c.sy << " at " << x << "," << y;
+    }
+}
+
 TEST(FloodFill, TransparentPixelsAreAlikeAndMissingTilesAreTransparent) {
     auto src = std::make_shared<Layer>();
     put(*src, 5, 5, {255, 255, 255, 0});  // invisible white

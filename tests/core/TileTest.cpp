@@ -4,6 +4,7 @@
 #include "TileUtils.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using G3D::BinaryInput;
@@ -71,6 +72,27 @@ TEST(Tile, NewTileIsEmptyAndZero) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(t.pixels) % 64, 0u);
     std::vector<uint8_t> zero(65536, 0);
     EXPECT_EQ(std::memcmp(t.pixels, zero.data(), zero.size()), 0);
+}
+
+// Freed tile buffers are handed out again: a new tile never shows the
+// pixels of one freed before it, and a tile left uninitialised on request
+// still gets a buffer of its own.
+TEST(Tile, NewTilesAfterFreedOnesAreZero) {
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<Tile>> tiles;
+        for (int i = 0; i < 40; ++i) {
+            auto t = std::make_unique<Tile>(128, i, round);
+            for (size_t b = 0; b < t->byteCount(); ++b) ASSERT_EQ(t->pixels[b], 0) << round << " " << i;
+            std::memset(t->pixels, 0xAB, size_t(t->byteCount()));
+            tiles.push_back(std::move(t));
+        }
+        auto raw = std::make_unique<Tile>(128, 0, 0, Tile::Uninitialised{});
+        ASSERT_TRUE(raw->pixels);
+        for (const auto& t : tiles) EXPECT_NE(raw->pixels, t->pixels);
+    }
+    // Other sizes bypass the kept buffers and still start at zero.
+    Tile odd(7, 0, 0);
+    for (size_t b = 0; b < odd.byteCount(); ++b) ASSERT_EQ(odd.pixels[b], 0);
 }
 
 TEST(Tile, CopyOwnsItsPixelsAndKeepsTheStamp) {
