@@ -1,9 +1,11 @@
 #include "Track.h"
+#include "Clip.h"
 #include "Guid.h"
 #include "Project.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include <algorithm>
+#include <map>
 
 const unsigned int Track::fileVersion = 2;
 
@@ -65,6 +67,18 @@ void Track::removeSelectedClip(const std::string& uuid) {
 
 void Track::clearSelection() {
     m_selectedClips.clear();
+}
+
+// Reordering follows the clips' own times, which are saved already, so it
+// does not mark the project.
+void Track::updateClipOrder(Project* project) {
+    if (!project) return;
+    // A multimap puts equal keys after the ones already there.
+    std::multimap<int64_t, std::string> byStart;
+    for (const std::string& uuid : m_clips)
+        if (std::shared_ptr<Clip> clip = project->clip(uuid)) byStart.emplace(clip->timelineIn(), uuid);
+    m_clips.clear();
+    for (const auto& entry : byStart) m_clips.push_back(entry.second);
 }
 
 bool Track::streamOut(G3D::BinaryOutput& out, std::string&) const {

@@ -39,6 +39,10 @@ public:
     void removeSelectedClip(const std::string& uuid);
     void clearSelection();
 
+    // Sorts the clips by their start on the timeline (clips starting
+    // together keep their order) and drops uuids the project has no clip for.
+    void updateClipOrder(Project* project);
+
     // Only the first selected clip is stored.
     bool streamOut(G3D::BinaryOutput& out, std::string& error) const;
     bool streamIn(G3D::BinaryInput& in, std::string& error);

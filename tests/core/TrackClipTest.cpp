@@ -200,6 +200,24 @@ TEST(TrackTest, RecordLayoutSelectionAndOlderVersion) {
     EXPECT_THROW(broken.streamIn(in, error), const char*);
 }
 
+TEST(TrackTest, UpdateClipOrderSortsByStartAndDropsUnknownClips) {
+    Project project;
+    Track track("A");
+    const std::pair<const char*, int64_t> clips[] = {{"late", 5000}, {"first", 1000}, {"second", 1000}};
+    for (const auto& [name, start] : clips) {
+        auto clip = std::make_shared<Clip>("", std::string(name) + ".wav");
+        clip->setUuid(name);
+        clip->setTimelineIn(start);
+        project.addClip(clip);
+        track.addClip(name);
+    }
+    track.addClip("gone");
+    track.updateClipOrder(&project);
+    EXPECT_EQ(track.clips(), (std::deque<std::string>{"first", "second", "late"}));
+    track.updateClipOrder(nullptr);
+    EXPECT_EQ(track.clips().size(), 3u);
+}
+
 // Every edit the user would want saved marks the owning project; setting a
 // value that is already there, and selecting, do not.
 TEST(TrackTest, EditsMarkTheProjectChanged) {
@@ -244,6 +262,7 @@ TEST(TrackTest, EditsMarkTheProjectChanged) {
     track->clearSelection();
     track->removeClip("not there");
     clip->setFullFilepath("/media/b.wav");
+    track->updateClipOrder(&project);
     EXPECT_FALSE(project.changedSinceSave());
 
     // Without a project nothing is marked, and nothing breaks.
