@@ -1,7 +1,7 @@
 #include "GLG3D/ArticulatedModel.h"
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace G3D {
 
@@ -17,6 +17,42 @@ uint64_t mixBits(uint64_t h, const void* p, size_t n) {
 }
 
 bool usable(const Vector3& n) { return n.isFinite() && n.squaredLength() > 1e-12f; }
+
+// Open addressing over int payloads, probed linearly from a 64-bit hash.
+// Callers walk the probe chain and decide what matches: one hash may hold
+// several entries (vertices at one position with different normals).
+class FlatIndex {
+public:
+    explicit FlatIndex(size_t n) {
+        size_t cap = 16;
+        while (cap < 2 * n) cap <<= 1;
+        m_slots.assign(cap, -1);
+        m_hashes.resize(cap);
+        m_mask = cap - 1;
+    }
+    // Calls match(payload) for each entry with this hash until it returns
+    // true (the payload is returned) or the chain ends (-1; slot is where an
+    // insert goes).
+    template <class Match>
+    int find(uint64_t h, Match match, size_t& slot) const {
+        for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask) {
+            if (m_slots[i] < 0) {
+                slot = i;
+                return -1;
+            }
+            if (m_hashes[i] == h && match(m_slots[i])) return m_slots[i];
+        }
+    }
+    void insert(size_t slot, uint64_t h, int payload) {
+        m_slots[slot] = payload;
+        m_hashes[slot] = h;
+    }
+
+private:
+    std::vector<int> m_slots;
+    std::vector<uint64_t> m_hashes;
+    size_t m_mask = 0;
+};
 
 // A candidate output vertex: the source vertex it copies and its normal.
 struct Candidate {
@@ -91,22 +127,16 @@ private:
         std::vector<int> group(v.size());
         int groups = 0;
         {
-            std::unordered_map<uint64_t, std::vector<int>> byHash;
-            byHash.reserve(v.size());
+            FlatIndex byPosition(size_t(v.size()));
             std::vector<Vector3> groupPos;
             for (size_t i = 0; i < size_t(v.size()); ++i) {
                 const uint64_t h = mixBits(1469598103934665603ull, &v[i].position, sizeof(Vector3));
-                auto& bucket = byHash[h];
-                int found = -1;
-                for (int gi : bucket)
-                    if (groupPos[size_t(gi)] == v[i].position) {
-                        found = gi;
-                        break;
-                    }
+                size_t slot = 0;
+                int found = byPosition.find(h, [&](int gi) { return groupPos[size_t(gi)] == v[i].position; }, slot);
                 if (found < 0) {
                     found = groups++;
                     groupPos.push_back(v[i].position);
-                    bucket.push_back(found);
+                    byPosition.insert(slot, h, found);
                 }
                 group[i] = found;
             }
@@ -169,27 +199,23 @@ private:
         std::vector<int> remap(m_candidates.size());
         std::vector<int> kept;
         kept.reserve(m_candidates.size());
-        std::unordered_map<uint64_t, std::vector<int>> byKey;
-        if (allow) byKey.reserve(m_candidates.size());
+        FlatIndex byKey(allow ? m_candidates.size() : 0);
         for (size_t i = 0; i < m_candidates.size(); ++i) {
             const Candidate& c = m_candidates[i];
             int found = -1;
-            std::vector<int>* bucket = nullptr;
+            size_t slot = 0;
+            const uint64_t h = allow ? key(c.source) : 0;
             if (allow) {
-                bucket = &byKey[key(c.source)];
-                for (int k : *bucket) {
+                found = byKey.find(h, [&](int k) {
                     const Candidate& o = m_candidates[size_t(kept[size_t(k)])];
-                    if (sameAttributes(o.source, c.source) &&
-                        (o.normal == c.normal || o.normal.direction().dot(c.normal.direction()) >= cosWeld)) {
-                        found = k;
-                        break;
-                    }
-                }
+                    return sameAttributes(o.source, c.source) &&
+                           (o.normal == c.normal || o.normal.direction().dot(c.normal.direction()) >= cosWeld);
+                }, slot);
             }
             if (found < 0) {
                 found = int(kept.size());
                 kept.push_back(int(i));
-                if (bucket) bucket->push_back(found);
+                if (allow) byKey.insert(slot, h, found);
             }
             remap[i] = found;
         }
