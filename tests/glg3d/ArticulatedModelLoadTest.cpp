@@ -121,6 +121,26 @@ TEST(ModelFileLoad, ObjGroupsMaterialsAndCaseInsensitiveNames) {
     EXPECT_EQ(colours["blue"], Color4(0, 0, 1, 1));
 }
 
+TEST(ModelFileLoad, ObjAndItsMaterialsInsideAnArchive) {
+    TempDir dir;
+    const std::string zip = dir.file("pack.lbp");  // a data pack: a zip whatever its extension
+    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                            " -c 'import sys, zipfile\n"
+                            "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                            "z.writestr(\"Models/box.obj\", sys.argv[2])\n"
+                            "z.writestr(\"Models/box.mtl\", \"newmtl green\\nKd 0 1 0\\n\")\n"
+                            "z.close()' '" +
+                            zip + "' 'mtllib box.mtl\nusemtl green\n" + kBoxObj + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ArticulatedModel::Specification spec;
+    spec.filename = zip + "/Models/box.obj";
+    auto model = ArticulatedModel::create(spec, "box");
+    ASSERT_EQ(model->meshArray().size(), 1u);
+    EXPECT_EQ(triangleCount(*model), 12);
+    ASSERT_TRUE(model->meshArray()[0]->material);
+    EXPECT_EQ(model->meshArray()[0]->material->specification().lambertianConstant, Color4(0, 1, 0, 1));
+}
+
 TEST(ModelFileLoad, ThreeDsIsPresentedYUp) {
     TempDir dir;
     // 3DS files are Z-up: the point at z = 2 must come out at y = 2.
