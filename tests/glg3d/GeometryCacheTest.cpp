@@ -10,6 +10,7 @@
 using namespace G3D;
 using quilltest::CerrCapture;
 using quilltest::TempDir;
+using Part = ArticulatedModel::Part;
 
 namespace {
 
@@ -191,6 +192,23 @@ TEST(GeometryCache, RoundTripKeepsEverything) {
         EXPECT_TRUE(a.cframe.fuzzyEq(b.cframe)) << a.name;
         EXPECT_TRUE(a.inverseBindPoseTransform.fuzzyEq(b.inverseBindPoseTransform)) << a.name;
     }
+    // In the file the part records come in name order, whatever the part order.
+    const auto file = readBytes(dir.file("rig.lbg"));
+    const std::string text(file.begin(), file.end());
+    std::vector<size_t> at;
+    for (const char* name : {"alpha", "mid", "zeta"}) {
+        const Part& p = model->partArray()[size_t(model->partIndex(name))];
+        BinaryOutput record("<memory>", G3D_LITTLE_ENDIAN);
+        record.writeString(p.name);
+        for (const CoordinateFrame& f : {p.cframe, p.inverseBindPoseTransform}) {
+            for (int c = 0; c < 3; ++c) record.writeVector3(f.rotation.column(c));
+            record.writeVector3(f.translation);
+        }
+        at.push_back(text.find(std::string(reinterpret_cast<const char*>(record.getCArray()), size_t(record.size()))));
+        ASSERT_NE(at.back(), std::string::npos) << name;
+    }
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_LT(at[1], at[2]);
     EXPECT_EQ(back->rootArray(), model->rootArray());
     EXPECT_EQ(back->boneArray(), model->boneArray());
 
