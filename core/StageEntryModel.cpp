@@ -26,6 +26,22 @@ std::shared_ptr<G3D::ArticulatedModel> modelOf(const std::shared_ptr<G3D::Entity
     return v ? v->articulatedModel() : nullptr;
 }
 
+// A copied entry gets its own engine entity and its own model object (sharing
+// geometry, meshes and materials), so renaming the copy or giving it another
+// material never changes the entry it was copied from.
+std::shared_ptr<G3D::Entity> ownEntityCopy(const std::shared_ptr<G3D::Entity>& source, const std::string& name) {
+    auto v = std::dynamic_pointer_cast<G3D::VisibleEntity>(source);
+    if (!v) return nullptr;
+    auto e = G3D::VisibleEntity::create(*v);
+    if (auto m = v->articulatedModel()) {
+        const auto pose = e->articulatedModelPose();
+        e->setModel(G3D::ArticulatedModel::create(*m));
+        e->articulatedModelPose() = pose;
+    }
+    e->setName(name);
+    return e;
+}
+
 using ParserLoader = dlloader::DLLoader<ModelBaseParser>;
 
 // The parser plug-ins, opened once per process and never closed.
@@ -104,22 +120,20 @@ StageEntryModel::StageEntryModel(const StageEntryModel& other)
       m_referenceLoaded(other.m_referenceLoaded), m_referenceLibrary(other.m_referenceLibrary),
       m_referenceFilename(other.m_referenceFilename), m_exportObjectLabel(other.m_exportObjectLabel),
       m_exportFilePath(other.m_exportFilePath) {
-    if (auto v = std::dynamic_pointer_cast<G3D::VisibleEntity>(other.m_entity)) {
-        auto e = G3D::VisibleEntity::create(*v);
-        e->setName(uuid());
-        m_entity = e;
-    }
+    m_entity = ownEntityCopy(other.m_entity, uuid());
 }
 
 StageEntryModel& StageEntryModel::operator=(const StageEntryModel& other) {
     if (this == &other) return *this;
     StageEntry::operator=(other);
+    m_entity = ownEntityCopy(other.m_entity, uuid());
     m_material = other.m_material;
     m_reference = other.m_reference;
     m_referenceLoaded = other.m_referenceLoaded;
     m_referenceLibrary = other.m_referenceLibrary;
     m_referenceFilename = other.m_referenceFilename;
-    m_loadedReferencePath = other.m_loadedReferencePath;
+    // The cache use this entry holds (if any) stays its own to give back: taking
+    // the source's key would give one use back twice and leak this one.
     m_exportObjectLabel = other.m_exportObjectLabel;
     m_exportFilePath = other.m_exportFilePath;
     return *this;

@@ -104,6 +104,22 @@ TEST(ModelReference, CountsUsesAndFreesWithTheLast) {
     load(a, project, path);
     StageEntryModel copy(a);
     EXPECT_EQ(copy.referenceCount(&project), 0);
+    // The copy's model is its own object over the same geometry: renaming the
+    // copy leaves the source's model alone.
+    ASSERT_TRUE(shown(copy));
+    EXPECT_NE(shown(copy), shown(a));
+    EXPECT_EQ(shown(copy)->meshArray()[0], shown(a)->meshArray()[0]);
+    copy.setUuid("copy-uuid");
+    copy.updateArticulatedModelUuid();
+    EXPECT_EQ(shown(copy)->name(), "copy-uuid");
+    EXPECT_NE(shown(a)->name(), "copy-uuid");
+    // Assignment behaves like the copy and keeps no claim on the source's use.
+    StageEntryModel assigned;
+    assigned = a;
+    EXPECT_NE(shown(assigned), shown(a));
+    EXPECT_EQ(assigned.referenceCount(&project), 0);
+    assigned.unloadReference(&project, false);
+    EXPECT_EQ(cacheCount(project, path), 1);
     copy.unloadReference(&project, false);
     EXPECT_EQ(cacheCount(project, path), 1);
     a.unloadReference(&project, false);
