@@ -15,7 +15,7 @@
 #include "ProjectSettings.h"
 #include "Track.h"
 
-unsigned int Project::fileVersion = 203;
+const unsigned int Project::fileVersion = 203;
 unsigned int Project::headerVersion = 1;
 
 namespace {

@@ -35,7 +35,7 @@ enum class ProjectNotesType : int32_t { ShowOnOpenFirstOnly = 0, ShowOnOpenAlway
 // stores all of it but the panels' own pictures.
 class QUILLCORE_API Project {
 public:
-    static unsigned int fileVersion;
+    static const unsigned int fileVersion;
     // Written into every saved file; a load stores the version it read.
     static unsigned int headerVersion;
 
@@ -198,6 +198,7 @@ protected:
                                UuidTable& uuidTable, std::string& error);
 
 private:
+    bool writeWasteBinInfoFile();
     bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
 
     ProjectData* m;

@@ -83,8 +83,10 @@ bool Project::saveSettings(G3D::BinaryOutput& s, std::string& error) {
     return m->settings->save(s, error);
 }
 
-void Project::saveWasteBinInfoFile() {
-    if (!m->panelWasteBin || m->currentFilePath.empty()) return;
+void Project::saveWasteBinInfoFile() { writeWasteBinInfoFile(); }
+
+bool Project::writeWasteBinInfoFile() {
+    if (!m->panelWasteBin || m->currentFilePath.empty()) return true;
     const std::string folder = wasteBinFolderPath();
     {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
@@ -93,12 +95,14 @@ void Project::saveWasteBinInfoFile() {
     }
     const std::string path = folder + "/PanelWasteBinRestoreInfo.qmw";
     *out << "wastePanelPath " << path << std::endl;
-    m->panelWasteBin->save(path);
+    return m->panelWasteBin->save(path);
 }
 
 bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     *out << "Project::save" << std::endl;
-    if (writeWasteBinInfo) saveWasteBinInfoFile();
+    // A restore file that could not be written makes the save fail (after
+    // the project file is written): the bin would be lost on the next load.
+    const bool wasteBinWritten = !writeWasteBinInfo || writeWasteBinInfoFile();
     const std::string path = m->currentFilePath;
     if (path.empty()) {
         error += "No Project file path specified.\n";
@@ -210,6 +214,11 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     if (!moveOnto(temp, path, reason)) {
         error += "Error occured finalizing Project file to disk \"" + temp + "\" -> \"" + path + "\" (" + reason +
                  ").\n";
+        return false;
+    }
+    if (!wasteBinWritten) {
+        error += "Waste bin restore file could not be saved \"" + wasteBinFolderPath() +
+                 "/PanelWasteBinRestoreInfo.qmw\".\n";
         return false;
     }
     m->changedSinceSave = false;

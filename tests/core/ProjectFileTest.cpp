@@ -154,6 +154,23 @@ TEST(ProjectFile, FailedFinalMoveIsAFailedSave) {
     EXPECT_EQ(fromTemp.panelCount(), 1u);
 }
 
+TEST(ProjectFile, UnwritableWasteBinIsAFailedSave) {
+    QuietLog quiet;
+    ScratchFolder scratch("projfile-wastebin");
+    ProjectOnDisk disk(scratch, {"A"});
+    // A file where the waste-bin folder belongs.
+    panels::writeFile(disk.project->wasteBinFolderPath(), {1, 2, 3});
+    std::string error;
+    EXPECT_FALSE(disk.project->save(error, false, true));
+    EXPECT_NE(error.find("Waste bin restore file could not be saved"), std::string::npos) << error;
+    EXPECT_TRUE(disk.project->changedSinceSave());
+    // The project file itself was written; without the bin the save is whole.
+    EXPECT_TRUE(fs::is_regular_file(disk.path));
+    std::string again;
+    EXPECT_TRUE(disk.project->save(again, false, false)) << again;
+    EXPECT_FALSE(disk.project->changedSinceSave());
+}
+
 TEST(ProjectFile, UnsavablePathFails) {
     QuietLog quiet;
     Project p;
