@@ -104,9 +104,19 @@ void CBORInput::skipItem(int depth) {
         break;
     }
     case CBORMajorType::Tag:
+        // We never write tags, but a foreign writer may: step over the tag
+        // number and the item it tags so the rest of the document stays in step.
+        if (depth >= maxNesting) throw "CBOR items nested too deeply";
+        readLength();
+        readHeader();
+        skipItem(depth + 1);
         break;
     case CBORMajorType::SimpleFloat:
-        if (header == 0xFA) {
+        if (header == 0xF8) {
+            skip(1);
+        } else if (header == 0xF9) {
+            skip(2);
+        } else if (header == 0xFA) {
             skip(4);
         } else if (header == 0xFB) {
             skip(8);

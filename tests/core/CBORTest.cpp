@@ -607,9 +607,11 @@ TEST(CBORInput, SkipItemTakesExactlyTheItem) {
         {"true", "F5 FF", 1},
         {"empty map", "A0 FF", 1},
         {"map with vector", "A1 61 76 83 FA 00 00 00 00 FA 00 00 00 00 FA 00 00 00 00 FF", 19},
-        // Unsupported items: only the header goes, the reader is out of step.
-        {"tag", "C1 1A 00 00 00 00", 1},
-        {"half float", "F9 3C 00", 1},
+        // Items we never write but a foreign writer may: skipped whole.
+        {"tag", "C1 1A 00 00 00 00 FF", 6},
+        {"tag of a tag in a map", "A1 61 74 C1 D8 20 63 61 62 63 FF", 10},
+        {"half float", "F9 3C 00 FF", 3},
+        {"simple value", "F8 20 FF", 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(consumed(hex(c.bytes), [](CBORInput& in) { in.skipItem(); }), c.length) << c.what;
@@ -641,6 +643,8 @@ TEST(CBORInput, DamagedDataThrowsInsteadOfOverreading) {
         {"map of 2^64-1 pairs", hex("BB FF FF FF FF FF FF FF FF 00"), skip},
         {"map count twice the bytes", hex("A2 61 61 01"), skip},
         {"nested too deeply", nested(CBORInput::maxNesting + 1), skip},
+        {"tags nested too deeply", Bytes(CBORInput::maxNesting + 2, 0xC1), skip},
+        {"tag with nothing after it", hex("C1"), skip},
         {"short argument", hex("1A 00 00"), [](CBORInput& in) { in.readInt(); }},
         {"short length", hex("99 00"), [](CBORInput& in) { in.readLength(); }},
         {"short single", hex("FA 3F 80"), [](CBORInput& in) { in.readFloat(); }},
