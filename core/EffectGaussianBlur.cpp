@@ -208,10 +208,13 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // horizontal pass (an even number, so the vectors stay aligned).
     const int pairs = (W + 1) / 2, padPairs = (r + 5) / 2, rowPairs = pairs + 2 * padPairs;
     Scratch& s = *job.scratch;
-    u32x8* qAll = s.q.reserve(size_t(H) * size_t(pairs));
-    // Straight from the source tiles: no copy of the region first.
-    for (int y = 0; y < H; ++y) {
-        uint32_t* q = reinterpret_cast<uint32_t*>(qAll + size_t(y) * size_t(pairs));
+    // Quantities of the rows the vertical pass reads, y - r .. y + r + 2 at
+    // row y, in a ring small enough for the first-level cache; each row is
+    // made once, straight from the source tiles.
+    const int ringRows = 2 * r + 3;
+    u32x8* ring = s.q.reserve(size_t(ringRows) * size_t(pairs));
+    auto makeRow = [&](int y) __attribute__((always_inline)) {
+        uint32_t* q = reinterpret_cast<uint32_t*>(ring + size_t(y % ringRows) * size_t(pairs));
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
         for (int x = 0; x < W;) {
@@ -223,13 +226,14 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             x += n;
         }
         if (W % 2 != 0) std::memset(q + size_t(W) * 4, 0, 16);
-    }
+    };
     const u32x8 zero{};
     const u32x8* zeroRow = s.zero.assign(size_t(pairs));
     // Rows outside the region add nothing.
-    auto qRow = [&](int y) -> const u32x8* {
-        return y >= 0 && y < H ? qAll + size_t(y) * size_t(pairs) : zeroRow;
+    auto qRow = [&](int y) __attribute__((always_inline)) -> const u32x8* {
+        return y >= 0 && y < H ? ring + size_t(y % ringRows) * size_t(pairs) : zeroRow;
     };
+    for (int k = std::max(0, job.oy0 - r); k <= std::min(H - 1, job.oy0 + r + 1); ++k) makeRow(k);
 
     // Vertical state per column: the tent at the current row and its step
     // to the next row.
@@ -290,10 +294,12 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 hs += d >= 1 ? v : -v;
             }
             const u32x8 low = {~0u, ~0u, ~0u, (1u << kPackedShift) - 1, ~0u, ~0u, ~0u, (1u << kPackedShift) - 1};
-            for (int x = job.ox0; x < job.ox1; x += 2, out += 8) {
+            const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
+            const u32x8* columnPair = columnPairs;
+            for (int x = job.ox0; x < job.ox1; x += 2, out += 8, ++columnPair) {
                 const u32x8 alpha = h & low;
                 const u32x8 den = alpha + (h >> kPackedShift);
-                const u32x8 weight = uint32_t(rowWeight) * columnPairs[(x - job.ox0) / 2];
+                const u32x8 weight = rowWeights * *columnPair;
                 const i32x8 num = i32x8(alpha);
                 const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
                 i32x8 q;
@@ -340,6 +346,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         }
 
         if (y + 1 < job.oy1) {
+            if (y + r + 2 < H) makeRow(y + r + 2);
             const u32x8* a = qRow(y + r + 2);
             const u32x8* b = qRow(y + 1);
             const u32x8* c = qRow(y - r);
