@@ -28,8 +28,13 @@ void Effect::setLayers(std::shared_ptr<Layer> source, std::shared_ptr<Layer> des
 void Effect::setMaskLayer(std::shared_ptr<Layer> mask) { m_mask = std::move(mask); }
 
 void Effect::process() {
+    // Every tile init creates is processed right after, so its zeroing can
+    // wait for its worker (unless other tiles' work reads it).
+    m_zeroWhenProcessed = m_destination != m_source && m_destination != m_mask;
     init();
+    m_zeroWhenProcessed = false;
     processTiles();
+    m_unzeroed.clear();
     cleanup();
 }
 
@@ -94,14 +99,18 @@ void Effect::processTiles() {
     adjustedTiles(set);
     const std::vector<int> keys(set.begin(), set.end());
     if (keys.empty()) return;
+    auto run = [&](int key) {
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        if (!m_unzeroed.empty() && m_unzeroed.count(key) != 0)
+            if (std::shared_ptr<Tile> t = m_destination->getTile(tx, ty))
+                if (t->pixels) std::memset(t->pixels, 0, size_t(t->byteCount()));
+        processTile(tx, ty);
+    };
     if (keys.size() == 1) {
-        processTile(TileUtils::keyX(keys[0]), TileUtils::keyY(keys[0]));
+        run(keys[0]);
         return;
     }
-    tbb::parallel_for(
-        size_t(0), keys.size(), size_t(1),
-        [&](size_t i) { processTile(TileUtils::keyX(keys[i]), TileUtils::keyY(keys[i])); },
-        tbb::auto_partitioner());
+    tbb::parallel_for(size_t(0), keys.size(), size_t(1), [&](size_t i) { run(keys[i]); }, tbb::auto_partitioner());
 }
 
 bool Effect::initTiles(bool regenerateBox) {
@@ -125,9 +134,13 @@ bool Effect::initTiles(bool regenerateBox) {
         }
         tile->empty = false;
     }
-    tbb::parallel_for(size_t(0), fresh.size(), [&](size_t i) {
-        if (fresh[i]->pixels) std::memset(fresh[i]->pixels, 0, size_t(fresh[i]->byteCount()));
-    });
+    if (m_zeroWhenProcessed) {
+        for (const Tile* t : fresh) m_unzeroed.insert(TileUtils::makeKey(t->x, t->y));
+    } else {
+        tbb::parallel_for(size_t(0), fresh.size(), [&](size_t i) {
+            if (fresh[i]->pixels) std::memset(fresh[i]->pixels, 0, size_t(fresh[i]->byteCount()));
+        });
+    }
     return true;
 }
 

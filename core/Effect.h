@@ -80,6 +80,11 @@ protected:
                                  F f);
 
     bool m_initialised = false;
+    // Inside process(): tiles that init created are zeroed by the worker
+    // that processes them, just before, while the blur or colour work on
+    // them follows in the same cache.
+    bool m_zeroWhenProcessed = false;
+    std::unordered_set<int> m_unzeroed;
     std::shared_ptr<Layer> m_source;
     std::shared_ptr<Layer> m_destination;
     std::shared_ptr<Layer> m_mask;

@@ -5,6 +5,9 @@
 #include "EffectLevels.h"
 #include "EffectTestUtils.h"
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -96,6 +99,41 @@ TEST(EffectFramework, ProcessCreatesEveryTileFirstAndVisitsEachOnce) {
     none.process();
     EXPECT_EQ(none.calls.load(), 0);
     EXPECT_EQ(dst->tileCount(), 0);
+}
+
+// New destination tiles are transparent wherever the effect does not
+// write, whether they were zeroed in init (the preview order) or by the
+// worker that processes them (process), and even when their buffers held
+// other pixels before (freed tiles' buffers are handed out again).
+TEST(EffectFramework, NewDestinationTilesAreTransparentWhereNotWritten) {
+    auto src = std::make_shared<Layer>();
+    put(*src, 5, 5, {9, 9, 9, 255});
+    put(*src, 300, 40, {9, 9, 9, 0});
+    for (bool whole : {true, false}) {
+        {
+            std::vector<std::unique_ptr<Tile>> dirty;
+            for (int i = 0; i < 64; ++i) {
+                dirty.push_back(std::make_unique<Tile>(128, i, 0));
+                std::memset(dirty.back()->pixels, 0xAB, size_t(dirty.back()->byteCount()));
+            }
+        }
+        auto dst = std::make_shared<Layer>();
+        EffectBrightnessContrast e(10, 10, src, dst, nullptr);
+        if (whole) {
+            e.process();
+        } else {
+            e.init();
+            for (const auto& [key, tile] : dst->tiles()) EXPECT_TRUE(tileAllZero(*tile)) << key;
+            e.processTile(0, 0);
+            e.cleanup();
+        }
+        ASSERT_EQ(dst->tileCount(), 2);
+        EXPECT_TRUE(tileAllZero(*dst->getTile(2, 0))) << whole;  // only a transparent pixel there
+        Pixel written = at(*dst, 5, 5);
+        put(*dst, 5, 5, {0, 0, 0, 0});
+        EXPECT_TRUE(tileAllZero(*dst->getTile(0, 0))) << whole;
+        EXPECT_NE(written, (Pixel{0, 0, 0, 0}));
+    }
 }
 
 TEST(EffectFramework, PixelBoxOfEmptyOrWildBoxesIsInvalid) {
