@@ -1,5 +1,5 @@
 find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)
 find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
 find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
-quill_add_bench(Effects ${CMAKE_CURRENT_SOURCE_DIR}/Effects.cpp ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
+quill_add_bench(Effects ${CMAKE_CURRENT_SOURCE_DIR}/Effects.cpp ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY} TBB::tbb)
 target_include_directories(Effects SYSTEM PRIVATE ${OPENCV_INCLUDE_DIR})

@@ -7,7 +7,9 @@
 #include "Layer.h"
 #include "Tile.h"
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tbb/global_control.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -106,6 +108,35 @@ void BM_OpenCVGaussianBlurNewImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
 }
 BENCHMARK(BM_OpenCVGaussianBlurNewImage)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both on one thread: the work per pixel, without either side's scaling.
+void BM_GaussianBlurOneThread(benchmark::State& state) {
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    const float radius = float(state.range(0));
+    auto src = layerOf(blurPixels(), kBlurSide);
+    auto dst = std::make_shared<Layer>();
+    for (auto _ : state) {
+        EffectGaussianBlur(radius, src, dst, nullptr).process();
+        benchmark::DoNotOptimize(dst->tileCount());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
+}
+BENCHMARK(BM_GaussianBlurOneThread)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCVGaussianBlurOneThread(benchmark::State& state) {
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const int r = int(state.range(0));
+    cv::Mat src(kBlurSide, kBlurSide, CV_8UC4, const_cast<uint8_t*>(blurPixels().data())), dst;
+    const double sigma = std::sqrt((double(r + 1) * (r + 1) - 1.0) / 6.0);
+    for (auto _ : state) {
+        cv::GaussianBlur(src, dst, cv::Size(2 * r + 1, 2 * r + 1), sigma, sigma, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+    cv::setNumThreads(threads);
+    state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
+}
+BENCHMARK(BM_OpenCVGaussianBlurOneThread)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MotionBlur(benchmark::State& state) {
     const float distance = float(state.range(0));

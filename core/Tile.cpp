@@ -16,7 +16,7 @@ constexpr std::align_val_t kAlign{64};
 // make and drop hundreds of tiles at a time, and memory handed back to the
 // system costs a page fault per 4 KB when it is touched again.
 constexpr uint64_t kPooledBytes = 128 * 128 * 4;
-constexpr size_t kPoolLimit = 256; // 16 MB
+constexpr size_t kPoolLimit = 512; // 32 MB: a 2048 x 2048 layer and its margins
 struct BufferPool {
     std::mutex lock;
     std::vector<uint8_t*> buffers;
