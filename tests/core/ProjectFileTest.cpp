@@ -338,7 +338,9 @@ TEST(ProjectLoad, UuidClashRepairIsSavedSoTheNextLoadAgrees) {
     std::string saveError;
     ASSERT_TRUE(first->save(saveError, false, true)) << saveError;
     for (const auto& panel : first->panels())
-        if (panel->changedSinceSave()) ASSERT_TRUE(panel->save(saveError, false, false)) << saveError;
+        if (panel->changedSinceSave()) {
+            ASSERT_TRUE(panel->save(saveError, false, false)) << saveError;
+        }
 
     std::string again;
     std::unique_ptr<Project> second = disk.load(again);

@@ -80,7 +80,9 @@ void checkProject(const std::string& path, std::map<std::string, int>& before, i
         const unsigned char* p = layer->getPixel(5, 5, false, false);
         ASSERT_NE(p, nullptr);
         // Texts and pixels come from one and the same save.
-        if (pg >= 0) EXPECT_EQ(int(p[0]) | int(p[1]) << 8, pg & 0xFFFF) << panel->name();
+        if (pg >= 0) {
+            EXPECT_EQ(int(p[0]) | int(p[1]) << 8, pg & 0xFFFF) << panel->name();
+        }
     }
     beforeProject = g;
 }
