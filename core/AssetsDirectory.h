@@ -4,6 +4,11 @@
 #include <map>
 #include <string>
 
+namespace G3D {
+class BinaryInput;
+class BinaryOutput;
+}
+
 // An outside asset folder that a project or a panel's stage remembers.
 class QUILLCORE_API AssetsDirectory {
 public:
@@ -20,4 +25,9 @@ public:
     virtual ~AssetsDirectory() = default;
 
     uint64_t memSize() const;
+
+    // The folder as project and panel files store it: uuid, label and path,
+    // then the low 32 bits of both times. Expanded folders are not part of it.
+    void streamOutFolder(G3D::BinaryOutput& b) const;
+    void streamInFolder(G3D::BinaryInput& b);
 };

@@ -1,12 +1,12 @@
 #include "BrushFolder.h"
-#include "BrushCBORReading.h"
+#include "CBORReading.h"
 #include "BrushPreset.h"
 #include "BrushPresets.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "QuillCoreStreams.h"
 
-using namespace BrushCBORReading;
+using namespace CBORReading;
 
 BrushFolder::BrushFolder(const std::string& label) {
     m_label = label;

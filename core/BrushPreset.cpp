@@ -1,5 +1,5 @@
 #include "BrushPreset.h"
-#include "BrushCBORReading.h"
+#include "CBORReading.h"
 #include "BrushTextures.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <functional>
 
-using namespace BrushCBORReading;
+using namespace CBORReading;
 
 namespace {
 

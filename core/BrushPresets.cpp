@@ -1,5 +1,5 @@
 #include "BrushPresets.h"
-#include "BrushCBORReading.h"
+#include "CBORReading.h"
 #include "BrushAbrParser.h"
 #include "BrushFolder.h"
 #include "BrushPreset.h"
@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-using namespace BrushCBORReading;
+using namespace CBORReading;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "BrushTextures.h"
-#include "BrushCBORReading.h"
+#include "CBORReading.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "Guid.h"
@@ -9,7 +9,7 @@
 #include <tbb/parallel_for.h>
 #include <vector>
 
-using namespace BrushCBORReading;
+using namespace CBORReading;
 
 namespace {
 

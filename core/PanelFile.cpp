@@ -241,12 +241,7 @@ bool Panel::streamOutPanelData(G3D::BinaryOutput& stream) const {
     stream.writeUInt32(uint32_t(d.stageUsedexternalAssetsFilePaths.size()));
     for (const std::shared_ptr<AssetsDirectory>& folder : d.stageUsedexternalAssetsFilePaths) {
         const AssetsDirectory empty;
-        const AssetsDirectory& f = folder ? *folder : empty;
-        stream.writeString(f.uuid);
-        stream.writeString(f.label);
-        stream.writeString(f.path);
-        stream.writeInt32(int32_t(uint32_t(uint64_t(f.createdTime))));
-        stream.writeInt32(int32_t(uint32_t(uint64_t(f.modifiedTime))));
+        (folder ? *folder : empty).streamOutFolder(stream);
     }
     stream.compress(6);
     stream.commit(true);
@@ -272,11 +267,7 @@ bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string&, bool legacy) c
         if (count > 0 && int64_t(count) > in.remaining() / minEntryBytes) throw "Read past end of data";
         for (int32_t i = 0; i < count; ++i) {
             auto folder = std::make_shared<AssetsDirectory>();
-            folder->uuid = in.readString();
-            folder->label = in.readString();
-            folder->path = in.readString();
-            folder->createdTime = in.readInt32();
-            folder->modifiedTime = in.readInt32();
+            folder->streamInFolder(in);
             folders.push_back(std::move(folder));
         }
     }

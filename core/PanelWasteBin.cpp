@@ -1,6 +1,7 @@
 #include "PanelWasteBin.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
+#include "CBORReading.h"
 #include "FileReplacement.h"
 #include "Panel.h"
 #include "QuillCoreFileSystem.h"
@@ -24,33 +25,10 @@ namespace {
 constexpr unsigned long long topPairs = 3;
 constexpr unsigned long long entryPairs = 9;
 
-bool isText(const CBORInput& in) { return in.majorType() == CBORMajorType::TextString; }
-bool isInt(const CBORInput& in) {
-    return in.majorType() == CBORMajorType::UnsignedInt || in.majorType() == CBORMajorType::NegativeInt;
-}
-
-// The count of the array or map whose head is current. Every item takes at
-// least one byte, so a count beyond the bytes left is damaged data, not a
-// reason to loop for ever.
-unsigned long long itemCount(CBORInput& in, bool map) {
-    const unsigned long long n = in.readLength();
-    const unsigned long long left = (unsigned long long)in.remaining();
-    if (map ? n > left / 2 : n > left) throw "CBOR item count exceeds the data";
-    return n;
-}
-
-// Reads a map key; a key that is not text is passed over with its value.
-bool readKey(CBORInput& in, std::string& key) {
-    in.readHeader();
-    if (!isText(in)) {
-        in.skipItem();
-        in.readHeader();
-        in.skipItem();
-        return false;
-    }
-    key = in.readString();
-    return true;
-}
+using CBORReading::isInt;
+using CBORReading::isText;
+using CBORReading::itemCount;
+using CBORReading::readKey;
 
 std::string* textMember(WastePanel& w, const std::string& key) {
     if (key == "filenameInPanels") return &w.filenameInPanels;

@@ -129,11 +129,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     for (const std::shared_ptr<AssetsDirectory>& entry : m->externalAssetsFilePaths) {
         const AssetsDirectory empty;
         const AssetsDirectory& folder = entry ? *entry : empty;
-        body.writeString(folder.uuid);
-        body.writeString(folder.label);
-        body.writeString(folder.path);
-        body.writeInt32(int32_t(uint32_t(uint64_t(folder.createdTime))));
-        body.writeInt32(int32_t(uint32_t(uint64_t(folder.modifiedTime))));
+        folder.streamOutFolder(body);
         writeExpandedMap(body, folder.expandedDirectories);
     }
     body.writeString(m->currentPanelUuid);

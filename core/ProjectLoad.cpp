@@ -238,11 +238,7 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             const int32_t count = in.readInt32();
             for (int32_t i = 0; i < count; ++i) {
                 auto folder = std::make_shared<AssetsDirectory>();
-                folder->uuid = in.readString();
-                folder->label = in.readString();
-                folder->path = in.readString();
-                folder->createdTime = in.readInt32();
-                folder->modifiedTime = in.readInt32();
+                folder->streamInFolder(in);
                 if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
                 m->externalAssetsFilePaths.push_back(std::move(folder));
             }

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a panel file: header, preview, panel data, then
 // the canvas and stage sections; whatever loads completely must save and
 // load again.
+#include "FuzzSupport.h"
 #include "Canvas.h"
 #include "Panel.h"
 #include "QuillCoreStreams.h"
@@ -19,12 +20,6 @@ std::string scratchPath(const char* what) {
     return "/dev/shm/quill-panelfuzz-" + std::to_string(::getpid()) + what;
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 } // namespace
 

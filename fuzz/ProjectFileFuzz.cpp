@@ -4,6 +4,7 @@
 // same panels. The first byte picks the form of the rest: even, the whole
 // file; odd, the inflated body, which gets a valid header and compression
 // here, so that mutations reach the body's records.
+#include "FuzzSupport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
@@ -28,12 +29,6 @@ const std::string& scratchFolder() {
     return folder;
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Reads .qme model data from arbitrary bytes. The first byte picks what the
 // rest is: 0 a model-entry record on its own, 1 the inflated data block (a
 // header and compressed block are made around it), 2 a whole .qme file.
+#include "FuzzSupport.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "GLG3D/ArticulatedModel.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const uint8_t* p, size_t n) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (n) std::fwrite(p, 1, n, f);
-    std::fclose(f);
-}
 
 void check(const std::shared_ptr<G3D::ArticulatedModel>& model) {
     if (!model) return;

@@ -2,10 +2,10 @@
 #include "CBORInput.h"
 #include <string>
 
-// Small checks shared by the brush library readers. Every count and length
+// Small checks shared by the readers of our CBOR files. Every count and length
 // is held against the bytes that are left, so damaged files fail at once as
 // damaged data instead of asking for huge buffers or long loops.
-namespace BrushCBORReading {
+namespace CBORReading {
 
 inline bool isMap(const CBORInput& in) { return in.majorType() == CBORMajorType::Map; }
 inline bool isText(const CBORInput& in) { return in.majorType() == CBORMajorType::TextString; }
@@ -21,6 +21,15 @@ inline bool isBool(const CBORInput& in) { return in.header == 0xF4 || in.header 
 inline unsigned long long pairCount(CBORInput& in) {
     const unsigned long long n = in.readLength();
     if (n > (unsigned long long)(in.remaining()) / 2) throw "CBOR map larger than the data left";
+    return n;
+}
+
+// The count of the array or map whose head is current. Every item takes at
+// least one byte, so a count beyond the bytes left is damaged data.
+inline unsigned long long itemCount(CBORInput& in, bool map) {
+    const unsigned long long n = in.readLength();
+    const unsigned long long left = (unsigned long long)in.remaining();
+    if (map ? n > left / 2 : n > left) throw "CBOR item count exceeds the data";
     return n;
 }
 
@@ -45,4 +54,4 @@ inline bool readKey(CBORInput& in, std::string& key) {
     return true;
 }
 
-} // namespace BrushCBORReading
+} // namespace CBORReading
