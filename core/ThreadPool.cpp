@@ -48,6 +48,11 @@ uint64_t ThreadPool::JobsRemaining() {
     return queue.size();
 }
 
+bool ThreadPool::Stopping() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return stopping;
+}
+
 void ThreadPool::finishJobs(int32_t n) {
     {
         // Changed under the waiters' mutex so WaitAll cannot miss the wake-up.

@@ -27,6 +27,8 @@ public:
     void AddJobFront(std::function<void()> job);
     // Jobs not yet taken by a worker.
     uint64_t JobsRemaining();
+    // True once JoinAll has begun: queued jobs no longer start.
+    bool Stopping();
     uint64_t Size() const { return threadCount; }
     // Until every job that will still run has finished. Must not be called
     // from a job of the same pool.

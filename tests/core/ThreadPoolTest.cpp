@@ -115,7 +115,11 @@ TEST(ThreadPool, JoinAllWithAndWithoutWaiting) {
         gate.started.get_future().wait();
         for (int i = 0; i < 10; ++i) pool.AddJob([&] { ++ran; });
         auto joiner = std::async(std::launch::async, [&] { pool.JoinAll(wait); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Without waiting, the queued jobs must be dropped: let the join
+        // begin before the running job ends. Waiting joins cannot begin.
+        if (!wait) {
+            while (!pool.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         gate.release.set_value();
         joiner.get();
         EXPECT_EQ(ran, wait ? 10 : 0) << "wait=" << wait;
