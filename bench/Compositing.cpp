@@ -151,7 +151,7 @@ void BM_BoundingBoxSparse(benchmark::State& state) {
 }
 
 // Argument: worker threads, 0 for all.
-#define THREADS ->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define THREADS ->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_CompositeNormal) THREADS;
 BENCHMARK(BM_CompositeNormalHalf) THREADS;
 BENCHMARK(BM_PixmanOver) THREADS;
