@@ -213,7 +213,25 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // made once, straight from the source tiles.
     const int ringRows = 2 * r + 3;
     u32x8* ring = s.q.reserve(size_t(ringRows) * size_t(pairs));
+    // Source rows are fetched a few rows ahead of use: each tile row is a
+    // separate short stream (the region spans up to three tiles), which the
+    // hardware prefetchers pick up too late.
+    constexpr int kFetchAhead = 4;
+    auto fetchRow = [&](int y) __attribute__((always_inline)) {
+        const int ty = (job.y0 + y) >> 7;
+        const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
+        for (int x = 0; x < W;) {
+            const int tx = (job.x0 + x) >> 7, inTile = (job.x0 + x) & 127, n = std::min(W - x, 128 - inTile);
+            if (const uint8_t* t = job.tiles[ty][tx]) {
+                const uint8_t* p = t + rowOffset + size_t(inTile) * 4;
+                for (int b = 0; b < n * 4; b += 64) __builtin_prefetch(p + b);
+                __builtin_prefetch(p + n * 4 - 1);
+            }
+            x += n;
+        }
+    };
     auto makeRow = [&](int y) __attribute__((always_inline)) {
+        if (y + kFetchAhead < H) fetchRow(y + kFetchAhead);
         uint32_t* q = reinterpret_cast<uint32_t*>(ring + size_t(y % ringRows) * size_t(pairs));
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
