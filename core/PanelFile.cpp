@@ -87,6 +87,42 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
     return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
 }
 
+// Reads and inflates the canvas or stage section ("Canvas" / "Stage") of a
+// panel file. Null, with the reason added to error, when it cannot.
+std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::string& kind, int64_t offset,
+                                              uint32_t size, std::string& error) {
+    const std::string path = d.currentFilePath;
+    if (!fileExists(path)) {
+        error += "Panel File does not exist \"" + path + "\".\n";
+        return nullptr;
+    }
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  LOAD " << kind << ":  " << d.name << "  |  " << d.uuid << std::endl;
+    *out << "  " << path << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+    *out << "  " << offset << "  " << size << std::endl;
+    *out << "+ --------------------------------- +" << std::endl;
+
+    G3D::LargeByteVector block;
+    {
+        PanelFileReader file(path);
+        if (!file.isOpen()) {
+            error += kind + " Panel File could not load.\n";
+            return nullptr;
+        }
+        if (!file.read(offset, size, block)) {
+            error += "Panel File " + kind + " could not load.\n";
+            return nullptr;
+        }
+    }
+    try {
+        return inflateBlock(block);
+    } catch (const char*) {
+        error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
+        return nullptr;
+    }
+}
+
 void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSize, uint32_t canvasDataSize,
                  uint32_t stageDataSize) {
     const int64_t start = s.position();
@@ -416,37 +452,8 @@ bool Panel::loadCanvas(std::string& error) const {
     if (d.canvasLoaded) return finish(true);
 
     const std::string path = d.currentFilePath;
-    if (!fileExists(path)) {
-        error += "Panel File does not exist \"" + path + "\".\n";
-        return finish(false);
-    }
-    *out << "+ --------------------------------- +" << std::endl;
-    *out << "  LOAD Canvas:  " << d.name << "  |  " << d.uuid << std::endl;
-    *out << "  " << path << std::endl;
-    *out << "+ --------------------------------- +" << std::endl;
-    *out << "  " << d.canvasDataOffset << "  " << d.canvasDataSize << std::endl;
-    *out << "+ --------------------------------- +" << std::endl;
-
-    G3D::LargeByteVector block;
-    {
-        PanelFileReader file(path);
-        if (!file.isOpen()) {
-            error += "Canvas Panel File could not load.\n";
-            return finish(false);
-        }
-        if (!file.read(d.canvasDataOffset, d.canvasDataSize, block)) {
-            error += "Panel File Canvas could not load.\n";
-            return finish(false);
-        }
-    }
-    std::unique_ptr<G3D::BinaryInput> in;
-    try {
-        in = inflateBlock(block);
-    } catch (const char*) {
-        error += "Panel File Canvas failed to decompress, file is corrupt.\n";
-        return finish(false);
-    }
-    block = G3D::LargeByteVector();
+    std::unique_ptr<G3D::BinaryInput> in = readSection(d, "Canvas", d.canvasDataOffset, d.canvasDataSize, error);
+    if (!in) return finish(false);
 
     // The new canvas replaces the old one only once it is complete: a
     // partly read canvas is never handed out.
@@ -529,36 +536,8 @@ bool Panel::loadStage(std::string& error) const {
     }
 
     const std::string path = d.currentFilePath;
-    if (!fileExists(path)) {
-        error += "Panel File does not exist \"" + path + "\".\n";
-        return finish(false);
-    }
-    *out << "+ --------------------------------- +" << std::endl;
-    *out << "  LOAD Stage:  " << d.name << "  |  " << d.uuid << std::endl;
-    *out << "  " << path << std::endl;
-    *out << "+ --------------------------------- +" << std::endl;
-    *out << "  " << d.stageDataOffset << "  " << d.stageDataSize << std::endl;
-    *out << "+ --------------------------------- +" << std::endl;
-
-    G3D::LargeByteVector block;
-    {
-        PanelFileReader file(path);
-        if (!file.isOpen()) {
-            error += "Stage Panel File could not load.\n";
-            return finish(false);
-        }
-        if (!file.read(d.stageDataOffset, d.stageDataSize, block)) {
-            error += "Panel File Stage could not load.\n";
-            return finish(false);
-        }
-    }
-    std::unique_ptr<G3D::BinaryInput> in;
-    try {
-        in = inflateBlock(block);
-    } catch (const char*) {
-        error += "Panel File Stage failed to decompress, file is corrupt.\n";
-        return finish(false);
-    }
+    std::unique_ptr<G3D::BinaryInput> in = readSection(d, "Stage", d.stageDataOffset, d.stageDataSize, error);
+    if (!in) return finish(false);
 
     std::unique_ptr<Stage> stage;
     try {

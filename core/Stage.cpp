@@ -654,45 +654,33 @@ Stage::Stage(const Stage& other) : m_data(new StageData) {
         const auto it = newMaterialUuids.find(old);
         return it == newMaterialUuids.end() ? std::string() : it->second;
     };
+    // Models and decals point at the copy of their material; models also log
+    // the mapping.
+    auto pointAtCopy = [&](auto& e, const char* kind, bool isModel) {
+        if (e.material().empty()) {
+            *out << "BLANK " << kind << " MATERIAL: " << e.label() << std::endl;
+            e.setMaterial("default");
+            return;
+        }
+        const std::string old = e.material();
+        const std::string fresh = remap(old);
+        e.setMaterial(fresh);
+        if (isModel) *out << "prevMatUuid " << old << " matUuid " << fresh << std::endl;
+        const auto m = d.materials.find(fresh);
+        if (m != d.materials.end() && m->second) {
+            if (isModel) *out << "set Mapping" << std::endl;
+            m->second->addMappedObject(e.uuid());
+        } else {
+            *out << "MISSING " << kind << " MATERIAL: " << e.label() << " - " << old << " > " << fresh << std::endl;
+            e.setMaterial("default");
+        }
+    };
     for (const auto& [uuid, entry] : d.entries) {
         if (!entry) continue;
-        if (entry->type() == StageEntryTypeModel) {
-            auto& model = static_cast<StageEntryModel&>(*entry);
-            if (model.material().empty()) {
-                *out << "BLANK MODEL MATERIAL: " << model.label() << std::endl;
-                model.setMaterial("default");
-                continue;
-            }
-            const std::string old = model.material();
-            const std::string fresh = remap(old);
-            model.setMaterial(fresh);
-            *out << "prevMatUuid " << old << " matUuid " << fresh << std::endl;
-            const auto m = d.materials.find(fresh);
-            if (m != d.materials.end() && m->second) {
-                *out << "set Mapping" << std::endl;
-                m->second->addMappedObject(model.uuid());
-            } else {
-                *out << "MISSING MODEL MATERIAL: " << model.label() << " - " << old << " > " << fresh << std::endl;
-                model.setMaterial("default");
-            }
-        } else if (entry->type() == StageEntryTypeDecal) {
-            auto& decal = static_cast<StageEntryDecal&>(*entry);
-            if (decal.material().empty()) {
-                *out << "BLANK DECAL MATERIAL: " << decal.label() << std::endl;
-                decal.setMaterial("default");
-                continue;
-            }
-            const std::string old = decal.material();
-            const std::string fresh = remap(old);
-            decal.setMaterial(fresh);
-            const auto m = d.materials.find(fresh);
-            if (m != d.materials.end() && m->second) {
-                m->second->addMappedObject(decal.uuid());
-            } else {
-                *out << "MISSING DECAL MATERIAL: " << decal.label() << " - " << old << " > " << fresh << std::endl;
-                decal.setMaterial("default");
-            }
-        }
+        if (entry->type() == StageEntryTypeModel)
+            pointAtCopy(static_cast<StageEntryModel&>(*entry), "MODEL", true);
+        else if (entry->type() == StageEntryTypeDecal)
+            pointAtCopy(static_cast<StageEntryDecal&>(*entry), "DECAL", false);
     }
 
     addStagetoLumenbaseScene();
