@@ -1,4 +1,5 @@
 #pragma once
+#include "LogCapture.h"
 #include "QuillCoreStreams.h"
 #include <filesystem>
 #include <fstream>
@@ -8,18 +9,6 @@
 #include <vector>
 #include <unistd.h>
 
-// Captures the core library's log while in scope.
-class LogCapture {
-public:
-    LogCapture() : m_saved(out) { out = &m_stream; }
-    ~LogCapture() { out = m_saved; }
-    std::string text() const { return m_stream.str(); }
-    bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
-
-private:
-    std::ostream* m_saved;
-    std::ostringstream m_stream;
-};
 
 // A fresh folder under the system temp folder, removed at the end.
 class TempFolder {

@@ -1,4 +1,5 @@
 #pragma once
+#include "LogCapture.h"
 #include "QuillCoreStreams.h"
 #include <atomic>
 #include <filesystem>
@@ -11,18 +12,7 @@
 
 namespace modeltest {
 
-// Captures the core library's log while in scope (one thread at a time).
-class Log {
-public:
-    Log() : m_saved(out) { out = &m_stream; }
-    ~Log() { out = m_saved; }
-    std::string text() const { return m_stream.str(); }
-    bool has(const std::string& s) const { return text().find(s) != std::string::npos; }
-
-private:
-    std::ostream* m_saved;
-    std::ostringstream m_stream;
-};
+using Log = ::LogCapture;
 
 // Swallows the log from any number of threads.
 class QuietLog {

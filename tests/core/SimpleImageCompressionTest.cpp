@@ -7,23 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include "LogCapture.h"
 #include <fstream>
 #include <sstream>
 #include <libdeflate.h>
 
 namespace {
 
-// Captures what the core library logs for the length of a scope.
-class LogCapture {
-public:
-    LogCapture() : saved(out) { out = &stream; }
-    ~LogCapture() { out = saved; }
-    std::string text() const { return stream.str(); }
-
-private:
-    std::ostream* saved;
-    std::ostringstream stream;
-};
 
 std::shared_ptr<SimpleImage> gradient(int w, int h, int c) {
     auto img = std::make_shared<SimpleImage>(w, h, c);
