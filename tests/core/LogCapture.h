@@ -5,18 +5,13 @@
 #include <sstream>
 #include <string>
 
-// Captures the core library's log while in scope. The library logs from
-// worker threads too, so writes into the captured text are serialised.
-class LogCapture {
+// A text stream that worker threads may write to at the same time: the
+// library logs from them too, so writes into the text are serialised.
+class LockedTextStream : public std::ostream {
 public:
-    LogCapture() : m_stream(&m_buffer), m_saved(out) { out = &m_stream; }
-    ~LogCapture() { out = m_saved; }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
+    LockedTextStream() : std::ostream(&m_buffer) {}
     std::string text() const { return m_buffer.text(); }
-    bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
-    bool has(const std::string& s) const { return contains(s); }
+    void reset() { m_buffer.reset(); }
 
 private:
     class Buffer : public std::stringbuf {
@@ -24,6 +19,10 @@ private:
         std::string text() const {
             std::lock_guard<std::recursive_mutex> lock(m_mutex);
             return str();
+        }
+        void reset() {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            str("");
         }
 
     protected:
@@ -43,6 +42,21 @@ private:
     };
 
     Buffer m_buffer;
-    std::ostream m_stream;
+};
+
+// Captures the core library's log while in scope.
+class LogCapture {
+public:
+    LogCapture() : m_saved(out) { out = &m_stream; }
+    ~LogCapture() { out = m_saved; }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string text() const { return m_stream.text(); }
+    bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
+    bool has(const std::string& s) const { return contains(s); }
+
+private:
+    LockedTextStream m_stream;
     std::ostream* m_saved;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "LogCapture.h"
 #include "AssetsDirectory.h"
 #include "Canvas.h"
 #include "Layer.h"
@@ -51,13 +52,13 @@ public:
         out = m_saved;
         err = m_savedErr;
     }
-    std::string text() const { return m_stream.str(); }
+    std::string text() const { return m_stream.text(); }
 
 private:
     std::ostream* m_saved;
     std::ostream* m_savedErr;
-    std::ostringstream m_stream;
-    std::ostringstream m_errStream;
+    LockedTextStream m_stream;
+    LockedTextStream m_errStream;
 };
 
 inline std::vector<uint8_t> readFile(const std::string& path) {

@@ -1,5 +1,6 @@
 // The stage as a tree of entries with cameras, materials and selection,
 // and its engine-scene mirror.
+#include "LogCapture.h"
 #include "G3D/CoordinateFrame.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/Camera.h"
@@ -35,12 +36,12 @@ protected:
         out = m_saved;
         std::cerr.rdbuf(m_savedCerr);
     }
-    std::string log() const { return m_log.str(); }
-    void clearLog() { m_log.str(""); }
+    std::string log() const { return m_log.text(); }
+    void clearLog() { m_log.reset(); }
     bool logged(const std::string& line) const { return ("\n" + log()).find("\n" + line + "\n") != std::string::npos; }
 
     std::ostream* m_saved;
-    std::ostringstream m_log;
+    LockedTextStream m_log;
     std::ostringstream m_cerr;
     std::streambuf* m_savedCerr;
 };
