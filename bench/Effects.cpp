@@ -112,14 +112,7 @@ BENCHMARK(BM_OpenCVGaussianBlurNewImage)->Arg(5)->Unit(benchmark::kMillisecond)-
 // Both on one thread: the work per pixel, without either side's scaling.
 void BM_GaussianBlurOneThread(benchmark::State& state) {
     tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
-    const float radius = float(state.range(0));
-    auto src = layerOf(blurPixels(), kBlurSide);
-    auto dst = std::make_shared<Layer>();
-    for (auto _ : state) {
-        EffectGaussianBlur(radius, src, dst, nullptr).process();
-        benchmark::DoNotOptimize(dst->tileCount());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(kBlurSide) * kBlurSide);
+    BM_GaussianBlurExistingTarget(state);
 }
 BENCHMARK(BM_GaussianBlurOneThread)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

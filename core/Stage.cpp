@@ -708,7 +708,7 @@ bool Stage::bindMaterialByUuid(const std::shared_ptr<StageEntry>& entry, const c
         material->addMappedObject(entry->uuid());
         const auto decal = decalEntry.decal();
         if (!decal) return false;
-        *out << decalMarker << std::endl;
+        if (decalMarker) *out << decalMarker << std::endl;
         decal->material = material->universalMaterial();
         return true;
     }
@@ -726,17 +726,8 @@ bool Stage::bindMaterialForBuild(const std::shared_ptr<StageEntry>& entry) {
         if (auto model = articulatedModelOf(entry)) model->setMaterialOverride(material->universalMaterial());
         return false;
     }
-    if (entry->type() == StageEntryTypeDecal) {
-        auto& decalEntry = static_cast<StageEntryDecal&>(*entry);
-        const auto& material = m_data->materials[decalEntry.material()];
-        if (!material) return false;
-        material->addMappedObject(entry->uuid());
-        const auto decal = decalEntry.decal();
-        if (!decal) return false;
-        decal->material = material->universalMaterial();
-        return true;
-    }
-    return false;
+    // Decals bind the same way in both, without the log line.
+    return bindMaterialByUuid(entry, nullptr);
 }
 
 void Stage::addStagetoLumenbaseScene() {

@@ -126,7 +126,7 @@ protected:
 private:
     void createCameras(const std::shared_ptr<ProjectDefaults>& defaults);
     // Binds a model's or decal's stage material to its engine object; true
-    // when a decal got a material.
+    // when a decal got a material, which logs decalMarker unless it is null.
     bool bindMaterialByUuid(const std::shared_ptr<StageEntry>& entry, const char* decalMarker);
     bool bindMaterialForBuild(const std::shared_ptr<StageEntry>& entry);
     // Drops child links that would make an entry own one of its ancestors.
