@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+./scripts/format.sh --check
 ./scripts/build.sh
 cd build
 ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"

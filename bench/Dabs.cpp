@@ -143,8 +143,8 @@ void BM_Stroke1000(benchmark::State& state) {
 void BM_MyPaintStroke1000(benchmark::State& state) {
     omp_set_num_threads(threadCount(int(state.range(0))));
     const float step = 0.2f * 2 * 20;
-    MyPaintFixedTiledSurface* surface = mypaint_fixed_tiled_surface_new(int(30 + 1000 * step * 0.8f + 100),
-                                                                        int(30 + 1000 * step * 0.6f + 100));
+    MyPaintFixedTiledSurface* surface =
+        mypaint_fixed_tiled_surface_new(int(30 + 1000 * step * 0.8f + 100), int(30 + 1000 * step * 0.6f + 100));
     MyPaintSurface* s = reinterpret_cast<MyPaintSurface*>(surface);
     for (auto _ : state) {
         mypaint_surface_begin_atomic(s);

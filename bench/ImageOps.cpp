@@ -65,9 +65,18 @@ void BM_Thinning2048(benchmark::State& state) {
         benchmark::DoNotOptimize(img.data);
     }
 }
-BENCHMARK(BM_Thinning2048<&SimpleImage::binaryKMMThinning>)->Name("BM_ThinningKMM2048")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Thinning2048<&SimpleImage::binaryZhangSuenThinning>)->Name("BM_ThinningZhangSuen2048")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Thinning2048<&SimpleImage::binaryK3MThinning>)->Name("BM_ThinningK3M2048")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thinning2048<&SimpleImage::binaryKMMThinning>)
+    ->Name("BM_ThinningKMM2048")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Thinning2048<&SimpleImage::binaryZhangSuenThinning>)
+    ->Name("BM_ThinningZhangSuen2048")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Thinning2048<&SimpleImage::binaryK3MThinning>)
+    ->Name("BM_ThinningK3M2048")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

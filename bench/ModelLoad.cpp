@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kColumns = 1000, kRows = 500;  // 2 x 1000 x 500 = 1,000,000 triangles
+constexpr int kColumns = 1000, kRows = 500; // 2 x 1000 x 500 = 1,000,000 triangles
 
 struct Files {
     std::string folder, obj, lbg;
@@ -80,7 +80,7 @@ void entryLoad(benchmark::State& state, const std::string& path) {
     out = &quiet;
     auto* old = std::cerr.rdbuf(quiet.rdbuf());
     for (auto _ : state) {
-        Project project;  // an empty cache: every load parses
+        Project project; // an empty cache: every load parses
         StageEntryModel entry;
         entry.loadReference(&project, "", path, 1.0f, false, false);
         if (!entry.referenceLoaded()) state.SkipWithError("model did not load");

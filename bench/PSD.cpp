@@ -45,7 +45,8 @@ std::unique_ptr<Canvas> makeCanvas() {
                 planes[3][o] = ((x / 256 + y / 256) & 1) ? 255 : static_cast<unsigned char>(x & 0xFF);
             }
         }
-        PSDLayer::setPixels(*layer, planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), x0, y0, w, h);
+        PSDLayer::setPixels(*layer, planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), x0, y0, w,
+                            h);
         layer->generateBoundingBox();
         layer->setOpacity(0.6f + 0.02f * float(i));
         layer->setBlendType(LayerBlendType(i % 3 == 0 ? 2 : 0));
@@ -129,7 +130,7 @@ void BM_ImageMagickRead(benchmark::State& state) {
     std::filesystem::remove_all(policyDir);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PSDWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PSDRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -85,8 +85,8 @@ struct Fixture {
         section.assign(s.getCArray(), s.getCArray() + s.size());
         libdeflate_compressor* c = libdeflate_alloc_compressor(6);
         compressed.resize(libdeflate_zlib_compress_bound(c, section.size()));
-        compressed.resize(libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(),
-                                                   compressed.size()));
+        compressed.resize(
+            libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(), compressed.size()));
         libdeflate_free_compressor(c);
     }
     ~Fixture() { std::filesystem::remove(path); }

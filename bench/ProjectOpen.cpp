@@ -67,8 +67,8 @@ struct Fixture {
         static std::ostringstream quiet;
         out = &quiet;
         err = &quiet;
-        folder = (std::filesystem::temp_directory_path() / ("quill-bench-project-" + std::to_string(::getpid())))
-                     .string();
+        folder =
+            (std::filesystem::temp_directory_path() / ("quill-bench-project-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         path = folder + "/Story.qmz";
@@ -114,9 +114,8 @@ void openProject(benchmark::State& state, bool loadCanvases) {
             for (const auto& panel : project.panels()) benchmark::DoNotOptimize(panel->canvas(true));
         read += bytesReadSoFar() - before;
     }
-    state.counters["time_per_panel"] =
-        benchmark::Counter(double(panelCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+    state.counters["time_per_panel"] = benchmark::Counter(
+        double(panelCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["read_bytes_per_panel"] = double(read) / double(state.iterations()) / panelCount;
     state.counters["file_bytes_per_panel"] = double(f.panelFileBytes) / panelCount;
 }

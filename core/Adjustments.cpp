@@ -27,7 +27,7 @@ void forEachEngineKey(F&& f) {
     f("XY", &D::xy);
 }
 
-}  // namespace
+} // namespace
 
 Adjustments::Adjustments() : d(new AdjustmentsData) {}
 
@@ -37,18 +37,14 @@ Adjustments::Adjustments(const PTValue& value) : d(new AdjustmentsData) {
     forEachEngineKey(EngineFieldReader<D>{*d, value});
 }
 
-Adjustments::~Adjustments() {
-    delete d;
-}
+Adjustments::~Adjustments() { delete d; }
 
 Adjustments& Adjustments::operator=(const Adjustments& other) {
     *d = *other.d;
     return *this;
 }
 
-bool Adjustments::operator==(const Adjustments& other) const {
-    return *d == *other.d;
-}
+bool Adjustments::operator==(const Adjustments& other) const { return *d == *other.d; }
 
 void Adjustments::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -71,4 +67,4 @@ void Adjustments::streamIn(const std::string& json) {
 const float* Adjustments::axis() const { return d->axis; }
 const float* Adjustments::xy() const { return d->xy; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

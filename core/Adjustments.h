@@ -33,4 +33,4 @@ private:
     AdjustmentsData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -27,9 +27,12 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {AssetEntryType::Library, "Library"},     {AssetEntryType::Folder, "Folder"},
-    {AssetEntryType::Panel, "Panel"},         {AssetEntryType::Image, "Image"},
-    {AssetEntryType::LayeredImage, "Layered Image"}, {AssetEntryType::Geometry, "Geometry"},
+    {AssetEntryType::Library, "Library"},
+    {AssetEntryType::Folder, "Folder"},
+    {AssetEntryType::Panel, "Panel"},
+    {AssetEntryType::Image, "Image"},
+    {AssetEntryType::LayeredImage, "Layered Image"},
+    {AssetEntryType::Geometry, "Geometry"},
     {AssetEntryType::Audio, "Audio"},
 };
 

@@ -7,7 +7,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 // An outside asset folder that a project or a panel's stage remembers.
 class QUILLCORE_API AssetsDirectory {

@@ -17,8 +17,7 @@ void AudioWaveform::generateFromClip(std::shared_ptr<SimpleImage> image, const s
     const double frameTime = 1000000.0 / sampleRate;
     const double columns = std::ceil(double(clip->duration()) / timeStep);
     if (!(timeStep >= frameTime) || !std::isfinite(timeStep) || height <= 0 || !(columns >= 1.0) ||
-        columns > double(INT_MAX) ||
-        uint64_t(columns) * uint64_t(height) * 4 > SimpleImage::maxBufferBytes) {
+        columns > double(INT_MAX) || uint64_t(columns) * uint64_t(height) * 4 > SimpleImage::maxBufferBytes) {
         *out << "AudioWaveform::generateFromClip '" << clip->filePath() << "' refused: time step " << timeStep
              << " height " << height << " duration " << clip->duration() << std::endl;
         return;

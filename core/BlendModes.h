@@ -147,24 +147,24 @@ QUILLCORE_API KernelFunction kernel(LayerBlendType type);
 template <typename Body>
 inline bool withKernel(LayerBlendType type, Body&& body) {
     switch (type) {
-    case LayerBlendType::Darken: body(Darken{}); return true;
-    case LayerBlendType::Multiply: body(Multiply{}); return true;
-    case LayerBlendType::ColorBurn: body(ColorBurn{}); return true;
-    case LayerBlendType::LinearBurn: body(LinearBurn{}); return true;
-    case LayerBlendType::Lighten: body(Lighten{}); return true;
-    case LayerBlendType::Screen: body(Screen{}); return true;
-    case LayerBlendType::ColorDodge: body(ColorDodge{}); return true;
-    case LayerBlendType::Overlay: body(Overlay{}); return true;
-    case LayerBlendType::SoftLight: body(SoftLight{}); return true;
-    case LayerBlendType::HardLight: body(HardLight{}); return true;
-    case LayerBlendType::VividLight: body(VividLight{}); return true;
-    case LayerBlendType::LinearLight: body(LinearLight{}); return true;
-    case LayerBlendType::PinLight: body(PinLight{}); return true;
-    case LayerBlendType::HardMix: body(HardMix{}); return true;
-    case LayerBlendType::Difference: body(Difference{}); return true;
-    case LayerBlendType::Exclusion: body(Exclusion{}); return true;
-    case LayerBlendType::Substract: body(Substract{}); return true;
-    default: return false;
+        case LayerBlendType::Darken: body(Darken{}); return true;
+        case LayerBlendType::Multiply: body(Multiply{}); return true;
+        case LayerBlendType::ColorBurn: body(ColorBurn{}); return true;
+        case LayerBlendType::LinearBurn: body(LinearBurn{}); return true;
+        case LayerBlendType::Lighten: body(Lighten{}); return true;
+        case LayerBlendType::Screen: body(Screen{}); return true;
+        case LayerBlendType::ColorDodge: body(ColorDodge{}); return true;
+        case LayerBlendType::Overlay: body(Overlay{}); return true;
+        case LayerBlendType::SoftLight: body(SoftLight{}); return true;
+        case LayerBlendType::HardLight: body(HardLight{}); return true;
+        case LayerBlendType::VividLight: body(VividLight{}); return true;
+        case LayerBlendType::LinearLight: body(LinearLight{}); return true;
+        case LayerBlendType::PinLight: body(PinLight{}); return true;
+        case LayerBlendType::HardMix: body(HardMix{}); return true;
+        case LayerBlendType::Difference: body(Difference{}); return true;
+        case LayerBlendType::Exclusion: body(Exclusion{}); return true;
+        case LayerBlendType::Substract: body(Substract{}); return true;
+        default: return false;
     }
 }
 

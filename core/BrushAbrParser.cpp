@@ -357,8 +357,7 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
         need(in, 27, recordEnd);
         const uint32_t length = in.readUInt32();
         const uint32_t pixelDepth = in.readUInt32();
-        if (pixelDepth != 8)
-            return fail("Pattern unsupported pixel depth A: " + std::to_string(pixelDepth) + " \n");
+        if (pixelDepth != 8) return fail("Pattern unsupported pixel depth A: " + std::to_string(pixelDepth) + " \n");
         const int64_t ct = in.readUInt32(), cl = in.readUInt32(), cb = in.readUInt32(), cr = in.readUInt32();
         if (cr - cl != W)
             return fail("Pattern pixel width missmatch: " + G3D::format("%d %d", int(W), int(cr - cl)) + " \n");
@@ -488,11 +487,16 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
             std::string unit;
             abrStringFromTypeCode(in.readUInt32(), unit);
             int code = 5;
-            if (unit == "#Ang") code = 0;
-            else if (unit == "#Rsl") code = 1;
-            else if (unit == "#Rlt") code = 2;
-            else if (unit == "#Prc") code = 3;
-            else if (unit == "#Pxl") code = 4;
+            if (unit == "#Ang")
+                code = 0;
+            else if (unit == "#Rsl")
+                code = 1;
+            else if (unit == "#Rlt")
+                code = 2;
+            else if (unit == "#Prc")
+                code = 3;
+            else if (unit == "#Pxl")
+                code = 4;
             description.numbers[key] = {code, in.readFloat64()};
         } else if (tag == "TEXT") {
             std::string text;
@@ -524,8 +528,8 @@ BrushDynamicsMode pressureOrNone(int32_t v) {
 
 void traceTexture(const std::string& id, const SimpleImage& image) {
     const uint64_t pixels = uint64_t(image.width) * uint64_t(image.height);
-    *out << id << "  -  w: " << image.width << " h: " << image.height
-         << " c: " << (pixels ? image.size / pixels : 0) << std::endl;
+    *out << id << "  -  w: " << image.width << " h: " << image.height << " c: " << (pixels ? image.size / pixels : 0)
+         << std::endl;
 }
 
 } // namespace
@@ -643,10 +647,14 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
             const abrDescription* angle = D.object("angleDynamics");
             if (integer(angle, "bVTy", iv)) {
                 BrushDynamicsMode mode = BrushDynamicsMode::None;
-                if (iv == 2) mode = BrushDynamicsMode::PenPressure;
-                else if (iv == 3) mode = BrushDynamicsMode::PenTilt;
-                else if (iv == 6) mode = BrushDynamicsMode::Direction;
-                else if (iv == 7) mode = BrushDynamicsMode::InitialDirection;
+                if (iv == 2)
+                    mode = BrushDynamicsMode::PenPressure;
+                else if (iv == 3)
+                    mode = BrushDynamicsMode::PenTilt;
+                else if (iv == 6)
+                    mode = BrushDynamicsMode::Direction;
+                else if (iv == 7)
+                    mode = BrushDynamicsMode::InitialDirection;
                 preset->setRotationDynamics(mode);
                 *out << "  Control:   " << iv << std::endl;
             }
@@ -680,9 +688,9 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
         auto blend = D.strings.find("textureBlendMode");
         if (blend != D.strings.end()) {
             static const std::pair<const char*, BrushPatternBlendMode> modes[] = {
-                {"Mltp", BrushPatternBlendMode::Multiply},       {"Sbtr", BrushPatternBlendMode::Subtract},
-                {"Drkn", BrushPatternBlendMode::Darken},         {"Ovrl", BrushPatternBlendMode::Overlay},
-                {"CDdg", BrushPatternBlendMode::ColorDodge},     {"CBrn", BrushPatternBlendMode::ColorBurn},
+                {"Mltp", BrushPatternBlendMode::Multiply},         {"Sbtr", BrushPatternBlendMode::Subtract},
+                {"Drkn", BrushPatternBlendMode::Darken},           {"Ovrl", BrushPatternBlendMode::Overlay},
+                {"CDdg", BrushPatternBlendMode::ColorDodge},       {"CBrn", BrushPatternBlendMode::ColorBurn},
                 {"linearBurn", BrushPatternBlendMode::LinearBurn}, {"hardMix", BrushPatternBlendMode::HardMix}};
             bool known = blend->second == "linearHeight" || blend->second == "height";
             for (const auto& [name, mode] : modes) {

@@ -8,17 +8,15 @@
 
 using namespace CBORReading;
 
-BrushFolder::BrushFolder(const std::string& label) {
-    m_label = label;
-}
+BrushFolder::BrushFolder(const std::string& label) { m_label = label; }
 
-void BrushFolder::add(std::shared_ptr<BrushPresetBase> node) {
-    m_children.push_back(std::move(node));
-}
+void BrushFolder::add(std::shared_ptr<BrushPresetBase> node) { m_children.push_back(std::move(node)); }
 
 void BrushFolder::insert(std::shared_ptr<BrushPresetBase> node, int index) {
-    if (index < 0 || size_t(index) >= m_children.size()) m_children.push_back(std::move(node));
-    else m_children.insert(m_children.begin() + index, std::move(node));
+    if (index < 0 || size_t(index) >= m_children.size())
+        m_children.push_back(std::move(node));
+    else
+        m_children.insert(m_children.begin() + index, std::move(node));
 }
 
 bool BrushFolder::remove(int index) {
@@ -98,13 +96,9 @@ void BrushFolder::save(CBOROutput& o) const {
     }
 }
 
-bool BrushFolder::load(CBORInput& in, BrushPresets& library) {
-    return load(in, library, 0);
-}
+bool BrushFolder::load(CBORInput& in, BrushPresets& library) { return load(in, library, 0); }
 
-bool BrushFolder::loadChildren(CBORInput& in, BrushPresets& library) {
-    return loadChildren(in, library, 0);
-}
+bool BrushFolder::loadChildren(CBORInput& in, BrushPresets& library) { return loadChildren(in, library, 0); }
 
 bool BrushFolder::load(CBORInput& in, BrushPresets& library, int depth) {
     *out << "BrushFolder::load" << std::endl;

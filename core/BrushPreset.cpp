@@ -28,9 +28,12 @@ void applyBrightnessContrast(SimpleImage& image, int brightness, int contrast) {
     unsigned char table[256];
     for (int p = 0; p < 256; ++p) {
         double v;
-        if (contrast >= 100) v = p + brightness >= 128 ? 255 : 0;
-        else if (contrast >= 0) v = p + std::trunc((p + brightness - 127) * 100.0 / (100 - contrast) + 127 - p);
-        else v = p + std::trunc((p - 127) * (100.0 + contrast) / 100.0 + 127 - p + brightness);
+        if (contrast >= 100)
+            v = p + brightness >= 128 ? 255 : 0;
+        else if (contrast >= 0)
+            v = p + std::trunc((p + brightness - 127) * 100.0 / (100 - contrast) + 127 - p);
+        else
+            v = p + std::trunc((p - 127) * (100.0 + contrast) / 100.0 + 127 - p + brightness);
         table[p] = (unsigned char)std::clamp(v, 0.0, 255.0);
     }
     for (G3D::uint64 i = 0; i < image.size; ++i) image.data[i] = table[image.data[i]];
@@ -130,9 +133,7 @@ void writeBoolPair(CBOROutput& o, const char* key, bool v) {
 
 BrushPreset::BrushPreset() : m(std::make_unique<Settings>()) {}
 
-BrushPreset::BrushPreset(const std::string& label) : m(std::make_unique<Settings>()) {
-    m_label = label;
-}
+BrushPreset::BrushPreset(const std::string& label) : m(std::make_unique<Settings>()) { m_label = label; }
 
 BrushPreset::BrushPreset(const BrushPreset& other, bool deepCopyTextures) : m(std::make_unique<Settings>()) {
     set(other, deepCopyTextures);
@@ -161,9 +162,7 @@ void BrushPreset::set(const BrushPreset& other, bool deepCopyTextures) {
     m->patternTextureAdjusted.reset();
 }
 
-void BrushPreset::resetToDefault() {
-    m = std::make_unique<Settings>();
-}
+void BrushPreset::resetToDefault() { m = std::make_unique<Settings>(); }
 
 void BrushPreset::setRadius(const float& v) {
     *out << "BrushPreset::setRadius " << m->radius << " " << v << std::endl;
@@ -203,9 +202,8 @@ std::shared_ptr<SimpleImage> BrushPreset::patternTextureAdjusted() {
     return m->patternTextureAdjusted;
 }
 
-std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::shared_ptr<SimpleImage>& source,
-                                                                bool invert, float scale, int brightness,
-                                                                int contrast) {
+std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::shared_ptr<SimpleImage>& source, bool invert,
+                                                                float scale, int brightness, int contrast) {
     if (!source) return {};
     std::shared_ptr<SimpleImage> result;
     if (scale != 1.0f) {
@@ -503,8 +501,10 @@ void BrushPreset::loadLegacy(G3D::BinaryInput& in, std::shared_ptr<BrushTextures
         } else {
             Guid::create(uuid, false);
         }
-        if (tip) setSampleTexture(uuid, image);
-        else setPatternTexture(uuid, image);
+        if (tip)
+            setSampleTexture(uuid, image);
+        else
+            setPatternTexture(uuid, image);
     };
 
     m->sampleTexture.reset();

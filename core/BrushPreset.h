@@ -7,7 +7,9 @@
 
 class BrushTextures;
 class SimpleImage;
-namespace G3D { class BinaryInput; }
+namespace G3D {
+class BinaryInput;
+}
 
 // How a brush property follows the pen along a stroke.
 enum class BrushDynamicsMode : int32_t {
@@ -119,11 +121,20 @@ public:
     bool sampleTextureActive() const { return m->sampleTextureActive; }
     void setSampleTextureActive(bool v) { m->sampleTextureActive = v; }
     bool sampleTextureInvert() const { return m->sampleTextureInvert; }
-    void setSampleTextureInvert(bool v) { m->sampleTextureInvert = v; m->sampleTextureAdjusted.reset(); }
+    void setSampleTextureInvert(bool v) {
+        m->sampleTextureInvert = v;
+        m->sampleTextureAdjusted.reset();
+    }
     const float& sampleTextureBrightness() const { return m->sampleTextureBrightness; }
-    void setSampleTextureBrightness(const float& v) { m->sampleTextureBrightness = v; m->sampleTextureAdjusted.reset(); }
+    void setSampleTextureBrightness(const float& v) {
+        m->sampleTextureBrightness = v;
+        m->sampleTextureAdjusted.reset();
+    }
     const float& sampleTextureContrast() const { return m->sampleTextureContrast; }
-    void setSampleTextureContrast(const float& v) { m->sampleTextureContrast = v; m->sampleTextureAdjusted.reset(); }
+    void setSampleTextureContrast(const float& v) {
+        m->sampleTextureContrast = v;
+        m->sampleTextureAdjusted.reset();
+    }
     bool patternTextureActive() const { return m->patternTextureActive; }
     void setPatternTextureActive(bool v) { m->patternTextureActive = v; }
     const float& patternTextureOpacity() const { return m->patternTextureOpacity; }
@@ -131,13 +142,25 @@ public:
     BrushPatternBlendMode patternTextureMode() const { return m->patternTextureMode; }
     void setPatternTextureMode(BrushPatternBlendMode v) { m->patternTextureMode = v; }
     bool patternTextureInvert() const { return m->patternTextureInvert; }
-    void setPatternTextureInvert(bool v) { m->patternTextureInvert = v; m->patternTextureAdjusted.reset(); }
+    void setPatternTextureInvert(bool v) {
+        m->patternTextureInvert = v;
+        m->patternTextureAdjusted.reset();
+    }
     const float& patternTextureScale() const { return m->patternTextureScale; }
-    void setPatternTextureScale(const float& v) { m->patternTextureScale = v; m->patternTextureAdjusted.reset(); }
+    void setPatternTextureScale(const float& v) {
+        m->patternTextureScale = v;
+        m->patternTextureAdjusted.reset();
+    }
     const float& patternTextureBrightness() const { return m->patternTextureBrightness; }
-    void setPatternTextureBrightness(const float& v) { m->patternTextureBrightness = v; m->patternTextureAdjusted.reset(); }
+    void setPatternTextureBrightness(const float& v) {
+        m->patternTextureBrightness = v;
+        m->patternTextureAdjusted.reset();
+    }
     const float& patternTextureContrast() const { return m->patternTextureContrast; }
-    void setPatternTextureContrast(const float& v) { m->patternTextureContrast = v; m->patternTextureAdjusted.reset(); }
+    void setPatternTextureContrast(const float& v) {
+        m->patternTextureContrast = v;
+        m->patternTextureAdjusted.reset();
+    }
     std::string sampleTextureUuid() const { return m->sampleTextureUuid; }
     std::shared_ptr<SimpleImage> sampleTexture() const { return m->sampleTexture; }
     void setSampleTexture(const std::string& uuid, std::shared_ptr<SimpleImage> image);
@@ -219,9 +242,8 @@ private:
         std::shared_ptr<SimpleImage> patternTextureAdjusted;
     };
 
-    static std::shared_ptr<SimpleImage> updateAdjustedTexture(const std::shared_ptr<SimpleImage>& source,
-                                                              bool invert, float scale, int brightness,
-                                                              int contrast);
+    static std::shared_ptr<SimpleImage> updateAdjustedTexture(const std::shared_ptr<SimpleImage>& source, bool invert,
+                                                              float scale, int brightness, int contrast);
     std::shared_ptr<SimpleImage> readLegacyImage(G3D::BinaryInput& in);
 
     std::unique_ptr<Settings> m;

@@ -1,16 +1,10 @@
 #include "BrushPresetBase.h"
 #include "Guid.h"
 
-BrushPresetBase::BrushPresetBase() {
-    Guid::create(m_uuid, false);
-}
+BrushPresetBase::BrushPresetBase() { Guid::create(m_uuid, false); }
 
 void BrushPresetBase::save(CBOROutput&) {}
 
-bool BrushPresetBase::load(CBORInput&) {
-    return true;
-}
+bool BrushPresetBase::load(CBORInput&) { return true; }
 
-void BrushPresetBase::generateNewUuid() {
-    Guid::create(m_uuid, false);
-}
+void BrushPresetBase::generateNewUuid() { Guid::create(m_uuid, false); }

@@ -56,8 +56,10 @@ void BrushPresets::add(std::shared_ptr<BrushPreset> brush) {
         if (uuid.empty()) {
             // Without a uuid the image could never be saved with the brush.
             const std::string stored = m_textures->add(image, brush->label() + suffix, true);
-            if (tip) brush->setSampleTexture(stored, m_textures->get(stored));
-            else brush->setPatternTexture(stored, m_textures->get(stored));
+            if (tip)
+                brush->setSampleTexture(stored, m_textures->get(stored));
+            else
+                brush->setPatternTexture(stored, m_textures->get(stored));
         } else if (!m_textures->get(uuid)) {
             m_textures->add(image, brush->label() + suffix, uuid);
         }
@@ -218,8 +220,10 @@ BrushPresets::ReadResult BrushPresets::readLibrary(const unsigned char* data, si
                     const unsigned long long brushes = pairCount(in);
                     for (unsigned long long b = 0; b < brushes; ++b) {
                         in.readHeader();
-                        if (isText(in)) in.readString();
-                        else in.skipItem();
+                        if (isText(in))
+                            in.readString();
+                        else
+                            in.skipItem();
                         auto brush = std::make_shared<BrushPreset>();
                         // A record that is not a map holds no brush.
                         if (!brush->load(in)) continue;
@@ -264,8 +268,8 @@ BrushPresets::ReadResult BrushPresets::readVersion1(const unsigned char* data, s
     try {
         // The stream may not claim more than 500 times its own size.
         if (size >= 4) {
-            const G3D::uint64 claimed = G3D::uint64(data[0]) | G3D::uint64(data[1]) << 8 |
-                                        G3D::uint64(data[2]) << 16 | G3D::uint64(data[3]) << 24;
+            const G3D::uint64 claimed = G3D::uint64(data[0]) | G3D::uint64(data[1]) << 8 | G3D::uint64(data[2]) << 16 |
+                                        G3D::uint64(data[3]) << 24;
             if (claimed >= 500 * G3D::uint64(size)) throw "Compressed data is corrupt";
         }
         G3D::BinaryInput in(data, G3D::int64(size), G3D::G3D_LITTLE_ENDIAN, true, true);

@@ -93,8 +93,8 @@ bool BrushPreview::strokePreview(std::shared_ptr<SimpleImage> image, std::shared
     return true;
 }
 
-bool BrushPreview::thumbnailPreview(std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush,
-                                    float size, float scale, const G3D::Color3& color, bool supersample) {
+bool BrushPreview::thumbnailPreview(std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, float size,
+                                    float scale, const G3D::Color3& color, bool supersample) {
     if (!image || !brush) return false;
     const float r = size * scale * (supersample ? 2.0f : 1.0f);
     const float radius = brush->radius(), flow = brush->flow(), flowJitter = brush->flowJitter();
@@ -109,9 +109,8 @@ bool BrushPreview::thumbnailPreview(std::shared_ptr<SimpleImage> image, std::sha
 
     auto layer = std::make_shared<Layer>();
     std::unordered_set<int> tiles;
-    BrushRendering::brushRender(layer, tiles, {G3D::Vector2(0, 0)}, {1.0f}, {G3D::Vector2(1, 0)},
-                                G3D::Vector2(0, 1), G3D::Vector2(1, 0), nullptr, false, color, G3D::Color3(0, 0, 0),
-                                brush, kPreviewSeed);
+    BrushRendering::brushRender(layer, tiles, {G3D::Vector2(0, 0)}, {1.0f}, {G3D::Vector2(1, 0)}, G3D::Vector2(0, 1),
+                                G3D::Vector2(1, 0), nullptr, false, color, G3D::Color3(0, 0, 0), brush, kPreviewSeed);
 
     setRadiusLogged(*brush, radius);
     brush->setFlow(flow);

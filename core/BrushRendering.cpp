@@ -139,8 +139,8 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
         const uint8_t* patternRow = nullptr;
         int pcol = 0;
         if (d.pattern) {
-            patternRow = d.pattern->data + size_t(positiveMod(yc, d.pattern->height)) * size_t(d.pattern->width) *
-                                               d.patternStride;
+            patternRow = d.pattern->data +
+                         size_t(positiveMod(yc, d.pattern->height)) * size_t(d.pattern->width) * d.patternStride;
             pcol = positiveMod(ox + c0, d.pattern->width);
         }
         for (int col = c0; col < c1; ++col, px += 4, mp += mp ? 4 : 0) {
@@ -234,40 +234,39 @@ G3D::Random& BrushRendering::random() {
 
 uint32_t BrushRendering::patternKernel(int mode, uint32_t a, uint32_t b) {
     switch (mode) {
-    case 1: return b < a ? a - b : 0;
-    case 2: return std::min(a, b);
-    case 3:
-        if (a < 0x8000) return (a * b) >> 15;
-        return 0xFFFF - (((0xFFFF - a) * (0xFFFF - b)) >> 15);
-    case 4:
-        if (b == 0xFFFF) return 0xFFFF;
-        return std::min<uint32_t>(0xFFFF, (a << 16) / (0xFFFF - b));
-    case 5: {
-        if (b == 0) return 0;
-        const uint32_t k = ((0xFFFF - a) << 16) / b;
-        return k < 0xFFFF ? 0xFFFF - k : 0;
-    }
-    case 6: return a + b >= 0xFFFF ? a + b - 0xFFFF : 0;
-    case 7: {
-        uint32_t vl;
-        if (b < 0x8000) {
-            if (b == 0) {
-                vl = 0;
-            } else {
-                const uint32_t k = ((0xFFFF - a) << 16) / (2 * b);
-                vl = k < 0xFFFF ? 0xFFFF - k : 0;
-            }
-        } else {
-            vl = std::min<uint32_t>(0xFFFF, (a << 16) / (0x1FFFF - 2 * b));
+        case 1: return b < a ? a - b : 0;
+        case 2: return std::min(a, b);
+        case 3:
+            if (a < 0x8000) return (a * b) >> 15;
+            return 0xFFFF - (((0xFFFF - a) * (0xFFFF - b)) >> 15);
+        case 4:
+            if (b == 0xFFFF) return 0xFFFF;
+            return std::min<uint32_t>(0xFFFF, (a << 16) / (0xFFFF - b));
+        case 5: {
+            if (b == 0) return 0;
+            const uint32_t k = ((0xFFFF - a) << 16) / b;
+            return k < 0xFFFF ? 0xFFFF - k : 0;
         }
-        return vl >= 0x8000 ? 0xFFFF : 0;
-    }
-    default: return (a * b) >> 16; // Multiply, LinearHeight, Height
+        case 6: return a + b >= 0xFFFF ? a + b - 0xFFFF : 0;
+        case 7: {
+            uint32_t vl;
+            if (b < 0x8000) {
+                if (b == 0) {
+                    vl = 0;
+                } else {
+                    const uint32_t k = ((0xFFFF - a) << 16) / (2 * b);
+                    vl = k < 0xFFFF ? 0xFFFF - k : 0;
+                }
+            } else {
+                vl = std::min<uint32_t>(0xFFFF, (a << 16) / (0x1FFFF - 2 * b));
+            }
+            return vl >= 0x8000 ? 0xFFFF : 0;
+        }
+        default: return (a * b) >> 16; // Multiply, LinearHeight, Height
     }
 }
 
-std::shared_ptr<SimpleImage> BrushRendering::warpTip(const SimpleImage& tip, float scaleX, float scaleY,
-                                                     float angle) {
+std::shared_ptr<SimpleImage> BrushRendering::warpTip(const SimpleImage& tip, float scaleX, float scaleY, float angle) {
     const int wt = tip.width, ht = tip.height;
     if (wt <= 0 || ht <= 0 || !tip.data || tip.size < uint64_t(wt) * uint64_t(ht)) return nullptr;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -320,8 +319,8 @@ std::shared_ptr<SimpleImage> BrushRendering::warpTip(const SimpleImage& tip, flo
 void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_set<int>& tiles,
                                  const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
                                  const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint,
-                                 const G3D::Vector2& initialDirection, std::shared_ptr<Layer> maskLayer,
-                                 bool erase, const G3D::Color3& color, const G3D::Color3& maskColor,
+                                 const G3D::Vector2& initialDirection, std::shared_ptr<Layer> maskLayer, bool erase,
+                                 const G3D::Color3& color, const G3D::Color3& maskColor,
                                  std::shared_ptr<BrushPreset> brush, int seed) {
     if (!layer || !brush || points.empty() || !(brush->radius() > 0)) return;
     G3D::Random& rnd = random();
@@ -375,12 +374,14 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
     const bool useTip = b.sampleTextureActive() && usable(tip);
     float ax = 1, ay = 1;
     if (useTip) {
-        if (tip->width < tip->height) ax = float(tip->width) / float(tip->height);
-        else ay = float(tip->height) / float(tip->width);
+        if (tip->width < tip->height)
+            ax = float(tip->width) / float(tip->height);
+        else
+            ay = float(tip->height) / float(tip->width);
     }
 
-    const bool needDirection = b.positionXJitter() > 0 || b.positionYJitter() > 0 ||
-                               b.rotationDynamics() == BrushDynamicsMode::Direction;
+    const bool needDirection =
+        b.positionXJitter() > 0 || b.positionYJitter() > 0 || b.rotationDynamics() == BrushDynamicsMode::Direction;
     const size_t count = points.size();
     std::vector<std::pair<int, int>> dabTiles;
     std::vector<Tile*> targets, masks;
@@ -402,8 +403,10 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
             const G3D::Vector2 after = (i + 1 >= count) ? points[i] : points[i + 1];
             K = after - before;
             L = K.length();
-            if (L != 0 && std::isfinite(L)) K = K / L;
-            else K = G3D::Vector2(0, 0), L = 0;
+            if (L != 0 && std::isfinite(L))
+                K = K / L;
+            else
+                K = G3D::Vector2(0, 0), L = 0;
         }
 
         float s = b.shape();
@@ -469,9 +472,12 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
                 sh = ay * S;
                 H = int(std::ceil(sh));
             }
-            if (W > 3 && H > 3) dabImage = warpTip(*tip, sw / float(tip->width), (sh / float(tip->height)) * s, a);
-            else if (W >= 1 && H >= 1) dabImage = flatImage(W, H, uint8_t(average));
-            else dabImage = flatImage(1, 1, uint8_t(int(r * 2 * float(average)) & 0xFF));
+            if (W > 3 && H > 3)
+                dabImage = warpTip(*tip, sw / float(tip->width), (sh / float(tip->height)) * s, a);
+            else if (W >= 1 && H >= 1)
+                dabImage = flatImage(W, H, uint8_t(average));
+            else
+                dabImage = flatImage(1, 1, uint8_t(int(r * 2 * float(average)) & 0xFF));
             if (!dabImage) continue;
             width = dabImage->width;
             height = dabImage->height;
@@ -524,8 +530,10 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
         }
 
         auto stampOne = [&](size_t k) {
-            if (useTip) stampTile<true>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
-            else stampTile<false>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
+            if (useTip)
+                stampTile<true>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
+            else
+                stampTile<false>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
         };
         // Small dabs gain nothing from the thread pool's fan-out.
         if (dabTiles.size() == 1 || width * height < parallelPixelThreshold) {

@@ -31,8 +31,8 @@ public:
                             const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
                             const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint,
                             const G3D::Vector2& initialDirection, std::shared_ptr<Layer> maskLayer, bool erase,
-                            const G3D::Color3& color, const G3D::Color3& maskColor,
-                            std::shared_ptr<BrushPreset> brush, int seed);
+                            const G3D::Color3& color, const G3D::Color3& maskColor, std::shared_ptr<BrushPreset> brush,
+                            int seed);
 
     // The process-wide jitter generator every render draws from.
     static G3D::Random& random();

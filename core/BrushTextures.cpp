@@ -157,8 +157,10 @@ void BrushTextures::save(CBOROutput& o, const std::unordered_set<std::string>& u
         o.writeString("compression");
         o.writeString(e.compressed ? "zlib" : "");
         o.writeString("data");
-        if (e.compressed) o.writeBytes(e.compressed->data, e.compressed->size);
-        else o.writeBytes(e.image->data, e.image->size);
+        if (e.compressed)
+            o.writeBytes(e.compressed->data, e.compressed->size);
+        else
+            o.writeBytes(e.image->data, e.image->size);
     }
 }
 

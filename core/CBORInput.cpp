@@ -29,9 +29,7 @@ unsigned long long CBORInput::readArgument(bool lowHalfOnly) {
     return v;
 }
 
-unsigned long long CBORInput::readLength() {
-    return readArgument(false);
-}
+unsigned long long CBORInput::readLength() { return readArgument(false); }
 
 int CBORInput::readInt() {
     const CBORMajorType major = majorType();
@@ -70,57 +68,53 @@ std::string CBORInput::readString() {
     return std::string(p, ::strnlen(p, size_t(n)));
 }
 
-void CBORInput::skipItem() {
-    skipItem(0);
-}
+void CBORInput::skipItem() { skipItem(0); }
 
 void CBORInput::skipItem(int depth) {
     switch (majorType()) {
-    case CBORMajorType::UnsignedInt:
-    case CBORMajorType::NegativeInt:
-        readLength();
-        break;
-    case CBORMajorType::ByteString:
-    case CBORMajorType::TextString: {
-        const unsigned long long n = readLength();
-        if (n > (unsigned long long)remaining()) throw "Read past end of data";
-        m_pos += size_t(n);
-        break;
-    }
-    case CBORMajorType::Array:
-    case CBORMajorType::Map: {
-        if (depth >= maxNesting) throw "CBOR items nested too deeply";
-        const bool map = majorType() == CBORMajorType::Map;
-        const unsigned long long n = readLength();
-        // Every item takes at least its header byte, so a count beyond the
-        // bytes left can only come from damaged data.
-        const unsigned long long left = (unsigned long long)remaining();
-        if (map ? n > left / 2 : n > left) throw "CBOR item count exceeds the data";
-        const unsigned long long items = map ? 2 * n : n;
-        for (unsigned long long i = 0; i < items; ++i) {
+        case CBORMajorType::UnsignedInt:
+        case CBORMajorType::NegativeInt: readLength(); break;
+        case CBORMajorType::ByteString:
+        case CBORMajorType::TextString: {
+            const unsigned long long n = readLength();
+            if (n > (unsigned long long)remaining()) throw "Read past end of data";
+            m_pos += size_t(n);
+            break;
+        }
+        case CBORMajorType::Array:
+        case CBORMajorType::Map: {
+            if (depth >= maxNesting) throw "CBOR items nested too deeply";
+            const bool map = majorType() == CBORMajorType::Map;
+            const unsigned long long n = readLength();
+            // Every item takes at least its header byte, so a count beyond the
+            // bytes left can only come from damaged data.
+            const unsigned long long left = (unsigned long long)remaining();
+            if (map ? n > left / 2 : n > left) throw "CBOR item count exceeds the data";
+            const unsigned long long items = map ? 2 * n : n;
+            for (unsigned long long i = 0; i < items; ++i) {
+                readHeader();
+                skipItem(depth + 1);
+            }
+            break;
+        }
+        case CBORMajorType::Tag:
+            // We never write tags, but a foreign writer may: step over the tag
+            // number and the item it tags so the rest of the document stays in step.
+            if (depth >= maxNesting) throw "CBOR items nested too deeply";
+            readLength();
             readHeader();
             skipItem(depth + 1);
-        }
-        break;
-    }
-    case CBORMajorType::Tag:
-        // We never write tags, but a foreign writer may: step over the tag
-        // number and the item it tags so the rest of the document stays in step.
-        if (depth >= maxNesting) throw "CBOR items nested too deeply";
-        readLength();
-        readHeader();
-        skipItem(depth + 1);
-        break;
-    case CBORMajorType::SimpleFloat:
-        if (header == 0xF8) {
-            skip(1);
-        } else if (header == 0xF9) {
-            skip(2);
-        } else if (header == 0xFA) {
-            skip(4);
-        } else if (header == 0xFB) {
-            skip(8);
-        }
-        break;
+            break;
+        case CBORMajorType::SimpleFloat:
+            if (header == 0xF8) {
+                skip(1);
+            } else if (header == 0xF9) {
+                skip(2);
+            } else if (header == 0xFA) {
+                skip(4);
+            } else if (header == 0xFB) {
+                skip(8);
+            }
+            break;
     }
 }

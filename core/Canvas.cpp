@@ -44,9 +44,7 @@ std::string newBracedUuid() {
     return s;
 }
 
-std::shared_ptr<Layer> newRoot() {
-    return std::make_shared<Layer>("root", LayerType::Group);
-}
+std::shared_ptr<Layer> newRoot() { return std::make_shared<Layer>("root", LayerType::Group); }
 
 // atoi's reading of a label's tail, without its overflow.
 long long leadingNumber(const char* s) {
@@ -327,7 +325,8 @@ uint64_t Canvas::memSize() const {
 
 namespace {
 
-template <typename F> void forEachPixelLayer(const std::deque<std::shared_ptr<Layer>>& layers, F f) {
+template <typename F>
+void forEachPixelLayer(const std::deque<std::shared_ptr<Layer>>& layers, F f) {
     for (const auto& layer : layers)
         if (layer && layer->type() != LayerType::Group) f(layer);
 }
@@ -347,15 +346,27 @@ void Canvas::resize(int width, int height, const CanvasResizeMode& mode, const C
         int dx = 0, dy = 0;
         const int cx = width / 2 - W / 2, cy = height / 2 - H / 2, rx = width - W, by = height - H;
         switch (anchor) {
-        case CanvasResizeAnchor::UpLeft: break;
-        case CanvasResizeAnchor::Up: dx = cx; break;
-        case CanvasResizeAnchor::UpRight: dx = rx; break;
-        case CanvasResizeAnchor::Left: dy = cy; break;
-        case CanvasResizeAnchor::Center: dx = cx; dy = cy; break;
-        case CanvasResizeAnchor::Right: dx = rx; dy = cy; break;
-        case CanvasResizeAnchor::BottomLeft: dy = by; break;
-        case CanvasResizeAnchor::Bottom: dx = cx; dy = by; break;
-        case CanvasResizeAnchor::BottomRight: dx = rx; dy = by; break;
+            case CanvasResizeAnchor::UpLeft: break;
+            case CanvasResizeAnchor::Up: dx = cx; break;
+            case CanvasResizeAnchor::UpRight: dx = rx; break;
+            case CanvasResizeAnchor::Left: dy = cy; break;
+            case CanvasResizeAnchor::Center:
+                dx = cx;
+                dy = cy;
+                break;
+            case CanvasResizeAnchor::Right:
+                dx = rx;
+                dy = cy;
+                break;
+            case CanvasResizeAnchor::BottomLeft: dy = by; break;
+            case CanvasResizeAnchor::Bottom:
+                dx = cx;
+                dy = by;
+                break;
+            case CanvasResizeAnchor::BottomRight:
+                dx = rx;
+                dy = by;
+                break;
         }
         const G3D::Vector2 offset{float(dx), float(dy)};
         forEachPixelLayer(d->layers, [&](const std::shared_ptr<Layer>& l) { l->translate(offset, false); });
@@ -380,11 +391,11 @@ void Canvas::rotate(const CanvasRotateMode& mode) {
     const int W = d->width, H = d->height;
     G3D::Vector2 offset(0, 0);
     switch (mode) {
-    case CanvasRotateMode::Rotate90c: offset = G3D::Vector2(float(H), 0); break;
-    case CanvasRotateMode::Rotate90cc: offset = G3D::Vector2(0, float(W)); break;
-    case CanvasRotateMode::Rotate180: offset = G3D::Vector2(float(W), float(H)); break;
-    case CanvasRotateMode::FlipHorizontal: offset = G3D::Vector2(float(W), 0); break;
-    case CanvasRotateMode::FlipVertical: offset = G3D::Vector2(0, float(H)); break;
+        case CanvasRotateMode::Rotate90c: offset = G3D::Vector2(float(H), 0); break;
+        case CanvasRotateMode::Rotate90cc: offset = G3D::Vector2(0, float(W)); break;
+        case CanvasRotateMode::Rotate180: offset = G3D::Vector2(float(W), float(H)); break;
+        case CanvasRotateMode::FlipHorizontal: offset = G3D::Vector2(float(W), 0); break;
+        case CanvasRotateMode::FlipVertical: offset = G3D::Vector2(0, float(H)); break;
     }
     auto apply = [&](const std::shared_ptr<Layer>& l) {
         l->rotateLayer(mode);
@@ -397,8 +408,8 @@ void Canvas::rotate(const CanvasRotateMode& mode) {
 
 std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Color3& background, bool excludeStage,
                                                bool stageOnly, bool clipToCanvas) const {
-    const G3D::Rect2D clip = clipToCanvas ? G3D::Rect2D::xywh(0, 0, float(d->width), float(d->height))
-                                          : G3D::Rect2D::inf();
+    const G3D::Rect2D clip =
+        clipToCanvas ? G3D::Rect2D::xywh(0, 0, float(d->width), float(d->height)) : G3D::Rect2D::inf();
     auto channel = [](float c) { return (unsigned char)std::clamp(int(c * 255.0f), 0, 255); };
     auto result = std::make_shared<Layer>("Flattened Layer");
     result->fillColorLayer(0, 0, d->width, d->height, channel(background.r), channel(background.g),
@@ -474,8 +485,7 @@ bool Canvas::streamInBody(G3D::BinaryInput& in, std::string& error) {
     // Tile keys reach 2^22 pixels each way; a size beyond that (or below 0)
     // is damage, and flattening would try to fill it.
     constexpr int32_t maxSide = 32768 * 128;
-    if (d->width < 0 || d->height < 0 || d->width > maxSide || d->height > maxSide)
-        throw "Canvas size is out of range";
+    if (d->width < 0 || d->height < 0 || d->width > maxSide || d->height > maxSide) throw "Canvas size is out of range";
     d->currentLayerUuid = in.readString();
     d->selectedLayers.clear();
     if (version >= 3) {

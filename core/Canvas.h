@@ -12,7 +12,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 struct CanvasData;
 
 enum class CanvasSelectionMode : int32_t { None = 0, QuickMask = 2 };

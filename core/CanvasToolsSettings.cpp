@@ -7,9 +7,7 @@ CanvasToolsSettings::CanvasToolsSettings() : d(std::make_unique<CanvasToolsSetti
 
 CanvasToolsSettings::~CanvasToolsSettings() = default;
 
-void CanvasToolsSettings::reset() {
-    d->reset(false);
-}
+void CanvasToolsSettings::reset() { d->reset(false); }
 
 std::string CanvasToolsSettings::settingsGroup(const std::string& workspace) {
     return "UI/" + workspace + "/ToolSettings/CanvasTools/";
@@ -55,14 +53,22 @@ G3D::Vector2 CanvasToolsSettings::snapVectorTo45Degree(const G3D::Vector2& start
     const float a = G3D::Vector2::unitX().angle(delta / length);
     const float pi = 3.14159265358979f;
     float s = 0.0f;
-    if (a >= 2.7488937f) s = pi;
-    else if (a >= 1.9634955f) s = 0.75f * pi;
-    else if (a >= 1.1780972f) s = 0.5f * pi;
-    else if (a >= 0.3926991f) s = 0.25f * pi;
-    else if (a <= -2.7488937f) s = -pi;
-    else if (a <= -1.9634955f) s = -0.75f * pi;
-    else if (a <= -1.1780972f) s = -0.5f * pi;
-    else if (a <= -0.3926991f) s = -0.25f * pi;
+    if (a >= 2.7488937f)
+        s = pi;
+    else if (a >= 1.9634955f)
+        s = 0.75f * pi;
+    else if (a >= 1.1780972f)
+        s = 0.5f * pi;
+    else if (a >= 0.3926991f)
+        s = 0.25f * pi;
+    else if (a <= -2.7488937f)
+        s = -pi;
+    else if (a <= -1.9634955f)
+        s = -0.75f * pi;
+    else if (a <= -1.1780972f)
+        s = -0.5f * pi;
+    else if (a <= -0.3926991f)
+        s = -0.25f * pi;
     return start + G3D::Vector2::normalFromAngle(s) * length;
 }
 

@@ -7,9 +7,9 @@
 
 CanvasToolsSettingsData::CanvasToolsSettingsData() {
     CanvasToolsSettingsData::reset(false);
-    radiusSteps = {0.5f, 1,   1.5f, 2,   2.5f, 3,   3.5f, 4,   5,    6,    7,    8,    9,    10,   15,
-                   20,   25,  30,   35,  40,   45,  50,   60,  70,   80,   90,   100,  125,  150,  175,
-                   200,  250, 300,  400, 500,  600, 700,  800, 900,  1000, 1200, 1400, 1600, 1800, 2000};
+    radiusSteps = {0.5f, 1,   1.5f, 2,   2.5f, 3,   3.5f, 4,   5,   6,    7,    8,    9,    10,   15,
+                   20,   25,  30,   35,  40,   45,  50,   60,  70,  80,   90,   100,  125,  150,  175,
+                   200,  250, 300,  400, 500,  600, 700,  800, 900, 1000, 1200, 1400, 1600, 1800, 2000};
 }
 
 CanvasToolsSettingsData::~CanvasToolsSettingsData() = default;

@@ -139,13 +139,11 @@ void readColor(const PTValue& color, int32_t& type, float* values) {
     }
 }
 
-}  // namespace
+} // namespace
 
 CharacterStyleSheet::CharacterStyleSheet() : d(new CharacterStyleSheetData) {}
 
-CharacterStyleSheet::CharacterStyleSheet(const std::string& name) : d(new CharacterStyleSheetData) {
-    d->name = name;
-}
+CharacterStyleSheet::CharacterStyleSheet(const std::string& name) : d(new CharacterStyleSheetData) { d->name = name; }
 
 CharacterStyleSheet::CharacterStyleSheet(const CharacterStyleSheet& other) : d(new CharacterStyleSheetData(*other.d)) {}
 
@@ -170,18 +168,14 @@ CharacterStyleSheet::CharacterStyleSheet(const PTValue& value) : d(new Character
     }
 }
 
-CharacterStyleSheet::~CharacterStyleSheet() {
-    delete d;
-}
+CharacterStyleSheet::~CharacterStyleSheet() { delete d; }
 
 CharacterStyleSheet& CharacterStyleSheet::operator=(const CharacterStyleSheet& other) {
     *d = *other.d;
     return *this;
 }
 
-bool CharacterStyleSheet::operator==(const CharacterStyleSheet& other) const {
-    return *d == *other.d;
-}
+bool CharacterStyleSheet::operator==(const CharacterStyleSheet& other) const { return *d == *other.d; }
 
 void CharacterStyleSheet::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -248,4 +242,4 @@ void CharacterStyleSheet::setLeading(float leading) { d->leading = leading; }
 float CharacterStyleSheet::baselineShift() const { return d->baselineShift; }
 void CharacterStyleSheet::setBaselineShift(float shift) { d->baselineShift = shift; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -71,4 +71,4 @@ private:
     CharacterStyleSheetData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

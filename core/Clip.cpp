@@ -9,8 +9,7 @@ const unsigned int Clip::fileVersion = 2;
 Clip::Clip() : Clip(std::string(), std::string()) {}
 
 Clip::Clip(const std::string& referenceLibraryUuid, const std::string& referenceFilename)
-    : m_referenceLibraryUuid(referenceLibraryUuid),
-      m_referenceFilename(referenceFilename),
+    : m_referenceLibraryUuid(referenceLibraryUuid), m_referenceFilename(referenceFilename),
       m_label(fileNamePart(referenceFilename)) {
     Guid::create(m_uuid, false);
 }

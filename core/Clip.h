@@ -6,7 +6,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class Project;
 
 // One placed piece of audio on the timeline: which media it plays, from

@@ -16,10 +16,6 @@ bool ClipDataBase::bufferClipMaxBytes(uint64_t) {
 
 void ClipDataBase::clearBuffer(int) {}
 
-int16_t* ClipDataBase::buffer(bool, int) const {
-    return nullptr;
-}
+int16_t* ClipDataBase::buffer(bool, int) const { return nullptr; }
 
-int64_t ClipDataBase::bufferSize(bool, int) const {
-    return 0;
-}
+int64_t ClipDataBase::bufferSize(bool, int) const { return 0; }

@@ -50,8 +50,10 @@ std::deque<std::shared_ptr<ColorSwatch>> parse(G3D::BinaryInput& in) {
                 for (G3D::uint32 u = 0; u < units; ++u) {
                     const G3D::uint16 unit = in.readUInt16();
                     if (u + 1 == units || ended) continue;
-                    if ((unit & 0xFF) == 0) ended = true;
-                    else name.push_back(char(unit & 0xFF));
+                    if ((unit & 0xFF) == 0)
+                        ended = true;
+                    else
+                        name.push_back(char(unit & 0xFF));
                 }
             }
             G3D::Color3 c;

@@ -86,8 +86,7 @@ void Effect::layerTiles(std::unordered_set<int>& tiles, const std::shared_ptr<La
                 // Columns move in the high half of the key (wrapping with
                 // it), rows inside the low 16 bits.
                 const uint32_t column = (k & 0xFFFF0000u) + uint32_t(dx) * 0x10000u;
-                for (int dy = -1; dy <= 1; ++dy)
-                    tiles.insert(int(column | ((k + uint32_t(dy)) & 0xFFFFu)));
+                for (int dy = -1; dy <= 1; ++dy) tiles.insert(int(column | ((k + uint32_t(dy)) & 0xFFFFu)));
             }
         }
     }
@@ -110,7 +109,8 @@ void Effect::processTiles() {
         run(keys[0]);
         return;
     }
-    tbb::parallel_for(size_t(0), keys.size(), size_t(1), [&](size_t i) { run(keys[i]); }, tbb::auto_partitioner());
+    tbb::parallel_for(
+        size_t(0), keys.size(), size_t(1), [&](size_t i) { run(keys[i]); }, tbb::auto_partitioner());
 }
 
 bool Effect::initTiles(bool regenerateBox) {

@@ -76,8 +76,7 @@ protected:
     // Calls f(source pixel, destination pixel) for the tile's pixels inside
     // the box whose source alpha is not 0.
     template <class F>
-    static void forVisiblePixels(int tileX, int tileY, const PixelBox& box, const Tile& source, Tile& destination,
-                                 F f);
+    static void forVisiblePixels(int tileX, int tileY, const PixelBox& box, const Tile& source, Tile& destination, F f);
 
     bool m_initialised = false;
     // Inside process(): tiles that init created are zeroed by the worker

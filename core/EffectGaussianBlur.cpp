@@ -70,7 +70,6 @@ int64_t coveredWeight(int at, int r, int n) {
     return s;
 }
 
-
 // Radii up to kNarrowReach run a kernel in 32-bit lanes: every sum fits
 // (colour 65280 (r + 1)^4 < 2^31), and one tent of alpha and one of den
 // stay below 2^16, so the two share a lane in the vertical pass. Up to
@@ -103,7 +102,7 @@ public:
     u32x8* reserve(size_t n) {
         if (n > m_capacity) {
             release();
-            m_data = static_cast<u32x8*>(::operator new(n * sizeof(u32x8), std::align_val_t{64}));
+            m_data = static_cast<u32x8*>(::operator new (n * sizeof(u32x8), std::align_val_t{64}));
             m_capacity = n;
         }
         return m_data;
@@ -117,7 +116,7 @@ public:
 
 private:
     void release() {
-        if (m_data) ::operator delete(m_data, std::align_val_t{64});
+        if (m_data) ::operator delete (m_data, std::align_val_t{64});
         m_data = nullptr;
         m_capacity = 0;
     }
@@ -142,8 +141,8 @@ struct NarrowJob {
     const uint8_t* tiles[3][3];
     int x0, y0;
     int W, H, r, ox0, ox1, oy0, oy1;
-    uint8_t* out;      // destination pixel of (ox0, oy0)
-    size_t outStride;  // bytes between destination rows
+    uint8_t* out;     // destination pixel of (ox0, oy0)
+    size_t outStride; // bytes between destination rows
     Scratch* scratch;
 };
 
@@ -160,8 +159,9 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
     // Two pixels at a time.
     auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
         const u8x16 none{};
-        const u32x8 v = u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16,
-                                                      16, 4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16));
+        const u32x8 v =
+            u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4,
+                                          16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16));
         const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
         const u32x8 extra = (a >> 7) - u32x8(a == 0); // the comparison gives ~0 where true
         const u32x8 g = a + (a >> 7);
@@ -248,7 +248,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const u32x8 zero{};
     const u32x8* zeroRow = s.zero.assign(size_t(pairs));
     // Rows outside the region add nothing.
-    auto qRow = [&](int y) __attribute__((always_inline)) -> const u32x8* {
+    auto qRow = [&](int y) __attribute__((always_inline))->const u32x8* {
         return y >= 0 && y < H ? ring + size_t(y % ringRows) * size_t(pairs) : zeroRow;
     };
     for (int k = std::max(0, job.oy0 - r); k <= std::min(H - 1, job.oy0 + r + 1); ++k) makeRow(k);

@@ -63,12 +63,12 @@ struct Steps {
                 const double f = w - k;
                 const double p = (1.0 - s2) * v2, q = (1.0 - s2 * f) * v2, t = (1.0 - s2 * (1.0 - f)) * v2;
                 switch (k) {
-                case 0: ro = v2, go = t, bo = p; break;
-                case 1: ro = q, go = v2, bo = p; break;
-                case 2: ro = p, go = v2, bo = t; break;
-                case 3: ro = p, go = q, bo = v2; break;
-                case 4: ro = t, go = p, bo = v2; break;
-                default: ro = v2, go = p, bo = q; break;
+                    case 0: ro = v2, go = t, bo = p; break;
+                    case 1: ro = q, go = v2, bo = p; break;
+                    case 2: ro = p, go = v2, bo = t; break;
+                    case 3: ro = p, go = q, bo = v2; break;
+                    case 4: ro = t, go = p, bo = v2; break;
+                    default: ro = v2, go = p, bo = q; break;
                 }
             }
             r = int(ro * 255.0);

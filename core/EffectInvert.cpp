@@ -5,8 +5,8 @@
 
 EffectInvert::EffectInvert(std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
                            std::shared_ptr<Layer> mask, const G3D::Rect2D& rectangle, bool maskMode)
-    : Effect(std::move(source), std::move(destination), std::move(mask)), m_rectangle(rectangle),
-      m_maskMode(maskMode) {}
+    : Effect(std::move(source), std::move(destination), std::move(mask)), m_rectangle(rectangle), m_maskMode(maskMode) {
+}
 
 EffectInvert::~EffectInvert() = default;
 

@@ -7,9 +7,8 @@
 // full scale and the neutral set is (0, 0.5, 1, 0, 1).
 class QUILLCORE_API EffectLevels : public Effect {
 public:
-    EffectLevels(float inputShadow, float inputMidtone, float inputHighlight, float outputShadow,
-                 float outputHighlight, std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
-                 std::shared_ptr<Layer> mask);
+    EffectLevels(float inputShadow, float inputMidtone, float inputHighlight, float outputShadow, float outputHighlight,
+                 std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination, std::shared_ptr<Layer> mask);
     ~EffectLevels() override;
 
     void init() override;

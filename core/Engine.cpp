@@ -127,7 +127,7 @@ const PTValue* child(const PTValue& v, const char* key) {
     return it == v.dict.end() ? nullptr : &it->second;
 }
 
-}  // namespace
+} // namespace
 
 struct EngineData {
     std::string text;
@@ -147,19 +147,13 @@ struct EngineData {
 
     EngineData() = default;
     EngineData(const EngineData& o)
-        : text(o.text),
-          paragraphStyleSheets(deepCopy(o.paragraphStyleSheets)),
-          paragraphAdjustments(deepCopy(o.paragraphAdjustments)),
-          paragraphRunLengths(o.paragraphRunLengths),
+        : text(o.text), paragraphStyleSheets(deepCopy(o.paragraphStyleSheets)),
+          paragraphAdjustments(deepCopy(o.paragraphAdjustments)), paragraphRunLengths(o.paragraphRunLengths),
           paragraphRunDefaultAdjustments(copyOf(o.paragraphRunDefaultAdjustments)),
           paragraphRunDefaultStyleSheet(o.paragraphRunDefaultStyleSheet),
-          paragraphRunIsJoinable(o.paragraphRunIsJoinable),
-          characterStyleSheets(deepCopy(o.characterStyleSheets)),
-          styleRunLengths(o.styleRunLengths),
-          styleRunArrayIsJoinable(o.styleRunArrayIsJoinable),
-          antiAlias(o.antiAlias),
-          useFractionalGlyphWidths(o.useFractionalGlyphWidths),
-          gridInfo(copyOf(o.gridInfo)),
+          paragraphRunIsJoinable(o.paragraphRunIsJoinable), characterStyleSheets(deepCopy(o.characterStyleSheets)),
+          styleRunLengths(o.styleRunLengths), styleRunArrayIsJoinable(o.styleRunArrayIsJoinable),
+          antiAlias(o.antiAlias), useFractionalGlyphWidths(o.useFractionalGlyphWidths), gridInfo(copyOf(o.gridInfo)),
           rendered(copyOf(o.rendered)) {}
     EngineData& operator=(const EngineData&) = delete;
 };
@@ -181,7 +175,7 @@ void forEachStyleRunScalar(F&& f) {
     f("useFractionalGlyphWidths", &D::useFractionalGlyphWidths);
 }
 
-}  // namespace
+} // namespace
 
 Engine::Engine() : d(new EngineData) {}
 
@@ -262,9 +256,7 @@ Engine::Engine(const PTValue& value) : d(new EngineData) {
     }
 }
 
-Engine::~Engine() {
-    delete d;
-}
+Engine::~Engine() { delete d; }
 
 Engine& Engine::operator=(const Engine& other) {
     if (this != &other) {
@@ -335,9 +327,7 @@ const std::deque<std::shared_ptr<ParagraphStyleSheet>>& Engine::paragraphStyleSh
     return d->paragraphStyleSheets;
 }
 std::deque<std::shared_ptr<Adjustments>>& Engine::paragraphAdjustments() { return d->paragraphAdjustments; }
-const std::deque<std::shared_ptr<Adjustments>>& Engine::paragraphAdjustments() const {
-    return d->paragraphAdjustments;
-}
+const std::deque<std::shared_ptr<Adjustments>>& Engine::paragraphAdjustments() const { return d->paragraphAdjustments; }
 std::deque<int>& Engine::paragraphRunLengths() { return d->paragraphRunLengths; }
 const std::deque<int>& Engine::paragraphRunLengths() const { return d->paragraphRunLengths; }
 std::deque<std::shared_ptr<CharacterStyleSheet>>& Engine::characterStyleSheets() { return d->characterStyleSheets; }
@@ -347,4 +337,4 @@ const std::deque<std::shared_ptr<CharacterStyleSheet>>& Engine::characterStyleSh
 std::deque<int>& Engine::styleRunLengths() { return d->styleRunLengths; }
 const std::deque<int>& Engine::styleRunLengths() const { return d->styleRunLengths; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -49,4 +49,4 @@ private:
     EngineData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

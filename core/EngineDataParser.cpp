@@ -6,9 +6,7 @@
 
 namespace {
 
-bool isWhite(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool endsWith(const std::string& s, const char* suffix) {
     const std::string t(suffix);
@@ -27,7 +25,7 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-}  // namespace
+} // namespace
 
 EngineDataParser::EngineDataParser(const unsigned char* d, size_t n) : data(d), size(d ? n : 0) {}
 
@@ -90,7 +88,7 @@ std::map<std::string, PTValue> EngineDataParser::parseDictionary() {
         return dict;
     }
     DepthGuard guard{depth};
-    nextWord();  // the opening "<<"
+    nextWord(); // the opening "<<"
     std::string key = nextWord();
     while (!key.empty() && key != ">>") {
         const unsigned char ch = peekToNextRealChar();
@@ -124,7 +122,7 @@ std::vector<PTValue> EngineDataParser::parseArray() {
     // would otherwise shift the reading.
     skipWhiteSpace();
     if (pos < size) {
-        ++pos;  // the '['
+        ++pos; // the '['
     }
     const std::string line = readLine();
     if (line == "]") {
@@ -143,7 +141,7 @@ std::vector<PTValue> EngineDataParser::parseArray() {
         return array;
     }
 
-    nextWord();  // the "<<" of the first element
+    nextWord(); // the "<<" of the first element
     std::string word = nextWord();
     std::map<std::string, PTValue> element;
     while (!word.empty()) {
@@ -245,7 +243,7 @@ std::string EngineDataParser::readUTF16String() {
             TextUnits::appendUtf8(result, cp);
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            TextUnits::appendUtf8(result, 0xFFFD);  // a lone surrogate, one unit like the original
+            TextUnits::appendUtf8(result, 0xFFFD); // a lone surrogate, one unit like the original
         } else {
             TextUnits::appendUtf8(result, u);
         }
@@ -260,7 +258,7 @@ std::string EngineDataParser::readLine() {
     }
     size_t end = pos;
     if (pos < size) {
-        ++pos;  // the line feed
+        ++pos; // the line feed
     }
     size_t begin = start;
     while (begin < end && std::isspace(data[begin])) {

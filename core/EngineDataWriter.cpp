@@ -86,8 +86,10 @@ void EngineDataWriter::number(double value) {
     // Trim to the short form Photoshop writes (".5", "12.0").
     std::string s = buf;
     while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
     text += s;
 }
 

@@ -14,8 +14,7 @@ bool FileReplacement::moveIntoPlace(const std::string& temp, const std::string& 
         return false;
     }
     if (!G3D::FileSystem::rename(temp, path)) {
-        *out << "FileReplacement::moveIntoPlace ! could not move \"" << temp << "\" to \"" << path << "\""
-             << std::endl;
+        *out << "FileReplacement::moveIntoPlace ! could not move \"" << temp << "\" to \"" << path << "\"" << std::endl;
         G3D::FileSystem::removeFile(temp);
         return false;
     }

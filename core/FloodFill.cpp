@@ -78,8 +78,8 @@ FloodFill::Segment FloodFill::segment(int column, int row) const {
     s.base = ((x >> 7) << 7) - m_x0;
     s.first = std::max(0, s.base);
     s.last = std::min(m_x1 - m_x0 - 1, s.base + 127);
-    s.cell = size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) +
-             size_t((x >> 7) - m_targetGrid.column0);
+    s.cell =
+        size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) + size_t((x >> 7) - m_targetGrid.column0);
     s.rowOffset = size_t(y & 127) * 128;
     if (uint8_t* p = m_sourceGrid.pixels[s.cell]) s.source = p + s.rowOffset * 4;
     if (m_hasMask)
@@ -167,8 +167,8 @@ void FloodFill::paintRange(Segment& s, int first, int last) {
     std::memset(s.visited + first, 1, size_t(last - first + 1));
     uint8_t* p = s.target + size_t(first) * 4;
     if (!m_hasMask) {
-        const uint32_t colour = uint32_t(m_fillColour[0]) | uint32_t(m_fillColour[1]) << 8 |
-                                uint32_t(m_fillColour[2]) << 16 | 0xFF000000u;
+        const uint32_t colour =
+            uint32_t(m_fillColour[0]) | uint32_t(m_fillColour[1]) << 8 | uint32_t(m_fillColour[2]) << 16 | 0xFF000000u;
         for (int i = first; i <= last; ++i, p += 4) std::memcpy(p, &colour, 4);
         return;
     }
@@ -184,8 +184,8 @@ void FloodFill::paintRange(Segment& s, int first, int last) {
     }
 }
 
-void FloodFill::linearFill(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
-                           const std::shared_ptr<Layer>&, const int& column, const int& row) {
+void FloodFill::linearFill(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
+                           const int& column, const int& row) {
     Segment s = segment(column, row);
     fillRun(s, column);
 }

@@ -33,36 +33,26 @@ void forEachEngineKey(F&& f) {
     f("Synthetic", &D::synthetic);
 }
 
-}  // namespace
+} // namespace
 
 Font::Font() : d(new FontData) {}
 
-Font::Font(const std::string& name) : d(new FontData) {
-    d->name = name;
-}
+Font::Font(const std::string& name) : d(new FontData) { d->name = name; }
 
 Font::Font(const Font& other) : d(new FontData(*other.d)) {}
 
-Font::Font(const PTValue& value) : d(new FontData) {
-    forEachEngineKey(EngineFieldReader<D>{*d, value});
-}
+Font::Font(const PTValue& value) : d(new FontData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
 
-Font::~Font() {
-    delete d;
-}
+Font::~Font() { delete d; }
 
 Font& Font::operator=(const Font& other) {
     *d = *other.d;
     return *this;
 }
 
-bool Font::operator==(const Font& other) const {
-    return *d == *other.d;
-}
+bool Font::operator==(const Font& other) const { return *d == *other.d; }
 
-const std::string& Font::name() const {
-    return d->name;
-}
+const std::string& Font::name() const { return d->name; }
 
 std::pair<std::string, std::string> Font::splitToFamilyStyle() const {
     const size_t p = d->name.find('-');
@@ -90,4 +80,4 @@ void Font::streamIn(const std::string& json) {
     readJsonText(json, [this](const JsonValue& o) { fromJson(o); });
 }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

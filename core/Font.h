@@ -36,4 +36,4 @@ private:
     FontData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

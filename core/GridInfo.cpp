@@ -48,28 +48,22 @@ void forEachEngineKey(F&& f) {
     f("ShowGrid", &D::showGrid);
 }
 
-}  // namespace
+} // namespace
 
 GridInfo::GridInfo() : d(new GridInfoData) {}
 
 GridInfo::GridInfo(const GridInfo& other) : d(new GridInfoData(*other.d)) {}
 
-GridInfo::GridInfo(const PTValue& value) : d(new GridInfoData) {
-    forEachEngineKey(EngineFieldReader<D>{*d, value});
-}
+GridInfo::GridInfo(const PTValue& value) : d(new GridInfoData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
 
-GridInfo::~GridInfo() {
-    delete d;
-}
+GridInfo::~GridInfo() { delete d; }
 
 GridInfo& GridInfo::operator=(const GridInfo& other) {
     *d = *other.d;
     return *this;
 }
 
-bool GridInfo::operator==(const GridInfo& other) const {
-    return *d == *other.d;
-}
+bool GridInfo::operator==(const GridInfo& other) const { return *d == *other.d; }
 
 void GridInfo::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -92,4 +86,4 @@ void GridInfo::streamIn(const std::string& json) {
 float GridInfo::gridSize() const { return d->gridSize; }
 void GridInfo::setGridSize(float size) { d->gridSize = size; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

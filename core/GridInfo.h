@@ -33,4 +33,4 @@ private:
     GridInfoData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -9,7 +9,8 @@ struct KinsokuData {
     std::string hanging = std::string("(\xFE\xFF\x30\x01\x30\x02\x00\x2E\x00\x2C)", 12);
     std::string keep = std::string("(\xFE\xFF\x20\x15\x20\x25)", 8);
     std::string noEnd = "‘“（〔［｛〈《「『【([{￥＄£＠§〒＃";
-    std::string noStart = "、。，．・：；？！ー―’”）〕］｝〉》」』】ヽヾゝゞ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ゛゜?!)]},.:;℃℉¢％‰";
+    std::string noStart = "、。，．・：；？！ー―’”）〕］｝〉》」』】ヽヾゝゞ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮ"
+                          "ヵヶ゛゜?!)]},.:;℃℉¢％‰";
 
     bool operator==(const KinsokuData&) const = default;
 };
@@ -36,28 +37,22 @@ void forEachEngineKey(F&& f) {
     f("NoStart", &D::noStart);
 }
 
-}  // namespace
+} // namespace
 
 Kinsoku::Kinsoku() : d(new KinsokuData) {}
 
 Kinsoku::Kinsoku(const Kinsoku& other) : d(new KinsokuData(*other.d)) {}
 
-Kinsoku::Kinsoku(const PTValue& value) : d(new KinsokuData) {
-    forEachEngineKey(EngineFieldReader<D>{*d, value});
-}
+Kinsoku::Kinsoku(const PTValue& value) : d(new KinsokuData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
 
-Kinsoku::~Kinsoku() {
-    delete d;
-}
+Kinsoku::~Kinsoku() { delete d; }
 
 Kinsoku& Kinsoku::operator=(const Kinsoku& other) {
     *d = *other.d;
     return *this;
 }
 
-bool Kinsoku::operator==(const Kinsoku& other) const {
-    return *d == *other.d;
-}
+bool Kinsoku::operator==(const Kinsoku& other) const { return *d == *other.d; }
 
 void Kinsoku::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -77,9 +72,7 @@ void Kinsoku::streamIn(const std::string& json) {
     readJsonText(json, [this](const JsonValue& o) { fromJson(o); });
 }
 
-Kinsoku Kinsoku::Hard() {
-    return Kinsoku();
-}
+Kinsoku Kinsoku::Hard() { return Kinsoku(); }
 
 Kinsoku Kinsoku::Soft() {
     Kinsoku k;
@@ -95,4 +88,4 @@ const std::string& Kinsoku::keep() const { return d->keep; }
 const std::string& Kinsoku::noEnd() const { return d->noEnd; }
 const std::string& Kinsoku::noStart() const { return d->noStart; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

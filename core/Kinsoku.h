@@ -41,4 +41,4 @@ private:
     KinsokuData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -15,10 +15,9 @@ using namespace LayerDetail;
 
 namespace {
 
-const char* const kBlendNames[] = {"Normal",     "Darken",      "Multiply",   "ColorBurn",   "LinearBurn",
-                                   "Lighten",    "Screen",      "ColorDodge", "Overlay",     "SoftLight",
-                                   "HardLight",  "VividLight",  "LinearLight", "PinLight",   "HardMix",
-                                   "Difference", "Exclusion",   "Substract"};
+const char* const kBlendNames[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
+                                   "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
+                                   "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
 
 std::string newBracedUuid() {
     std::string s;
@@ -99,9 +98,9 @@ LayerType Layer::type() const { return d->type; }
 
 void Layer::type(std::string& name) const {
     switch (d->type) {
-    case LayerType::Bitmap: name = "Bitmap"; break;
-    case LayerType::Group: name = "Group"; break;
-    case LayerType::Text: name = "Text"; break;
+        case LayerType::Bitmap: name = "Bitmap"; break;
+        case LayerType::Group: name = "Group"; break;
+        case LayerType::Text: name = "Text"; break;
     }
 }
 
@@ -429,10 +428,8 @@ void Layer::generateBoundingBox() {
         byRow[r.ty].push_back(&r);
     }
     int minX = INT_MIN, minY = INT_MIN, maxX = INT_MIN, maxY = INT_MIN;
-    tbb::parallel_invoke([&] { minX = scanEdge(byColumn, true, false); },
-                         [&] { minY = scanEdge(byRow, false, false); },
-                         [&] { maxX = scanEdge(byColumn, true, true); },
-                         [&] { maxY = scanEdge(byRow, false, true); });
+    tbb::parallel_invoke([&] { minX = scanEdge(byColumn, true, false); }, [&] { minY = scanEdge(byRow, false, false); },
+                         [&] { maxX = scanEdge(byColumn, true, true); }, [&] { maxY = scanEdge(byRow, false, true); });
     if (minX == INT_MIN || minY == INT_MIN || maxX == INT_MIN || maxY == INT_MIN) return;
     d->boundingBox = G3D::Rect2D::xyxy(float(minX), float(minY), float(maxX + 1), float(maxY + 1));
 }

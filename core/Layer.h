@@ -15,7 +15,7 @@ namespace G3D {
 class BinaryInput;
 class BinaryOutput;
 class Matrix2D;
-}
+} // namespace G3D
 class LayerText;
 class SimpleImage;
 class fipImage;
@@ -176,8 +176,7 @@ public:
     void translateCopy(std::shared_ptr<Layer> dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset,
                        std::shared_ptr<Layer> mask, bool copy, bool updateBounds) const;
     void transformCopy(std::shared_ptr<Layer> dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m,
-                       std::shared_ptr<Layer> mask, TransformFilterType filter, bool affine,
-                       bool updateBounds) const;
+                       std::shared_ptr<Layer> mask, TransformFilterType filter, bool affine, bool updateBounds) const;
 
     // Compositing.
     void copyToImage(SimpleImage* image) const;
@@ -210,10 +209,10 @@ private:
     void markTileChanged(Tile& tile) const;
     // The copy forms report whether they ran; the in-place forms keep the
     // layer unchanged when a copy refused its input.
-    bool translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset,
-                           const Layer* mask, bool copy, bool updateBounds) const;
-    bool transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m,
-                           const Layer* mask, TransformFilterType filter, bool affine, bool updateBounds) const;
+    bool translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset, const Layer* mask,
+                           bool copy, bool updateBounds) const;
+    bool transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m, const Layer* mask,
+                           TransformFilterType filter, bool affine, bool updateBounds) const;
 
     LayerData* d;
 };

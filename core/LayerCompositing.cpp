@@ -23,7 +23,6 @@ constexpr int kPixels = kTile * kTile;
 // division does not.
 inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 
-
 // The hot loops get AVX-512 and AVX2 clones picked at load time; the
 // default clone keeps the library running on any x86-64. Loops whose float
 // formulas must round as written forbid fused multiply-adds, which AVX-512
@@ -42,8 +41,7 @@ inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 // are. Every product of the colour sums is below 2^24, so float holds them
 // exactly.
 template <bool Full>
-QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
-                                             uint32_t op16) {
+QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
@@ -72,8 +70,8 @@ QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uin
 
 // The rule of blendPixel with the kernel inlined.
 template <typename Kernel>
-QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
-                                             uint32_t op16, Kernel kernel) {
+QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16,
+                                             Kernel kernel) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
@@ -99,8 +97,7 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
 // Behind: the source shows only where this layer is not opaque. Single
 // precision, in the order of the documented formula (no fused multiply-add),
 // without branches.
-QUILL_VECTOR_CLONES_NO_FMA void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src,
-                                                    float f) {
+QUILL_VECTOR_CLONES_NO_FMA void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src, float f) {
     for (int i = 0; i < kPixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24;

@@ -51,12 +51,21 @@ void Layer::rotateLayer(const CanvasRotateMode& mode) {
         const int x = TileUtils::keyX(key), y = TileUtils::keyY(key);
         int X = x, Y = y;
         switch (v) {
-        case 0: X = -y - 1; Y = x; break;
-        case 1: X = y; Y = -x - 1; break;
-        case 2: X = -x - 1; Y = -y - 1; break;
-        case 3: X = -x - 1; break;
-        case 4: Y = -y - 1; break;
-        default: break;
+            case 0:
+                X = -y - 1;
+                Y = x;
+                break;
+            case 1:
+                X = y;
+                Y = -x - 1;
+                break;
+            case 2:
+                X = -x - 1;
+                Y = -y - 1;
+                break;
+            case 3: X = -x - 1; break;
+            case 4: Y = -y - 1; break;
+            default: break;
         }
         auto fresh = std::make_shared<Tile>(kTile, X, Y);
         fresh->empty = false;
@@ -66,12 +75,21 @@ void Layer::rotateLayer(const CanvasRotateMode& mode) {
             for (int sx = 0; sx < kTile; ++sx) {
                 int tx = sx, ty = sy;
                 switch (v) {
-                case 0: tx = 127 - sy; ty = sx; break;
-                case 1: tx = sy; ty = 127 - sx; break;
-                case 2: tx = 127 - sx; ty = 127 - sy; break;
-                case 3: tx = 127 - sx; break;
-                case 4: ty = 127 - sy; break;
-                default: break;
+                    case 0:
+                        tx = 127 - sy;
+                        ty = sx;
+                        break;
+                    case 1:
+                        tx = sy;
+                        ty = 127 - sx;
+                        break;
+                    case 2:
+                        tx = 127 - sx;
+                        ty = 127 - sy;
+                        break;
+                    case 3: tx = 127 - sx; break;
+                    case 4: ty = 127 - sy; break;
+                    default: break;
                 }
                 dst[ty * kTile + tx] = src[sy * kTile + sx];
             }

@@ -124,8 +124,7 @@ bool Layer::importImageFile(const std::string& path) {
         if (!G3D::FileSystem::exists(path, false)) return false;
     }
     SimpleImage image(path);
-    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4)
-        return false;
+    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4) return false;
     // Image files load in FreeImage's byte order; layers hold R, G, B, A.
     image.bgraToRgba();
     setBoundingBox(G3D::Rect2D::xywh(0, 0, float(image.width), float(image.height)));
@@ -218,7 +217,8 @@ bool Layer::saveImage(const std::string& path, bool alpha) {
     FIBITMAP* dib = *image;
     bool supported;
     if (image->getImageType() == FIT_BITMAP)
-        supported = FreeImage_FIFSupportsWriting(format) && FreeImage_FIFSupportsExportBPP(format, int(image->getBitsPerPixel()));
+        supported = FreeImage_FIFSupportsWriting(format) &&
+                    FreeImage_FIFSupportsExportBPP(format, int(image->getBitsPerPixel()));
     else
         supported = FreeImage_FIFSupportsExportType(format, image->getImageType());
     return supported && FreeImage_Save(format, dib, path.c_str(), 0);
@@ -266,8 +266,10 @@ void Layer::cutToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) 
         for (int tx = c0; tx <= c1; ++tx) {
             std::shared_ptr<Tile> s = getTile(tx, ty), m = mask->getTile(tx, ty);
             if (!holdsPixels(s) || !holdsPixels(m)) continue;
-            const long long x0 = std::max(px0, (long long)tx * kTile), x1 = std::min(px1, (long long)tx * kTile + kTile);
-            const long long y0 = std::max(py0, (long long)ty * kTile), y1 = std::min(py1, (long long)ty * kTile + kTile);
+            const long long x0 = std::max(px0, (long long)tx * kTile),
+                            x1 = std::min(px1, (long long)tx * kTile + kTile);
+            const long long y0 = std::max(py0, (long long)ty * kTile),
+                            y1 = std::min(py1, (long long)ty * kTile + kTile);
             for (long long y = y0; y < y1; ++y) {
                 for (long long x = x0; x < x1; ++x) {
                     const size_t i = (size_t(y & 127) * kTile + size_t(x & 127)) * 4;

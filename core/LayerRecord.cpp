@@ -88,11 +88,23 @@ std::string Layer::encodeStoredLabel(const std::string& label) {
     out.reserve(label.size() + 8);
     for (char c : label) {
         switch (c) {
-        case kEscape: out += kEscape; out += 'e'; break;
-        case '\\': out += kEscape; out += 'b'; break;
-        case '{': out += kEscape; out += 'o'; break;
-        case '}': out += kEscape; out += 'c'; break;
-        default: out += c;
+            case kEscape:
+                out += kEscape;
+                out += 'e';
+                break;
+            case '\\':
+                out += kEscape;
+                out += 'b';
+                break;
+            case '{':
+                out += kEscape;
+                out += 'o';
+                break;
+            case '}':
+                out += kEscape;
+                out += 'c';
+                break;
+            default: out += c;
         }
     }
     return out;
@@ -108,11 +120,11 @@ std::string Layer::decodeStoredLabel(const std::string& stored) {
             continue;
         }
         switch (stored[i + 1]) {
-        case 'e': out += kEscape; break;
-        case 'b': out += '\\'; break;
-        case 'o': out += '{'; break;
-        case 'c': out += '}'; break;
-        default: out += stored[i]; continue; // not one of ours: keep it
+            case 'e': out += kEscape; break;
+            case 'b': out += '\\'; break;
+            case 'o': out += '{'; break;
+            case 'c': out += '}'; break;
+            default: out += stored[i]; continue; // not one of ours: keep it
         }
         ++i;
     }

@@ -100,7 +100,8 @@ struct Runs {
                 lengths.insert(lengths.begin() + i + 1, re - at);
                 sheets.insert(sheets.begin() + i + 1, std::make_shared<Sheet>(*sheets[i]));
                 if (adjustments) {
-                    adjustments->insert(adjustments->begin() + i + 1, std::make_shared<Adjustments>(*(*adjustments)[i]));
+                    adjustments->insert(adjustments->begin() + i + 1,
+                                        std::make_shared<Adjustments>(*(*adjustments)[i]));
                 }
                 return;
             }
@@ -251,21 +252,15 @@ Runs<ParagraphStyleSheet> paragraphRuns(Engine& e) {
     return {e.paragraphRunLengths(), e.paragraphStyleSheets(), &e.paragraphAdjustments()};
 }
 
-Runs<CharacterStyleSheet> characterRuns(Engine& e) {
-    return {e.styleRunLengths(), e.characterStyleSheets(), nullptr};
-}
+Runs<CharacterStyleSheet> characterRuns(Engine& e) { return {e.styleRunLengths(), e.characterStyleSheets(), nullptr}; }
 
-}  // namespace
+} // namespace
 
 LayerText::LayerText() : d(new LayerTextData) {}
 
-LayerText::LayerText(const LayerText& other) : d(new LayerTextData) {
-    *this = other;
-}
+LayerText::LayerText(const LayerText& other) : d(new LayerTextData) { *this = other; }
 
-LayerText::~LayerText() {
-    delete d;
-}
+LayerText::~LayerText() { delete d; }
 
 LayerText& LayerText::operator=(const LayerText& other) {
     if (this != &other) {
@@ -400,9 +395,7 @@ void LayerText::deleteText(int textStart, int textEnd, int start, int end) {
 
 std::deque<std::shared_ptr<LayerTextTypes::Font>>& LayerText::fontSet() { return d->resources->fontSet(); }
 
-const std::deque<std::shared_ptr<LayerTextTypes::Font>>& LayerText::fontSet() const {
-    return d->resources->fontSet();
-}
+const std::deque<std::shared_ptr<LayerTextTypes::Font>>& LayerText::fontSet() const { return d->resources->fontSet(); }
 
 int LayerText::fontSetGetOrCreateFont(const std::string& name) {
     auto& fonts = d->resources->fontSet();
@@ -455,13 +448,9 @@ bool LayerText::setCharacterStyleSheet(int index, std::shared_ptr<CharacterStyle
     return true;
 }
 
-int LayerText::paragraphStyleAtLocation(int location) const {
-    return paragraphRuns(*d->engine).atLocation(location);
-}
+int LayerText::paragraphStyleAtLocation(int location) const { return paragraphRuns(*d->engine).atLocation(location); }
 
-int LayerText::characterStyleAtLocation(int location) const {
-    return characterRuns(*d->engine).atLocation(location);
-}
+int LayerText::characterStyleAtLocation(int location) const { return characterRuns(*d->engine).atLocation(location); }
 
 int LayerText::paragraphStyleStartLocation(int index) const {
     const auto runs = paragraphRuns(*d->engine);
@@ -490,13 +479,9 @@ void LayerText::characterStylesAtSelection(int start, int end, std::deque<int>& 
     characterRuns(*d->engine).atSelection(start, end, list);
 }
 
-void LayerText::setResourcesData(const PTValue& value) {
-    d->resources = std::make_shared<Resources>(value);
-}
+void LayerText::setResourcesData(const PTValue& value) { d->resources = std::make_shared<Resources>(value); }
 
-void LayerText::setEngineData(const PTValue& value) {
-    d->engine = std::make_shared<Engine>(value);
-}
+void LayerText::setEngineData(const PTValue& value) { d->engine = std::make_shared<Engine>(value); }
 
 int LayerText::paragraphStyleGetOrCreateAtSelection(int start, int end) {
     return paragraphRuns(*d->engine).getOrCreate(start, end);
@@ -587,8 +572,8 @@ void LayerText::splitParagraphsOnBreaks() {
     const size_t n = std::min(oldLengths.size(), oldSheets.size());
     for (size_t i = 0; i < n; ++i) {
         const auto& sheet = oldSheets[i] ? oldSheets[i] : std::make_shared<ParagraphStyleSheet>();
-        const auto adj = i < oldAdjustments.size() && oldAdjustments[i] ? oldAdjustments[i]
-                                                                          : std::make_shared<Adjustments>();
+        const auto adj =
+            i < oldAdjustments.size() && oldAdjustments[i] ? oldAdjustments[i] : std::make_shared<Adjustments>();
         runEnd += oldLengths[i];
         while (unit < runEnd && byte < text.size()) {
             const size_t len = TextUnits::sequenceLength(text, byte);

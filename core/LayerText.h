@@ -15,7 +15,7 @@ class Engine;
 class Font;
 class ParagraphStyleSheet;
 class Resources;
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes
 
 // Where a text's engine data came from; values above 99 mean imported.
 enum class LayerTextAPIVersion : int32_t { Native = 0, ImportedPSD = 100 };

@@ -82,8 +82,7 @@ bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     }
     for (int c = 0; c < 4; ++c) {
         double rows[4];
-        for (int j = 0; j < 4; ++j)
-            rows[j] = cubic(taps[j][0][c], taps[j][1][c], taps[j][2][c], taps[j][3][c], fx);
+        for (int j = 0; j < 4; ++j) rows[j] = cubic(taps[j][0][c], taps[j][1][c], taps[j][2][c], taps[j][3][c], fx);
         const double v = cubic(rows[0], rows[1], rows[2], rows[3], fy);
         out[c] = v <= 0.0 ? 0 : v >= 255.0 ? 255 : uint8_t(v);
     }
@@ -159,15 +158,14 @@ void Layer::transformCopy(std::shared_ptr<Layer> dst, TransformUpdatedTiles& upd
     transformCopyImpl(*dst, updated, m, mask.get(), filter, affine, updateBounds);
 }
 
-bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset,
-                              const Layer* mask, bool copy, bool updateBounds) const {
+bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset, const Layer* mask,
+                              bool copy, bool updateBounds) const {
     if (d->boundingBox.isEmpty()) {
         finish(updated, true);
         return true;
     }
     if (&dst == this || !offset.isFinite() || std::fabs(offset.x) > 1e8f || std::fabs(offset.y) > 1e8f) {
-        *out << "Layer::translateCopy: refused a destination that is the source or an offset out of range"
-             << std::endl;
+        *out << "Layer::translateCopy: refused a destination that is the source or an offset out of range" << std::endl;
         finish(updated, false);
         return false;
     }
@@ -288,8 +286,8 @@ bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     return true;
 }
 
-bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m,
-                              const Layer* mask, TransformFilterType filter, bool affine, bool updateBounds) const {
+bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m, const Layer* mask,
+                              TransformFilterType filter, bool affine, bool updateBounds) const {
     G3D::Rect2D R = d->boundingBox;
     if (mask) R = R.intersect(mask->d->boundingBox);
     if (d->boundingBox.isEmpty() || (mask && mask->d->boundingBox.isEmpty()) || R.isEmpty()) {
@@ -409,9 +407,9 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         }
     };
     switch (filter) {
-    case TransformFilterType::Nearest: run(NearestSampler{}); break;
-    case TransformFilterType::Average: run(AverageSampler{}); break;
-    default: run(BicubicSampler{}); break;
+        case TransformFilterType::Nearest: run(NearestSampler{}); break;
+        case TransformFilterType::Average: run(AverageSampler{}); break;
+        default: run(BicubicSampler{}); break;
     }
     if (updateBounds) dst.generateBoundingBox();
     finish(updated, false);

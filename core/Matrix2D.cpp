@@ -12,8 +12,7 @@ namespace G3D {
 
 Matrix2D::Matrix2D() : elt{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}} {}
 
-Matrix2D::Matrix2D(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
-                   float m21, float m22)
+Matrix2D::Matrix2D(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
     : elt{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
 
 Matrix2D::Matrix2D(const float* v) { std::memcpy(elt, v, sizeof(elt)); }
@@ -55,14 +54,18 @@ Matrix2D Matrix2D::rotate(float radians) {
     return {c, s, 0, -s, c, 0, 0, 0, 1};
 }
 
-Matrix2D Matrix2D::SquareToQuad(const float& x0, const float& y0, const float& x1, const float& y1,
-                                const float& x2, const float& y2, const float& x3, const float& y3) {
+Matrix2D Matrix2D::SquareToQuad(const float& x0, const float& y0, const float& x1, const float& y1, const float& x2,
+                                const float& y2, const float& x3, const float& y3) {
     const float sx = x0 - x1 + x2 - x3;
     const float sy = y0 - y1 + y2 - y3;
     float a, b, c, d, e, f, g, h;
     if (sx == 0.0f && sy == 0.0f) {
-        a = x1 - x0; b = x2 - x1; c = x0;
-        d = y1 - y0; e = y2 - y1; f = y0;
+        a = x1 - x0;
+        b = x2 - x1;
+        c = x0;
+        d = y1 - y0;
+        e = y2 - y1;
+        f = y0;
         g = h = 0.0f;
     } else {
         const float dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
@@ -70,18 +73,26 @@ Matrix2D Matrix2D::SquareToQuad(const float& x0, const float& y0, const float& x
         if (den == 0.0f) return identity();
         g = (sx * dy2 - dx2 * sy) / den;
         h = (dx1 * sy - sx * dy1) / den;
-        a = x1 - x0 + g * x1; b = x3 - x0 + h * x3; c = x0;
-        d = y1 - y0 + g * y1; e = y3 - y0 + h * y3; f = y0;
+        a = x1 - x0 + g * x1;
+        b = x3 - x0 + h * x3;
+        c = x0;
+        d = y1 - y0 + g * y1;
+        e = y3 - y0 + h * y3;
+        f = y0;
     }
     return {a, d, g, b, e, h, c, f, 1};
 }
 
 void Matrix2D::setRow(int r, const Vector3& v) {
-    elt[r][0] = v.x; elt[r][1] = v.y; elt[r][2] = v.z;
+    elt[r][0] = v.x;
+    elt[r][1] = v.y;
+    elt[r][2] = v.z;
 }
 
 void Matrix2D::setColumn(int c, const Vector3& v) {
-    elt[0][c] = v.x; elt[1][c] = v.y; elt[2][c] = v.z;
+    elt[0][c] = v.x;
+    elt[1][c] = v.y;
+    elt[2][c] = v.z;
 }
 
 Vector3 Matrix2D::column(int c) const { return {elt[0][c], elt[1][c], elt[2][c]}; }
@@ -117,8 +128,7 @@ Matrix2D Matrix2D::transpose() const {
 }
 
 Vector3 Matrix2D::operator*(const Vector3& v) const {
-    return {elt[0][0] * v.x + elt[0][1] * v.y + elt[0][2] * v.z,
-            elt[1][0] * v.x + elt[1][1] * v.y + elt[1][2] * v.z,
+    return {elt[0][0] * v.x + elt[0][1] * v.y + elt[0][2] * v.z, elt[1][0] * v.x + elt[1][1] * v.y + elt[1][2] * v.z,
             elt[2][0] * v.x + elt[2][1] * v.y + elt[2][2] * v.z};
 }
 
@@ -141,7 +151,7 @@ bool Matrix2D::operator==(const Matrix2D& o) const {
 
 bool Matrix2D::inverse(Matrix2D& result, float tolerance) const {
     const auto& m = elt;
-    float (&r)[3][3] = result.elt;
+    float(&r)[3][3] = result.elt;
     r[0][0] = m[1][1] * m[2][2] - m[2][1] * m[1][2];
     r[0][1] = m[2][1] * m[0][2] - m[2][2] * m[0][1];
     r[0][2] = m[1][2] * m[0][1] - m[1][1] * m[0][2];
@@ -210,8 +220,10 @@ bool Matrix2D::extractAndRemoveScalingAndShear(Vector2& scl, float& shr) {
         shr = -shr;
     }
 
-    elt[0][0] = c0.x; elt[1][0] = c0.y;
-    elt[0][1] = c1.x; elt[1][1] = c1.y;
+    elt[0][0] = c0.x;
+    elt[1][0] = c0.y;
+    elt[0][1] = c1.x;
+    elt[1][1] = c1.y;
     scl *= maxVal;
     return true;
 }
@@ -223,8 +235,8 @@ void Matrix2D::rotation(float& radians) const {
 }
 
 std::string Matrix2D::toString() const {
-    return format("(%g, %g, %g,  %g, %g, %g,  %g, %g, %g)", elt[0][0], elt[0][1], elt[0][2], elt[1][0],
-                  elt[1][1], elt[1][2], elt[2][0], elt[2][1], elt[2][2]);
+    return format("(%g, %g, %g,  %g, %g, %g,  %g, %g, %g)", elt[0][0], elt[0][1], elt[0][2], elt[1][0], elt[1][1],
+                  elt[1][2], elt[2][0], elt[2][1], elt[2][2]);
 }
 
 void Matrix2D::serialize(BinaryOutput& b) const {

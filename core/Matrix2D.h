@@ -19,8 +19,7 @@ class QUILLCORE_API Matrix2D {
 
 public:
     Matrix2D();
-    Matrix2D(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
-             float m22);
+    Matrix2D(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
     explicit Matrix2D(const float* values);
     explicit Matrix2D(const double* values);
     Matrix2D(const Matrix2& linear, const Vector2& t);
@@ -45,8 +44,8 @@ public:
     // Projective map of the unit square's corners (0,0), (1,0), (1,1), (0,1)
     // onto (x0,y0)..(x3,y3), for row vectors (u, v, 1) * M; transpose() it
     // for the column convention of the rest of the class.
-    static Matrix2D SquareToQuad(const float& x0, const float& y0, const float& x1, const float& y1,
-                                 const float& x2, const float& y2, const float& x3, const float& y3);
+    static Matrix2D SquareToQuad(const float& x0, const float& y0, const float& x1, const float& y1, const float& x2,
+                                 const float& y2, const float& x3, const float& y3);
 
     float* operator[](int r) { return elt[r]; }
     const float* operator[](int r) const { return elt[r]; }

@@ -95,8 +95,8 @@ void ModelBaseParser::generateNormals(const std::vector<G3D::Vector3>& P, const 
     }
 }
 
-std::shared_ptr<G3D::ArticulatedModel> ModelBaseParser::mergeGeometry(
-    const std::shared_ptr<G3D::ArticulatedModel>& model) {
+std::shared_ptr<G3D::ArticulatedModel>
+ModelBaseParser::mergeGeometry(const std::shared_ptr<G3D::ArticulatedModel>& model) {
     using G3D::ArticulatedModel;
     if (!model) return nullptr;
     *out << "Merge Geometry: " << model->name() << std::endl;

@@ -8,7 +8,7 @@ namespace G3D {
 class ArticulatedModel;
 class Vector2;
 class Vector3;
-}
+} // namespace G3D
 
 // The interface of every model parser: the DUF and .qme parsers of this
 // library and the parsers that plug-ins hand out ("allocateParser" /

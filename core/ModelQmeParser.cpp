@@ -30,7 +30,7 @@ std::shared_ptr<G3D::ArticulatedModel> ModelQmeParser::load(const std::string& p
         return nullptr;
     }
     uint32_t L = 0;
-    std::memcpy(&L, bytes.data() + m + 3, 4);  // little-endian, as the file
+    std::memcpy(&L, bytes.data() + m + 3, 4); // little-endian, as the file
     if (L == 0 || L > bytes.size() - kHeaderSize) {
         error += "Panel File Preview could not load.\n";
         return nullptr;

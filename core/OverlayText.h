@@ -7,7 +7,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 // How one caption drawn over the panels looks. The two offset-unit fields
 // code percent differently (1 horizontally, 2 vertically): the overlay

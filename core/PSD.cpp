@@ -81,7 +81,7 @@ std::string appleRGBProfile() {
         p.writeUInt32(0);
         p.writeUInt32(1);
         p.writeUInt16(0x01CD);
-        p.writeUInt16(0);  // tags start on 4-byte boundaries
+        p.writeUInt16(0); // tags start on 4-byte boundaries
     }
     xyz(0.4755, 0.2552, 0.0184);
     xyz(0.3397, 0.6726, 0.1133);
@@ -92,21 +92,20 @@ std::string appleRGBProfile() {
 void writeResource(G3D::BinaryOutput& out, uint16_t id, const std::string& data) {
     out.writeBytes("8BIM", 4);
     out.writeUInt16(id);
-    out.writeUInt16(0);  // empty name, padded to even
+    out.writeUInt16(0); // empty name, padded to even
     out.writeUInt32(uint32_t(data.size()));
     out.writeBytes(data.data(), int64_t(data.size()));
     if (data.size() & 1) out.writeUInt8(0);
 }
 
-std::shared_ptr<Layer> filledLayer(const std::string& label, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                                   uint8_t a) {
+std::shared_ptr<Layer> filledLayer(const std::string& label, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto layer = std::make_shared<Layer>(label, LayerType::Bitmap);
     layer->fillColorLayer(0, 0, w, h, r, g, b, a);
     layer->setBoundingBox(G3D::Rect2D::xywh(0, 0, float(w), float(h)));
     return layer;
 }
 
-}  // namespace
+} // namespace
 
 Canvas* PSD::load(const std::string& path, std::string& error) {
     *out << "PSD load: " << path << "\n" << std::string(44, '-') << std::endl;
@@ -159,8 +158,8 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
         _width = in.readUInt32();
         _depth = in.readUInt16();
         _colorMode = in.readUInt16();
-        *out << G3D::format("_channels:  %d\n_height:    %u\n_width:     %u\n_depth:     %d\n_colorMode: %u",
-                            _channels, _height, _width, _depth, _colorMode)
+        *out << G3D::format("_channels:  %d\n_height:    %u\n_width:     %u\n_depth:     %d\n_colorMode: %u", _channels,
+                            _height, _width, _depth, _colorMode)
              << std::endl;
         if (_colorMode != 3) {
             error += G3D::format("Unsupported Colour Space Mode (%u), only 'RGB' supported.", _colorMode);
@@ -281,27 +280,27 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
             for (auto it = records.rbegin(); it != records.rend(); ++it) {
                 PSDLayer& r = **it;
                 switch (r._dividerType) {
-                case 0:
-                    if (!r._isSolidColor) {
+                    case 0:
+                        if (!r._isSolidColor) {
+                            group->children().push_back(r._layer);
+                            r._layer->setParent(group);
+                        }
+                        break;
+                    case 1:
+                    case 2:
+                        r._isGroup = true;
+                        r._layer->setType(LayerType::Group);
+                        r._layer->setGroupExpand(r._dividerType == 1);
                         group->children().push_back(r._layer);
                         r._layer->setParent(group);
-                    }
-                    break;
-                case 1:
-                case 2:
-                    r._isGroup = true;
-                    r._layer->setType(LayerType::Group);
-                    r._layer->setGroupExpand(r._dividerType == 1);
-                    group->children().push_back(r._layer);
-                    r._layer->setParent(group);
-                    group = r._layer;
-                    break;
-                default:
-                    if (group != root) {
-                        std::shared_ptr<Layer> parent = group->parent().lock();
-                        group = parent ? parent : root;
-                    }
-                    break;
+                        group = r._layer;
+                        break;
+                    default:
+                        if (group != root) {
+                            std::shared_ptr<Layer> parent = group->parent().lock();
+                            group = parent ? parent : root;
+                        }
+                        break;
                 }
             }
         }
@@ -331,7 +330,8 @@ bool PSD::readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error
             error += "The image data is cut short.";
             return false;
         }
-        std::vector<std::vector<uint16_t>> rows(static_cast<size_t>(_channels), std::vector<uint16_t>(static_cast<size_t>(h)));
+        std::vector<std::vector<uint16_t>> rows(static_cast<size_t>(_channels),
+                                                std::vector<uint16_t>(static_cast<size_t>(h)));
         for (auto& table : rows) {
             for (uint16_t& r : table) r = in.readUInt16();
         }
@@ -497,10 +497,9 @@ bool PSD::save(const std::string& path, std::string& error, const Canvas* canvas
 
     // The merged image, for readers that do not compose layers themselves.
     std::shared_ptr<Layer> composite =
-        settings.backgroundColorLayer
-            ? filledLayer("Composite Layer", w, h, settings.backgroundColorRed, settings.backgroundColorGreen,
-                          settings.backgroundColorBlue, 255)
-            : filledLayer("Composite Layer", w, h, 255, 255, 255, 0);
+        settings.backgroundColorLayer ? filledLayer("Composite Layer", w, h, settings.backgroundColorRed,
+                                                    settings.backgroundColorGreen, settings.backgroundColorBlue, 255)
+                                      : filledLayer("Composite Layer", w, h, 255, 255, 255, 0);
     const G3D::Rect2D canvasRect = G3D::Rect2D::xywh(0, 0, float(w), float(h));
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = (*it)->_layer;

@@ -33,7 +33,7 @@ std::string keyText(uint32_t key) {
 std::string latin1FromUtf8(const std::string& utf8) {
     std::string s;
     for (char16_t u : PSDLayerText::utf16FromUtf8(utf8)) {
-        if (u >= 0xDC00 && u <= 0xDFFF) continue;  // second half of a pair: one '?' is enough
+        if (u >= 0xDC00 && u <= 0xDFFF) continue; // second half of a pair: one '?' is enough
         s += u < 0x100 ? char(u) : '?';
     }
     return s;
@@ -90,7 +90,7 @@ std::string bytesOf(const G3D::BinaryOutput& out) {
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
 }
 
-}  // namespace
+} // namespace
 
 PSDLayer::PSDLayer() = default;
 PSDLayer::~PSDLayer() = default;
@@ -218,7 +218,8 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             }
             *out << "FMPSDUtils::stringFromTypeCode(tag): " << keyText(key) << ":" << length << std::endl;
             // The block's own bytes only: a damaged block cannot read into the next.
-            G3D::BinaryInput block(in.getCArray() + start, length, G3D::G3D_BIG_ENDIAN, false, G3D::BinaryInput::NO_COPY);
+            G3D::BinaryInput block(in.getCArray() + start, length, G3D::G3D_BIG_ENDIAN, false,
+                                   G3D::BinaryInput::NO_COPY);
             try {
                 if (key == fourCC("SoCo")) {
                     *out << "Skip layer 'Background Color', and fail layer out." << std::endl;
@@ -260,7 +261,8 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             int64_t next = start + length;
             if ((length & 1) && next < end && in.getCArray()[next] == 0) {
                 const uint8_t* p = in.getCArray() + next + 1;
-                if (next + 1 == end || (end - next - 1 >= 4 && (std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "8B64", 4) == 0))) {
+                if (next + 1 == end ||
+                    (end - next - 1 >= 4 && (std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "8B64", 4) == 0))) {
                     ++next;
                 }
             }
@@ -306,60 +308,60 @@ std::vector<unsigned char> PSDLayer::decodePlane(G3D::BinaryInput& in, int compr
     const uint64_t size = uint64_t(w) * uint64_t(h);
     if (bytes > in.remaining()) bytes = in.remaining();
     switch (compression) {
-    case 0: {
-        if (int64_t(size) > bytes) {
-            error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
-            return {};
-        }
-        std::vector<unsigned char> plane(size);
-        in.readBytes(plane.data(), int64_t(size));
-        return plane;
-    }
-    case 1: {
-        // Each row packs into at least 2 bytes per 128 pixels: a plane claiming
-        // far more than its bytes can give is refused before it is allocated.
-        const uint64_t minRow = 2 * ((uint64_t(w) + 127) / 128);
-        if (uint64_t(h) * (2 + minRow) > uint64_t(bytes)) {
-            error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
-            return {};
-        }
-        PSDLayer tmp;
-        tmp._width = w;
-        tmp._height = h;
-        tmp._layerName = what;
-        std::vector<uint16_t> rows(static_cast<size_t>(h));
-        for (uint16_t& r : rows) r = in.readUInt16();
-        return tmp.decodeRLE(in, rows, false, error);
-    }
-    case 2:
-    case 3: {
-        // zlib expands at most about 1032 to 1.
-        if (size > uint64_t(bytes) * 1032 + 1024) {
-            error += G3D::format("ZIP data of %s is too short for its %d x %d pixels.", what.c_str(), w, h);
-            return {};
-        }
-        std::vector<unsigned char> plane(size);
-        if (size > 0) {
-            uLongf destLen = uLongf(size);
-            const int rc = uncompress(plane.data(), &destLen, in.getCArray() + in.getPosition(), uLong(bytes));
-            if (rc != Z_OK || destLen != size) {
-                error += G3D::format("ZIP data of %s cannot be read (zlib %d).", what.c_str(), rc);
+        case 0: {
+            if (int64_t(size) > bytes) {
+                error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
                 return {};
             }
-            if (compression == 3) {
-                // Prediction stores each byte as the difference to its left neighbour.
-                for (int y = 0; y < h; ++y) {
-                    unsigned char* row = plane.data() + size_t(y) * size_t(w);
-                    for (int x = 1; x < w; ++x) row[x] = static_cast<unsigned char>(row[x] + row[x - 1]);
+            std::vector<unsigned char> plane(size);
+            in.readBytes(plane.data(), int64_t(size));
+            return plane;
+        }
+        case 1: {
+            // Each row packs into at least 2 bytes per 128 pixels: a plane claiming
+            // far more than its bytes can give is refused before it is allocated.
+            const uint64_t minRow = 2 * ((uint64_t(w) + 127) / 128);
+            if (uint64_t(h) * (2 + minRow) > uint64_t(bytes)) {
+                error += G3D::format("Channel data of %s is shorter than its %d x %d pixels.", what.c_str(), w, h);
+                return {};
+            }
+            PSDLayer tmp;
+            tmp._width = w;
+            tmp._height = h;
+            tmp._layerName = what;
+            std::vector<uint16_t> rows(static_cast<size_t>(h));
+            for (uint16_t& r : rows) r = in.readUInt16();
+            return tmp.decodeRLE(in, rows, false, error);
+        }
+        case 2:
+        case 3: {
+            // zlib expands at most about 1032 to 1.
+            if (size > uint64_t(bytes) * 1032 + 1024) {
+                error += G3D::format("ZIP data of %s is too short for its %d x %d pixels.", what.c_str(), w, h);
+                return {};
+            }
+            std::vector<unsigned char> plane(size);
+            if (size > 0) {
+                uLongf destLen = uLongf(size);
+                const int rc = uncompress(plane.data(), &destLen, in.getCArray() + in.getPosition(), uLong(bytes));
+                if (rc != Z_OK || destLen != size) {
+                    error += G3D::format("ZIP data of %s cannot be read (zlib %d).", what.c_str(), rc);
+                    return {};
+                }
+                if (compression == 3) {
+                    // Prediction stores each byte as the difference to its left neighbour.
+                    for (int y = 0; y < h; ++y) {
+                        unsigned char* row = plane.data() + size_t(y) * size_t(w);
+                        for (int x = 1; x < w; ++x) row[x] = static_cast<unsigned char>(row[x] + row[x - 1]);
+                    }
                 }
             }
+            in.skip(bytes);
+            return plane;
         }
-        in.skip(bytes);
-        return plane;
-    }
-    default:
-        error += G3D::format("Channel compression %d of %s is not supported.", compression, what.c_str());
-        return {};
+        default:
+            error += G3D::format("Channel compression %d of %s is not supported.", compression, what.c_str());
+            return {};
     }
 }
 
@@ -410,7 +412,7 @@ void PSDLayer::setPixels(Layer& layer, const unsigned char* r, const unsigned ch
 }
 
 bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
-    std::vector<unsigned char> planes[4];  // red, green, blue, alpha
+    std::vector<unsigned char> planes[4]; // red, green, blue, alpha
     for (int j = 0; j < _channels; ++j) {
         const int64_t start = in.getPosition();
         const int64_t c = _channelLens[j];
@@ -830,7 +832,8 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
     w.beginDictionary();
     w.key("RunArray");
     w.beginArray();
-    const std::vector<int> paraRuns = runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size()));
+    const std::vector<int> paraRuns =
+        runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size()));
     for (size_t i = 0; i < paraRuns.size(); ++i) {
         w.beginDictionary();
         w.key("ParagraphSheet");
@@ -850,7 +853,8 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
     w.beginDictionary();
     w.key("RunArray");
     w.beginArray();
-    const std::vector<int> styleRuns = runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size()));
+    const std::vector<int> styleRuns =
+        runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size()));
     for (size_t i = 0; i < styleRuns.size(); ++i) {
         w.beginDictionary();
         w.key("StyleSheet");

@@ -10,7 +10,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class Layer;
 class LayerText;
 
@@ -41,8 +41,8 @@ public:
     // One plane of w x h bytes compressed as `compression` (0 raw, 1 RLE,
     // 2 ZIP, 3 ZIP with prediction) from `bytes` bytes of the stream; RLE row
     // sizes come first. Empty with a line in `error` when it cannot be read.
-    static std::vector<unsigned char> decodePlane(G3D::BinaryInput& in, int compression, int64_t bytes, int w,
-                                                  int h, const std::string& what, std::string& error);
+    static std::vector<unsigned char> decodePlane(G3D::BinaryInput& in, int compression, int64_t bytes, int w, int h,
+                                                  const std::string& what, std::string& error);
 
     void writeRecord(G3D::BinaryOutput& out, std::string& error);
     void writeGroupEndRecord(G3D::BinaryOutput& out);

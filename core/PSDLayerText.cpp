@@ -24,7 +24,7 @@ void writeCode(G3D::BinaryOutput& out, const std::string& code) {
     out.writeBytes(c, 4);
 }
 
-}  // namespace
+} // namespace
 
 std::string PSDLayerText::readUnicodeString(G3D::BinaryInput& in) {
     const uint32_t n = in.readUInt32();
@@ -84,8 +84,8 @@ PSDLayerText::PSDList PSDLayerText::readList(G3D::BinaryInput& in, std::string& 
     return nullptr;
 }
 
-std::shared_ptr<PSDLayerText::PSDDescriptor> PSDLayerText::readDescriptorAt(G3D::BinaryInput& in,
-                                                                            std::string& error, int depth) {
+std::shared_ptr<PSDLayerText::PSDDescriptor> PSDLayerText::readDescriptorAt(G3D::BinaryInput& in, std::string& error,
+                                                                            int depth) {
     if (depth > maxDepth) throw "Descriptors nested too deeply";
     auto d = std::make_shared<PSDDescriptor>();
     d->name = readUnicodeString(in);
@@ -117,8 +117,8 @@ PSDLayerText::PSDList PSDLayerText::readListAt(G3D::BinaryInput& in, std::string
     return list;
 }
 
-PSDLayerText::PSDValue PSDLayerText::readValueAt(G3D::BinaryInput& in, const std::string& type,
-                                                 const std::string& key, std::string& error, int depth) {
+PSDLayerText::PSDValue PSDLayerText::readValueAt(G3D::BinaryInput& in, const std::string& type, const std::string& key,
+                                                 std::string& error, int depth) {
     *out << "readOSTypeValue " << type << " " << key << std::endl;
     PSDValue v;
     if (type == "TEXT") {
@@ -156,41 +156,41 @@ PSDLayerText::PSDValue PSDLayerText::readValueAt(G3D::BinaryInput& in, const std
 void PSDLayerText::print(std::ostream& os, const PSDValue& value, int depth) {
     const std::string indent(size_t(depth) * 2, ' ');
     switch (value.index()) {
-    case 0: os << "null"; break;
-    case 1: os << '"' << std::get<1>(value) << '"'; break;
-    case 2: os << std::get<2>(value); break;
-    case 3: os << std::get<3>(value); break;
-    case 4: os << (std::get<4>(value) ? "true" : "false"); break;
-    case 5: os << "enum(" << std::get<5>(value).type << ":" << std::get<5>(value).value << ")"; break;
-    case 6: os << std::get<6>(value).value << " [" << std::get<6>(value).unit << "]"; break;
-    case 7: break;
-    case 8: {
-        os << "[\n";
-        if (const auto& list = std::get<8>(value)) {
-            for (const PSDValue& e : *list) {
-                os << indent << "  ";
-                print(os, e, depth + 1);
-                os << ",\n";
+        case 0: os << "null"; break;
+        case 1: os << '"' << std::get<1>(value) << '"'; break;
+        case 2: os << std::get<2>(value); break;
+        case 3: os << std::get<3>(value); break;
+        case 4: os << (std::get<4>(value) ? "true" : "false"); break;
+        case 5: os << "enum(" << std::get<5>(value).type << ":" << std::get<5>(value).value << ")"; break;
+        case 6: os << std::get<6>(value).value << " [" << std::get<6>(value).unit << "]"; break;
+        case 7: break;
+        case 8: {
+            os << "[\n";
+            if (const auto& list = std::get<8>(value)) {
+                for (const PSDValue& e : *list) {
+                    os << indent << "  ";
+                    print(os, e, depth + 1);
+                    os << ",\n";
+                }
             }
-        }
-        os << indent << "]";
-        break;
-    }
-    case 9: {
-        const auto& d = std::get<9>(value);
-        if (!d) {
-            os << "null";
+            os << indent << "]";
             break;
         }
-        os << "Descriptor(name=\"" << d->name << "\", classId=\"" << d->classId << "\") {\n";
-        for (const auto& [key, item] : d->items) {
-            os << indent << "  " << key << ": ";
-            print(os, item, depth + 1);
-            os << "\n";
+        case 9: {
+            const auto& d = std::get<9>(value);
+            if (!d) {
+                os << "null";
+                break;
+            }
+            os << "Descriptor(name=\"" << d->name << "\", classId=\"" << d->classId << "\") {\n";
+            for (const auto& [key, item] : d->items) {
+                os << indent << "  " << key << ": ";
+                print(os, item, depth + 1);
+                os << "\n";
+            }
+            os << indent << "}";
+            break;
         }
-        os << indent << "}";
-        break;
-    }
     }
 }
 
@@ -236,8 +236,8 @@ std::u16string PSDLayerText::utf16FromUtf8(const std::string& s) {
             if ((t & 0xC0) != 0x80) ok = false;
             cp = (cp << 6) | (t & 0x3F);
         }
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF))) {
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))) {
             ok = false;
         }
         if (!ok) {
@@ -291,48 +291,60 @@ void PSDLayerText::writeDescriptor(G3D::BinaryOutput& out, const PSDDescriptor& 
 
 void PSDLayerText::writeValue(G3D::BinaryOutput& out, const PSDValue& v) {
     switch (v.index()) {
-    case 0: break;
-    case 1: writeCode(out, "TEXT"); writeUnicodeString(out, std::get<1>(v)); break;
-    case 2: writeCode(out, "long"); out.writeInt32(std::get<2>(v)); break;
-    case 3: writeCode(out, "doub"); out.writeFloat64(std::get<3>(v)); break;
-    case 4: writeCode(out, "bool"); out.writeUInt8(std::get<4>(v) ? 1 : 0); break;
-    case 5:
-        writeCode(out, "enum");
-        writeKey(out, std::get<5>(v).type);
-        writeKey(out, std::get<5>(v).value);
-        break;
-    case 6:
-        writeCode(out, "UntF");
-        writeCode(out, std::get<6>(v).unit);
-        out.writeFloat64(std::get<6>(v).value);
-        break;
-    case 7: {
-        const PSDRawData& raw = std::get<7>(v);
-        writeCode(out, "tdta");
-        out.writeUInt32(uint32_t(raw.size));
-        if (raw.bytes) out.writeBytes(raw.bytes->data(), int64_t(raw.size));
-        break;
-    }
-    case 8: {
-        writeCode(out, "VlLs");
-        const auto& list = std::get<8>(v);
-        uint32_t count = 0;
-        if (list) {
-            for (const PSDValue& e : *list) count += e.index() != 0;
+        case 0: break;
+        case 1:
+            writeCode(out, "TEXT");
+            writeUnicodeString(out, std::get<1>(v));
+            break;
+        case 2:
+            writeCode(out, "long");
+            out.writeInt32(std::get<2>(v));
+            break;
+        case 3:
+            writeCode(out, "doub");
+            out.writeFloat64(std::get<3>(v));
+            break;
+        case 4:
+            writeCode(out, "bool");
+            out.writeUInt8(std::get<4>(v) ? 1 : 0);
+            break;
+        case 5:
+            writeCode(out, "enum");
+            writeKey(out, std::get<5>(v).type);
+            writeKey(out, std::get<5>(v).value);
+            break;
+        case 6:
+            writeCode(out, "UntF");
+            writeCode(out, std::get<6>(v).unit);
+            out.writeFloat64(std::get<6>(v).value);
+            break;
+        case 7: {
+            const PSDRawData& raw = std::get<7>(v);
+            writeCode(out, "tdta");
+            out.writeUInt32(uint32_t(raw.size));
+            if (raw.bytes) out.writeBytes(raw.bytes->data(), int64_t(raw.size));
+            break;
         }
-        out.writeUInt32(count);
-        if (list) {
-            for (const PSDValue& e : *list) writeValue(out, e);
+        case 8: {
+            writeCode(out, "VlLs");
+            const auto& list = std::get<8>(v);
+            uint32_t count = 0;
+            if (list) {
+                for (const PSDValue& e : *list) count += e.index() != 0;
+            }
+            out.writeUInt32(count);
+            if (list) {
+                for (const PSDValue& e : *list) writeValue(out, e);
+            }
+            break;
         }
-        break;
-    }
-    case 9:
-        writeCode(out, "Objc");
-        if (std::get<9>(v)) {
-            writeDescriptor(out, *std::get<9>(v));
-        } else {
-            writeDescriptor(out, PSDDescriptor{"", "null", {}});
-        }
-        break;
+        case 9:
+            writeCode(out, "Objc");
+            if (std::get<9>(v)) {
+                writeDescriptor(out, *std::get<9>(v));
+            } else {
+                writeDescriptor(out, PSDDescriptor{"", "null", {}});
+            }
+            break;
     }
 }

@@ -11,7 +11,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 // Photoshop action descriptors: the self-describing records of named, typed
 // values that type-tool layers keep their text and warp in. Read from files,
@@ -40,8 +40,8 @@ public:
     };
     using PSDList = std::shared_ptr<std::vector<PSDValue>>;
 
-    using Variant = std::variant<std::monostate, std::string, int32_t, double, bool, PSDEnum, PSDUnitFloat,
-                                 PSDRawData, PSDList, std::shared_ptr<PSDDescriptor>>;
+    using Variant = std::variant<std::monostate, std::string, int32_t, double, bool, PSDEnum, PSDUnitFloat, PSDRawData,
+                                 PSDList, std::shared_ptr<PSDDescriptor>>;
     struct PSDValue : Variant {
         using Variant::Variant;
         PSDValue() = default;

@@ -19,7 +19,7 @@ float narrowToFloat(double d) {
     return static_cast<float>(d);
 }
 
-}  // namespace
+} // namespace
 
 int PTValue::toInt() const {
     const long v = std::strtol(text.c_str(), nullptr, 10);
@@ -32,9 +32,7 @@ int PTValue::toInt() const {
     return static_cast<int>(v);
 }
 
-float PTValue::toFloat() const {
-    return narrowToFloat(std::strtod(text.c_str(), nullptr));
-}
+float PTValue::toFloat() const { return narrowToFloat(std::strtod(text.c_str(), nullptr)); }
 
 void PTValue::toFloats(float* values, int n) const {
     int count = 0;
@@ -53,25 +51,21 @@ void PTValue::toFloats(float* values, int n) const {
 void PTValue::dump(int indent) const {
     const std::string pad(static_cast<size_t>(indent < 0 ? 0 : indent), ' ');
     switch (type) {
-    case PTValueType::String:
-        *out << pad << "STRING: '" << text << "'\n";
-        break;
-    case PTValueType::Dictionary:
-        *out << pad << "DICT:\n";
-        for (const auto& [key, value] : dict) {
-            *out << pad << "  key: " << key << " =>\n";
-            value.dump(indent + 4);
-        }
-        break;
-    case PTValueType::Array:
-        *out << pad << "ARRAY (" << array.size() << "):\n";
-        for (size_t i = 0; i < array.size(); ++i) {
-            *out << pad << "  [" << i << "] =>\n";
-            array[i].dump(indent + 4);
-        }
-        break;
-    default:
-        *out << pad << "EMPTY\n";
-        break;
+        case PTValueType::String: *out << pad << "STRING: '" << text << "'\n"; break;
+        case PTValueType::Dictionary:
+            *out << pad << "DICT:\n";
+            for (const auto& [key, value] : dict) {
+                *out << pad << "  key: " << key << " =>\n";
+                value.dump(indent + 4);
+            }
+            break;
+        case PTValueType::Array:
+            *out << pad << "ARRAY (" << array.size() << "):\n";
+            for (size_t i = 0; i < array.size(); ++i) {
+                *out << pad << "  [" << i << "] =>\n";
+                array[i].dump(indent + 4);
+            }
+            break;
+        default: *out << pad << "EMPTY\n"; break;
     }
 }

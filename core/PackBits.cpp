@@ -9,7 +9,7 @@ void emitLiteral(std::vector<char>& out, const unsigned char* bytes, size_t n) {
     out.insert(out.end(), bytes, bytes + n);
 }
 
-}  // namespace
+} // namespace
 
 void PackBits::packBitsRow(const unsigned char* row, int count, std::vector<char>& out) {
     if (count < 1) return;

@@ -141,9 +141,7 @@ void Panel::setName(const std::string& name) { setText(m_data->name, name, m_dat
 const std::string& Panel::actionText() const { return m_data->actionText; }
 void Panel::setActionText(const std::string& text) { setText(m_data->actionText, text, m_data->changedSinceSave); }
 const std::string& Panel::dialogueText() const { return m_data->dialogueText; }
-void Panel::setDialogueText(const std::string& text) {
-    setText(m_data->dialogueText, text, m_data->changedSinceSave);
-}
+void Panel::setDialogueText(const std::string& text) { setText(m_data->dialogueText, text, m_data->changedSinceSave); }
 const std::string& Panel::cameraText() const { return m_data->cameraText; }
 void Panel::setCameraText(const std::string& text) { setText(m_data->cameraText, text, m_data->changedSinceSave); }
 const std::string& Panel::notesText() const { return m_data->notesText; }

@@ -10,7 +10,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class AssetsDirectory;
 class Canvas;
 class ProjectDefaults;

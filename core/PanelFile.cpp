@@ -173,9 +173,8 @@ bool compressedSection(FreshSection& section, unsigned int version, uint64_t siz
         if (!c) throw std::bad_alloc();
         const size_t bound = libdeflate_zlib_compress_bound(c, contentSize);
         section.bytes.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(4 + bound)));
-        const size_t n = section.bytes
-                             ? libdeflate_zlib_compress(c, s.getCArray(), contentSize, section.bytes.get() + 4, bound)
-                             : 0;
+        const size_t n =
+            section.bytes ? libdeflate_zlib_compress(c, s.getCArray(), contentSize, section.bytes.get() + 4, bound) : 0;
         libdeflate_free_compressor(c);
         if (n == 0) throw std::bad_alloc();
         for (int i = 0; i < 4; ++i) section.bytes[size_t(i)] = uint8_t(uint32_t(contentSize) >> (8 * i));

@@ -49,8 +49,10 @@ void readEntry(CBORInput& in, WastePanel& w) {
         if (!readKey(in, key)) continue;
         in.readHeader();
         if (std::string* text = textMember(w, key)) {
-            if (isText(in)) *text = in.readString();
-            else in.skipItem();
+            if (isText(in))
+                *text = in.readString();
+            else
+                in.skipItem();
         } else if (key == "dateTime" && isInt(in)) {
             w.dateTime = in.readInt64();
         } else {
@@ -167,8 +169,9 @@ bool PanelWasteBin::save(const std::string& path) const {
     if (good) {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
         good = G3D::FileSystem::rename(temp, path);
-        if (!good) *out << "PanelWasteBin::save ! could not move \"" << temp << "\" to \"" << path << "\": "
-                        << std::strerror(errno) << std::endl;
+        if (!good)
+            *out << "PanelWasteBin::save ! could not move \"" << temp << "\" to \"" << path
+                 << "\": " << std::strerror(errno) << std::endl;
         G3D::FileSystem::clearCache(path);
     } else {
         *out << "PanelWasteBin::save ! could not write \"" << temp << "\"; \"" << path << "\" left as it was"

@@ -46,8 +46,8 @@ public:
     // Compares the list with the panel files in `folder` (which ends in a
     // separator): entries whose file is gone, and files no entry names.
     // Without reportOnly, the former are dropped and the latter added.
-    bool validateAgainstDirContents(const std::string& folder, std::string& error, bool reportOnly,
-                                    bool checkEntries, bool checkFolder);
+    bool validateAgainstDirContents(const std::string& folder, std::string& error, bool reportOnly, bool checkEntries,
+                                    bool checkFolder);
 
     // A file or folder name that stays inside the folder it is joined to:
     // not empty, not "." or "..", no "/", "\\" or NUL.

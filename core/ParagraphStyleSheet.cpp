@@ -86,13 +86,11 @@ void forEachEngineKey(F&& f) {
     f("KinsokuOrder", &D::kinsokuOrder);
 }
 
-}  // namespace
+} // namespace
 
 ParagraphStyleSheet::ParagraphStyleSheet() : d(new ParagraphStyleSheetData) {}
 
-ParagraphStyleSheet::ParagraphStyleSheet(const std::string& name) : d(new ParagraphStyleSheetData) {
-    d->name = name;
-}
+ParagraphStyleSheet::ParagraphStyleSheet(const std::string& name) : d(new ParagraphStyleSheetData) { d->name = name; }
 
 ParagraphStyleSheet::ParagraphStyleSheet(const ParagraphStyleSheet& other) : d(new ParagraphStyleSheetData(*other.d)) {}
 
@@ -122,18 +120,14 @@ ParagraphStyleSheet::ParagraphStyleSheet(const PTValue& value) : d(new Paragraph
     }
 }
 
-ParagraphStyleSheet::~ParagraphStyleSheet() {
-    delete d;
-}
+ParagraphStyleSheet::~ParagraphStyleSheet() { delete d; }
 
 ParagraphStyleSheet& ParagraphStyleSheet::operator=(const ParagraphStyleSheet& other) {
     *d = *other.d;
     return *this;
 }
 
-bool ParagraphStyleSheet::operator==(const ParagraphStyleSheet& other) const {
-    return *d == *other.d;
-}
+bool ParagraphStyleSheet::operator==(const ParagraphStyleSheet& other) const { return *d == *other.d; }
 
 void ParagraphStyleSheet::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -176,4 +170,4 @@ void ParagraphStyleSheet::setWordSpacing(const float values[3]) {
     }
 }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

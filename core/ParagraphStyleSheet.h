@@ -55,4 +55,4 @@ private:
     ParagraphStyleSheetData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

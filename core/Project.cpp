@@ -383,8 +383,7 @@ std::map<std::string, std::shared_ptr<Layer>>& Project::getTempReplaceLayers(con
     return m->tempReplaceLayers[panelUuid];
 }
 
-const std::map<std::string, std::shared_ptr<Layer>>& Project::getTempReplaceLayers(
-    const std::string& panelUuid) const {
+const std::map<std::string, std::shared_ptr<Layer>>& Project::getTempReplaceLayers(const std::string& panelUuid) const {
     auto it = m->tempReplaceLayers.find(panelUuid);
     return it == m->tempReplaceLayers.end() ? emptyLayerMap() : it->second;
 }
@@ -409,8 +408,7 @@ std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid
     return copy;
 }
 
-std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid,
-                                                    const std::string& layerUuid) const {
+std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid) const {
     const auto& layers = getTempReplaceLayers(panelUuid);
     auto it = layers.find(layerUuid);
     return it == layers.end() ? std::shared_ptr<Layer>() : it->second;

@@ -14,7 +14,7 @@ namespace G3D {
 class ArticulatedModel;
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class AssetsDirectory;
 class Clip;
 class ClipDataBase;
@@ -168,8 +168,7 @@ public:
     const std::shared_ptr<Layer>& getDrawOverlayLayer(const std::string& panelUuid) const;
     std::map<std::string, std::shared_ptr<Layer>>& getTempReplaceLayers(const std::string& panelUuid, bool create);
     const std::map<std::string, std::shared_ptr<Layer>>& getTempReplaceLayers(const std::string& panelUuid) const;
-    std::shared_ptr<Layer> getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid,
-                                               bool create);
+    std::shared_ptr<Layer> getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid, bool create);
     std::shared_ptr<Layer> getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid) const;
     void clearAllTempReplaceLayers();
 

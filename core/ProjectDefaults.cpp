@@ -3,9 +3,7 @@
 
 const unsigned int ProjectDefaults::fileVersion = 1;
 
-ProjectDefaults::ProjectDefaults(Project* project) : m_project(project) {
-    applyScale(1.0f);
-}
+ProjectDefaults::ProjectDefaults(Project* project) : m_project(project) { applyScale(1.0f); }
 
 void ProjectDefaults::markChanged() {
     if (m_project) m_project->setChangedSinceSave(true);

@@ -208,8 +208,8 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     // A file that did not reach its place is not saved: the temporary file
     // stays for the user, and the project stays marked changed.
     if (!moveOnto(temp, path, reason)) {
-        error += "Error occured finalizing Project file to disk \"" + temp + "\" -> \"" + path + "\" (" + reason +
-                 ").\n";
+        error +=
+            "Error occured finalizing Project file to disk \"" + temp + "\" -> \"" + path + "\" (" + reason + ").\n";
         return false;
     }
     if (!wasteBinWritten) {

@@ -110,8 +110,8 @@ bool Project::placePanel(UuidTable::iterator entry, const std::string& name, con
         uses = 1;
         m->panels.push_back(panel);
         if (panel->name() != name)
-            error += "Panel filename conflicts with internal panel label \"" + name + "\" \"" + panel->name() + "\". (" +
-                     via + ")\n";
+            error += "Panel filename conflicts with internal panel label \"" + name + "\" \"" + panel->name() +
+                     "\". (" + via + ")\n";
         return true;
     }
     // The order names this panel again: it gets a copy of its own.
@@ -225,8 +225,7 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
         // out of it would have us read and write elsewhere.
         for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
             if (!isPlainName(*name)) {
-                error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path +
-                         "\".\n";
+                error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path + "\".\n";
                 return false;
             }
         }
@@ -309,12 +308,11 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             std::string uuid = in.readString();
             *out << "  name: " << name << std::endl;
             *out << "  uuid: " << uuid << std::endl;
-            const bool placed =
-                m->panelLookupByNameFirst
-                    ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
-                       addPanelViaUuidLookup(uuid, name, uuidTable, error))
-                    : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
-                       addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
+            const bool placed = m->panelLookupByNameFirst
+                                    ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
+                                       addPanelViaUuidLookup(uuid, name, uuidTable, error))
+                                    : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
+                                       addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
             if (!placed) {
                 error += "Panel file not Found \"" + name + "\".\n";
                 m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,

@@ -31,8 +31,7 @@ void opaqueWhenClear(G3D::Color4& c) {
 } // namespace
 
 ProjectOverlaysGuidesSettings::ProjectOverlaysGuidesSettings(Project* project)
-    : m_project(project),
-      m_panelNameSettings(caption("", 1, 0, 3.5f, 4.5f, 5.0f)),
+    : m_project(project), m_panelNameSettings(caption("", 1, 0, 3.5f, 4.5f, 5.0f)),
       m_panelTimeCodeSettings(caption("", 0, 0, 2.8f, 10.0f, 5.1f)),
       m_panelFocalLengthSettings(caption("", 2, 0, 2.8f, 10.0f, 5.1f)),
       m_panelActionSettings(caption("Action: ", 0, 2, 3.0f, 10.0f, 10.0f)),
@@ -40,20 +39,13 @@ ProjectOverlaysGuidesSettings::ProjectOverlaysGuidesSettings(Project* project)
       m_panelDialogueSettings(caption("Dialogue: ", 0, 2, 3.0f, 10.0f, 10.0f)) {}
 
 ProjectOverlaysGuidesSettings::ProjectOverlaysGuidesSettings(const ProjectOverlaysGuidesSettings& o)
-    : m_project(o.m_project),
-      m_actionSafeRegion(o.m_actionSafeRegion),
-      m_titleSafeRegion(o.m_titleSafeRegion),
-      m_canvasOrigin(o.m_canvasOrigin),
-      m_actionSafeRegionColor(o.m_actionSafeRegionColor),
-      m_titleSafeRegionColor(o.m_titleSafeRegionColor),
-      m_canvasOriginColor(o.m_canvasOriginColor),
-      m_panelNameSettings(copyOf(o.m_panelNameSettings)),
-      m_panelTimeCodeSettings(copyOf(o.m_panelTimeCodeSettings)),
+    : m_project(o.m_project), m_actionSafeRegion(o.m_actionSafeRegion), m_titleSafeRegion(o.m_titleSafeRegion),
+      m_canvasOrigin(o.m_canvasOrigin), m_actionSafeRegionColor(o.m_actionSafeRegionColor),
+      m_titleSafeRegionColor(o.m_titleSafeRegionColor), m_canvasOriginColor(o.m_canvasOriginColor),
+      m_panelNameSettings(copyOf(o.m_panelNameSettings)), m_panelTimeCodeSettings(copyOf(o.m_panelTimeCodeSettings)),
       m_panelFocalLengthSettings(copyOf(o.m_panelFocalLengthSettings)),
-      m_panelActionSettings(copyOf(o.m_panelActionSettings)),
-      m_panelCameraSettings(copyOf(o.m_panelCameraSettings)),
-      m_panelDialogueSettings(copyOf(o.m_panelDialogueSettings)),
-      m_tagColorOpacity(o.m_tagColorOpacity),
+      m_panelActionSettings(copyOf(o.m_panelActionSettings)), m_panelCameraSettings(copyOf(o.m_panelCameraSettings)),
+      m_panelDialogueSettings(copyOf(o.m_panelDialogueSettings)), m_tagColorOpacity(o.m_tagColorOpacity),
       m_tagColorWidth(o.m_tagColorWidth) {}
 
 ProjectOverlaysGuidesSettings::~ProjectOverlaysGuidesSettings() = default;

@@ -8,7 +8,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 class Project;
 
@@ -29,21 +29,45 @@ public:
     void setProject(Project* project) { m_project = project; }
 
     float actionSafeRegion() const { return m_actionSafeRegion; }
-    void setActionSafeRegion(float v) { m_actionSafeRegion = v; setChangedSinceSave(); }
+    void setActionSafeRegion(float v) {
+        m_actionSafeRegion = v;
+        setChangedSinceSave();
+    }
     float titleSafeRegion() const { return m_titleSafeRegion; }
-    void setTitleSafeRegion(float v) { m_titleSafeRegion = v; setChangedSinceSave(); }
+    void setTitleSafeRegion(float v) {
+        m_titleSafeRegion = v;
+        setChangedSinceSave();
+    }
     float canvasOrigin() const { return m_canvasOrigin; }
-    void setCanvasOrigin(float v) { m_canvasOrigin = v; setChangedSinceSave(); }
+    void setCanvasOrigin(float v) {
+        m_canvasOrigin = v;
+        setChangedSinceSave();
+    }
     const G3D::Color4& actionSafeRegionColor() const { return m_actionSafeRegionColor; }
-    void setActionSafeRegionColor(const G3D::Color4& v) { m_actionSafeRegionColor = v; setChangedSinceSave(); }
+    void setActionSafeRegionColor(const G3D::Color4& v) {
+        m_actionSafeRegionColor = v;
+        setChangedSinceSave();
+    }
     const G3D::Color4& titleSafeRegionColor() const { return m_titleSafeRegionColor; }
-    void setTitleSafeRegionColor(const G3D::Color4& v) { m_titleSafeRegionColor = v; setChangedSinceSave(); }
+    void setTitleSafeRegionColor(const G3D::Color4& v) {
+        m_titleSafeRegionColor = v;
+        setChangedSinceSave();
+    }
     const G3D::Color4& canvasOriginColor() const { return m_canvasOriginColor; }
-    void setCanvasOriginColor(const G3D::Color4& v) { m_canvasOriginColor = v; setChangedSinceSave(); }
+    void setCanvasOriginColor(const G3D::Color4& v) {
+        m_canvasOriginColor = v;
+        setChangedSinceSave();
+    }
     float tagColorOpacity() const { return m_tagColorOpacity; }
-    void setTagColorOpacity(float v) { m_tagColorOpacity = v; setChangedSinceSave(); }
+    void setTagColorOpacity(float v) {
+        m_tagColorOpacity = v;
+        setChangedSinceSave();
+    }
     float tagColorWidth() const { return m_tagColorWidth; }
-    void setTagColorWidth(float v) { m_tagColorWidth = v; setChangedSinceSave(); }
+    void setTagColorWidth(float v) {
+        m_tagColorWidth = v;
+        setChangedSinceSave();
+    }
 
     std::shared_ptr<OverlayText> panelNameSettings() { return m_panelNameSettings; }
     const std::shared_ptr<OverlayText>& panelNameSettings() const { return m_panelNameSettings; }

@@ -302,7 +302,8 @@ bool ProjectSettings::load(G3D::BinaryInput& in, int v, std::string& error) {
     m_showActionSafeRegion = in.readBool8();
     m_showTitleSafeRegion = in.readBool8();
     m_showCanvasOrigin = in.readBool8();
-    if (!m_overlaysGuidesSettings) m_overlaysGuidesSettings = std::make_shared<ProjectOverlaysGuidesSettings>(m_project);
+    if (!m_overlaysGuidesSettings)
+        m_overlaysGuidesSettings = std::make_shared<ProjectOverlaysGuidesSettings>(m_project);
     if (!m_overlaysGuidesSettings->streamInGuides(in, v, error)) return false;
     m_showPanelName = in.readBool8();
     m_showPanelDialogue = in.readBool8();

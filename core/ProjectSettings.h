@@ -11,7 +11,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class Project;
 class ProjectOverlaysGuidesSettings;
 
@@ -49,117 +49,285 @@ public:
     void setProject(Project* project);
 
     int stageGridSubdivisions() const { return m_stageGridSubdivisions; }
-    void setStageGridSubdivisions(int v) { m_stageGridSubdivisions = v; markChanged(); }
+    void setStageGridSubdivisions(int v) {
+        m_stageGridSubdivisions = v;
+        markChanged();
+    }
     float stageGridSize() const { return m_stageGridSize; }
-    void setStageGridSize(float v) { m_stageGridSize = v; markChanged(); }
+    void setStageGridSize(float v) {
+        m_stageGridSize = v;
+        markChanged();
+    }
     const G3D::Color3& stageBackgroundColor() const { return m_stageBackgroundColor; }
-    void setStageBackgroundColor(const G3D::Color3& v) { m_stageBackgroundColor = v; markChanged(); }
+    void setStageBackgroundColor(const G3D::Color3& v) {
+        m_stageBackgroundColor = v;
+        markChanged();
+    }
     float stageCameraGamma() const { return m_stageCameraGamma; }
-    void setStageCameraGamma(float v) { m_stageCameraGamma = v; markChanged(); }
+    void setStageCameraGamma(float v) {
+        m_stageCameraGamma = v;
+        markChanged();
+    }
     float stageCameraSensitivity() const { return m_stageCameraSensitivity; }
-    void setStageCameraSensitivity(float v) { m_stageCameraSensitivity = v; markChanged(); }
+    void setStageCameraSensitivity(float v) {
+        m_stageCameraSensitivity = v;
+        markChanged();
+    }
     const G3D::Color3& stageCameraLightColor() const { return m_stageCameraLightColor; }
-    void setStageCameraLightColor(const G3D::Color3& v) { m_stageCameraLightColor = v; markChanged(); }
+    void setStageCameraLightColor(const G3D::Color3& v) {
+        m_stageCameraLightColor = v;
+        markChanged();
+    }
     float stageCameraLightIntensity() const { return m_stageCameraLightIntensity; }
-    void setStageCameraLightIntensity(float v) { m_stageCameraLightIntensity = v; markChanged(); }
+    void setStageCameraLightIntensity(float v) {
+        m_stageCameraLightIntensity = v;
+        markChanged();
+    }
     float stageEnvironmentLightIntensity() const { return m_stageEnvironmentLightIntensity; }
-    void setStageEnvironmentLightIntensity(float v) { m_stageEnvironmentLightIntensity = v; markChanged(); }
+    void setStageEnvironmentLightIntensity(float v) {
+        m_stageEnvironmentLightIntensity = v;
+        markChanged();
+    }
     float stageAmbientOcclusionIntensity() const { return m_stageAmbientOcclusionIntensity; }
-    void setStageAmbientOcclusionIntensity(float v) { m_stageAmbientOcclusionIntensity = v; markChanged(); }
+    void setStageAmbientOcclusionIntensity(float v) {
+        m_stageAmbientOcclusionIntensity = v;
+        markChanged();
+    }
     float stageAmbientOcclusionRadius() const { return m_stageAmbientOcclusionRadius; }
-    void setStageAmbientOcclusionRadius(float v) { m_stageAmbientOcclusionRadius = v; markChanged(); }
+    void setStageAmbientOcclusionRadius(float v) {
+        m_stageAmbientOcclusionRadius = v;
+        markChanged();
+    }
     float stageAmbientOcclusionBias() const { return m_stageAmbientOcclusionBias; }
-    void setStageAmbientOcclusionBias(float v) { m_stageAmbientOcclusionBias = v; markChanged(); }
+    void setStageAmbientOcclusionBias(float v) {
+        m_stageAmbientOcclusionBias = v;
+        markChanged();
+    }
     float stageBloom() const { return m_stageBloom; }
-    void setStageBloom(float v) { m_stageBloom = v; markChanged(); }
+    void setStageBloom(float v) {
+        m_stageBloom = v;
+        markChanged();
+    }
     bool stageLayerPreview() const { return m_stageLayerPreview; }
-    void setStageLayerPreview(bool v) { m_stageLayerPreview = v; markChanged(); }
+    void setStageLayerPreview(bool v) {
+        m_stageLayerPreview = v;
+        markChanged();
+    }
     float stageLayerBrightness() const { return m_stageLayerBrightness; }
-    void setStageLayerBrightness(float v) { m_stageLayerBrightness = v; markChanged(); }
+    void setStageLayerBrightness(float v) {
+        m_stageLayerBrightness = v;
+        markChanged();
+    }
     float stageLayerContrast() const { return m_stageLayerContrast; }
-    void setStageLayerContrast(float v) { m_stageLayerContrast = v; markChanged(); }
+    void setStageLayerContrast(float v) {
+        m_stageLayerContrast = v;
+        markChanged();
+    }
     bool showStageActionSafeRegion() const { return m_showStageActionSafeRegion; }
-    void setShowStageActionSafeRegion(bool v) { m_showStageActionSafeRegion = v; markChanged(); }
+    void setShowStageActionSafeRegion(bool v) {
+        m_showStageActionSafeRegion = v;
+        markChanged();
+    }
     bool showStageTitleSafeRegion() const { return m_showStageTitleSafeRegion; }
-    void setShowStageTitleSafeRegion(bool v) { m_showStageTitleSafeRegion = v; markChanged(); }
+    void setShowStageTitleSafeRegion(bool v) {
+        m_showStageTitleSafeRegion = v;
+        markChanged();
+    }
     bool showStageCanvasOrigin() const { return m_showStageCanvasOrigin; }
-    void setShowStageCanvasOrigin(bool v) { m_showStageCanvasOrigin = v; markChanged(); }
+    void setShowStageCanvasOrigin(bool v) {
+        m_showStageCanvasOrigin = v;
+        markChanged();
+    }
     bool showStagePanelName() const { return m_showStagePanelName; }
-    void setShowStagePanelName(bool v) { m_showStagePanelName = v; markChanged(); }
+    void setShowStagePanelName(bool v) {
+        m_showStagePanelName = v;
+        markChanged();
+    }
     bool showStagePanelTimeCode() const { return m_showStagePanelTimeCode; }
-    void setShowStagePanelTimeCode(bool v) { m_showStagePanelTimeCode = v; markChanged(); }
+    void setShowStagePanelTimeCode(bool v) {
+        m_showStagePanelTimeCode = v;
+        markChanged();
+    }
     bool showStagePanelFocalLength() const { return m_showStagePanelFocalLength; }
-    void setShowStagePanelFocalLength(bool v) { m_showStagePanelFocalLength = v; markChanged(); }
+    void setShowStagePanelFocalLength(bool v) {
+        m_showStagePanelFocalLength = v;
+        markChanged();
+    }
     bool showStagePanelDialogue() const { return m_showStagePanelDialogue; }
-    void setShowStagePanelDialogue(bool v) { m_showStagePanelDialogue = v; markChanged(); }
+    void setShowStagePanelDialogue(bool v) {
+        m_showStagePanelDialogue = v;
+        markChanged();
+    }
     bool showStagePanelAction() const { return m_showStagePanelAction; }
-    void setShowStagePanelAction(bool v) { m_showStagePanelAction = v; markChanged(); }
+    void setShowStagePanelAction(bool v) {
+        m_showStagePanelAction = v;
+        markChanged();
+    }
     bool showStagePanelCamera() const { return m_showStagePanelCamera; }
-    void setShowStagePanelCamera(bool v) { m_showStagePanelCamera = v; markChanged(); }
+    void setShowStagePanelCamera(bool v) {
+        m_showStagePanelCamera = v;
+        markChanged();
+    }
     bool showStagePanelTagColor() const { return m_showStagePanelTagColor; }
-    void setShowStagePanelTagColor(bool v) { m_showStagePanelTagColor = v; markChanged(); }
+    void setShowStagePanelTagColor(bool v) {
+        m_showStagePanelTagColor = v;
+        markChanged();
+    }
     bool showStageCanvasBackgroundOverlay() const { return m_showStageCanvasBackgroundOverlay; }
-    void setShowStageCanvasBackgroundOverlay(bool v) { m_showStageCanvasBackgroundOverlay = v; markChanged(); }
+    void setShowStageCanvasBackgroundOverlay(bool v) {
+        m_showStageCanvasBackgroundOverlay = v;
+        markChanged();
+    }
     bool showStageCanvasForgroundOverlay() const { return m_showStageCanvasForgroundOverlay; }
-    void setShowStageCanvasForgroundOverlay(bool v) { m_showStageCanvasForgroundOverlay = v; markChanged(); }
+    void setShowStageCanvasForgroundOverlay(bool v) {
+        m_showStageCanvasForgroundOverlay = v;
+        markChanged();
+    }
     bool showStageCameras() const { return m_showStageCameras; }
-    void setShowStageCameras(bool v) { m_showStageCameras = v; markChanged(); }
+    void setShowStageCameras(bool v) {
+        m_showStageCameras = v;
+        markChanged();
+    }
     bool showStageLights() const { return m_showStageLights; }
-    void setShowStageLights(bool v) { m_showStageLights = v; markChanged(); }
+    void setShowStageLights(bool v) {
+        m_showStageLights = v;
+        markChanged();
+    }
     bool showStageLocators() const { return m_showStageLocators; }
-    void setShowStageLocators(bool v) { m_showStageLocators = v; markChanged(); }
+    void setShowStageLocators(bool v) {
+        m_showStageLocators = v;
+        markChanged();
+    }
     bool showStageDecals() const { return m_showStageDecals; }
-    void setShowStageDecals(bool v) { m_showStageDecals = v; markChanged(); }
+    void setShowStageDecals(bool v) {
+        m_showStageDecals = v;
+        markChanged();
+    }
     bool showStageInfoOverlay() const { return m_showStageInfoOverlay; }
-    void setShowStageInfoOverlay(bool v) { m_showStageInfoOverlay = v; markChanged(); }
+    void setShowStageInfoOverlay(bool v) {
+        m_showStageInfoOverlay = v;
+        markChanged();
+    }
     bool showStageAxisOverlay() const { return m_showStageAxisOverlay; }
-    void setShowStageAxisOverlay(bool v) { m_showStageAxisOverlay = v; markChanged(); }
+    void setShowStageAxisOverlay(bool v) {
+        m_showStageAxisOverlay = v;
+        markChanged();
+    }
     bool showStageGrid() const { return m_showStageGrid; }
-    void setShowStageGrid(bool v) { m_showStageGrid = v; markChanged(); }
+    void setShowStageGrid(bool v) {
+        m_showStageGrid = v;
+        markChanged();
+    }
     StageHighQualityPass showStageHighQualityPass() const { return m_showStageHighQualityPass; }
-    void setShowStageHighQualityPass(StageHighQualityPass v) { m_showStageHighQualityPass = v; markChanged(); }
+    void setShowStageHighQualityPass(StageHighQualityPass v) {
+        m_showStageHighQualityPass = v;
+        markChanged();
+    }
     bool showActionSafeRegion() const { return m_showActionSafeRegion; }
-    void setShowActionSafeRegion(bool v) { m_showActionSafeRegion = v; markChanged(); }
+    void setShowActionSafeRegion(bool v) {
+        m_showActionSafeRegion = v;
+        markChanged();
+    }
     bool showTitleSafeRegion() const { return m_showTitleSafeRegion; }
-    void setShowTitleSafeRegion(bool v) { m_showTitleSafeRegion = v; markChanged(); }
+    void setShowTitleSafeRegion(bool v) {
+        m_showTitleSafeRegion = v;
+        markChanged();
+    }
     bool showCanvasOrigin() const { return m_showCanvasOrigin; }
-    void setShowCanvasOrigin(bool v) { m_showCanvasOrigin = v; markChanged(); }
+    void setShowCanvasOrigin(bool v) {
+        m_showCanvasOrigin = v;
+        markChanged();
+    }
     bool showPanelName() const { return m_showPanelName; }
-    void setShowPanelName(bool v) { m_showPanelName = v; markChanged(); }
+    void setShowPanelName(bool v) {
+        m_showPanelName = v;
+        markChanged();
+    }
     bool showPanelTimeCode() const { return m_showPanelTimeCode; }
-    void setShowPanelTimeCode(bool v) { m_showPanelTimeCode = v; markChanged(); }
+    void setShowPanelTimeCode(bool v) {
+        m_showPanelTimeCode = v;
+        markChanged();
+    }
     bool showPanelFocalLength() const { return m_showPanelFocalLength; }
-    void setShowPanelFocalLength(bool v) { m_showPanelFocalLength = v; markChanged(); }
+    void setShowPanelFocalLength(bool v) {
+        m_showPanelFocalLength = v;
+        markChanged();
+    }
     bool showPanelDialogue() const { return m_showPanelDialogue; }
-    void setShowPanelDialogue(bool v) { m_showPanelDialogue = v; markChanged(); }
+    void setShowPanelDialogue(bool v) {
+        m_showPanelDialogue = v;
+        markChanged();
+    }
     bool showPanelAction() const { return m_showPanelAction; }
-    void setShowPanelAction(bool v) { m_showPanelAction = v; markChanged(); }
+    void setShowPanelAction(bool v) {
+        m_showPanelAction = v;
+        markChanged();
+    }
     bool showPanelCamera() const { return m_showPanelCamera; }
-    void setShowPanelCamera(bool v) { m_showPanelCamera = v; markChanged(); }
+    void setShowPanelCamera(bool v) {
+        m_showPanelCamera = v;
+        markChanged();
+    }
     bool showPanelTagColor() const { return m_showPanelTagColor; }
-    void setShowPanelTagColor(bool v) { m_showPanelTagColor = v; markChanged(); }
+    void setShowPanelTagColor(bool v) {
+        m_showPanelTagColor = v;
+        markChanged();
+    }
     bool skipZeroDurationPanels() const { return m_skipZeroDurationPanels; }
-    void setSkipZeroDurationPanels(bool v) { m_skipZeroDurationPanels = v; markChanged(); }
+    void setSkipZeroDurationPanels(bool v) {
+        m_skipZeroDurationPanels = v;
+        markChanged();
+    }
     int panelTimelinePaletteSiderBarSize() const { return m_panelTimelinePaletteSiderBarSize; }
-    void setPanelTimelinePaletteSiderBarSize(int v) { m_panelTimelinePaletteSiderBarSize = v; markChanged(); }
+    void setPanelTimelinePaletteSiderBarSize(int v) {
+        m_panelTimelinePaletteSiderBarSize = v;
+        markChanged();
+    }
     int panelTimelinePaletteHeaderSize() const { return m_panelTimelinePaletteHeaderSize; }
-    void setPanelTimelinePaletteHeaderSize(int v) { m_panelTimelinePaletteHeaderSize = v; markChanged(); }
+    void setPanelTimelinePaletteHeaderSize(int v) {
+        m_panelTimelinePaletteHeaderSize = v;
+        markChanged();
+    }
     int panelTimelinePalettePanelSize() const { return m_panelTimelinePalettePanelSize; }
-    void setPanelTimelinePalettePanelSize(int v) { m_panelTimelinePalettePanelSize = v; markChanged(); }
+    void setPanelTimelinePalettePanelSize(int v) {
+        m_panelTimelinePalettePanelSize = v;
+        markChanged();
+    }
     int panelTimelinePaletteAudioSize() const { return m_panelTimelinePaletteAudioSize; }
-    void setPanelTimelinePaletteAudioSize(int v) { m_panelTimelinePaletteAudioSize = v; markChanged(); }
+    void setPanelTimelinePaletteAudioSize(int v) {
+        m_panelTimelinePaletteAudioSize = v;
+        markChanged();
+    }
     ProjectPlaybackType playbackType() const { return m_playbackType; }
-    void setPlaybackType(ProjectPlaybackType v) { m_playbackType = v; markChanged(); }
+    void setPlaybackType(ProjectPlaybackType v) {
+        m_playbackType = v;
+        markChanged();
+    }
     int framesPerSecond() const { return m_framesPerSecond; }
-    void setFramesPerSecond(int v) { m_framesPerSecond = v; markChanged(); }
+    void setFramesPerSecond(int v) {
+        m_framesPerSecond = v;
+        markChanged();
+    }
     bool audioMute() const { return m_audioMute; }
-    void setAudioMute(bool v) { m_audioMute = v; markChanged(); }
+    void setAudioMute(bool v) {
+        m_audioMute = v;
+        markChanged();
+    }
     bool playbackLoop() const { return m_playbackLoop; }
-    void setPlaybackLoop(bool v) { m_playbackLoop = v; markChanged(); }
+    void setPlaybackLoop(bool v) {
+        m_playbackLoop = v;
+        markChanged();
+    }
     int fixedPlaybackFrameInterval() const { return m_fixedPlaybackFrameInterval; }
-    void setFixedPlaybackFrameInterval(int v) { m_fixedPlaybackFrameInterval = v; markChanged(); }
+    void setFixedPlaybackFrameInterval(int v) {
+        m_fixedPlaybackFrameInterval = v;
+        markChanged();
+    }
     int customTimingDefaultDuration() const { return m_customTimingDefaultDuration; }
-    void setCustomTimingDefaultDuration(int v) { m_customTimingDefaultDuration = v; markChanged(); }
+    void setCustomTimingDefaultDuration(int v) {
+        m_customTimingDefaultDuration = v;
+        markChanged();
+    }
 
     const G3D::Color3& canvasBackgroundColor() const { return m_canvasBackgroundColor; }
     void setCanvasBackgroundColor(const G3D::Color3& v) {

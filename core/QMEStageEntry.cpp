@@ -23,7 +23,7 @@ bool QMEStageEntry::streamOut(G3D::BinaryOutput& o, std::string&) const {
 }
 
 bool QMEStageEntry::streamIn(G3D::BinaryInput& in, std::string& error) {
-    in.readUInt32();  // every version reads alike
+    in.readUInt32(); // every version reads alike
     m_label = in.readString();
     m_uuid = in.readString();
     m_flag = in.readBool8();

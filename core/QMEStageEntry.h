@@ -9,7 +9,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 // The entry part of a .qme model file: label, uuid, a flag, the transform
 // words, a text and a list of texts.

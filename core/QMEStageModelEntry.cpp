@@ -32,7 +32,7 @@ bool QMEStageModelEntry::streamOut(G3D::BinaryOutput& o, std::string& error) con
 
 bool QMEStageModelEntry::streamIn(G3D::BinaryInput& in, std::string& error) {
     if (!QMEStageEntry::streamIn(in, error)) return false;
-    in.readUInt32();  // every version reads alike
+    in.readUInt32(); // every version reads alike
     const uint32_t count = in.readUInt32();
     m_geometry.clear();
     // Smallest geometry: two counts and two corners.

@@ -51,28 +51,22 @@ void forEachEngineKey(F&& f) {
     f("Version", &D::version);
 }
 
-}  // namespace
+} // namespace
 
 Rendered::Rendered() : d(new RenderedData) {}
 
 Rendered::Rendered(const Rendered& other) : d(new RenderedData(*other.d)) {}
 
-Rendered::Rendered(const PTValue& value) : d(new RenderedData) {
-    forEachEngineKey(EngineFieldReader<D>{*d, value});
-}
+Rendered::Rendered(const PTValue& value) : d(new RenderedData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
 
-Rendered::~Rendered() {
-    delete d;
-}
+Rendered::~Rendered() { delete d; }
 
 Rendered& Rendered::operator=(const Rendered& other) {
     *d = *other.d;
     return *this;
 }
 
-bool Rendered::operator==(const Rendered& other) const {
-    return *d == *other.d;
-}
+bool Rendered::operator==(const Rendered& other) const { return *d == *other.d; }
 
 void Rendered::toJson(JsonValue& object, JsonAllocator& a) const {
     const D def;
@@ -94,4 +88,4 @@ void Rendered::streamIn(const std::string& json) {
 
 int Rendered::version() const { return d->version; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

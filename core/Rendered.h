@@ -32,4 +32,4 @@ private:
     RenderedData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

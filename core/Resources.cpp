@@ -88,7 +88,7 @@ void readSet(const JsonValue& object, const char* key, std::deque<std::shared_pt
     }
 }
 
-}  // namespace
+} // namespace
 
 struct ResourcesData {
     std::deque<std::shared_ptr<Font>> fontSet;
@@ -116,18 +116,11 @@ struct ResourcesData {
     }
 
     ResourcesData(const ResourcesData& o)
-        : fontSet(deepCopy(o.fontSet)),
-          kinsokuSet(deepCopy(o.kinsokuSet)),
-          mojiKumiSet(o.mojiKumiSet),
-          paragraphSheetSet(deepCopy(o.paragraphSheetSet)),
-          styleSheetSet(deepCopy(o.styleSheetSet)),
-          smallCapSize(o.smallCapSize),
-          subscriptPosition(o.subscriptPosition),
-          subscriptSize(o.subscriptSize),
-          superscriptPosition(o.superscriptPosition),
-          superscriptSize(o.superscriptSize),
-          theNormalParagraphSheet(o.theNormalParagraphSheet),
-          theNormalStyleSheet(o.theNormalStyleSheet) {}
+        : fontSet(deepCopy(o.fontSet)), kinsokuSet(deepCopy(o.kinsokuSet)), mojiKumiSet(o.mojiKumiSet),
+          paragraphSheetSet(deepCopy(o.paragraphSheetSet)), styleSheetSet(deepCopy(o.styleSheetSet)),
+          smallCapSize(o.smallCapSize), subscriptPosition(o.subscriptPosition), subscriptSize(o.subscriptSize),
+          superscriptPosition(o.superscriptPosition), superscriptSize(o.superscriptSize),
+          theNormalParagraphSheet(o.theNormalParagraphSheet), theNormalStyleSheet(o.theNormalStyleSheet) {}
 
     ResourcesData& operator=(const ResourcesData& o) {
         if (this != &o) {
@@ -175,7 +168,7 @@ void forEachEngineScalar(F&& f) {
     f("TheNormalStyleSheet", &D::theNormalStyleSheet);
 }
 
-}  // namespace
+} // namespace
 
 Resources::Resources() : d(new ResourcesData) {}
 
@@ -207,9 +200,7 @@ Resources::Resources(const PTValue& value) : d(new ResourcesData) {
     forEachEngineScalar(EngineFieldReader<D>{*d, value});
 }
 
-Resources::~Resources() {
-    delete d;
-}
+Resources::~Resources() { delete d; }
 
 Resources& Resources::operator=(const Resources& other) {
     *d = *other.d;
@@ -280,4 +271,4 @@ const std::deque<std::shared_ptr<ParagraphStyleSheet>>& Resources::paragraphShee
 }
 const std::deque<std::shared_ptr<CharacterStyleSheet>>& Resources::styleSheetSet() const { return d->styleSheetSet; }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

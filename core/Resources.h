@@ -44,4 +44,4 @@ private:
     ResourcesData* d;
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -153,11 +153,11 @@ void Stage::setCurrentStageCamera(StageCamera camera) { m_data->currentStageCame
 
 std::shared_ptr<StageEntryCamera> Stage::activeCamera() const {
     switch (m_data->currentStageCamera) {
-    case StageCameraPanel: return m_data->panelCamera;
-    case StageCameraEdit: return m_data->editCamera;
-    case StageCameraLeft: return m_data->leftCamera;
-    case StageCameraTop: return m_data->topCamera;
-    case StageCameraFront: return m_data->frontCamera;
+        case StageCameraPanel: return m_data->panelCamera;
+        case StageCameraEdit: return m_data->editCamera;
+        case StageCameraLeft: return m_data->leftCamera;
+        case StageCameraTop: return m_data->topCamera;
+        case StageCameraFront: return m_data->frontCamera;
     }
     return nullptr;
 }
@@ -172,11 +172,11 @@ std::shared_ptr<StageEntryCamera> Stage::frontCamera() const { return m_data->fr
 
 std::shared_ptr<StageEntry> Stage::newEntry(StageEntryType type) {
     switch (type) {
-    case StageEntryTypeModel: return std::make_shared<StageEntryModel>("Untitled Model");
-    case StageEntryTypeNull: return std::make_shared<StageEntryNull>("Untitled Null");
-    case StageEntryTypeCamera: return std::make_shared<StageEntryCamera>("Untitled Camera");
-    case StageEntryTypeLight: return std::make_shared<StageEntryLight>("Untitled Light");
-    case StageEntryTypeDecal: return std::make_shared<StageEntryDecal>("Untitled Decal");
+        case StageEntryTypeModel: return std::make_shared<StageEntryModel>("Untitled Model");
+        case StageEntryTypeNull: return std::make_shared<StageEntryNull>("Untitled Null");
+        case StageEntryTypeCamera: return std::make_shared<StageEntryCamera>("Untitled Camera");
+        case StageEntryTypeLight: return std::make_shared<StageEntryLight>("Untitled Light");
+        case StageEntryTypeDecal: return std::make_shared<StageEntryDecal>("Untitled Decal");
     }
     return nullptr;
 }
@@ -201,11 +201,11 @@ std::shared_ptr<StageEntry> Stage::stageEntry(int index, bool withCameras) {
     }
     if (!withCameras) return nullptr;
     switch (index - size) {
-    case 0: return m_data->panelCamera;
-    case 1: return m_data->editCamera;
-    case 2: return m_data->leftCamera;
-    case 3: return m_data->topCamera;
-    case 4: return m_data->frontCamera;
+        case 0: return m_data->panelCamera;
+        case 1: return m_data->editCamera;
+        case 2: return m_data->leftCamera;
+        case 3: return m_data->topCamera;
+        case 4: return m_data->frontCamera;
     }
     return nullptr;
 }
@@ -214,8 +214,8 @@ std::shared_ptr<StageEntry> Stage::stageEntry(const std::string& uuid, bool with
     const auto it = m_data->entries.find(uuid);
     if (it != m_data->entries.end()) return it->second;
     if (!withCameras) return nullptr;
-    for (const auto& c : {m_data->panelCamera, m_data->editCamera, m_data->leftCamera, m_data->topCamera,
-                          m_data->frontCamera})
+    for (const auto& c :
+         {m_data->panelCamera, m_data->editCamera, m_data->leftCamera, m_data->topCamera, m_data->frontCamera})
         if (c->uuid() == uuid) return c;
     return nullptr;
 }
@@ -224,8 +224,8 @@ std::shared_ptr<StageEntry> Stage::stageEntryFromlabel(const std::string& label,
     for (const auto& [uuid, entry] : m_data->entries)
         if (entry && entry->label() == label) return entry;
     if (!withCameras) return nullptr;
-    for (const auto& c : {m_data->panelCamera, m_data->editCamera, m_data->topCamera, m_data->frontCamera,
-                          m_data->leftCamera})
+    for (const auto& c :
+         {m_data->panelCamera, m_data->editCamera, m_data->topCamera, m_data->frontCamera, m_data->leftCamera})
         if (c->label() == label) return c;
     return nullptr;
 }
@@ -547,8 +547,8 @@ void Stage::breakOwnershipCycles() {
             }
             Mark& m = marks[child];
             if (m == Mark::onPath) {
-                *out << "Stage: child link back to an ancestor dropped: " << f.entry->label() << " > "
-                     << child->label() << std::endl;
+                *out << "Stage: child link back to an ancestor dropped: " << f.entry->label() << " > " << child->label()
+                     << std::endl;
                 children.erase(children.begin() + long(f.next));
                 continue;
             }
@@ -583,13 +583,21 @@ Stage::Stage(const Stage& other) : m_data(new StageData) {
         *out << "StageEntryType " << int32_t(source->type()) << std::endl;
         std::shared_ptr<StageEntry> copy;
         switch (source->type()) {
-        case StageEntryTypeModel: copy = std::make_shared<StageEntryModel>(static_cast<StageEntryModel&>(*source)); break;
-        case StageEntryTypeNull: copy = std::make_shared<StageEntryNull>(static_cast<StageEntryNull&>(*source)); break;
-        case StageEntryTypeCamera:
-            copy = std::make_shared<StageEntryCamera>(static_cast<StageEntryCamera&>(*source));
-            break;
-        case StageEntryTypeLight: copy = std::make_shared<StageEntryLight>(static_cast<StageEntryLight&>(*source)); break;
-        case StageEntryTypeDecal: copy = std::make_shared<StageEntryDecal>(static_cast<StageEntryDecal&>(*source)); break;
+            case StageEntryTypeModel:
+                copy = std::make_shared<StageEntryModel>(static_cast<StageEntryModel&>(*source));
+                break;
+            case StageEntryTypeNull:
+                copy = std::make_shared<StageEntryNull>(static_cast<StageEntryNull&>(*source));
+                break;
+            case StageEntryTypeCamera:
+                copy = std::make_shared<StageEntryCamera>(static_cast<StageEntryCamera&>(*source));
+                break;
+            case StageEntryTypeLight:
+                copy = std::make_shared<StageEntryLight>(static_cast<StageEntryLight&>(*source));
+                break;
+            case StageEntryTypeDecal:
+                copy = std::make_shared<StageEntryDecal>(static_cast<StageEntryDecal&>(*source));
+                break;
         }
         if (!copy) {
             *out << "  FAIL: Copy Stage Entries" << std::endl;

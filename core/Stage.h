@@ -11,7 +11,7 @@ namespace G3D {
 class BinaryInput;
 class BinaryOutput;
 class Scene;
-}
+} // namespace G3D
 class Project;
 class ProjectDefaults;
 class StageEntry;

@@ -264,9 +264,7 @@ void StageEntry::boundingBox(G3D::AABox& box, bool includeChildren, bool keepBox
     }
 }
 
-G3D::Vector3 StageEntry::position(bool world) const {
-    return world ? xyz(worldMatrix().column(3)) : translation();
-}
+G3D::Vector3 StageEntry::position(bool world) const { return world ? xyz(worldMatrix().column(3)) : translation(); }
 
 void StageEntry::boundingBoxWithPosition(G3D::AABox& box, bool includeChildren, bool keepBox, bool world) const {
     StageEntry::boundingBox(box, includeChildren, keepBox, world);

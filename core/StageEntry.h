@@ -17,7 +17,7 @@ namespace G3D {
 class BinaryInput;
 class BinaryOutput;
 class Entity;
-}
+} // namespace G3D
 
 // Base of every object on a panel's stage: identity, place in the stage
 // tree, user flags, local transform and the engine entity mirroring it.

@@ -85,9 +85,9 @@ void StageEntryLight::updateLight() {
     auto l = light();
     if (!l) return;
     switch (m_lightType) {
-    case StageEntryLightTypeSpot: l->type = G3D::Light::SPOT; break;
-    case StageEntryLightTypePoint: l->type = G3D::Light::OMNI; break;
-    case StageEntryLightTypeDirectional: l->type = G3D::Light::DIRECTIONAL; break;
+        case StageEntryLightTypeSpot: l->type = G3D::Light::SPOT; break;
+        case StageEntryLightTypePoint: l->type = G3D::Light::OMNI; break;
+        case StageEntryLightTypeDirectional: l->type = G3D::Light::DIRECTIONAL; break;
     }
     l->enabled = m_lightActive;
     l->color = m_lightColor * m_lightIntensity;

@@ -63,8 +63,8 @@ void openParserPlugins() {
         p.alembic = std::make_unique<ParserLoader>(folder + "/" + "QuillPluginAlembic" + ".so", "allocateParser",
                                                    "deleterParser");
         p.alembic->DLOpenLib();
-        p.usd = std::make_unique<ParserLoader>(folder + "/" + "QuillPluginUSD" + ".so", "allocateParser",
-                                               "deleterParser");
+        p.usd =
+            std::make_unique<ParserLoader>(folder + "/" + "QuillPluginUSD" + ".so", "allocateParser", "deleterParser");
         p.usd->DLOpenLib();
     });
 }
@@ -79,7 +79,7 @@ std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, con
     if (!loader) return nullptr;
     std::shared_ptr<ModelBaseParser> parser = loader->DLGetInstance();
     if (!parser) return nullptr;
-    return parser->load(path, error);  // the plug-in's deleter runs as parser goes
+    return parser->load(path, error); // the plug-in's deleter runs as parser goes
 }
 
 std::shared_ptr<G3D::ArticulatedModel> engineLoad(const std::string& key, const std::string& name, float scale) {

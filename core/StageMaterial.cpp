@@ -63,15 +63,27 @@ struct Component {
     std::shared_ptr<G3D::Texture> StageMaterialData::*installed;
 };
 
-const Component kDiffuse{"clearDiffuse: ", "loadDiffuse: ", &G3D::UniversalMaterial::Specification::lambertian,
-                         &G3D::UniversalMaterial::Specification::lambertianTexture, &StageMaterialData::diffuseLibrary,
-                         &StageMaterialData::diffuseFilename, &StageMaterialData::diffuseTexture};
-const Component kSpecular{"clearSpecular: ", "loadSpecular: ", &G3D::UniversalMaterial::Specification::glossy,
-                          &G3D::UniversalMaterial::Specification::glossyTexture, &StageMaterialData::specularLibrary,
-                          &StageMaterialData::specularFilename, &StageMaterialData::specularTexture};
-const Component kNormal{"clearNormal: ", "loadNormal: ", &G3D::UniversalMaterial::Specification::normals,
-                        &G3D::UniversalMaterial::Specification::normalsTexture, &StageMaterialData::normalLibrary,
-                        &StageMaterialData::normalFilename, &StageMaterialData::normalTexture};
+const Component kDiffuse{"clearDiffuse: ",
+                         "loadDiffuse: ",
+                         &G3D::UniversalMaterial::Specification::lambertian,
+                         &G3D::UniversalMaterial::Specification::lambertianTexture,
+                         &StageMaterialData::diffuseLibrary,
+                         &StageMaterialData::diffuseFilename,
+                         &StageMaterialData::diffuseTexture};
+const Component kSpecular{"clearSpecular: ",
+                          "loadSpecular: ",
+                          &G3D::UniversalMaterial::Specification::glossy,
+                          &G3D::UniversalMaterial::Specification::glossyTexture,
+                          &StageMaterialData::specularLibrary,
+                          &StageMaterialData::specularFilename,
+                          &StageMaterialData::specularTexture};
+const Component kNormal{"clearNormal: ",
+                        "loadNormal: ",
+                        &G3D::UniversalMaterial::Specification::normals,
+                        &G3D::UniversalMaterial::Specification::normalsTexture,
+                        &StageMaterialData::normalLibrary,
+                        &StageMaterialData::normalFilename,
+                        &StageMaterialData::normalTexture};
 
 void load(StageMaterialData& d, const Component& c, const std::string& path) {
     if (!d.universalMaterial) return;

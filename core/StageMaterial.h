@@ -12,7 +12,7 @@ class BinaryInput;
 class BinaryOutput;
 class Texture;
 class UniversalMaterial;
-}
+} // namespace G3D
 
 struct StageMaterialData;
 

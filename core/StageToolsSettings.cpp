@@ -1,8 +1,6 @@
 #include "StageToolsSettings.h"
 
-StageToolsSettings::StageToolsSettings() {
-    StageToolsSettings::reset();
-}
+StageToolsSettings::StageToolsSettings() { StageToolsSettings::reset(); }
 
 void StageToolsSettings::reset() {
     m_currentTool = StageToolMode::Translate;

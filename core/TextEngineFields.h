@@ -97,4 +97,4 @@ struct EngineFieldReader {
     }
 };
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -23,13 +23,9 @@ void setJsonFloat(JsonValue& v, float f) {
     }
 }
 
-float jsonToFloat(const JsonValue& v, float fallback) {
-    return v.IsNumber() ? narrowToFloat(v.GetDouble()) : fallback;
-}
+float jsonToFloat(const JsonValue& v, float fallback) { return v.IsNumber() ? narrowToFloat(v.GetDouble()) : fallback; }
 
-bool isJsonInt32(const JsonValue& v) {
-    return v.IsInt();
-}
+bool isJsonInt32(const JsonValue& v) { return v.IsInt(); }
 
 void addMemberIfChanged(JsonValue& object, JsonAllocator& a, const char* key, const std::string& value,
                         const std::string& defaultValue) {
@@ -131,4 +127,4 @@ void writeJson(const JsonValue& value, std::string& text) {
     text.assign(buffer.GetString(), buffer.GetSize());
 }
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

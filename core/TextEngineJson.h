@@ -47,4 +47,4 @@ QUILLCORE_API bool parseJsonObject(const std::string& text, rapidjson::Document&
 // Replaces `text` with the compact form of `value`.
 QUILLCORE_API void writeJson(const JsonValue& value, std::string& text);
 
-}  // namespace LayerTextTypes
+} // namespace LayerTextTypes

@@ -64,8 +64,7 @@ Tile::Tile(int size_, int x_, int y_, Uninitialised) : x(x_), y(y_), size(size_ 
     pixels = allocate(byteCount());
 }
 
-Tile::Tile(const Tile& other)
-    : empty(other.empty), x(other.x), y(other.y), size(other.size), stamp(other.stamp) {
+Tile::Tile(const Tile& other) : empty(other.empty), x(other.x), y(other.y), size(other.size), stamp(other.stamp) {
     pixels = allocate(byteCount());
     if (pixels) std::memcpy(pixels, other.pixels, size_t(byteCount()));
 }

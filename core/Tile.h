@@ -6,7 +6,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 
 // A square block of RGBA8 pixels (straight alpha) of a bitmap layer. The
 // layer places it by its tile column and row; see TileUtils for the keys.

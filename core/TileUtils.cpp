@@ -53,8 +53,8 @@ void TileUtils::clear(std::shared_ptr<Tile> dst, std::shared_ptr<Tile> mask, boo
             continue;
         }
         const uint32_t w = m[3];
-        const uint32_t full = outside ? 0u : 255u;   // mask value that clears the pixel
-        const uint32_t none = outside ? 255u : 0u;   // mask value that leaves it
+        const uint32_t full = outside ? 0u : 255u; // mask value that clears the pixel
+        const uint32_t none = outside ? 255u : 0u; // mask value that leaves it
         if (w == none) continue;
         if (w == full) {
             d[3] = 0;

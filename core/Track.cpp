@@ -9,9 +9,7 @@
 
 const unsigned int Track::fileVersion = 2;
 
-Track::Track(const std::string& label) : m_label(label) {
-    Guid::create(m_uuid, false);
-}
+Track::Track(const std::string& label) : m_label(label) { Guid::create(m_uuid, false); }
 
 Track::~Track() = default;
 
@@ -56,18 +54,14 @@ void Track::removeClip(const std::string& uuid) {
 }
 
 // The selection is a view state: changing it leaves the project unchanged.
-void Track::addSelectedClip(const std::string& uuid) {
-    m_selectedClips.push_back(uuid);
-}
+void Track::addSelectedClip(const std::string& uuid) { m_selectedClips.push_back(uuid); }
 
 void Track::removeSelectedClip(const std::string& uuid) {
     auto it = std::find(m_selectedClips.begin(), m_selectedClips.end(), uuid);
     if (it != m_selectedClips.end()) m_selectedClips.erase(it);
 }
 
-void Track::clearSelection() {
-    m_selectedClips.clear();
-}
+void Track::clearSelection() { m_selectedClips.clear(); }
 
 // Reordering follows the clips' own times, which are saved already, so it
 // does not mark the project.

@@ -6,7 +6,7 @@
 namespace G3D {
 class BinaryInput;
 class BinaryOutput;
-}
+} // namespace G3D
 class Project;
 
 // One audio row of the timeline: the uuids of its clips, kept in order of

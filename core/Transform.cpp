@@ -19,12 +19,12 @@ G3D::Matrix4 lift(const G3D::Matrix3& m) { return G3D::Matrix4(m, G3D::Vector3(0
 
 const char* orderName(TransformRotationOrder order) {
     switch (order) {
-    case TransformRotationOrderXYZ: return "XYZ";
-    case TransformRotationOrderXZY: return "XZY";
-    case TransformRotationOrderYZX: return "YZX";
-    case TransformRotationOrderYXZ: return "YXZ";
-    case TransformRotationOrderZXY: return "ZXY";
-    case TransformRotationOrderZYX: return "ZYX";
+        case TransformRotationOrderXYZ: return "XYZ";
+        case TransformRotationOrderXZY: return "XZY";
+        case TransformRotationOrderYZX: return "YZX";
+        case TransformRotationOrderYXZ: return "YXZ";
+        case TransformRotationOrderZXY: return "ZXY";
+        case TransformRotationOrderZYX: return "ZYX";
     }
     return nullptr;
 }
@@ -46,12 +46,12 @@ bool Transform::rotationMatrix(TransformRotationOrder order, const G3D::Vector3&
     // The letters name the order the rotations reach a point, so the matrix
     // product reads them backwards.
     switch (order) {
-    case TransformRotationOrderXYZ: out = G3D::Matrix3::fromEulerAnglesZYX(a.z, a.y, a.x); return true;
-    case TransformRotationOrderXZY: out = G3D::Matrix3::fromEulerAnglesYZX(a.y, a.z, a.x); return true;
-    case TransformRotationOrderYZX: out = G3D::Matrix3::fromEulerAnglesXZY(a.x, a.z, a.y); return true;
-    case TransformRotationOrderYXZ: out = G3D::Matrix3::fromEulerAnglesZXY(a.z, a.x, a.y); return true;
-    case TransformRotationOrderZXY: out = G3D::Matrix3::fromEulerAnglesYXZ(a.y, a.x, a.z); return true;
-    case TransformRotationOrderZYX: out = G3D::Matrix3::fromEulerAnglesXYZ(a.x, a.y, a.z); return true;
+        case TransformRotationOrderXYZ: out = G3D::Matrix3::fromEulerAnglesZYX(a.z, a.y, a.x); return true;
+        case TransformRotationOrderXZY: out = G3D::Matrix3::fromEulerAnglesYZX(a.y, a.z, a.x); return true;
+        case TransformRotationOrderYZX: out = G3D::Matrix3::fromEulerAnglesXZY(a.x, a.z, a.y); return true;
+        case TransformRotationOrderYXZ: out = G3D::Matrix3::fromEulerAnglesZXY(a.z, a.x, a.y); return true;
+        case TransformRotationOrderZXY: out = G3D::Matrix3::fromEulerAnglesYXZ(a.y, a.x, a.z); return true;
+        case TransformRotationOrderZYX: out = G3D::Matrix3::fromEulerAnglesXYZ(a.x, a.y, a.z); return true;
     }
     return false;
 }
@@ -59,12 +59,12 @@ bool Transform::rotationMatrix(TransformRotationOrder order, const G3D::Vector3&
 G3D::Vector3 Transform::rotationAngles(TransformRotationOrder order, const G3D::Matrix3& m) {
     G3D::Vector3 a(0, 0, 0);
     switch (order) {
-    case TransformRotationOrderXYZ: m.toEulerAnglesZYX(a.z, a.y, a.x); break;
-    case TransformRotationOrderXZY: m.toEulerAnglesYZX(a.y, a.z, a.x); break;
-    case TransformRotationOrderYZX: m.toEulerAnglesXZY(a.x, a.z, a.y); break;
-    case TransformRotationOrderYXZ: m.toEulerAnglesZXY(a.z, a.x, a.y); break;
-    case TransformRotationOrderZXY: m.toEulerAnglesYXZ(a.y, a.x, a.z); break;
-    case TransformRotationOrderZYX: m.toEulerAnglesXYZ(a.x, a.y, a.z); break;
+        case TransformRotationOrderXYZ: m.toEulerAnglesZYX(a.z, a.y, a.x); break;
+        case TransformRotationOrderXZY: m.toEulerAnglesYZX(a.y, a.z, a.x); break;
+        case TransformRotationOrderYZX: m.toEulerAnglesXZY(a.x, a.z, a.y); break;
+        case TransformRotationOrderYXZ: m.toEulerAnglesZXY(a.z, a.x, a.y); break;
+        case TransformRotationOrderZXY: m.toEulerAnglesYXZ(a.y, a.x, a.z); break;
+        case TransformRotationOrderZYX: m.toEulerAnglesXYZ(a.x, a.y, a.z); break;
     }
     return a;
 }

@@ -2,8 +2,6 @@
 #include "Guid.h"
 #include "Panel.h"
 
-WastePanel::WastePanel() {
-    Guid::create(uuid, true);
-}
+WastePanel::WastePanel() { Guid::create(uuid, true); }
 
 WastePanel::~WastePanel() = default;

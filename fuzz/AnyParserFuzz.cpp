@@ -15,9 +15,18 @@ namespace {
 
 void readForms(const Any& a, int depth) {
     if (depth > 8) return;
-    try { CFrame f(a); (void)f; } catch (const ParseError&) {}
-    try { PhysicsFrameSpline s(a); if (s.size() > 0) (void)s.evaluate(0.5f); } catch (const ParseError&) {}
-    try { Vector3 v(a); (void)v; } catch (const ParseError&) {}
+    try {
+        CFrame f(a);
+        (void)f;
+    } catch (const ParseError&) {}
+    try {
+        PhysicsFrameSpline s(a);
+        if (s.size() > 0) (void)s.evaluate(0.5f);
+    } catch (const ParseError&) {}
+    try {
+        Vector3 v(a);
+        (void)v;
+    } catch (const ParseError&) {}
     if (a.type() == Any::TABLE) {
         AnyTableReader r(a);
         for (const auto& kv : a.table()) {

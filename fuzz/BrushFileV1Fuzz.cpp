@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             BrushPreset p;
             p.loadLegacy(in, textures);
         }
-    } catch (const char*) {
-    }
+    } catch (const char*) {}
     return 0;
 }

@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.streamIn(json);
     std::deque<int> list;
     switch (op % 6) {
-    case 0: t.characterStyleGetOrCreateAtSelection(a, b); break;
-    case 1: t.paragraphStyleGetOrCreateAtSelection(a, b); break;
-    case 2: t.paragraphStyleGetOrSplitAtSelection(a, b, list); break;
-    case 3: t.mergeDuplicateParagraphs(); break;
-    case 4: t.splitParagraphsOnBreaks(); break;
-    default:
-        if (static_cast<size_t>(a) <= t.text().size()) {
-            t.deleteText(a, b, a, b);
-        }
-        break;
+        case 0: t.characterStyleGetOrCreateAtSelection(a, b); break;
+        case 1: t.paragraphStyleGetOrCreateAtSelection(a, b); break;
+        case 2: t.paragraphStyleGetOrSplitAtSelection(a, b, list); break;
+        case 3: t.mergeDuplicateParagraphs(); break;
+        case 4: t.splitParagraphsOnBreaks(); break;
+        default:
+            if (static_cast<size_t>(a) <= t.text().size()) {
+                t.deleteText(a, b, a, b);
+            }
+            break;
     }
 
     // Values without a JSON form (overflowing floats) settle after one cycle.

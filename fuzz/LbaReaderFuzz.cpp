@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t used = 6 + size_t(frames.size()) * 28 + trailer.size() + 1;
         if (used > size) std::abort();
     } else if (frames.size() != 1) {
-        std::abort();  // a refused file must leave the list alone
+        std::abort(); // a refused file must leave the list alone
     }
     return 0;
 }

@@ -20,7 +20,6 @@ std::string scratchPath(const char* what) {
     return "/dev/shm/quill-panelfuzz-" + std::to_string(::getpid()) + what;
 }
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

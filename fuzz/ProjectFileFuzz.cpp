@@ -29,7 +29,6 @@ const std::string& scratchFolder() {
     return folder;
 }
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         // Whatever the file names, the panel folder stays in the project's.
-        if (project.panelFolderPath().compare(0, scratchFolder().size() + 1, scratchFolder() + "/") != 0)
-            std::abort();
+        if (project.panelFolderPath().compare(0, scratchFolder().size() + 1, scratchFolder() + "/") != 0) std::abort();
         panels = project.panelCount();
         uuid = project.uuid();
         if (panels > 200) return 0; // keep the round trip cheap

@@ -18,11 +18,11 @@ namespace {
 
 std::shared_ptr<StageEntry> entryOf(uint8_t tag) {
     switch (tag % 5) {
-    case 0: return std::make_shared<StageEntryModel>();
-    case 1: return std::make_shared<StageEntryNull>();
-    case 2: return std::make_shared<StageEntryCamera>();
-    case 3: return std::make_shared<StageEntryLight>();
-    default: return std::make_shared<StageEntryDecal>();
+        case 0: return std::make_shared<StageEntryModel>();
+        case 1: return std::make_shared<StageEntryNull>();
+        case 2: return std::make_shared<StageEntryCamera>();
+        case 3: return std::make_shared<StageEntryLight>();
+        default: return std::make_shared<StageEntryDecal>();
     }
 }
 

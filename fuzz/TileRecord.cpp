@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         G3D::BinaryInput in(data, G3D::int64(size), G3D::G3D_LITTLE_ENDIAN, true);
         readRecords(in);
-    } catch (const char*) {
-    }
+    } catch (const char*) {}
     return 0;
 }

@@ -54,13 +54,9 @@ void getResourcePath(std::string& out) {
     out = QUILL_SOURCE_RESOURCES;
 }
 
-void getToolsPath(std::string& out) {
-    out = getExecutablePath() + "/tools";
-}
+void getToolsPath(std::string& out) { out = getExecutablePath() + "/tools"; }
 
-bool isRunningInMSIX() {
-    return false;
-}
+bool isRunningInMSIX() { return false; }
 
 void printBacktrace() {
     void* frames[64];

@@ -45,9 +45,7 @@ public:
         return 2.0f * (e.x * e.y + e.y * e.z + e.z * e.x);
     }
     // Corner i: bit 0 picks high x, bit 1 high y, bit 2 high z.
-    Vector3 corner(int i) const {
-        return {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-    }
+    Vector3 corner(int i) const { return {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}; }
 
     void merge(const AABox& o) {
         lo = lo.min(o.lo);

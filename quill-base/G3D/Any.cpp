@@ -14,19 +14,17 @@ namespace G3D {
 
 const char* Any::typeName(Type t) {
     switch (t) {
-    case NIL: return "NIL";
-    case BOOLEAN: return "BOOLEAN";
-    case NUMBER: return "NUMBER";
-    case STRING: return "STRING";
-    case ARRAY: return "ARRAY";
-    case TABLE: return "TABLE";
+        case NIL: return "NIL";
+        case BOOLEAN: return "BOOLEAN";
+        case NUMBER: return "NUMBER";
+        case STRING: return "STRING";
+        case ARRAY: return "ARRAY";
+        case TABLE: return "TABLE";
     }
     return "?";
 }
 
-void Any::fail(const std::string& message) const {
-    throw ParseError(m_sourceFile, m_sourceLine, -1, message);
-}
+void Any::fail(const std::string& message) const { throw ParseError(m_sourceFile, m_sourceLine, -1, message); }
 
 int Any::size() const {
     if (m_type == ARRAY) return int(m_array.size());
@@ -134,12 +132,12 @@ void Any::verifySize(int low, int high) const {
 bool Any::operator==(const Any& o) const {
     if (m_type != o.m_type || m_name != o.m_name) return false;
     switch (m_type) {
-    case NIL: return true;
-    case BOOLEAN: return m_bool == o.m_bool;
-    case NUMBER: return m_number == o.m_number;
-    case STRING: return m_string == o.m_string;
-    case ARRAY: return m_array == o.m_array;
-    case TABLE: return m_table == o.m_table;
+        case NIL: return true;
+        case BOOLEAN: return m_bool == o.m_bool;
+        case NUMBER: return m_number == o.m_number;
+        case STRING: return m_string == o.m_string;
+        case ARRAY: return m_array == o.m_array;
+        case TABLE: return m_table == o.m_table;
     }
     return false;
 }
@@ -159,7 +157,9 @@ public:
     }
 
 private:
-    [[noreturn]] void error(const std::string& msg) const { throw ParseError(m_file, m_line, m_pos - m_lineStart + 1, msg); }
+    [[noreturn]] void error(const std::string& msg) const {
+        throw ParseError(m_file, m_line, m_pos - m_lineStart + 1, msg);
+    }
     [[noreturn]] void errorAt(size_t pos, int64 line, size_t lineStart, const std::string& msg) const {
         throw ParseError(m_file, line, int64(pos - lineStart + 1), msg);
     }
@@ -247,9 +247,12 @@ private:
                 a = Any(name == "inf" ? double(INFINITY) : double(NAN));
             } else {
                 skipSpace();
-                if (peek() == '(' || peek() == '[') a = parseArray(name, depth);
-                else if (peek() == '{') a = parseTable(name, depth);
-                else errorAt(start, startLine, startLineStart, "Expected ( or { after the name " + name);
+                if (peek() == '(' || peek() == '[')
+                    a = parseArray(name, depth);
+                else if (peek() == '{')
+                    a = parseTable(name, depth);
+                else
+                    errorAt(start, startLine, startLineStart, "Expected ( or { after the name " + name);
             }
         } else {
             error(std::string("Unexpected character '") + c + "'");
@@ -292,9 +295,12 @@ private:
             const int64 keyLine = m_line;
             const size_t keyPos = m_pos, keyLineStart = m_lineStart;
             std::string key;
-            if (peek() == '"') key = readString();
-            else if (identStart(peek())) key = readName();
-            else error("Expected a key in a table");
+            if (peek() == '"')
+                key = readString();
+            else if (identStart(peek()))
+                key = readName();
+            else
+                error("Expected a key in a table");
             if (a.containsKey(key)) errorAt(keyPos, keyLine, keyLineStart, "Duplicate key \"" + key + "\" in a table");
             skipSpace();
             if (peek() != '=' && peek() != ':') error("Expected = after the key " + key);
@@ -338,31 +344,31 @@ private:
             c = peek();
             advance();
             switch (c) {
-            case 'n': s += '\n'; break;
-            case 't': s += '\t'; break;
-            case 'r': s += '\r'; break;
-            case 'a': s += '\a'; break;
-            case 'b': s += '\b'; break;
-            case 'f': s += '\f'; break;
-            case 'v': s += '\v'; break;
-            case '0': s += '\0'; break;
-            case '\\': s += '\\'; break;
-            case '"': s += '"'; break;
-            case '\'': s += '\''; break;
-            case '?': s += '?'; break;
-            case 'x': {
-                // At most two hex digits, so "\x41B" is "AB".
-                int v = 0, n = 0;
-                while (n < 2 && hexValue(peek()) >= 0) {
-                    v = v * 16 + hexValue(peek());
-                    advance();
-                    ++n;
+                case 'n': s += '\n'; break;
+                case 't': s += '\t'; break;
+                case 'r': s += '\r'; break;
+                case 'a': s += '\a'; break;
+                case 'b': s += '\b'; break;
+                case 'f': s += '\f'; break;
+                case 'v': s += '\v'; break;
+                case '0': s += '\0'; break;
+                case '\\': s += '\\'; break;
+                case '"': s += '"'; break;
+                case '\'': s += '\''; break;
+                case '?': s += '?'; break;
+                case 'x': {
+                    // At most two hex digits, so "\x41B" is "AB".
+                    int v = 0, n = 0;
+                    while (n < 2 && hexValue(peek()) >= 0) {
+                        v = v * 16 + hexValue(peek());
+                        advance();
+                        ++n;
+                    }
+                    if (n == 0) error("Expected hex digits after \\x");
+                    s += char(v);
+                    break;
                 }
-                if (n == 0) error("Expected hex digits after \\x");
-                s += char(v);
-                break;
-            }
-            default: error(std::string("Unknown escape \\") + c);
+                default: error(std::string("Unknown escape \\") + c);
             }
         }
     }
@@ -392,8 +398,9 @@ private:
             return sign * v;
         }
         const size_t numStart = m_pos;
-        while (!atEnd() && ((peek() >= '0' && peek() <= '9') || peek() == '.' || peek() == 'e' || peek() == 'E' ||
-                            ((peek() == '+' || peek() == '-') && (m_text[m_pos - 1] == 'e' || m_text[m_pos - 1] == 'E'))))
+        while (!atEnd() &&
+               ((peek() >= '0' && peek() <= '9') || peek() == '.' || peek() == 'e' || peek() == 'E' ||
+                ((peek() == '+' || peek() == '-') && (m_text[m_pos - 1] == 'e' || m_text[m_pos - 1] == 'E'))))
             advance();
         double v = 0.0;
         const char* first = m_text.data() + numStart;
@@ -435,8 +442,10 @@ std::string numberText(double d) {
     // Values that came from floats print as floats: 0.1f is "0.1", not
     // "0.10000000149011612".
     const float f = float(d);
-    if (double(f) == d) r = std::to_chars(buf, buf + sizeof(buf), f);
-    else r = std::to_chars(buf, buf + sizeof(buf), d);
+    if (double(f) == d)
+        r = std::to_chars(buf, buf + sizeof(buf), f);
+    else
+        r = std::to_chars(buf, buf + sizeof(buf), d);
     return std::string(buf, r.ptr);
 }
 
@@ -444,14 +453,16 @@ std::string quoted(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (uint8(c) < 0x20 || c == 0x7F) out += format("\\x%02X", unsigned(uint8(c)));
-            else out += c;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (uint8(c) < 0x20 || c == 0x7F)
+                    out += format("\\x%02X", unsigned(uint8(c)));
+                else
+                    out += c;
         }
     }
     return out + "\"";
@@ -470,11 +481,11 @@ bool isScalar(const Any& a) { return a.type() != Any::ARRAY && a.type() != Any::
 
 std::string scalarText(const Any& a) {
     switch (a.type()) {
-    case Any::NIL: return "nil";
-    case Any::BOOLEAN: return a.boolean() ? "true" : "false";
-    case Any::NUMBER: return numberText(a.number());
-    case Any::STRING: return quoted(a.string());
-    default: return "";
+        case Any::NIL: return "nil";
+        case Any::BOOLEAN: return a.boolean() ? "true" : "false";
+        case Any::NUMBER: return numberText(a.number());
+        case Any::STRING: return quoted(a.string());
+        default: return "";
     }
 }
 

@@ -46,8 +46,15 @@ public:
     void set(const std::string& key, const Any& value) { (*this)[key] = value; }
 
     void append(const Any& v);
-    void append(const Any& a, const Any& b) { append(a); append(b); }
-    void append(const Any& a, const Any& b, const Any& c) { append(a); append(b); append(c); }
+    void append(const Any& a, const Any& b) {
+        append(a);
+        append(b);
+    }
+    void append(const Any& a, const Any& b, const Any& c) {
+        append(a);
+        append(b);
+        append(c);
+    }
 
     double number() const;
     bool boolean() const;
@@ -69,7 +76,10 @@ public:
     // Where the value came from, for error messages.
     const std::string& sourceFile() const { return m_sourceFile; }
     int sourceLine() const { return m_sourceLine; }
-    void setSource(const std::string& file, int line) { m_sourceFile = file; m_sourceLine = line; }
+    void setSource(const std::string& file, int line) {
+        m_sourceFile = file;
+        m_sourceLine = line;
+    }
 
     bool operator==(const Any& o) const;
     bool operator!=(const Any& o) const { return !(*this == o); }

@@ -14,16 +14,32 @@ public:
     Array(std::vector<T>&& v) : std::vector<T>(std::move(v)) {}
 
     void append(const T& v) { this->push_back(v); }
-    void append(const T& a, const T& b) { this->push_back(a); this->push_back(b); }
-    void append(const T& a, const T& b, const T& c) { append(a, b); this->push_back(c); }
-    void append(const T& a, const T& b, const T& c, const T& d) { append(a, b); append(c, d); }
+    void append(const T& a, const T& b) {
+        this->push_back(a);
+        this->push_back(b);
+    }
+    void append(const T& a, const T& b, const T& c) {
+        append(a, b);
+        this->push_back(c);
+    }
+    void append(const T& a, const T& b, const T& c, const T& d) {
+        append(a, b);
+        append(c, d);
+    }
     void append(const Array<T>& other) { this->insert(this->end(), other.begin(), other.end()); }
     int size() const { return int(std::vector<T>::size()); }
     int length() const { return size(); }
     T& last() { return this->back(); }
     const T& last() const { return this->back(); }
-    T& next() { this->emplace_back(); return this->back(); }
-    T pop() { T v = std::move(this->back()); this->pop_back(); return v; }
+    T& next() {
+        this->emplace_back();
+        return this->back();
+    }
+    T pop() {
+        T v = std::move(this->back());
+        this->pop_back();
+        return v;
+    }
     // Keeps the capacity: the engine reuses per-frame arrays.
     void fastClear() { this->clear(); }
     void fastRemove(int i) {

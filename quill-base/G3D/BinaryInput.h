@@ -29,40 +29,93 @@ public:
     G3DEndian endian() const { return m_endian; }
     const std::string& getFilename() const { return m_filename; }
 
-    uint8 readUInt8() { need(1); return m_data[m_pos++]; }
+    uint8 readUInt8() {
+        need(1);
+        return m_data[m_pos++];
+    }
     int8 readInt8() { return int8(readUInt8()); }
     bool readBool8() { return readUInt8() != 0; }
-    uint16 readUInt16() { uint16 v; getOrdered(&v, 2); return v; }
-    int16 readInt16() { int16 v; getOrdered(&v, 2); return v; }
-    uint32 readUInt32() { uint32 v; getOrdered(&v, 4); return v; }
-    int32 readInt32() { int32 v; getOrdered(&v, 4); return v; }
-    uint64 readUInt64() { uint64 v; getOrdered(&v, 8); return v; }
-    int64 readInt64() { int64 v; getOrdered(&v, 8); return v; }
-    float readFloat32() { float v; getOrdered(&v, 4); return v; }
-    double readFloat64() { double v; getOrdered(&v, 8); return v; }
+    uint16 readUInt16() {
+        uint16 v;
+        getOrdered(&v, 2);
+        return v;
+    }
+    int16 readInt16() {
+        int16 v;
+        getOrdered(&v, 2);
+        return v;
+    }
+    uint32 readUInt32() {
+        uint32 v;
+        getOrdered(&v, 4);
+        return v;
+    }
+    int32 readInt32() {
+        int32 v;
+        getOrdered(&v, 4);
+        return v;
+    }
+    uint64 readUInt64() {
+        uint64 v;
+        getOrdered(&v, 8);
+        return v;
+    }
+    int64 readInt64() {
+        int64 v;
+        getOrdered(&v, 8);
+        return v;
+    }
+    float readFloat32() {
+        float v;
+        getOrdered(&v, 4);
+        return v;
+    }
+    double readFloat64() {
+        double v;
+        getOrdered(&v, 8);
+        return v;
+    }
     // Compound values check their whole length first, so a short read
     // consumes nothing.
-    Vector2 readVector2() { need(8); Vector2 v; v.x = readFloat32(); v.y = readFloat32(); return v; }
+    Vector2 readVector2() {
+        need(8);
+        Vector2 v;
+        v.x = readFloat32();
+        v.y = readFloat32();
+        return v;
+    }
     Vector3 readVector3() {
         need(12);
-        Vector3 v; v.x = readFloat32(); v.y = readFloat32(); v.z = readFloat32();
+        Vector3 v;
+        v.x = readFloat32();
+        v.y = readFloat32();
+        v.z = readFloat32();
         return v;
     }
     Vector4 readVector4() {
         need(16);
         Vector4 v;
-        v.x = readFloat32(); v.y = readFloat32(); v.z = readFloat32(); v.w = readFloat32();
+        v.x = readFloat32();
+        v.y = readFloat32();
+        v.z = readFloat32();
+        v.w = readFloat32();
         return v;
     }
     Color3 readColor3() {
         need(12);
-        Color3 c; c.r = readFloat32(); c.g = readFloat32(); c.b = readFloat32();
+        Color3 c;
+        c.r = readFloat32();
+        c.g = readFloat32();
+        c.b = readFloat32();
         return c;
     }
     Color4 readColor4() {
         need(16);
         Color4 c;
-        c.r = readFloat32(); c.g = readFloat32(); c.b = readFloat32(); c.a = readFloat32();
+        c.r = readFloat32();
+        c.g = readFloat32();
+        c.b = readFloat32();
+        c.a = readFloat32();
         return c;
     }
     void readBytes(void* dst, int64 n);

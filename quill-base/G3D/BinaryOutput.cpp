@@ -33,13 +33,9 @@ void BinaryOutput::putOrdered(const void* p, size_t n) {
     put(tmp, n);
 }
 
-void BinaryOutput::writeString(const std::string& s) {
-    writeString(s.c_str());
-}
+void BinaryOutput::writeString(const std::string& s) { writeString(s.c_str()); }
 
-void BinaryOutput::writeString(const char* s) {
-    put(s, std::strlen(s) + 1);
-}
+void BinaryOutput::writeString(const char* s) { put(s, std::strlen(s) + 1); }
 
 void BinaryOutput::setPosition(int64 p) {
     if (p < 0) p = 0;

@@ -39,12 +39,35 @@ public:
     // Bytes up to the first NUL, then one NUL.
     void writeString(const std::string& s);
     void writeString(const char* s);
-    void writeBytes(const void* p, int64 n) { if (n > 0) put(p, size_t(n)); }
-    void writeVector2(const Vector2& v) { writeFloat32(v.x); writeFloat32(v.y); }
-    void writeVector3(const Vector3& v) { writeFloat32(v.x); writeFloat32(v.y); writeFloat32(v.z); }
-    void writeVector4(const Vector4& v) { writeFloat32(v.x); writeFloat32(v.y); writeFloat32(v.z); writeFloat32(v.w); }
-    void writeColor3(const Color3& c) { writeFloat32(c.r); writeFloat32(c.g); writeFloat32(c.b); }
-    void writeColor4(const Color4& c) { writeFloat32(c.r); writeFloat32(c.g); writeFloat32(c.b); writeFloat32(c.a); }
+    void writeBytes(const void* p, int64 n) {
+        if (n > 0) put(p, size_t(n));
+    }
+    void writeVector2(const Vector2& v) {
+        writeFloat32(v.x);
+        writeFloat32(v.y);
+    }
+    void writeVector3(const Vector3& v) {
+        writeFloat32(v.x);
+        writeFloat32(v.y);
+        writeFloat32(v.z);
+    }
+    void writeVector4(const Vector4& v) {
+        writeFloat32(v.x);
+        writeFloat32(v.y);
+        writeFloat32(v.z);
+        writeFloat32(v.w);
+    }
+    void writeColor3(const Color3& c) {
+        writeFloat32(c.r);
+        writeFloat32(c.g);
+        writeFloat32(c.b);
+    }
+    void writeColor4(const Color4& c) {
+        writeFloat32(c.r);
+        writeFloat32(c.g);
+        writeFloat32(c.b);
+        writeFloat32(c.a);
+    }
 
     int64 size() const { return int64(m_buffer.size()); }
     int64 length() const { return size(); }

@@ -47,8 +47,6 @@ void Box::getBounds(AABox& out) const {
     for (int i = 0; i < 8; ++i) out.merge(corner(i));
 }
 
-void Box::getLocalFrame(CoordinateFrame& frame) const {
-    frame = CoordinateFrame(m_axes, m_center);
-}
+void Box::getLocalFrame(CoordinateFrame& frame) const { frame = CoordinateFrame(m_axes, m_center); }
 
 } // namespace G3D

@@ -62,9 +62,12 @@ inline Vector3 Color3::toHSV(const Color3& c) {
     const float d = mx - mn;
     float h = 0.0f;
     if (d > 0.0f) {
-        if (mx == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6.0f : 0.0f);
-        else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
-        else h = (c.r - c.g) / d + 4.0f;
+        if (mx == c.r)
+            h = (c.g - c.b) / d + (c.g < c.b ? 6.0f : 0.0f);
+        else if (mx == c.g)
+            h = (c.b - c.r) / d + 2.0f;
+        else
+            h = (c.r - c.g) / d + 4.0f;
         h /= 6.0f;
     }
     const float s = mx > 0.0f ? d / mx : 0.0f;
@@ -79,12 +82,12 @@ inline Color3 Color3::fromHSV(const Vector3& hsv) {
     const float f = h - std::floor(h);
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+        case 0: return {v, t, p};
+        case 1: return {q, v, p};
+        case 2: return {p, v, t};
+        case 3: return {p, q, v};
+        case 4: return {t, p, v};
+        default: return {v, p, q};
     }
 }
 

@@ -38,9 +38,12 @@ CoordinateFrame::CoordinateFrame(const Any& any) {
     } else if (n == "CFrame" || n == "CoordinateFrame") {
         if (any.type() == Any::TABLE) {
             for (const auto& kv : any.table()) {
-                if (kv.first == "rotation") rotation = Matrix3(kv.second);
-                else if (kv.first == "translation") translation = Vector3(kv.second);
-                else any.verify(false, "Illegal key in CFrame: " + kv.first);
+                if (kv.first == "rotation")
+                    rotation = Matrix3(kv.second);
+                else if (kv.first == "translation")
+                    translation = Vector3(kv.second);
+                else
+                    any.verify(false, "Illegal key in CFrame: " + kv.first);
             }
         } else {
             any.verifyType(Any::ARRAY);

@@ -37,10 +37,8 @@ public:
     Any toAny() const;
 
     // Yaw about Y, pitch about X, roll about Z: fromEulerAnglesYXZ.
-    static CoordinateFrame fromXYZYPRRadians(float x, float y, float z, float yaw = 0, float pitch = 0,
-                                             float roll = 0);
-    static CoordinateFrame fromXYZYPRDegrees(float x, float y, float z, float yaw = 0, float pitch = 0,
-                                             float roll = 0);
+    static CoordinateFrame fromXYZYPRRadians(float x, float y, float z, float yaw = 0, float pitch = 0, float roll = 0);
+    static CoordinateFrame fromXYZYPRDegrees(float x, float y, float z, float yaw = 0, float pitch = 0, float roll = 0);
     void getXYZYPRRadians(float& x, float& y, float& z, float& yaw, float& pitch, float& roll) const;
     void getXYZYPRDegrees(float& x, float& y, float& z, float& yaw, float& pitch, float& roll) const;
 
@@ -68,7 +66,9 @@ public:
     }
     bool operator!=(const CoordinateFrame& o) const { return !(*this == o); }
     bool fuzzyEq(const CoordinateFrame& o, float eps = 1e-5f) const;
-    bool isIdentity() const { return rotation == Matrix3::identity() && translation == Vector3() && scale == Vector3(1, 1, 1); }
+    bool isIdentity() const {
+        return rotation == Matrix3::identity() && translation == Vector3() && scale == Vector3(1, 1, 1);
+    }
 
     Vector3 lookVector() const { return -rotation.column(2); }
     Vector3 rightVector() const { return rotation.column(0); }

@@ -22,9 +22,7 @@ namespace G3D {
 
 namespace {
 
-bool statPath(const std::string& p, struct stat& st) {
-    return !p.empty() && ::stat(p.c_str(), &st) == 0;
-}
+bool statPath(const std::string& p, struct stat& st) { return !p.empty() && ::stat(p.c_str(), &st) == 0; }
 
 // A zip archive read as a folder. libzip handles are not thread-safe, so
 // every use of one holds the archive's own lock.
@@ -128,9 +126,9 @@ std::shared_ptr<Archive> archiveAt(const std::string& path, const struct stat& s
 
 struct Resolved {
     enum Kind { NONE, DISK_FILE, DISK_DIR, MEMBER_FILE, MEMBER_DIR } kind = NONE;
-    std::string diskPath;  // the file, folder or archive on disk
+    std::string diskPath; // the file, folder or archive on disk
     std::shared_ptr<Archive> archive;
-    std::string member;  // inside the archive; "" is the archive itself
+    std::string member; // inside the archive; "" is the archive itself
     int64 size = -1;
 };
 
@@ -332,13 +330,13 @@ bool FileSystem::isZipfile(const std::string& path) {
 int64 FileSystem::size(const std::string& path, bool caseSensitive) {
     const Resolved r = resolve(path, caseSensitive, true);
     switch (r.kind) {
-    case Resolved::NONE: return -1;
-    case Resolved::DISK_DIR: {
-        struct stat st;
-        return statPath(r.diskPath, st) ? int64(st.st_size) : -1;
-    }
-    case Resolved::MEMBER_DIR: return r.member.empty() ? r.size : 0;
-    default: return r.size;
+        case Resolved::NONE: return -1;
+        case Resolved::DISK_DIR: {
+            struct stat st;
+            return statPath(r.diskPath, st) ? int64(st.st_size) : -1;
+        }
+        case Resolved::MEMBER_DIR: return r.member.empty() ? r.size : 0;
+        default: return r.size;
     }
 }
 
@@ -437,8 +435,10 @@ void FileSystem::clearCache(const std::string& path) {
     }
     // Drop the archives at or below `path`; the next query reopens them.
     for (auto it = g_archives.begin(); it != g_archives.end();) {
-        if (beginsWith(it->first, path) || beginsWith(path, it->first)) it = g_archives.erase(it);
-        else ++it;
+        if (beginsWith(it->first, path) || beginsWith(path, it->first))
+            it = g_archives.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -54,9 +54,13 @@ public:
     }
 
     template <typename U>
-    bool operator==(const LargeBufferAllocator<U>&) const noexcept { return true; }
+    bool operator==(const LargeBufferAllocator<U>&) const noexcept {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const LargeBufferAllocator<U>&) const noexcept { return false; }
+    bool operator!=(const LargeBufferAllocator<U>&) const noexcept {
+        return false;
+    }
 };
 
 // resize() of this vector does not clear the new bytes.

@@ -7,7 +7,7 @@ namespace G3D {
 
 class G3D_API LineSegment {
     Vector3 m_point;
-    Vector3 m_direction;  // end minus start, not normalised
+    Vector3 m_direction; // end minus start, not normalised
 
 public:
     LineSegment() = default;

@@ -11,7 +11,10 @@ public:
     constexpr Matrix2() = default;
     constexpr Matrix2(float e00, float e01, float e10, float e11) : elt{{e00, e01}, {e10, e11}} {}
 
-    static const Matrix2& identity() { static const Matrix2 m(1, 0, 0, 1); return m; }
+    static const Matrix2& identity() {
+        static const Matrix2 m(1, 0, 0, 1);
+        return m;
+    }
 
     float* operator[](int r) { return elt[r]; }
     const float* operator[](int r) const { return elt[r]; }

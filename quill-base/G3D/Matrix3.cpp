@@ -20,9 +20,9 @@ struct EulerOrder {
 Matrix3 axisRotation(int axis, float a) {
     const float c = std::cos(a), s = std::sin(a);
     switch (axis) {
-    case 0: return {1, 0, 0, 0, c, -s, 0, s, c};
-    case 1: return {c, 0, s, 0, 1, 0, -s, 0, c};
-    default: return {c, -s, 0, s, c, 0, 0, 0, 1};
+        case 0: return {1, 0, 0, 0, c, -s, 0, s, c};
+        case 1: return {c, 0, s, 0, 1, 0, -s, 0, c};
+        default: return {c, -s, 0, s, c, 0, 0, 0, 1};
     }
 }
 

@@ -15,8 +15,7 @@ class G3D_API Matrix3 {
 
 public:
     constexpr Matrix3() = default;
-    constexpr Matrix3(float e00, float e01, float e02, float e10, float e11, float e12, float e20, float e21,
-                      float e22)
+    constexpr Matrix3(float e00, float e01, float e02, float e10, float e11, float e12, float e20, float e21, float e22)
         : elt{{e00, e01, e02}, {e10, e11, e12}, {e20, e21, e22}} {}
     explicit Matrix3(const Quat& q);
     // Matrix3(9 numbers) or Matrix3::identity().

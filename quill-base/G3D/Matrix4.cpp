@@ -90,8 +90,8 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
     Matrix4 m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            m.elt[r][c] = elt[r][0] * o.elt[0][c] + elt[r][1] * o.elt[1][c] + elt[r][2] * o.elt[2][c] +
-                          elt[r][3] * o.elt[3][c];
+            m.elt[r][c] =
+                elt[r][0] * o.elt[0][c] + elt[r][1] * o.elt[1][c] + elt[r][2] * o.elt[2][c] + elt[r][3] * o.elt[3][c];
     return m;
 }
 

@@ -36,8 +36,8 @@ public:
                                         float upDirection = -1.0f);
     // glFrustum with y multiplied by upDirection; an infinite far plane is
     // allowed.
-    static Matrix4 perspectiveProjection(float left, float right, float bottom, float top, float nearval,
-                                         float farval, float upDirection = -1.0f);
+    static Matrix4 perspectiveProjection(float left, float right, float bottom, float top, float nearval, float farval,
+                                         float upDirection = -1.0f);
 
     float* operator[](int r) { return elt[r]; }
     const float* operator[](int r) const { return elt[r]; }

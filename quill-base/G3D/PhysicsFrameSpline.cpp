@@ -7,9 +7,9 @@ namespace {
 
 const char* extrapolationName(SplineExtrapolationMode m) {
     switch (m) {
-    case SplineExtrapolationMode::CLAMP: return "CLAMP";
-    case SplineExtrapolationMode::CYCLIC: return "CYCLIC";
-    default: return "LINEAR";
+        case SplineExtrapolationMode::CLAMP: return "CLAMP";
+        case SplineExtrapolationMode::CYCLIC: return "CYCLIC";
+        default: return "LINEAR";
     }
 }
 
@@ -40,15 +40,22 @@ PhysicsFrameSpline::PhysicsFrameSpline(const Any& any) {
             finalInterval = float(v.number());
         } else if (k == "extrapolationMode") {
             const std::string& m = v.string();
-            if (m == "LINEAR") extrapolationMode = SplineExtrapolationMode::LINEAR;
-            else if (m == "CLAMP") extrapolationMode = SplineExtrapolationMode::CLAMP;
-            else if (m == "CYCLIC") extrapolationMode = SplineExtrapolationMode::CYCLIC;
-            else v.verify(false, "Unknown extrapolation mode: " + m);
+            if (m == "LINEAR")
+                extrapolationMode = SplineExtrapolationMode::LINEAR;
+            else if (m == "CLAMP")
+                extrapolationMode = SplineExtrapolationMode::CLAMP;
+            else if (m == "CYCLIC")
+                extrapolationMode = SplineExtrapolationMode::CYCLIC;
+            else
+                v.verify(false, "Unknown extrapolation mode: " + m);
         } else if (k == "interpolationMode") {
             const std::string& m = v.string();
-            if (m == "LINEAR") interpolationMode = SplineInterpolationMode::LINEAR;
-            else if (m == "CUBIC") interpolationMode = SplineInterpolationMode::CUBIC;
-            else v.verify(false, "Unknown interpolation mode: " + m);
+            if (m == "LINEAR")
+                interpolationMode = SplineInterpolationMode::LINEAR;
+            else if (m == "CUBIC")
+                interpolationMode = SplineInterpolationMode::CUBIC;
+            else
+                v.verify(false, "Unknown interpolation mode: " + m);
         } else {
             any.verify(false, "Illegal key in PFrameSpline: " + k);
         }

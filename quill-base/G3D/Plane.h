@@ -14,7 +14,8 @@ class G3D_API Plane {
 public:
     Plane() = default;
     // The normal is normalised.
-    Plane(const Vector3& normal, const Vector3& point) : m_normal(normal.direction()), m_distance(m_normal.dot(point)) {}
+    Plane(const Vector3& normal, const Vector3& point)
+        : m_normal(normal.direction()), m_distance(m_normal.dot(point)) {}
     // Counter-clockwise points seen from the inside.
     Plane(const Vector3& a, const Vector3& b, const Vector3& c) : Plane((b - a).cross(c - a), a) {}
     // ax + by + cz + d = 0.
@@ -34,8 +35,14 @@ public:
     float distance(const Vector3& p) const { return m_normal.dot(p) - m_distance; }
     Vector3 closestPoint(const Vector3& p) const { return p - m_normal * distance(p); }
     bool halfSpaceContains(const Vector3& p) const { return distance(p) >= 0.0f; }
-    void getEquation(Vector3& n, float& d) const { n = m_normal; d = -m_distance; }
-    void flip() { m_normal = -m_normal; m_distance = -m_distance; }
+    void getEquation(Vector3& n, float& d) const {
+        n = m_normal;
+        d = -m_distance;
+    }
+    void flip() {
+        m_normal = -m_normal;
+        m_distance = -m_distance;
+    }
 };
 
 } // namespace G3D

@@ -27,7 +27,7 @@ public:
 
 private:
     static uint16 encode(float f) {
-        if (!(f > 0.0f)) return 0;  // NaN too
+        if (!(f > 0.0f)) return 0; // NaN too
         return uint16(std::lround(std::min(f, 1.0f) * 65535.0f));
     }
 };

@@ -45,7 +45,9 @@ public:
 
     // Edges included.
     bool contains(const Vector2& p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
-    bool contains(const Rect2D& r) const { return r.lo.x >= lo.x && r.lo.y >= lo.y && r.hi.x <= hi.x && r.hi.y <= hi.y; }
+    bool contains(const Rect2D& r) const {
+        return r.lo.x >= lo.x && r.lo.y >= lo.y && r.hi.x <= hi.x && r.hi.y <= hi.y;
+    }
     bool intersects(const Rect2D& r) const {
         return !isEmpty() && !r.isEmpty() && lo.x < r.hi.x && r.lo.x < hi.x && lo.y < r.hi.y && r.lo.y < hi.y;
     }

@@ -15,7 +15,8 @@ Vector2::Vector2(const Any& any) {
         }
         return;
     }
-    any.verify(any.name() == "Vector2" || any.name() == "Point2", "Expected Vector2(...), found \"" + any.name() + "\"");
+    any.verify(any.name() == "Vector2" || any.name() == "Point2",
+               "Expected Vector2(...), found \"" + any.name() + "\"");
     any.verifyType(Any::ARRAY);
     any.verifySize(2);
     for (int i = 0; i < 2; ++i) v[i] = float(any[i].number());

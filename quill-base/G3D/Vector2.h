@@ -20,10 +20,22 @@ public:
     G3D_API explicit Vector2(const Any& any);
     G3D_API Any toAny(const std::string& name = "Vector2") const;
 
-    static const Vector2& zero() { static const Vector2 v(0, 0); return v; }
-    static const Vector2& one() { static const Vector2 v(1, 1); return v; }
-    static const Vector2& unitX() { static const Vector2 v(1, 0); return v; }
-    static const Vector2& unitY() { static const Vector2 v(0, 1); return v; }
+    static const Vector2& zero() {
+        static const Vector2 v(0, 0);
+        return v;
+    }
+    static const Vector2& one() {
+        static const Vector2 v(1, 1);
+        return v;
+    }
+    static const Vector2& unitX() {
+        static const Vector2 v(1, 0);
+        return v;
+    }
+    static const Vector2& unitY() {
+        static const Vector2 v(0, 1);
+        return v;
+    }
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
@@ -35,10 +47,26 @@ public:
     Vector2 operator*(float s) const { return {x * s, y * s}; }
     Vector2 operator/(float s) const { return {x / s, y / s}; }
     Vector2 operator-() const { return {-x, -y}; }
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     bool operator==(const Vector2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vector2& o) const { return !(*this == o); }
 

@@ -15,7 +15,8 @@ Vector3::Vector3(const Any& any) {
         }
         return;
     }
-    any.verify(any.name() == "Vector3" || any.name() == "Point3", "Expected Vector3(...), found \"" + any.name() + "\"");
+    any.verify(any.name() == "Vector3" || any.name() == "Point3",
+               "Expected Vector3(...), found \"" + any.name() + "\"");
     any.verifyType(Any::ARRAY);
     any.verifySize(3);
     for (int i = 0; i < 3; ++i) v[i] = float(any[i].number());

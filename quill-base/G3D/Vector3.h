@@ -21,12 +21,30 @@ public:
     G3D_API explicit Vector3(const Any& any);
     G3D_API Any toAny(const std::string& name = "Vector3") const;
 
-    static const Vector3& zero() { static const Vector3 v(0, 0, 0); return v; }
-    static const Vector3& one() { static const Vector3 v(1, 1, 1); return v; }
-    static const Vector3& unitX() { static const Vector3 v(1, 0, 0); return v; }
-    static const Vector3& unitY() { static const Vector3 v(0, 1, 0); return v; }
-    static const Vector3& unitZ() { static const Vector3 v(0, 0, 1); return v; }
-    static const Vector3& inf() { static const Vector3 v(INFINITY, INFINITY, INFINITY); return v; }
+    static const Vector3& zero() {
+        static const Vector3 v(0, 0, 0);
+        return v;
+    }
+    static const Vector3& one() {
+        static const Vector3 v(1, 1, 1);
+        return v;
+    }
+    static const Vector3& unitX() {
+        static const Vector3 v(1, 0, 0);
+        return v;
+    }
+    static const Vector3& unitY() {
+        static const Vector3 v(0, 1, 0);
+        return v;
+    }
+    static const Vector3& unitZ() {
+        static const Vector3 v(0, 0, 1);
+        return v;
+    }
+    static const Vector3& inf() {
+        static const Vector3 v(INFINITY, INFINITY, INFINITY);
+        return v;
+    }
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
@@ -38,17 +56,35 @@ public:
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
     Vector3 operator-() const { return {-x, -y, -z}; }
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vector3& o) const { return !(*this == o); }
 
     float dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    Vector3 cross(const Vector3& o) const {
-        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-    }
+    Vector3 cross(const Vector3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     float squaredLength() const { return dot(*this); }
     float length() const { return std::sqrt(squaredLength()); }
     Vector3 direction() const {

@@ -20,7 +20,10 @@ public:
     G3D_API explicit Vector4(const Any& any);
     G3D_API Any toAny(const std::string& name = "Vector4") const;
 
-    static const Vector4& zero() { static const Vector4 v(0, 0, 0, 0); return v; }
+    static const Vector4& zero() {
+        static const Vector4 v(0, 0, 0, 0);
+        return v;
+    }
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }

@@ -3,9 +3,9 @@
 #include <string>
 
 #if defined(_WIN32)
-#  define G3D_API __declspec(dllexport)
+#define G3D_API __declspec(dllexport)
 #else
-#  define G3D_API __attribute__((visibility("default")))
+#define G3D_API __attribute__((visibility("default")))
 #endif
 
 namespace G3D {

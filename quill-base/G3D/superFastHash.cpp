@@ -22,22 +22,22 @@ uint32 superFastHash(const void* data, size_t numBytes) {
     }
     // Trailing bytes are taken as signed chars, as the published code does.
     switch (rem) {
-    case 3:
-        hash += get16(p);
-        hash ^= hash << 16;
-        hash ^= uint32(int32(int8(p[2]))) << 18;
-        hash += hash >> 11;
-        break;
-    case 2:
-        hash += get16(p);
-        hash ^= hash << 11;
-        hash += hash >> 17;
-        break;
-    case 1:
-        hash += uint32(int32(int8(p[0])));
-        hash ^= hash << 10;
-        hash += hash >> 1;
-        break;
+        case 3:
+            hash += get16(p);
+            hash ^= hash << 16;
+            hash ^= uint32(int32(int8(p[2]))) << 18;
+            hash += hash >> 11;
+            break;
+        case 2:
+            hash += get16(p);
+            hash ^= hash << 11;
+            hash += hash >> 17;
+            break;
+        case 1:
+            hash += uint32(int32(int8(p[0])));
+            hash ^= hash << 10;
+            hash += hash >> 1;
+            break;
     }
     hash ^= hash << 3;
     hash += hash >> 5;

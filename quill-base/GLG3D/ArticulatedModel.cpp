@@ -194,9 +194,7 @@ int ArticulatedModel::partIndex(const std::string& name) const {
     return -1;
 }
 
-CoordinateFrame ArticulatedModel::partWorldFrame(int part) const {
-    return partFrame(part, CoordinateFrame(), Pose());
-}
+CoordinateFrame ArticulatedModel::partWorldFrame(int part) const { return partFrame(part, CoordinateFrame(), Pose()); }
 
 void ArticulatedModel::setMaterialOverride(const std::shared_ptr<UniversalMaterial>& m) {
     m_materialOverrides.assign(m_meshArray.size(), m);

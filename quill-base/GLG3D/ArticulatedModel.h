@@ -59,8 +59,7 @@ public:
         Any toAny() const;
         bool operator==(const Specification& o) const {
             return filename == o.filename && scale == o.scale && cachable == o.cachable &&
-                   stripMaterials == o.stripMaterials &&
-                   meshMergeOpaqueClusterRadius == o.meshMergeOpaqueClusterRadius;
+                   stripMaterials == o.stripMaterials && meshMergeOpaqueClusterRadius == o.meshMergeOpaqueClusterRadius;
         }
     };
 
@@ -90,7 +89,7 @@ public:
     class GLG3D_API Mesh {
     public:
         std::string name;
-        int logicalPart = -1;  // index into partArray; copies share meshes
+        int logicalPart = -1; // index into partArray; copies share meshes
         // Parts whose frames move the vertices; a new mesh lists its logical part.
         Array<int> contributingJoints;
         std::shared_ptr<Geometry> geometry;
@@ -118,7 +117,7 @@ public:
         std::string name;
         CoordinateFrame cframe;
         CoordinateFrame inverseBindPoseTransform;
-        int parent = -1;  // index into partArray
+        int parent = -1; // index into partArray
         Array<int> children;
     };
 
@@ -181,8 +180,8 @@ public:
     void setMaterialOverride(const std::shared_ptr<UniversalMaterial>& m);
 
     // One UniversalSurface per mesh; mesh i uses override i when there is one.
-    void pose(Array<std::shared_ptr<Surface>>& surfaceArray, const CoordinateFrame& rootFrame,
-              const Pose& pose, const CoordinateFrame& prevFrame, const Pose& prevPose) const;
+    void pose(Array<std::shared_ptr<Surface>>& surfaceArray, const CoordinateFrame& rootFrame, const Pose& pose,
+              const CoordinateFrame& prevFrame, const Pose& prevPose) const;
 
     // Writes the geometry cache (".lbg"): beside the target first, moved
     // into place when complete.

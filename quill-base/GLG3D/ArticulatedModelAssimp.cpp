@@ -75,7 +75,7 @@ std::shared_ptr<UniversalMaterial> makeMaterial(const aiMaterial& in, const std:
         if (in.GetTextureCount(type) == 0 || in.GetTexture(type, 0, &path) != AI_SUCCESS) return "";
         std::string p = path.C_Str();
         std::replace(p.begin(), p.end(), '\\', '/');
-        if (p.empty() || p[0] == '*') return "";  // embedded textures are not kept
+        if (p.empty() || p[0] == '*') return ""; // embedded textures are not kept
         return p[0] == '/' ? p : FilePath::concat(folder, p);
     };
     spec.lambertian.filename = texture(aiTextureType_DIFFUSE);
@@ -92,7 +92,7 @@ std::shared_ptr<UniversalMaterial> makeMaterial(const aiMaterial& in, const std:
 
 bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) {
     Assimp::Importer importer;
-    importer.SetIOHandler(new EngineIOSystem());  // the importer owns it
+    importer.SetIOHandler(new EngineIOSystem()); // the importer owns it
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         reason = importer.GetErrorString();
@@ -129,7 +129,8 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
 
             std::string name = in->mName.C_Str();
             if (name.empty()) name = partName;
-            for (int suffix = 2; geometryNames.count(name); ++suffix) name = format("%s_%d", in->mName.length ? in->mName.C_Str() : partName.c_str(), suffix);
+            for (int suffix = 2; geometryNames.count(name); ++suffix)
+                name = format("%s_%d", in->mName.length ? in->mName.C_Str() : partName.c_str(), suffix);
             geometryNames.insert(name);
 
             auto g = addGeometry(name);
@@ -146,7 +147,8 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
                     v.normal = Vector3(n.x, n.y, n.z);
                 }
                 // Images are stored top row first, so texture rows run downwards.
-                if (va.hasTexCoord0) v.texCoord0 = Vector2(in->mTextureCoords[0][i].x, 1.0f - in->mTextureCoords[0][i].y);
+                if (va.hasTexCoord0)
+                    v.texCoord0 = Vector2(in->mTextureCoords[0][i].x, 1.0f - in->mTextureCoords[0][i].y);
             }
 
             std::shared_ptr<UniversalMaterial> material;
@@ -163,7 +165,7 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
             mesh->cpuIndexArray.reserve(size_t(in->mNumFaces) * 3);
             for (unsigned f = 0; f < in->mNumFaces; ++f) {
                 const aiFace& face = in->mFaces[f];
-                if (face.mNumIndices != 3) continue;  // points and lines are not drawn
+                if (face.mNumIndices != 3) continue; // points and lines are not drawn
                 bool ok = true;
                 for (int c = 0; c < 3; ++c) ok = ok && face.mIndices[c] < in->mNumVertices;
                 if (!ok) continue;
@@ -173,7 +175,8 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
             mesh->computeBounds();
         }
         for (unsigned c = node->mNumChildren; c-- > 0;)
-            if (node->mChildren[c]) stack.push_back({node->mChildren[c], item.world * node->mChildren[c]->mTransformation, part});
+            if (node->mChildren[c])
+                stack.push_back({node->mChildren[c], item.world * node->mChildren[c]->mTransformation, part});
     }
     return true;
 }

@@ -132,7 +132,8 @@ private:
             for (size_t i = 0; i < size_t(v.size()); ++i) {
                 const uint64_t h = mixBits(1469598103934665603ull, &v[i].position, sizeof(Vector3));
                 size_t slot = 0;
-                int found = byPosition.find(h, [&](int gi) { return groupPos[size_t(gi)] == v[i].position; }, slot);
+                int found = byPosition.find(
+                    h, [&](int gi) { return groupPos[size_t(gi)] == v[i].position; }, slot);
                 if (found < 0) {
                     found = groups++;
                     groupPos.push_back(v[i].position);
@@ -142,8 +143,8 @@ private:
             }
         }
 
-        std::vector<Vector3> faceNormal;  // not unit: its length weighs by area
-        std::vector<int> faceCorner;      // first corner of each face
+        std::vector<Vector3> faceNormal; // not unit: its length weighs by area
+        std::vector<int> faceCorner;     // first corner of each face
         for (auto* m : m_meshes) {
             if (!isTriangles(m)) continue;
             const Array<int>& idx = m->cpuIndexArray;
@@ -161,7 +162,8 @@ private:
         const size_t faces = faceNormal.size();
         std::vector<int> start(size_t(groups) + 1, 0);
         for (size_t f = 0; f < faces; ++f)
-            for (int k = 0; k < 3; ++k) ++start[size_t(group[size_t(m_cornerCandidate[size_t(faceCorner[f] + k)])]) + 1];
+            for (int k = 0; k < 3; ++k)
+                ++start[size_t(group[size_t(m_cornerCandidate[size_t(faceCorner[f] + k)])]) + 1];
         for (size_t gi = 0; gi < size_t(groups); ++gi) start[gi + 1] += start[gi];
         std::vector<int> fill(start.begin(), start.end() - 1);
         std::vector<int> around(size_t(start.back()));
@@ -206,11 +208,14 @@ private:
             size_t slot = 0;
             const uint64_t h = allow ? key(c.source) : 0;
             if (allow) {
-                found = byKey.find(h, [&](int k) {
-                    const Candidate& o = m_candidates[size_t(kept[size_t(k)])];
-                    return sameAttributes(o.source, c.source) &&
-                           (o.normal == c.normal || o.normal.direction().dot(c.normal.direction()) >= cosWeld);
-                }, slot);
+                found = byKey.find(
+                    h,
+                    [&](int k) {
+                        const Candidate& o = m_candidates[size_t(kept[size_t(k)])];
+                        return sameAttributes(o.source, c.source) &&
+                               (o.normal == c.normal || o.normal.direction().dot(c.normal.direction()) >= cosWeld);
+                    },
+                    slot);
             }
             if (found < 0) {
                 found = int(kept.size());

@@ -117,7 +117,9 @@ void ArticulatedModel::saveGeometryCache(const std::string& path) const {
         writeFrame(o, p.cframe);
         writeFrame(o, p.inverseBindPoseTransform);
     }
-    auto partName = [&](int i) { return i >= 0 && i < m_partArray.size() ? m_partArray[size_t(i)].name : std::string(); };
+    auto partName = [&](int i) {
+        return i >= 0 && i < m_partArray.size() ? m_partArray[size_t(i)].name : std::string();
+    };
     for (const auto& [name, i] : named) {
         const Part& p = m_partArray[size_t(i)];
         o.writeString(partName(p.parent));

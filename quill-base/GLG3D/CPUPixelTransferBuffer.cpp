@@ -9,7 +9,7 @@ CPUPixelTransferBuffer::CPUPixelTransferBuffer(int width, int height, const Imag
 }
 
 std::shared_ptr<CPUPixelTransferBuffer> CPUPixelTransferBuffer::create(int width, int height,
-                                                                        const ImageFormat* format) {
+                                                                       const ImageFormat* format) {
     return std::shared_ptr<CPUPixelTransferBuffer>(new CPUPixelTransferBuffer(width, height, format));
 }
 

@@ -17,7 +17,7 @@ public:
     public:
         Vector3 position;
         Vector3 normal;
-        Vector4 tangent;  // w is the bitangent's handedness
+        Vector4 tangent; // w is the bitangent's handedness
         Vector2 texCoord0;
     };
 

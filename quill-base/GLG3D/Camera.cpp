@@ -19,9 +19,7 @@ std::shared_ptr<Camera> Camera::create(const std::string& name, Scene* scene, An
     return c;
 }
 
-std::shared_ptr<Camera> Camera::create(const Camera& other) {
-    return std::shared_ptr<Camera>(new Camera(other));
-}
+std::shared_ptr<Camera> Camera::create(const Camera& other) { return std::shared_ptr<Camera>(new Camera(other)); }
 
 Any Camera::toAny() const {
     Any a = Entity::toAny();

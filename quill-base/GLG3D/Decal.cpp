@@ -42,9 +42,7 @@ std::shared_ptr<Decal> Decal::create(const std::string& name, Scene* scene, AnyT
     return d;
 }
 
-std::shared_ptr<Decal> Decal::create(const Decal& other) {
-    return std::shared_ptr<Decal>(new Decal(other));
-}
+std::shared_ptr<Decal> Decal::create(const Decal& other) { return std::shared_ptr<Decal>(new Decal(other)); }
 
 Matrix4 Decal::decalMatrix(const CoordinateFrame& frame, const Vector3& scale) {
     return Matrix4::translation(frame.translation) * Matrix4(frame.rotation, Vector3::zero()) * Matrix4::scale(scale);
@@ -62,9 +60,7 @@ Matrix4 Decal::inverseDecalMatrix(const CoordinateFrame& frame, const Vector3& s
 
 Matrix4 Decal::worldToDecalMatrix() const { return inverseDecalMatrix(m_frame, m_scale); }
 
-Vector4 Decal::uvRect(const Vector2& s, const Vector2& e) {
-    return Vector4(s.x, 1.0f - s.y, e.x - s.x, -(e.y - s.y));
-}
+Vector4 Decal::uvRect(const Vector2& s, const Vector2& e) { return Vector4(s.x, 1.0f - s.y, e.x - s.x, -(e.y - s.y)); }
 
 void Decal::appendBoxMesh(const CoordinateFrame& frame, const Vector3& scale, Array<Vector3>& positions,
                           Array<Vector3>& normals, Array<int>& indices) {

@@ -98,8 +98,8 @@ void DecalCollectionNew::clipPlanes(const CoordinateFrame& cameraFrame, const Pr
     for (Plane& p : planes) p = cameraFrame.toWorldSpace(p);
 }
 
-void DecalCollectionNew::cull(const CoordinateFrame& cameraFrame, const Projection& projection,
-                              const Rect2D& viewport, const Rect2D& region, std::deque<int>& indices) const {
+void DecalCollectionNew::cull(const CoordinateFrame& cameraFrame, const Projection& projection, const Rect2D& viewport,
+                              const Rect2D& region, std::deque<int>& indices) const {
     Array<Plane> planes;
     clipPlanes(cameraFrame, projection, viewport, region, planes);
     for (int i = 0; i < numActive; ++i) {
@@ -135,9 +135,7 @@ void DecalCollectionNew::upload() {
     indexTexture->update(copyOf(*indexBuffer));
 }
 
-Vector4 DecalCollectionNew::infoTexel(int x, int y) const {
-    return static_cast<const Vector4*>(infoBuffer->row(y))[x];
-}
+Vector4 DecalCollectionNew::infoTexel(int x, int y) const { return static_cast<const Vector4*>(infoBuffer->row(y))[x]; }
 
 float DecalCollectionNew::indexTexel(int i) const { return static_cast<const float*>(indexBuffer->buffer())[i]; }
 

@@ -45,8 +45,7 @@ public:
     std::shared_ptr<UniversalMaterial> material;
 
     // The textures are named after the material; callers never pass none.
-    explicit DecalCollectionNew(const std::shared_ptr<UniversalMaterial>& material,
-                                int maxDecals = defaultMaxDecals);
+    explicit DecalCollectionNew(const std::shared_ptr<UniversalMaterial>& material, int maxDecals = defaultMaxDecals);
 
     // Files the decal under its name (a new name takes the first free slot)
     // and rewrites that slot's texels and bounds. False, with a line on
@@ -61,8 +60,8 @@ public:
     void cull(const CoordinateFrame& cameraFrame, const Projection& projection, const Rect2D& viewport,
               const Rect2D& region, std::deque<int>& indices) const;
     // Writes the filed slots the region's frustum does not cull into the index buffer.
-    void cullToIndexBuffer(const CoordinateFrame& cameraFrame, const Projection& projection,
-                           const Rect2D& viewport, const Rect2D& region);
+    void cullToIndexBuffer(const CoordinateFrame& cameraFrame, const Projection& projection, const Rect2D& viewport,
+                           const Rect2D& region);
     void setVisibleIndices(const std::deque<int>& indices);
     // Hands the info pixels (after a change) and the index pixels (always)
     // to the textures; the renderer sends them to GL on first use.

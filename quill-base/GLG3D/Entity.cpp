@@ -111,7 +111,7 @@ void Entity::init(const std::string& name, Scene* scene, const CoordinateFrame& 
 }
 
 void Entity::onSimulation(SimTime absoluteTime, SimTime deltaTime) {
-    if (deltaTime != 0.0) m_previousFrame = m_frame;  // NaN counts as a step
+    if (deltaTime != 0.0) m_previousFrame = m_frame; // NaN counts as a step
     if (m_track) {
         m_frame = m_track->computeFrame(absoluteTime);
         if (!sameFrame(m_frame, m_previousFrame)) m_lastChangeTime = System::time();

@@ -45,7 +45,10 @@ public:
 
         CoordinateFrame computeFrame(SimTime time) const override;
         const PhysicsFrameSpline& spline() const { return m_spline; }
-        void setSpline(const PhysicsFrameSpline& s) { m_spline = s; m_changed = true; }
+        void setSpline(const PhysicsFrameSpline& s) {
+            m_spline = s;
+            m_changed = true;
+        }
         // Set when the spline was replaced after creation; only such tracks are written.
         bool changed() const { return m_changed; }
 
@@ -116,8 +119,8 @@ protected:
     // Reads the entity keys from a scene file table (see Entity::toAny).
     void init(const std::string& name, Scene* scene, AnyTableReader& propertyTable);
     // The engine's own initialisation once the keys are known.
-    void init(const std::string& name, Scene* scene, const CoordinateFrame& frame,
-              const std::shared_ptr<Track>& track, bool canChange, bool shouldBeSaved);
+    void init(const std::string& name, Scene* scene, const CoordinateFrame& frame, const std::shared_ptr<Track>& track,
+              bool canChange, bool shouldBeSaved);
 
     static bool sameFrame(const CoordinateFrame& a, const CoordinateFrame& b);
 

@@ -9,8 +9,7 @@ public:
     IndexStream() = default;
 
     template <class T>
-    IndexStream(const std::vector<T>& src, const std::shared_ptr<VertexBuffer>& buffer)
-        : AttributeArray(src, buffer) {}
+    IndexStream(const std::vector<T>& src, const std::shared_ptr<VertexBuffer>& buffer) : AttributeArray(src, buffer) {}
 };
 
 } // namespace G3D

@@ -17,16 +17,17 @@ Matrix3 lookAlong(const Vector3& direction) {
 
 const char* typeName(Light::Type t) {
     switch (t) {
-    case Light::SPOT: return "SPOT";
-    case Light::OMNI: return "OMNI";
-    case Light::DIRECTIONAL: return "DIRECTIONAL";
+        case Light::SPOT: return "SPOT";
+        case Light::OMNI: return "OMNI";
+        case Light::DIRECTIONAL: return "DIRECTIONAL";
     }
     return "SPOT";
 }
 } // namespace
 
 void Light::makeShadowMap() {
-    if (m_castsShadows && !m_shadowMap) m_shadowMap = ShadowMap::create(m_name + "ShadowMap", m_shadowMapRes, m_shadowMapRes);
+    if (m_castsShadows && !m_shadowMap)
+        m_shadowMap = ShadowMap::create(m_name + "ShadowMap", m_shadowMapRes, m_shadowMapRes);
     if (m_shadowMap) {
         m_shadowMap->projection().setNearPlaneZ(nearPlaneZLimit);
         m_shadowMap->projection().setFarPlaneZ(farPlaneZLimit);
@@ -56,10 +57,14 @@ std::shared_ptr<Light> Light::create(const std::string& name, Scene* scene, AnyT
     propertyTable.getIfPresent("enabled", l->enabled);
     std::string t;
     if (propertyTable.getIfPresent("type", t)) {
-        if (t == "SPOT") l->type = SPOT;
-        else if (t == "OMNI") l->type = OMNI;
-        else if (t == "DIRECTIONAL") l->type = DIRECTIONAL;
-        else propertyTable.any().verify(false, "Unknown light type \"" + t + "\"");
+        if (t == "SPOT")
+            l->type = SPOT;
+        else if (t == "OMNI")
+            l->type = OMNI;
+        else if (t == "DIRECTIONAL")
+            l->type = DIRECTIONAL;
+        else
+            propertyTable.any().verify(false, "Unknown light type \"" + t + "\"");
     }
     propertyTable.getIfPresent("spotSquare", l->spotSquare);
     propertyTable.getIfPresent("color", l->color);
@@ -80,9 +85,7 @@ std::shared_ptr<Light> Light::create(const std::string& name, Scene* scene, AnyT
     return l;
 }
 
-std::shared_ptr<Light> Light::create(const Light& other) {
-    return std::shared_ptr<Light>(new Light(other));
-}
+std::shared_ptr<Light> Light::create(const Light& other) { return std::shared_ptr<Light>(new Light(other)); }
 
 Any Light::toAny() const {
     Any a = Entity::toAny();

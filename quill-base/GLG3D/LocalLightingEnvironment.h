@@ -23,7 +23,7 @@ public:
         float radius = 0.75f;
         float bias = 0.012f;
         float intensity = 1.0f;
-        float zStorage = -100.0f;  // far plane z
+        float zStorage = -100.0f; // far plane z
         bool useNormalsInBlur = true;
         bool useNormalBuffer = true;
 

@@ -46,7 +46,7 @@ public:
 private:
     float m_nearPlaneZ = -0.1f;
     float m_farPlaneZ = -100.0f;
-    float m_fieldOfViewAngle = 1.0471976f;  // 60 degrees
+    float m_fieldOfViewAngle = 1.0471976f; // 60 degrees
     FOVDirection m_fieldOfViewDirection = FOVDirection::HORIZONTAL;
 };
 

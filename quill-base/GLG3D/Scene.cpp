@@ -96,9 +96,7 @@ void Scene::remove(const std::shared_ptr<Entity>& entity) {
     }
 }
 
-bool Scene::contains(const std::shared_ptr<Entity>& entity) const {
-    return entity && m_entityArray.contains(entity);
-}
+bool Scene::contains(const std::shared_ptr<Entity>& entity) const { return entity && m_entityArray.contains(entity); }
 
 std::shared_ptr<Entity> Scene::createEntity(const std::string& entityType, const std::string& name, const Any& any) {
     AnyTableReader propertyTable(any);
@@ -217,7 +215,7 @@ void Scene::sortEntitiesByDependency() {
     Array<std::shared_ptr<Entity>> sorted;
     std::set<std::string> done, visiting;
     std::function<void(const std::shared_ptr<Entity>&)> visit = [&](const std::shared_ptr<Entity>& e) {
-        if (done.count(e->name()) || visiting.count(e->name())) return;  // cycles are broken, not fatal
+        if (done.count(e->name()) || visiting.count(e->name())) return; // cycles are broken, not fatal
         visiting.insert(e->name());
         Array<std::string> deps;
         if (m_dependencyTable.get(e->name(), deps)) {

@@ -6,8 +6,8 @@ std::shared_ptr<ShadowMap> ShadowMap::create(const std::string& name, int width,
     std::shared_ptr<ShadowMap> s(new ShadowMap());
     s->m_name = name;
     s->m_settings = settings;
-    s->m_depthTexture = Texture::createEmpty(name + "_depth", width, height, ImageFormat::DEPTH32F(),
-                                             Texture::DIM_2D, Texture::Settings::buffer());
+    s->m_depthTexture = Texture::createEmpty(name + "_depth", width, height, ImageFormat::DEPTH32F(), Texture::DIM_2D,
+                                             Texture::Settings::buffer());
     return s;
 }
 

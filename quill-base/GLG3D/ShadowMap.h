@@ -17,8 +17,7 @@ public:
         bool varianceShadows = false;
     };
 
-    static std::shared_ptr<ShadowMap> create(const std::string& name, int width, int height,
-                                             const Settings& settings);
+    static std::shared_ptr<ShadowMap> create(const std::string& name, int width, int height, const Settings& settings);
     static std::shared_ptr<ShadowMap> create(const std::string& name, int width, int height);
 
     const std::string& name() const { return m_name; }

@@ -34,9 +34,8 @@ Any Texture::Specification::toAny() const {
     return a;
 }
 
-std::shared_ptr<Texture> Texture::createEmpty(const std::string& name, int width, int height,
-                                              const ImageFormat* format, Dimension dimension,
-                                              const Settings& settings, int depth) {
+std::shared_ptr<Texture> Texture::createEmpty(const std::string& name, int width, int height, const ImageFormat* format,
+                                              Dimension dimension, const Settings& settings, int depth) {
     std::shared_ptr<Texture> t(new Texture());
     t->m_name = name;
     t->m_width = width;

@@ -75,12 +75,11 @@ Any UniversalMaterial::Specification::toAny() const {
 
 bool UniversalMaterial::Specification::operator==(const Specification& o) const {
     return sameFloat(depthWriteHintDistance, o.depthWriteHintDistance) && lambertian == o.lambertian &&
-           lambertianConstant == o.lambertianConstant && glossy == o.glossy &&
-           specularAmount == o.specularAmount && specularRoughness == o.specularRoughness &&
-           specularSharpness == o.specularSharpness && reflectAmount == o.reflectAmount &&
-           normals == o.normals && normalAmount == o.normalAmount &&
-           customShaderPrefix == o.customShaderPrefix && refractionHint == o.refractionHint &&
-           bump == o.bump && mirrorHint == o.mirrorHint && filename == o.filename;
+           lambertianConstant == o.lambertianConstant && glossy == o.glossy && specularAmount == o.specularAmount &&
+           specularRoughness == o.specularRoughness && specularSharpness == o.specularSharpness &&
+           reflectAmount == o.reflectAmount && normals == o.normals && normalAmount == o.normalAmount &&
+           customShaderPrefix == o.customShaderPrefix && refractionHint == o.refractionHint && bump == o.bump &&
+           mirrorHint == o.mirrorHint && filename == o.filename;
 }
 
 std::shared_ptr<UniversalMaterial> UniversalMaterial::create(const std::string& name, const Specification& spec) {

@@ -9,8 +9,7 @@
 namespace G3D {
 
 std::shared_ptr<VisibleEntity> VisibleEntity::create(const std::string& name, Scene* scene,
-                                                     const std::shared_ptr<Model>& model,
-                                                     const CoordinateFrame& frame,
+                                                     const std::shared_ptr<Model>& model, const CoordinateFrame& frame,
                                                      const std::shared_ptr<Track>& track, bool canChange,
                                                      bool shouldBeSaved, bool visible) {
     std::shared_ptr<VisibleEntity> e(new VisibleEntity());

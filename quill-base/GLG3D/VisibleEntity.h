@@ -26,13 +26,12 @@ public:
     static std::shared_ptr<VisibleEntity> create(const std::string& name, Scene* scene,
                                                  const std::shared_ptr<Model>& model,
                                                  const CoordinateFrame& frame = CoordinateFrame(),
-                                                 const std::shared_ptr<Track>& track = nullptr,
-                                                 bool canChange = true, bool shouldBeSaved = true,
-                                                 bool visible = true);
+                                                 const std::shared_ptr<Track>& track = nullptr, bool canChange = true,
+                                                 bool shouldBeSaved = true, bool visible = true);
     // Reads the entity keys and "visible", "modelType", "modelSpec"; the model
     // is built from its specification and named after the entity.
-    static std::shared_ptr<VisibleEntity> create(const std::string& name, Scene* scene,
-                                                 AnyTableReader& propertyTable, const ModelTable& modelTable);
+    static std::shared_ptr<VisibleEntity> create(const std::string& name, Scene* scene, AnyTableReader& propertyTable,
+                                                 const ModelTable& modelTable);
     static std::shared_ptr<VisibleEntity> create(const VisibleEntity& other);
 
     bool visible() const { return m_visible; }

@@ -34,7 +34,8 @@ TEST(AnyParse, ScalarsAndComments) {
         {"nil", Any()},
         {"// leading comment\n  7 /* trailing */", Any(7)},
         {"/* a\n multi-line * comment */ \"x\"", Any("x")},
-        {R"("tab\tquote\" back\\ nl\n hex\x41B nul\0end")", Any(std::string("tab\tquote\" back\\ nl\n hexAB nul\0end", 34))},
+        {R"("tab\tquote\" back\\ nl\n hex\x41B nul\0end")",
+         Any(std::string("tab\tquote\" back\\ nl\n hexAB nul\0end", 34))},
     };
     for (const auto& c : cases) EXPECT_EQ(Any::parse(c.text), c.expected) << c.text;
 
@@ -107,7 +108,7 @@ TEST(AnyParse, NestingIsBounded) {
     EXPECT_NO_THROW(Any::parse(nested(Any::kMaxParseDepth)));
     EXPECT_THROW(Any::parse(nested(Any::kMaxParseDepth + 1)), ParseError);
     EXPECT_THROW(Any::parse(std::string(100000, '[')), ParseError);
-    EXPECT_THROW(Any::parse(std::string(100000, '{') ), ParseError);
+    EXPECT_THROW(Any::parse(std::string(100000, '{')), ParseError);
 }
 
 TEST(AnyUnparse, LayoutIndentAndLineEnds) {
@@ -120,17 +121,16 @@ TEST(AnyUnparse, LayoutIndentAndLineEnds) {
     t["flags"] = inner;
     t["empty"] = Any(Any::TABLE, "Things");
     t["1st key"] = 0.1f;
-    EXPECT_EQ(t.unparse(),
-              "Entity {\r\n"
-              "    sceneLabel = \"Box \\\"A\\\"\";\r\n"
-              "    frame = CFrame::fromXYZYPRDegrees(1, 2, 3, 90);\r\n"
-              "    flags = {\r\n"
-              "        visible = true;\r\n"
-              "        nothing = nil;\r\n"
-              "    };\r\n"
-              "    empty = Things {};\r\n"
-              "    \"1st key\" = 0.1;\r\n"
-              "}\r\n");
+    EXPECT_EQ(t.unparse(), "Entity {\r\n"
+                           "    sceneLabel = \"Box \\\"A\\\"\";\r\n"
+                           "    frame = CFrame::fromXYZYPRDegrees(1, 2, 3, 90);\r\n"
+                           "    flags = {\r\n"
+                           "        visible = true;\r\n"
+                           "        nothing = nil;\r\n"
+                           "    };\r\n"
+                           "    empty = Things {};\r\n"
+                           "    \"1st key\" = 0.1;\r\n"
+                           "}\r\n");
 }
 
 TEST(AnyUnparse, LongArraysWrapBeforeEightyColumns) {
@@ -192,7 +192,8 @@ TEST(AnyUnparse, ValueFormsRoundTrip) {
 }
 
 TEST(AnyFile, SaveAndLoad) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quill-any-file-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quill-any-file-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "x.Scene.Any").string();
     Any t(Any::TABLE, "Scene");
@@ -211,8 +212,8 @@ TEST(AnyFile, SaveAndLoad) {
 }
 
 TEST(AnyTableReader, MarksKeysAndReportsTheFirstUnread) {
-    const Any t = Any::parse(R"(Entity { name = "n"; canChange = false; frame = Point3(1, 2, 3); extra = 1; more = 2 })",
-                             "e.Any");
+    const Any t = Any::parse(
+        R"(Entity { name = "n"; canChange = false; frame = Point3(1, 2, 3); extra = 1; more = 2 })", "e.Any");
     AnyTableReader r(t);
     std::string name;
     bool canChange = true;

@@ -43,47 +43,90 @@ struct WriteCase {
 Bytes bigEndianOf(const WriteCase& c) {
     Bytes b = c.le;
     if (c.unit > 1)
-        for (size_t i = 0; i + c.unit <= b.size(); i += size_t(c.unit)) std::reverse(b.begin() + i, b.begin() + i + c.unit);
+        for (size_t i = 0; i + c.unit <= b.size(); i += size_t(c.unit))
+            std::reverse(b.begin() + i, b.begin() + i + c.unit);
     return b;
 }
 
 std::vector<WriteCase> writeCases() {
     return {
-        {"uint8", 1, [](BinaryOutput& o) { o.writeUInt8(0xA5); }, {0xA5},
+        {"uint8",
+         1,
+         [](BinaryOutput& o) { o.writeUInt8(0xA5); },
+         {0xA5},
          [](BinaryInput& i) { EXPECT_EQ(i.readUInt8(), 0xA5); }},
-        {"int8", 1, [](BinaryOutput& o) { o.writeInt8(-2); }, {0xFE},
+        {"int8",
+         1,
+         [](BinaryOutput& o) { o.writeInt8(-2); },
+         {0xFE},
          [](BinaryInput& i) { EXPECT_EQ(i.readInt8(), -2); }},
-        {"bool8 true", 1, [](BinaryOutput& o) { o.writeBool8(true); }, {0x01},
+        {"bool8 true",
+         1,
+         [](BinaryOutput& o) { o.writeBool8(true); },
+         {0x01},
          [](BinaryInput& i) { EXPECT_TRUE(i.readBool8()); }},
-        {"bool8 false", 1, [](BinaryOutput& o) { o.writeBool8(false); }, {0x00},
+        {"bool8 false",
+         1,
+         [](BinaryOutput& o) { o.writeBool8(false); },
+         {0x00},
          [](BinaryInput& i) { EXPECT_FALSE(i.readBool8()); }},
-        {"uint16", 2, [](BinaryOutput& o) { o.writeUInt16(0x1234); }, {0x34, 0x12},
+        {"uint16",
+         2,
+         [](BinaryOutput& o) { o.writeUInt16(0x1234); },
+         {0x34, 0x12},
          [](BinaryInput& i) { EXPECT_EQ(i.readUInt16(), 0x1234); }},
-        {"int16", 2, [](BinaryOutput& o) { o.writeInt16(-2); }, {0xFE, 0xFF},
+        {"int16",
+         2,
+         [](BinaryOutput& o) { o.writeInt16(-2); },
+         {0xFE, 0xFF},
          [](BinaryInput& i) { EXPECT_EQ(i.readInt16(), -2); }},
-        {"uint32", 4, [](BinaryOutput& o) { o.writeUInt32(0x01020304); }, {0x04, 0x03, 0x02, 0x01},
+        {"uint32",
+         4,
+         [](BinaryOutput& o) { o.writeUInt32(0x01020304); },
+         {0x04, 0x03, 0x02, 0x01},
          [](BinaryInput& i) { EXPECT_EQ(i.readUInt32(), 0x01020304u); }},
-        {"int32", 4, [](BinaryOutput& o) { o.writeInt32(-123456789); }, {0xEB, 0x32, 0xA4, 0xF8},
+        {"int32",
+         4,
+         [](BinaryOutput& o) { o.writeInt32(-123456789); },
+         {0xEB, 0x32, 0xA4, 0xF8},
          [](BinaryInput& i) { EXPECT_EQ(i.readInt32(), -123456789); }},
-        {"uint64", 8, [](BinaryOutput& o) { o.writeUInt64(0x0102030405060708ull); },
+        {"uint64",
+         8,
+         [](BinaryOutput& o) { o.writeUInt64(0x0102030405060708ull); },
          {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01},
          [](BinaryInput& i) { EXPECT_EQ(i.readUInt64(), 0x0102030405060708ull); }},
-        {"int64", 8, [](BinaryOutput& o) { o.writeInt64(-2); }, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+        {"int64",
+         8,
+         [](BinaryOutput& o) { o.writeInt64(-2); },
+         {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
          [](BinaryInput& i) { EXPECT_EQ(i.readInt64(), -2); }},
-        {"float32", 4, [](BinaryOutput& o) { o.writeFloat32(-2.5f); }, {0x00, 0x00, 0x20, 0xC0},
+        {"float32",
+         4,
+         [](BinaryOutput& o) { o.writeFloat32(-2.5f); },
+         {0x00, 0x00, 0x20, 0xC0},
          [](BinaryInput& i) { EXPECT_EQ(i.readFloat32(), -2.5f); }},
-        {"float32 NaN keeps its payload", 4, [](BinaryOutput& o) { o.writeFloat32(floatOf(0x7FC00001)); },
-         {0x01, 0x00, 0xC0, 0x7F}, [](BinaryInput& i) { EXPECT_EQ(bitsOf(i.readFloat32()), 0x7FC00001u); }},
-        {"float64", 8, [](BinaryOutput& o) { o.writeFloat64(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+        {"float32 NaN keeps its payload",
+         4,
+         [](BinaryOutput& o) { o.writeFloat32(floatOf(0x7FC00001)); },
+         {0x01, 0x00, 0xC0, 0x7F},
+         [](BinaryInput& i) { EXPECT_EQ(bitsOf(i.readFloat32()), 0x7FC00001u); }},
+        {"float64",
+         8,
+         [](BinaryOutput& o) { o.writeFloat64(1.0); },
+         {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
          [](BinaryInput& i) { EXPECT_EQ(i.readFloat64(), 1.0); }},
-        {"vector2", 4, [](BinaryOutput& o) { o.writeVector2(Vector2(1, -2)); },
+        {"vector2",
+         4,
+         [](BinaryOutput& o) { o.writeVector2(Vector2(1, -2)); },
          {0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0},
          [](BinaryInput& i) {
              const Vector2 v = i.readVector2();
              EXPECT_EQ(v.x, 1);
              EXPECT_EQ(v.y, -2);
          }},
-        {"vector3", 4, [](BinaryOutput& o) { o.writeVector3(Vector3(0.5f, 0, 2)); },
+        {"vector3",
+         4,
+         [](BinaryOutput& o) { o.writeVector3(Vector3(0.5f, 0, 2)); },
          {0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40},
          [](BinaryInput& i) {
              const Vector3 v = i.readVector3();
@@ -91,32 +134,50 @@ std::vector<WriteCase> writeCases() {
              EXPECT_EQ(v.y, 0);
              EXPECT_EQ(v.z, 2);
          }},
-        {"vector4", 4, [](BinaryOutput& o) { o.writeVector4(Vector4(1, 2, 3, 4)); },
+        {"vector4",
+         4,
+         [](BinaryOutput& o) { o.writeVector4(Vector4(1, 2, 3, 4)); },
          {0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40},
          [](BinaryInput& i) {
              const Vector4 v = i.readVector4();
              EXPECT_EQ(v.x, 1);
              EXPECT_EQ(v.w, 4);
          }},
-        {"color3", 4, [](BinaryOutput& o) { o.writeColor3(Color3(0.25f, 0.5f, 1)); },
+        {"color3",
+         4,
+         [](BinaryOutput& o) { o.writeColor3(Color3(0.25f, 0.5f, 1)); },
          {0, 0, 0x80, 0x3E, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F},
          [](BinaryInput& i) {
              const Color3 c = i.readColor3();
              EXPECT_EQ(c.r, 0.25f);
              EXPECT_EQ(c.b, 1);
          }},
-        {"color4", 4, [](BinaryOutput& o) { o.writeColor4(Color4(0, 0.5f, 1, 2)); },
+        {"color4",
+         4,
+         [](BinaryOutput& o) { o.writeColor4(Color4(0, 0.5f, 1, 2)); },
          {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40},
          [](BinaryInput& i) {
              const Color4 c = i.readColor4();
              EXPECT_EQ(c.g, 0.5f);
              EXPECT_EQ(c.a, 2);
          }},
-        {"string", 1, [](BinaryOutput& o) { o.writeString(std::string("hi")); }, {'h', 'i', 0},
+        {"string",
+         1,
+         [](BinaryOutput& o) { o.writeString(std::string("hi")); },
+         {'h', 'i', 0},
          [](BinaryInput& i) { EXPECT_EQ(i.readString(), "hi"); }},
-        {"empty string", 1, [](BinaryOutput& o) { o.writeString(""); }, {0},
+        {"empty string",
+         1,
+         [](BinaryOutput& o) { o.writeString(""); },
+         {0},
          [](BinaryInput& i) { EXPECT_EQ(i.readString(), ""); }},
-        {"bytes", 1, [](BinaryOutput& o) { const uint8 b[3] = {9, 0, 7}; o.writeBytes(b, 3); }, {9, 0, 7},
+        {"bytes",
+         1,
+         [](BinaryOutput& o) {
+             const uint8 b[3] = {9, 0, 7};
+             o.writeBytes(b, 3);
+         },
+         {9, 0, 7},
          [](BinaryInput& i) {
              uint8 b[3] = {};
              i.readBytes(b, 3);
@@ -155,8 +216,8 @@ Bytes flatTileRecord() {
 }
 
 struct TempFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("quill-binstream-" + std::to_string(::getpid()) + ".bin")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("quill-binstream-" + std::to_string(::getpid()) + ".bin")).string();
     explicit TempFile(const Bytes& b) {
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(b.data(), 1, b.size(), f);

@@ -134,7 +134,7 @@ TEST(CoordinateFrame, LookAt) {
 
 TEST(CoordinateFrame, PlaneToWorldSpaceUsesScale) {
     const CFrame f(Matrix3::identity(), Vector3(0, 1, 0), Vector3(1, 2, 1));
-    const Plane p(Vector3(1, 1, 0), Vector3(1, 0, 0));  // x + y = 1
+    const Plane p(Vector3(1, 1, 0), Vector3(1, 0, 0)); // x + y = 1
     const Plane w = f.toWorldSpace(p);
     // Points on the plane stay on it after the frame.
     for (const Vector3& q : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0.5f, 0.5f, 3)})
@@ -161,7 +161,7 @@ TEST(Quat, MatrixRoundTripAndSlerp) {
 
     const Quat a = Quat::fromAxisAngleRotation(Vector3::unitY(), 0.2f);
     const Quat b = Quat::fromAxisAngleRotation(Vector3::unitY(), 1.0f);
-    const Quat mid = a.slerp(-b, 0.5f);  // -b is b: must take the short way
+    const Quat mid = a.slerp(-b, 0.5f); // -b is b: must take the short way
     Vector3 axis;
     float angle;
     mid.toAxisAngleRotation(axis, angle);

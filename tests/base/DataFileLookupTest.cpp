@@ -17,7 +17,8 @@ void makeZip(const std::string& path, const std::vector<std::pair<std::string, s
                       " -c 'import sys, zipfile\n"
                       "z = zipfile.ZipFile(sys.argv[1], \"w\")\n"
                       "for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"
-                      "z.close()' '" + path + "'";
+                      "z.close()' '" +
+                      path + "'";
     for (const auto& m : members) cmd += " '" + m.first + "' '" + m.second + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
@@ -101,19 +102,37 @@ TEST_F(DataFileLookup, ReportListsEveryCandidateExactly) {
     fsys::create_directories(app + "/Models");
     makeZip(app + "/data.lbp", {{"Data/font/a.fnt", "1"}});
     ::setenv("G3D9DATA", (root + "/nowhere").c_str(), 1);
-    const std::string expected =
-        "Could not find 'nothing.txt'.\n\n"
-        "  cwd                    = '" + cwd + "'\n"
-        "  G3D9DATA               = '" + root + "/nowhere' (illegal path!)\n"
-        "  GApp::Settings.dataDir = '" + app + "'\n"
-        "\nFilenames tested:\n"
-        "'" + cwd + "/nothing.txt'\n"
-        "'" + app + "/nothing.txt'\n"
-        "'" + app + "/Models/nothing.txt'\n"
-        "'" + app + "/shader/nothing.txt'\n"
-        "'" + app + "/data.lbp/nothing.txt'\n"
-        "'" + app + "/data.lbp/Data/nothing.txt'\n"
-        "'" + app + "/data.lbp/Data/font/nothing.txt'\n";
+    const std::string expected = "Could not find 'nothing.txt'.\n\n"
+                                 "  cwd                    = '" +
+                                 cwd +
+                                 "'\n"
+                                 "  G3D9DATA               = '" +
+                                 root +
+                                 "/nowhere' (illegal path!)\n"
+                                 "  GApp::Settings.dataDir = '" +
+                                 app +
+                                 "'\n"
+                                 "\nFilenames tested:\n"
+                                 "'" +
+                                 cwd +
+                                 "/nothing.txt'\n"
+                                 "'" +
+                                 app +
+                                 "/nothing.txt'\n"
+                                 "'" +
+                                 app +
+                                 "/Models/nothing.txt'\n"
+                                 "'" +
+                                 app +
+                                 "/shader/nothing.txt'\n"
+                                 "'" +
+                                 app +
+                                 "/data.lbp/nothing.txt'\n"
+                                 "'" +
+                                 app +
+                                 "/data.lbp/Data/nothing.txt'\n"
+                                 "'" +
+                                 app + "/data.lbp/Data/font/nothing.txt'\n";
     EXPECT_EQ(report("nothing.txt"), expected);
     EXPECT_EQ(System::findDataFile("nothing.txt", false, false), "");
 

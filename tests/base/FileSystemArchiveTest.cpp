@@ -21,14 +21,13 @@ void makeZip(const std::string& path, const std::vector<std::pair<std::string, s
                       " -c 'import sys, zipfile\n"
                       "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
                       "for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"
-                      "z.close()' '" + path + "'";
+                      "z.close()' '" +
+                      path + "'";
     for (const auto& m : members) cmd += " '" + m.first + "' '" + m.second + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class Archives : public ::testing::Test {
 protected:
@@ -38,8 +37,10 @@ protected:
         fsys::create_directories(dir);
         FileSystem::clearCache();
         // A data pack with a non-zip extension and its files under Data/.
-        makeZip(dir + "/data.lbp", {{"Data/x.png", "PNGDATA"}, {"top.txt", "at the root"},
-                                    {"Data/Shaders/a.pix", "shader"}, {"Win\\dir\\y.txt", "backslashes"}});
+        makeZip(dir + "/data.lbp", {{"Data/x.png", "PNGDATA"},
+                                    {"top.txt", "at the root"},
+                                    {"Data/Shaders/a.pix", "shader"},
+                                    {"Win\\dir\\y.txt", "backslashes"}});
     }
     void TearDown() override { fsys::remove_all(dir); }
     std::string dir;
@@ -57,16 +58,16 @@ TEST_F(Archives, ArchiveIsAFolderWhateverItsExtension) {
         {pack, true, true, int64(fsys::file_size(pack))},
         {pack + "/Data", true, true, 0},
         {pack + "/Data/", true, true, 0},
-        {pack + "/Data/Shaders", true, true, 0},  // implied by a member path only
+        {pack + "/Data/Shaders", true, true, 0}, // implied by a member path only
         {pack + "/Data/x.png", true, false, 7},
         {pack + "\\Data\\x.png", true, false, 7},
         {dir + "//data.lbp//Data/x.png", true, false, 7},
         {pack + "/top.txt", true, false, 11},
-        {pack + "/Win/dir/y.txt", true, false, 11},  // stored with backslashes
+        {pack + "/Win/dir/y.txt", true, false, 11}, // stored with backslashes
         {pack + "/Win", true, true, 0},
         {pack + "/missing.png", false, false, -1},
         {pack + "/Data/x.png/deeper", false, false, -1},
-        {pack + "/DATA/X.PNG", false, false, -1},  // case-sensitive by default
+        {pack + "/DATA/X.PNG", false, false, -1}, // case-sensitive by default
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileSystem::exists(c.path), c.exists) << c.path;

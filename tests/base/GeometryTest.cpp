@@ -34,7 +34,7 @@ TEST(AABox, EmptyMergesAsNothing) {
 
 TEST(AABox, CulledByPlanes) {
     const AABox b(Vector3(0, 0, 0), Vector3(1, 1, 1));
-    const Plane aboveTwo(Vector3::unitY(), Vector3(0, 2, 0));  // inside: y >= 2
+    const Plane aboveTwo(Vector3::unitY(), Vector3(0, 2, 0)); // inside: y >= 2
     const Plane aboveHalf(Vector3::unitY(), Vector3(0, 0.5f, 0));
     EXPECT_TRUE(b.culledBy(Array<Plane>{aboveTwo}));
     EXPECT_FALSE(b.culledBy(Array<Plane>{aboveHalf}));
@@ -59,8 +59,10 @@ TEST(Ray, IntersectionTimes) {
     };
     for (const auto& c : cases) {
         const float t = c.ray.intersectionTime(box);
-        if (std::isinf(c.expected)) EXPECT_EQ(t, c.expected) << c.name;
-        else EXPECT_NEAR(t, c.expected, 1e-5f) << c.name;
+        if (std::isinf(c.expected))
+            EXPECT_EQ(t, c.expected) << c.name;
+        else
+            EXPECT_NEAR(t, c.expected, 1e-5f) << c.name;
     }
     EXPECT_EQ(Ray(Vector3(), Vector3(1, 0, 0)).intersectionTime(AABox::empty()), inf);
 
@@ -132,7 +134,7 @@ TEST(PhysicsFrameSpline, ShortArcAndAnyRoundTrip) {
     const Quat a = Quat::fromAxisAngleRotation(Vector3::unitY(), 0.0f);
     const Quat b = Quat::fromAxisAngleRotation(Vector3::unitY(), 1.0f);
     s.append(0.0f, PhysicsFrame(a, Vector3(0, 0, 0)));
-    s.append(1.0f, PhysicsFrame(-b, Vector3(2, 0, 0)));  // same rotation as b
+    s.append(1.0f, PhysicsFrame(-b, Vector3(2, 0, 0))); // same rotation as b
     s.interpolationMode = SplineInterpolationMode::LINEAR;
     const PhysicsFrame mid = s.evaluate(0.5f);
     EXPECT_TRUE(mid.rotation.isUnit());

@@ -61,8 +61,8 @@ const std::vector<EulerOrder>& orders() {
 } // namespace
 
 TEST(Matrix3Euler, BuildMatchesAxisRotationProductsAndRoundTrips) {
-    const Vector3 angles[] = {{0.3f, -0.7f, 1.1f}, {-2.5f, 0.2f, 3.0f}, {1.0f, 1.5f, -1.2f},
-                              {0, 0, 0},           {kPi * 0.9f, -1.4f, -kPi * 0.6f}};
+    const Vector3 angles[] = {
+        {0.3f, -0.7f, 1.1f}, {-2.5f, 0.2f, 3.0f}, {1.0f, 1.5f, -1.2f}, {0, 0, 0}, {kPi * 0.9f, -1.4f, -kPi * 0.6f}};
     for (const EulerOrder& o : orders()) {
         for (const Vector3& a : angles) {
             const std::string what = std::string(o.name) + " " + a.toString();
@@ -100,7 +100,7 @@ TEST(Matrix3, InverseAndSingularMatrices) {
     // |det| at or below the tolerance gives the zero matrix.
     const Matrix3 singular(1, 2, 3, 2, 4, 6, 0, 1, 1);
     EXPECT_EQ(singular.inverse(), Matrix3::zero());
-    const Matrix3 tiny = Matrix3::fromDiagonal(Vector3(1e-3f, 1e-3f, 1e-3f));  // det 1e-9
+    const Matrix3 tiny = Matrix3::fromDiagonal(Vector3(1e-3f, 1e-3f, 1e-3f)); // det 1e-9
     EXPECT_EQ(tiny.inverse(), Matrix3::zero());
     EXPECT_NE(tiny.inverse(1e-12f), Matrix3::zero());
     Matrix3 out = Matrix3::identity();
@@ -141,8 +141,10 @@ TEST(Matrix3, AxisAngleAndFromTo) {
 }
 
 TEST(Matrix4, InverseTransposeAndProducts) {
-    const Matrix4 m = Matrix4::translation(1, -2, 3) * Matrix4(Matrix3::fromEulerAnglesXYZ(0.3f, 1.0f, -0.4f), Vector3()) *
-                      Matrix4::scale(2, 0.5f, 3) + Matrix4(0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0.2f, 0, 0.1f, 0);
+    const Matrix4 m = Matrix4::translation(1, -2, 3) *
+                          Matrix4(Matrix3::fromEulerAnglesXYZ(0.3f, 1.0f, -0.4f), Vector3()) *
+                          Matrix4::scale(2, 0.5f, 3) +
+                      Matrix4(0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0.2f, 0, 0.1f, 0);
     EXPECT_TRUE((m * m.inverse()).fuzzyEq(Matrix4::identity(), 1e-5f)) << (m * m.inverse()).toString();
     EXPECT_TRUE((m.inverse() * m).fuzzyEq(Matrix4::identity(), 1e-5f));
     EXPECT_EQ(m.transpose().transpose(), m);

@@ -9,7 +9,10 @@ namespace abrtest {
 
 struct Bytes {
     std::vector<uint8_t> b;
-    Bytes& u8(uint8_t v) { b.push_back(v); return *this; }
+    Bytes& u8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
     Bytes& u16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
     Bytes& u32(uint32_t v) { return u16(uint16_t(v >> 16)).u16(uint16_t(v)); }
     Bytes& f64(double d) {
@@ -17,10 +20,22 @@ struct Bytes {
         std::memcpy(&v, &d, 8);
         return u32(uint32_t(v >> 32)).u32(uint32_t(v));
     }
-    Bytes& tag(const char* t) { b.insert(b.end(), t, t + 4); return *this; }
-    Bytes& raw(const std::vector<uint8_t>& v) { b.insert(b.end(), v.begin(), v.end()); return *this; }
-    Bytes& zeros(size_t n) { b.insert(b.end(), n, 0); return *this; }
-    Bytes& pad() { while (b.size() % 4) b.push_back(0); return *this; }
+    Bytes& tag(const char* t) {
+        b.insert(b.end(), t, t + 4);
+        return *this;
+    }
+    Bytes& raw(const std::vector<uint8_t>& v) {
+        b.insert(b.end(), v.begin(), v.end());
+        return *this;
+    }
+    Bytes& zeros(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+    Bytes& pad() {
+        while (b.size() % 4) b.push_back(0);
+        return *this;
+    }
     // Unicode string with its terminating zero unit.
     Bytes& ustr(const std::string& s) {
         u32(uint32_t(s.size() + 1));
@@ -47,11 +62,31 @@ struct Desc {
     uint32_t count = 0;
     std::string classId = "brushPreset";
 
-    Desc& unit(const std::string& k, const char* u, double v) { ++count; items.key(k).tag("UntF").tag(u).f64(v); return *this; }
-    Desc& doub(const std::string& k, double v) { ++count; items.key(k).tag("doub").f64(v); return *this; }
-    Desc& lng(const std::string& k, int32_t v) { ++count; items.key(k).tag("long").u32(uint32_t(v)); return *this; }
-    Desc& boolean(const std::string& k, bool v) { ++count; items.key(k).tag("bool").u8(v ? 1 : 0); return *this; }
-    Desc& text(const std::string& k, const std::string& v) { ++count; items.key(k).tag("TEXT").ustr(v); return *this; }
+    Desc& unit(const std::string& k, const char* u, double v) {
+        ++count;
+        items.key(k).tag("UntF").tag(u).f64(v);
+        return *this;
+    }
+    Desc& doub(const std::string& k, double v) {
+        ++count;
+        items.key(k).tag("doub").f64(v);
+        return *this;
+    }
+    Desc& lng(const std::string& k, int32_t v) {
+        ++count;
+        items.key(k).tag("long").u32(uint32_t(v));
+        return *this;
+    }
+    Desc& boolean(const std::string& k, bool v) {
+        ++count;
+        items.key(k).tag("bool").u8(v ? 1 : 0);
+        return *this;
+    }
+    Desc& text(const std::string& k, const std::string& v) {
+        ++count;
+        items.key(k).tag("TEXT").ustr(v);
+        return *this;
+    }
     Desc& enm(const std::string& k, const std::string& type, const std::string& v) {
         ++count;
         items.key(k).tag("enum").key(type).key(v);
@@ -68,9 +103,7 @@ struct Desc {
         items.key(k).tag(t).raw(bytes);
         return *this;
     }
-    void write(Bytes& out) const {
-        out.ustr("").key(classId).u32(count).raw(items.b);
-    }
+    void write(Bytes& out) const { out.ustr("").key(classId).u32(count).raw(items.b); }
 };
 
 // Rows packed as literal runs of at most 128 bytes.
@@ -103,8 +136,10 @@ inline Bytes sampleRecord(const std::string& id, int subVersion, int width, int 
     c.u8(uint8_t(id.size())).raw(std::vector<uint8_t>(id.begin(), id.end()));
     c.zeros(subVersion == 1 ? 10 : subVersion == 2 ? 264 : 0);
     c.u32(0).u32(0).u32(uint32_t(height)).u32(uint32_t(width)).u16(uint16_t(depth)).u8(packed ? 1 : 0);
-    if (packed) c.raw(packPlane(plane, size_t(width) * size_t(depth / 8), size_t(height)).b);
-    else c.raw(plane);
+    if (packed)
+        c.raw(packPlane(plane, size_t(width) * size_t(depth / 8), size_t(height)).b);
+    else
+        c.raw(plane);
     return c;
 }
 

@@ -64,10 +64,10 @@ void expectUntouched(const SimpleImage& image) {
 TEST(AudioWaveformTest, BarsFollowThePeakOfEachColumn) {
     QuietLog log;
     std::vector<int16_t> samples(size_t(10 * tenth), 0);
-    samples[100] = 32767;               // column 0: full height
+    samples[100] = 32767;                  // column 0: full height
     samples[size_t(tenth + 100)] = -32768; // column 1: -32768 counts as 32768
     samples[size_t(2 * tenth + 7)] = -16384;
-    samples[size_t(2 * tenth + 9)] = 1000; // smaller: the peak stays 16384
+    samples[size_t(2 * tenth + 9)] = 1000;  // smaller: the peak stays 16384
     samples[size_t(5 * tenth + 100)] = 300; // too quiet for one row
     auto clip = std::make_shared<FakeClipData>(1000000, samples);
     auto image = marker();
@@ -105,8 +105,8 @@ TEST(AudioWaveformTest, WhiteComesOutAs254) {
     QuietLog log;
     std::vector<int16_t> samples(size_t(tenth), 20000);
     auto image = std::make_shared<SimpleImage>();
-    AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(100000, samples), 50000.0, 8, 255, 255,
-                                    255, 255, 255, 255);
+    AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(100000, samples), 50000.0, 8, 255, 255, 255,
+                                    255, 255, 255);
     ASSERT_EQ(image->width, 2);
     ASSERT_EQ(paintedRows(*image, 0), 3); // h = 20000 * 8 / 32767 = 4
     for (int y = 5; y < 8; ++y) {
@@ -125,8 +125,8 @@ TEST(AudioWaveformTest, SamplesBeyondTheDurationAreLoggedAndIgnored) {
     samples[size_t(7 * tenth)] = 32767;
     samples.back() = 32767;
     auto image = std::make_shared<SimpleImage>();
-    AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(500000, samples), 100000.0, 10, 0, 0, 0, 0,
-                                    0, 0);
+    AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(500000, samples), 100000.0, 10, 0, 0, 0, 0, 0,
+                                    0);
     ASSERT_EQ(image->width, 5);
     for (int x = 0; x < 5; ++x) EXPECT_EQ(paintedRows(*image, x), 0);
     EXPECT_NE(log.text().find("Sample Out of range! 44100 : 5 / 5"), std::string::npos) << log.text();
@@ -163,8 +163,8 @@ TEST(AudioWaveformTest, StepsAndSizesBeyondReasonAreRefused) {
         {1000000, 0.0, 10},
         {1000000, -100.0, 10},
         {1000000, 1e-300, 10},
-        {1000000, 1.0, 10},   // finer than one sample frame
-        {1000000, 22.6, 10},  // just below one frame
+        {1000000, 1.0, 10},  // finer than one sample frame
+        {1000000, 22.6, 10}, // just below one frame
         {1000000, nan, 10},
         {1000000, inf, 10},
         {0, 100000.0, 10},
@@ -178,8 +178,8 @@ TEST(AudioWaveformTest, StepsAndSizesBeyondReasonAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.duration) + " / " + std::to_string(c.step) + " x " + std::to_string(c.height));
         auto image = marker();
-        AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(c.duration, samples), c.step, c.height,
-                                        1, 2, 3, 4, 5, 6);
+        AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(c.duration, samples), c.step, c.height, 1,
+                                        2, 3, 4, 5, 6);
         expectUntouched(*image);
     }
     // One sample frame per column is the finest step taken.

@@ -34,9 +34,9 @@ std::vector<uint32_t> probeValues() {
 } // namespace
 
 TEST(BlendModes, NameTexts) {
-    const char* expected[] = {"Normal",    "Darken",     "Multiply",    "ColorBurn", "LinearBurn", "Lighten",
-                              "Screen",    "ColorDodge", "Overlay",     "SoftLight", "HardLight",  "VividLight",
-                              "LinearLight", "PinLight", "HardMix",     "Difference", "Exclusion", "Substract"};
+    const char* expected[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
+                              "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
+                              "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
     for (int i = 0; i < 18; ++i) {
         ASSERT_NE(BlendModes::name(LayerBlendType(i)), nullptr) << i;
         EXPECT_STREQ(BlendModes::name(LayerBlendType(i)), expected[i]);
@@ -78,20 +78,20 @@ TEST(BlendModes, KernelEdgeCases) {
         {T::Screen, 0xffff, 0, 0xffff},
         {T::ColorBurn, 0x8000, 0, 0},
         {T::ColorBurn, 0xffff, 0x1234, 0xffff},
-        {T::ColorBurn, 0, 0xffff, 0},             // q = 0xffff is not below 0xffff
-        {T::ColorBurn, 0x8000, 0xffff, 0x8000},   // 0xffff - 0x7fff
+        {T::ColorBurn, 0, 0xffff, 0},           // q = 0xffff is not below 0xffff
+        {T::ColorBurn, 0x8000, 0xffff, 0x8000}, // 0xffff - 0x7fff
         {T::LinearBurn, 0x8000, 0x7ffe, 0},
         {T::LinearBurn, 0x8000, 0x8000, 1},
         {T::ColorDodge, 0x1234, 0xffff, 0xffff},
         {T::ColorDodge, 0, 0x8000, 0},
         {T::ColorDodge, 0x4000, 0x8000, 0x8001},
-        {T::ColorDodge, 0x8000, 0x8000, 0xffff},  // clamped
-        {T::Overlay, 0x7fff, 0xffff, 0xfffd},     // lower branch: (a * b) >> 15
-        {T::Overlay, 0x8000, 0, 2},               // upper branch at the threshold
-        {T::SoftLight, 0x1234, 0, 0x091a},        // a >> 1
+        {T::ColorDodge, 0x8000, 0x8000, 0xffff}, // clamped
+        {T::Overlay, 0x7fff, 0xffff, 0xfffd},    // lower branch: (a * b) >> 15
+        {T::Overlay, 0x8000, 0, 2},              // upper branch at the threshold
+        {T::SoftLight, 0x1234, 0, 0x091a},       // a >> 1
         {T::SoftLight, 0x1234, 0xffff, 0xffff - (((0xffff - 0x1234) * 0x8000) >> 16)},
         {T::HardLight, 0xffff, 0x7fff, 0xfffd},
-        {T::HardLight, 0, 0x8000, 1},             // upper branch at the threshold
+        {T::HardLight, 0, 0x8000, 1}, // upper branch at the threshold
         {T::VividLight, 0x1234, 0, 0},
         {T::VividLight, 0x8000, 0x4000, 1},
         {T::VividLight, 0x4000, 0xc000, 0x8001},
@@ -125,9 +125,15 @@ TEST(BlendModes, KernelsStayInRange) {
             for (uint32_t b : probes) {
                 const uint32_t r = runKernel(t, a, b);
                 ASSERT_LE(r, 0xffffu) << BlendModes::name(t) << std::hex << " a=0x" << a << " b=0x" << b;
-                if (t == LayerBlendType::HardMix) { ASSERT_TRUE(r == 0 || r == 0xffff); }
-                if (t == LayerBlendType::Difference) { ASSERT_EQ(r, runKernel(t, b, a)); }
-                if (t == LayerBlendType::Substract) { ASSERT_LE(r, a); }
+                if (t == LayerBlendType::HardMix) {
+                    ASSERT_TRUE(r == 0 || r == 0xffff);
+                }
+                if (t == LayerBlendType::Difference) {
+                    ASSERT_EQ(r, runKernel(t, b, a));
+                }
+                if (t == LayerBlendType::Substract) {
+                    ASSERT_LE(r, a);
+                }
             }
 }
 
@@ -201,8 +207,10 @@ TEST(BlendModesMasTable, KnownEntries) {
         int d;
         uint32_t m, c, s;
     } cases[] = {
-        {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 1, 0, 1}, {3, 0xaaaaaaab, 0, 33}, {5, 0xcccccccd, 0, 34},
-        {7, 0x49249249, 0x49249249, 33}, {128, 1, 0, 7}, {255, 0x80808081, 0, 39},
+        {0, 0, 0, 0},           {1, 1, 0, 0},
+        {2, 1, 0, 1},           {3, 0xaaaaaaab, 0, 33},
+        {5, 0xcccccccd, 0, 34}, {7, 0x49249249, 0x49249249, 33},
+        {128, 1, 0, 7},         {255, 0x80808081, 0, 39},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BlendModes::masTable[c.d][0], c.m) << c.d;

@@ -143,12 +143,22 @@ TEST(BrushAbrParser, PatternChannelsAndColours) {
     const Case cases[] = {
         {"grey first of three", 1, 24, {{true, true, grey}, kUnwritten, kUnwritten}, true, turned, ""},
         {"grey raw", 1, 24, {{true, false, grey}, kUnwritten, kUnwritten}, true, turned, ""},
-        {"grey two written", 1, 24, {{true, true, grey}, {true, true, grey}, kUnwritten}, false, {},
+        {"grey two written",
+         1,
+         24,
+         {{true, true, grey}, {true, true, grey}, kUnwritten},
+         false,
+         {},
          "Pattern unsupported Actual Channel amount: 2 \n"},
         {"rgb red", 3, 24, {{true, true, red}, {true, true, none}, {true, true, none}}, true, {54, 54, 54, 54}, ""},
         {"rgb white", 3, 24, {{true, false, red}, {true, false, red}, {true, false, red}}, true, red, ""},
         {"nothing written", 1, 24, {kUnwritten, kUnwritten, kUnwritten}, false, {}, ""},
-        {"channel records missing", 1, 24, {{true, true, grey}}, false, {},
+        {"channel records missing",
+         1,
+         24,
+         {{true, true, grey}},
+         false,
+         {},
          "Pattern damaged: data runs past its record \n"},
         {"bad channel count", 3, 16, {}, false, {}, "Pattern Channel Depth Unsupported: 16/3 = 5 != 8 \n \n"},
     };
@@ -287,9 +297,10 @@ TEST(BrushAbrParser, DamagedSizesCountsAndNestingAreRefused) {
     n.u8(1).u8('n').zeros(264).u32(0).u32(10).u32(2).u32(2).u16(8).u8(0).zeros(16);
     negative.samples.push_back(n);
 
-    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"huge brush", huge.bytes()}, {"many descriptors", manyBytes}, {"deep", deepBytes},
-        {"negative width", negative.bytes()}};
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {{"huge brush", huge.bytes()},
+                                                                  {"many descriptors", manyBytes},
+                                                                  {"deep", deepBytes},
+                                                                  {"negative width", negative.bytes()}};
     for (const auto& [name, data] : cases) {
         BrushAbrParser p;
         std::string error;

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::shared_ptr<BrushPreset> brush(const std::string& label) {
-    return std::make_shared<BrushPreset>(label);
-}
+std::shared_ptr<BrushPreset> brush(const std::string& label) { return std::make_shared<BrushPreset>(label); }
 
 std::vector<std::string> labels(BrushFolder& f) {
     std::vector<std::string> out;

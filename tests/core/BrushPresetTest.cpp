@@ -55,10 +55,10 @@ TEST(BrushPreset, DefaultRecordHasTheSeventeenPairsInOrderAndLoadsBackEqual) {
         in.skipItem();
     }
     EXPECT_FALSE(in.hasMore());
-    const std::vector<std::string> expected = {"label", "abbreviatedLabel", "uuid", "radius", "shape", "rotation",
-                                               "flow", "position", "fallOff", "opacity", "spacing", "stabilisation",
-                                               "lockTransparency", "behind", "smoothing", "sampleTexture",
-                                               "patternTexture"};
+    const std::vector<std::string> expected = {
+        "label",     "abbreviatedLabel", "uuid",          "radius",  "shape",         "rotation",         "flow",
+        "position",  "fallOff",          "opacity",       "spacing", "stabilisation", "lockTransparency", "behind",
+        "smoothing", "sampleTexture",    "patternTexture"};
     EXPECT_EQ(keys, expected);
 
     BrushPreset q;
@@ -310,8 +310,10 @@ void writeLegacyBrush(G3D::BinaryOutput& b, const std::string& label, bool tipPr
     b.writeString("ignored");
     const float words1[10] = {7.0f, 1, 0.1f, 0.2f, 0.9f, 0, 0.3f, 0.4f, 1.5f, 4};
     for (int i = 0; i < 10; ++i) {
-        if (i == 1 || i == 5 || i == 9) b.writeInt32(int(words1[i]));
-        else b.writeFloat32(words1[i]);
+        if (i == 1 || i == 5 || i == 9)
+            b.writeInt32(int(words1[i]));
+        else
+            b.writeFloat32(words1[i]);
     }
     b.writeUInt8(1);
     b.writeUInt8(0);

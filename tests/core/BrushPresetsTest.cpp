@@ -164,7 +164,7 @@ TEST(BrushPresets, MergeModes) {
     ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::Append));
     ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::Append));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(lib.brushes().size(), 2u);                  // the second copies, same uuids
+    EXPECT_EQ(lib.brushes().size(), 2u);                   // the second copies, same uuids
     EXPECT_EQ(lib.rootFolder()->sizeBrushPresetBase(), 4); // the nodes of both reads
 
     ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::NewFolder));
@@ -336,10 +336,13 @@ TEST(BrushPresets, Version1Files) {
     LogCapture log;
     TempFolder dir("brushpresets-v1");
     const std::string path = dir.file("old.qmh");
-    writeBytes(path, version1(1, [](G3D::BinaryOutput& b) {
-        code1Brush(b, "Both", 3, 4);
-        code1Brush(b, "Flow", 1, 0);
-    }, 2));
+    writeBytes(path, version1(
+                         1,
+                         [](G3D::BinaryOutput& b) {
+                             code1Brush(b, "Both", 3, 4);
+                             code1Brush(b, "Flow", 1, 0);
+                         },
+                         2));
     BrushPresets lib(nullptr);
     std::string error;
     ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::Append));
@@ -368,13 +371,27 @@ TEST(BrushPresets, Version1Files) {
         bool result;
         const char* error;
     } bad[] = {
-        {"unknown format code", version1(7, [](G3D::BinaryOutput&) {}, 0), false, "File is unreadable."},
-        {"count beyond the data", version1(1, [](G3D::BinaryOutput& b) { code1Brush(b, "One", 0, 0); }, 1000000),
+        {"unknown format code",
+         version1(
+             7, [](G3D::BinaryOutput&) {}, 0),
+         false, "File is unreadable."},
+        {"count beyond the data",
+         version1(
+             1, [](G3D::BinaryOutput& b) { code1Brush(b, "One", 0, 0); }, 1000000),
          true, "Brush count exceeds the data"},
-        {"tip beyond the data", version1(1, [](G3D::BinaryOutput& b) { code1Brush(b, "Big", 0, 0); b.writeUInt8(1); }, 2),
+        {"tip beyond the data",
+         version1(
+             1,
+             [](G3D::BinaryOutput& b) {
+                 code1Brush(b, "Big", 0, 0);
+                 b.writeUInt8(1);
+             },
+             2),
          true, "BrushPresets File load failed"},
         {"not compressed at all", {1, 0, 0, 0, 1, 0, 0, 0}, true, "BrushPresets File load failed"},
-        {"claims 500 times its size", {0xFF, 0xFF, 0xFF, 0x00, 0x78, 0x9C, 0x03, 0x00}, true,
+        {"claims 500 times its size",
+         {0xFF, 0xFF, 0xFF, 0x00, 0x78, 0x9C, 0x03, 0x00},
+         true,
          "BrushPresets File load failed \"Compressed data is corrupt\""},
     };
     for (const Bad& c : bad) {

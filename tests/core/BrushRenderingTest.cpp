@@ -27,11 +27,10 @@ bool untouched(const Layer& layer, int x, int y) {
 }
 
 // Renders dabs at `points` with full pressure and no tilt; returns the tile keys.
-std::unordered_set<int> render(std::shared_ptr<Layer> layer, std::shared_ptr<BrushPreset> brush,
-                               const std::vector<G3D::Vector2>& points, const G3D::Color3& colour = G3D::Color3(1, 1, 1),
-                               bool erase = false, std::shared_ptr<Layer> mask = nullptr,
-                               const G3D::Color3& maskColour = G3D::Color3(0, 0, 0), int seed = -1,
-                               const std::vector<float>& pressures = {}) {
+std::unordered_set<int>
+render(std::shared_ptr<Layer> layer, std::shared_ptr<BrushPreset> brush, const std::vector<G3D::Vector2>& points,
+       const G3D::Color3& colour = G3D::Color3(1, 1, 1), bool erase = false, std::shared_ptr<Layer> mask = nullptr,
+       const G3D::Color3& maskColour = G3D::Color3(0, 0, 0), int seed = -1, const std::vector<float>& pressures = {}) {
     std::unordered_set<int> tiles;
     BrushRendering::brushRender(layer, tiles, points, pressures, {}, points.front() - G3D::Vector2(1, 0),
                                 G3D::Vector2(1, 0), mask, erase, colour, maskColour, brush, seed);
@@ -155,8 +154,8 @@ TEST(BrushRendering, EllipticalDabsPaintExactlyInsideTheirOutline) {
     struct Case {
         float shape, angle, radius;
     };
-    const Case cases[] = {{1.0f, 0.0f, 12.0f}, {0.5f, 0.0f, 12.0f}, {0.5f, 1.5707964f, 12.0f},
-                          {0.3f, 0.7f, 20.0f}, {0.8f, -2.3f, 9.5f}};
+    const Case cases[] = {
+        {1.0f, 0.0f, 12.0f}, {0.5f, 0.0f, 12.0f}, {0.5f, 1.5707964f, 12.0f}, {0.3f, 0.7f, 20.0f}, {0.8f, -2.3f, 9.5f}};
     for (const Case& c : cases) {
         auto brush = std::make_shared<BrushPreset>();
         brush->setShape(c.shape);
@@ -226,8 +225,8 @@ TEST(BrushRendering, MasksLimitCoverage) {
     colours->fillColorLayer(0, 0, 40, 40, 254, 0, 0, 255);
     colours->fillColorLayer(10, 0, 40, 40, 255, 0, 0, 255);
     target = std::make_shared<Layer>();
-    render(target, brush, std::vector<G3D::Vector2>(20, G3D::Vector2(10, 10)), G3D::Color3(1, 1, 1), false,
-           colours, G3D::Color3(1, 0, 0));
+    render(target, brush, std::vector<G3D::Vector2>(20, G3D::Vector2(10, 10)), G3D::Color3(1, 1, 1), false, colours,
+           G3D::Color3(1, 0, 0));
     EXPECT_TRUE(untouched(*target, 9, 10));
     EXPECT_GE(at(*target, 10, 10).a, 254);
     EXPECT_GT(at(*target, 11, 10).a, 0);
@@ -241,15 +240,14 @@ TEST(BrushRendering, PressureDynamicsNeedOnePressurePerPoint) {
 
     // Too few pressures: full radius.
     auto layer = std::make_shared<Layer>();
-    render(layer, brush, {{50, 50}, {200, 50}}, G3D::Color3(1, 1, 1), false, nullptr, G3D::Color3(0, 0, 0), -1,
-           {0.1f});
+    render(layer, brush, {{50, 50}, {200, 50}}, G3D::Color3(1, 1, 1), false, nullptr, G3D::Color3(0, 0, 0), -1, {0.1f});
     EXPECT_GT(at(*layer, 59, 50).a + at(*layer, 59, 50).r, 0);
     EXPECT_GT(at(*layer, 209, 50).r, 0);
 
     // Zero pressure without a minimum radius: the dab is skipped, no tile.
     auto skipped = std::make_shared<Layer>();
-    const auto tiles = render(skipped, brush, {{300, 300}}, G3D::Color3(1, 1, 1), false, nullptr,
-                              G3D::Color3(0, 0, 0), -1, {0.0f});
+    const auto tiles =
+        render(skipped, brush, {{300, 300}}, G3D::Color3(1, 1, 1), false, nullptr, G3D::Color3(0, 0, 0), -1, {0.0f});
     EXPECT_TRUE(tiles.empty());
     EXPECT_EQ(skipped->tileCount(), 0);
 
@@ -347,13 +345,13 @@ TEST(BrushRendering, PatternKernels) {
         uint32_t a, b, expected;
     };
     const Case cases[] = {
-        {0, 0xFFFF, 0x8000, 0x7FFF},  {0, 0x8000, 0x8000, 0x4000},   {1, 0x9000, 0x1000, 0x8000},
-        {1, 0x1000, 0x9000, 0},       {2, 0x1234, 0x4321, 0x1234},   {3, 0x4000, 0x8000, 0x4000},
-        {3, 0xC000, 0x8000, 0xC001},  {4, 0x4000, 0xFFFF, 0xFFFF},   {4, 0x4000, 0x8000, 0x8001},
-        {4, 0xC000, 0xC000, 0xFFFF},  {5, 0x4000, 0, 0},             {5, 0xFFFF, 0x1000, 0xFFFF},
-        {5, 0x1000, 0x1000, 0},       {6, 0xC000, 0x8000, 0x4001},   {6, 0x4000, 0x8000, 0},
-        {7, 0xC000, 0xC000, 0xFFFF},  {7, 0x2000, 0x2000, 0},        {7, 0xFFFF, 0, 0},
-        {8, 0xFFFF, 0x8000, 0x7FFF},  {9, 0x8000, 0x8000, 0x4000},   {42, 0x8000, 0x8000, 0x4000},
+        {0, 0xFFFF, 0x8000, 0x7FFF}, {0, 0x8000, 0x8000, 0x4000}, {1, 0x9000, 0x1000, 0x8000},
+        {1, 0x1000, 0x9000, 0},      {2, 0x1234, 0x4321, 0x1234}, {3, 0x4000, 0x8000, 0x4000},
+        {3, 0xC000, 0x8000, 0xC001}, {4, 0x4000, 0xFFFF, 0xFFFF}, {4, 0x4000, 0x8000, 0x8001},
+        {4, 0xC000, 0xC000, 0xFFFF}, {5, 0x4000, 0, 0},           {5, 0xFFFF, 0x1000, 0xFFFF},
+        {5, 0x1000, 0x1000, 0},      {6, 0xC000, 0x8000, 0x4001}, {6, 0x4000, 0x8000, 0},
+        {7, 0xC000, 0xC000, 0xFFFF}, {7, 0x2000, 0x2000, 0},      {7, 0xFFFF, 0, 0},
+        {8, 0xFFFF, 0x8000, 0x7FFF}, {9, 0x8000, 0x8000, 0x4000}, {42, 0x8000, 0x8000, 0x4000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BrushRendering::patternKernel(c.mode, c.a, c.b), c.expected)

@@ -9,7 +9,6 @@
 #include <vector>
 #include <unistd.h>
 
-
 // A fresh folder under the system temp folder, removed at the end.
 class TempFolder {
 public:

@@ -126,71 +126,109 @@ TEST(BrushTextures, RecordsThatGiveNoImage) {
     } cases[] = {
         {"no compression entry: raw pixels", 4,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Raw");
-             o.writeString("width"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Raw");
+             o.writeString("width");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          true, "BrushTextures::loadTexture Raw"},
         {"unknown compression", 5,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Lz");
-             o.writeString("width"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("compression"); o.writeString("lz4");
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Lz");
+             o.writeString("width");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("compression");
+             o.writeString("lz4");
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          false, "BrushTextures::loadTexture - Unknown Compression: lz4"},
         {"zero width", 4,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Flat");
-             o.writeString("width"); o.writeInt(0, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Flat");
+             o.writeString("width");
+             o.writeInt(0, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          false, "BrushTextures::loadTexture Flat"},
         {"no data", 3,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Empty");
-             o.writeString("width"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("label");
+             o.writeString("Empty");
+             o.writeString("width");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
          },
          false, "BrushTextures::loadTexture Empty"},
         {"zlib data that does not inflate", 6,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Broken");
-             o.writeString("size"); o.writeInt(4, CBORMajorType::UnsignedInt);
-             o.writeString("width"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("compression"); o.writeString("zlib");
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Broken");
+             o.writeString("size");
+             o.writeInt(4, CBORMajorType::UnsignedInt);
+             o.writeString("width");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("compression");
+             o.writeString("zlib");
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          false, "BrushTextures::loadTexture - Damaged Image Data: Broken"},
         {"size far beyond what the data can inflate to", 6,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Bomb");
-             o.writeString("size"); o.writeInt(4000000000ull, CBORMajorType::UnsignedInt);
-             o.writeString("width"); o.writeInt(40000, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(100000, CBORMajorType::UnsignedInt);
-             o.writeString("compression"); o.writeString("zlib");
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Bomb");
+             o.writeString("size");
+             o.writeInt(4000000000ull, CBORMajorType::UnsignedInt);
+             o.writeString("width");
+             o.writeInt(40000, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(100000, CBORMajorType::UnsignedInt);
+             o.writeString("compression");
+             o.writeString("zlib");
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          false, "BrushTextures::loadTexture - Unusable Image: Bomb"},
         {"size that is not whole channels", 4,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Odd");
-             o.writeString("width"); o.writeInt(3, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(1, CBORMajorType::UnsignedInt);
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Odd");
+             o.writeString("width");
+             o.writeInt(3, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(1, CBORMajorType::UnsignedInt);
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          false, "BrushTextures::loadTexture - Unusable Image: Odd"},
         {"unknown key skipped", 5,
          [&](CBOROutput& o) {
-             o.writeString("label"); o.writeString("Extra");
-             o.writeString("tint"); o.writeListStart(1); o.writeFloat(1.0f);
-             o.writeString("width"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("height"); o.writeInt(2, CBORMajorType::UnsignedInt);
-             o.writeString("data"); o.writeBytes(raw, 4);
+             o.writeString("label");
+             o.writeString("Extra");
+             o.writeString("tint");
+             o.writeListStart(1);
+             o.writeFloat(1.0f);
+             o.writeString("width");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("height");
+             o.writeInt(2, CBORMajorType::UnsignedInt);
+             o.writeString("data");
+             o.writeBytes(raw, 4);
          },
          true, "BrushTextures::loadTexture - Unknown Key: tint"},
     };

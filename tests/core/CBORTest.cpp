@@ -25,14 +25,13 @@ Bytes hex(const std::string& s) {
     std::istringstream in(s);
     std::string tok;
     while (in >> tok) {
-        for (size_t i = 0; i + 1 < tok.size() + 1; i += 2) b.push_back((unsigned char)std::stoul(tok.substr(i, 2), nullptr, 16));
+        for (size_t i = 0; i + 1 < tok.size() + 1; i += 2)
+            b.push_back((unsigned char)std::stoul(tok.substr(i, 2), nullptr, 16));
     }
     return b;
 }
 
-Bytes bytesOf(const CBOROutput& o) {
-    return Bytes(o.getCArray(), o.getCArray() + o.size());
-}
+Bytes bytesOf(const CBOROutput& o) { return Bytes(o.getCArray(), o.getCArray() + o.size()); }
 
 std::string hexOf(const Bytes& b) {
     std::string s;
@@ -49,13 +48,19 @@ struct CapturedLog {
     std::ostringstream text, trace;
     std::ostream* oldOut = out;
     std::ostream* oldErr = err;
-    CapturedLog() { out = &text; err = &trace; }
-    ~CapturedLog() { out = oldOut; err = oldErr; }
+    CapturedLog() {
+        out = &text;
+        err = &trace;
+    }
+    ~CapturedLog() {
+        out = oldOut;
+        err = oldErr;
+    }
 };
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("quill-cbor-" + std::to_string(::getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("quill-cbor-" + std::to_string(::getpid()) + "-" + name))
+        .string();
 }
 
 // Runs the cbor2 check script; returns its exit status and fills `output`.
@@ -127,7 +132,13 @@ TEST(CBOROutput, ItemBytesInEitherStreamByteOrder) {
         {"stringEven is plain", [](CBOROutput& o) { o.writeStringEven("a"); }, "61 61"},
         {"stringEven std", [](CBOROutput& o) { o.writeStringEven(std::string("a")); }, "61 61"},
         {"list of 24", [](CBOROutput& o) { o.writeListStart(24); }, "98 18"},
-        {"map start and end", [](CBOROutput& o) { o.writeMapStart(1); o.writeMapEnd(); o.writeListEnd(); }, "A1"},
+        {"map start and end",
+         [](CBOROutput& o) {
+             o.writeMapStart(1);
+             o.writeMapEnd();
+             o.writeListEnd();
+         },
+         "A1"},
         {"vector2", [](CBOROutput& o) { o.writeVector2(G3D::Vector2(1, -4)); }, "82 FA 3F 80 00 00 FA C0 80 00 00"},
         {"vector3", [](CBOROutput& o) { o.writeVector3(G3D::Vector3(1, 0, 1)); },
          "83 FA 3F 80 00 00 FA 00 00 00 00 FA 3F 80 00 00"},
@@ -143,7 +154,8 @@ TEST(CBOROutput, ItemBytesInEitherStreamByteOrder) {
             CBOROutput o;
             o.setEndian(endian);
             c.write(o);
-            EXPECT_EQ(hexOf(bytesOf(o)), hexOf(hex(c.bytes))) << c.what << (endian == G3D::G3D_BIG_ENDIAN ? " (big)" : "");
+            EXPECT_EQ(hexOf(bytesOf(o)), hexOf(hex(c.bytes)))
+                << c.what << (endian == G3D::G3D_BIG_ENDIAN ? " (big)" : "");
         }
     }
 }
@@ -163,20 +175,41 @@ TEST(CBOROutput, CommitChecksTheItemCount) {
         std::string line; // empty: no complaint
     } cases[] = {
         {"map of two pairs",
-         [](CBOROutput& o) { o.writeMapStart(2); o.writeString("a"); o.writeInt32(1); o.writeString("b"); o.writeNull(); },
+         [](CBOROutput& o) {
+             o.writeMapStart(2);
+             o.writeString("a");
+             o.writeInt32(1);
+             o.writeString("b");
+             o.writeNull();
+         },
          ""},
         {"second value missing",
-         [](CBOROutput& o) { o.writeMapStart(2); o.writeString("a"); o.writeInt32(1); o.writeString("b"); },
+         [](CBOROutput& o) {
+             o.writeMapStart(2);
+             o.writeString("a");
+             o.writeInt32(1);
+             o.writeString("b");
+         },
          "5 4" + failText + "\n"},
         {"nested containers and vectors",
          [](CBOROutput& o) {
              o.writeMapStart(2);
-             o.writeString("v"); o.writeVector3(G3D::Vector3(1, 2, 3));
-             o.writeString("l"); o.writeListStart(2); o.writeColor4(G3D::Color4()); o.writeBytes("x", 1); o.writeListEnd();
+             o.writeString("v");
+             o.writeVector3(G3D::Vector3(1, 2, 3));
+             o.writeString("l");
+             o.writeListStart(2);
+             o.writeColor4(G3D::Color4());
+             o.writeBytes("x", 1);
+             o.writeListEnd();
              o.writeMapEnd();
          },
          ""},
-        {"two top-level items", [](CBOROutput& o) { o.writeNull(); o.writeNull(); }, "1 2" + failText + "\n"},
+        {"two top-level items",
+         [](CBOROutput& o) {
+             o.writeNull();
+             o.writeNull();
+         },
+         "1 2" + failText + "\n"},
         {"nothing written", [](CBOROutput&) {}, "1 0" + failText + "\n"},
     };
     for (const Case& c : cases) {
@@ -215,13 +248,22 @@ TEST(CBOROutput, FileRoundTripThroughReader) {
         CapturedLog log;
         CBOROutput o(path);
         o.writeMapStart(6);
-        o.writeString("name"); o.writeString("Pencil");
-        o.writeString("size"); o.writeInt32(-5);
-        o.writeString("pos"); o.writeVector3(G3D::Vector3(1.5f, -2, 3));
-        o.writeString("unknown"); o.writeListStart(2); o.writeMapStart(1); o.writeString("x"); o.writeDouble(2.5);
+        o.writeString("name");
+        o.writeString("Pencil");
+        o.writeString("size");
+        o.writeInt32(-5);
+        o.writeString("pos");
+        o.writeVector3(G3D::Vector3(1.5f, -2, 3));
+        o.writeString("unknown");
+        o.writeListStart(2);
+        o.writeMapStart(1);
+        o.writeString("x");
+        o.writeDouble(2.5);
         o.writeBytes("abc", 3);
-        o.writeString("on"); o.writeBool(true);
-        o.writeString("big"); o.writeInt64(-4294967297ll);
+        o.writeString("on");
+        o.writeBool(true);
+        o.writeString("big");
+        o.writeInt64(-4294967297ll);
         ASSERT_TRUE(o.commit());
         EXPECT_EQ(log.text.str(), "");
     }
@@ -242,9 +284,12 @@ TEST(CBOROutput, FileRoundTripThroughReader) {
             got[key] = std::to_string(in.readInt());
         } else if (key == "pos" && in.header == 0x83) {
             in.readLength();
-            in.readHeader(); pos.x = in.readFloat();
-            in.readHeader(); pos.y = in.readFloat();
-            in.readHeader(); pos.z = in.readFloat();
+            in.readHeader();
+            pos.x = in.readFloat();
+            in.readHeader();
+            pos.y = in.readFloat();
+            in.readHeader();
+            pos.z = in.readFloat();
         } else if (key == "on") {
             got[key] = in.header == 0xF5 ? "true" : "?";
         } else if (key == "big") {
@@ -254,7 +299,8 @@ TEST(CBOROutput, FileRoundTripThroughReader) {
         }
     }
     EXPECT_FALSE(in.hasMore());
-    EXPECT_EQ(got, (std::map<std::string, std::string>{{"name", "Pencil"}, {"size", "-5"}, {"on", "true"}, {"big", "-4294967297"}}));
+    EXPECT_EQ(got, (std::map<std::string, std::string>{
+                       {"name", "Pencil"}, {"size", "-5"}, {"on", "true"}, {"big", "-4294967297"}}));
     EXPECT_EQ(pos, G3D::Vector3(1.5f, -2, 3));
     std::filesystem::remove(path);
 }
@@ -279,7 +325,8 @@ TEST(CBOROutput, Cbor2DecodesTheAppendixValues) {
         {"uint_1000000", [](CBOROutput& o) { o.writeUInt32(1000000); }, "1A 00 0F 42 40"},
         {"uint_1000000000000", [](CBOROutput& o) { o.writeInt64(1000000000000ll); }, "1B 00 00 00 E8 D4 A5 10 00"},
         {"uint_max64", [](CBOROutput& o) { o.writeUInt64(~0ull); }, "1B FF FF FF FF FF FF FF FF"},
-        {"nint_min64", [](CBOROutput& o) { o.writeInt(~0ull, CBORMajorType::NegativeInt); }, "3B FF FF FF FF FF FF FF FF"},
+        {"nint_min64", [](CBOROutput& o) { o.writeInt(~0ull, CBORMajorType::NegativeInt); },
+         "3B FF FF FF FF FF FF FF FF"},
         {"nint_-1", [](CBOROutput& o) { o.writeInt8(-1); }, "20"},
         {"nint_-10", [](CBOROutput& o) { o.writeInt8(-10); }, "29"},
         {"nint_-100", [](CBOROutput& o) { o.writeInt8(-100); }, "38 63"},
@@ -313,14 +360,30 @@ TEST(CBOROutput, Cbor2DecodesTheAppendixValues) {
         {"text_u_umlaut", [](CBOROutput& o) { o.writeString("\xc3\xbc"); }, "62 C3 BC"},
         {"text_water", [](CBOROutput& o) { o.writeString("\xe6\xb0\xb4"); }, "63 E6 B0 B4"},
         {"text_surrogates", [](CBOROutput& o) { o.writeString("\xf0\x90\x85\x91"); }, "64 F0 90 85 91"},
-        {"array_empty", [](CBOROutput& o) { o.writeListStart(0); o.writeListEnd(); }, "80"},
-        {"array_123", [](CBOROutput& o) { o.writeListStart(3); o.writeUInt8(1); o.writeUInt8(2); o.writeUInt8(3); },
+        {"array_empty",
+         [](CBOROutput& o) {
+             o.writeListStart(0);
+             o.writeListEnd();
+         },
+         "80"},
+        {"array_123",
+         [](CBOROutput& o) {
+             o.writeListStart(3);
+             o.writeUInt8(1);
+             o.writeUInt8(2);
+             o.writeUInt8(3);
+         },
          "83 01 02 03"},
         {"array_nested",
          [](CBOROutput& o) {
-             o.writeListStart(3); o.writeUInt8(1);
-             o.writeListStart(2); o.writeUInt8(2); o.writeUInt8(3);
-             o.writeListStart(2); o.writeUInt8(4); o.writeUInt8(5);
+             o.writeListStart(3);
+             o.writeUInt8(1);
+             o.writeListStart(2);
+             o.writeUInt8(2);
+             o.writeUInt8(3);
+             o.writeListStart(2);
+             o.writeUInt8(4);
+             o.writeUInt8(5);
          },
          "83 01 82 02 03 82 04 05"},
         {"array_25",
@@ -330,16 +393,34 @@ TEST(CBOROutput, Cbor2DecodesTheAppendixValues) {
          },
          "98 19 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 18 18 19"},
         {"map_empty", [](CBOROutput& o) { o.writeMapStart(0); }, "A0"},
-        {"map_ints", [](CBOROutput& o) { o.writeMapStart(2); o.writeUInt8(1); o.writeUInt8(2); o.writeUInt8(3); o.writeUInt8(4); },
+        {"map_ints",
+         [](CBOROutput& o) {
+             o.writeMapStart(2);
+             o.writeUInt8(1);
+             o.writeUInt8(2);
+             o.writeUInt8(3);
+             o.writeUInt8(4);
+         },
          "A2 01 02 03 04"},
         {"map_a1_b23",
          [](CBOROutput& o) {
-             o.writeMapStart(2); o.writeString("a"); o.writeUInt8(1);
-             o.writeString("b"); o.writeListStart(2); o.writeUInt8(2); o.writeUInt8(3);
+             o.writeMapStart(2);
+             o.writeString("a");
+             o.writeUInt8(1);
+             o.writeString("b");
+             o.writeListStart(2);
+             o.writeUInt8(2);
+             o.writeUInt8(3);
          },
          "A2 61 61 01 61 62 82 02 03"},
         {"array_a_map",
-         [](CBOROutput& o) { o.writeListStart(2); o.writeString("a"); o.writeMapStart(1); o.writeString("b"); o.writeString("c"); },
+         [](CBOROutput& o) {
+             o.writeListStart(2);
+             o.writeString("a");
+             o.writeMapStart(1);
+             o.writeString("b");
+             o.writeString("c");
+         },
          "82 61 61 A1 61 62 61 63"},
         {"map_five",
          [](CBOROutput& o) {
@@ -407,17 +488,42 @@ TEST(CBORInput, ReadsCbor2Encodings) {
         return v;
     };
     const std::map<std::string, Check> checks = {
-        {"uint_0", intIs(0)}, {"uint_1", intIs(1)}, {"uint_10", intIs(10)}, {"uint_23", intIs(23)},
-        {"uint_24", intIs(24)}, {"uint_25", intIs(25)}, {"uint_100", intIs(100)}, {"uint_1000", intIs(1000)},
-        {"uint_1000000", intIs(1000000)}, {"uint_1000000000000", uintIs(1000000000000ull)},
-        {"uint_max64", [](CBORInput& in) { EXPECT_EQ(in.header, 0x1B); EXPECT_EQ(in.readLength(), ~0ull); }},
-        {"nint_min64", [](CBORInput& in) { EXPECT_EQ(in.header, 0x3B); EXPECT_EQ(in.readLength(), ~0ull); }},
-        {"nint_-1", intIs(-1)}, {"nint_-10", intIs(-10)}, {"nint_-100", intIs(-100)}, {"nint_-1000", intIs(-1000)},
-        {"text_empty", textIs("")}, {"text_a", textIs("a")}, {"text_IETF", textIs("IETF")},
-        {"text_quote", textIs("\"\\")}, {"text_u_umlaut", textIs("\xc3\xbc")}, {"text_water", textIs("\xe6\xb0\xb4")},
+        {"uint_0", intIs(0)},
+        {"uint_1", intIs(1)},
+        {"uint_10", intIs(10)},
+        {"uint_23", intIs(23)},
+        {"uint_24", intIs(24)},
+        {"uint_25", intIs(25)},
+        {"uint_100", intIs(100)},
+        {"uint_1000", intIs(1000)},
+        {"uint_1000000", intIs(1000000)},
+        {"uint_1000000000000", uintIs(1000000000000ull)},
+        {"uint_max64",
+         [](CBORInput& in) {
+             EXPECT_EQ(in.header, 0x1B);
+             EXPECT_EQ(in.readLength(), ~0ull);
+         }},
+        {"nint_min64",
+         [](CBORInput& in) {
+             EXPECT_EQ(in.header, 0x3B);
+             EXPECT_EQ(in.readLength(), ~0ull);
+         }},
+        {"nint_-1", intIs(-1)},
+        {"nint_-10", intIs(-10)},
+        {"nint_-100", intIs(-100)},
+        {"nint_-1000", intIs(-1000)},
+        {"text_empty", textIs("")},
+        {"text_a", textIs("a")},
+        {"text_IETF", textIs("IETF")},
+        {"text_quote", textIs("\"\\")},
+        {"text_u_umlaut", textIs("\xc3\xbc")},
+        {"text_water", textIs("\xe6\xb0\xb4")},
         {"text_surrogates", textIs("\xf0\x90\x85\x91")},
         {"array_empty", [&](CBORInput& in) { EXPECT_TRUE(intList(in).empty()); }},
-        {"array_123", [&](CBORInput& in) { EXPECT_EQ(intList(in), (std::vector<int>{1, 2, 3})); }},
+        {"array_123",
+         [&](CBORInput& in) {
+             EXPECT_EQ(intList(in), (std::vector<int>{1, 2, 3}));
+         }},
         {"array_25",
          [&](CBORInput& in) {
              std::vector<int> v(25);
@@ -435,7 +541,11 @@ TEST(CBORInput, ReadsCbor2Encodings) {
              in.readHeader();
              EXPECT_EQ(intList(in), (std::vector<int>{4, 5}));
          }},
-        {"map_empty", [](CBORInput& in) { EXPECT_EQ(in.header, 0xA0); EXPECT_EQ(in.readLength(), 0u); }},
+        {"map_empty",
+         [](CBORInput& in) {
+             EXPECT_EQ(in.header, 0xA0);
+             EXPECT_EQ(in.readLength(), 0u);
+         }},
         {"map_ints",
          [](CBORInput& in) {
              ASSERT_EQ(in.header & 0xE0, 0xA0);
@@ -463,8 +573,14 @@ TEST(CBORInput, ReadsCbor2Encodings) {
         // The rest is passed over as a reader does with keys it does not know.
         {"array_a_map", [](CBORInput& in) { in.skipItem(); }},
         {"map_five", [](CBORInput& in) { in.skipItem(); }},
-        {"bytes_01020304", [](CBORInput& in) { EXPECT_EQ(in.readString(), ""); in.skipItem(); }},
-        {"false", headerIs(0xF4)}, {"true", headerIs(0xF5)}, {"null", headerIs(0xF6)},
+        {"bytes_01020304",
+         [](CBORInput& in) {
+             EXPECT_EQ(in.readString(), "");
+             in.skipItem();
+         }},
+        {"false", headerIs(0xF4)},
+        {"true", headerIs(0xF5)},
+        {"null", headerIs(0xF6)},
         {"float_100000.0", [](CBORInput& in) { EXPECT_EQ(in.readFloat(), 100000.0f); }},
         {"float_max", [](CBORInput& in) { EXPECT_EQ(in.readFloat(), std::numeric_limits<float>::max()); }},
         {"double_1.1",
@@ -553,8 +669,13 @@ TEST(CBORInput, LengthFloatAndStringDecoders) {
         unsigned long long value;
         long long length;
     } lengths[] = {
-        {"97", 23, 1}, {"B8 18", 24, 2}, {"B9 01 00", 256, 3}, {"9A 00 01 00 00", 65536, 5},
-        {"7B 00 00 00 01 00 00 00 00", 4294967296ull, 9}, {"9F", 0, 1}, {"5C", 0, 1},
+        {"97", 23, 1},
+        {"B8 18", 24, 2},
+        {"B9 01 00", 256, 3},
+        {"9A 00 01 00 00", 65536, 5},
+        {"7B 00 00 00 01 00 00 00 00", 4294967296ull, 9},
+        {"9F", 0, 1},
+        {"5C", 0, 1},
     };
     for (const LengthCase& c : lengths) {
         unsigned long long v = 99;
@@ -567,8 +688,11 @@ TEST(CBORInput, LengthFloatAndStringDecoders) {
         float value;
         long long length;
     } floats[] = {
-        {"FA 3F 80 00 00", 1.0f, 5}, {"FA C0 80 00 00", -4.0f, 5},
-        {"FB 3F F0 00 00 00 00 00 00", 0.0f, 1}, {"F9 3C 00", 0.0f, 1}, {"01", 0.0f, 1},
+        {"FA 3F 80 00 00", 1.0f, 5},
+        {"FA C0 80 00 00", -4.0f, 5},
+        {"FB 3F F0 00 00 00 00 00 00", 0.0f, 1},
+        {"F9 3C 00", 0.0f, 1},
+        {"01", 0.0f, 1},
     };
     for (const FloatCase& c : floats) {
         float v = 99;
@@ -581,8 +705,8 @@ TEST(CBORInput, LengthFloatAndStringDecoders) {
         std::string value;
         long long length;
     } strings[] = {
-        {"60", "", 1}, {"62 C3 BC", "\xc3\xbc", 3}, {"63 61 00 62", "a", 4},
-        {"A1 61 61", "", 1}, {"42 61 62", "", 1}, {"7F 61 61", "", 1},
+        {"60", "", 1},       {"62 C3 BC", "\xc3\xbc", 3}, {"63 61 00 62", "a", 4},
+        {"A1 61 61", "", 1}, {"42 61 62", "", 1},         {"7F 61 61", "", 1},
     };
     for (const StringCase& c : strings) {
         std::string v = "?";

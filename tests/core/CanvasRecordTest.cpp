@@ -112,7 +112,8 @@ TEST(CanvasRecord, AwkwardLabelsReadBackUnchanged) {
         "\\lead",
         "trail\\",
         "one\\slash",
-        "Ctrl\x1f" "e",
+        "Ctrl\x1f"
+        "e",
         "G",
         "",
         "} GROUP:{ TEXT:{ }",

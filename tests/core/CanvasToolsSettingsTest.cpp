@@ -109,8 +109,11 @@ TEST(CanvasToolsSettings, SnapTo45Degrees) {
     struct Case {
         G3D::Vector2 drag;
         float angle;
-    } cases[] = {{{10, 3}, 0}, {{-5, -5}, -0.75f * 3.14159265f}, {{1, 10}, 0.5f * 3.14159265f},
-                 {{-10, 1}, 3.14159265f}, {{4, 4.5f}, 0.25f * 3.14159265f}};
+    } cases[] = {{{10, 3}, 0},
+                 {{-5, -5}, -0.75f * 3.14159265f},
+                 {{1, 10}, 0.5f * 3.14159265f},
+                 {{-10, 1}, 3.14159265f},
+                 {{4, 4.5f}, 0.25f * 3.14159265f}};
     for (const Case& c : cases) {
         const G3D::Vector2 r = CanvasToolsSettings::snapVectorTo45Degree(start, start + c.drag);
         const G3D::Vector2 d = r - start;

@@ -80,8 +80,7 @@ TEST(ColorSwatches, SaveAndLoadRoundTrip) {
         EXPECT_EQ(back.colors()[i]->label(), s.colors()[i]->label());
         EXPECT_NE(back.colors()[i]->uuid(), s.colors()[i]->uuid());
         EXPECT_EQ(back.colors()[i]->uuid().size(), 38u);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(back.colors()[i]->color()[c], s.colors()[i]->color()[c], 1.0 / 65535);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(back.colors()[i]->color()[c], s.colors()[i]->color()[c], 1.0 / 65535);
     }
     ASSERT_TRUE(back.load(path, error, true));
     EXPECT_EQ(back.colors().size(), 4u);
@@ -121,11 +120,21 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
     junkVersion.insert(junkVersion.end(), v1only.begin(), v1only.end());
 
     const Case cases[] = {
-        {"version 1 only", v1only, {"Red: 0.50, Green: 0.25, Blue: 0.00"}, {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
-        {"version 2 replaces version 1", both, {"One", "Two", "Three"}, {G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1)}},
-        {"colour spaces", spaces, {"Cyan", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
+        {"version 1 only",
+         v1only,
+         {"Red: 0.50, Green: 0.25, Blue: 0.00"},
+         {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
+        {"version 2 replaces version 1",
+         both,
+         {"One", "Two", "Three"},
+         {G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1)}},
+        {"colour spaces",
+         spaces,
+         {"Cyan", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
          {G3D::Color3(0, 1, 1), G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
-        {"a stray version word is passed over", junkVersion, {"Red: 0.50, Green: 0.25, Blue: 0.00"},
+        {"a stray version word is passed over",
+         junkVersion,
+         {"Red: 0.50, Green: 0.25, Blue: 0.00"},
          {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
     };
     for (const Case& c : cases) {

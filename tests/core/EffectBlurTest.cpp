@@ -38,7 +38,8 @@ TEST(GaussianBlur, KernelIsATent) {
     struct Case {
         float radius;
         std::vector<int32_t> weights;
-    } cases[] = {{0.5f, {16, 32, 16}}, {1.0f, {16, 32, 16}}, {2.0f, {16, 32, 48, 32, 16}}, {1.01f, {16, 32, 48, 32, 16}}};
+    } cases[] = {
+        {0.5f, {16, 32, 16}}, {1.0f, {16, 32, 16}}, {2.0f, {16, 32, 48, 32, 16}}, {1.01f, {16, 32, 48, 32, 16}}};
     for (const Case& c : cases) {
         EffectGaussianBlur e(c.radius, std::make_shared<Layer>(), std::make_shared<Layer>(), nullptr);
         e.init();
@@ -57,8 +58,9 @@ TEST(GaussianBlur, MatchesTheWeightedMeanEverywhere) {
         for (int y = -60; y < 90; ++y)
             for (int x = 70; x < 200; ++x)
                 if (rng.integer(0, 3) != 0)
-                    put(*src, x, y, {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)),
-                                     uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 3) == 0 ? 0 : rng.integer(1, 255))});
+                    put(*src, x, y,
+                        {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)),
+                         uint8_t(rng.integer(0, 3) == 0 ? 0 : rng.integer(1, 255))});
         src->generateBoundingBox();
         auto dst = std::make_shared<Layer>();
         EffectGaussianBlur(float(r), src, dst, nullptr).process();
@@ -106,10 +108,10 @@ TEST(GaussianBlur, NoRadiusWritesNothingButStillMasks) {
     put(*dst, 205, 5, {9, 9, 9, 255});
     put(*dst, 215, 5, {9, 9, 9, 255});
     EffectGaussianBlur(-1, far, dst, mask).process();
-    EXPECT_EQ(at(*dst, 5, 5), (Pixel{0, 0, 0, 0}));  // no mask tile: cleared
+    EXPECT_EQ(at(*dst, 5, 5), (Pixel{0, 0, 0, 0})); // no mask tile: cleared
     EXPECT_TRUE(dst->getTile(0, 0)->empty);
-    EXPECT_EQ(at(*dst, 205, 5), (Pixel{9, 9, 9, 255}));  // under the mask: kept
-    EXPECT_EQ(at(*dst, 215, 5)[3], 0);                   // beside it: cleared
+    EXPECT_EQ(at(*dst, 205, 5), (Pixel{9, 9, 9, 255})); // under the mask: kept
+    EXPECT_EQ(at(*dst, 215, 5)[3], 0);                  // beside it: cleared
 }
 
 TEST(GaussianBlur, LargeRadiusReachesTwoRingsOfTiles) {
@@ -127,7 +129,7 @@ TEST(GaussianBlur, LargeRadiusReachesTwoRingsOfTiles) {
 TEST(MotionBlur, SpreadsAlongTheAngleOnly) {
     struct Case {
         float angle;
-        int dx, dy;  // a direction along the line
+        int dx, dy; // a direction along the line
     } cases[] = {{0, 1, 0}, {90, 0, 1}, {180, 1, 0}};
     for (const Case& c : cases) {
         auto src = std::make_shared<Layer>();
@@ -192,7 +194,7 @@ TEST(RadialBlur, NeutralSettings) {
 
 TEST(RadialBlur, ZoomKeepsTheCentreAndDarkensEdges) {
     auto src = filled(0, 0, 200, 200, {200, 100, 50, 255});
-    for (int i = 0; i < 200; ++i) put(*src, i, 45, {0, 0, 0, 0});  // a transparent line inside the box
+    for (int i = 0; i < 200; ++i) put(*src, i, 45, {0, 0, 0, 0}); // a transparent line inside the box
     auto dst = std::make_shared<Layer>();
     EffectRadialBlur(30, 0, 0, 0, src, dst, nullptr).process();
     EXPECT_EQ(at(*dst, 100, 100), (Pixel{200, 100, 50, 255}));

@@ -64,7 +64,7 @@ TEST(EffectFramework, ReachGrowsByWholeRings) {
 
 TEST(EffectFramework, EmptyTilesAreNoKeysButCanBeReachedAsNeighbours) {
     auto src = oneTile(0, 0);
-    src->getTileCreateIfNull(5, 5);  // exists, flagged empty
+    src->getTileCreateIfNull(5, 5); // exists, flagged empty
     ProbeEffect e(src, std::make_shared<Layer>(), nullptr, 0);
     EXPECT_EQ(e.grown(src, 0), (std::set<std::pair<int, int>>{{0, 0}}));
     src->getTileCreateIfNull(1, 1);
@@ -128,7 +128,7 @@ TEST(EffectFramework, NewDestinationTilesAreTransparentWhereNotWritten) {
             e.cleanup();
         }
         ASSERT_EQ(dst->tileCount(), 2);
-        EXPECT_TRUE(tileAllZero(*dst->getTile(2, 0))) << whole;  // only a transparent pixel there
+        EXPECT_TRUE(tileAllZero(*dst->getTile(2, 0))) << whole; // only a transparent pixel there
         Pixel written = at(*dst, 5, 5);
         put(*dst, 5, 5, {0, 0, 0, 0});
         EXPECT_TRUE(tileAllZero(*dst->getTile(0, 0))) << whole;
@@ -153,14 +153,14 @@ TEST(EffectFramework, MaskLimitsTheResult) {
     auto mask = std::make_shared<Layer>();
     put(*mask, 10, 10, {0, 0, 0, 255});
     put(*mask, 11, 10, {0, 0, 0, 128});  // partial: alpha scaled, colour kept
-    put(*mask, 300, 10, {0, 0, 0, 255});  // widens the box over tile (1, 0), where the mask has no tile
+    put(*mask, 300, 10, {0, 0, 0, 255}); // widens the box over tile (1, 0), where the mask has no tile
     auto dst = std::make_shared<Layer>();
     EffectInvert e(src, dst, mask, G3D::Rect2D::empty(), false);
     // The box is the mask's: only pixels inside it are processed.
     e.process();
     EXPECT_EQ(at(*dst, 10, 10), (Pixel{55, 155, 205, 255}));
     EXPECT_EQ(at(*dst, 11, 10), (Pixel{55, 155, 205, uint8_t((255 * 128) >> 8)}));
-    EXPECT_EQ(at(*dst, 12, 10)[3], 0);  // mask alpha 0
+    EXPECT_EQ(at(*dst, 12, 10)[3], 0); // mask alpha 0
     EXPECT_EQ(at(*dst, 12, 50)[3], 0);
     ASSERT_TRUE(dst->getTile(1, 0));
     EXPECT_TRUE(tileAllZero(*dst->getTile(1, 0)));
@@ -196,7 +196,8 @@ TEST(EffectFramework, CompositedPreviewTile) {
 
     // Without a mask it is processTile alone.
     auto plain = std::make_shared<Layer>(), comped = std::make_shared<Layer>();
-    EffectInvert a(src, plain, nullptr, G3D::Rect2D::empty(), false), b(src, comped, nullptr, G3D::Rect2D::empty(), false);
+    EffectInvert a(src, plain, nullptr, G3D::Rect2D::empty(), false),
+        b(src, comped, nullptr, G3D::Rect2D::empty(), false);
     a.init();
     b.init();
     a.processTile(0, 0);
@@ -242,8 +243,8 @@ TEST(ColourEffects, BrightnessAndContrast) {
         float brightness, contrast;
         Pixel expected;
     } cases[] = {
-        {{10, 20, 30, 77}, 0, 0, {10, 20, 30, 77}},           // neutral keeps pixel and alpha
-        {{10, 20, 30, 255}, 0.9f, -0.5f, {10, 20, 30, 255}},  // values truncate to 0
+        {{10, 20, 30, 77}, 0, 0, {10, 20, 30, 77}},          // neutral keeps pixel and alpha
+        {{10, 20, 30, 255}, 0.9f, -0.5f, {10, 20, 30, 255}}, // values truncate to 0
         {{10, 20, 30, 255}, 50, 0, {60, 70, 80, 255}},
         {{250, 5, 128, 255}, 20, 0, {255, 25, 148, 255}},     // clamped
         {{128, 128, 128, 255}, 0, 100, {255, 255, 255, 255}}, // threshold at I >= 128
@@ -274,13 +275,13 @@ TEST(ColourEffects, HueSaturationLightness) {
         float hue, saturation, lightness;
         Pixel expected;
     } cases[] = {
-        {{10, 200, 30, 99}, 0, 100, 0, {10, 200, 30, 99}},     // neutral
-        {{255, 0, 0, 255}, 0, 0, 0, {76, 76, 76, 255}},        // saturation 0: grey at intensity
-        {{127, 127, 127, 255}, 360, 100, 0, {124, 124, 124, 255}},  // whole percent: 49 % of 255
+        {{10, 200, 30, 99}, 0, 100, 0, {10, 200, 30, 99}},         // neutral
+        {{255, 0, 0, 255}, 0, 0, 0, {76, 76, 76, 255}},            // saturation 0: grey at intensity
+        {{127, 127, 127, 255}, 360, 100, 0, {124, 124, 124, 255}}, // whole percent: 49 % of 255
         {{255, 0, 0, 255}, 360, 100, 0, {255, 0, 0, 255}},
         {{255, 0, 0, 255}, 120, 100, 0, {0, 255, 0, 255}},
         {{255, 0, 0, 255}, -120, 100, 0, {0, 0, 255, 255}},
-        {{0, 0, 0, 255}, 0, 100, 100, {254, 254, 254, 255}},   // lightness 100 stops at 254
+        {{0, 0, 0, 255}, 0, 100, 100, {254, 254, 254, 255}}, // lightness 100 stops at 254
         {{200, 100, 50, 255}, 0, 100, -100, {0, 0, 0, 255}},
         // saturation 200 is factor 4096: I = 94, 94 + 4 * (100 - 94) = 118, ...
         {{100, 95, 80, 255}, 0, 200, 0, {118, 98, 38, 255}},
@@ -314,13 +315,15 @@ TEST(ColourEffects, LevelsTable) {
     EXPECT_EQ(bright.table()[0], 0);
     EXPECT_EQ(bright.table()[255], 255);
 
-    EXPECT_EQ(runOn({10, 128, 250, 40}, [](auto s, auto d) { return EffectLevels(0, 0.5f, 0.5f, 0, 1, s, d, nullptr); }),
-              (Pixel{20, 255, 255, 40}));
+    EXPECT_EQ(
+        runOn({10, 128, 250, 40}, [](auto s, auto d) { return EffectLevels(0, 0.5f, 0.5f, 0, 1, s, d, nullptr); }),
+        (Pixel{20, 255, 255, 40}));
 }
 
 TEST(ColourEffects, InvertTwiceRestoresVisiblePixels) {
     auto src = std::make_shared<Layer>();
-    for (int i = 0; i < 300; ++i) put(*src, i, i / 2, {uint8_t(i), uint8_t(i * 7), uint8_t(255 - i), uint8_t(1 + i % 255)});
+    for (int i = 0; i < 300; ++i)
+        put(*src, i, i / 2, {uint8_t(i), uint8_t(i * 7), uint8_t(255 - i), uint8_t(1 + i % 255)});
     src->generateBoundingBox();
     auto once = std::make_shared<Layer>(), twice = std::make_shared<Layer>();
     EffectInvert(src, once, nullptr, G3D::Rect2D::empty(), false).process();
@@ -330,7 +333,7 @@ TEST(ColourEffects, InvertTwiceRestoresVisiblePixels) {
 
 TEST(ColourEffects, InvertInMaskModeSelectsWhereTheQuickMaskHasNoTile) {
     auto quick = std::make_shared<Layer>();
-    put(*quick, 5, 5, {255, 0, 0, 255});  // selected pixel in tile (0, 0)
+    put(*quick, 5, 5, {255, 0, 0, 255}); // selected pixel in tile (0, 0)
     auto out = std::make_shared<Layer>();
     const G3D::Rect2D rect = G3D::Rect2D::xyxy(0, 0, 200, 100);
     EffectInvert(quick, out, nullptr, rect, true).process();
@@ -339,7 +342,7 @@ TEST(ColourEffects, InvertInMaskModeSelectsWhereTheQuickMaskHasNoTile) {
     EXPECT_EQ(at(*out, 150, 50), (Pixel{255, 0, 0, 255})); // no quick-mask tile: selected
     EXPECT_EQ(at(*out, 150, 100), (Pixel{0, 0, 0, 0}));    // outside the rectangle
     EXPECT_EQ(at(*out, 200, 50), (Pixel{0, 0, 0, 0}));
-    EXPECT_FALSE(quick->getTile(1, 0));                    // the source is only read
+    EXPECT_FALSE(quick->getTile(1, 0)); // the source is only read
 }
 
 TEST(ColourEffects, TilesRunInParallelWithTheSameResult) {
@@ -356,7 +359,8 @@ TEST(ColourEffects, TilesRunInParallelWithTheSameResult) {
     for (int k : keys) e.processTile(TileUtils::keyX(k), TileUtils::keyY(k));
     e.cleanup();
     for (int k : keys) {
-        auto ta = a->getTile(TileUtils::keyX(k), TileUtils::keyY(k)), tb = b->getTile(TileUtils::keyX(k), TileUtils::keyY(k));
+        auto ta = a->getTile(TileUtils::keyX(k), TileUtils::keyY(k)),
+             tb = b->getTile(TileUtils::keyX(k), TileUtils::keyY(k));
         ASSERT_EQ(std::memcmp(ta->pixels, tb->pixels, 128 * 128 * 4), 0);
     }
 }

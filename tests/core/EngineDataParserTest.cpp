@@ -69,9 +69,9 @@ TEST_F(EngineDataParserTest, ValueConversions) {
         bool asBool;
     };
     const Case cases[] = {
-        {"12", 12, 12.0f, false},          {"1.0", 1, 1.0f, false},   {".5", 0, 0.5f, false},
-        {"1e3", 1, 1000.0f, false},        {"true", 0, 0.0f, true},   {"True", 0, 0.0f, false},
-        {"x7", 0, 0.0f, false},            {"-3", -3, -3.0f, false},  {"99999999999", INT32_MAX, 99999999999.0f, false},
+        {"12", 12, 12.0f, false},   {"1.0", 1, 1.0f, false},  {".5", 0, 0.5f, false},
+        {"1e3", 1, 1000.0f, false}, {"true", 0, 0.0f, true},  {"True", 0, 0.0f, false},
+        {"x7", 0, 0.0f, false},     {"-3", -3, -3.0f, false}, {"99999999999", INT32_MAX, 99999999999.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,13 +94,10 @@ TEST_F(EngineDataParserTest, ToFloatsNeedsATrailingSpaceAndSkipsLetters) {
     struct Case {
         const char* text;
         int n;
-        std::vector<float> expected;  // 7 marks an untouched entry
+        std::vector<float> expected; // 7 marks an untouched entry
     };
     const Case cases[] = {
-        {"[ 1.0 0.0 1.0 ]", 3, {1, 0, 1}},
-        {"[ 1.0 0.0 ]", 3, {1, 0, 7}},
-        {"1e3 ", 1, {13}},
-        {"1 2", 2, {1, 7}},
+        {"[ 1.0 0.0 1.0 ]", 3, {1, 0, 1}}, {"[ 1.0 0.0 ]", 3, {1, 0, 7}}, {"1e3 ", 1, {13}}, {"1 2", 2, {1, 7}},
         {"1 2 3 4 ", 2, {1, 2}},
     };
     for (const Case& c : cases) {
@@ -134,7 +131,7 @@ TEST_F(EngineDataParserTest, InlineArrayTokens) {
     // A key with a space in it is not possible; "/A" reads the rest of its line.
     EXPECT_EQ(root["A"].text, "/LengthArray [ 12 5 ]");
     const auto& last = root["LastArray"].array;
-    ASSERT_EQ(last.size(), 1u);  // the token glued to ']' is not taken
+    ASSERT_EQ(last.size(), 1u); // the token glued to ']' is not taken
     EXPECT_EQ(last[0].text, "12");
 }
 
@@ -157,8 +154,8 @@ TEST_F(EngineDataParserTest, RepeatedKeyKeepsTheLaterValueAndKeysSortBytewise) {
     for (const auto& [k, v] : root) {
         keys.push_back(k);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"AntiAlias", "Editor", "GridInfo", "ParagraphRun", "Rendered",
-                                              "StyleRun", "UseFractionalGlyphWidths"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"AntiAlias", "Editor", "GridInfo", "ParagraphRun", "Rendered", "StyleRun",
+                                              "UseFractionalGlyphWidths"}));
 }
 
 TEST_F(EngineDataParserTest, Utf16Strings) {
@@ -167,7 +164,12 @@ TEST_F(EngineDataParserTest, Utf16Strings) {
         std::string token;
         std::string expected;
     };
-    const std::string esc = std::string("(\xFE\xFF", 3) + std::string("\x00" "a" "\x00\\)" "\x00" "b)", 8);
+    const std::string esc = std::string("(\xFE\xFF", 3) + std::string("\x00"
+                                                                      "a"
+                                                                      "\x00\\)"
+                                                                      "\x00"
+                                                                      "b)",
+                                                                      8);
     const Case cases[] = {
         {"escaped paren", esc, "a)b"},
         {"trailing CR dropped", utf16Token({'H', 'i', 0x0D}), "Hi"},
@@ -259,4 +261,4 @@ TEST_F(EngineDataParserTest, DumpWritesTheTree) {
     EXPECT_EQ(log.str(), "EMPTY\n");
 }
 
-}  // namespace
+} // namespace

@@ -62,4 +62,4 @@ TEST(EngineDataWriterTest, ParserReadsWhatItWrites) {
     EXPECT_EQ(root["RunLengthArray"].array[1].toInt(), 22);
 }
 
-}  // namespace
+} // namespace

@@ -99,7 +99,7 @@ TEST(FloodFill, LongRunsAcrossTilesWithOneFillObject) {
                 put(*src, x, y, {0, 0, 0, 255});
             else if ((x * 7 + y * 13) % 29 == 0)
                 put(*src, x, y, {110, 160, 190, 255});
-            else if (x < 250)  // the rest has no tiles: transparent
+            else if (x < 250) // the rest has no tiles: transparent
                 put(*src, x, y, {100, 150, 200, 255});
         }
     LayerUtils::FloodFill f;
@@ -121,14 +121,14 @@ TEST(FloodFill, LongRunsAcrossTilesWithOneFillObject) {
 
 TEST(FloodFill, TransparentPixelsAreAlikeAndMissingTilesAreTransparent) {
     auto src = std::make_shared<Layer>();
-    put(*src, 5, 5, {255, 255, 255, 0});  // invisible white
+    put(*src, 5, 5, {255, 255, 255, 0}); // invisible white
     put(*src, 6, 5, {0, 0, 0, 0});
-    put(*src, 200, 5, {40, 40, 40, 3});   // faint: within 3 of transparent black
+    put(*src, 200, 5, {40, 40, 40, 3}); // faint: within 3 of transparent black
     auto target = std::make_shared<Layer>();
     const G3D::Rect2D bounds = G3D::Rect2D::xyxy(0, 0, 256, 10);
     fill(src, target, bounds, 0, 5, 5);
     EXPECT_TRUE(painted(*target, 6, 5));
-    EXPECT_TRUE(painted(*target, 150, 9));  // no source tile there
+    EXPECT_TRUE(painted(*target, 150, 9)); // no source tile there
     EXPECT_FALSE(painted(*target, 200, 5));
     target = std::make_shared<Layer>();
     fill(src, target, bounds, 3.0f / 255.0f + 0.0001f, 150, 9);
@@ -152,16 +152,16 @@ TEST(FloodFill, BoundsHoldTheRegion) {
     struct Case {
         G3D::Rect2D bounds;
         int sx, sy;
-        int x0, y0, x1, y1;  // expected painted rectangle; empty when x1 <= x0
+        int x0, y0, x1, y1; // expected painted rectangle; empty when x1 <= x0
     } cases[] = {
-        {G3D::Rect2D::xyxy(10, 20, 30, 25), 15, 22, 10, 20, 30, 25},     // edges included
-        {G3D::Rect2D::xyxy(10.9f, 20.9f, 30.9f, 25.9f), 15, 22, 10, 20, 30, 25},  // truncated
-        {G3D::Rect2D::xyxy(-10.9f, -5, 3, 2), -10, -5, -10, -5, 3, 2},   // toward zero
-        {G3D::Rect2D::xyxy(10, 20, 30, 25), 30, 22, 0, 0, 0, 0},         // seed on the exclusive edge
-        {G3D::Rect2D::xyxy(10, 20, 30, 25), -5000, 22, 0, 0, 0, 0},      // seed far outside
-        {G3D::Rect2D::xyxy(10, 20, 10, 25), 10, 22, 0, 0, 0, 0},         // no width
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), 15, 22, 10, 20, 30, 25},             // edges included
+        {G3D::Rect2D::xyxy(10.9f, 20.9f, 30.9f, 25.9f), 15, 22, 10, 20, 30, 25}, // truncated
+        {G3D::Rect2D::xyxy(-10.9f, -5, 3, 2), -10, -5, -10, -5, 3, 2},           // toward zero
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), 30, 22, 0, 0, 0, 0},                 // seed on the exclusive edge
+        {G3D::Rect2D::xyxy(10, 20, 30, 25), -5000, 22, 0, 0, 0, 0},              // seed far outside
+        {G3D::Rect2D::xyxy(10, 20, 10, 25), 10, 22, 0, 0, 0, 0},                 // no width
         {G3D::Rect2D::empty(), 0, 0, 0, 0, 0, 0},
-        {G3D::Rect2D::inf(), 0, 0, 0, 0, 0, 0},                           // no buffer that large
+        {G3D::Rect2D::inf(), 0, 0, 0, 0, 0, 0}, // no buffer that large
     };
     for (const Case& c : cases) {
         auto target = std::make_shared<Layer>();
@@ -186,8 +186,8 @@ TEST(FloodFill, PaintsThroughAMask) {
     put(*target, 3, 0, {0, 0, 200, 255});
     const int stampBefore = target->tileStampCounter();
     fill(src, target, G3D::Rect2D::xyxy(0, 0, 300, 1), 0, 0, 0, mask, G3D::Color3(1.0f, 200.0f / 255.0f, 0.0f));
-    EXPECT_EQ(at(*target, 0, 0), (Pixel{0, 0, 0, 0}));        // mask alpha 0: untouched
-    EXPECT_EQ(at(*target, 1, 0), (Pixel{254, 200, 0, 128}));  // 255 -> 254, 200 stays
+    EXPECT_EQ(at(*target, 0, 0), (Pixel{0, 0, 0, 0}));       // mask alpha 0: untouched
+    EXPECT_EQ(at(*target, 1, 0), (Pixel{254, 200, 0, 128})); // 255 -> 254, 200 stays
     EXPECT_EQ(at(*target, 2, 0), (Pixel{255, 200, 0, 255}));
     // Half the fill over an opaque blue pixel.
     const Pixel mixed = at(*target, 3, 0);

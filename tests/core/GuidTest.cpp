@@ -64,7 +64,7 @@ TEST(Guid, ParsingRules) {
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"AB-cd", {0xAB, 0xCD}},
-        {"abc", {0xAB}},  // a trailing half byte is dropped
+        {"abc", {0xAB}}, // a trailing half byte is dropped
         {"", {}},
         {"zz9-", {0x00}}, // non-hex counts as 0, only "-" is skipped
         {"00112233-4455-6677-8899-aabbccddeeff",

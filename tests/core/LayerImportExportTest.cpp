@@ -62,7 +62,7 @@ TEST(LayerPixels, SetPixelsAtTheOrigin) {
     EXPECT_EQ(l.tileCount(), 6);
     for (int tx = 0; tx < 3; ++tx)
         for (int ty = 0; ty < 2; ++ty) EXPECT_FALSE(l.getTile(tx, ty)->empty);
-    EXPECT_EQ(at(l, 299, 199), sourcePixel(299, 199));  // 44 pixels into the last column, 72 rows into the last row
+    EXPECT_EQ(at(l, 299, 199), sourcePixel(299, 199)); // 44 pixels into the last column, 72 rows into the last row
     EXPECT_EQ(at(l, 256, 128), sourcePixel(256, 128));
     EXPECT_EQ(at(l, 300, 199), (Pixel{0, 0, 0, 0}));
     EXPECT_EQ(at(l, 299, 200), (Pixel{0, 0, 0, 0}));
@@ -85,7 +85,7 @@ TEST(LayerPixels, SetPixelsAnywhere) {
     n.setPixels(block.data(), -200, -130, 300, 3);
     EXPECT_EQ(at(n, -200, -130), sourcePixel(0, 0));
     EXPECT_EQ(at(n, 99, -128), sourcePixel(299, 2));
-    EXPECT_EQ(n.tileCount(), 6);  // columns -2..0, rows -2..-1
+    EXPECT_EQ(n.tileCount(), 6); // columns -2..0, rows -2..-1
 
     // Pixels no tile key can name are dropped, not wrapped onto others.
     Layer far;
@@ -108,7 +108,7 @@ TEST(LayerPixels, SetPixelsFromPlanes) {
 TEST(LayerPixels, FreeImageRoundTripKeepsColoursAndRows) {
     fipImage image(FIT_BITMAP, 256, 256, 32);
     for (unsigned y = 0; y < 256; ++y) {
-        uint8_t* line = image.getScanLine(y);  // bottom row first
+        uint8_t* line = image.getScanLine(y); // bottom row first
         for (unsigned x = 0; x < 256; ++x) {
             line[x * 4 + FI_RGBA_RED] = uint8_t(x);
             line[x * 4 + FI_RGBA_GREEN] = uint8_t(255 - y);
@@ -117,7 +117,7 @@ TEST(LayerPixels, FreeImageRoundTripKeepsColoursAndRows) {
         }
     }
     Layer l;
-    put(l, 1000, 1000, {1, 1, 1, 1});  // replaced
+    put(l, 1000, 1000, {1, 1, 1, 1}); // replaced
     l.fromFreeImage(&image);
     EXPECT_EQ(l.tileCount(), 4);
     EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(0, 0, 256, 256));
@@ -147,14 +147,15 @@ TEST(LayerPixels, ToFreeImageOnWhite) {
     Layer l;
     put(l, 0, 0, {0, 0, 0, 128});
     put(l, 2, 0, {10, 20, 30, 255});
-    put(l, 0, 200, {0, 0, 0, 255});  // row 200 lies in another tile; (1, 0) and (0..2, 1..199) are transparent or missing
+    put(l, 0, 200,
+        {0, 0, 0, 255}); // row 200 lies in another tile; (1, 0) and (0..2, 1..199) are transparent or missing
     l.generateBoundingBox();
     std::unique_ptr<fipImage> img(l.toFreeImage(false));
     ASSERT_TRUE(img->isValid());
     EXPECT_EQ(img->getBitsPerPixel(), 24u);
     EXPECT_EQ(img->getHeight(), 201u);
     const uint8_t* top = img->getScanLine(200);
-    EXPECT_EQ(top[FI_RGBA_RED], 126);  // (int)(255 * (1 - 128 * 0.003921569))
+    EXPECT_EQ(top[FI_RGBA_RED], 126); // (int)(255 * (1 - 128 * 0.003921569))
     EXPECT_EQ(top[3 + FI_RGBA_RED], 255);
     EXPECT_EQ(top[6 + FI_RGBA_RED], 10);
     EXPECT_EQ(top[6 + FI_RGBA_BLUE], 30);
@@ -170,7 +171,9 @@ TEST(LayerPixels, ImageFilesKeepTheirColours) {
     const std::string png = dir("red.png");
     // Pure red with one green pixel top-left: catches swapped channels and flipped rows.
     ASSERT_EQ(python("from PIL import Image; im = Image.new('RGBA', (130, 3), (255, 0, 0, 255)); "
-                     "im.putpixel((0, 0), (0, 255, 0, 255)); im.save('" + png + "')"), "");
+                     "im.putpixel((0, 0), (0, 255, 0, 255)); im.save('" +
+                     png + "')"),
+              "");
     Layer l;
     ASSERT_TRUE(l.importImageFile(png));
     EXPECT_EQ(l.boundingBox(), G3D::Rect2D::xyxy(0, 0, 130, 3));
@@ -181,10 +184,12 @@ TEST(LayerPixels, ImageFilesKeepTheirColours) {
     put(l, 5, 1, {0, 0, 255, 128});
     ASSERT_TRUE(l.saveImage(out, true));
     ASSERT_TRUE(l.saveImage(flat, false));
-    EXPECT_EQ(python("from PIL import Image; im = Image.open('" + out + "'); print(im.mode, im.size, "
+    EXPECT_EQ(python("from PIL import Image; im = Image.open('" + out +
+                     "'); print(im.mode, im.size, "
                      "im.getpixel((0, 0)), im.getpixel((129, 2)), im.getpixel((5, 1)))"),
               "RGBA (130, 3) (0, 255, 0, 255) (255, 0, 0, 255) (0, 0, 255, 128)\n");
-    EXPECT_EQ(python("from PIL import Image; im = Image.open('" + flat + "'); print(im.mode, im.getpixel((129, 2)), "
+    EXPECT_EQ(python("from PIL import Image; im = Image.open('" + flat +
+                     "'); print(im.mode, im.getpixel((129, 2)), "
                      "im.getpixel((5, 1)))"),
               "RGB (255, 0, 0) (126, 126, 255)\n");
 }
@@ -196,9 +201,7 @@ TEST(LayerPixels, ImportAndSaveFailures) {
     l.generateBoundingBox();
     EXPECT_FALSE(l.importImageFile(""));
     EXPECT_FALSE(l.importImageFile(dir("missing.png")));
-    {
-        std::ofstream(dir("junk.png")) << "not an image";
-    }
+    { std::ofstream(dir("junk.png")) << "not an image"; }
     EXPECT_FALSE(l.importImageFile(dir("junk.png")));
     EXPECT_EQ(l.tileCount(), 1);
     EXPECT_EQ(at(l, 3, 3), (Pixel{1, 2, 3, 4}));
@@ -206,7 +209,7 @@ TEST(LayerPixels, ImportAndSaveFailures) {
 
     EXPECT_FALSE(l.saveImage(dir("layer.nosuchformat"), true));
     EXPECT_FALSE(fs::exists(dir("layer.nosuchformat")));
-    EXPECT_FALSE(l.saveImage(dir("layer.jpg"), true));  // JPEG has no 32-bit form
+    EXPECT_FALSE(l.saveImage(dir("layer.jpg"), true)); // JPEG has no 32-bit form
     EXPECT_TRUE(l.saveImage(dir("layer.jpg"), false));
     Layer empty;
     EXPECT_FALSE(empty.saveImage(dir("empty.png"), true));
@@ -221,7 +224,7 @@ TEST(LayerPixels, CutAndCopyUnderAMask) {
     for (const Case& c : cases) {
         auto src = std::make_shared<Layer>();
         put(*src, 130, 5, {9, 8, 7, c.sourceAlpha});
-        put(*src, 0, 0, {1, 1, 1, 255});  // outside the mask's tiles
+        put(*src, 0, 0, {1, 1, 1, 255}); // outside the mask's tiles
         src->generateBoundingBox();
         auto mask = std::make_shared<Layer>();
         put(*mask, 130, 5, {0, 0, 0, c.maskAlpha});
@@ -229,7 +232,7 @@ TEST(LayerPixels, CutAndCopyUnderAMask) {
         mask->generateBoundingBox();
 
         auto copy = std::make_shared<Layer>();
-        put(*copy, 500, 500, {1, 1, 1, 1});  // emptied first
+        put(*copy, 500, 500, {1, 1, 1, 1}); // emptied first
         src->copyToLayerWithMask(copy, mask);
         EXPECT_EQ(copy->getTile(3, 3), nullptr);
         EXPECT_EQ(at(*copy, 130, 5)[3], c.lifted);
@@ -254,7 +257,7 @@ TEST(LayerPixels, CutToImageStaysInsideTheImage) {
         G3D::Rect2D box;
         int width, height;
     } cases[] = {
-        {G3D::Rect2D::xyxy(0, 0, 256, 128), 256, 128},    // both tile columns
+        {G3D::Rect2D::xyxy(0, 0, 256, 128), 256, 128},      // both tile columns
         {G3D::Rect2D::xyxy(0.5f, 0.5f, 10.2f, 5.9f), 9, 5}, // fractional: fewer columns than the walk
         {G3D::Rect2D::xyxy(-3.5f, 2, 0, 3), 3, 1},
         {G3D::Rect2D::empty(), 0, 0},

@@ -350,9 +350,12 @@ TEST(LayerCrop, RotateMapsPixels) {
         int x, y, ex, ey;
     };
     const std::vector<Case> cases = {
-        {CanvasRotateMode::Rotate90c, 0, 0, -1, 0},    {CanvasRotateMode::Rotate90c, 10, 3, -4, 10},
-        {CanvasRotateMode::Rotate90cc, 10, 3, 3, -11}, {CanvasRotateMode::Rotate180, 10, 3, -11, -4},
-        {CanvasRotateMode::FlipHorizontal, 10, 3, -11, 3}, {CanvasRotateMode::FlipVertical, 10, 3, 10, -4},
+        {CanvasRotateMode::Rotate90c, 0, 0, -1, 0},
+        {CanvasRotateMode::Rotate90c, 10, 3, -4, 10},
+        {CanvasRotateMode::Rotate90cc, 10, 3, 3, -11},
+        {CanvasRotateMode::Rotate180, 10, 3, -11, -4},
+        {CanvasRotateMode::FlipHorizontal, 10, 3, -11, 3},
+        {CanvasRotateMode::FlipVertical, 10, 3, 10, -4},
         {CanvasRotateMode(9), 10, 3, 10, 3},
     };
     for (const Case& c : cases) {

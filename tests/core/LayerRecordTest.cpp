@@ -106,7 +106,8 @@ TEST(LayerRecord, EmptyTilesAreListedWithoutData) {
 
 TEST(LayerRecord, ThousandTilesRoundTrip) {
     Layer l;
-    for (int i = 0; i < 1000; ++i) setPixel(l, (i % 40 - 20) * 128 + i % 128, (i / 40 - 12) * 128, {uint8_t(i), 0, 0, 255});
+    for (int i = 0; i < 1000; ++i)
+        setPixel(l, (i % 40 - 20) * 128 + i % 128, (i / 40 - 12) * 128, {uint8_t(i), 0, 0, 255});
     auto back = readRecord(recordOf(l));
     ASSERT_EQ(back->tileCount(), 1000);
     for (const auto& [key, tile] : l.tiles()) {
@@ -126,7 +127,7 @@ TEST(LayerRecord, TilesGetTheirOwnPixelsWhenFilledTogether) {
     Bytes rec;
     rec.u32(4).str("{u}").str("many").u8(1).f32(1).i32(0).u8(1).i32(42);
     for (int i = 0; i < 40; ++i) rec.i32(TileUtils::makeKey(i, -i)).u8(1).tile({uint8_t(i), 1, 2, 255});
-    rec.i32(TileUtils::makeKey(3, -3)).u8(1).tile({200, 1, 2, 255});  // replaces entry 3
+    rec.i32(TileUtils::makeKey(3, -3)).u8(1).tile({200, 1, 2, 255});   // replaces entry 3
     rec.i32(TileUtils::makeKey(50, 0)).u8(1).tile({0, 0, 0, 0}, true); // empty: not kept
     auto l = readRecord(rec.b);
     EXPECT_EQ(l->tileCount(), 40);
@@ -176,9 +177,9 @@ TEST(LayerRecord, OldQuadrantBlocksPlaceTiles) {
     // Block 2 (negative columns and rows) holding one column of two tiles.
     Bytes v2;
     v2.u32(2).str("{u}").str("q").u8(1).f32(1).u8(1);
-    v2.u8(0);                                                        // block 1 absent
+    v2.u8(0); // block 1 absent
     v2.u8(1).i32(0).i32(1).i32(2).u8(1).tile({1, 0, 0, 255}).u8(1).tile({2, 0, 0, 255});
-    v2.u8(0).u8(0);                                                  // blocks 3, 4 absent
+    v2.u8(0).u8(0); // blocks 3, 4 absent
     auto l = readRecord(v2.b);
     EXPECT_EQ(l->tileCount(), 2);
     EXPECT_EQ(pixel(*l, 0, 0)[0], 1);
@@ -189,8 +190,8 @@ TEST(LayerRecord, OldQuadrantBlocksPlaceTiles) {
     v0.u32(0).str("{u}").str("q").u8(1).f32(1);
     v0.u8(1).i32(0).i32(2).i32(1).u8(1).tile({1, 0, 0, 255}).i32(1).u8(1).tile({2, 0, 0, 255}); // (0,0), (1,0)
     v0.u8(0);
-    v0.u8(1).i32(0).i32(2).i32(2).u8(0).u8(1).tile({3, 0, 0, 255}).i32(0);                  // (-0,1)
-    v0.u8(1).i32(0).i32(1).i32(1).u8(1).tile({4, 0, 0, 255});                               // (0,-0)
+    v0.u8(1).i32(0).i32(2).i32(2).u8(0).u8(1).tile({3, 0, 0, 255}).i32(0); // (-0,1)
+    v0.u8(1).i32(0).i32(1).i32(1).u8(1).tile({4, 0, 0, 255});              // (0,-0)
     l = readRecord(v0.b);
     EXPECT_EQ(pixel(*l, 0, 0)[0], 4);
     EXPECT_EQ(pixel(*l, 128, 0)[0], 2);

@@ -151,9 +151,9 @@ TEST(Layer, PixelAccessAcrossNegativeTiles) {
 
     std::vector<uint8_t> rect(3 * 2 * 4, 0xee);
     l.getPixelRect(rect.data(), -2, -1, 3, 2);
-    EXPECT_EQ(rect[4 + 0], 1);   // (-1, -1)
-    EXPECT_EQ(rect[8 + 3], 0);   // (0, -1): no tile there
-    EXPECT_EQ(rect[12 + 3], 0);  // (-2, 0)
+    EXPECT_EQ(rect[4 + 0], 1);  // (-1, -1)
+    EXPECT_EQ(rect[8 + 3], 0);  // (0, -1): no tile there
+    EXPECT_EQ(rect[12 + 3], 0); // (-2, 0)
 }
 
 TEST(Layer, BoundingBoxFromPixels) {
@@ -237,13 +237,15 @@ TEST(Layer, OperationsTolerateEntriesWithoutTiles) {
         {"translate", [](auto l, auto) { l->translate(G3D::Vector2(5, 5), true); }},
         {"transform", [](auto l, auto) { l->transform(G3D::Matrix2D::scale(2), TransformFilterType::Average); }},
         {"preAllocateTiles", [](auto l, auto) { l->preAllocateTiles(nullptr); }},
-        {"streamOut", [](auto l, auto) {
+        {"streamOut",
+         [](auto l, auto) {
              G3D::BinaryOutput out;
              std::string e;
              l->streamOut(out, e);
          }},
         {"memSize", [](auto l, auto) { (void)l->memSize(); }},
-        {"getPixelRect", [](auto l, auto) {
+        {"getPixelRect",
+         [](auto l, auto) {
              std::vector<uint8_t> b(200 * 4);
              l->getPixelRect(b.data(), -10, 0, 200, 1);
          }},

@@ -35,7 +35,10 @@ inline std::shared_ptr<Layer> solidLayer(int x0, int y0, int x1, int y1, Pixel p
 // Bytes of a little-endian record built by hand.
 struct Bytes {
     std::vector<uint8_t> b;
-    Bytes& u8(uint8_t v) { b.push_back(v); return *this; }
+    Bytes& u8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
     Bytes& u32(uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
         return *this;

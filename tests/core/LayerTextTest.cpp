@@ -57,9 +57,7 @@ std::string names(const LayerText& t, bool paragraphs) {
     return s;
 }
 
-std::vector<int> lengths(const std::deque<int>& d) {
-    return {d.begin(), d.end()};
-}
+std::vector<int> lengths(const std::deque<int>& d) { return {d.begin(), d.end()}; }
 
 TEST(LayerText, NewTextAndItsJson) {
     LayerText t;
@@ -121,7 +119,7 @@ TEST(LayerText, TransformAndApiVersionInJson) {
         r.streamIn(c.json);
         EXPECT_EQ(static_cast<int>(r.apiVersion()), c.api);
         EXPECT_EQ(r.transform(), c.transform);
-        EXPECT_EQ(r.resources(), t.resources());  // missing objects stay as they were
+        EXPECT_EQ(r.resources(), t.resources()); // missing objects stay as they were
     }
     LayerText unchanged(t);
     unchanged.streamIn("{\"API\":0");
@@ -245,7 +243,7 @@ TEST(LayerText, FontsAndSheetReplacement) {
     EXPECT_EQ(t.fontSet().size(), 2u);
     EXPECT_EQ(t.fontSetGetOrCreateFont("arial-regular"), 1);
 
-    LayerText runs = makeText("abcdef", {3, 3}, "PQ", {6}, "C");  // no adjustments at all
+    LayerText runs = makeText("abcdef", {3, 3}, "PQ", {6}, "C"); // no adjustments at all
     auto sheet = std::make_shared<ParagraphStyleSheet>("N");
     EXPECT_TRUE(runs.setParagraphStyleSheet(1, sheet, std::make_shared<Adjustments>()));
     EXPECT_EQ(runs.paragraphStyleSheets()[1], sheet);
@@ -374,9 +372,9 @@ TEST(LayerTextRuns, SplitParagraphsOnBreaks) {
 // Accented, CJK and emoji text keeps text and runs in step through editing,
 // JSON and engine data.
 TEST(LayerTextUnicode, RunsCountUtf16Units) {
-    const std::string e = "\xC3\xA9";               // é: 2 bytes, 1 unit
-    const std::string kanji = "\xE6\xBC\xA2";       // 漢: 3 bytes, 1 unit
-    const std::string smile = "\xF0\x9F\x98\x80";  // 😀: 4 bytes, 2 units
+    const std::string e = "\xC3\xA9";             // é: 2 bytes, 1 unit
+    const std::string kanji = "\xE6\xBC\xA2";     // 漢: 3 bytes, 1 unit
+    const std::string smile = "\xF0\x9F\x98\x80"; // 😀: 4 bytes, 2 units
     LayerText t;
     t.insertText(e + kanji, 0, 2, 0);
     t.insertText(smile, static_cast<int>(t.text().size()), 2, 2);
@@ -384,7 +382,7 @@ TEST(LayerTextUnicode, RunsCountUtf16Units) {
     EXPECT_EQ(lengths(t.characterStyleRunLengths()), std::vector<int>{4});
     EXPECT_EQ(t.paragraphStyleEndLocation(1), 4);
 
-    const int run = t.characterStyleGetOrCreateAtSelection(2, 4);  // the emoji
+    const int run = t.characterStyleGetOrCreateAtSelection(2, 4); // the emoji
     ASSERT_EQ(run, 1);
     auto bold = std::make_shared<CharacterStyleSheet>();
     bold->setFauxBold(true);
@@ -392,7 +390,7 @@ TEST(LayerTextUnicode, RunsCountUtf16Units) {
 
     std::string json;
     t.streamOut(json);
-    EXPECT_NE(json.find(e + kanji + smile), std::string::npos);  // UTF-8 written as is
+    EXPECT_NE(json.find(e + kanji + smile), std::string::npos); // UTF-8 written as is
     LayerText back;
     back.streamIn(json);
     EXPECT_EQ(back, t);
@@ -433,7 +431,7 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
     out = saved;
     LayerText t;
     t.setEngineData(root["EngineDict"]);
-    EXPECT_EQ(t.text(), "\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80\rx");  // the closing CR is not text
+    EXPECT_EQ(t.text(), "\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80\rx"); // the closing CR is not text
     t.mergeDuplicateParagraphs();
     // Equal sheets, but the second run starts after a break: they stay apart.
     EXPECT_EQ(lengths(t.paragraphStyleRunLengths()), (std::vector<int>{5, 2}));
@@ -467,11 +465,11 @@ TEST(LayerText, HostileJsonIsHarmless) {
     LayerText d;
     d.streamIn(deep);
     EXPECT_EQ(d, LayerText());
-    std::string deepValid = R"({"resources":{"fontSet":[{"name":)" + std::string(100000, '[') +
-                            std::string(100000, ']') + "}]}}";
+    std::string deepValid =
+        R"({"resources":{"fontSet":[{"name":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}}";
     d.streamIn(deepValid);
     EXPECT_EQ(d.fontSet().size(), 1u);
     EXPECT_EQ(d.fontSet()[0]->name(), "Arial-Regular");
 }
 
-}  // namespace
+} // namespace

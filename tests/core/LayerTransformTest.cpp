@@ -190,8 +190,7 @@ TEST(LayerTransform, RefusesSingularMatricesAndHugeExtents) {
     const std::vector<Case> cases = {
         {"singular", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}), G3D::Matrix2D::scale(0)},
         {"huge scale", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}), G3D::Matrix2D::scale(1e6f)},
-        {"points at infinity", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}),
-         G3D::Matrix2D(1, 0, 0, 0, 1, 0, 0.1f, 0, 0)},
+        {"points at infinity", solidLayer(0, 0, 10, 10, {1, 1, 1, 255}), G3D::Matrix2D(1, 0, 0, 0, 1, 0, 0.1f, 0, 0)},
         {"far apart tiles", farApart, G3D::Matrix2D::identity()},
     };
     for (const Case& c : cases) {
@@ -211,8 +210,8 @@ TEST(LayerTransform, RefusesSingularMatricesAndHugeExtents) {
 TEST(LayerTransform, RotationKeepsContentWhole) {
     auto l = solidLayer(0, 0, 64, 64, {10, 20, 30, 255});
     const float a = float(M_PI) / 2;
-    l->transform(G3D::Matrix2D::translation(64, 0) * G3D::Matrix2D(std::cos(a), -std::sin(a), 0, std::sin(a),
-                                                                     std::cos(a), 0, 0, 0, 1),
+    l->transform(G3D::Matrix2D::translation(64, 0) *
+                     G3D::Matrix2D(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1),
                  TransformFilterType::Nearest);
     EXPECT_EQ(pixel(*l, 32, 32), (Pixel{10, 20, 30, 255}));
     EXPECT_NEAR(l->boundingBox().width(), 64, 2);

@@ -155,7 +155,8 @@ TEST(Matrix2D, ExtractScalingAndShearKnownCases) {
         expectNear(m, Matrix2D(1, 0, 7, 0, 1, 8, 0, 0, 1));
     }
 
-    for (Matrix2D degenerate : {Matrix2D::zero(), Matrix2D(0, 1, 0, 0, 1, 0, 0, 0, 1), Matrix2D(1, 2, 0, 2, 4, 0, 0, 0, 1)}) {
+    for (Matrix2D degenerate :
+         {Matrix2D::zero(), Matrix2D(0, 1, 0, 0, 1, 0, 0, 0, 1), Matrix2D(1, 2, 0, 2, 4, 0, 0, 0, 1)}) {
         Vector2 s;
         float h;
         EXPECT_FALSE(degenerate.extractAndRemoveScalingAndShear(s, h)) << degenerate.toString();

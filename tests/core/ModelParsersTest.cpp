@@ -108,8 +108,9 @@ TEST(ModelNormals, SharpCubeGridEmptyAndBadIndices) {
     EXPECT_EQ(r.P2.size(), 24u);
     ASSERT_EQ(r.I2.size(), 36u);
     for (size_t t = 0; t < 12; ++t) {
-        const Vector3 face =
-            (P[size_t(I[3 * t + 1])] - P[size_t(I[3 * t])]).cross(P[size_t(I[3 * t + 2])] - P[size_t(I[3 * t + 1])]).unit();
+        const Vector3 face = (P[size_t(I[3 * t + 1])] - P[size_t(I[3 * t])])
+                                 .cross(P[size_t(I[3 * t + 2])] - P[size_t(I[3 * t + 1])])
+                                 .unit();
         for (size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(r.N[size_t(r.I2[3 * t + k])], face) << t;
             EXPECT_EQ(r.P2[size_t(r.I2[3 * t + k])], P[size_t(I[3 * t + k])]) << t;
@@ -209,12 +210,11 @@ TEST(ModelDuf, SceneNodesFollowUrlsIntoTheLibrary) {
                          "{\"geometry_library\":[" + geometryJson("figure", kSquare, "[[0,0,0,1,2,3]]", 8, 1) + "]}");
     modeltest::writeGzip(dir.file("Library/data/my prop.dsf"),
                          "{\"geometry_library\":[" + geometryJson("prop", kSquare, "[]", 8, 0) + "]}");
-    modeltest::writeGzip(
-        dir.file("scene.duf"),
-        "{\"asset_info\":{},\"scene\":{\"nodes\":["
-        "{\"id\":\"f\",\"url\":\"/data/figure.dsf#figure\",\"name\":\"Figure\",\"geometries\":[{}]},"
-        "{\"id\":\"nogeo\",\"url\":\"/data/absent.dsf\"},"
-        "{\"id\":\"p\",\"url\":\"//data/my%20prop.dsf\",\"geometries\":[{},{}]}]}}");
+    modeltest::writeGzip(dir.file("scene.duf"),
+                         "{\"asset_info\":{},\"scene\":{\"nodes\":["
+                         "{\"id\":\"f\",\"url\":\"/data/figure.dsf#figure\",\"name\":\"Figure\",\"geometries\":[{}]},"
+                         "{\"id\":\"nogeo\",\"url\":\"/data/absent.dsf\"},"
+                         "{\"id\":\"p\",\"url\":\"//data/my%20prop.dsf\",\"geometries\":[{},{}]}]}}");
     Log log;
     std::string error;
     auto model = readDuf(lib, dir.file("scene.duf"), error);
@@ -237,11 +237,11 @@ TEST(ModelDuf, SceneNodesFollowUrlsIntoTheLibrary) {
 
 TEST(ModelDuf, PolygonsBecomeFansAroundTheirLastVertex) {
     Folder dir;
-    modeltest::writeGzip(dir.file("g.dsf"),
-                         "{\"geometry_library\":[" +
-                             geometryJson("g", kSquare, "[[0,0,4,5,6,7],[0,0,1,2,3],[0,0,1,2],[9,9,0,1,2,3,4,5]]",
-                                          7, 4) +
-                             "," + geometryJson("bare", kSquare, "", 8) + "]}");
+    modeltest::writeGzip(
+        dir.file("g.dsf"),
+        "{\"geometry_library\":[" +
+            geometryJson("g", kSquare, "[[0,0,4,5,6,7],[0,0,1,2,3],[0,0,1,2],[9,9,0,1,2,3,4,5]]", 7, 4) + "," +
+            geometryJson("bare", kSquare, "", 8) + "]}");
     Log log;
     std::string error;
     auto model = readDuf("", dir.file("g.dsf"), error);
@@ -315,12 +315,10 @@ TEST(ModelDuf, UnexpectedJsonIsRefusedCleanly) {
          "{\"geometry_library\":[" + geometryJson("g", kSquare, "[[0,0,1,2,8]]", 8, 1) + "]}", 0, true},
         {"negative index", "{\"geometry_library\":[" + geometryJson("g", kSquare, "[[0,0,1,2,-1]]", 8, 1) + "]}", 0,
          true},
-        {"real index", "{\"geometry_library\":[" + geometryJson("g", kSquare, "[[0,0,1,2,1.5]]", 8, 1) + "]}", 0,
-         true},
+        {"real index", "{\"geometry_library\":[" + geometryJson("g", kSquare, "[[0,0,1,2,1.5]]", 8, 1) + "]}", 0, true},
         {"polygon is a number", "{\"geometry_library\":[" + geometryJson("g", kSquare, "[4]", 8, 1) + "]}", 0, true},
-        {"count is text", "{\"geometry_library\":[{\"id\":\"g\",\"vertices\":{\"count\":\"8\",\"values\":" + kSquare +
-                              "}}]}",
-         1, false},
+        {"count is text",
+         "{\"geometry_library\":[{\"id\":\"g\",\"vertices\":{\"count\":\"8\",\"values\":" + kSquare + "}}]}", 1, false},
         {"huge count", "{\"geometry_library\":[" + geometryJson("g", kSquare, "", 2000000000) + "]}", 1, false},
         {"one good one bad",
          "{\"geometry_library\":[" + geometryJson("a", kSquare, "[[0,0,1,2,3]]", 8, 1) + "," +
@@ -343,11 +341,10 @@ TEST(ModelDuf, SelfReferenceAndEscapingUrlsAreNotFollowed) {
     const std::string lib = dir.path() + "/lib";
     modeltest::writeGzip(dir.file("secret.dsf"),
                          "{\"geometry_library\":[" + geometryJson("secret", kSquare, "", 8) + "]}");
-    modeltest::writeGzip(dir.file("lib/loop.duf"),
-                         "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
-                         "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
-                         "\"geometry_library\":[" +
-                             geometryJson("self", kSquare, "", 8) + "]}");
+    modeltest::writeGzip(dir.file("lib/loop.duf"), "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
+                                                   "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
+                                                   "\"geometry_library\":[" +
+                                                       geometryJson("self", kSquare, "", 8) + "]}");
     Log log;
     std::string error;
     auto model = readDuf(lib, lib + "/loop.duf", error);
@@ -420,7 +417,7 @@ TEST(ModelQme, RecordsRoundTrip) {
     std::string type;
     e.typeString(type);
     EXPECT_EQ(type, "QMEStageModelEntry");
-    ASSERT_EQ(e.stageGeometry().size(), 2u);  // the empty pointer was ignored
+    ASSERT_EQ(e.stageGeometry().size(), 2u); // the empty pointer was ignored
 
     const std::string bytes = recordBytes(e);
     G3D::BinaryInput in(reinterpret_cast<const G3D::uint8*>(bytes.data()), int64_t(bytes.size()),
@@ -442,7 +439,7 @@ TEST(ModelQme, RecordsRoundTrip) {
     for (size_t i = 0; i < 2; ++i) {
         const auto& a = *e.stageGeometry()[i];
         const auto& b = *back.stageGeometry()[i];
-        EXPECT_NE(a.uuid(), b.uuid());  // never stored
+        EXPECT_NE(a.uuid(), b.uuid()); // never stored
         ASSERT_EQ(a.vertices().size(), b.vertices().size());
         EXPECT_EQ(0, std::memcmp(a.vertices().data(), b.vertices().data(), size_t(a.vertices().size()) * 48));
         EXPECT_EQ(a.indices(), b.indices());

@@ -16,9 +16,8 @@ using modeltest::Log;
 
 namespace {
 
-const char* kBoxObj =
-    "v 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nv 0 0 4\nv 2 0 4\nv 2 3 4\nv 0 3 4\n"
-    "g front\nf 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\ng back\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+const char* kBoxObj = "v 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nv 0 0 4\nv 2 0 4\nv 2 3 4\nv 0 3 4\n"
+                      "g front\nf 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\ng back\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 
 std::shared_ptr<G3D::ArticulatedModel> shown(const StageEntryModel& e) {
     auto v = std::dynamic_pointer_cast<G3D::VisibleEntity>(e.entity());
@@ -185,7 +184,7 @@ TEST(ModelReference, AlembicSubstitutionForPrimitivesOnly) {
         const char* library;
         const char* file;
         bool prefer;
-        const char* key;  // the cache key after loading, "" when nothing loads
+        const char* key; // the cache key after loading, "" when nothing loads
     } cases[] = {
         // The Alembic plug-in is absent: the swapped file loads nothing.
         {"primitive", "box.obj", true, ""},
@@ -335,8 +334,7 @@ TEST(ModelParserPlugin, HandsOutParsersAndRunsItsOwnDeleter) {
 
 TEST(ModelParserPlugin, MissingLibraryOrSymbolsGiveNoParser) {
     {
-        dlloader::DLLoader<ModelBaseParser> loader("/nonexistent/QuillPluginUSD.so", "allocateParser",
-                                                   "deleterParser");
+        dlloader::DLLoader<ModelBaseParser> loader("/nonexistent/QuillPluginUSD.so", "allocateParser", "deleterParser");
         Log log;
         loader.DLOpenLib();
         EXPECT_EQ(log.text(), "Can't open and load /nonexistent/QuillPluginUSD.so\n");

@@ -77,7 +77,8 @@ TEST_F(PSDLayerTest, BlendKeysBothWays) {
         EXPECT_EQ(PSDLayer::blendTypeFromKey(PSDLayer::fourCC(keys[i])), i);
     }
     EXPECT_STREQ(PSDLayer::blendKey(18), "norm");
-    for (const char* other : {"pass", "lddg", "hue ", "lum "}) EXPECT_EQ(PSDLayer::blendTypeFromKey(PSDLayer::fourCC(other)), 0);
+    for (const char* other : {"pass", "lddg", "hue ", "lum "})
+        EXPECT_EQ(PSDLayer::blendTypeFromKey(PSDLayer::fourCC(other)), 0);
 }
 
 // A group is written bottom up: its end record, its children from the last
@@ -138,9 +139,7 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
         o.writeBytes(extra.data(), int64_t(extra.size()));
         return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
     };
-    auto extraWith = [](const std::string& blocks) {
-        return std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12) + blocks;
-    };
+    auto extraWith = [](const std::string& blocks) { return std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12) + blocks; };
     const std::string lsct9 = std::string("8BIMlsct\0\0\0\4\0\0\0\x09", 16);
     struct Case {
         const char* what;
@@ -170,8 +169,7 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
     }
     {
         auto o = base(0, 0, 1, 1, 4);
-        cases.push_back({"block past record",
-                         tail(o, "8BIM", extraWith(std::string("8BIMluni\0\0\1\0\0\0", 14))),
+        cases.push_back({"block past record", tail(o, "8BIM", extraWith(std::string("8BIMluni\0\0\1\0\0\0", 14))),
                          "Layer block 'luni' reaches past its record."});
     }
     {
@@ -199,4 +197,4 @@ TEST_F(PSDLayerTest, RowsLongerThanTwiceTheWidthAreRefused) {
     EXPECT_EQ(error, "Layer data size buffer overflow 7 6");
 }
 
-}  // namespace
+} // namespace

@@ -67,7 +67,7 @@ TEST_F(PSDLayerTextTest, ReadsEveryValueTypeAndFirstDuplicateWins) {
     d.code("enum").raw("enum").code("Ornt").code("Hrzn");
     d.code("unit").raw("UntF").raw("#Pxl").f64(12);
     d.u32(10).raw("EngineData").raw("tdta").u32(3).raw("abc");
-    d.code("long").raw("long").u32(5);  // duplicate key
+    d.code("long").raw("long").u32(5); // duplicate key
     d.code("list").raw("VlLs").u32(2).raw("long").u32(1).raw("Objc").ustr({}).code("null").u32(0);
     std::string error;
     auto desc = read(d.b, error);
@@ -94,7 +94,7 @@ TEST_F(PSDLayerTextTest, ReadsEveryValueTypeAndFirstDuplicateWins) {
 TEST_F(PSDLayerTextTest, UnsupportedTypeLeavesNothingAndReadsOn) {
     Bytes d;
     d.ustr({}).code("null").u32(2);
-    d.code("odd ").raw("zzzz");  // no layout known: nothing consumed
+    d.code("odd ").raw("zzzz"); // no layout known: nothing consumed
     d.code("next").raw("long").u32(7);
     std::string error;
     auto desc = read(d.b, error);
@@ -198,4 +198,4 @@ TEST(PSDLayerTextUtf16, ConvertsPairsAndReplacesMalformedBytes) {
                               char16_t(0xFFFD)}));
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ std::string run(const std::string& cmd, int* status = nullptr) {
 }
 
 std::string script(const std::string& args, int* status = nullptr) {
-    return run(std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/psd_check.py " + args + " 2>/dev/null",
+    return run(std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/psd_check.py " + args +
+                   " 2>/dev/null",
                status);
 }
 
@@ -215,7 +216,8 @@ TEST_F(PSDTest, OurFileReadsBackWithTreeFlagsAndPixels) {
             EXPECT_EQ(hexPixels(y, -5, -5, 50, 40), hexPixels(x, -5, -5, 50, 40));
         }
     }
-    EXPECT_TRUE(back->getStageLayer() == nullptr || back->getRootLayerGroup()->children().back() == back->getStageLayer());
+    EXPECT_TRUE(back->getStageLayer() == nullptr ||
+                back->getRootLayerGroup()->children().back() == back->getStageLayer());
 }
 
 // Photoshop's reader stand-in: psd-tools sees the same tree, names, flags
@@ -248,8 +250,8 @@ TEST_F(PSDTest, OutsideToolsReadOurFile) {
         const G3D::Rect2D& box = layer.boundingBox();
         EXPECT_EQ(row.at("bbox"), "[" + std::to_string(int(box.x0())) + ", " + std::to_string(int(box.y0())) + ", " +
                                       std::to_string(int(box.x1())) + ", " + std::to_string(int(box.y1())) + "]");
-        EXPECT_EQ(row.at("pixels"), quoted(hexPixels(layer, int(box.x0()), int(box.y0()), int(box.width()),
-                                                     int(box.height()))));
+        EXPECT_EQ(row.at("pixels"),
+                  quoted(hexPixels(layer, int(box.x0()), int(box.y0()), int(box.width()), int(box.height()))));
     }
     // Names: psd-tools prints JSON escapes for what lies beyond ASCII.
     EXPECT_EQ(rows[1].at("name"), "\"Top \\u2605\"");
@@ -543,4 +545,4 @@ TEST_F(PSDTest, RefusesHeadersOutsideTheSubset) {
     }
 }
 
-}  // namespace
+} // namespace

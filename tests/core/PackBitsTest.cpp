@@ -26,7 +26,7 @@ TEST(PackBitsTest, EncodesRowsIntoLiteralAndRepeatPackets) {
     struct Case {
         const char* what;
         std::vector<unsigned char> row;
-        std::vector<int> packets;  // headers as signed numbers
+        std::vector<int> packets; // headers as signed numbers
     };
     const std::vector<Case> cases = {
         {"one byte", {'x'}, {0, x}},
@@ -108,4 +108,4 @@ TEST(PackBitsTest, ChannelHasWordSizesAndRows) {
     EXPECT_EQ(empty.size(), 2);
 }
 
-}  // namespace
+} // namespace

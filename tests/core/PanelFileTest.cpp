@@ -371,7 +371,8 @@ TEST_F(PanelFileTest, NoSizeOrCountInTheFileIsTrusted) {
         {"not a panel file", [](std::vector<uint8_t>& b) { b[0] = 'X'; },
          "Panel File is not reconised as valid Panel file type.\n"},
         {"magic without its NUL fills the header",
-         [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 1024, 'Q'); }, "Panel File Header could not load \""},
+         [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 1024, 'Q'); },
+         "Panel File Header could not load \""},
         {"preview size beyond the file", [](std::vector<uint8_t>& b) { putU32(b, 54, 0xFFFFFFF0u); },
          "Panel File Preview could not load.\n"},
         {"panel data size beyond the file", [](std::vector<uint8_t>& b) { putU32(b, 58, 0x7FFFFFFFu); },
@@ -513,8 +514,7 @@ TEST_F(PanelFileTest, TwoThreadsLoadTheCanvasOnce) {
         for (int t = 0; t < 2; ++t)
             threads.emplace_back([&, t] {
                 ++ready;
-                while (ready < 2) {
-                }
+                while (ready < 2) {}
                 seen[t] = p.canvas(true);
                 stages[t] = p.stage(true);
             });

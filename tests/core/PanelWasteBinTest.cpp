@@ -146,8 +146,8 @@ TEST_F(PanelWasteBinTest, DebianCbor2DecodesTheFile) {
         "\"panelName\": \"B\", \"dateTime\": -1, \"prevUuid\": \"{prev}\", \"prevName\": \"Before B\", "
         "\"nextUuid\": \"{next}\", \"nextName\": \"\"}";
     EXPECT_EQ(runChecker(path, folder.file("r1.txt")),
-              "{\"FileType\": \"QuillmerePanelWasteBin\", \"FileVersion\": \"040000\", \"WastePanels\": [" + e1 +
-                  ", " + e2 + "]}\n");
+              "{\"FileType\": \"QuillmerePanelWasteBin\", \"FileVersion\": \"040000\", \"WastePanels\": [" + e1 + ", " +
+                  e2 + "]}\n");
 }
 
 TEST_F(PanelWasteBinTest, LoadTakesWhatItKnowsAndPassesOverTheRest) {
@@ -248,8 +248,10 @@ TEST_F(PanelWasteBinTest, LoadOutcomes) {
         EXPECT_EQ(bin.load(c.path, error), c.result);
         EXPECT_EQ(bin.wastePanels().size(), c.entries);
         EXPECT_EQ(error.substr(0, 7), "before\n");
-        if (c.message.empty()) EXPECT_EQ(error, "before\n");
-        else EXPECT_EQ(error.find(c.message), 7u) << error;
+        if (c.message.empty())
+            EXPECT_EQ(error, "before\n");
+        else
+            EXPECT_EQ(error.find(c.message), 7u) << error;
         if (!c.result && c.message != cases[1].message) {
             EXPECT_EQ(error.substr(error.size() - 3), "\".\n") << error;
         }
@@ -258,8 +260,8 @@ TEST_F(PanelWasteBinTest, LoadOutcomes) {
 }
 
 TEST_F(PanelWasteBinTest, LoadDropsEntriesWhoseNamesLeaveTheirFolder) {
-    const std::string bad[] = {"../Shot.qmn", "..", ".", "", "/etc/passwd", "sub/Shot.qmn", "sub\\Shot.qmn",
-                               "C:\\Shot.qmn"};
+    const std::string bad[] = {"../Shot.qmn",   "..",          ".", "", "/etc/passwd", "sub/Shot.qmn",
+                               "sub\\Shot.qmn", "C:\\Shot.qmn"};
     for (const std::string& name : bad) {
         SCOPED_TRACE(name);
         for (int field = 0; field < 2; ++field) {

@@ -29,8 +29,8 @@ TEST(ProjectTracks, AddInsertsOrAppendsAndMarksChanged) {
         const char* label;
     };
     // Out-of-range positions append.
-    for (const Case& c : {Case{-1, "minus"}, Case{2, "at count"}, Case{99, "beyond"}, Case{0, "front"},
-                          Case{1, "second"}}) {
+    for (const Case& c :
+         {Case{-1, "minus"}, Case{2, "at count"}, Case{99, "beyond"}, Case{0, "front"}, Case{1, "second"}}) {
         p.setChangedSinceSave(false);
         auto t = newTrack(c.label);
         p.addTrack(t, c.index);

@@ -279,11 +279,13 @@ TEST(ProjectLoad, RepairsThePanelList) {
     EXPECT_EQ(copy.currentFilePath(), "");
     EXPECT_TRUE(copy.changedSinceSave());
     EXPECT_NE(error.find("Panel file not Found \"B\".\n"), std::string::npos) << error;
-    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_1\". (via uuid match)\n"), std::string::npos);
-    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_2\". (via uuid match)\n"), std::string::npos);
-    EXPECT_NE(error.find("Panel file unused in Project Panel Directory \"Stray\"  \"" + disk.panelPath("Stray") +
-                         "\".\n"),
-              std::string::npos)
+    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_1\". (via uuid match)\n"),
+              std::string::npos);
+    EXPECT_NE(error.find("Panel referenced multiple times \"A\" renamed \"A_2\". (via uuid match)\n"),
+              std::string::npos);
+    EXPECT_NE(
+        error.find("Panel file unused in Project Panel Directory \"Stray\"  \"" + disk.panelPath("Stray") + "\".\n"),
+        std::string::npos)
         << error;
     // The lost current panel falls back to the first.
     EXPECT_EQ(back->currentPanelUuid(), back->panel(0)->uuid());

@@ -23,17 +23,17 @@ void writeOldSettings(G3D::BinaryOutput& o, int v) {
     if (v >= 23) o.writeFloat32(1.0f);
     o.writeColor3(G3D::Color3(1, 1, 1));
     for (int i = 0; i < 3; ++i) o.writeFloat32(1.0f); // light, environment, occlusion
-    o.writeFloat32(1.0f);                               // radius
-    o.writeFloat32(0.1f);                               // bias
-    if (v >= 23) o.writeFloat32(0.0f);                  // bloom
+    o.writeFloat32(1.0f);                             // radius
+    o.writeFloat32(0.1f);                             // bias
+    if (v >= 23) o.writeFloat32(0.0f);                // bloom
     o.writeBool8(false);
     o.writeFloat32(0.0f);
     o.writeFloat32(0.0f);
-    o.writeFloat32(0.0f);          // obsolete
-    o.writeUInt16(0);              // obsolete of 14
-    o.writeUInt16(0);              // obsolete of 15
-    o.writeUInt32(0);              // obsolete
-    if (v >= 22) o.writeInt32(0);  // obsolete
+    o.writeFloat32(0.0f);         // obsolete
+    o.writeUInt16(0);             // obsolete of 14
+    o.writeUInt16(0);             // obsolete of 15
+    o.writeUInt32(0);             // obsolete
+    if (v >= 22) o.writeInt32(0); // obsolete
     for (int i = 0; i < 9; ++i) o.writeBool8(false);
     if (v >= 27) {
         o.writeBool8(false);

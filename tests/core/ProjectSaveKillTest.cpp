@@ -29,9 +29,7 @@ std::shared_ptr<Layer> firstBitmap(Canvas& canvas) {
     return {};
 }
 
-int generationOf(const std::string& text) {
-    return text.rfind("gen ", 0) == 0 ? std::atoi(text.c_str() + 4) : -1000;
-}
+int generationOf(const std::string& text) { return text.rfind("gen ", 0) == 0 ? std::atoi(text.c_str() + 4) : -1000; }
 
 // One round of the program's save-all: the project file first, then every
 // panel, each holding generation g in its texts and its pixels.

@@ -75,11 +75,9 @@ TEST(ProjectSettings, TagColoursMarkOnlyRealChanges) {
         size_t stored;
     };
     const Step steps[] = {
-        {PanelTagColor::None, false, 0},  // untagged stays untagged
-        {PanelTagColor::Red, true, 1},
-        {PanelTagColor::Red, false, 1},   // same colour
-        {PanelTagColor::Blue, true, 1},
-        {PanelTagColor::None, true, 0},   // removes the entry
+        {PanelTagColor::None, false, 0},                                 // untagged stays untagged
+        {PanelTagColor::Red, true, 1},   {PanelTagColor::Red, false, 1}, // same colour
+        {PanelTagColor::Blue, true, 1},  {PanelTagColor::None, true, 0}, // removes the entry
     };
     for (const Step& step : steps) {
         p.setChangedSinceSave(false);
@@ -229,13 +227,13 @@ TEST(ProjectSettings, Version26StageBlockSkipsItsObsoleteItems) {
     for (int i = 0; i < 2; ++i) out.writeFloat32(1.0f); // gamma, sensitivity
     out.writeColor3(G3D::Color3(1, 1, 1));
     for (int i = 0; i < 6; ++i) out.writeFloat32(1.0f); // light, env, ao x3, bloom
-    out.writeBool8(true);                                // layer preview
+    out.writeBool8(true);                               // layer preview
     out.writeFloat32(0.25f);
     out.writeFloat32(0.5f);
-    out.writeFloat32(0.0f);                 // obsolete float
+    out.writeFloat32(0.0f);                        // obsolete float
     for (int i = 0; i < 4; ++i) out.writeUInt8(9); // obsolete bytes of 14 and 15
     for (int i = 0; i < 4; ++i) out.writeUInt8(9); // four bytes
-    out.writeUInt16(0xFFFF);                // version 26 only
+    out.writeUInt16(0xFFFF);                       // version 26 only
     out.writeInt32(-1);
     for (int i = 0; i < 9; ++i) out.writeBool8(i == 8); // items 16-24, camera on
     // Version 26 has tag colours (count 0) and the version-7 tail minus what

@@ -162,8 +162,8 @@ TEST(Project, EditsMarkChangedAndPathSettersDoNot) {
         {"camera offset (not stored)", [](Project& p) { p.defaults()->setCameraPositionOffset(5.0f); }, false},
         {"canvas background", [](Project& p) { p.settings()->setCanvasBackgroundColor(G3D::Color3(0, 0, 0)); }, true},
         {"custom duration", [](Project& p) { p.settings()->setCustomTimingPanelDuration("{p}", 3); }, true},
-        {"caption in place", [](Project& p) { p.settings()->overlaysGuidesSettings()->panelNameSettings()->textSize = 9; },
-         false},
+        {"caption in place",
+         [](Project& p) { p.settings()->overlaysGuidesSettings()->panelNameSettings()->textSize = 9; }, false},
         {"draw overlay", [](Project& p) { p.getDrawOverlayLayer("{p}", true); }, false},
         {"read notes", [](Project& p) { std::as_const(p).projectNotes(); }, false},
     };

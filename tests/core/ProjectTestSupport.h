@@ -32,9 +32,7 @@ struct ProjectOnDisk {
         for (const std::string& name : names) addPanel(name);
     }
 
-    std::string panelPath(const std::string& name) const {
-        return project->panelFolderPath() + "/" + name + ".qmn";
-    }
+    std::string panelPath(const std::string& name) const { return project->panelFolderPath() + "/" + name + ".qmn"; }
 
     std::shared_ptr<Panel> addPanel(const std::string& name) {
         auto panel = std::make_shared<Panel>(name, 64, 48, project->defaults());

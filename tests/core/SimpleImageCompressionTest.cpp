@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::shared_ptr<SimpleImage> gradient(int w, int h, int c) {
     auto img = std::make_shared<SimpleImage>(w, h, c);
     for (int y = 0; y < h; ++y)
@@ -78,11 +77,13 @@ TEST(SimpleImageZ, StreamIsReadableByPythonZlib) {
     auto src = gradient(16, 16, 1);
     auto z = src->compressZ(4);
     ASSERT_TRUE(z);
-    const auto path = std::filesystem::temp_directory_path() / ("quill-simpleimage-z-" + std::to_string(::getpid()) + ".bin");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("quill-simpleimage-z-" + std::to_string(::getpid()) + ".bin");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(z->data), z->size);
     const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
                             " -c \"import zlib,sys,hashlib; d=zlib.decompress(open(sys.argv[1],'rb').read());"
-                            " print(len(d), sum(d))\" " + path.string();
+                            " print(len(d), sum(d))\" " +
+                            path.string();
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char line[128] = {};

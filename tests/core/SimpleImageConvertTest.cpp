@@ -5,9 +5,7 @@
 
 namespace {
 
-SimpleImage bytes(int w, int h, std::vector<unsigned char> v) {
-    return SimpleImage(v.data(), v.size(), w, h);
-}
+SimpleImage bytes(int w, int h, std::vector<unsigned char> v) { return SimpleImage(v.data(), v.size(), w, h); }
 
 std::vector<unsigned char> contents(const SimpleImage& img) { return {img.data, img.data + img.size}; }
 
@@ -23,11 +21,23 @@ TEST(SimpleImageConvert, LayoutChanges) {
         {"bgraToRgba", {1, 2, 3, 4, 5, 6, 7, 8}, [](SimpleImage& i) { i.bgraToRgba(); }, {3, 2, 1, 4, 7, 6, 5, 8}},
         {"bgrToRgb", {1, 2, 3, 4, 5, 6}, [](SimpleImage& i) { i.bgrToRgb(); }, {3, 2, 1, 6, 5, 4}},
         {"greyToRgba", {9, 200}, [](SimpleImage& i) { i.greyToRgba(); }, {9, 9, 9, 255, 200, 200, 200, 255}},
-        {"greyToRgba colour", {9, 200}, [](SimpleImage& i) { i.greyToRgba(10, 20, 30); }, {10, 20, 30, 9, 10, 20, 30, 200}},
+        {"greyToRgba colour",
+         {9, 200},
+         [](SimpleImage& i) { i.greyToRgba(10, 20, 30); },
+         {10, 20, 30, 9, 10, 20, 30, 200}},
         {"rgbaToGrey 2", {1, 2, 3, 4, 5, 6, 7, 8}, [](SimpleImage& i) { i.rgbaToGrey(2); }, {3, 7}},
-        {"rgbaToGrey 4 is refused", {1, 2, 3, 4, 5, 6, 7, 8}, [](SimpleImage& i) { i.rgbaToGrey(4); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"rgbaToRgb over white", {0, 0, 0, 128, 10, 20, 30, 0}, [](SimpleImage& i) { i.rgbaToRgb(255, 255, 255); }, {126, 126, 126, 255, 255, 255}},
-        {"rgbaToRgb opaque", {10, 20, 30, 255, 100, 0, 200, 64}, [](SimpleImage& i) { i.rgbaToRgb(0, 40, 255); }, {10, 20, 30, 25, 29, 240}},
+        {"rgbaToGrey 4 is refused",
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         [](SimpleImage& i) { i.rgbaToGrey(4); },
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"rgbaToRgb over white",
+         {0, 0, 0, 128, 10, 20, 30, 0},
+         [](SimpleImage& i) { i.rgbaToRgb(255, 255, 255); },
+         {126, 126, 126, 255, 255, 255}},
+        {"rgbaToRgb opaque",
+         {10, 20, 30, 255, 100, 0, 200, 64},
+         [](SimpleImage& i) { i.rgbaToRgb(0, 40, 255); },
+         {10, 20, 30, 25, 29, 240}},
         {"rgbaToRgbSimple", {1, 2, 3, 4, 5, 6, 7, 8}, [](SimpleImage& i) { i.rgbaToRgbSimple(); }, {1, 2, 3, 5, 6, 7}},
         {"rgbToRgbxSimple", {1, 2, 3, 5, 6, 7}, [](SimpleImage& i) { i.rgbToRgbxSimple(); }, {1, 2, 3, 0, 5, 6, 7, 0}},
     };
@@ -51,12 +61,32 @@ TEST(SimpleImageConvert, InPlacePixelRules) {
         {"greyToBinary 0 sets all", 4, {0, 1, 255, 7}, [](SimpleImage& i) { i.greyToBinary(0); }, {1, 1, 1, 1}},
         {"greyToBinary 8", 4, {0, 8, 255, 7}, [](SimpleImage& i) { i.greyToBinary(8); }, {0, 1, 1, 0}},
         {"binaryToGrey", 4, {0, 1, 2, 0}, [](SimpleImage& i) { i.binaryToGrey(); }, {0, 255, 255, 0}},
-        {"multiplyAlpha 255", 2, {1, 2, 3, 255, 4, 5, 6, 128}, [](SimpleImage& i) { i.multiplyAlpha(255); }, {1, 2, 3, 254, 4, 5, 6, 127}},
-        {"multiplyAlpha 0", 2, {1, 2, 3, 255, 4, 5, 6, 128}, [](SimpleImage& i) { i.multiplyAlpha(0); }, {1, 2, 3, 0, 4, 5, 6, 0}},
+        {"multiplyAlpha 255",
+         2,
+         {1, 2, 3, 255, 4, 5, 6, 128},
+         [](SimpleImage& i) { i.multiplyAlpha(255); },
+         {1, 2, 3, 254, 4, 5, 6, 127}},
+        {"multiplyAlpha 0",
+         2,
+         {1, 2, 3, 255, 4, 5, 6, 128},
+         [](SimpleImage& i) { i.multiplyAlpha(0); },
+         {1, 2, 3, 0, 4, 5, 6, 0}},
         {"fastGreyInvert", 4, {0, 1, 255, 100}, [](SimpleImage& i) { i.fastGreyInvert(); }, {255, 254, 0, 155}},
-        {"fastRGBAInvert", 2, {0, 1, 255, 9, 10, 20, 30, 0}, [](SimpleImage& i) { i.fastRGBAInvert(); }, {255, 254, 0, 9, 245, 235, 225, 0}},
-        {"fastRGBAOffset wraps, skips clear", 2, {250, 0, 100, 1, 250, 0, 100, 0}, [](SimpleImage& i) { i.fastRGBAOffset(10); }, {4, 10, 110, 1, 250, 0, 100, 0}},
-        {"fastRGBAOffset negative", 1, {5, 0, 100, 1}, [](SimpleImage& i) { i.fastRGBAOffset(-10); }, {251, 246, 90, 1}},
+        {"fastRGBAInvert",
+         2,
+         {0, 1, 255, 9, 10, 20, 30, 0},
+         [](SimpleImage& i) { i.fastRGBAInvert(); },
+         {255, 254, 0, 9, 245, 235, 225, 0}},
+        {"fastRGBAOffset wraps, skips clear",
+         2,
+         {250, 0, 100, 1, 250, 0, 100, 0},
+         [](SimpleImage& i) { i.fastRGBAOffset(10); },
+         {4, 10, 110, 1, 250, 0, 100, 0}},
+        {"fastRGBAOffset negative",
+         1,
+         {5, 0, 100, 1},
+         [](SimpleImage& i) { i.fastRGBAOffset(-10); },
+         {251, 246, 90, 1}},
     };
     for (const Case& c : cases) {
         SimpleImage img = bytes(c.width, 1, c.in);
@@ -136,8 +166,7 @@ TEST(SimpleImageConvert, FiltersAndAverages) {
     unchanged.fastBinaryDilateFilter(0);
     EXPECT_EQ(contents(unchanged), contents(dot));
     dot.fastBinaryDilateFilter(1);
-    const std::vector<unsigned char> plus = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0,
-                                             0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<unsigned char> plus = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(contents(dot), plus);
     dot.fastBinaryDilateFilter(100); // fills the whole image and stops growing
     for (G3D::uint64 i = 0; i < dot.size; ++i) ASSERT_EQ(dot.data[i], 1);

@@ -91,15 +91,15 @@ TEST(SimpleImageResample, DownFastColorMatchesPillow) {
     const std::string tag = std::to_string(::getpid());
     const auto in = dir / ("quill-resample-in-" + tag + ".raw"), out = dir / ("quill-resample-out-" + tag + ".raw");
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(src->data), src->size);
-    const std::string script =
-        "import sys; from PIL import Image\n"
-        "im = Image.frombytes('RGBA', (97, 61), open(sys.argv[1], 'rb').read())\n"
-        "bands = [b.resize((23, 17), Image.BILINEAR) for b in im.split()]\n"
-        "open(sys.argv[2], 'wb').write(Image.merge('RGBA', bands).tobytes())\n";
+    const std::string script = "import sys; from PIL import Image\n"
+                               "im = Image.frombytes('RGBA', (97, 61), open(sys.argv[1], 'rb').read())\n"
+                               "bands = [b.resize((23, 17), Image.BILINEAR) for b in im.split()]\n"
+                               "open(sys.argv[2], 'wb').write(Image.merge('RGBA', bands).tobytes())\n";
     const auto scriptPath = dir / ("quill-resample-" + tag + ".py");
     std::ofstream(scriptPath) << script;
     ASSERT_EQ(std::system((std::string(QUILL_SYSTEM_PYTHON) + " " + scriptPath.string() + " " + in.string() + " " +
-                           out.string()).c_str()),
+                           out.string())
+                              .c_str()),
               0);
     std::vector<unsigned char> ref(ours->size);
     std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(ref.data()), ref.size());
@@ -157,7 +157,8 @@ TEST(SimpleImageResample, GreyBilinearMatchesOpenCV) {
         cv::resize(in, ref, cv::Size(dw, dh), 0, 0, cv::INTER_LINEAR);
         int worst = 0;
         for (int y = 0; y < dh; ++y)
-            for (int x = 0; x < dw; ++x) worst = std::max(worst, std::abs(int(px(*ours, x, y)) - int(ref.at<unsigned char>(y, x))));
+            for (int x = 0; x < dw; ++x)
+                worst = std::max(worst, std::abs(int(px(*ours, x, y)) - int(ref.at<unsigned char>(y, x))));
         EXPECT_LE(worst, 1) << c.w << "x" << c.h << " -> " << c.dw << "x" << c.dh;
     }
     EXPECT_FALSE(image(4, 4, 1, pattern)->resampleImageFastGreyBilinear(0, 4));
@@ -193,8 +194,11 @@ TEST(SimpleImageResample, CropClampsToTheImage) {
         int x, y, w, h;
         int expX, expY, expW, expH;
     } cases[] = {
-        {-5, -5, 10, 10, 0, 0, 10, 10}, {15, 0, 10, 4, 15, 0, 5, 4}, {3, 4, 5, 6, 3, 4, 5, 6},
-        {25, 30, 5, 5, 19, 19, 1, 1},   {0, 0, INT32_MAX, INT32_MAX, 0, 0, 20, 20},
+        {-5, -5, 10, 10, 0, 0, 10, 10},
+        {15, 0, 10, 4, 15, 0, 5, 4},
+        {3, 4, 5, 6, 3, 4, 5, 6},
+        {25, 30, 5, 5, 19, 19, 1, 1},
+        {0, 0, INT32_MAX, INT32_MAX, 0, 0, 20, 20},
     };
     for (const Case& c : cases) {
         auto out = src->crop(c.x, c.y, c.w, c.h);
@@ -203,8 +207,7 @@ TEST(SimpleImageResample, CropClampsToTheImage) {
         ASSERT_EQ(out->height, c.expH);
         ASSERT_EQ(out->size, size_t(c.expW) * c.expH * 4);
         for (int y = 0; y < c.expH; ++y)
-            for (int x = 0; x < c.expW; ++x)
-                ASSERT_EQ(px(*out, x, y, 2), px(*src, c.expX + x, c.expY + y, 2));
+            for (int x = 0; x < c.expW; ++x) ASSERT_EQ(px(*out, x, y, 2), px(*src, c.expX + x, c.expY + y, 2));
     }
     // An empty rectangle is not a crop.
     EXPECT_FALSE(src->crop(2, 2, 0, 5));

@@ -55,7 +55,7 @@ TEST(StageEntryCamera, NewCameraOptics) {
     const float focal = c.cameraFocalLength();
     c.setCameraAngleOfView(c.cameraAngleOfView());
     EXPECT_NEAR(c.cameraFocalLength(), focal, 1e-4f);
-    c.setCameraAngleOfView(kPi / 2);  // 90 degrees: focal length is half the width
+    c.setCameraAngleOfView(kPi / 2); // 90 degrees: focal length is half the width
     EXPECT_NEAR(c.cameraFocalLength(), 0.5f * 35.991802f, 1e-4f);
     c.setCameraAspectRatio(2);
     EXPECT_FLOAT_EQ(c.cameraAperture().y, 35.991802f / 2);
@@ -70,11 +70,13 @@ TEST(StageEntryCamera, NewCameraLooksAtTheOrigin) {
     expectNear(viewDirection(c), Vector3(-1, -1, -1).direction());
     ASSERT_TRUE(c.camera());
     expectNear(c.camera()->frame().translation, Vector3(20, 20, 20));
-    EXPECT_TRUE(c.camera()->frame().rotation.fuzzyEq([&] {
-        Matrix3 r;
-        c.rotation(r);
-        return r;
-    }(), 1e-5f));
+    EXPECT_TRUE(c.camera()->frame().rotation.fuzzyEq(
+        [&] {
+            Matrix3 r;
+            c.rotation(r);
+            return r;
+        }(),
+        1e-5f));
 }
 
 TEST(StageEntryCamera, LookAtPointFollowsWhenAsked) {
@@ -92,7 +94,7 @@ TEST(StageEntryCamera, LookAtPointFollowsWhenAsked) {
 // distance, from any starting orientation, in both forms of the call.
 TEST(StageEntryCamera, TurningCarriesTheLookAtPoint) {
     for (bool angleForm : {false, true}) {
-        StageEntryCamera c;  // looks diagonally down at the origin
+        StageEntryCamera c; // looks diagonally down at the origin
         const float distance = (c.cameraLookAtPos() - c.translation()).length();
         const Vector3 angles(0.3f, 1.1f, -0.2f);
         if (angleForm) {
@@ -116,7 +118,7 @@ TEST(StageEntryCamera, TurnTowardsAPoint) {
     StageEntryCamera c;
     c.setTranslation(Vector3(0, 0, 10), false);
     c.setCameraLookAtPos(Vector3(10, 0, 10), false, false, Vector3::unitY());
-    expectNear(viewDirection(c), Vector3(-1, -1, -1).direction());  // not turned yet
+    expectNear(viewDirection(c), Vector3(-1, -1, -1).direction()); // not turned yet
     c.setCameraLookAtPos(Vector3(10, 0, 10), true, false, Vector3::unitY());
     expectNear(viewDirection(c), Vector3(1, 0, 0));
     expectNear(c.camera()->frame().lookVector(), Vector3(1, 0, 0));
@@ -196,13 +198,13 @@ TEST(StageEntryLight, ShadowMapLifecycle) {
     StageEntryLight l;
     auto e = l.light();
     l.updateShadowMap();
-    EXPECT_FALSE(e->shadowMap());  // shadows off: no map
+    EXPECT_FALSE(e->shadowMap()); // shadows off: no map
 
     l.setLightShadow(true);
     l.setLightShadowResolution(512);
     l.setLightShadowNearClip(2);
     l.setLightShadowFarClip(50);
-    EXPECT_FALSE(e->shadowMap());  // the setters alone do nothing
+    EXPECT_FALSE(e->shadowMap()); // the setters alone do nothing
     l.updateShadowMap();
     auto map = e->shadowMap();
     ASSERT_TRUE(map);
@@ -214,7 +216,7 @@ TEST(StageEntryLight, ShadowMapLifecycle) {
 
     l.setLightShadowResolution(256);
     l.updateShadowMap();
-    EXPECT_EQ(e->shadowMap(), map);  // resized, not replaced
+    EXPECT_EQ(e->shadowMap(), map); // resized, not replaced
     EXPECT_EQ(map->depthTexture()->width(), 256);
 
     l.setLightShadow(false);
@@ -330,7 +332,7 @@ TEST(StageEntryModel, InstallReleaseAndCopy) {
 
     std::string key = "unchanged";
     EXPECT_TRUE(copy->releaseReference(key));
-    EXPECT_EQ(key, "");  // the copy held no use in the cache
+    EXPECT_EQ(key, ""); // the copy held no use in the cache
     EXPECT_FALSE(copy->referenceLoaded());
     EXPECT_FALSE(copy->entity());
 
@@ -343,9 +345,7 @@ TEST(StageEntryModel, InstallReleaseAndCopy) {
 namespace {
 
 // Textures made by the test in place of decoded image files.
-std::shared_ptr<G3D::Texture> fakeTexture(const std::string& path) {
-    return G3D::Texture::createEmpty(path, 4, 4);
-}
+std::shared_ptr<G3D::Texture> fakeTexture(const std::string& path) { return G3D::Texture::createEmpty(path, 4, 4); }
 
 class StageMaterialFiles : public ::testing::Test {
 protected:
@@ -437,7 +437,7 @@ TEST_F(StageMaterialFiles, LoadingAndClearingTextures) {
     ASSERT_TRUE(spec.lambertianTexture);
     auto first = spec.lambertianTexture;
     m.loadDiffuse(path("a.png"));
-    EXPECT_EQ(spec.lambertianTexture, first);  // same file: kept
+    EXPECT_EQ(spec.lambertianTexture, first); // same file: kept
 
     // A folder or a missing file clears only its own component.
     for (const std::string& bad : {dir.string(), path("missing.png")}) {

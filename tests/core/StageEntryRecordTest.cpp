@@ -168,12 +168,9 @@ TEST(StageEntryRecord, CameraRoundTripAndVersions) {
         float displayScale, orthoWidth, focal, expectNear, expectFar;
         int32_t renderMode;
     } cases[] = {
-        {7, 0, 1.0f, 4, 8, 50, 1.0f, 900, 0},
-        {7, 1, 1.0f, 4, 8, 50, -100000.0f, 100000.0f, 0},
-        {7, 1, 0.5f, 4, 8, 50, 0.5f, 900, 0},
-        {6, 0, 2.0f, 1, 8, 50, 2.0f, 900, 0},
-        {3, 0, 2.0f, 4 /*kept*/, 8, 35, 2.0f, 900, 0},
-        {1, 0, 2.0f, 4, 20, 35, 1.0f, 10000, 2},
+        {7, 0, 1.0f, 4, 8, 50, 1.0f, 900, 0},          {7, 1, 1.0f, 4, 8, 50, -100000.0f, 100000.0f, 0},
+        {7, 1, 0.5f, 4, 8, 50, 0.5f, 900, 0},          {6, 0, 2.0f, 1, 8, 50, 2.0f, 900, 0},
+        {3, 0, 2.0f, 4 /*kept*/, 8, 35, 2.0f, 900, 0}, {1, 0, 2.0f, 4, 20, 35, 1.0f, 10000, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -260,8 +257,8 @@ TEST(StageEntryRecord, LightRoundTripAndVersions) {
         EXPECT_TRUE(e.lightActive());
         EXPECT_EQ(e.lightDisplaySize(), version >= 3 ? 9.0f : 5.0f);
         EXPECT_EQ(e.lightIntensity(), version >= 3 ? 4.0f : 1.0f);
-        EXPECT_EQ(e.lightType(), version >= 2 ? StageEntryLight::StageEntryLightTypePoint
-                                              : StageEntryLight::StageEntryLightTypeSpot);
+        EXPECT_EQ(e.lightType(),
+                  version >= 2 ? StageEntryLight::StageEntryLightTypePoint : StageEntryLight::StageEntryLightTypeSpot);
         EXPECT_EQ(e.lightShadowResolution(), version >= 2 ? 256 : 1024);
         EXPECT_EQ(e.lightShadowNearClip(), version >= 3 ? 3.0f : 1.0f);
         EXPECT_EQ(e.lightShadowFarClip(), version >= 3 ? 30.0f : 1000.0f);
@@ -341,7 +338,7 @@ TEST(StageEntryRecord, ModelRoundTripAndVersions) {
         const Bytes bytes = withTail(7, [&](BinaryOutput& o) {
             o.writeUInt32(c.version);
             if (c.version > 2) o.writeString("{m}");
-            o.writeUInt8(7);  // any non-zero byte is true
+            o.writeUInt8(7); // any non-zero byte is true
             if (c.version > 1) o.writeString("lib");
             o.writeString("file.qme");
             if (c.version > 1) {

@@ -26,7 +26,8 @@ void hang(const std::shared_ptr<StageEntry>& parent, const std::shared_ptr<Stage
 // A loaded model entry: its engine entity shows a one-mesh model.
 class LoadedModel : public StageEntryModel {
 public:
-    explicit LoadedModel(const std::string& label, const G3D::AABox& bounds = G3D::AABox(Vector3(-1, -1, -1), Vector3(1, 1, 1)))
+    explicit LoadedModel(const std::string& label,
+                         const G3D::AABox& bounds = G3D::AABox(Vector3(-1, -1, -1), Vector3(1, 1, 1)))
         : StageEntryModel(label) {
         auto model = G3D::ArticulatedModel::createEmpty("box");
         const int part = model->addPart("root");
@@ -189,10 +190,10 @@ TEST(StageEntry, HidingAGroupHidesItsModels) {
     hang(root, sub);
     hang(sub, b);
     b->setVisibility(false);
-    EXPECT_FALSE(b->visible()->visible());  // pushed at once
+    EXPECT_FALSE(b->visible()->visible()); // pushed at once
 
     root->setVisibility(false);
-    EXPECT_TRUE(a->visible()->visible());  // the group's setter pushes nothing down
+    EXPECT_TRUE(a->visible()->visible()); // the group's setter pushes nothing down
     root->updateChildrenDisplayVisibility();
     EXPECT_FALSE(a->visible()->visible());
     EXPECT_FALSE(b->visible()->visible());
@@ -200,7 +201,7 @@ TEST(StageEntry, HidingAGroupHidesItsModels) {
     root->setVisibility(true);
     root->updateChildrenDisplayVisibility();
     EXPECT_TRUE(a->visible()->visible());
-    EXPECT_FALSE(b->visible()->visible());  // its own flag is still off
+    EXPECT_FALSE(b->visible()->visible()); // its own flag is still off
 }
 
 TEST(StageEntry, ReceiveDecalReachesTheModelMeshes) {
@@ -239,7 +240,7 @@ TEST(StageEntry, BoundingBoxOfKinds) {
 
     g->setTranslation(Vector3(10, 0, 0));
     hang(g, locator);
-    auto cam = std::make_shared<StageEntryCamera>("c");  // at (20, 20, 20)
+    auto cam = std::make_shared<StageEntryCamera>("c"); // at (20, 20, 20)
     hang(locator, cam);
     g->boundingBox(box, false, false, true);
     EXPECT_TRUE(box.isEmpty());
@@ -283,7 +284,7 @@ TEST(StageEntry, DroppedTreeIsFreed) {
         hang(root, mid);
         hang(mid, leaf);
         hang(mid, model);
-        auto copyOfMid = mid->copy();  // a copy points at the same relatives
+        auto copyOfMid = mid->copy(); // a copy points at the same relatives
         watchRoot = root;
         watchLeaf = leaf;
         watchModel = model;

@@ -246,8 +246,7 @@ TEST_F(StageRecordTest, RecordLayoutAndRoundTrip) {
         EXPECT_TRUE(mine->streamChildUuids().empty());
         EXPECT_EQ(mine->streamParentUuid(), "");
     }
-    EXPECT_EQ(loaded.stageEntries().at(sample.decal->uuid())->parent(),
-              loaded.stageEntries().at(sample.model->uuid()));
+    EXPECT_EQ(loaded.stageEntries().at(sample.decal->uuid())->parent(), loaded.stageEntries().at(sample.model->uuid()));
     // The root's children come back in uuid order.
     std::vector<std::string> rootChildren = uuidsOf(original.root()->children());
     std::sort(rootChildren.begin(), rootChildren.end());
@@ -464,11 +463,10 @@ TEST_F(StageRecordTest, CopyEqualsTheOriginalButForFreshUuids) {
     EXPECT_EQ(copy.stageMaterialSelected(), "");
 
     // Cameras and root keep their uuids; their records are the same.
-    for (const auto& [mine, theirs] : {std::pair{copy.panelCamera(), source.panelCamera()},
-                                       std::pair{copy.editCamera(), source.editCamera()},
-                                       std::pair{copy.leftCamera(), source.leftCamera()},
-                                       std::pair{copy.topCamera(), source.topCamera()},
-                                       std::pair{copy.frontCamera(), source.frontCamera()}}) {
+    for (const auto& [mine, theirs] :
+         {std::pair{copy.panelCamera(), source.panelCamera()}, std::pair{copy.editCamera(), source.editCamera()},
+          std::pair{copy.leftCamera(), source.leftCamera()}, std::pair{copy.topCamera(), source.topCamera()},
+          std::pair{copy.frontCamera(), source.frontCamera()}}) {
         EXPECT_NE(mine, theirs);
         EXPECT_EQ(recordOf(*mine), recordOf(*theirs));
     }
@@ -477,7 +475,7 @@ TEST_F(StageRecordTest, CopyEqualsTheOriginalButForFreshUuids) {
 
     // Materials: the same settings under new uuids, "default" kept.
     std::map<std::string, std::string> materialFor;
-    ASSERT_EQ(copy.materialCount(), source.materialCount() - 1);  // the empty "{gone}" slot is not copied
+    ASSERT_EQ(copy.materialCount(), source.materialCount() - 1); // the empty "{gone}" slot is not copied
     for (const auto& [uuid, m] : source.stageMaterials()) {
         if (!m) continue;
         const auto mine = copy.stageMaterialFromlabel(m->label());
@@ -493,7 +491,7 @@ TEST_F(StageRecordTest, CopyEqualsTheOriginalButForFreshUuids) {
     // Entries: one copy each under a new uuid, with the same record once the
     // uuids are mapped back.
     ASSERT_EQ(copy.entryCount(false), source.entryCount(false));
-    std::map<std::string, std::string> back;  // copy uuid -> source uuid
+    std::map<std::string, std::string> back; // copy uuid -> source uuid
     std::map<std::string, std::shared_ptr<StageEntry>> byLabel;
     for (const auto& [uuid, e] : copy.stageEntries()) byLabel[e->label()] = e;
     for (const auto& [uuid, e] : source.stageEntries()) {

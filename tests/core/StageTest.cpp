@@ -95,12 +95,27 @@ TEST_F(StageTest, NewStageWithoutDefaults) {
          true, constructed, constructedRotation},
         {stage.editCamera(), "editCamera", StageEntryCameraTypePerspective, StageEntryCameraRenderModeFastQuality,
          false, constructed, constructedRotation},
-        {stage.leftCamera(), "leftCamera", StageEntryCameraTypeOrthographic, StageEntryCameraRenderModeWireframe,
-         false, {-1, 0, 0}, {0, -halfPi, 0}},
-        {stage.topCamera(), "topCamera", StageEntryCameraTypeOrthographic, StageEntryCameraRenderModeWireframe, false,
-         {0, 1, 0}, {-halfPi, 0, 0}},
-        {stage.frontCamera(), "frontCamera", StageEntryCameraTypeOrthographic, StageEntryCameraRenderModeWireframe,
-         false, {0, 0, 1}, {0, 0, 0}},
+        {stage.leftCamera(),
+         "leftCamera",
+         StageEntryCameraTypeOrthographic,
+         StageEntryCameraRenderModeWireframe,
+         false,
+         {-1, 0, 0},
+         {0, -halfPi, 0}},
+        {stage.topCamera(),
+         "topCamera",
+         StageEntryCameraTypeOrthographic,
+         StageEntryCameraRenderModeWireframe,
+         false,
+         {0, 1, 0},
+         {-halfPi, 0, 0}},
+        {stage.frontCamera(),
+         "frontCamera",
+         StageEntryCameraTypeOrthographic,
+         StageEntryCameraRenderModeWireframe,
+         false,
+         {0, 0, 1},
+         {0, 0, 0}},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.label);
@@ -286,8 +301,13 @@ TEST_F(StageTest, LookupsByIndexUuidAndLabel) {
     std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x->uuid() < y->uuid(); });
     for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.stageEntry(i, false), entries[size_t(i)]);
     const std::pair<int, std::shared_ptr<StageEntry>> withCameras[] = {
-        {3, stage.panelCamera()}, {4, stage.editCamera()},  {5, stage.leftCamera()}, {6, stage.topCamera()},
-        {7, stage.frontCamera()}, {8, nullptr},             {-1, nullptr},
+        {3, stage.panelCamera()},
+        {4, stage.editCamera()},
+        {5, stage.leftCamera()},
+        {6, stage.topCamera()},
+        {7, stage.frontCamera()},
+        {8, nullptr},
+        {-1, nullptr},
     };
     for (const auto& [index, expected] : withCameras) EXPECT_EQ(stage.stageEntry(index, true), expected) << index;
     EXPECT_FALSE(stage.stageEntry(3, false));

@@ -25,7 +25,7 @@ void expectDefaults(const StageToolsSettings& s) {
     EXPECT_EQ(s.translateNudgeMode(), StageToolNudgeMode::XZ);
     EXPECT_EQ(s.translateNudgeValue(), 1.0f);
     EXPECT_EQ(s.moveLookAtMode(), StageToolMoveLookAtMode::LookAtPoint);
-    const bool flags[] = {s.moveLookAtSnapUpVector(), s.magicTransformActive(), s.magicTransformLock(),
+    const bool flags[] = {s.moveLookAtSnapUpVector(),  s.magicTransformActive(), s.magicTransformLock(),
                           s.magicTransformTranslate(), s.magicTransformRotate(), s.magicTransformShowLine(),
                           s.magicTransformShowObject()};
     const bool expected[] = {true, false, false, true, false, true, true};

@@ -60,8 +60,8 @@ TEST(Kinsoku, BuiltInSetsAndTheirJson) {
     const Kinsoku soft = Kinsoku::Soft();
     EXPECT_EQ(soft.noEnd().size(), 33u);
     EXPECT_EQ(soft.noStart().size(), 75u);
-    EXPECT_EQ(json(soft), std::string(R"({"name":"PhotoshopKinsokuSoft","noEnd":")") + soft.noEnd() + R"(","noStart":")" +
-                              soft.noStart() + R"("})");
+    EXPECT_EQ(json(soft), std::string(R"({"name":"PhotoshopKinsokuSoft","noEnd":")") + soft.noEnd() +
+                              R"(","noStart":")" + soft.noStart() + R"("})");
     Kinsoku k = soft;
     k.streamIn("not json");
     EXPECT_EQ(k, soft);
@@ -174,7 +174,7 @@ TEST(Resources, ReadingRules) {
     EXPECT_EQ(json(r).find("fontSet"), std::string::npos);
     Resources fresh;
     fresh.streamIn(json(r));
-    EXPECT_EQ(fresh.fontSet().size(), 1u);  // a missing set keeps what it held
+    EXPECT_EQ(fresh.fontSet().size(), 1u); // a missing set keeps what it held
 
     Resources k;
     k.streamIn(R"({"kinsokuSet":[{},5],"smallCapSize":"x","theNormalStyleSheet":3})");
@@ -194,8 +194,11 @@ TEST(Resources, ReadingRules) {
 
 TEST(Resources, FromEngineData) {
     const std::string moji = token(u"Photoshop6MojiKumiSet9");
-    Resources r(engineData("<<\n/FontSet [\n<<\n/Name " + token(u"Times-Bold") + "\n/Script 1\n>>\n]\n"
-                           "/MojiKumiSet [\n<<\n/InternalName " + moji + "\n>>\n<<\n/Other 1\n>>\n]\n"
+    Resources r(engineData("<<\n/FontSet [\n<<\n/Name " + token(u"Times-Bold") +
+                           "\n/Script 1\n>>\n]\n"
+                           "/MojiKumiSet [\n<<\n/InternalName " +
+                           moji +
+                           "\n>>\n<<\n/Other 1\n>>\n]\n"
                            "/SmallCapSize .5\n/TheNormalParagraphSheet 1\n>>\n"));
     ASSERT_EQ(r.fontSet().size(), 1u);
     EXPECT_EQ(r.fontSet()[0]->name(), "Times-Bold");
@@ -235,8 +238,8 @@ TEST(Engine, ReadingRules) {
     Engine e;
     e.streamIn(R"({"text":"abc","useFractionalGlyphWidths":false,"antiAlias":16})");
     EXPECT_EQ(e.text(), "abc");
-    EXPECT_TRUE(e.paragraphRunLengths().empty());  // lengths are always reset
-    EXPECT_EQ(e.paragraphStyleSheets().size(), 1u);  // sheets are kept when missing
+    EXPECT_TRUE(e.paragraphRunLengths().empty());   // lengths are always reset
+    EXPECT_EQ(e.paragraphStyleSheets().size(), 1u); // sheets are kept when missing
     EXPECT_EQ(json(e), R"({"text":"abc","paragraphRunStyleSheet":[{}],"paragraphRunAdjustments":[{}],)"
                        R"("paragraphRunDefaultAdjustments":{},"styleRunArray":[{}],"antiAlias":16,)"
                        R"("useFractionalGlyphWidths":false,"gridInfo":{},"rendered":{}})");
@@ -248,7 +251,8 @@ TEST(Engine, ReadingRules) {
 }
 
 TEST(Engine, FromEngineDataReplacesTheRunLists) {
-    const std::string data = "<<\n/Editor\n<<\n/Text " + token(u"Hello\r") + "\n>>\n/AntiAlias 16\n"
+    const std::string data = "<<\n/Editor\n<<\n/Text " + token(u"Hello\r") +
+                             "\n>>\n/AntiAlias 16\n"
                              "/ParagraphRun\n<<\n/RunArray [\n<<\n/ParagraphSheet\n<<\n/Properties\n<<\n"
                              "/Justification 2\n>>\n>>\n/Adjustments\n<<\n/Axis [ 2.0 0.0 1.0 ]\n>>\n>>\n"
                              "<<\n/ParagraphSheet\n<<\n/Properties\n<<\n/Zone 3\n>>\n>>\n>>\n]\n"
@@ -261,7 +265,7 @@ TEST(Engine, FromEngineDataReplacesTheRunLists) {
     EXPECT_EQ(e.paragraphRunLengths(), (std::deque<int>{3, 3}));
     ASSERT_EQ(e.paragraphStyleSheets().size(), 2u);
     EXPECT_EQ(e.paragraphStyleSheets()[0]->justification(), TextAlignment::Center);
-    EXPECT_EQ(e.paragraphAdjustments().size(), 1u);  // the second run has none
+    EXPECT_EQ(e.paragraphAdjustments().size(), 1u); // the second run has none
     EXPECT_EQ(e.paragraphAdjustments()[0]->axis()[0], 2.0f);
     EXPECT_EQ(e.styleRunLengths(), (std::deque<int>{6}));
     ASSERT_EQ(e.characterStyleSheets().size(), 1u);
@@ -296,4 +300,4 @@ TEST(Engine, CopiesAreDeepAndCompareByValue) {
     EXPECT_NE(a, b);
 }
 
-}  // namespace
+} // namespace

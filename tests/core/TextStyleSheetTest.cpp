@@ -143,7 +143,7 @@ TEST(CharacterStyleSheet, NonFiniteFloatsWriteValidJson) {
     CharacterStyleSheet s;
     s.setFontSize(NAN);
     s.setLeading(INFINITY);
-    EXPECT_NE(s, CharacterStyleSheet(s));  // NaN never equals itself
+    EXPECT_NE(s, CharacterStyleSheet(s)); // NaN never equals itself
     EXPECT_EQ(json(s), R"({"fontSize":null,"leading":null})");
     CharacterStyleSheet back;
     back.setFontSize(3);
@@ -152,7 +152,8 @@ TEST(CharacterStyleSheet, NonFiniteFloatsWriteValidJson) {
 }
 
 TEST(CharacterStyleSheet, FromEngineData) {
-    const PTValue v = engineData("<<\n/Name " + token("N") + "\n/StyleSheetData\n<<\n/FontCaps 2\n/FontBaseline 1\n"
+    const PTValue v = engineData("<<\n/Name " + token("N") +
+                                 "\n/StyleSheetData\n<<\n/FontCaps 2\n/FontBaseline 1\n"
                                  "/Underline true\n/Strikethrough True\n/FontSize 30.0\n/Tracking 7.9\n"
                                  "/FillColor\n<<\n/Type 2\n>>\n/StrokeColor\n<<\n/Values [ 0.5 1.0 0.25 ]\n>>\n"
                                  "/fontsize 3\n>>\n>>\n");
@@ -229,14 +230,15 @@ TEST(ParagraphStyleSheet, FromEngineData) {
         const char* just;
         TextAlignment expected;
     };
-    for (const Case& k : {Case{"0", TextAlignment::Left}, Case{"1", TextAlignment::Right},
-                          Case{"2", TextAlignment::Center}, Case{"4", static_cast<TextAlignment>(4)},
-                          Case{"7", TextAlignment::Left}}) {
+    for (const Case& k :
+         {Case{"0", TextAlignment::Left}, Case{"1", TextAlignment::Right}, Case{"2", TextAlignment::Center},
+          Case{"4", static_cast<TextAlignment>(4)}, Case{"7", TextAlignment::Left}}) {
         SCOPED_TRACE(k.just);
         ParagraphStyleSheet s(engineData(std::string("<<\n/Properties\n<<\n/Justification ") + k.just + "\n>>\n>>\n"));
         EXPECT_EQ(s.justification(), k.expected);
     }
-    ParagraphStyleSheet s(engineData("<<\n/Name " + token("P") + "\n/Properties\n<<\n/AutoHyphenate True\n"
+    ParagraphStyleSheet s(engineData("<<\n/Name " + token("P") +
+                                     "\n/Properties\n<<\n/AutoHyphenate True\n"
                                      "/WordSpacing [ 0.5 0.75 ]\n/FirstLineIndent 12.5\n/Zone 10\n>>\n>>\n"));
     EXPECT_EQ(s.name(), "P");
     EXPECT_EQ(s.firstLineIndent(), 12.5f);
@@ -268,9 +270,12 @@ TEST(Font, SplitsFamilyAndStyleAtTheFirstHyphen) {
         const char* family;
         const char* style;
     };
-    const Case cases[] = {{"Arial-Regular", "Arial", "Regular"}, {"Example-Bold-Italic", "Example", "Bold-Italic"},
-                          {"Plain", "Plain", ""},                {"-Bold", "", "Bold"},
-                          {"Arial-", "Arial", ""},               {"", "", ""}};
+    const Case cases[] = {{"Arial-Regular", "Arial", "Regular"},
+                          {"Example-Bold-Italic", "Example", "Bold-Italic"},
+                          {"Plain", "Plain", ""},
+                          {"-Bold", "", "Bold"},
+                          {"Arial-", "Arial", ""},
+                          {"", "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Font(c.name).splitToFamilyStyle(), std::make_pair(std::string(c.family), std::string(c.style)));
@@ -299,4 +304,4 @@ TEST(Font, JsonAndEngineData) {
     EXPECT_EQ(json(e), R"({"name":"M-I","fontType":1,"synthetic":1})");
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,7 @@ TEST(TileKey, MakeAndDecode) {
         int tx, ty;
         uint32_t key;
     } cases[] = {
-        {-1, -1, 0xFFFFFFFFu}, {1, -1, 0x0001FFFFu}, {-1, 1, 0xFFFF0001u}, {0, 0, 0u},
+        {-1, -1, 0xFFFFFFFFu},        {1, -1, 0x0001FFFFu},         {-1, 1, 0xFFFF0001u}, {0, 0, 0u},
         {32767, -32768, 0x7FFF8000u}, {-32768, 32767, 0x80007FFFu},
     };
     for (const Case& c : cases) {

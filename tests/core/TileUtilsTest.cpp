@@ -15,7 +15,9 @@ std::shared_ptr<Tile> onePixel(Px p, bool empty = false) {
     return t;
 }
 
-Px pixelOf(const Tile& t, int i = 0) { return {t.pixels[i * 4], t.pixels[i * 4 + 1], t.pixels[i * 4 + 2], t.pixels[i * 4 + 3]}; }
+Px pixelOf(const Tile& t, int i = 0) {
+    return {t.pixels[i * 4], t.pixels[i * 4 + 1], t.pixels[i * 4 + 2], t.pixels[i * 4 + 3]};
+}
 
 std::shared_ptr<Tile> filled(int size, Px p) {
     auto t = std::make_shared<Tile>(size, 0, 0);
@@ -35,10 +37,22 @@ TEST(TileUtilsBlend, PerPixelRule) {
         Px expected;
     } cases[] = {
         {"full mask takes the source", {10, 20, 30, 40}, {200, 100, 50, 255}, 255, false, true, {199, 99, 49, 254}},
-        {"zero mask keeps the destination scaled", {100, 100, 100, 200}, {1, 2, 3, 4}, 0, false, true, {99, 99, 99, 199}},
+        {"zero mask keeps the destination scaled",
+         {100, 100, 100, 200},
+         {1, 2, 3, 4},
+         0,
+         false,
+         true,
+         {99, 99, 99, 199}},
         {"inverted zero mask takes the source", {0, 0, 0, 0}, {255, 128, 0, 255}, 0, true, true, {254, 127, 0, 254}},
         {"half mix", {200, 0, 100, 255}, {0, 200, 100, 255}, 128, false, true, {99, 100, 99, 253}},
-        {"transparent source counts as full colour", {10, 20, 30, 40}, {5, 5, 5, 0}, 255, false, true, {255, 255, 255, 0}},
+        {"transparent source counts as full colour",
+         {10, 20, 30, 40},
+         {5, 5, 5, 0},
+         255,
+         false,
+         true,
+         {255, 255, 255, 0}},
         {"transparent source half mask", {100, 100, 100, 100}, {0, 0, 0, 0}, 128, false, true, {177, 177, 177, 49}},
         {"no source scales alpha by 255-m", {11, 22, 33, 200}, {}, 100, false, false, {11, 22, 33, 121}},
         {"no source inverted scales alpha by m", {11, 22, 33, 200}, {}, 100, true, false, {11, 22, 33, 78}},

@@ -57,9 +57,9 @@ void read(T& item, const std::vector<uint8_t>& b) {
 
 TEST(ClipTest, LabelIsTheFileNamePart) {
     const std::pair<std::string, std::string> cases[] = {
-        {"C:\\media\\a.wav", "a.wav"}, {"a.wav", "a.wav"},       {"d:a.wav", "a.wav"},
-        {"/media/b.wav", "b.wav"},     {"x/y\\c.wav", "c.wav"},  {"x\\y/d.wav", "d.wav"},
-        {"e:/f:g.wav", "f:g.wav"},     {"media/", ""},           {"", ""},
+        {"C:\\media\\a.wav", "a.wav"}, {"a.wav", "a.wav"},      {"d:a.wav", "a.wav"},
+        {"/media/b.wav", "b.wav"},     {"x/y\\c.wav", "c.wav"}, {"x\\y/d.wav", "d.wav"},
+        {"e:/f:g.wav", "f:g.wav"},     {"media/", ""},          {"", ""},
     };
     for (const auto& [path, label] : cases) {
         EXPECT_EQ(Clip("lib", path).label(), label) << path;
@@ -110,9 +110,9 @@ TEST(ClipTest, RecordLayoutAndOlderVersion) {
     clip.setTimelineOut(3000000);
     clip.setDuration(4000000);
     clip.setFullFilepath("/not/stored.wav");
-    const std::vector<uint8_t> want = bytes({u32(2), s("u1"), s("lib"), s("C:\\m\\a.wav"), std::string(1, '\0'), half,
-                                             s("a.wav"), std::string(1, '\1'), i64(-2), i64(1000000), i64(3000000),
-                                             i64(4000000)});
+    const std::vector<uint8_t> want =
+        bytes({u32(2), s("u1"), s("lib"), s("C:\\m\\a.wav"), std::string(1, '\0'), half, s("a.wav"),
+               std::string(1, '\1'), i64(-2), i64(1000000), i64(3000000), i64(4000000)});
     EXPECT_EQ(written(clip), want);
 
     Clip back("", "");
@@ -161,8 +161,8 @@ TEST(TrackTest, RecordLayoutSelectionAndOlderVersion) {
     track.addClip("c2");
     track.addSelectedClip("c2");
     track.addSelectedClip("c1");
-    const std::vector<uint8_t> want = bytes({u32(2), s(track.uuid()), s("Music"), std::string("\1\1", 2), half,
-                                             s("c2"), u32(2), s("c1"), s("c2")});
+    const std::vector<uint8_t> want =
+        bytes({u32(2), s(track.uuid()), s("Music"), std::string("\1\1", 2), half, s("c2"), u32(2), s("c1"), s("c2")});
     EXPECT_EQ(written(track), want);
 
     // Only the first selected clip survives; the clip uuids are appended.

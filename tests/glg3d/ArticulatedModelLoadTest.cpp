@@ -39,9 +39,8 @@ void expectBox(const AABox& box, const Vector3& lo, const Vector3& hi) {
 }
 
 // A 2 x 3 x 4 box with one corner at the origin, as quads and without normals.
-const char* kBoxObj =
-    "v 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nv 0 0 4\nv 2 0 4\nv 2 3 4\nv 0 3 4\n"
-    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+const char* kBoxObj = "v 0 0 0\nv 2 0 0\nv 2 3 0\nv 0 3 0\nv 0 0 4\nv 2 0 4\nv 2 3 4\nv 0 3 4\n"
+                      "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 
 // The chunks of a minimal 3DS file: one object, its points and faces.
 std::string chunk(uint16_t id, const std::string& data) {
@@ -93,11 +92,10 @@ TEST(ModelFileLoad, ObjBoxGetsSplitNormalsAndBounds) {
 TEST(ModelFileLoad, ObjGroupsMaterialsAndCaseInsensitiveNames) {
     TempDir dir;
     writeText(dir.file("pair.mtl"), "newmtl red\nKd 1 0 0\nmap_Kd tex/red.png\nnewmtl blue\nKd 0 0 1\n");
-    writeText(dir.file("pair.obj"),
-              "mtllib pair.mtl\n"
-              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
-              "g left\nusemtl red\nf 1/1/1 2/2/1 3/3/1\n"
-              "g right\nusemtl blue\nf 1/1/1 3/3/1 4/4/1\n");
+    writeText(dir.file("pair.obj"), "mtllib pair.mtl\n"
+                                    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+                                    "g left\nusemtl red\nf 1/1/1 2/2/1 3/3/1\n"
+                                    "g right\nusemtl blue\nf 1/1/1 3/3/1 4/4/1\n");
     ArticulatedModel::Specification spec;
     spec.filename = dir.file("PAIR.OBJ");
     auto model = ArticulatedModel::create(spec, "pair");
@@ -123,7 +121,7 @@ TEST(ModelFileLoad, ObjGroupsMaterialsAndCaseInsensitiveNames) {
 
 TEST(ModelFileLoad, ObjAndItsMaterialsInsideAnArchive) {
     TempDir dir;
-    const std::string zip = dir.file("pack.lbp");  // a data pack: a zip whatever its extension
+    const std::string zip = dir.file("pack.lbp"); // a data pack: a zip whatever its extension
     const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
                             " -c 'import sys, zipfile\n"
                             "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"

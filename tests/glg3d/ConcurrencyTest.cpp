@@ -26,8 +26,8 @@ TEST(GlFreeObjects, BuiltOnSeveralThreadsAtOnce) {
             for (int round = 0; round < 20; ++round) {
                 auto scene = Scene::create();
                 const std::string id = std::to_string(t) + "-" + std::to_string(round);
-                auto light = Light::spot("l" + id, Vector3(0, 4, 0), Vector3(0, -1, 0), 0.5f, Color3::white(), 1, 0,
-                                         0, true, 256 + t);
+                auto light = Light::spot("l" + id, Vector3(0, 4, 0), Vector3(0, -1, 0), 0.5f, Color3::white(), 1, 0, 0,
+                                         true, 256 + t);
                 scene->insert(light);
                 if (!light->shadowMap() || light->shadowMap()->depthTexture()->width() != 256 + t) ++failures;
 

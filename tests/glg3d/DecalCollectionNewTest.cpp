@@ -105,8 +105,8 @@ TEST(DecalCollectionNew, InfoTexelsHoldTheInverseMatrixUvRectAndBounds) {
         Vector2 start, end;
         Vector4 rect;
     };
-    for (const Case& c : {Case{{0.25f, 0.25f}, {0.75f, 1}, {0.25f, 0.75f, 0.5f, -0.75f}},
-                          Case{{0, 0}, {1, 1}, {0, 1, 1, -1}}}) {
+    for (const Case& c :
+         {Case{{0.25f, 0.25f}, {0.75f, 1}, {0.25f, 0.75f, 0.5f, -0.75f}}, Case{{0, 0}, {1, 1}, {0, 1, 1, -1}}}) {
         auto d = decalAt("uv");
         d->setUvOffsetStart(c.start);
         d->setUvOffsetEnd(c.end);

@@ -143,7 +143,7 @@ TEST(DecalGeometry, SetFrameAlwaysFlagsTheMeshButStampsOnlyChanges) {
 
     d->updateGeometry();
     const auto buffer = d->positions().buffer();
-    d->updateGeometry();  // nothing changed: the same buffers stay
+    d->updateGeometry(); // nothing changed: the same buffers stay
     EXPECT_EQ(d->positions().buffer(), buffer);
 }
 
@@ -173,7 +173,7 @@ TEST(DecalCollectionUpload, MergesBoxesAndFillsTheInfoTexture) {
         EXPECT_EQ(log.text(), "+DecalCollection Upload: 2 48 48 72\n");
     }
     EXPECT_EQ(dc->positions.get<Vector3>(0), Vector3(1, 0.5f, 2));
-    EXPECT_EQ(dc->indices.get<int>(36), 24);  // the second decal's indices start at 24
+    EXPECT_EQ(dc->indices.get<int>(36), 24); // the second decal's indices start at 24
 
     ASSERT_NE(dc->infoTexture, nullptr);
     EXPECT_EQ(dc->infoTexture->name(), "paint_DecalInfoTexture");
@@ -188,12 +188,12 @@ TEST(DecalCollectionUpload, MergesBoxesAndFillsTheInfoTexture) {
     expectVec4(texel(1, 0), Vector4(0, 0, 0.25f, 0));
     expectVec4(texel(1, 1), Vector4(0, 0, 0, 1));
     expectVec4(texel(2, 0), Vector4(0.25f, 0.75f, 0.5f, -0.75f));
-    expectVec4(texel(4, 1), Vector4(-10, 0, 0, 1));  // second decal, column 3
+    expectVec4(texel(4, 1), Vector4(-10, 0, 0, 1)); // second decal, column 3
     expectVec4(texel(5, 0), Vector4(0, 1, 1, -1));
 
     CerrCapture log;
     const auto texture = dc->infoTexture;
-    dc->upload();  // nothing added since
+    dc->upload(); // nothing added since
     EXPECT_EQ(log.text(), "");
     EXPECT_EQ(dc->infoTexture, texture);
 }
@@ -203,7 +203,7 @@ TEST(DecalCollectionUpload, EmptyOrMateriallessCollectionsMakeNoTexture) {
     {
         CerrCapture log;
         dc->upload();
-        EXPECT_TRUE(dc->changed);  // waits for its material
+        EXPECT_TRUE(dc->changed); // waits for its material
     }
     dc->material = UniversalMaterial::create("m", UniversalMaterial::Specification());
     CerrCapture log;

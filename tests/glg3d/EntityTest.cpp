@@ -31,7 +31,7 @@ TEST(EntityFrames, SettersStampOnlyOnRealChange) {
     const double created = e->lastChangeTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
-    e->setFrame(CoordinateFrame());  // equal to the current frame
+    e->setFrame(CoordinateFrame()); // equal to the current frame
     EXPECT_EQ(e->lastChangeTime(), created);
     e->setLookAtPoint(Vector3::zero());
     EXPECT_EQ(e->lastChangeTime(), created);
@@ -59,13 +59,13 @@ TEST(EntityFrames, SettersStampOnlyOnRealChange) {
 TEST(EntityFrames, AnimatedFrameIndexRoundsUpAt60PerSecond) {
     struct Case {
         double time;
-        float expectedX;  // 99 = frame left alone
+        float expectedX; // 99 = frame left alone
     };
     const Case cases[] = {
-        {0.0, 10}, {1.0 / 60.0, 11}, {0.5 / 60.0, 11}, {2.0 / 60.0, 12}, {1.5 / 60.0, 12},
-        {3.0 / 60.0, 99},  // N/60 with N frames: no frame
-        {10.0, 99},       {-0.5 / 60.0, 10},  // rounds up to 0
-        {-2.0 / 60.0, 99}, {1e30, 99}, {std::nan(""), 99},
+        {0.0, 10},         {1.0 / 60.0, 11},  {0.5 / 60.0, 11},
+        {2.0 / 60.0, 12},  {1.5 / 60.0, 12},  {3.0 / 60.0, 99}, // N/60 with N frames: no frame
+        {10.0, 99},        {-0.5 / 60.0, 10},                   // rounds up to 0
+        {-2.0 / 60.0, 99}, {1e30, 99},        {std::nan(""), 99},
     };
     for (const Case& c : cases) {
         auto e = NullEntity::create("e", nullptr);
@@ -95,7 +95,7 @@ TEST(EntityFrames, FramesBeatTheTrackWhileTheyLast) {
 
     e->onSimulation(1.0 / 60.0, 1.0 / 60.0);
     EXPECT_EQ(e->frame().translation, Vector3(11, 0, 0));
-    e->onSimulation(1.0, 1.0);  // past the frames: the track holds
+    e->onSimulation(1.0, 1.0); // past the frames: the track holds
     EXPECT_EQ(e->frame().translation, Vector3(0, 5, 0));
     // The frame list does not touch the previous frame.
     EXPECT_EQ(e->previousFrame().translation, Vector3(11, 0, 0));
@@ -122,8 +122,8 @@ TEST(EntityAny, PlainEntityWritesItsKeysInOrder) {
     EXPECT_EQ(a.name(), "Entity");
     std::vector<std::string> keys;
     for (const auto& kv : a.table()) keys.push_back(kv.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"sceneParent", "sceneLabel", "sceneLabelSecondary", "frame",
-                                              "lookAtPoint"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"sceneParent", "sceneLabel", "sceneLabelSecondary", "frame", "lookAtPoint"}));
     EXPECT_EQ(a["sceneParent"].string(), "");
     EXPECT_EQ(a["sceneLabel"].string(), "");
     EXPECT_EQ(a["sceneLabelSecondary"].string(), "");

@@ -81,7 +81,7 @@ struct HandMade {
     uint16 version = 6;
     uint32 vertexCount = 3;
     uint32 badIndex = 2;
-    std::string parentOfA;  // "" for a root
+    std::string parentOfA; // "" for a root
     std::string geometryOfMesh = "g";
 
     std::vector<uint8> bytes() const {
@@ -97,9 +97,9 @@ struct HandMade {
             o.writeVector4(Vector4(1, 0, 0, 1));
             o.writeVector2(Vector2(0, 0));
         }
-        for (int k = 0; k < 4; ++k) o.writeUInt32(0);  // texCoord1, bones, weights, previous
+        for (int k = 0; k < 4; ++k) o.writeUInt32(0); // texCoord1, bones, weights, previous
         for (int k = 0; k < 4; ++k) o.writeBool8(k == 0);
-        for (int k = 0; k < 10; ++k) o.writeFloat32(0);  // sphere, box
+        for (int k = 0; k < 10; ++k) o.writeFloat32(0); // sphere, box
         for (const auto& list : std::vector<std::vector<std::string>>{{"a"}, {"a", "b"}, {}}) {
             o.writeUInt32(uint32(list.size()));
             for (const auto& n : list) o.writeString(n);
@@ -117,7 +117,7 @@ struct HandMade {
         o.writeString("b");
         o.writeString("a");
         o.writeUInt32(0);
-        o.writeUInt32(1);  // meshes
+        o.writeUInt32(1); // meshes
         o.writeString("m");
         o.writeString("b");
         o.writeUInt32(1);
@@ -130,7 +130,7 @@ struct HandMade {
         o.writeBool8(false);
         if (version >= 6) o.writeBool8(false);
         for (int k = 0; k < 10; ++k) o.writeFloat32(0);
-        o.writeUInt32(1);  // animations
+        o.writeUInt32(1); // animations
         o.writeString("wave");
         o.writeFloat32(1.5f);
         o.writeUInt32(1);
@@ -155,7 +155,7 @@ TEST(GeometryCache, RoundTripKeepsEverything) {
     auto model = riggedModel();
     model->saveGeometryCache(dir.file("rig.lbg"));
     CerrCapture capture;
-    auto back = loadCache(dir.file("RIG.LBG"));  // the engine's lookup ignores case
+    auto back = loadCache(dir.file("RIG.LBG")); // the engine's lookup ignores case
 
     EXPECT_NE(capture.text().find("+ LOAD LBG: "), std::string::npos);
     EXPECT_NE(capture.text().find("Load was.. OK!"), std::string::npos);
@@ -280,8 +280,8 @@ TEST(GeometryCache, DamagedFilesAreRefusedWhole) {
     HandMade hugeCount, badIndex, loop, noGeometry;
     hugeCount.vertexCount = 0xFFFFFFF0u;
     badIndex.badIndex = 3;
-    loop.parentOfA = "b";  // a under b under a
-    noGeometry.geometryOfMesh = "nothing";  // indices into no geometry
+    loop.parentOfA = "b";                  // a under b under a
+    noGeometry.geometryOfMesh = "nothing"; // indices into no geometry
     struct Case {
         const char* what;
         std::vector<uint8> bytes;

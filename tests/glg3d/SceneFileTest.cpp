@@ -55,8 +55,8 @@ std::shared_ptr<Scene> richScene(const TempDir& dir) {
     cam->filmSettings().setGamma(2.2f);
     scene->insert(cam);
 
-    auto light = Light::spot("{light}", Vector3(0, 5, 0), Vector3(0, -1, 0), 0.4f, Color3(1, 0.5f, 0.25f), 0.01f, 0,
-                             0, true, 512);
+    auto light = Light::spot("{light}", Vector3(0, 5, 0), Vector3(0, -1, 0), 0.4f, Color3(1, 0.5f, 0.25f), 0.01f, 0, 0,
+                             true, 512);
     light->sceneLabel = "Key";
     scene->insert(light);
 
@@ -141,13 +141,12 @@ TEST(SceneFile, MissingFileChangesNothing) {
 
 TEST(SceneFile, UnknownTypesAreSkippedAndErrorsStopTheLoad) {
     TempDir dir;
-    writeText(dir.file("a.Scene.Any"),
-              "{ entities = {\n"
-              "  one = Entity { sceneLabel = \"One\"; };\n"
-              "  decal = Decal { scale = Vector3(1, 1, 1); };\n"
-              "  two = Entity { sceneLabel = 7; };\n"
-              "  three = Entity { };\n"
-              "} }");
+    writeText(dir.file("a.Scene.Any"), "{ entities = {\n"
+                                       "  one = Entity { sceneLabel = \"One\"; };\n"
+                                       "  decal = Decal { scale = Vector3(1, 1, 1); };\n"
+                                       "  two = Entity { sceneLabel = 7; };\n"
+                                       "  three = Entity { };\n"
+                                       "} }");
     auto scene = Scene::create();
     CerrCapture log;
     EXPECT_THROW(scene->load(dir.file("a.Scene.Any")), ParseError);

@@ -99,7 +99,7 @@ TEST(SceneSlots, LabelTableKeepsTheLastAndRemoveDropsTheLabel) {
     EXPECT_EQ(scene->entityBySceneLabel("Chair"), second);
 
     CerrCapture log;
-    scene->remove(first);  // either one drops the label
+    scene->remove(first); // either one drops the label
     EXPECT_EQ(scene->entityBySceneLabel("Chair"), nullptr);
     EXPECT_TRUE(scene->contains(second));
 }
@@ -116,7 +116,7 @@ TEST(SceneSlots, CamerasAndLightsFollowInsertAndRemove) {
     EXPECT_EQ(scene->defaultCamera(), c1);
     scene->setDefaultCameraName("c3");
     EXPECT_EQ(scene->defaultCamera(), c3);
-    scene->setDefaultCameraName("l");  // not a camera
+    scene->setDefaultCameraName("l"); // not a camera
     EXPECT_EQ(scene->defaultCamera(), c1);
     ASSERT_EQ(scene->localLightingEnvironment().lightArray.size(), 1);
 
@@ -150,9 +150,9 @@ TEST(SceneSlots, InsertPosesOnceSoTheEntityHasBounds) {
     EXPECT_EQ(scene->intersect(Ray::fromOriginAndDirection(Vector3::zero(), Vector3::unitX()), distance), nearBox);
     EXPECT_NEAR(distance, 4.5f, 1e-5f);
     distance = 1000.0f;
-    EXPECT_EQ(scene->intersect(Ray::fromOriginAndDirection(Vector3::zero(), Vector3::unitX()), distance, false,
-                               {nearBox}),
-              box);
+    EXPECT_EQ(
+        scene->intersect(Ray::fromOriginAndDirection(Vector3::zero(), Vector3::unitX()), distance, false, {nearBox}),
+        box);
 }
 
 TEST(SceneTime, SetTimeKeepsTheTimeAndSettlesPreviousFrames) {
@@ -182,9 +182,9 @@ TEST(SceneFactory, MakesItsSixTypesAndNothingElse) {
         const char* type;
         bool made;
     };
-    const Case cases[] = {{"Entity", true},  {"Camera", true},       {"Light", true},      {"MarkerEntity", true},
-                          {"Skybox", true},  {"VisibleEntity", true}, {"Decal", false},     {"entity", false},
-                          {"NullEntity", false}};
+    const Case cases[] = {{"Entity", true},       {"Camera", true},  {"Light", true},
+                          {"MarkerEntity", true}, {"Skybox", true},  {"VisibleEntity", true},
+                          {"Decal", false},       {"entity", false}, {"NullEntity", false}};
     int i = 0;
     for (const Case& c : cases) {
         const std::string name = "e" + std::to_string(i++);
@@ -222,8 +222,9 @@ TEST(SceneModels, FactoryKindsAndErrors) {
     Any spec(Any::TABLE, "articulatedModel::Specification");
     spec["filename"] = "table.3ds";
     EXPECT_NE(std::dynamic_pointer_cast<ArticulatedModel>(scene->createModel(spec, "m2")), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<HeightfieldModel>(scene->createModel(Any(Any::TABLE, "HeightfieldModel"), "m3")),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<HeightfieldModel>(scene->createModel(Any(Any::TABLE, "HeightfieldModel"), "m3")),
+        nullptr);
 
     try {
         scene->createModel(Any("chair.obj"), "m1");

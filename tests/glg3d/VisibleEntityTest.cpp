@@ -34,7 +34,7 @@ std::string surfaceMaterial(const std::shared_ptr<Surface>& s) {
 TEST(VisibleEntityPose, SurfacesCarryTheEntityNameAndPartFrame) {
     auto e = VisibleEntity::create("{uuid}", nullptr, modelWithMeshes(2), CoordinateFrame(Vector3(5, 0, 0)));
     Array<std::shared_ptr<Surface>> surfaces;
-    surfaces.push_back(nullptr);  // posing appends after what is there
+    surfaces.push_back(nullptr); // posing appends after what is there
     e->onPose(surfaces, true);
     ASSERT_EQ(surfaces.size(), 3);
     for (int i = 1; i < 3; ++i) {
@@ -147,7 +147,7 @@ TEST(VisibleEntityAny, MeshMaterialsFollowTheOverrides) {
 TEST(VisibleEntityAny, ReadsVisibilityModelTypeAndSpec) {
     Any t(Any::TABLE, "VisibleEntity");
     t["visible"] = false;
-    t["modelType"] = 0.4;  // rounded
+    t["modelType"] = 0.4; // rounded
     t["modelSpec"] = "table.obj";
     t["meshMaterials"] = Any(Any::TABLE);
     AnyTableReader r(t);
