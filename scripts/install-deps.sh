@@ -9,12 +9,16 @@ PKGS=(
   # libraries
   libdeflate-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
   libfreeimage-dev libfreeimageplus-dev rapidjson-dev libzip-dev libassimp-dev
+  # the program: Qt 6 and OpenGL
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libimath-dev
   libopencv-imgproc-dev libmypaint-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libjpeg-turbo-progs assimp-utils
+  # a display for the program's tests, real input, fonts for deterministic text
+  xvfb xauth xdotool mesa-utils fonts-dejavu-core fonts-liberation2
 )
 
 if [[ "${QUILL_FUZZ:-OFF}" == "ON" ]]; then

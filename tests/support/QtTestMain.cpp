@@ -1,0 +1,14 @@
+// main() of the Qt test executables: one QApplication for all tests, settings
+// and standard paths kept away from the person's own.
+#include <QApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("QuillmereTests");
+    QApplication::setApplicationName("Quillmere");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a Qt test executable with a display: the shared X server of the test
+# run when ./test.sh started one (QUILL_TEST_DISPLAY), else a private Xvfb.
+# Every run gets its own runtime and settings folders, so tests never touch
+# the person's own and can run side by side. Listing the tests needs no X.
+set -uo pipefail
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quill-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime" "$scratch/config" "$scratch/data" "$scratch/cache"
+export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
+export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
+export LIBGL_ALWAYS_SOFTWARE=1
+for a in "$@"; do
+  if [[ "$a" == --gtest_list_tests ]]; then
+    QT_QPA_PLATFORM=offscreen "$@"
+    exit $?
+  fi
+done
+if [[ -n "${QUILL_TEST_DISPLAY:-}" ]]; then
+  DISPLAY="$QUILL_TEST_DISPLAY" "$@"
+  exit $?
+fi
+xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" "$@"
