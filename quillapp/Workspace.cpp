@@ -1,0 +1,205 @@
+#include "Workspace.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "CanvasBaseSettings.h"
+#include "CanvasGuidesOverlaysPainter.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "SimpleImage.h"
+#include "StageEntryModel.h"
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// A group's visible members composited bottom to top, with the opacities
+// of the groups between them and the group itself.
+void compositeMembers(const Layer& group, float opacity, Layer& target) {
+    const auto& children = group.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const std::shared_ptr<Layer>& child = *it;
+        if (!child || !child->visible()) continue;
+        const float o = opacity * child->opacity();
+        if (!(o > 0.0f)) continue;
+        if (child->type() == LayerType::Group)
+            compositeMembers(*child, o, target);
+        else
+            target.compositeLayer(child, false, o, child->blendType());
+    }
+}
+
+bool holds(const SimpleImage& image, int channels) {
+    return image.data && image.width > 0 && image.height > 0 &&
+           image.size >= uint64_t(image.width) * uint64_t(image.height) * uint64_t(channels);
+}
+
+// Straight-alpha RGBA pixels of a layer over w x h pixels from (x, y), as an
+// image that owns its bytes; null when that cannot be made.
+QImage layerPixels(const Layer& layer, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return QImage();
+    SimpleImage pixels;
+    // The layer's rectangles include their far edge.
+    layer.copyToImage(G3D::Rect2D::xywh(float(x), float(y), float(w - 1), float(h - 1)), &pixels);
+    if (!holds(pixels, 4) || pixels.width < w || pixels.height < h) return QImage();
+    return QImage(pixels.data, pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy(0, 0, w, h);
+}
+
+// Colour channels as the core's compositing makes them: truncated.
+QColor coreColor(const G3D::Color3& c) {
+    auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return QColor(channel(c.r), channel(c.g), channel(c.b));
+}
+
+std::shared_ptr<SimpleImage> toSimpleImage(const QImage& image, int channels) {
+    auto out = std::make_shared<SimpleImage>(image.width(), image.height(), channels);
+    if (!out->data) return nullptr;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* src = image.constScanLine(y);
+        unsigned char* dst = out->data + size_t(y) * size_t(image.width()) * size_t(channels);
+        if (channels == 4) {
+            std::memcpy(dst, src, size_t(image.width()) * 4);
+            continue;
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return out;
+}
+
+QImage previewPicture(Panel& panel) {
+    std::shared_ptr<SimpleImage> preview = panel.previewImageDecompressed();
+    if (!preview || !preview->data || preview->width <= 0 || preview->height <= 0) return QImage();
+    if (holds(*preview, 4) && preview->channels() == 4)
+        return QImage(preview->data, preview->width, preview->height, preview->width * 4, QImage::Format_RGBA8888)
+            .copy();
+    if (holds(*preview, 3))
+        return QImage(preview->data, preview->width, preview->height, preview->width * 3, QImage::Format_RGB888)
+            .convertToFormat(QImage::Format_RGBA8888);
+    return QImage();
+}
+
+} // namespace
+
+struct Workspace::Data {
+    std::deque<std::shared_ptr<Command>> undoQueue;
+    std::deque<std::shared_ptr<Command>> redoQueue;
+};
+
+Workspace::Workspace() : d(std::make_unique<Data>()) {}
+
+Workspace::~Workspace() = default;
+
+std::deque<std::shared_ptr<Command>>& Workspace::undoQueue() { return d->undoQueue; }
+
+std::deque<std::shared_ptr<Command>>& Workspace::redoQueue() { return d->redoQueue; }
+
+bool Workspace::generateLayerPreview(std::shared_ptr<Layer>& layer, int width, int height, float ratio) {
+    if (!layer || width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide) return false;
+    std::shared_ptr<Layer> source = layer;
+    if (layer->type() == LayerType::Group) {
+        source = std::make_shared<Layer>("Preview");
+        compositeMembers(*layer, 1.0f, *source);
+        source->generateBoundingBox();
+    }
+    G3D::Rect2D box;
+    if (layer->type() == LayerType::Group)
+        box = source->boundingBox();
+    else
+        layer->boundingBoxIncludeChildren(box);
+
+    QImage thumbnail(width, height, QImage::Format_RGBA8888);
+    thumbnail.fill(Qt::transparent);
+    if (!box.isEmpty() && box.isFinite() && box.width() >= 1.0f && box.height() >= 1.0f) {
+        const int x0 = int(std::floor(box.x0())), y0 = int(std::floor(box.y0()));
+        const QImage pixels =
+            layerPixels(*source, x0, y0, int(std::ceil(box.x1())) - x0, int(std::ceil(box.y1())) - y0);
+        if (!pixels.isNull()) {
+            const QImage scaled = pixels.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&thumbnail);
+            painter.drawImage((width - scaled.width()) / 2, (height - scaled.height()) / 2, scaled);
+        }
+    }
+    std::shared_ptr<SimpleImage> image = toSimpleImage(thumbnail, 4);
+    if (!image) return false;
+    layer->setThumbnailImage(std::move(image));
+    layer->setThumbnailImagePixelRatio(ratio);
+    return true;
+}
+
+void Workspace::getStageEntryModelReferenceFilePath(const std::shared_ptr<StageEntryModel>& model, std::string& folder,
+                                                    std::string& fullPath) const {
+    folder.clear();
+    fullPath.clear();
+    Application* app = Application::current();
+    if (!model || !app) return;
+    app->getAssetFilePath(model->referenceLibrary(), model->referenceFilename(), folder, fullPath);
+}
+
+std::shared_ptr<SimpleImage> Workspace::generatePanelImage(const CanvasBaseSettings& settings, const Project* project,
+                                                           const std::shared_ptr<Panel>& panel) {
+    const int width = settings.width(), height = settings.height();
+    if (!panel || width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide) return nullptr;
+    const bool transparent = settings.transparentBackground();
+    const G3D::Color3 background =
+        project && project->settings() ? project->settings()->canvasBackgroundColor() : G3D::Color3(1.0f, 1.0f, 1.0f);
+    const QColor backgroundColor = coreColor(background);
+
+    // The canvas as the flags say, at its own size.
+    QImage picture;
+    int canvasWidth = int(panel->canvasWidth()), canvasHeight = int(panel->canvasHeight());
+    {
+        std::lock_guard<std::mutex> lock(panel->canvasIOMutex());
+        const Canvas* canvas = panel->canvasLoaded() ? panel->canvas() : nullptr;
+        if (canvas && canvas->width() > 0 && canvas->height() > 0 && canvas->width() <= maxImageSide &&
+            canvas->height() <= maxImageSide) {
+            canvasWidth = canvas->width();
+            canvasHeight = canvas->height();
+            if (settings.drawCanvasLayers || settings.drawStageLayer) {
+                const std::shared_ptr<Layer> flat = canvas->compositedImage(
+                    transparent, background, !settings.drawStageLayer, !settings.drawCanvasLayers, true);
+                if (flat) picture = layerPixels(*flat, 0, 0, canvasWidth, canvasHeight);
+            }
+            if (picture.isNull()) {
+                picture = QImage(canvasWidth, canvasHeight, QImage::Format_RGBA8888);
+                picture.fill(transparent ? QColor(Qt::transparent) : backgroundColor);
+            }
+        }
+    }
+    if (picture.isNull()) picture = previewPicture(*panel);
+    if (canvasWidth <= 0 || canvasHeight <= 0) {
+        canvasWidth = picture.isNull() ? width : picture.width();
+        canvasHeight = picture.isNull() ? height : picture.height();
+    }
+
+    QImage target(width, height, QImage::Format_RGBA8888);
+    if (target.isNull()) return nullptr;
+    target.fill(transparent ? QColor(Qt::transparent) : backgroundColor);
+    // The canvas fitted into the picture, centred.
+    const double scale = std::min(double(width) / canvasWidth, double(height) / canvasHeight);
+    const QRectF frame((width - canvasWidth * scale) / 2.0, (height - canvasHeight * scale) / 2.0, canvasWidth * scale,
+                       canvasHeight * scale);
+
+    if (picture.size() == target.size()) {
+        // Same size: the composited pixels unchanged.
+        target = picture;
+    } else if (!picture.isNull()) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(frame, picture);
+    }
+    if (settings.anyGuides() || settings.anyOverlays()) {
+        QPainter painter(&target);
+        CanvasGuidesOverlaysPainter::drawGuides(painter, frame, float(scale), settings, project, *panel);
+        CanvasGuidesOverlaysPainter::drawOverlays(painter, frame, float(scale), settings, project, *panel);
+    }
+    return toSimpleImage(target, transparent ? 4 : 3);
+}
