@@ -43,11 +43,17 @@ bool holds(const SimpleImage& image, int channels) {
 // image that owns its bytes; null when that cannot be made.
 QImage layerPixels(const Layer& layer, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return QImage();
-    SimpleImage pixels;
+    auto pixels = std::make_unique<SimpleImage>();
     // The layer's rectangles include their far edge.
-    layer.copyToImage(G3D::Rect2D::xywh(float(x), float(y), float(w - 1), float(h - 1)), &pixels);
-    if (!holds(pixels, 4) || pixels.width < w || pixels.height < h) return QImage();
-    return QImage(pixels.data, pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy(0, 0, w, h);
+    layer.copyToImage(G3D::Rect2D::xywh(float(x), float(y), float(w - 1), float(h - 1)), pixels.get());
+    if (!holds(*pixels, 4) || pixels->width < w || pixels->height < h) return QImage();
+    if (pixels->width != w || pixels->height != h)
+        return QImage(pixels->data, pixels->width, pixels->height, pixels->width * 4, QImage::Format_RGBA8888)
+            .copy(0, 0, w, h);
+    // The image keeps the buffer: no copy of a whole canvas.
+    SimpleImage* owner = pixels.release();
+    return QImage(
+        owner->data, w, h, w * 4, QImage::Format_RGBA8888, [](void* p) { delete static_cast<SimpleImage*>(p); }, owner);
 }
 
 // Colour channels as the core's compositing makes them: truncated.
@@ -57,19 +63,20 @@ QColor coreColor(const G3D::Color3& c) {
 }
 
 std::shared_ptr<SimpleImage> toSimpleImage(const QImage& image, int channels) {
-    auto out = std::make_shared<SimpleImage>(image.width(), image.height(), channels);
+    const int width = image.width(), height = image.height();
+    auto out = std::make_shared<SimpleImage>(width, height, channels);
     if (!out->data) return nullptr;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar* src = image.constScanLine(y);
-        unsigned char* dst = out->data + size_t(y) * size_t(image.width()) * size_t(channels);
+        unsigned char* dst = out->data + size_t(y) * size_t(width) * size_t(channels);
         if (channels == 4) {
-            std::memcpy(dst, src, size_t(image.width()) * 4);
+            std::memcpy(dst, src, size_t(width) * 4);
             continue;
         }
-        for (int x = 0; x < image.width(); ++x) {
-            dst[x * 3] = src[x * 4];
-            dst[x * 3 + 1] = src[x * 4 + 1];
-            dst[x * 3 + 2] = src[x * 4 + 2];
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
         }
     }
     return out;
@@ -180,18 +187,20 @@ std::shared_ptr<SimpleImage> Workspace::generatePanelImage(const CanvasBaseSetti
         canvasHeight = picture.isNull() ? height : picture.height();
     }
 
-    QImage target(width, height, QImage::Format_RGBA8888);
-    if (target.isNull()) return nullptr;
-    target.fill(transparent ? QColor(Qt::transparent) : backgroundColor);
+    QImage target;
+    if (picture.size() == QSize(width, height)) {
+        // Same size: the composited pixels unchanged.
+        target = std::move(picture);
+    } else {
+        target = QImage(width, height, QImage::Format_RGBA8888);
+        if (target.isNull()) return nullptr;
+        target.fill(transparent ? QColor(Qt::transparent) : backgroundColor);
+    }
     // The canvas fitted into the picture, centred.
     const double scale = std::min(double(width) / canvasWidth, double(height) / canvasHeight);
     const QRectF frame((width - canvasWidth * scale) / 2.0, (height - canvasHeight * scale) / 2.0, canvasWidth * scale,
                        canvasHeight * scale);
-
-    if (picture.size() == target.size()) {
-        // Same size: the composited pixels unchanged.
-        target = picture;
-    } else if (!picture.isNull()) {
+    if (!picture.isNull()) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(frame, picture);
