@@ -47,14 +47,14 @@ std::string hexOf(const Bytes& b) {
 struct CapturedLog {
     std::ostringstream text, trace;
     std::ostream* oldOut = out;
-    std::ostream* oldErr = err;
+    std::ostream* oldErr = Shellkit::err;
     CapturedLog() {
         out = &text;
-        err = &trace;
+        Shellkit::err = &trace;
     }
     ~CapturedLog() {
         out = oldOut;
-        err = oldErr;
+        Shellkit::err = oldErr;
     }
 };
 
