@@ -80,7 +80,7 @@ std::string text(const QString& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::ostringstream sink;
-    err = &sink;
+    Shellkit::err = &sink;
     sink.str("");
 
     const QString input = scratchPath(".ini");

@@ -85,5 +85,6 @@ void QPreferencesIO::finish(QSettings& settings, const char* who) {
     const char* what = settings.status() == QSettings::FormatError
                            ? "could not be read, defaults used for what is unreadable"
                            : "could not be written";
-    *err << who << " ! the settings file \"" << settings.fileName().toStdString() << "\" " << what << std::endl;
+    *Shellkit::err << who << " ! the settings file \"" << settings.fileName().toStdString() << "\" " << what
+                   << std::endl;
 }

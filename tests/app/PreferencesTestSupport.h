@@ -1,8 +1,8 @@
 #pragma once
 #include "Shellkit.h"
+#include "TempDir.h"
 #include <QDir>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -11,19 +11,18 @@
 // A private folder for settings files, one file per name.
 class SettingsFolder {
 public:
-    SettingsFolder() { EXPECT_TRUE(m_dir.isValid()); }
-    QString file(const QString& name) const { return m_dir.filePath(name + ".ini"); }
-    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return QString::fromStdString(m_dir.file(name.toStdString() + ".ini")); }
+    QString path() const { return QString::fromStdString(m_dir.path()); }
 
 private:
-    QTemporaryDir m_dir;
+    quilltest::TempDir m_dir{"quill-settings"};
 };
 
 // Collects what is written to the program's error stream.
 class ErrCapture {
 public:
-    ErrCapture() : m_saved(err) { err = &m_stream; }
-    ~ErrCapture() { err = m_saved; }
+    ErrCapture() : m_saved(Shellkit::err) { Shellkit::err = &m_stream; }
+    ~ErrCapture() { Shellkit::err = m_saved; }
     std::string text() const { return m_stream.str(); }
 
 private:
