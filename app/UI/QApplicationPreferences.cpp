@@ -19,15 +19,11 @@ void QApplicationPreferences::reset() {
 }
 
 void QApplicationPreferences::load() {
-    QSettings settings;
-    load(settings);
-    QPreferencesIO::finish(settings, "QApplicationPreferences::load");
+    QPreferencesIO::inApplicationStore("QApplicationPreferences::load", [this](QSettings& s) { load(s); });
 }
 
 void QApplicationPreferences::save() {
-    QSettings settings;
-    save(settings);
-    QPreferencesIO::finish(settings, "QApplicationPreferences::save");
+    QPreferencesIO::inApplicationStore("QApplicationPreferences::save", [this](QSettings& s) { save(s); });
 }
 
 void QApplicationPreferences::load(QSettings& settings) {

@@ -11,15 +11,11 @@ QCanvasPreferences::QCanvasPreferences() { QCanvasPreferences::reset(); }
 void QCanvasPreferences::reset() { CanvasPreferences::reset(); }
 
 void QCanvasPreferences::load() {
-    QSettings settings;
-    load(settings);
-    QPreferencesIO::finish(settings, "QCanvasPreferences::load");
+    QPreferencesIO::inApplicationStore("QCanvasPreferences::load", [this](QSettings& s) { load(s); });
 }
 
 void QCanvasPreferences::save() {
-    QSettings settings;
-    save(settings);
-    QPreferencesIO::finish(settings, "QCanvasPreferences::save");
+    QPreferencesIO::inApplicationStore("QCanvasPreferences::save", [this](QSettings& s) { save(s); });
 }
 
 void QCanvasPreferences::load(QSettings& settings) {

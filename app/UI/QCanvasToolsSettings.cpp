@@ -48,15 +48,11 @@ QCanvasToolsSettings::QCanvasToolsSettings() { QCanvasToolsSettings::reset(); }
 void QCanvasToolsSettings::reset() { CanvasToolsSettings::reset(); }
 
 void QCanvasToolsSettings::load(const std::string& workspace) {
-    QSettings settings;
-    load(settings, workspace);
-    QPreferencesIO::finish(settings, "QCanvasToolsSettings::load");
+    QPreferencesIO::inApplicationStore("QCanvasToolsSettings::load", [&](QSettings& s) { load(s, workspace); });
 }
 
 void QCanvasToolsSettings::save(const std::string& workspace) {
-    QSettings settings;
-    save(settings, workspace);
-    QPreferencesIO::finish(settings, "QCanvasToolsSettings::save");
+    QPreferencesIO::inApplicationStore("QCanvasToolsSettings::save", [&](QSettings& s) { save(s, workspace); });
 }
 
 void QCanvasToolsSettings::load(QSettings& settings, const std::string& workspace) {

@@ -79,7 +79,9 @@ void QPreferencesIO::record(const char* name, CanvasOnionskinPreferences& onions
     io.item("colorisation", onionskin.colorisation);
 }
 
-void QPreferencesIO::finish(QSettings& settings, const char* who) {
+void QPreferencesIO::inApplicationStore(const char* who, const std::function<void(QSettings&)>& use) {
+    QSettings settings;
+    use(settings);
     settings.sync();
     if (settings.status() == QSettings::NoError) return;
     const char* what = settings.status() == QSettings::FormatError

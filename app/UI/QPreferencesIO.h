@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -60,9 +61,10 @@ public:
     void record(const char* name, CanvasLightBoxPreferences& lightBox);
     void record(const char* name, CanvasOnionskinPreferences& onionskin);
 
-    // Writes what is pending and logs, under `who`, a store that could not
-    // be read or written.
-    static void finish(QSettings& settings, const char* who);
+    // Runs `use` on the application's settings store, then writes what is
+    // pending and logs, under `who`, a store that could not be read or
+    // written.
+    static void inApplicationStore(const char* who, const std::function<void(QSettings&)>& use);
 
 private:
     QString path(const char* key) const;

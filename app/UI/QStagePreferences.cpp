@@ -11,15 +11,11 @@ QStagePreferences::QStagePreferences() { QStagePreferences::reset(); }
 void QStagePreferences::reset() { StagePreferences::reset(); }
 
 void QStagePreferences::load() {
-    QSettings settings;
-    load(settings);
-    QPreferencesIO::finish(settings, "QStagePreferences::load");
+    QPreferencesIO::inApplicationStore("QStagePreferences::load", [this](QSettings& s) { load(s); });
 }
 
 void QStagePreferences::save() {
-    QSettings settings;
-    save(settings);
-    QPreferencesIO::finish(settings, "QStagePreferences::save");
+    QPreferencesIO::inApplicationStore("QStagePreferences::save", [this](QSettings& s) { save(s); });
 }
 
 void QStagePreferences::load(QSettings& settings) {
