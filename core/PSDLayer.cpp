@@ -8,6 +8,7 @@
 #include "PackBits.h"
 #include "ParagraphStyleSheet.h"
 #include "QuillCoreStreams.h"
+#include "TextUnits.h"
 #include "Tile.h"
 #include "TileUtils.h"
 #include "G3D/BinaryInput.h"
@@ -48,40 +49,6 @@ std::string utf8FromLatin1(const std::string& bytes) {
             s += char(0xC0 | (c >> 6));
             s += char(0x80 | (c & 0x3F));
         }
-    }
-    return s;
-}
-
-void appendUtf8(std::string& s, uint32_t cp) {
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string utf8FromUtf16(const std::vector<uint16_t>& units) {
-    std::string s;
-    for (size_t i = 0; i < units.size(); ++i) {
-        uint32_t u = units[i];
-        if (u == 0) break;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            u = 0xFFFD;
-        }
-        appendUtf8(s, u);
     }
     return s;
 }
@@ -244,9 +211,9 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                 } else if (key == fourCC("luni")) {
                     const uint32_t count = block.readUInt32();
                     if (uint64_t(count) * 2 > uint64_t(block.remaining())) throw "Unicode name longer than its block";
-                    std::vector<uint16_t> units(count);
-                    for (uint16_t& u : units) u = block.readUInt16();
-                    _layerName = utf8FromUtf16(units);
+                    std::u16string units(count, u'\0');
+                    for (char16_t& u : units) u = char16_t(block.readUInt16());
+                    _layerName = TextUnits::utf8FromUtf16(units);
                     *out << "Unicode layer name is '" << _layerName << "'" << std::endl;
                 } else if (key == fourCC("lyid")) {
                     _layerId = block.readUInt32();
