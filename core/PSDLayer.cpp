@@ -71,6 +71,12 @@ const char* PSDLayer::blendKey(int blendType) {
     return blendType >= 0 && blendType < 18 ? kBlendKeys[blendType] : "norm";
 }
 
+bool PSDLayer::isKnownBlendKey(uint32_t key) {
+    for (const char* k : kBlendKeys)
+        if (fourCC(k) == key) return true;
+    return false;
+}
+
 int PSDLayer::blendTypeFromKey(uint32_t key) {
     for (int i = 0; i < 18; ++i) {
         if (fourCC(kBlendKeys[i]) == key) return i;
@@ -89,15 +95,16 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
     _channels = in.readUInt16();
     *out << "  _top      " << _top << "\n  _left     " << _left << "\n  _bottom   " << _bottom << "\n  _right    "
          << _right << "\n  _width    " << w << "\n  _height   " << h << "\n  _channels " << _channels << std::endl;
-    // Checked before any plane is sized from them.
-    if (w < 0 || h < 0 || w > maxSize || h > maxSize || std::abs(int64_t(_top)) > maxCoordinate ||
+    // Checked before any plane is sized from them. An inverted rectangle
+    // (fill layers come with 0, 0, -1, 0) holds no pixels: an empty layer.
+    if (w > maxSize || h > maxSize || std::abs(int64_t(_top)) > maxCoordinate ||
         std::abs(int64_t(_left)) > maxCoordinate || std::abs(int64_t(_bottom)) > maxCoordinate ||
         std::abs(int64_t(_right)) > maxCoordinate) {
         error += G3D::format("Layer rectangle %d %d %d %d is out of range.", _top, _left, _bottom, _right);
         return false;
     }
-    _width = int32_t(w);
-    _height = int32_t(h);
+    _width = w < 0 || h < 0 ? 0 : int32_t(w);
+    _height = w < 0 || h < 0 ? 0 : int32_t(h);
     if (_channels > maxChannels) {
         error += "Layers with more than 10 channels unsupported";
         return false;
@@ -193,7 +200,11 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     _isSolidColor = true;
                 } else if (key == fourCC("TySh")) {
                     readTypeTool(block, error);
-                } else if (key == fourCC("lsct")) {
+                } else if (key == fourCC("vmsk") || key == fourCC("vsms")) {
+                    _hasVectorMask = true;
+                } else if (key == fourCC("lsct") || key == fourCC("lsdk")) {
+                    // Photoshop writes the divider of groups nested deeper
+                    // than six as "lsdk", with the same content.
                     const uint32_t type = block.readUInt32();
                     if (length >= 12) {
                         if (block.readUInt32() != fourCC("8BIM")) {
