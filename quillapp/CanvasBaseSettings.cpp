@@ -21,12 +21,13 @@ bool CanvasBaseSettings::operator==(const CanvasBaseSettings& o) const {
            drawViewState == o.drawViewState && m_width == o.m_width && m_height == o.m_height &&
            m_viewOffsetX == o.m_viewOffsetX && m_viewOffsetY == o.m_viewOffsetY && m_viewSizeX == o.m_viewSizeX &&
            m_viewSizeY == o.m_viewSizeY && m_zoom == o.m_zoom && m_rotate == o.m_rotate && m_pan == o.m_pan &&
-           m_fitView == o.m_fitView && m_showGrids == o.m_showGrids && m_showCanvasOrigin == o.m_showCanvasOrigin &&
-           m_showActionSafeRegion == o.m_showActionSafeRegion && m_showTitleSafeRegion == o.m_showTitleSafeRegion &&
-           m_showPanelName == o.m_showPanelName && m_showPanelTimeCode == o.m_showPanelTimeCode &&
-           m_showPanelFocalLength == o.m_showPanelFocalLength && m_showPanelDialogue == o.m_showPanelDialogue &&
-           m_showPanelAction == o.m_showPanelAction && m_showPanelCamera == o.m_showPanelCamera &&
-           m_showPanelTagColor == o.m_showPanelTagColor && m_transparentBackground == o.m_transparentBackground;
+           m_fitView == o.m_fitView && m_showGrids == o.m_showGrids && m_grids == o.m_grids &&
+           m_showCanvasOrigin == o.m_showCanvasOrigin && m_showActionSafeRegion == o.m_showActionSafeRegion &&
+           m_showTitleSafeRegion == o.m_showTitleSafeRegion && m_showPanelName == o.m_showPanelName &&
+           m_showPanelTimeCode == o.m_showPanelTimeCode && m_showPanelFocalLength == o.m_showPanelFocalLength &&
+           m_showPanelDialogue == o.m_showPanelDialogue && m_showPanelAction == o.m_showPanelAction &&
+           m_showPanelCamera == o.m_showPanelCamera && m_showPanelTagColor == o.m_showPanelTagColor &&
+           m_transparentBackground == o.m_transparentBackground;
 }
 
 void CanvasBaseSettings::resetSettings() { *this = CanvasBaseSettings(); }

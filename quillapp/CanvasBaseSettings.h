@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillAppExport.h"
+#include "ViewGridsPreferences.h"
 #include "G3D/Vector2.h"
 
 // How one view shows a panel's canvas: the drawing frame (a rectangle of the
@@ -80,6 +81,10 @@ public:
 
     bool showGrids() const { return m_showGrids; }
     void setShowGrids(bool show) { m_showGrids = show; }
+    // This view's own copy of the grid preferences.
+    ViewGridsPreferences& gridsSettings() { return m_grids; }
+    const ViewGridsPreferences& gridsSettings() const { return m_grids; }
+    void setGridsSettings(const ViewGridsPreferences& grids) { m_grids = grids; }
 
     // Guides and captions over the picture.
     bool showCanvasOrigin() const { return m_showCanvasOrigin; }
@@ -122,6 +127,7 @@ private:
     G3D::Vector2 m_pan = G3D::Vector2(0.0f, 0.0f);
     bool m_fitView = false;
     bool m_showGrids = false;
+    ViewGridsPreferences m_grids;
     bool m_showCanvasOrigin = false;
     bool m_showActionSafeRegion = false;
     bool m_showTitleSafeRegion = false;

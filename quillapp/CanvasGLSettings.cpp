@@ -7,7 +7,8 @@ CanvasGLSettings::~CanvasGLSettings() = default;
 bool CanvasGLSettings::operator==(const CanvasGLSettings& o) const {
     return CanvasBaseSettings::operator==(o) && m_showOnionPrev == o.m_showOnionPrev &&
            m_showOnionNext == o.m_showOnionNext && m_showLightBox == o.m_showLightBox &&
-           m_showQuickMask == o.m_showQuickMask && m_drawLayerMode == o.m_drawLayerMode &&
+           m_showQuickMask == o.m_showQuickMask && m_onionPrev == o.m_onionPrev && m_onionNext == o.m_onionNext &&
+           m_lightBox == o.m_lightBox && m_drawLayerMode == o.m_drawLayerMode &&
            m_currentLayerTranslate == o.m_currentLayerTranslate &&
            m_currentLayerTranslation == o.m_currentLayerTranslation &&
            m_currentLayerTransform == o.m_currentLayerTransform &&

@@ -1,5 +1,7 @@
 #pragma once
 #include "CanvasBaseSettings.h"
+#include "CanvasLightBoxPreferences.h"
+#include "CanvasOnionskinPreferences.h"
 #include "Matrix2D.h"
 
 // The settings of a canvas view on screen: the base settings plus the view's
@@ -29,6 +31,14 @@ public:
     bool showQuickMask() const { return m_showQuickMask; }
     void setShowQuickMask(bool v) { m_showQuickMask = v; }
 
+    // How this view draws its onion skins and light box.
+    CanvasOnionskinPreferences& onionPrevSettings() { return m_onionPrev; }
+    const CanvasOnionskinPreferences& onionPrevSettings() const { return m_onionPrev; }
+    CanvasOnionskinPreferences& onionNextSettings() { return m_onionNext; }
+    const CanvasOnionskinPreferences& onionNextSettings() const { return m_onionNext; }
+    CanvasLightBoxPreferences& lightBoxSettings() { return m_lightBox; }
+    const CanvasLightBoxPreferences& lightBoxSettings() const { return m_lightBox; }
+
     int drawLayerMode() const { return m_drawLayerMode; }
     void setDrawLayerMode(int mode) { m_drawLayerMode = mode; }
 
@@ -49,6 +59,9 @@ private:
     bool m_showOnionNext = false;
     bool m_showLightBox = false;
     bool m_showQuickMask = true;
+    CanvasOnionskinPreferences m_onionPrev = CanvasOnionskinPreferences::previousDefaults();
+    CanvasOnionskinPreferences m_onionNext = CanvasOnionskinPreferences::nextDefaults();
+    CanvasLightBoxPreferences m_lightBox;
     int m_drawLayerMode = DrawLayerNone;
     bool m_currentLayerTranslate = false;
     G3D::Vector2 m_currentLayerTranslation = G3D::Vector2(0.0f, 0.0f);

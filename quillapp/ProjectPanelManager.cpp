@@ -1,5 +1,8 @@
 #include "ProjectPanelManager.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
 #include "Panel.h"
+#include "PanelSectionGuard.h"
 #include "PanelWasteBin.h"
 #include "Project.h"
 #include "ProjectPanelManagerUtils.h"
@@ -71,19 +74,23 @@ bool inFolder(const std::string& path, const std::string& folder) {
     return !ec && a == b;
 }
 
-// The locks savers and renamers hold: canvas before stage.
-class SectionLocks {
-public:
-    SectionLocks(const Panel& panel, bool hold) {
-        if (!hold) return;
-        m_canvas = std::unique_lock<std::mutex>(panel.canvasIOMutex());
-        m_stage = std::unique_lock<std::mutex>(panel.stageIOMutex());
-    }
+// Runs `work` holding both section locks of the panel when asked, so no load
+// or close of the same panel runs beside it.
+template <class Work>
+auto withSections(Panel& panel, bool hold, Work&& work) {
+    if (!hold) return work();
+    PanelSections sections = panel.lockSections(false);
+    return work();
+}
 
-private:
-    std::unique_lock<std::mutex> m_canvas;
-    std::unique_lock<std::mutex> m_stage;
-};
+// Whether someone holds the section's lock: this thread through a guard, or
+// another thread right now.
+bool sectionBusy(std::mutex& mutex) {
+    if (PanelSectionLock::heldByThisThread(mutex)) return true;
+    if (!mutex.try_lock()) return true;
+    mutex.unlock();
+    return false;
+}
 
 struct QueuedLoad {
     std::shared_ptr<Panel> panel;
@@ -199,19 +206,16 @@ void ProjectPanelManager::enforceLimit(const std::string& reserving) {
         }
     }
     for (const std::shared_ptr<Panel>& panel : victims) {
-        // Someone holding a section mutex is reading that section now.
-        const bool canvasFree = panel->canvasIOMutex().try_lock();
-        if (canvasFree) panel->canvasIOMutex().unlock();
-        const bool stageFree = panel->stageIOMutex().try_lock();
-        if (stageFree) panel->stageIOMutex().unlock();
-        if (canvasFree && stageFree) {
+        // Someone holding a section lock is using that section now.
+        const bool busy = sectionBusy(panel->canvasIOMutex()) || sectionBusy(panel->stageIOMutex());
+        if (!busy) {
             *out << "ProjectPanelManager: unload " << panel->name() << std::endl;
             panel->closeCanvas();
             panel->closeStage();
         }
         std::lock_guard<std::mutex> lock(d->mutex);
         d->unloading.erase(panel->uuid());
-        if (!canvasFree || !stageFree) d->loaded.emplace(panel->uuid(), panel);
+        if (busy) d->loaded.emplace(panel->uuid(), panel);
     }
 }
 
@@ -430,8 +434,7 @@ bool ProjectPanelManager::savePanel(std::shared_ptr<Panel>& panel, bool validate
         }
         panel->setCurrentFilePath(path);
     }
-    SectionLocks locks(*panel, holdLocks);
-    return panel->save(error, validate, false);
+    return withSections(*panel, holdLocks, [&] { return panel->save(error, validate, false); });
 }
 
 bool ProjectPanelManager::savePanels(const std::vector<std::string>& uuids, bool validate, std::string& error) {
@@ -466,15 +469,15 @@ bool ProjectPanelManager::renamePanel(const std::string& uuid, const std::string
     }
     const std::string oldPath = panel->currentFilePath();
     const std::string newPath = panelFilePathFor(name, oldPath);
-    SectionLocks locks(*panel, true);
-    if (fileExists(oldPath)) {
-        if (!panel->rename(error, name, newPath.empty() ? oldPath : newPath)) return false;
-    } else {
+    const bool renamed = withSections(*panel, true, [&] {
+        if (fileExists(oldPath)) return panel->rename(error, name, newPath.empty() ? oldPath : newPath);
         // Never written: only the name and the file it will get.
         panel->setName(name);
         panel->setCurrentFilePath(newPath);
         panel->setChangedSinceSave(true);
-    }
+        return true;
+    });
+    if (!renamed) return false;
     d->project->setChangedSinceSave(true);
     return true;
 }
@@ -509,8 +512,10 @@ std::string ProjectPanelManager::newPanel(const std::string& referenceUuid, Pane
     recordPanelLoaded(panel);
     d->project->setChangedSinceSave(true);
     if (saveAtOnce && !panel->currentFilePath().empty()) {
+        const Application* app = Application::current();
+        const bool validate = app && app->preferences() && app->preferences()->validateSavedFiles();
         std::string error;
-        if (!savePanel(panel, false, true, error))
+        if (!savePanel(panel, validate, true, error))
             *out << "ProjectPanelManager::newPanel: " << panel->name() << " not saved: " << error << std::endl;
     }
     return newUuid;
@@ -610,24 +615,23 @@ bool ProjectPanelManager::removePanels(const std::vector<std::string>& uuids, st
 
         // Into the bin: a panel with unsaved changes is written there, the
         // others move their file.
-        {
-            SectionLocks locks(*panel, true);
-            std::string saveError;
-            bool moved;
+        std::string saveError;
+        const bool moved = withSections(*panel, true, [&] {
             if (panel->changedSinceSave() || !fileExists(oldPath)) {
-                moved = panel->saveAs(saveError, panel->name(), wastePath, false, false);
-                if (moved && fileExists(oldPath)) removeFile(oldPath);
-            } else {
-                moved = moveFile(oldPath, wastePath);
-                if (moved) panel->setCurrentFilePath(wastePath);
+                if (!panel->saveAs(saveError, panel->name(), wastePath, false, false)) return false;
+                if (fileExists(oldPath)) removeFile(oldPath);
+                return true;
             }
-            if (!moved) {
-                // The panel stays where it was.
-                panel->setCurrentFilePath(oldPath);
-                error += "Panel \"" + panel->name() + "\" could not be moved to the waste bin.\n" + saveError;
-                ok = false;
-                continue;
-            }
+            if (!moveFile(oldPath, wastePath)) return false;
+            panel->setCurrentFilePath(wastePath);
+            return true;
+        });
+        if (!moved) {
+            // The panel stays where it was.
+            panel->setCurrentFilePath(oldPath);
+            error += "Panel \"" + panel->name() + "\" could not be moved to the waste bin.\n" + saveError;
+            ok = false;
+            continue;
         }
         entry->filenameInWasteBin = wasteName;
         entry->panelUuid = panel->uuid();
@@ -682,19 +686,18 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
         }
         const std::string name = stem(entry->filenameInPanels).empty() ? panel->name() : stem(entry->filenameInPanels);
         const std::string panelPath = panelFilePathFor(name);
-        {
-            SectionLocks locks(*panel, true);
-            if (fileExists(wastePath)) {
-                if (!moveFile(wastePath, panelPath)) {
-                    error += "Panel \"" + panel->name() + "\" could not be moved out of the waste bin.\n";
-                    ok = false;
-                    continue;
-                }
-                panel->setCurrentFilePath(panelPath);
-            } else if (!panel->saveAs(error, panel->name(), panelPath, false, false)) {
-                ok = false;
-                continue;
+        const bool back = withSections(*panel, true, [&] {
+            if (!fileExists(wastePath)) return panel->saveAs(error, panel->name(), panelPath, false, false);
+            if (!moveFile(wastePath, panelPath)) {
+                error += "Panel \"" + panel->name() + "\" could not be moved out of the waste bin.\n";
+                return false;
             }
+            panel->setCurrentFilePath(panelPath);
+            return true;
+        });
+        if (!back) {
+            ok = false;
+            continue;
         }
         if (d->project->panel(panel->uuid())) {
             panel->generateNewUuid();

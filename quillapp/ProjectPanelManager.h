@@ -32,8 +32,9 @@ class Workspace;
 // Threads: loadPanel, unloadPanel, the limit and the records are safe from
 // any thread. Changes of the panel list (new, duplicate, delete, remove,
 // restore, add, detach, rename) run on the GUI thread while no worker walks
-// the list. Callers must not hold a panel's section mutex when they ask to
-// load, save or rename it.
+// the list. A caller may hold a panel's section guards (Panel::lockCanvas,
+// lockSections) while it asks; a bare section mutex it holds makes the
+// panel's own loads wait forever.
 class QUILLAPP_API ProjectPanelManager {
 public:
     ProjectPanelManager(Workspace* workspace, Project* project);

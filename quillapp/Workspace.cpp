@@ -5,6 +5,7 @@
 #include "CanvasGuidesOverlaysPainter.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "PanelSectionGuard.h"
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "SimpleImage.h"
@@ -164,8 +165,8 @@ std::shared_ptr<SimpleImage> Workspace::generatePanelImage(const CanvasBaseSetti
     QImage picture;
     int canvasWidth = int(panel->canvasWidth()), canvasHeight = int(panel->canvasHeight());
     {
-        std::lock_guard<std::mutex> lock(panel->canvasIOMutex());
-        const Canvas* canvas = panel->canvasLoaded() ? panel->canvas() : nullptr;
+        const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
+        const Canvas* canvas = guard.get();
         if (canvas && canvas->width() > 0 && canvas->height() > 0 && canvas->width() <= maxImageSide &&
             canvas->height() <= maxImageSide) {
             canvasWidth = canvas->width();

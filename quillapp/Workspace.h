@@ -74,7 +74,8 @@ public:
     // A panel whose canvas is not loaded shows its stored preview (or only
     // the background) under the guides and captions. Null without a panel or
     // for an empty or oversized picture. No OpenGL: callable on worker
-    // threads; it holds the panel's canvas mutex while it reads the canvas.
+    // threads; it holds the panel's canvas lock while it reads the canvas
+    // (a caller's guard on this thread is used as it is).
     static std::shared_ptr<SimpleImage> generatePanelImage(const CanvasBaseSettings& settings, const Project* project,
                                                            const std::shared_ptr<Panel>& panel);
 

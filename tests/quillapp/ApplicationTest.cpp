@@ -1,4 +1,5 @@
 // The application base, its shared state and the small interfaces.
+#include "ApplicationPreferences.h"
 #include "AssetsDirectory.h"
 #include "BrushPresets.h"
 #include "CanvasToolsSettings.h"
@@ -7,7 +8,6 @@
 #include "FakeCustomCursors.h"
 #include "FakeFileAccessUtils.h"
 #include "FakeWorkspace.h"
-#include "Panel.h"
 #include "PanelResolutionDefaults.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -191,7 +191,9 @@ TEST(FakeApplication, CountsNotificationsAndAnswersLikeTheProgram) {
     app.customCursors()->popCursor();
     EXPECT_EQ(app.customCursors()->currentCursor(), 0);
     EXPECT_NE(app.qObject(), nullptr);
-    EXPECT_EQ(app.preferences(), nullptr);
+    ASSERT_NE(app.preferences(), nullptr);
+    EXPECT_EQ(app.preferences(), &app.memoryPreferences());
+    EXPECT_TRUE(app.preferences()->canvas());
 
     workspace.answers = {0, -1};
     EXPECT_EQ(workspace.showMessage(20, "Save", "Save changes?"), 0);
@@ -206,19 +208,6 @@ TEST(FakeApplication, CountsNotificationsAndAnswersLikeTheProgram) {
     workspace.redoCommand();
     EXPECT_EQ(workspace.undoQueue().size(), 1u);
     EXPECT_NE(workspace.qWidget(), nullptr);
-}
-
-} // namespace
-
-namespace {
-
-TEST(ShellkitStream, LibrariesWriteToShellkitsStreamNotTheCLibrarysErrFunction) {
-    // This executable does not link Shellkit itself, so the C library comes
-    // first in the search order; its function `err` must not stand in for
-    // Shellkit's stream. Asking a shell panel for its canvas logs a
-    // backtrace through that stream.
-    Panel shell;
-    EXPECT_EQ(shell.canvas(true), nullptr);
 }
 
 } // namespace

@@ -199,10 +199,23 @@ TEST(CanvasGLSettings, ResetAndComparisonCoverEveryPart) {
     copy = a;
     copy.setDrawLayerMode(CanvasGLSettings::DrawLayerErase);
     EXPECT_NE(copy, a);
+    copy = a;
+    copy.onionNextSettings().level = 3;
+    EXPECT_NE(copy, a);
+    copy = a;
+    copy.lightBoxSettings().opacity = 0.9f;
+    EXPECT_NE(copy, a);
+    copy = a;
+    copy.gridsSettings().subdivisions = 9;
+    EXPECT_NE(copy, a);
+    // The two onion sides start with their own colours.
+    EXPECT_NE(defaults.onionPrevSettings().colorisation, defaults.onionNextSettings().colorisation);
+    a.onionPrevSettings().filter = 2;
     a.resetSettings();
     EXPECT_EQ(a, defaults);
     EXPECT_TRUE(a.drawStageLayer);
     EXPECT_FALSE(a.showOnionPrev());
+    EXPECT_EQ(a.onionPrevSettings().filter, 0);
 }
 
 } // namespace

@@ -1,9 +1,24 @@
 #include "FakeApplication.h"
+#include "ApplicationPreferences.h"
 #include "FakeCustomCursors.h"
 #include <QCoreApplication>
 
+// The preferences' values with no store behind them.
+class MemoryPreferences : public ApplicationPreferences {
+public:
+    MemoryPreferences() { MemoryPreferences::reset(); }
+    void reset() override { ApplicationPreferences::reset(); }
+    void load() override {}
+    void save() override {}
+};
+
 FakeApplication::FakeApplication(ApplicationProduct product)
-    : Application(product), m_cursors(std::make_shared<FakeCustomCursors>()) {}
+    : Application(product), m_cursors(std::make_shared<FakeCustomCursors>()),
+      m_preferences(std::make_unique<MemoryPreferences>()) {
+    setPreferences(m_preferences.get());
+}
+
+ApplicationPreferences& FakeApplication::memoryPreferences() { return *m_preferences; }
 
 FakeApplication::~FakeApplication() = default;
 

@@ -5,10 +5,12 @@
 #include <string>
 
 class FakeCustomCursors;
+class MemoryPreferences;
 
 // The application object of the program's tests: counts the notifications,
-// answers the modifier queries as told, and holds a workspace and
-// preferences the test gives it.
+// answers the modifier queries as told, and holds a workspace the test gives
+// it. Its preferences are the library's values with their defaults, kept in
+// memory; a test may install the program's own with setPreferences.
 class FakeApplication : public Application {
 public:
     explicit FakeApplication(ApplicationProduct product = ApplicationProduct::Quillmere);
@@ -42,6 +44,8 @@ public:
     FakeCustomCursors& cursors() { return *m_cursors; }
     QObject* qObject() override;
     using Application::setPreferences;
+    // The in-memory preferences made with the application.
+    ApplicationPreferences& memoryPreferences();
 
 private:
     void note(const char* name) { ++m_notifications[name]; }
@@ -49,4 +53,5 @@ private:
     Workspace* m_workspace = nullptr;
     std::map<std::string, int> m_notifications;
     std::shared_ptr<FakeCustomCursors> m_cursors;
+    std::unique_ptr<MemoryPreferences> m_preferences;
 };

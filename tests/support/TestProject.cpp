@@ -10,14 +10,13 @@
 
 TestProject::TestProject(int canvasWidth, int canvasHeight)
     : m_project(std::make_unique<Project>(canvasWidth, canvasHeight)) {
-    if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
     m_project->setCurrentFilePath(path());
     m_project->setPanelFilePath("Panels");
 }
 
 TestProject::~TestProject() = default;
 
-std::string TestProject::folder() const { return m_dir.path().toStdString(); }
+std::string TestProject::folder() const { return m_dir.path(); }
 
 std::string TestProject::path() const { return folder() + "/Story.qmz"; }
 

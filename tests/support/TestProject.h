@@ -1,5 +1,5 @@
 #pragma once
-#include <QTemporaryDir>
+#include "TempDir.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +33,7 @@ public:
                      uint8_t a = 255);
 
 private:
-    QTemporaryDir m_dir;
+    quilltest::TempDir m_dir{"quill-project"};
     std::unique_ptr<Project> m_project;
 };
 
