@@ -57,6 +57,7 @@ bool PanelNamingScheme::matchAt(const std::string& name, size_t at, PanelNumbers
     if (at > 0 && !m_tokens.empty() && m_tokens.front().code && isDigit(name[at - 1])) return false;
     size_t pos = at;
     PanelNumbers found = numbers;
+    bool seen[4] = {false, false, false, false};
     for (size_t t = 0; t < m_tokens.size(); ++t) {
         const Token& token = m_tokens[t];
         if (!token.code) {
@@ -70,7 +71,11 @@ bool PanelNamingScheme::matchAt(const std::string& name, size_t at, PanelNumbers
         while (pos + digits < name.size() && isDigit(name[pos + digits]) && (!fixedWidth || digits < size_t(m_padding)))
             ++digits;
         if (digits == 0 || digits > maxDigits || (fixedWidth && digits != size_t(m_padding))) return false;
-        *slot(found, token.which) = std::atoi(name.substr(pos, digits).c_str());
+        const int number = std::atoi(name.substr(pos, digits).c_str());
+        // A code the pattern names twice reads one number.
+        if (seen[token.which] && *slot(found, token.which) != number) return false;
+        seen[token.which] = true;
+        *slot(found, token.which) = number;
         pos += digits;
     }
     numbers = found;

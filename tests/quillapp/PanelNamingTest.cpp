@@ -40,6 +40,9 @@ TEST(PanelNamingScheme, ReadsNumbersOutOfNamesAcrossSchemes) {
         // Codes side by side are told apart by the padding.
         {"S%sc%sh-P%pn", 2, "S0105-P07", true, {-1, 1, 5, 7}, "", ""},
         {"S%sc%sh-P%pn", 2, "S015-P07", true, {-1, 1, 5, 7}, "", ""},
+        // A code named twice must read the same number twice.
+        {"SC%sc-%sc", 3, "SC010-010", true, {-1, 10, -1, -1}, "", ""},
+        {"SC%sc-%sc", 3, "SC010-020", false, {}, "", ""},
         // A pattern without codes carries no numbering.
         {"Panel", 3, "Panel", false, {}, "", ""},
         {"%pn", 4, "0042", true, {-1, -1, -1, 42}, "", ""},
