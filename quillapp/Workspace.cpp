@@ -10,9 +10,11 @@
 #include "ProjectSettings.h"
 #include "SimpleImage.h"
 #include "StageEntryModel.h"
+#include "Tile.h"
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -61,6 +63,54 @@ QImage layerPixels(const Layer& layer, int x, int y, int w, int h) {
 QColor coreColor(const G3D::Color3& c) {
     auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     return QColor(channel(c.r), channel(c.g), channel(c.b));
+}
+
+// The layer's pixels over `box` fitted into width x height (centred, aspect
+// kept), read straight from its tiles: up to 4 x 4 samples per thumbnail
+// pixel, averaged with premultiplied alpha. No buffer the size of the layer.
+QImage sampledThumbnail(const Layer& layer, const G3D::Rect2D& box, int width, int height) {
+    QImage out(width, height, QImage::Format_RGBA8888);
+    out.fill(Qt::transparent);
+    const double bw = box.width(), bh = box.height();
+    if (box.isEmpty() || !box.isFinite() || !(bw >= 1.0 && bh >= 1.0)) return out;
+    const double scale = std::min(width / bw, height / bh);
+    const int ow = std::clamp(int(std::lround(bw * scale)), 1, width);
+    const int oh = std::clamp(int(std::lround(bh * scale)), 1, height);
+    const int ox = (width - ow) / 2, oy = (height - oh) / 2;
+    const int samples = scale >= 1.0 ? 1 : std::clamp(int(std::ceil(1.0 / scale)), 1, 4);
+    std::shared_ptr<Tile> tile;
+    int tileX = INT32_MIN, tileY = INT32_MIN;
+    for (int j = 0; j < oh; ++j) {
+        uchar* row = out.scanLine(oy + j) + size_t(ox) * 4;
+        for (int i = 0; i < ow; ++i, row += 4) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const int x = int(std::floor(box.x0() + (i + (sx + 0.5) / samples) / scale));
+                    const int y = int(std::floor(box.y0() + (j + (sy + 0.5) / samples) / scale));
+                    const int tx = x >> 7, ty = y >> 7;
+                    if (tx != tileX || ty != tileY) {
+                        tile = layer.getTile(tx, ty);
+                        tileX = tx;
+                        tileY = ty;
+                    }
+                    if (!tile || !tile->pixels || tile->size != 128) continue;
+                    const uint8_t* p = tile->pixels + ((size_t(y & 127) * 128) + size_t(x & 127)) * 4;
+                    const double pa = p[3] / 255.0;
+                    r += p[0] * pa;
+                    g += p[1] * pa;
+                    b += p[2] * pa;
+                    a += pa;
+                }
+            if (a <= 0.0) continue;
+            const double n = double(samples) * samples;
+            row[0] = uchar(std::lround(r / a));
+            row[1] = uchar(std::lround(g / a));
+            row[2] = uchar(std::lround(b / a));
+            row[3] = uchar(std::lround(a / n * 255.0));
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<SimpleImage> toSimpleImage(const QImage& image, int channels) {
@@ -124,18 +174,7 @@ bool Workspace::generateLayerPreview(std::shared_ptr<Layer>& layer, int width, i
     else
         layer->boundingBoxIncludeChildren(box);
 
-    QImage thumbnail(width, height, QImage::Format_RGBA8888);
-    thumbnail.fill(Qt::transparent);
-    if (!box.isEmpty() && box.isFinite() && box.width() >= 1.0f && box.height() >= 1.0f) {
-        const int x0 = int(std::floor(box.x0())), y0 = int(std::floor(box.y0()));
-        const QImage pixels =
-            layerPixels(*source, x0, y0, int(std::ceil(box.x1())) - x0, int(std::ceil(box.y1())) - y0);
-        if (!pixels.isNull()) {
-            const QImage scaled = pixels.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            QPainter painter(&thumbnail);
-            painter.drawImage((width - scaled.width()) / 2, (height - scaled.height()) / 2, scaled);
-        }
-    }
+    const QImage thumbnail = sampledThumbnail(*source, box, width, height);
     std::shared_ptr<SimpleImage> image = toSimpleImage(thumbnail, 4);
     if (!image) return false;
     layer->setThumbnailImage(std::move(image));

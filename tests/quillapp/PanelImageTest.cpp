@@ -375,6 +375,19 @@ TEST(LayerPreview, ThumbnailOfTheLayerOrTheGroupFittedIntoTheSize) {
     EXPECT_EQ(thumb->data[(10 * 20 + 10) * 4 + 1], 255);
     EXPECT_EQ(thumb->data[(10 * 20 + 10) * 4 + 2], 0);
 
+    // A layer spread over 40000 x 20000 pixels: read from its tiles, not
+    // through a buffer of that size.
+    auto spread = std::make_shared<Layer>("Spread");
+    spread->fillColorLayer(0, 0, 2000, 1000, 0, 0, 255, 255);
+    spread->fillColorLayer(38000, 19000, 40000, 20000, 255, 255, 0, 255);
+    spread->generateBoundingBox();
+    ASSERT_TRUE(workspace.generateLayerPreview(spread, 50, 30, 1.0f));
+    thumb = spread->thumbnailImage();
+    // 50 x 25 in the middle of 50 x 30: the corners of that area.
+    EXPECT_EQ(thumb->data[(3 * 50 + 0) * 4 + 2], 255);
+    EXPECT_EQ(thumb->data[(26 * 50 + 49) * 4 + 0], 255);
+    EXPECT_EQ(thumb->data[(15 * 50 + 25) * 4 + 3], 0);
+
     std::shared_ptr<Layer> none;
     EXPECT_FALSE(workspace.generateLayerPreview(none, 50, 30, 1.0f));
     EXPECT_FALSE(workspace.generateLayerPreview(layer, 0, 30, 1.0f));
