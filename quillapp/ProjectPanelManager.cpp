@@ -237,10 +237,12 @@ void ProjectPanelManager::loadSections(const std::shared_ptr<Panel>& panel, bool
         if (wantStage && !panel->stageLoaded() && !panel->loadStage(error)) {
             if (!panel->stageLoaded() && panel->stage()) panel->closeStage();
         }
+        // Recorded before the reservation ends, so the panel is counted
+        // all along.
         std::lock_guard<std::mutex> lock(d->mutex);
+        if (isLoaded(*panel)) d->loaded[uuid] = panel;
         if (--d->reserved[uuid] <= 0) d->reserved.erase(uuid);
-    }
-    {
+    } else {
         std::lock_guard<std::mutex> lock(d->mutex);
         if (isLoaded(*panel)) d->loaded[uuid] = panel;
     }
@@ -356,6 +358,14 @@ std::vector<std::shared_ptr<Panel>> ProjectPanelManager::openPanels() const {
     for (const auto& [uuid, panel] : d->loaded)
         if (isLoaded(*panel) && seen.insert(uuid).second) panels.push_back(panel);
     return panels;
+}
+
+int ProjectPanelManager::loadedPanelCount() const {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int count = 0;
+    if (d->project)
+        for (const std::shared_ptr<Panel>& panel : d->project->panels()) count += panel && isLoaded(*panel);
+    return count;
 }
 
 void ProjectPanelManager::recordPanelLoaded(std::shared_ptr<Panel> panel) {

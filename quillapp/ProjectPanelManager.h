@@ -72,6 +72,9 @@ public:
     void setMaximumLoadedPanels(int maximum);
     // The loaded panels, most recently requested first.
     std::vector<std::shared_ptr<Panel>> openPanels() const;
+    // The project's panels with a section in memory, counted while no load
+    // or unload of this manager can begin, so the count is one moment's.
+    int loadedPanelCount() const;
     // Counts a panel loaded elsewhere (a copy) among the loaded panels.
     void recordPanelLoaded(std::shared_ptr<Panel> panel);
     // The loaded record made again from the project's panels; with

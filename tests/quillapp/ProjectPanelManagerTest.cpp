@@ -199,8 +199,9 @@ TEST_F(PanelManager, TheLimitHoldsUnderABurstOfLoadsFromManyThreads) {
     const auto& panels = fixture.project().panels();
     std::thread sampler([&] {
         while (running) {
-            int n = 0;
-            for (const auto& panel : panels) n += panel->canvasLoaded() || panel->stageLoaded();
+            // A walk over the panels alone would mix moments: a panel
+            // unloaded after it was counted and another loaded before it.
+            const int n = manager.loadedPanelCount();
             mostLoaded = std::max(mostLoaded.load(), n);
             if (!named("A")->canvasLoaded() || !named("B")->canvasLoaded() || unsaved->canvas(false) != unsavedCanvas)
                 protectedLost = true;
