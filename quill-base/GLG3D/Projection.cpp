@@ -51,4 +51,15 @@ void Projection::getClipPlanes(const Rect2D& viewport, const Rect2D& region, Arr
     clip.append(Plane(Vector3(0, 1, bottom), Vector3::zero()));
 }
 
+void Projection::getProjectUnitMatrix(const Rect2D& viewport, Matrix4& P) const {
+    const float vw = viewport.width() > 0.0f ? viewport.width() : 1.0f;
+    const float vh = viewport.height() > 0.0f ? viewport.height() : 1.0f;
+    const float aspect = vw / vh;
+    const float t = std::tan(0.5f * m_fieldOfViewAngle);
+    const float hx = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t : t * aspect;
+    const float hy = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t / aspect : t;
+    const float n = -m_nearPlaneZ;
+    P = Matrix4::perspectiveProjection(-hx * n, hx * n, -hy * n, hy * n, n, -m_farPlaneZ, 1.0f);
+}
+
 } // namespace G3D
