@@ -100,8 +100,8 @@ const std::shared_ptr<Texture>& Texture::opaqueBlackCube() {
 namespace {
 const std::shared_ptr<Texture>& ofDimension(std::map<Texture::Dimension, std::shared_ptr<Texture>>& table,
                                             Texture::Dimension d, const char* name, const uint8 texel[4]) {
-    alwaysAssertM(d == Texture::DIM_2D || d == Texture::DIM_3D || d == Texture::DIM_2D_ARRAY,
-                  "Dimension must be 2D, 3D, or 2D Array");
+    using enum Texture::Dimension;
+    alwaysAssertM(d == DIM_2D || d == DIM_3D || d == DIM_2D_ARRAY, "Dimension must be 2D, 3D, or 2D Array");
     std::shared_ptr<Texture>& t = table[d];
     if (!t) {
         auto made = Texture::fromPixelTransferBuffer(name, filledBuffer(8, 8, ImageFormat::RGBA8(), texel),

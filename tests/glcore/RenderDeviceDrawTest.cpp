@@ -208,9 +208,15 @@ TEST(RenderDeviceRules, TriangleCounts) {
         GLenum primitive;
         int vertices, triangles;
     };
-    const Case cases[] = {{GL_POINTS, 5, 5},         {GL_LINES, 5, 2},          {GL_LINE_STRIP, 5, 4},
-                          {GL_TRIANGLES, 7, 2},      {GL_TRIANGLE_STRIP, 4, 2}, {GL_TRIANGLE_FAN, 6, 4},
-                          {7, 9, 4},                 {8, 6, 4},                 {GL_LINE_LOOP, 9, 0}};
+    const Case cases[] = {{GL_POINTS, 5, 5},
+                          {GL_LINES, 5, 2},
+                          {GL_LINE_STRIP, 5, 4},
+                          {GL_TRIANGLES, 7, 2},
+                          {GL_TRIANGLE_STRIP, 4, 2},
+                          {GL_TRIANGLE_FAN, 6, 4},
+                          {7, 9, 4},
+                          {8, 6, 4},
+                          {GL_LINE_LOOP, 9, 0}};
     for (const Case& c : cases) EXPECT_EQ(RenderDevice::triangleCount(c.primitive, c.vertices), c.triangles);
 }
 

@@ -174,8 +174,8 @@ TEST_F(RenderDeviceState, ClippingWithEmptyAndInfiniteRectangles) {
     rd->setClip2D(Rect2D::inf());
     EXPECT_TRUE(r.calls.empty()) << "clipping was off";
     rd->setClip2D(Rect2D::xywh(4.2f, 8.7f, 10, 10));
-    EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glScissor", 4, 64 - 19, 11, 11),
-                                                 glCall("glEnable", GL_SCISSOR_TEST)}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{glCall("glScissor", 4, 64 - 19, 11, 11), glCall("glEnable", GL_SCISSOR_TEST)}));
     r.clear();
     rd->setClip2D(Rect2D::empty());
     EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glScissor", 0, 64, 0, 0), glCall("glScissor", 0, 0, 0, 0),
@@ -193,11 +193,10 @@ TEST_F(RenderDeviceState, BlendingIsDisabledOnlyForTheNoOpFunction) {
     hookState(r);
     rd->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, BF::SAME_AS_RGB, BF::SAME_AS_RGB,
                      BE::SAME_AS_RGB);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{
-                           glCall("glEnablei", GL_BLEND, 0),
-                           glCall("glBlendFuncSeparateiARB", 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
-                                  GL_ONE_MINUS_SRC_ALPHA),
-                           glCall("glBlendEquationSeparateiARB", 0, GL_FUNC_ADD, GL_FUNC_ADD)}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glEnablei", GL_BLEND, 0),
+                                                 glCall("glBlendFuncSeparateiARB", 0, GL_SRC_ALPHA,
+                                                        GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+                                                 glCall("glBlendEquationSeparateiARB", 0, GL_FUNC_ADD, GL_FUNC_ADD)}));
     r.clear();
     rd->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_TRUE(r.calls.empty()) << "unchanged";
@@ -232,11 +231,11 @@ TEST_F(RenderDeviceState, StencilOperationsEnableTheAlwaysTestWhileTheyNeedIt) {
     hookState(r);
     const unsigned all = 0xFFFFFFFFu;
     rd->setStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{
-                           glCall("glStencilOpSeparate", GL_FRONT, GL_REPLACE, GL_REPLACE, GL_REPLACE),
-                           glCall("glStencilOpSeparate", GL_BACK, GL_REPLACE, GL_REPLACE, GL_REPLACE),
-                           glCall("glEnable", GL_STENCIL_TEST),
-                           glCall("glStencilFuncSeparate", GL_FRONT_AND_BACK, GL_ALWAYS, 0, all)}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{glCall("glStencilOpSeparate", GL_FRONT, GL_REPLACE, GL_REPLACE, GL_REPLACE),
+                                        glCall("glStencilOpSeparate", GL_BACK, GL_REPLACE, GL_REPLACE, GL_REPLACE),
+                                        glCall("glEnable", GL_STENCIL_TEST),
+                                        glCall("glStencilFuncSeparate", GL_FRONT_AND_BACK, GL_ALWAYS, 0, all)}));
     r.clear();
     rd->setStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glStencilOpSeparate", GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP),
@@ -251,10 +250,9 @@ TEST_F(RenderDeviceState, PolygonOffsetAndCulling) {
     GLRecorder r;
     hookState(r);
     rd->setPolygonOffset(-0.5f);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glEnable", GL_POLYGON_OFFSET_FILL),
-                                                 glCall("glEnable", GL_POLYGON_OFFSET_LINE),
-                                                 glCall("glEnable", GL_POLYGON_OFFSET_POINT),
-                                                 glCall("glPolygonOffset", -0.5f, -2.0f)}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{
+                           glCall("glEnable", GL_POLYGON_OFFSET_FILL), glCall("glEnable", GL_POLYGON_OFFSET_LINE),
+                           glCall("glEnable", GL_POLYGON_OFFSET_POINT), glCall("glPolygonOffset", -0.5f, -2.0f)}));
     r.clear();
     rd->setCullFace(RenderDevice::CullFace::NONE);
     rd->setCullFace(RenderDevice::CullFace::CURRENT);
@@ -271,9 +269,9 @@ TEST_F(RenderDeviceState, ClearTurnsColourWritesOnForTheClearOnly) {
     rd->setColorWrite(false);
     r.clear();
     rd->clear(true, false, false);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{glCall("glColorMask", 1, 1, 1, 1),
-                                                 glCall("glClear", GL_COLOR_BUFFER_BIT),
-                                                 glCall("glColorMask", 0, 0, 0, 1)}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{glCall("glColorMask", 1, 1, 1, 1), glCall("glClear", GL_COLOR_BUFFER_BIT),
+                                        glCall("glColorMask", 0, 0, 0, 1)}));
 }
 
 TEST_F(RenderDeviceState, ClearKeepsAlphaWhileAlphaWritesAreOff) {
