@@ -165,11 +165,11 @@ TEST_F(RenderDeviceDraw, IndexedTrianglesFromAttributeArrays) {
 }
 
 TEST_F(RenderDeviceDraw, EmptyIndexStreamsIssueNoCall) {
+    auto buffer = VertexBuffer::create(64);
     GLRecorder r;
     GL_HOOK(r, glBindBuffer);
     GL_HOOK(r, glDrawElements);
     rd->sendIndices(GL_TRIANGLES, IndexStream());
-    auto buffer = VertexBuffer::create(64);
     rd->sendIndices(GL_TRIANGLES, IndexStream(static_cast<const int*>(nullptr), 0, buffer));
     EXPECT_TRUE(r.calls.empty());
 }
