@@ -102,8 +102,7 @@ TEST(Image, UnreadableInputThrowsTheErrorWithTheFileName) {
     EXPECT_NO_FATAL_FAILURE({
         try {
             Image::fromMemory(truncated.data(), truncated.size());
-        } catch (const Image::Error&) {
-        }
+        } catch (const Image::Error&) {}
     });
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include "G3D/CoordinateFrame.h"
 #include "G3D/BinaryInput.h"
 
 using G3D::Array;
@@ -36,18 +37,21 @@ std::vector<uint8_t> makeFont(const FontSpec& f, bool truncate = false) {
     for (int c = 0; c < f.count; ++c) out.writeUInt16(uint16_t(f.widths.count(c) ? f.widths.at(c) : f.defaultWidth));
     out.writeUInt16(uint16_t(f.baseline));
     out.writeUInt16(uint16_t(f.cell * 16));
-    const int W = int(GFont::ceilPow2(uint32_t(16 * f.cell))), H = int(GFont::ceilPow2(uint32_t(f.cell * (f.count / 16))));
+    const int W = int(GFont::ceilPow2(uint32_t(16 * f.cell))),
+              H = int(GFont::ceilPow2(uint32_t(f.cell * (f.count / 16))));
     // Noise in the other cells keeps the file from compressing 500:1,
     // which the reader refuses for files.
     std::vector<uint8_t> image(size_t(W) * size_t(H));
     uint32_t state = 12345;
     for (auto& px : image) px = uint8_t((state = state * 1103515245u + 12345u) >> 24);
     for (int y = 0; y < f.cell; ++y) {
-        for (int x = 0; x < f.cell; ++x) image[size_t((32 / 16) * f.cell + y) * size_t(W) + size_t((32 % 16) * f.cell + x)] = 0;
+        for (int x = 0; x < f.cell; ++x)
+            image[size_t((32 / 16) * f.cell + y) * size_t(W) + size_t((32 % 16) * f.cell + x)] = 0;
     }
     for (int g : f.inked) {
         for (int y = 0; y < f.cell; ++y) {
-            for (int x = 0; x < f.cell; ++x) image[size_t((g / 16) * f.cell + y) * size_t(W) + size_t((g % 16) * f.cell + x)] = 255;
+            for (int x = 0; x < f.cell; ++x)
+                image[size_t((g / 16) * f.cell + y) * size_t(W) + size_t((g % 16) * f.cell + x)] = 255;
         }
     }
     if (truncate) image.resize(image.size() / 2);
@@ -58,7 +62,8 @@ std::vector<uint8_t> makeFont(const FontSpec& f, bool truncate = false) {
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class Font : public GLTest {
@@ -249,6 +254,74 @@ TEST(FontFile, PowersOfTwoAndContents) {
     const auto bytes = makeFont(narrow);
     G3D::BinaryInput b(bytes.data(), int64_t(bytes.size()), G3D::G3D_LITTLE_ENDIAN, true);
     EXPECT_THROW(GFont::readContents(b), const char*);
+}
+
+} // namespace
+
+#include "G3D/Image.h"
+#include <sstream>
+
+namespace {
+
+TEST_F(Font, TheConverterWritesWhatTheReaderReads) {
+    // A 256 x 256 grey glyph sheet: cells of 16; "E" (row 4, column 5) inked
+    // down to its 11th row.
+    const int size = 256;
+    std::vector<uint8_t> tga = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 8, 0x20};
+    std::vector<uint8_t> grey(size * size);
+    uint32_t state = 7;
+    for (auto& g : grey) g = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) grey[size_t((64 + y) * size + 80 + x)] = y < 11 ? 200 : 0;
+    }
+    tga.insert(tga.end(), grey.begin(), grey.end());
+    writeFile(dir.file("sheet.tga"), tga);
+    std::ofstream(dir.file("sheet.ini")) << "[Char Widths]\n65=12\n69=9\n";
+    GFont::convertIniImageToFont(256, dir.file("sheet"), "");
+    auto f = GFont::fromFile(dir.file("sheet.fnt"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->charsetSize(), 256);
+    EXPECT_EQ(f->advanceWidths()[65], 12);
+    EXPECT_EQ(f->advanceWidths()[69], 9);
+    EXPECT_EQ(f->advanceWidths()[70], 0);
+    EXPECT_EQ(f->baseline(), 11);
+    EXPECT_EQ(f->cellSize(), Vector2(16, 16));
+
+    GFont::adjustIniWidths(dir.file("sheet.ini"), dir.file("half.ini"), 0.5f);
+    std::ifstream half(dir.file("half.ini"));
+    std::stringstream text;
+    text << half.rdbuf();
+    EXPECT_EQ(text.str().substr(0, 14), "[Char Widths]\n");
+    EXPECT_NE(text.str().find("\n65=6\n"), std::string::npos);
+    EXPECT_NE(text.str().find("\n69=5\n"), std::string::npos) << "rounded half up";
+    EXPECT_NE(text.str().find("\n255=0\n"), std::string::npos);
+}
+
+TEST(FontTools, RecenterGlyphsPlacesEachCellInTheMiddle) {
+    auto src = G3D::Image::create(32, 32, G3D::ImageFormat::R8()); // cells of 2
+    auto dst = G3D::Image::create(64, 64, G3D::ImageFormat::R8()); // cells of 4
+    std::memset(src->pixels()->buffer(), 5, src->pixels()->size());
+    GFont::recenterGlyphs(src, dst);
+    const uint8_t* d = static_cast<const uint8_t*>(dst->pixels()->buffer());
+    EXPECT_EQ(d[0], 0) << "cell border";
+    EXPECT_EQ(d[1 * 64 + 1], 5) << "cell centre";
+    EXPECT_EQ(d[2 * 64 + 2], 5);
+    EXPECT_EQ(d[3 * 64 + 3], 0);
+    EXPECT_EQ(d[(4 * 15 + 1) * 64 + 4 * 15 + 2], 5) << "the last cell too";
+}
+
+TEST_F(Font, WrappedAnd3DTextReturnTheirExtents) {
+    FontSpec spec;
+    spec.defaultWidth = 16;
+    auto f = load(spec);
+    RenderDevice rd;
+    rd.init(64, 64);
+    rd.push2D();
+    EXPECT_EQ(f->draw2DWordWrap(&rd, 80, "aaa bbb ccc", Vector2(0, 0), 10), Vector2(45, 45));
+    EXPECT_EQ(f->draw3D(&rd, "ab", G3D::CoordinateFrame(), 10), Vector2(30, 15));
+    EXPECT_EQ(f->draw3DBillboard(&rd, "ab", G3D::Vector3(1, 2, 3), 10), Vector2(30, 15));
+    EXPECT_EQ(rd.stateStackSize(), 1);
+    rd.pop2D();
 }
 
 } // namespace

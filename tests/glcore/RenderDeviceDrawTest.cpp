@@ -247,3 +247,63 @@ TEST_F(RenderDeviceDraw, CheckFramebufferOnTheBoundTarget) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderDeviceDraw, MultiDrawsAndInstancesCoverEveryPiece) {
+    // Two separate quads as triangle strips in one buffer.
+    const float corners[] = {2, 2, 0, 2, 10, 0, 10, 2, 0, 10, 10, 0, 40, 40, 0, 40, 50, 0, 50, 40, 0, 50, 50, 0};
+    auto buffer = VertexBuffer::create(sizeof(corners) + 64, VertexBuffer::WRITE_ONCE);
+    const AttributeArray vertices(corners, 8, buffer, GL_FLOAT, 12);
+    Args arrays;
+    arrays.setUniform("paint", Color4(1, 0, 0, 1));
+    arrays.setPrimitiveType(GL_TRIANGLE_STRIP);
+    arrays.setAttributeArray("g3d_Vertex", vertices);
+    arrays.setMultiDraw({4, 4}, {0, 4});
+    EXPECT_EQ(arrays.getRenderMode(), Args::MULTI_DRAW_NON_INDEXED);
+    rd->apply(shader, arrays);
+    auto p = painted();
+    EXPECT_TRUE(p[size_t(5 * 64 + 5)]);
+    EXPECT_TRUE(p[size_t(45 * 64 + 45)]);
+    EXPECT_FALSE(p[size_t(25 * 64 + 25)]);
+
+    rd->clear();
+    const int first[] = {0, 1, 2, 1, 3, 2}, second[] = {4, 5, 6, 5, 7, 6};
+    Args streams;
+    streams.setUniform("paint", Color4(1, 0, 0, 1));
+    streams.setAttributeArray("g3d_Vertex", vertices);
+    streams.appendIndexStream(IndexStream(first, 6, buffer));
+    streams.appendIndexStream(IndexStream(second, 6, buffer));
+    EXPECT_EQ(streams.getRenderMode(), Args::MULTI_DRAW_INDEXED);
+    rd->apply(shader, streams);
+    p = painted();
+    EXPECT_TRUE(p[size_t(5 * 64 + 5)]);
+    EXPECT_TRUE(p[size_t(45 * 64 + 45)]);
+}
+
+TEST_F(RenderDeviceDraw, IndirectArgumentsDrawNothing) {
+    const float tri[] = {0, 0, 0, 60, 0, 0, 0, 60, 0};
+    Args args;
+    args.setUniform("paint", Color4(1, 0, 0, 1));
+    args.setAttributeArray("g3d_Vertex", AttributeArray(tri, 3, VertexBuffer::create(36), GL_FLOAT, 12));
+    args.setIndirectBuffer(VertexBuffer::create(64));
+    GLRecorder r;
+    GL_HOOK(r, glDrawArraysInstanced);
+    GL_HOOK(r, glEnableVertexAttribArray);
+    GL_HOOK(r, glDisableVertexAttribArray);
+    rd->apply(shader, args);
+    EXPECT_EQ(r.count("glDrawArraysInstanced"), 0);
+    EXPECT_EQ(r.count("glEnableVertexAttribArray"), 1) << "the arrays are bound";
+    EXPECT_EQ(r.count("glDisableVertexAttribArray"), 1) << "and unbound";
+    EXPECT_FALSE(painted()[size_t(10 * 64 + 10)]);
+}
+
+TEST_F(RenderDeviceDraw, DepthValuesAreReadFromTheTop) {
+    rd->setDepthClearValue(0.25f);
+    rd->clear(false, true, false);
+    EXPECT_NEAR(rd->getDepthBufferValue(3, 60), 0.25, 1e-6);
+    RenderDevice later;
+    EXPECT_EQ(RenderDevice::current, &later) << "the device made last on the thread";
+}
+
+} // namespace

@@ -38,7 +38,8 @@ protected:
 
 TEST_F(TextureFiles, AnUnrealPatternMakesACubeMapWithMirroredFaces) {
     const char* const names[6] = {"east", "west", "up", "down", "south", "north"};
-    for (int f = 0; f < 6; ++f) twoTexels(dir.file(std::string("sky_") + names[f] + ".png"), {10, 20, 30}, {40, 50, uint8_t(f)});
+    for (int f = 0; f < 6; ++f)
+        twoTexels(dir.file(std::string("sky_") + names[f] + ".png"), {10, 20, 30}, {40, 50, uint8_t(f)});
     auto t = Texture::fromFile(dir.file("sky_*.png"), Texture::Encoding(), Texture::DIM_2D, false);
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isCubeMap());
@@ -99,7 +100,8 @@ TEST_F(TextureFiles, TwoFilesPackColourAndMask) {
     auto b = white->toPixelTransferBuffer(ImageFormat::RGBA8());
     std::vector<uint8_t> bytes(b->size());
     b->getData(bytes.data());
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 200, 255, 255, 255, 0, 255, 255, 255, 200}));
+    EXPECT_EQ(bytes,
+              (std::vector<uint8_t>{255, 255, 255, 0, 255, 255, 255, 200, 255, 255, 255, 0, 255, 255, 255, 200}));
 
     twoTexels(dir.file("colour.png"), {1, 2, 3}, {4, 5, 6});
     auto packed = Texture::fromTwoFiles(dir.file("colour.png"), dir.file("mask.pgm"), Texture::Encoding(),
@@ -123,9 +125,7 @@ TEST_F(TextureFiles, TwoFilesOfDifferentSizesMakeNoTexture) {
 TEST_F(TextureFiles, FailuresReachTheCallerAsTheirKind) {
     EXPECT_THROW(Texture::fromFile(dir.file("missing.png")), Image::Error);
     writePPM(dir.file("junk.png"), 1, 1, {1, 2, 3});
-    {
-        std::ofstream(dir.file("junk.png"), std::ios::trunc) << "not a picture";
-    }
+    { std::ofstream(dir.file("junk.png"), std::ios::trunc) << "not a picture"; }
     EXPECT_THROW(Texture::fromFile(dir.file("junk.png")), Image::Error);
     std::string names[6];
     Texture::CubeMapInfo info;
@@ -146,9 +146,11 @@ TEST_F(TextureFiles, FailuresReachTheCallerAsTheirKind) {
 
 TEST_F(TextureFiles, CubeFacesOfDifferentSizesAreRefused) {
     const char* const names[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
-    for (int f = 0; f < 6; ++f) writePPM(dir.file(std::string("c") + names[f] + ".png"), f == 3 ? 4 : 2, 2,
-                                         std::vector<unsigned char>(size_t(f == 3 ? 4 : 2) * 2 * 3, 7));
-    EXPECT_THROW(Texture::fromFile(dir.file("c*.png"), Texture::Encoding(), Texture::DIM_CUBE_MAP, false), Image::Error);
+    for (int f = 0; f < 6; ++f)
+        writePPM(dir.file(std::string("c") + names[f] + ".png"), f == 3 ? 4 : 2, 2,
+                 std::vector<unsigned char>(size_t(f == 3 ? 4 : 2) * 2 * 3, 7));
+    EXPECT_THROW(Texture::fromFile(dir.file("c*.png"), Texture::Encoding(), Texture::DIM_CUBE_MAP, false),
+                 Image::Error);
 }
 
 TEST_F(TextureFiles, SupportedImagesByExtension) {

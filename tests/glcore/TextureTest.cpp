@@ -52,8 +52,8 @@ TEST_F(TextureUpload, EveryFormatRoundTripsByteExact) {
             float* fl = reinterpret_cast<float*>(bytes.data());
             for (size_t i = 0; i < bytes.size() / 4; ++i) fl[i] = float(i) * 0.5f - 3.0f;
         }
-        auto t = Texture::fromMemory(f->name(), bytes.data(), f, w, h, 1, 1, Texture::Encoding(f),
-                                     Texture::DIM_2D, false, noStats());
+        auto t = Texture::fromMemory(f->name(), bytes.data(), f, w, h, 1, 1, Texture::Encoding(f), Texture::DIM_2D,
+                                     false, noStats());
         ASSERT_TRUE(t) << f->name();
         EXPECT_EQ(t->format(), f);
         EXPECT_EQ(t->width(), w);
@@ -102,8 +102,8 @@ TEST_F(TextureUpload, AlphaFilterFollowsTheUploadedAlphas) {
 
 TEST_F(TextureUpload, StatisticsDecodeSRGBColourButNotAlpha) {
     const uint8_t texels[] = {255, 0, 128, 64, 0, 255, 128, 255};
-    auto t = Texture::fromMemory("s", texels, ImageFormat::SRGBA8(), 2, 1, 1, 1, Texture::Encoding(ImageFormat::SRGBA8()),
-                                 Texture::DIM_2D, false);
+    auto t = Texture::fromMemory("s", texels, ImageFormat::SRGBA8(), 2, 1, 1, 1,
+                                 Texture::Encoding(ImageFormat::SRGBA8()), Texture::DIM_2D, false);
     const float half = float(std::lround(255.0 * std::pow(128 / 255.0, 2.15))) / 255.0f;
     EXPECT_FLOAT_EQ(t->max().r, 1.0f);
     EXPECT_FLOAT_EQ(t->min().r, 0.0f);
@@ -136,7 +136,8 @@ TEST_F(TextureUpload, TheMemoryCounterFollowsEveryOwningTexture) {
         auto flat = Texture::fromMemory("f", bytes.data(), ImageFormat::RGBA8(), 64, 64, 1, 1, Texture::Encoding(),
                                         Texture::DIM_2D, false);
         EXPECT_EQ(flat->sizeInMemory(), 64 * 64 * 4);
-        EXPECT_EQ(Texture::sizeOfAllTexturesInMemory() - before, int64_t(mipped->sizeInMemory() + flat->sizeInMemory()));
+        EXPECT_EQ(Texture::sizeOfAllTexturesInMemory() - before,
+                  int64_t(mipped->sizeInMemory() + flat->sizeInMemory()));
     }
     EXPECT_EQ(Texture::sizeOfAllTexturesInMemory(), before);
 }
@@ -195,7 +196,8 @@ TEST_F(TextureUpload, WrappedGLNamesAreNeverTouched) {
         EXPECT_TRUE(r.calls.empty());
     }
     {
-        auto adopted = Texture::fromGLTexture("adopted", name, Texture::DIM_2D, Texture::Encoding(ImageFormat::RGBA8()));
+        auto adopted =
+            Texture::fromGLTexture("adopted", name, Texture::DIM_2D, Texture::Encoding(ImageFormat::RGBA8()));
         EXPECT_EQ(adopted->width(), 4) << "read back from GL";
         EXPECT_EQ(adopted->height(), 2);
     }
@@ -234,10 +236,13 @@ TEST_F(TextureUpload, SamplerParametersFollowTheInterpolateMode) {
             EXPECT_TRUE(has(GL_TEXTURE_MAG_FILTER, c.mag)) << int(c.mode);
             EXPECT_TRUE(has(GL_TEXTURE_MIN_FILTER, c.min)) << int(c.mode);
         } else {
-            EXPECT_EQ(r.calls.end(), std::find_if(r.calls.begin(), r.calls.end(), [](const std::string& s) {
-                          return s.find(std::to_string(GL_TEXTURE_MAG_FILTER)) != std::string::npos ||
-                                 s.find(std::to_string(GL_TEXTURE_MIN_FILTER)) != std::string::npos;
-                      })) << "filters left as they were";
+            EXPECT_EQ(r.calls.end(),
+                      std::find_if(r.calls.begin(), r.calls.end(),
+                                   [](const std::string& s) {
+                                       return s.find(std::to_string(GL_TEXTURE_MAG_FILTER)) != std::string::npos ||
+                                              s.find(std::to_string(GL_TEXTURE_MIN_FILTER)) != std::string::npos;
+                                   }))
+                << "filters left as they were";
         }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -337,6 +342,58 @@ TEST(TextureRules, DimensionsAndTargets) {
     EXPECT_EQ(Texture::toDimension("dim_3d"), Texture::DIM_2D) << "case matters";
     EXPECT_EQ(Texture::toDimension(""), Texture::DIM_2D);
     EXPECT_STREQ(Texture::toString(Texture::Dimension(7)), "ERROR");
+}
+
+} // namespace
+
+#include "G3D/Image.h"
+#include "GLG3DCORE/Milestone.h"
+#include "GLG3DCORE/TextureInternal.h"
+
+namespace {
+
+TEST_F(TextureUpload, ImagesAndPixelBuffersUploadLevelZero) {
+    auto image = G3D::Image::create(3, 2, ImageFormat::RGB8());
+    uint8_t* p = static_cast<uint8_t*>(image->pixels()->buffer());
+    for (int i = 0; i < 18; ++i) p[i] = uint8_t(i * 13);
+    auto fromImage = Texture::fromImage("img", image, nullptr, Texture::DIM_2D, false);
+    EXPECT_EQ(readBack(*fromImage), std::vector<uint8_t>(p, p + 18));
+
+    // The buffer constructor: TRILINEAR defaults, level 0 only, GL buffers
+    // marked by milestones around the upload.
+    Array<Array<std::shared_ptr<G3D::PixelTransferBuffer>>> levels(1);
+    auto gpu = G3D::Core::GLPixelTransferBuffer::create(3, 2, ImageFormat::RGB8());
+    std::memcpy(gpu->mapWrite(), p, 18);
+    gpu->unmap();
+    levels[0].append(gpu);
+    auto t = G3D::Core::TextureAccess::fromBuffers(levels, Texture::Encoding(), Texture::DIM_2D);
+    EXPECT_EQ(t->cachedSamplerSettings().interpolateMode, InterpolateMode::TRILINEAR_MIPMAP);
+    EXPECT_EQ(t->format(), ImageFormat::RGB8());
+    ASSERT_TRUE(gpu->milestone());
+    EXPECT_EQ(gpu->milestone()->name(), "Unbind GLPixelTransferBuffer");
+    EXPECT_EQ(readBack(*t), std::vector<uint8_t>(p, p + 18));
+}
+
+TEST_F(TextureUpload, SamplerUpdatesSendOnlyWhatChanged) {
+    auto t = Texture::createEmpty("s", 4, 4);
+    glBindTexture(GL_TEXTURE_2D, t->openGLID());
+    Sampler s = t->cachedSamplerSettings();
+    s.xWrapMode = G3D::WrapMode::CLAMP;
+    GLRecorder r;
+    GL_HOOK(r, glTexParameteri);
+    GL_HOOK(r, glTexParameterf);
+    t->updateSamplerParameters(s);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{
+                           glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE),
+                           glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE),
+                           glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE)}));
+    r.clear();
+    t->updateSamplerParameters(s);
+    EXPECT_TRUE(r.calls.empty());
+    s.mipBias = 0.5f;
+    t->updateSamplerParameters(s);
+    EXPECT_EQ(r.calls, std::vector<std::string>{glCall("glTexParameterf", GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, 0.5f)});
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ std::vector<uint8_t> bytesOf(const G3D::PixelTransferBuffer& b) {
 
 TEST_F(TextureTransfer, SRGBReadsBackItsOwnBytes) {
     const uint8_t texels[] = {10, 20, 30, 40, 250, 128, 0, 255};
-    auto t = Texture::fromMemory("s", texels, ImageFormat::SRGBA8(), 2, 1, 1, 1, Texture::Encoding(ImageFormat::SRGBA8()),
-                                 Texture::DIM_2D, false);
+    auto t = Texture::fromMemory("s", texels, ImageFormat::SRGBA8(), 2, 1, 1, 1,
+                                 Texture::Encoding(ImageFormat::SRGBA8()), Texture::DIM_2D, false);
     auto b = t->toPixelTransferBuffer();
     EXPECT_EQ(b->format(), ImageFormat::RGBA8());
     EXPECT_EQ(bytesOf(*b), std::vector<uint8_t>(texels, texels + 8));
@@ -155,8 +155,8 @@ TEST_F(TextureTransfer, ShaderArgumentsByPrefixStyle) {
     auto t = Texture::createEmpty("args", 8, 4);
     UniformTable structStyle;
     t->setShaderArgs(structStyle, "tex.", Sampler(G3D::WrapMode::CLAMP, G3D::InterpolateMode::NEAREST_NO_MIPMAP));
-    const char* structNames[] = {"tex.notNull", "tex.sampler", "tex.readMultiplyFirst", "tex.readAddSecond",
-                                 "tex.size", "tex.invSize"};
+    const char* structNames[] = {"tex.notNull",       "tex.sampler", "tex.readMultiplyFirst",
+                                 "tex.readAddSecond", "tex.size",    "tex.invSize"};
     EXPECT_EQ(structStyle.uniforms().size(), 6u);
     for (const char* n : structNames) EXPECT_TRUE(structStyle.uniform(n)) << n;
     EXPECT_EQ(structStyle.uniform("tex.notNull")->type, GLenum(GL_BOOL));
