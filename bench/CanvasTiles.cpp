@@ -95,9 +95,9 @@ void BM_LayerCreateTiles(benchmark::State& state) {
         std::vector<std::shared_ptr<Texture>> textures;
         textures.reserve(kTiles);
         for (int i = 0; i < kTiles; ++i) {
-            textures.push_back(Texture::fromMemory("tile", src[size_t(i)]->buffer(), ImageFormat::RGBA8(), kTile, kTile, 1,
-                                                   1, Texture::Encoding(ImageFormat::RGBA8()), Texture::DIM_2D, false,
-                                                   pre));
+            textures.push_back(Texture::fromMemory("tile", src[size_t(i)]->buffer(), ImageFormat::RGBA8(), kTile, kTile,
+                                                   1, 1, Texture::Encoding(ImageFormat::RGBA8()), Texture::DIM_2D,
+                                                   false, pre));
         }
         glFinish();
     }
@@ -113,7 +113,8 @@ void BM_PlainTexImage2D(benchmark::State& state) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (int i = 0; i < kTiles; ++i) {
             glBindTexture(GL_TEXTURE_2D, names[size_t(i)]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTile, kTile, 0, GL_RGBA, GL_UNSIGNED_BYTE, src[size_t(i)]->buffer());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTile, kTile, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         src[size_t(i)]->buffer());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }

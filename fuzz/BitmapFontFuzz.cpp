@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile uint8_t sink = 0;
         for (int64_t i = 0; i < glyphBytes; i += 4096) sink = sink + f.glyphs[i];
         if (glyphBytes > 0) sink = sink + f.glyphs[glyphBytes - 1];
-    } catch (const char*) {
-    }
+    } catch (const char*) {}
     return 0;
 }

@@ -8,12 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto image = G3D::Image::fromMemory(data, size, "fuzz");
         const auto& pixels = image->pixels();
-        if (pixels->size() != size_t(image->width()) * size_t(image->height()) * size_t(image->format()->bytesPerPixel())) {
+        if (pixels->size() !=
+            size_t(image->width()) * size_t(image->height()) * size_t(image->format()->bytesPerPixel())) {
             std::abort();
         }
         image->flipHorizontal();
         image->rotate90CW();
-    } catch (const G3D::Image::Error&) {
-    }
+    } catch (const G3D::Image::Error&) {}
     return 0;
 }

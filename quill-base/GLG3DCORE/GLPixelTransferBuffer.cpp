@@ -23,7 +23,7 @@ GLPixelTransferBuffer::GLPixelTransferBuffer(const ImageFormat* format, int widt
         m_glBufferID = names.pop();
     } else {
         glGenBuffers(1, &m_glBufferID);
-        if (err) *err << "GLPixelTransferBuffer::GLPixelTransferBuffer" << std::endl;
+        if (Shellkit::err) *Shellkit::err << "GLPixelTransferBuffer::GLPixelTransferBuffer" << std::endl;
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_glBufferID);
     glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size()), nullptr, usage);

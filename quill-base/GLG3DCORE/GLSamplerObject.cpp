@@ -54,7 +54,7 @@ GLSamplerObject::GLSamplerObject(const Sampler& s) : m_sampler(s) {
         m_glSampler = names.pop();
     } else {
         glGenSamplers(1, &m_glSampler);
-        if (err) *err << "glGenSamplers " << std::endl;
+        if (Shellkit::err) *Shellkit::err << "glGenSamplers " << std::endl;
     }
     const GLuint id = m_glSampler;
     glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap(s.xWrapMode));

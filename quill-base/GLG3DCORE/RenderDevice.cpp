@@ -49,7 +49,7 @@ RenderDevice::RenderDevice() : m_lastTime(System::time()) { current = this; }
 RenderDevice::~RenderDevice() = default;
 
 void RenderDevice::init(int width, int height) {
-    if (err) *err << "GLG3DCORE::RenderDevice::init " << (m_initialized ? 1 : 0) << std::endl;
+    if (Shellkit::err) *Shellkit::err << "GLG3DCORE::RenderDevice::init " << (m_initialized ? 1 : 0) << std::endl;
     m_width = width;
     m_height = height;
     setViewport(m_state.viewport);

@@ -98,7 +98,8 @@ std::shared_ptr<Shader> Shader::getShaderFromPattern(const std::string& pattern)
     s->m_pattern = pattern;
     s->reload();
     if (s->m_source[0].empty() && s->m_source[3].empty()) {
-        if (err) *err << "Shader::getShaderFromPattern: no shader files match \"" << pattern << "\"" << std::endl;
+        if (Shellkit::err)
+            *Shellkit::err << "Shader::getShaderFromPattern: no shader files match \"" << pattern << "\"" << std::endl;
         return nullptr;
     }
     r.byPattern[pattern] = s;
@@ -212,12 +213,12 @@ std::shared_ptr<Shader::ShaderProgram> Shader::compiledProgram(const Args& args,
 
 void Shader::handleError(bool reload, const Args& args, const std::string& messages,
                          std::shared_ptr<ShaderProgram>& program) {
-    if (err) *err << "Shader Compilation Failed: " << m_name << "\n" << messages << std::endl;
+    if (Shellkit::err) *Shellkit::err << "Shader Compilation Failed: " << m_name << "\n" << messages << std::endl;
     if (!reload) return;
     this->reload();
     std::string again;
     program = compiledProgram(args, again);
-    if (!program && err) *err << again << std::endl;
+    if (!program && Shellkit::err) *Shellkit::err << again << std::endl;
 }
 
 void Shader::bindG3DArgs(const ShaderProgram& program, RenderDevice* rd, const Args& args) {

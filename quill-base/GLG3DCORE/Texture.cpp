@@ -63,7 +63,7 @@ const char* const kOutOfMemory = "The texture map was too large (GL_OUT_OF_MEMOR
 GLuint newGLTextureID() {
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (err) *err << "Create New Texture ID: " << id << std::endl;
+    if (Shellkit::err) *Shellkit::err << "Create New Texture ID: " << id << std::endl;
     return id;
 }
 
@@ -592,7 +592,7 @@ void Texture::generateMipMaps() {
     const int before = sizeInMemory();
     glBindTexture(target, m_textureID);
     glGenerateMipmap(target);
-    if (err) *err << "glGenerateMipmap: " << m_name << std::endl;
+    if (Shellkit::err) *Shellkit::err << "glGenerateMipmap: " << m_name << std::endl;
     m_hasMipMaps = true;
     // Keep the counter in step with what the destructor will take off.
     if (m_destroyGLTextureInDestructor) TextureInternal::memoryCounter() += sizeInMemory() - before;

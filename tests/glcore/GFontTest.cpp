@@ -5,7 +5,6 @@
 #include "GLG3DCORE/RenderDevice.h"
 #include "GLG3DCORE/Texture.h"
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include "G3D/CoordinateFrame.h"
@@ -61,7 +60,6 @@ std::vector<uint8_t> makeFont(const FontSpec& f, bool truncate = false) {
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -72,7 +70,7 @@ protected:
         const auto bytes = makeFont(spec);
         return GFont::fromMemory("test.fnt", bytes.data(), int64_t(bytes.size()));
     }
-    ScratchDir dir;
+    quilltest::TempDir dir{"quill-glcore"};
 };
 
 TEST_F(Font, AVersionOneFontHas128CellsOf16Texels) {
@@ -109,7 +107,7 @@ TEST_F(Font, FilesAreSharedByNameWhileAlive) {
     EXPECT_TRUE(weak.expired());
     auto second = GFont::fromFile(dir.file("two/small.fnt"));
     EXPECT_EQ(second->baseline(), 9) << "the first let go: its own file";
-    auto upper = GFont::fromFile(dir.file("ONE/SMALL.FNT"));
+    auto upper = GFont::fromFile(dir.path() + "/ONE/SMALL.FNT");
     ASSERT_TRUE(upper) << "found ignoring case";
     EXPECT_EQ(upper->baseline(), 3) << "another key: read from its own file";
     EXPECT_FALSE(GFont::fromFile(dir.file("missing.fnt")));

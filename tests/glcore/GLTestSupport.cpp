@@ -2,8 +2,6 @@
 #include "G3D/System.h"
 #include "G3D/debugAssert.h"
 #include <glad/gl.h>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 HeadlessGL& sharedGL() {
@@ -33,16 +31,6 @@ void GLTest::SetUp() {
 void GLTest::TearDown() {
     G3D::setAssertionHook(nullptr);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL error was left behind";
-}
-
-ScratchDir::ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quill-glcore-XXXXXX").string();
-    m_path = mkdtemp(tmpl.data());
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
 }
 
 void writePPM(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {

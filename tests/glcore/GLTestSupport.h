@@ -1,5 +1,6 @@
 #pragma once
 #include "HeadlessGL.h"
+#include "TempDir.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -20,18 +21,6 @@ protected:
     // Failed always-on assertions seen during the test: "expression|message".
     static std::vector<std::string>& assertions();
     HeadlessGL& gl() { return sharedGL(); }
-};
-
-// A folder of its own for the test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
 };
 
 // Writes a binary PPM (P6) of width x height RGB texels; FreeImage finds

@@ -193,12 +193,12 @@ TEST_F(RenderDeviceDraw, RectangleBuiltInsAreSetOnlyForRectangles) {
 TEST_F(RenderDeviceDraw, ABrokenShaderDrawsNothingAndSaysWhy) {
     auto broken = Shader::fromSources("broken", kVertex, "#version 330\nout vec4 result; void main() { oops }");
     std::ostringstream log;
-    std::ostream* saved = err;
-    err = &log;
+    std::ostream* saved = Shellkit::err;
+    Shellkit::err = &log;
     Args args;
     args.setRect(Rect2D::xywh(0, 0, 64, 64));
     rd->apply(broken, args);
-    err = saved;
+    Shellkit::err = saved;
     EXPECT_NE(log.str().find("Shader Compilation Failed: broken"), std::string::npos);
     EXPECT_FALSE(painted()[0]);
 }

@@ -17,13 +17,13 @@ class RenderDeviceState : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        savedErr = err;
-        err = &log;
+        savedErr = Shellkit::err;
+        Shellkit::err = &log;
         rd = std::make_unique<RenderDevice>();
         rd->init(64, 64);
     }
     void TearDown() override {
-        err = savedErr;
+        Shellkit::err = savedErr;
         GLTest::TearDown();
     }
     // Every entry point the state setters may call.

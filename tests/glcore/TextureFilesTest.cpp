@@ -33,7 +33,7 @@ std::vector<uint8_t> face(const Texture& t, G3D::CubeFace f) {
 
 class TextureFiles : public GLTest {
 protected:
-    ScratchDir dir;
+    quilltest::TempDir dir{"quill-glcore"};
 };
 
 TEST_F(TextureFiles, AnUnrealPatternMakesACubeMapWithMirroredFaces) {

@@ -117,11 +117,11 @@ TEST_F(TextureUpload, StatisticsDecodeSRGBColourButNotAlpha) {
 
 TEST_F(TextureUpload, ATinyMipMappedTextureCountsNoMemory) {
     std::ostringstream log;
-    std::ostream* saved = err;
-    err = &log;
+    std::ostream* saved = Shellkit::err;
+    Shellkit::err = &log;
     const uint8_t white[3] = {255, 255, 255};
     auto t = Texture::fromMemory("tiny", white, ImageFormat::RGB8(), 1, 1);
-    err = saved;
+    Shellkit::err = saved;
     EXPECT_TRUE(t->hasMipMaps());
     EXPECT_EQ(t->sizeInMemory(), 0);
     EXPECT_NE(log.str().find("Create New Texture ID: "), std::string::npos);
