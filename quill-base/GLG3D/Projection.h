@@ -48,6 +48,9 @@ public:
     }
 
 private:
+    // Half extents of the view at z = -1.
+    void halfExtents(const Rect2D& viewport, float& hx, float& hy) const;
+
     float m_nearPlaneZ = -0.1f;
     float m_farPlaneZ = -100.0f;
     float m_fieldOfViewAngle = 1.0471976f; // 60 degrees

@@ -85,24 +85,24 @@ void AttributeArray::vertexAttribPointer(unsigned index) const {
 
 IndexStream::IndexStream(const int* data, int count, const std::shared_ptr<VertexBuffer>& area)
     : AttributeArray(nullptr, 0, nullptr, GL_INT, 4) {
-    m_area = area;
-    m_numElements = count;
-    m_maxSize = size_t(count);
-    if (!area) return;
-    m_byteOffset = area->allocate(size_t(count) * 4);
-    m_generation = area->currentGeneration();
-    if (data && count > 0) uploadAtOffset(data, size_t(count) * 4);
+    place(data, count, area);
 }
 
 IndexStream::IndexStream(const uint16* data, int count, const std::shared_ptr<VertexBuffer>& area)
     : AttributeArray(nullptr, 0, nullptr, GL_UNSIGNED_SHORT, 2) {
+    place(data, count, area);
+}
+
+// Here, not in the base constructor, so the upload binds the index target.
+void IndexStream::place(const void* data, int count, const std::shared_ptr<VertexBuffer>& area) {
     m_area = area;
     m_numElements = count;
     m_maxSize = size_t(count);
     if (!area) return;
-    m_byteOffset = area->allocate(size_t(count) * 2);
+    const size_t bytes = size_t(count) * m_elementSize;
+    m_byteOffset = area->allocate(bytes);
     m_generation = area->currentGeneration();
-    if (data && count > 0) uploadAtOffset(data, size_t(count) * 2);
+    if (data && count > 0) uploadAtOffset(data, bytes);
 }
 
 GLenum IndexStream::openGLVertexBufferTarget() const { return GL_ELEMENT_ARRAY_BUFFER; }

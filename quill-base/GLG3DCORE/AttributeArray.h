@@ -65,6 +65,9 @@ public:
     IndexStream(const int* data, int count, const std::shared_ptr<VertexBuffer>& area);
     IndexStream(const uint16* data, int count, const std::shared_ptr<VertexBuffer>& area);
     GLenum openGLVertexBufferTarget() const override;
+
+private:
+    void place(const void* data, int count, const std::shared_ptr<VertexBuffer>& area);
 };
 
 } // namespace G3D::Core

@@ -84,6 +84,27 @@ void setValue(const Shader::ShaderProgram::Declaration& d, const UniformTable::A
     }
 }
 
+// The active uniforms or attributes of a linked program; samplers get
+// texture units in declaration order.
+void readDeclarations(GLuint prog, GLenum countQuery, PFNGLGETACTIVEUNIFORMPROC active,
+                      PFNGLGETUNIFORMLOCATIONPROC location,
+                      std::map<std::string, Shader::ShaderProgram::Declaration>& out) {
+    GLint count = 0;
+    glGetProgramiv(prog, countQuery, &count);
+    int nextUnit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum type = 0;
+        active(prog, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+        Shader::ShaderProgram::Declaration d;
+        d.location = location(prog, name);
+        d.type = type;
+        if (isSamplerType(type)) d.textureUnit = nextUnit++;
+        out[name] = d;
+    }
+}
+
 } // namespace
 
 Shader::ShaderProgram::~ShaderProgram() {
@@ -181,32 +202,10 @@ std::shared_ptr<Shader::ShaderProgram> Shader::compiledProgram(const Args& args,
     for (GLuint sh : stages) glDeleteShader(sh);
     if (!ok) return nullptr;
 
-    const GLuint prog = program->glShaderProgram;
-    GLint count = 0;
-    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
-    int nextUnit = 0;
-    for (GLint i = 0; i < count; ++i) {
-        char name[256];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(prog, GLuint(i), sizeof(name), nullptr, &size, &type, name);
-        ShaderProgram::Declaration d;
-        d.location = glGetUniformLocation(prog, name);
-        d.type = type;
-        if (isSamplerType(type)) d.textureUnit = nextUnit++;
-        program->uniformDeclarationTable[name] = d;
-    }
-    glGetProgramiv(prog, GL_ACTIVE_ATTRIBUTES, &count);
-    for (GLint i = 0; i < count; ++i) {
-        char name[256];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(prog, GLuint(i), sizeof(name), nullptr, &size, &type, name);
-        ShaderProgram::Declaration d;
-        d.location = glGetAttribLocation(prog, name);
-        d.type = type;
-        program->attributeDeclarationTable[name] = d;
-    }
+    readDeclarations(program->glShaderProgram, GL_ACTIVE_UNIFORMS, glad_glGetActiveUniform, glad_glGetUniformLocation,
+                     program->uniformDeclarationTable);
+    readDeclarations(program->glShaderProgram, GL_ACTIVE_ATTRIBUTES, glad_glGetActiveAttrib, glad_glGetAttribLocation,
+                     program->attributeDeclarationTable);
     m_programs[macros] = program;
     return program;
 }
@@ -223,7 +222,10 @@ void Shader::handleError(bool reload, const Args& args, const std::string& messa
 
 void Shader::bindG3DArgs(const ShaderProgram& program, RenderDevice* rd, const Args& args) {
     static double startTime = -1.0;
-    for (const auto& [name, d] : program.uniformDeclarationTable) {
+    for (const auto& entry : program.uniformDeclarationTable) {
+        // Named, not bound: the lambda below captures it.
+        const std::string& name = entry.first;
+        const ShaderProgram::Declaration& d = entry.second;
         if (name.compare(0, 4, "g3d_") != 0) continue;
         UniformTable::Arg a;
         auto set = [&](auto&& value) {
