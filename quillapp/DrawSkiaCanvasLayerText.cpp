@@ -10,9 +10,9 @@
 #include "TextFontResolver.h"
 #include "Tile.h"
 #include "TileUtils.h"
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -41,34 +41,15 @@ const QColor kSelectionColor(64, 128, 255, 110);
 const char* const kInvisibleFont = "AdobeInvisFont";
 
 // Font sizes in the text model are points at 72 per inch, so one point is
-// one pixel of text space. Laying out against this device makes Qt agree.
-class Layout72Device final : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 72;
-            case PdmWidth:
-            case PdmHeight: return 1 << 20;
-            case PdmWidthMM:
-            case PdmHeightMM: return int((1 << 20) * 25.4 / 72);
-            case PdmDepth: return 32;
-            case PdmNumColors: return INT_MAX;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-};
-
-const QPaintDevice* layoutDevice() {
-    static const Layout72Device device;
-    return &device;
+// one pixel of text space, while Qt turns point sizes into pixels at its
+// default resolution. (Laying out against a 72-dpi device instead loses
+// absolute letter spacing in Qt 6.4, which scales it by an integer ratio
+// of resolutions.)
+qreal qtPointsPerPixel() {
+    QFont probe(TextFontResolver::defaultFamilyName);
+    probe.setPointSizeF(72);
+    const int dpi = QFontInfo(probe).pixelSize();
+    return dpi > 0 ? 72.0 / dpi : 1.0;
 }
 
 qreal finiteOr(qreal v, qreal fallback) { return std::isfinite(v) ? v : fallback; }
@@ -139,7 +120,7 @@ struct RunStyle {
 
 class StyleBuilder {
 public:
-    explicit StyleBuilder(const LayerText& text) : _fonts(text.fontSet()) {}
+    explicit StyleBuilder(const LayerText& text) : _fonts(text.fontSet()), _pointsPerPixel(qtPointsPerPixel()) {}
 
     RunStyle build(const CharacterStyleSheet* sheet) {
         const CharacterStyleSheet fallback;
@@ -152,7 +133,8 @@ public:
         QFont font = fontFor(s.fontIndex());
         const qreal vertical = std::clamp(finiteOr(s.verticalScale(), 1.0), 0.01, 100.0);
         const qreal horizontal = std::clamp(finiteOr(s.horizontalScale(), 1.0), 0.01, 100.0);
-        font.setPointSizeF(std::clamp(style.size * vertical, 1.0, qreal(DrawSkiaCanvasLayerText::maxFontSize)));
+        font.setPointSizeF(std::clamp(style.size * vertical, 1.0, qreal(DrawSkiaCanvasLayerText::maxFontSize)) *
+                           _pointsPerPixel);
         font.setStretch(std::clamp(int(std::lround(100.0 * horizontal / vertical)), 1, 4000));
         font.setHintingPreference(QFont::PreferNoHinting);
         font.setKerning(s.autoKerning());
@@ -195,7 +177,7 @@ public:
             style.format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         const qreal shift = std::clamp(finiteOr(s.baselineShift(), 0.0), -style.size * 10, style.size * 10);
         if (shift != 0 && s.fontBaseline() == FontBaseline::Normal) {
-            const qreal height = QFontMetricsF(font, layoutDevice()).height();
+            const qreal height = QFontMetricsF(font).height();
             if (height > 0) style.format.setBaselineOffset(100.0 * shift / height);
         }
 
@@ -216,6 +198,7 @@ private:
     }
 
     const std::deque<std::shared_ptr<LayerTextTypes::Font>>& _fonts;
+    const qreal _pointsPerPixel;
     std::map<int, QFont> _resolved;
 };
 
@@ -406,7 +389,7 @@ std::shared_ptr<Paragraphs> DrawSkiaCanvasLayerText::generateParagraphs(std::sha
         content.replace(QChar(3), QChar(QChar::LineSeparator));
         const ParagraphStyleSheet& paragraph = paragraphAt(start);
         const RunStyle& first = styleAt(start);
-        block.layout = std::make_unique<QTextLayout>(content, first.format.font(), layoutDevice());
+        block.layout = std::make_unique<QTextLayout>(content, first.format.font());
         block.layout->setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         characterRuns.forEach(start, end, [&](int run, int64_t from, int64_t to) {

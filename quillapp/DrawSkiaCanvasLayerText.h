@@ -43,7 +43,7 @@ public:
     // Largest region a text is drawn into, in canvas pixels either side of
     // the origin, and the most tiles one text may fill.
     static constexpr int rasterLimit = 16384;
-    static constexpr int maxRasterTiles = 16384;
+    static constexpr int maxRasterTiles = 4096;
     // Font sizes are clamped to this; zero, negative and unreadable sizes
     // lay out at 1 and draw nothing.
     static constexpr float maxFontSize = 2000.0f;
