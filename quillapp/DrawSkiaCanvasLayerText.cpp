@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -228,13 +229,49 @@ struct Box {
     QRectF rect() const { return valid ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF(); }
 };
 
+// Tiles hold straight alpha; QPainter draws premultiplied.
+void unpremultiply(const uchar* from, uchar* to, int pixels) {
+    for (int i = 0; i < pixels; ++i, from += 4, to += 4) {
+        const int a = from[3];
+        if (a == 255 || a == 0) {
+            std::memcpy(to, from, 4);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) to[c] = uchar(std::min(255, (from[c] * 255 + a / 2) / a));
+        to[3] = uchar(a);
+    }
+}
+
+// The highlight of the selected graphemes [from, to) (units) on one line:
+// one box per grapheme between its carets, joined where they touch, so that
+// right-to-left pieces show where they are drawn. (Qt's own selection
+// drawing clips to the whole line width, which takes seconds under a
+// rotation.)
+void addSelection(QPainterPath& path, const GraphemeText& text, const QTextLine& line, int blockStart, int from,
+                  int to) {
+    std::vector<std::pair<qreal, qreal>> spans;
+    for (int location = text.locationOfUnit(from); location < text.graphemeCount(); ++location) {
+        const int a = text.unitOfLocation(location), b = text.unitOfLocation(location + 1);
+        if (a >= to) break;
+        if (a < from) continue;
+        const qreal x0 = line.cursorToX(a - blockStart), x1 = line.cursorToX(b - blockStart);
+        spans.emplace_back(std::min(x0, x1), std::max(x0, x1));
+    }
+    std::sort(spans.begin(), spans.end());
+    const qreal top = line.y(), height = line.ascent() + line.descent();
+    for (size_t i = 0; i < spans.size();) {
+        qreal left = spans[i].first, right = spans[i].second;
+        for (++i; i < spans.size() && spans[i].first <= right + 0.01; ++i) right = std::max(right, spans[i].second);
+        if (right > left) path.addRect(QRectF(left, top, right - left, height));
+    }
+}
+
 } // namespace
 
 struct ParagraphBlock {
     std::unique_ptr<QTextLayout> layout;
     int start = 0; // first unit
     int end = 0;   // unit after the last character, before the break
-    QList<QTextLayout::FormatRange> selection;
 };
 
 struct ParagraphLine {
@@ -249,6 +286,8 @@ struct ParagraphsData {
     std::vector<ParagraphLine> lines;
     QRectF bounds;
     QRectF inkBounds;
+    // The selection highlight, drawn behind the text.
+    QPainterPath selection;
     mutable std::mutex caretMutex;
     mutable std::map<ptrdiff_t, std::vector<std::pair<qreal, int>>> caretCache;
 
@@ -322,7 +361,8 @@ G3D::Rect2D Paragraphs::bounds() const {
 }
 
 void Paragraphs::draw(QPainter& painter) const {
-    for (const ParagraphBlock& b : d->blocks) b.layout->draw(&painter, QPointF(0, 0), b.selection);
+    if (!d->selection.isEmpty()) painter.fillPath(d->selection, kSelectionColor);
+    for (const ParagraphBlock& b : d->blocks) b.layout->draw(&painter, QPointF(0, 0));
 }
 
 DrawSkiaCanvasLayerText::DrawSkiaCanvasLayerText() = default;
@@ -396,13 +436,6 @@ std::shared_ptr<Paragraphs> DrawSkiaCanvasLayerText::generateParagraphs(std::sha
             formats.append({int(from - start), int(to - from), styleOf(run).format});
         });
         block.layout->setFormats(formats);
-        if (selectionFrom >= 0 && selectionFrom < end && selectionTo > start) {
-            QTextCharFormat highlight;
-            highlight.setBackground(kSelectionColor);
-            const int from = std::max(selectionFrom, start);
-            block.selection.append({from - start, std::min(selectionTo, end) - from, highlight});
-        }
-
         block.layout->beginLayout();
         for (QTextLine line = block.layout->createLine(); line.isValid(); line = block.layout->createLine())
             line.setLineWidth(kLineWidth);
@@ -441,6 +474,10 @@ std::shared_ptr<Paragraphs> DrawSkiaCanvasLayerText::generateParagraphs(std::sha
             const qreal left = width > 0 || height <= 0 ? x : x - height / 4;
             const QRectF box(left, baseline - line.ascent(), hitWidth, height);
             d.lines.push_back({blockIndex, i, box});
+            if (selectionFrom >= 0) {
+                addSelection(d.selection, d.text, line, start, std::max(from, selectionFrom),
+                             std::min(to, selectionTo));
+            }
             bounds.add(box);
             ink.add(box.adjusted(-margin, -margin, margin, margin));
         }
@@ -491,12 +528,11 @@ bool DrawSkiaCanvasLayerText::rasterizeToLayer(std::shared_ptr<LayerText> text, 
                 painter.setTransform(toCanvas * QTransform::fromTranslate(-qreal(tx0) * kTile, -qreal(ty) * kTile));
                 paragraphs->draw(painter);
             }
-            const QImage straight = band.convertToFormat(QImage::Format_RGBA8888);
             for (int tx = tx0; tx <= tx1; ++tx) {
                 const int cx = (tx - tx0) * kTile;
                 int minX = kTile, minY = kTile, maxX = -1, maxY = -1;
                 for (int y = 0; y < kTile; ++y) {
-                    const uchar* row = straight.constScanLine(y) + size_t(cx) * 4;
+                    const uchar* row = band.constScanLine(y) + size_t(cx) * 4;
                     for (int x = 0; x < kTile; ++x) {
                         if (row[size_t(x) * 4 + 3]) {
                             minX = std::min(minX, x), maxX = std::max(maxX, x);
@@ -512,8 +548,7 @@ bool DrawSkiaCanvasLayerText::rasterizeToLayer(std::shared_ptr<LayerText> text, 
                 }
                 std::shared_ptr<Tile> tile = layer->getTileCreateIfNull(tx, ty);
                 for (int y = 0; y < kTile; ++y) {
-                    std::memcpy(tile->pixels + size_t(y) * kTile * 4, straight.constScanLine(y) + size_t(cx) * 4,
-                                size_t(kTile) * 4);
+                    unpremultiply(band.constScanLine(y) + size_t(cx) * 4, tile->pixels + size_t(y) * kTile * 4, kTile);
                 }
                 tile->empty = false;
                 layer->updateTile(tile);

@@ -164,6 +164,19 @@ TEST_F(TextRasterTest, SelectionIsHighlightedBehindTheText) {
     EXPECT_GT(qBlue(inside), qRed(inside) + 100);
     EXPECT_EQ(qAlpha(layerImage(*selected, 10 + int((x3 + x4) / 2), y, 1, 1).pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(layerImage(*plain, 10 + int((x1 + x3) / 2), y, 1, 1).pixel(0, 0)), 0);
+    // A right-to-left selection lights the glyphs where they are drawn:
+    // the first Hebrew letter stands at the right end.
+    auto hebrew = makeText("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    hebrew->setTransform(G3D::Matrix2D::translation(10, 60));
+    const auto hp = renderer.generateParagraphs(hebrew, 0, 1);
+    float h0, h1, h3, h4;
+    ASSERT_TRUE(renderer.cursorAtLocation(hp, 0, h0, top, bottom));
+    ASSERT_TRUE(renderer.cursorAtLocation(hp, 1, h1, top, bottom));
+    ASSERT_TRUE(renderer.cursorAtLocation(hp, 3, h3, top, bottom));
+    ASSERT_TRUE(renderer.cursorAtLocation(hp, 4, h4, top, bottom));
+    const auto hebrewSelected = rasterize(hebrew, 0, 1);
+    EXPECT_NEAR(qAlpha(layerImage(*hebrewSelected, 10 + int((h0 + h1) / 2), y, 1, 1).pixel(0, 0)), 110, 2);
+    EXPECT_EQ(qAlpha(layerImage(*hebrewSelected, 10 + int((h3 + h4) / 2), y, 1, 1).pixel(0, 0)), 0);
     // Ranges that are not selections draw none.
     for (const auto& [a, b] : std::vector<std::pair<int, int>>{{3, 1}, {2, 2}, {-1, 3}, {0, 9}}) {
         EXPECT_EQ(layerImage(*rasterize(text, a, b), 0, 0, 200, 100), layerImage(*plain, 0, 0, 200, 100))
