@@ -519,6 +519,11 @@ bool DrawSkiaCanvasLayerText::rasterizeToLayer(std::shared_ptr<LayerText> text, 
         const int columns = tx1 - tx0 + 1;
         // One row of tiles at a time bounds the scratch image.
         QImage band(columns * kTile, kTile, QImage::Format_RGBA8888_Premultiplied);
+        if (band.isNull()) {
+            *out << "DrawSkiaCanvasLayerText::rasterizeToLayer ! no memory for a row of " << columns << " tiles"
+                 << std::endl;
+            return false;
+        }
         int made = 0;
         for (int ty = ty0; ty <= ty1 && made < maxRasterTiles; ++ty) {
             band.fill(Qt::transparent);

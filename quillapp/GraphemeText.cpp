@@ -51,6 +51,9 @@ GraphemeText::GraphemeText(const std::string& s) {
     if (!_units.isEmpty()) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, _units);
         for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
+            // A damaged 4-byte sequence counts two units of U+FFFD, which
+            // Qt would part: a location always starts a byte sequence.
+            if (p < unitCount() && _unitByte[size_t(p)] == _unitByte[size_t(p) - 1]) continue;
             _boundaries.push_back(static_cast<int>(p));
         }
         if (_boundaries.back() != unitCount()) _boundaries.push_back(unitCount());

@@ -73,6 +73,11 @@ TEST_F(TextCursorTest, GraphemePositionsKeepClustersWhole) {
     EXPECT_EQ(positions, (std::vector<int>{0, 1, 3, 4, -1}));
     renderer.generateGraphemePositions("a\xC3z\xE0\x80\x80!", positions);
     EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 6, 7, -1}));
+    // An overlong 4-byte sequence counts two units but is one location.
+    renderer.generateGraphemePositions("a\xF0\x8F\x91\x8B"
+                                       "b",
+                                       positions);
+    EXPECT_EQ(positions, (std::vector<int>{0, 1, 5, 6, -1}));
 }
 
 // The Must-show table: every location has a caret on its own x, a click on

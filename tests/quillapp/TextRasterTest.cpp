@@ -147,6 +147,23 @@ TEST_F(TextRasterTest, RasterReplacesTheLayerContent) {
     EXPECT_LT(box(*layer).y0(), 0.0f);
 }
 
+// A layer transform only multiplies the text's frame and asks for a
+// redraw; drawing again puts the text, and nothing else, in the new place.
+TEST_F(TextRasterTest, TransformedTextLayerIsDrawnAgainInItsNewPlace) {
+    auto text = makeText("Moved");
+    text->setTransform(G3D::Matrix2D::translation(10, 60));
+    auto layer = std::make_shared<Layer>("Text", LayerType::Text);
+    layer->setLayerText(text);
+    ASSERT_TRUE(renderer.rasterizeToLayer(text, renderer.generateParagraphs(text, -1, -1), layer));
+    const QImage before = layerImage(*layer, 0, 0, 200, 100);
+
+    layer->transform(G3D::Matrix2D::translation(300, 200), TransformFilterType::Bicubic);
+    ASSERT_TRUE(text->needsRedraw());
+    ASSERT_TRUE(renderer.rasterizeToLayer(text, renderer.generateParagraphs(text, -1, -1), layer));
+    EXPECT_EQ(inkPixels(layerImage(*layer, 0, 0, 200, 100)), 0);
+    EXPECT_EQ(layerImage(*layer, 300, 200, 200, 100), before);
+}
+
 TEST_F(TextRasterTest, SelectionIsHighlightedBehindTheText) {
     auto text = makeText("Hello");
     text->setTransform(G3D::Matrix2D::translation(10, 60));
