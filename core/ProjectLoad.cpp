@@ -257,6 +257,31 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             wasteCount = int(m->panelWasteBin->wastePanels().size());
         }
 
+        // The stored order, read before the folder is scanned: files that
+        // claim one panel are told apart by the name the project knows it by.
+        struct OrderEntry {
+            bool present = false;
+            std::string name, uuid;
+        };
+        const int32_t count = in.readInt32();
+        *out << "panelCount: " << count << std::endl;
+        if (count > maxPanelCount) {
+            error += "Project File panel count is out of range \"" + path + "\".\n";
+            return false;
+        }
+        std::vector<OrderEntry> order;
+        std::map<std::string, std::string> storedNames;
+        for (int32_t i = 0; i < count; ++i) {
+            OrderEntry entry;
+            entry.present = in.readBool8();
+            if (entry.present) {
+                entry.name = in.readString();
+                entry.uuid = in.readString();
+                storedNames.emplace(entry.uuid, entry.name);
+            }
+            order.push_back(std::move(entry));
+        }
+
         // Scan the panel folder; only headers are read.
         const std::vector<std::string> files = panelFileNames(panelFolder);
         if (progress) {
@@ -264,8 +289,12 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             progress->setProgressMax(wasteCount + int(files.size()) + 3);
             progress->setProgress(0);
         }
-        UuidTable uuidTable;
-        std::map<std::string, std::string> nameTable;
+        struct Found {
+            std::string base;
+            std::shared_ptr<Panel> panel;
+            std::filesystem::file_time_type written;
+        };
+        std::vector<Found> found;
         int reported = 0;
         for (size_t k = 0; k < files.size(); ++k) {
             const std::string base = files[k].substr(0, files[k].size() - 4);
@@ -278,7 +307,36 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
                 continue;
             }
             *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
-            if (uuidTable.count(panel->uuid())) {
+            std::error_code ec;
+            found.push_back({base, panel, std::filesystem::last_write_time(panelPath, ec)});
+            reported = int(k) + 1;
+            if (progress) progress->setProgress(reported);
+        }
+        // Files that claim one panel (a stale copy kept beside it, say): the
+        // file named as the project names the panel (as the panel names
+        // itself when the project does not know it) wins, then the newest.
+        // The others are kept apart under new uuids and reported.
+        const auto namedAsStored = [&storedNames](const Found& f) {
+            const auto stored = storedNames.find(f.panel->uuid());
+            return f.base == (stored != storedNames.end() ? stored->second : f.panel->name());
+        };
+        std::map<std::string, size_t> claimant;
+        for (size_t i = 0; i < found.size(); ++i) {
+            auto [it, first] = claimant.emplace(found[i].panel->uuid(), i);
+            if (first) continue;
+            const Found& held = found[it->second];
+            const Found& other = found[i];
+            const bool heldNamed = namedAsStored(held), otherNamed = namedAsStored(other);
+            if (otherNamed != heldNamed ? otherNamed : other.written > held.written) it->second = i;
+        }
+        UuidTable uuidTable;
+        std::map<std::string, std::string> nameTable;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const std::shared_ptr<Panel>& panel = found[i].panel;
+            const size_t winner = claimant.at(panel->uuid());
+            if (winner != i) {
+                error += "Panel file \"" + panel->currentFilePath() + "\" holds the same panel as \"" +
+                         found[winner].panel->currentFilePath() + "\", which is used.\n";
                 // Stays marked changed, so that the new uuid reaches its file
                 // on the next save and the next load finds the same panels.
                 panel->generateNewUuid();
@@ -286,26 +344,18 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
                 *out << "   Generate new uuid: " << panel->uuid() << std::endl;
             }
             uuidTable[panel->uuid()] = {panel, 0};
-            nameTable[base] = panel->uuid();
-            reported = int(k) + 1;
-            if (progress) progress->setProgress(reported);
+            nameTable[found[i].base] = panel->uuid();
         }
 
-        // The stored order.
-        const int32_t count = in.readInt32();
-        *out << "panelCount: " << count << std::endl;
-        if (count > maxPanelCount) {
-            error += "Project File panel count is out of range \"" + path + "\".\n";
-            return false;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            if (!in.readBool8()) {
+        // The panels in the stored order.
+        for (OrderEntry& entry : order) {
+            if (!entry.present) {
                 m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
                                                             m->defaultCanvasheight, m->defaults));
                 continue;
             }
-            std::string name = in.readString();
-            std::string uuid = in.readString();
+            std::string& name = entry.name;
+            std::string& uuid = entry.uuid;
             *out << "  name: " << name << std::endl;
             *out << "  uuid: " << uuid << std::endl;
             const bool placed = m->panelLookupByNameFirst
