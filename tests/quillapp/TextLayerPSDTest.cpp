@@ -5,13 +5,12 @@
 #include "Matrix2D.h"
 #include "PSD.h"
 #include "QuillCoreStreams.h"
+#include "TempDir.h"
 #include "TextLayerFixture.h"
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <sstream>
 
 using namespace textfixture;
@@ -52,9 +51,8 @@ TEST_F(TextLayerPSDTest, ExportedTextLayerReadsBackInPsdTools) {
     ASSERT_TRUE(renderer.rasterizeToLayer(text, renderer.generateParagraphs(text, -1, -1), layer));
     ASSERT_GT(layer->tileCount(), 0);
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = QDir(dir.path()).filePath("text.psd").toStdString();
+    const quilltest::TempDir dir("quill-text-psd");
+    const std::string path = dir.file("text.psd");
     std::string error;
     PSD psd;
     ASSERT_TRUE(psd.save(path, error, &canvas, PSD::Settings())) << error;
