@@ -44,10 +44,8 @@ const std::vector<CursorCase>& cursorCases() {
     return cases;
 }
 
-class TextCursorTest : public ::testing::Test {
+class TextCursorTest : public TextTest {
 protected:
-    static void SetUpTestSuite() { loadTestFonts(); }
-
     // Middle of line `line`'s caret, from the caret at a location on it.
     static float middleOfLine(const std::shared_ptr<Paragraphs>& p, int location) {
         float x, top, bottom;

@@ -174,10 +174,7 @@ TEST(TextFontResolverTest, StyleWordsGiveWeightAndSlant) {
     }
 }
 
-class TextFontInstalledTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { loadTestFonts(); }
-};
+using TextFontInstalledTest = TextTest;
 
 TEST_F(TextFontInstalledTest, ResolvesInstalledFacesAndSubstitutes) {
     struct Case {

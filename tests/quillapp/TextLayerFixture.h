@@ -1,6 +1,7 @@
 // Text layers for the text renderer tests: fonts loaded from Debian's files so
 // that layouts are the same on every machine, and a builder of styled texts.
 #pragma once
+#include "../core/LogCapture.h"
 #include "Adjustments.h"
 #include "CharacterStyleSheet.h"
 #include "Layer.h"
@@ -84,5 +85,12 @@ inline int inkPixels(const QImage& image) {
     }
     return n;
 }
+
+// Fonts loaded once per suite; the core log captured per test.
+class TextTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { loadTestFonts(); }
+    LogCapture log;
+};
 
 } // namespace textfixture

@@ -4,31 +4,18 @@
 #include "DrawSkiaCanvasLayerText.h"
 #include "Matrix2D.h"
 #include "PSD.h"
-#include "QuillCoreStreams.h"
 #include "TempDir.h"
 #include "TextLayerFixture.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <sstream>
 
 using namespace textfixture;
 
 namespace {
 
-class TextLayerPSDTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { loadTestFonts(); }
-    void SetUp() override {
-        saved = out;
-        out = &log;
-    }
-    void TearDown() override { out = saved; }
-
-    std::ostringstream log;
-    std::ostream* saved = nullptr;
-};
+using TextLayerPSDTest = TextTest;
 
 TEST_F(TextLayerPSDTest, ExportedTextLayerReadsBackInPsdTools) {
     const std::string words = "Caption \xE2\x9C\x93\rsecond line";

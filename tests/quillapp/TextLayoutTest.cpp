@@ -16,10 +16,8 @@ struct Caret {
     float x = 0, top = 0, bottom = 0;
 };
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public TextTest {
 protected:
-    static void SetUpTestSuite() { loadTestFonts(); }
-
     Caret caret(const std::shared_ptr<Paragraphs>& p, int location) {
         Caret c;
         EXPECT_TRUE(renderer.cursorAtLocation(p, location, c.x, c.top, c.bottom)) << location;

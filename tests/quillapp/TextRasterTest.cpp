@@ -3,7 +3,6 @@
 #include "DrawSkiaCanvasLayerText.h"
 #include "Font.h"
 #include "Matrix2D.h"
-#include "QuillCoreStreams.h"
 #include "TextLayerFixture.h"
 #include "Tile.h"
 #include "TileUtils.h"
@@ -11,21 +10,13 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 using namespace textfixture;
 
 namespace {
 
-class TextRasterTest : public ::testing::Test {
+class TextRasterTest : public TextTest {
 protected:
-    static void SetUpTestSuite() { loadTestFonts(); }
-    void SetUp() override {
-        saved = out;
-        out = &log;
-    }
-    void TearDown() override { out = saved; }
-
     std::shared_ptr<Layer> rasterize(const std::shared_ptr<LayerText>& text, int selectionStart = -1,
                                      int selectionEnd = -1) {
         auto layer = std::make_shared<Layer>("Text", LayerType::Text);
@@ -36,8 +27,6 @@ protected:
     }
 
     DrawSkiaCanvasLayerText renderer;
-    std::ostringstream log;
-    std::ostream* saved = nullptr;
 };
 
 QFont referenceFont(const char* family, int pixels) {
@@ -266,8 +255,8 @@ TEST_F(TextRasterTest, OddTextsStayBounded) {
             EXPECT_LE(std::abs(TileUtils::keyY(key)) * TileUtils::tileSize, DrawSkiaCanvasLayerText::rasterLimit);
         }
     }
-    EXPECT_NE(log.str().find("not finite"), std::string::npos);
-    EXPECT_NE(log.str().find("the rest is not drawn"), std::string::npos);
+    EXPECT_TRUE(log.has("not finite"));
+    EXPECT_TRUE(log.has("the rest is not drawn"));
 }
 
 } // namespace
