@@ -23,8 +23,8 @@ public:
 
     int graphemeCount() const;
     int lineCount() const;
-    // The lines' boxes (from the top of the tallest glyph to the bottom of
-    // the deepest), joined.
+    // The lines' boxes (each from its ascent to its descent, trailing blanks
+    // included), joined.
     G3D::Rect2D bounds() const;
     // Draws the text (with the selection highlight) through the painter's
     // current transform, which maps text space to the target.
@@ -37,7 +37,8 @@ private:
 };
 
 // Lays text layers out with Qt's text engine, answers cursor and hit
-// queries, and draws the text into a layer's tiles.
+// queries, and draws the text into a layer's tiles. Fonts need a running
+// QGuiApplication; one renderer serves one thread at a time.
 class QUILLAPP_API DrawSkiaCanvasLayerText {
 public:
     // Largest region a text is drawn into, in canvas pixels either side of
