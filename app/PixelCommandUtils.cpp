@@ -1,0 +1,156 @@
+#include "PixelCommandUtils.h"
+#include "Canvas.h"
+#include "Layer.h"
+#include "SimpleImage.h"
+#include "Tile.h"
+#include "TileSnapshot.h"
+#include "TileUtils.h"
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace PixelCommandUtils {
+
+namespace {
+
+constexpr int kTile = TileUtils::tileSize;
+constexpr int kPixels = kTile * kTile;
+
+bool hasPixels(const std::shared_ptr<Tile>& t) { return t && t->pixels && !t->empty; }
+
+bool anyAlpha(const Tile& t) {
+    for (int i = 0; i < kPixels; ++i)
+        if (t.pixels[i * 4 + 3] != 0) return true;
+    return false;
+}
+
+int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+} // namespace
+
+uint8_t colourByte(float c) {
+    const float v = c * 255.0f;
+    if (!(v > 0.0f)) return 0;
+    return uint8_t(std::min(255.0f, v));
+}
+
+bool selectionActive(const Canvas& canvas) {
+    return canvas.selectionMode() == CanvasSelectionMode::QuickMask && canvas.getQuickMaskLayer();
+}
+
+std::shared_ptr<Layer> activeMask(const Canvas& canvas) {
+    return selectionActive(canvas) ? canvas.getQuickMaskLayer() : nullptr;
+}
+
+std::shared_ptr<Layer> layerOrMask(const Canvas& canvas, const std::string& uuid) {
+    std::shared_ptr<Layer> mask = canvas.getQuickMaskLayer();
+    if (mask && !uuid.empty() && mask->uuid() == uuid) return mask;
+    return canvas.getLayer(uuid);
+}
+
+std::vector<int> pixelTileKeys(const Layer& layer) {
+    std::vector<int> keys;
+    for (const auto& [key, tile] : layer.tiles())
+        if (hasPixels(tile)) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<int> rectTileKeys(int x0, int y0, int x1, int y1) {
+    std::vector<int> keys;
+    if (x1 <= x0 || y1 <= y0) return keys;
+    const int c0 = std::max(floorDiv(x0, kTile), -32768), c1 = std::min(floorDiv(x1 - 1, kTile), 32767);
+    const int r0 = std::max(floorDiv(y0, kTile), -32768), r1 = std::min(floorDiv(y1 - 1, kTile), 32767);
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) keys.push_back(TileUtils::makeKey(c, r));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<int> unite(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+std::shared_ptr<Layer> opacityShape(const Canvas& canvas, const std::vector<std::string>& uuids) {
+    auto shape = std::make_shared<Layer>("Mask");
+    const std::set<std::string> wanted(uuids.begin(), uuids.end());
+    G3D::Rect2D box;
+    for (const auto& layer : canvas.getLayers()) {
+        if (!layer || !wanted.count(layer->uuid()) || !layer->worldVisible()) continue;
+        box = box.merge(layer->boundingBox());
+        for (const auto& [key, tile] : layer->tiles()) {
+            if (!hasPixels(tile)) continue;
+            std::shared_ptr<Tile> s = shape->getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
+            s->empty = false;
+            for (int i = 0; i < kPixels; ++i) {
+                uint8_t* p = s->pixels + i * 4;
+                const unsigned a = std::min(255u, unsigned(p[3]) + tile->pixels[i * 4 + 3]);
+                p[0] = 255;
+                p[1] = p[2] = 0;
+                p[3] = uint8_t(a);
+            }
+            shape->updateTile(s);
+        }
+    }
+    shape->setBoundingBox(box);
+    return shape;
+}
+
+void combineIntoMask(Layer& mask, const std::shared_ptr<Layer>& shape, Combine how, TileSnapshot& before) {
+    const std::vector<int> shapeKeys = shape ? pixelTileKeys(*shape) : std::vector<int>();
+    switch (how) {
+        case Combine::Replace: {
+            std::vector<int> maskKeys;
+            for (const auto& entry : mask.tiles()) maskKeys.push_back(entry.first);
+            before.capture(mask, unite(maskKeys, shapeKeys));
+            mask.clearLayer();
+            for (int key : shapeKeys) {
+                const Tile& s = *shape->tiles().at(key);
+                if (!anyAlpha(s)) continue;
+                auto t = std::make_shared<Tile>(s);
+                // Selected pixels are red; their alpha is the strength.
+                for (int i = 0; i < kPixels; ++i) {
+                    uint8_t* p = t->pixels + i * 4;
+                    const uint8_t a = p[3];
+                    p[0] = a ? 255 : 0;
+                    p[1] = p[2] = 0;
+                }
+                mask.updateTile(t);
+                mask.insertTile(TileUtils::keyX(key), TileUtils::keyY(key), t);
+            }
+            mask.setBoundingBox(shape ? shape->boundingBox() : G3D::Rect2D());
+            break;
+        }
+        case Combine::Add: {
+            before.capture(mask, shapeKeys);
+            // The mask needs a tile wherever the shape adds to it.
+            for (int key : shapeKeys) {
+                if (!anyAlpha(*shape->tiles().at(key))) continue;
+                std::shared_ptr<Tile> t = mask.getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
+                if (t->empty) {
+                    t->clear();
+                    t->empty = false;
+                }
+            }
+            mask.addMaskLayer(shape);
+            break;
+        }
+        case Combine::Subtract:
+            before.capture(mask, shapeKeys);
+            mask.subtractMaskLayer(shape);
+            break;
+    }
+    before.dropUnchanged(mask);
+}
+
+std::shared_ptr<SimpleImage> regionAround(const SimpleImage& binary, int x, int y) {
+    auto region = std::make_shared<SimpleImage>(binary.width, binary.height, 1);
+    if (region->data) std::memset(region->data, 0, size_t(region->size));
+    binary.binaryFill(*region, x, y, false);
+    return region;
+}
+
+} // namespace PixelCommandUtils

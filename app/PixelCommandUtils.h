@@ -1,0 +1,57 @@
+#pragma once
+#include "G3D/Color3.h"
+#include "G3D/Rect2D.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Canvas;
+class Layer;
+class SimpleImage;
+class TileSnapshot;
+
+// What the pixel commands share: colour bytes, the selection in force, tile
+// keys, and combining a shape into the selection mask.
+namespace PixelCommandUtils {
+
+// A colour channel of 0..1 as a byte: trunc(min(255, c * 255)), 0 for
+// anything not above 0 (NaN included).
+uint8_t colourByte(float c);
+
+// A selection is in force: the quick-mask layer holds it.
+bool selectionActive(const Canvas& canvas);
+// The quick mask when a selection is in force, else empty.
+std::shared_ptr<Layer> activeMask(const Canvas& canvas);
+
+// A layer of the canvas by uuid, or the quick-mask layer, which is not part
+// of the layer tree, when the uuid is its.
+std::shared_ptr<Layer> layerOrMask(const Canvas& canvas, const std::string& uuid);
+
+// Keys of the layer's tiles that hold pixels (not flagged empty), sorted.
+std::vector<int> pixelTileKeys(const Layer& layer);
+// Keys of the tiles touched by the rectangle x0 <= x < x1, y0 <= y < y1.
+std::vector<int> rectTileKeys(int x0, int y0, int x1, int y1);
+std::vector<int> unite(std::vector<int> a, const std::vector<int>& b);
+
+// The tiles of the canvas's flat layer list whose uuid is listed (or the
+// layer itself when the list is empty and it is given) as one layer: the
+// union of their bounding boxes and their alphas added into red
+// (255, 0, 0, a) pixels, saturating. Only layers visible in the world count.
+std::shared_ptr<Layer> opacityShape(const Canvas& canvas, const std::vector<std::string>& uuids);
+
+// How a shape goes into the selection mask.
+enum class Combine { Replace, Add, Subtract };
+
+// Changes the mask in place by the shape's alpha: Replace makes the mask the
+// shape (red, with the shape's alpha), Add adds the shape's alpha
+// (saturating) and Subtract takes it away. The mask keeps its identity; the
+// tiles that change are kept in `before` first.
+void combineIntoMask(Layer& mask, const std::shared_ptr<Layer>& shape, Combine how, TileSnapshot& before);
+
+// The 4-connected region of the pixels of `binary` (one channel of 0 and 1)
+// that share the seed's value, as a one-channel image of 0 and 1 of the same
+// size; all 0 when the seed lies outside.
+std::shared_ptr<SimpleImage> regionAround(const SimpleImage& binary, int x, int y);
+
+} // namespace PixelCommandUtils

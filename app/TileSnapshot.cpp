@@ -1,0 +1,132 @@
+#include "TileSnapshot.h"
+#include "Layer.h"
+#include "PixelUndoData.h"
+#include "Tile.h"
+#include "TileUtils.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+std::shared_ptr<Tile> tileAt(const Layer& layer, int key) {
+    const Layer::TileMap& tiles = layer.tiles();
+    auto it = tiles.find(key);
+    return it == tiles.end() ? nullptr : it->second;
+}
+
+bool sameTile(const std::shared_ptr<Tile>& a, const std::shared_ptr<Tile>& b) {
+    if (!a || !b) return !a && !b;
+    if (a->empty != b->empty || a->size != b->size || !a->pixels != !b->pixels) return false;
+    return !a->pixels || std::memcmp(a->pixels, b->pixels, size_t(a->byteCount())) == 0;
+}
+
+} // namespace
+
+void TileSnapshot::add(const Layer& layer, int key) {
+    std::shared_ptr<Tile> tile = tileAt(layer, key);
+    m_entries.push_back({key, tile ? std::make_shared<Tile>(*tile) : nullptr});
+}
+
+void TileSnapshot::capture(const Layer& layer, const std::vector<int>& keys) {
+    clear();
+    m_captured = true;
+    m_box = layer.boundingBox();
+    std::unordered_set<int> seen;
+    m_entries.reserve(keys.size());
+    for (int key : keys)
+        if (seen.insert(key).second) add(layer, key);
+}
+
+void TileSnapshot::capture(const Layer& layer, const std::unordered_set<int>& keys) {
+    std::vector<int> sorted(keys.begin(), keys.end());
+    // A set has no order of its own; keep one, so that equal edits keep equal snapshots.
+    std::sort(sorted.begin(), sorted.end());
+    capture(layer, sorted);
+}
+
+void TileSnapshot::captureAll(const Layer& layer) {
+    std::vector<int> keys;
+    keys.reserve(layer.tiles().size());
+    for (const auto& entry : layer.tiles()) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    capture(layer, keys);
+}
+
+void TileSnapshot::captureRange(const Layer& layer, int c0, int c1, int r0, int r1) {
+    std::vector<int> keys;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) keys.push_back(TileUtils::makeKey(c, r));
+    capture(layer, keys);
+}
+
+void TileSnapshot::dropUnchanged(const Layer& layer) {
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry& e) { return sameTile(e.tile, tileAt(layer, e.key)); }),
+                    m_entries.end());
+}
+
+void TileSnapshot::restore(Layer& layer) const {
+    if (!m_captured) return;
+    for (const Entry& e : m_entries) {
+        const int x = TileUtils::keyX(e.key), y = TileUtils::keyY(e.key);
+        if (e.tile)
+            layer.insertTile(x, y, std::make_shared<Tile>(*e.tile));
+        else
+            layer.removeTile(x, y);
+    }
+    layer.setBoundingBox(m_box);
+}
+
+void TileSnapshot::clear() {
+    m_entries.clear();
+    m_box = G3D::Rect2D();
+    m_captured = false;
+}
+
+size_t TileSnapshot::tileCount() const {
+    return size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return bool(e.tile); }));
+}
+
+uint64_t TileSnapshot::byteCount() const {
+    uint64_t bytes = 0;
+    for (const Entry& e : m_entries)
+        if (e.tile) bytes += e.tile->byteCount();
+    return bytes;
+}
+
+std::vector<int> TileSnapshot::keys() const {
+    std::vector<int> keys;
+    keys.reserve(m_entries.size());
+    for (const Entry& e : m_entries) keys.push_back(e.key);
+    return keys;
+}
+
+bool TileSnapshot::tileRange(const G3D::Rect2D& rect, int& c0, int& c1, int& r0, int& r1) {
+    if (rect.isEmpty() || !std::isfinite(rect.x0()) || !std::isfinite(rect.x1()) || !std::isfinite(rect.y0()) ||
+        !std::isfinite(rect.y1()))
+        return false;
+    // Keys hold 16-bit columns and rows.
+    auto clampTile = [](double v) { return int(std::clamp(v, -32768.0, 32767.0)); };
+    c0 = clampTile(std::floor(rect.x0() / 128.0));
+    c1 = clampTile(std::ceil(rect.x1() / 128.0));
+    r0 = clampTile(std::floor(rect.y0() / 128.0));
+    r1 = clampTile(std::ceil(rect.y1() / 128.0));
+    return true;
+}
+
+void UndoFootprint::add(const TileSnapshot& snapshot) {
+    tiles += snapshot.tileCount();
+    bytes += snapshot.byteCount();
+}
+
+void UndoFootprint::add(const std::shared_ptr<Layer>& layer, bool children) {
+    if (!layer) return;
+    for (const auto& [key, tile] : layer->tiles()) {
+        if (!tile) continue;
+        ++tiles;
+        bytes += tile->byteCount();
+    }
+    if (children)
+        for (const auto& child : layer->children()) add(child, true);
+}
