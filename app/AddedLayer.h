@@ -15,8 +15,8 @@ public:
     // Inserts the layer with Canvas::addLayer(layer, reference, below,
     // intoGroup); with makeCurrent it becomes the current and only selected
     // layer, after the previous ones are noted.
-    void insert(Canvas& canvas, std::shared_ptr<Layer> layer, const std::string& reference, bool below,
-                bool intoGroup, bool makeCurrent);
+    void insert(Canvas& canvas, std::shared_ptr<Layer> layer, const std::string& reference, bool below, bool intoGroup,
+                bool makeCurrent);
     // Takes the layer out (it stays here) and restores the selection it
     // changed. Returns the layer, empty when none was added.
     std::shared_ptr<Layer> remove(Canvas& canvas);

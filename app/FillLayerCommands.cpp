@@ -196,9 +196,9 @@ void OpacityFillLayerCommand::exec() {
             previousSelectionMode = int(canvas->selectionMode());
             selectionChanged = true;
             canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
-            const Combine how = mode == int(OpacityFillMode::NewSelection) ? Combine::Replace
+            const Combine how = mode == int(OpacityFillMode::NewSelection)   ? Combine::Replace
                                 : mode == int(OpacityFillMode::AddSelection) ? Combine::Add
-                                                                              : Combine::Subtract;
+                                                                             : Combine::Subtract;
             combineIntoMask(*mask, shape, how, keptTiles);
             updateCanvasLayer(canvas, mask);
         }

@@ -17,8 +17,8 @@ class SimpleImage;
 // layer "Fill" placed under it.
 class FillLayerCommand : public PanelCommand, public PixelUndoData {
 public:
-    FillLayerCommand(const std::string& panelUuid, const std::string& layerUuid, const G3D::Color3& colour,
-                     bool behind, bool newLayer);
+    FillLayerCommand(const std::string& panelUuid, const std::string& layerUuid, const G3D::Color3& colour, bool behind,
+                     bool newLayer);
     ~FillLayerCommand() override;
 
     void exec() override;
@@ -67,8 +67,8 @@ private:
     // The connected area around the point in the target's pixels: the
     // region (one channel, 0 and 1) over the image of the target's box, and
     // where that image starts in the canvas.
-    bool region(const Layer& target, std::shared_ptr<SimpleImage>& image, std::shared_ptr<SimpleImage>& region,
-                int& x0, int& y0) const;
+    bool region(const Layer& target, std::shared_ptr<SimpleImage>& image, std::shared_ptr<SimpleImage>& region, int& x0,
+                int& y0) const;
 
     std::string layerUuid;
     std::vector<std::string> layerUuids;

@@ -58,8 +58,8 @@ TEST(ApplyBrushStrokeCommandTest, UndoAndRedoGiveBackTheTilesUnderTheStrokeExact
         std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
         auto overlay = std::make_shared<Layer>();
         for (const Rect& r : c.dabs) paint(*overlay, r.x, r.y, r.w, r.h, {10, 200, 30, 180});
-        const RoundTrip trip =
-            exactUndoRedo(f.workspace, [&] { return strokeThenMerge(f, target, overlay, c.tool); }, f.canvasState("A"));
+        const RoundTrip trip = exactUndoRedo(
+            f.workspace, [&] { return strokeThenMerge(f, target, overlay, c.tool); }, f.canvasState("A"));
         // Repeating undo and redo does not pile up copies.
         EXPECT_EQ(footprint(*trip.command).tiles, c.kept);
     }
@@ -117,9 +117,10 @@ TEST(ApplyBrushStrokeCommandTest, AnEmptyStrokeKeepsNothingAndStillNotifies) {
     std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
     auto overlay = std::make_shared<Layer>();
     overlay->getTileCreateIfNull(0, 0); // flagged empty
-    auto command = std::make_shared<ApplyBrushStrokeCommand>(f.uuid("A"), target->uuid(), overlay,
-                                                             CanvasToolMode::Paint);
-    exactUndoRedo(f.workspace, [&] { return command; }, f.canvasState("A"), Expect::NoChange);
+    auto command =
+        std::make_shared<ApplyBrushStrokeCommand>(f.uuid("A"), target->uuid(), overlay, CanvasToolMode::Paint);
+    exactUndoRedo(
+        f.workspace, [&] { return command; }, f.canvasState("A"), Expect::NoChange);
     EXPECT_EQ(footprint(*command).tiles, 0u);
     EXPECT_EQ(f.app.notifications("updateCanvas"), 3);
 }
