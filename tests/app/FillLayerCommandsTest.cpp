@@ -35,9 +35,9 @@ const RGBA kPatch{40, 235, 7, 255}; // the fixture's patch of panel A, (2, 2) to
 } // namespace
 
 TEST(FillLayerCommandTest, ColourChannelsBecomeBytes) {
-    const std::pair<float, uint8_t> table[] = {{-0.5f, 0},  {0.0f, 0},    {0.5f, 127}, {1.0f, 255},
-                                               {1.5f, 255}, {0.002f, 0},  {0.004f, 1},
-                                               {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const std::pair<float, uint8_t> table[] = {
+        {-0.5f, 0},  {0.0f, 0},   {0.5f, 127}, {1.0f, 255},
+        {1.5f, 255}, {0.002f, 0}, {0.004f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& [c, byte] : table) EXPECT_EQ(PixelCommandUtils::colourByte(c), byte) << c;
 }
 
@@ -47,8 +47,8 @@ TEST(FillLayerCommandTest, FillsTheCanvasAreaAndUndoesExactly) {
         bool selection, behind, newLayer;
     };
     const Case cases[] = {
-        {"plain", false, false, false},     {"behind", false, true, false},
-        {"new layer", false, false, true},  {"selection", true, false, false},
+        {"plain", false, false, false},           {"behind", false, true, false},
+        {"new layer", false, false, true},        {"selection", true, false, false},
         {"selection, behind", true, true, false}, {"selection, new layer", true, false, true},
     };
     for (const Case& c : cases) {
@@ -64,7 +64,9 @@ TEST(FillLayerCommandTest, FillsTheCanvasAreaAndUndoesExactly) {
         }
         const RoundTrip trip = exactUndoRedo(
             f.workspace,
-            [&] { return std::make_shared<FillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, c.behind, c.newLayer); },
+            [&] {
+                return std::make_shared<FillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, c.behind, c.newLayer);
+            },
             f.canvasState("A"));
         f.workspace.redoCommand();
         std::shared_ptr<Layer> painted = c.newLayer ? canvas.getLayerViaLabel("Fill") : target;
@@ -107,8 +109,7 @@ TEST(FillLayerCommandTest, NewLayersAreNumberedAndUndoRestoresTheLayerSelection)
     canvas.currentSelectedtLayerUuids()[other->uuid()] = true;
     const auto selectionBefore = canvas.currentSelectedtLayerUuids();
     for (int i = 0; i < 2; ++i)
-        f.workspace.runCommand(std::make_shared<FillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, false, true),
-                               "");
+        f.workspace.runCommand(std::make_shared<FillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, false, true), "");
     EXPECT_EQ(layerTree(canvas), (std::vector<std::string>{"Other", "Layer 1", "Fill 1", "Fill", "Stage"}));
     f.workspace.undoCommand();
     f.workspace.undoCommand();
