@@ -27,7 +27,9 @@ void FillToolCommand::name(std::string& text) {
     }
 }
 
-bool FillToolCommand::wand() const { return kind >= int(FillToolKind::WandNew) && kind <= int(FillToolKind::WandSubtract); }
+bool FillToolCommand::wand() const {
+    return kind >= int(FillToolKind::WandNew) && kind <= int(FillToolKind::WandSubtract);
+}
 
 void FillToolCommand::run(bool record) {
     if (!bounds.contains(G3D::Vector2(float(x), float(y)))) return;

@@ -39,9 +39,9 @@ GradientFillCommand::GradientFillCommand(const std::string& panelUuid, const std
                                          const G3D::Color3& colourB, float opacityA, float opacityB,
                                          const G3D::Vector2& startPoint, const G3D::Vector2& endPoint, bool behind,
                                          bool newLayer)
-    : PanelCommand(panelUuid), layerUuid(layerUuid), mask(mask ? std::make_shared<Layer>(*mask, false, false) : nullptr),
-      startPoint(startPoint), endPoint(endPoint), colourA(colourA), colourB(colourB), opacityA(opacityA),
-      opacityB(opacityB), behind(behind), newLayer(newLayer) {
+    : PanelCommand(panelUuid), layerUuid(layerUuid),
+      mask(mask ? std::make_shared<Layer>(*mask, false, false) : nullptr), startPoint(startPoint), endPoint(endPoint),
+      colourA(colourA), colourB(colourB), opacityA(opacityA), opacityB(opacityB), behind(behind), newLayer(newLayer) {
     std::mt19937_64 g{std::random_device{}()};
     for (int i = 0; i < tableLength; ++i) {
         const uint32_t r1 = draw15(g), r2 = draw15(g), r3 = draw15(g);
@@ -93,7 +93,8 @@ void GradientFillCommand::renderTile(Layer& gradient, int key, int width, int he
             p[1] = dither(channel(t, colourB.g, colourA.g));
             p[2] = dither(channel(t, colourB.b, colourA.b));
             p[3] = dither(channel(t, opacityB, opacityA));
-            if (mask) p[3] = uint8_t(((maskPixels ? maskPixels[(size_t(i) * kTile + size_t(j)) * 4 + 3] : 0) * p[3]) >> 8);
+            if (mask)
+                p[3] = uint8_t(((maskPixels ? maskPixels[(size_t(i) * kTile + size_t(j)) * 4 + 3] : 0) * p[3]) >> 8);
         }
     }
     gradient.updateTile(tile);

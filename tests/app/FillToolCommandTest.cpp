@@ -63,7 +63,8 @@ TEST(FillToolCommandTest, TheBucketFillsTheConnectedAreaWithinTheTolerance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene s;
-        exactUndoRedo(s.f.workspace, [&] { return s.bucket(c.x, c.y, c.tolerance); }, s.f.canvasState("A"));
+        exactUndoRedo(
+            s.f.workspace, [&] { return s.bucket(c.x, c.y, c.tolerance); }, s.f.canvasState("A"));
         s.f.workspace.redoCommand();
         EXPECT_EQ(count(*s.layer, 0, 0, 64, 48, kTealPixel), c.filled);
         EXPECT_EQ(pixel(*s.layer, 17, 17) == kTealPixel, c.core);
@@ -77,7 +78,8 @@ TEST(FillToolCommandTest, TheBucketPaintsOnlySelectedPixelsButSpreadsThroughTheR
     std::shared_ptr<Layer> mask = s.canvas.getQuickMaskLayer();
     paint(*mask, 10, 10, 4, 20, {255, 0, 0, 255});
     paint(*mask, 26, 10, 4, 20, {255, 0, 0, 100});
-    exactUndoRedo(s.f.workspace, [&] { return s.bucket(12, 12, 0.0f, 0, mask); }, s.f.canvasState("A"));
+    exactUndoRedo(
+        s.f.workspace, [&] { return s.bucket(12, 12, 0.0f, 0, mask); }, s.f.canvasState("A"));
     s.f.workspace.redoCommand();
     EXPECT_EQ(pixel(*s.layer, 11, 11), kTealPixel);
     EXPECT_EQ(pixel(*s.layer, 20, 11), (RGBA{128, 128, 128, 255})) << "unselected";
@@ -126,8 +128,9 @@ TEST(FillToolCommandTest, TheWandMakesAddsAndSubtractsSelections) {
         }
         // The tool turns the selection on before it runs the wand.
         s.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
-        const RoundTrip trip = exactUndoRedo(s.f.workspace, [&] { return s.wand(c.x, c.y, c.kind); },
-                                             s.f.canvasState("A"), c.before || c.square ? Expect::Changes : Expect::NoChange);
+        const RoundTrip trip = exactUndoRedo(
+            s.f.workspace, [&] { return s.wand(c.x, c.y, c.kind); }, s.f.canvasState("A"),
+            c.before || c.square ? Expect::Changes : Expect::NoChange);
         s.f.workspace.redoCommand();
         EXPECT_EQ(pixel(*mask, 20, 25)[3], c.square);
         EXPECT_EQ(pixel(*mask, 51, 43)[3], c.old);
@@ -139,7 +142,8 @@ TEST(FillToolCommandTest, TheWandMakesAddsAndSubtractsSelections) {
 TEST(FillToolCommandTest, ASeedOutsideTheBoundsOrOnTheirFarEdgeFillsNothing) {
     for (auto [x, y] : {std::pair{70, 10}, std::pair{64, 10}, std::pair{10, 48}, std::pair{-1, 0}}) {
         Scene s;
-        exactUndoRedo(s.f.workspace, [&] { return s.bucket(x, y, 1.0f); }, s.f.canvasState("A"), Expect::NoChange);
+        exactUndoRedo(
+            s.f.workspace, [&] { return s.bucket(x, y, 1.0f); }, s.f.canvasState("A"), Expect::NoChange);
     }
 }
 

@@ -19,8 +19,8 @@ void expectDithered(const RGBA& p, const G3D::Color3& c, float opacity) {
     const float want[4] = {c.r, c.g, c.b, opacity};
     for (int i = 0; i < 4; ++i) {
         const uint32_t v = uint32_t(want[i] * 65535.0), low = v >> 8, high = std::min(255u, low + 1);
-        EXPECT_TRUE(p[size_t(i)] == low || p[size_t(i)] == high) << "channel " << i << ": " << int(p[size_t(i)])
-                                                                  << " for " << v;
+        EXPECT_TRUE(p[size_t(i)] == low || p[size_t(i)] == high)
+            << "channel " << i << ": " << int(p[size_t(i)]) << " for " << v;
     }
 }
 
@@ -59,7 +59,9 @@ TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
         }
         exactUndoRedo(
             f.workspace,
-            [&] { return gradient(f, target, mask, {0, 0}, {190, 0}, c.behind, c.newLayer, 0.5f, 1.0f); },
+            [&] {
+                return gradient(f, target, mask, {0, 0}, {190, 0}, c.behind, c.newLayer, 0.5f, 1.0f);
+            },
             f.canvasState("A"));
         f.workspace.redoCommand();
         EXPECT_EQ(layerTree(canvas), c.tree);
