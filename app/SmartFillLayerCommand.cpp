@@ -46,20 +46,20 @@ void softenRim(SimpleImage& grey) {
 SmartFillLayerCommand::SmartFillLayerCommand(const std::string& panelUuid, const std::string& layerUuid,
                                              int expandAmount, const G3D::Color3& colour, int target,
                                              bool useCanvasBoundary, int quickMode)
-    : PanelCommand(panelUuid), layerUuid(layerUuid), quickMode(quickMode), expandAmount(expandAmount),
-      colour(colour), target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(false) {}
+    : PanelCommand(panelUuid), layerUuid(layerUuid), quickMode(quickMode), expandAmount(expandAmount), colour(colour),
+      target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(false) {}
 
 SmartFillLayerCommand::SmartFillLayerCommand(const std::string& panelUuid, const std::string& layerUuid,
                                              int expandAmount, const G3D::Color3& colour, int target,
                                              bool useCanvasBoundary, int quickMode, const G3D::Vector2& point)
-    : PanelCommand(panelUuid), layerUuid(layerUuid), quickMode(quickMode), expandAmount(expandAmount),
-      colour(colour), target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(true), point(point) {}
+    : PanelCommand(panelUuid), layerUuid(layerUuid), quickMode(quickMode), expandAmount(expandAmount), colour(colour),
+      target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(true), point(point) {}
 
 SmartFillLayerCommand::SmartFillLayerCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids,
                                              int expandAmount, const G3D::Color3& colour, int target,
                                              bool useCanvasBoundary, int quickMode)
-    : PanelCommand(panelUuid), layerUuids(layerUuids), quickMode(quickMode), expandAmount(expandAmount),
-      colour(colour), target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(false) {}
+    : PanelCommand(panelUuid), layerUuids(layerUuids), quickMode(quickMode), expandAmount(expandAmount), colour(colour),
+      target(target), useCanvasBoundary(useCanvasBoundary), hasPoint(false) {}
 
 SmartFillLayerCommand::~SmartFillLayerCommand() = default;
 
@@ -96,7 +96,7 @@ std::shared_ptr<Layer> SmartFillLayerCommand::matte(const Layer& source, int W, 
     const G3D::Rect2D box = source.boundingBox();
     if (box.isEmpty() || !box.isFinite()) return nullptr;
     const G3D::Rect2D R = box.expand(float(expandAmount + 2));
-    const bool L = R.x0() < 0, Rt = R.x1() > float(W), T = R.y0() < 0, B = R.y1() > float(H);
+    const bool L = R.x0()<0, Rt = R.x1()> float(W), T = R.y0()<0, B = R.y1()> float(H);
     const float w = R.width(), h = R.height();
 
     // The seed in R's own coordinates.
@@ -190,8 +190,8 @@ void SmartFillLayerCommand::exec() {
         if (!source || source->boundingBox().isEmpty()) return;
         std::string label = source->label() + " Fill";
         canvas->vaildateNewLayerName(label, false);
-        const bool selecting = target >= int(QuickMatteTarget::NewSelection) &&
-                               target <= int(QuickMatteTarget::SubtractSelection);
+        const bool selecting =
+            target >= int(QuickMatteTarget::NewSelection) && target <= int(QuickMatteTarget::SubtractSelection);
         std::shared_ptr<Layer> layer = matte(*source, canvas->width(), canvas->height(), label);
         if (!layer) return;
 
@@ -205,7 +205,7 @@ void SmartFillLayerCommand::exec() {
             previousSelectionMode = int(canvas->selectionMode());
             selectionChanged = true;
             canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
-            const Combine how = target == int(QuickMatteTarget::NewSelection) ? Combine::Replace
+            const Combine how = target == int(QuickMatteTarget::NewSelection)   ? Combine::Replace
                                 : target == int(QuickMatteTarget::AddSelection) ? Combine::Add
                                                                                 : Combine::Subtract;
             combineIntoMask(*mask, layer, how, keptTiles);

@@ -14,7 +14,13 @@ class Canvas;
 class Layer;
 class SimpleImage;
 
-enum class QuickMatteTarget : int { FillBehind = 0, NewLayer = 1, NewSelection = 2, AddSelection = 3, SubtractSelection = 4 };
+enum class QuickMatteTarget : int {
+    FillBehind = 0,
+    NewLayer = 1,
+    NewSelection = 2,
+    AddSelection = 3,
+    SubtractSelection = 4
+};
 
 // "Quick Matte Fill": a matte for line art. The enclosed area of a layer's
 // strokes (small gaps in the lines closed first) is filled with a colour:

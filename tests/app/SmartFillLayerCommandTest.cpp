@@ -43,12 +43,13 @@ struct LineArt {
                                                        mode);
     }
     std::shared_ptr<SmartFillLayerCommand> at(G3D::Vector2 p, int target, int mode, int expand) {
-        return std::make_shared<SmartFillLayerCommand>(f.uuid("A"), layer->uuid(), expand, kColour, target, false,
-                                                       mode, p);
+        return std::make_shared<SmartFillLayerCommand>(f.uuid("A"), layer->uuid(), expand, kColour, target, false, mode,
+                                                       p);
     }
     // Runs it as a new layer and answers the matte's alpha at the points.
     std::vector<int> alphas(const std::shared_ptr<SmartFillLayerCommand>& c, std::vector<std::pair<int, int>> at) {
-        exactUndoRedo(f.workspace, [&] { return c; }, f.canvasState("A"));
+        exactUndoRedo(
+            f.workspace, [&] { return c; }, f.canvasState("A"));
         f.workspace.redoCommand();
         std::vector<int> a;
         std::shared_ptr<Layer> matte = canvas.getLayerViaLabel("Layer 1 Fill");
@@ -90,8 +91,10 @@ TEST(SmartFillLayerCommandTest, GapsWithinTheAmountAreBridgedWiderOnesLetTheOuts
         int centre; // the matte's alpha in the ring's middle
     };
     const Case cases[] = {
-        {"classic, narrow gap", kClassic, 6, 4, 255},  {"classic, wide gap", kClassic, 2, 20, 0},
-        {"improved, narrow gap", kImproved, 6, 4, 255}, {"improved, wide gap", kImproved, 2, 20, 0},
+        {"classic, narrow gap", kClassic, 6, 4, 255},
+        {"classic, wide gap", kClassic, 2, 20, 0},
+        {"improved, narrow gap", kImproved, 6, 4, 255},
+        {"improved, wide gap", kImproved, 2, 20, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,8 +110,7 @@ TEST(SmartFillLayerCommandTest, APointFillsTheAreaAroundItWithTheLinesAroundIt) 
     ring(*art.layer, 60, 48, 30);
     ring(*art.layer, 60, 48, 10);
     // Between the two rings: the centre ring's inside stays out.
-    const auto a =
-        art.alphas(art.at({60, 28}, 1, kClassic, 2), {{60, 28}, {60, 18}, {60, 48}, {5, 5}, {60, 8}});
+    const auto a = art.alphas(art.at({60, 28}, 1, kClassic, 2), {{60, 28}, {60, 18}, {60, 48}, {5, 5}, {60, 8}});
     EXPECT_EQ(a[0], 255);
     EXPECT_GT(a[1], 0) << "the outer ring's centre line belongs to the matte";
     EXPECT_EQ(a[2], 0) << "inside the inner ring";
@@ -146,8 +148,8 @@ TEST(SmartFillLayerCommandTest, ADrawingAcrossAllFourEdgesIsRefusedWithAWarning)
     paint(*art.layer, -5, -5, 74, 2, {0, 0, 0, 255});
     paint(*art.layer, -5, 50, 74, 2, {0, 0, 0, 255});
     art.layer->generateBoundingBox();
-    exactUndoRedo(art.f.workspace, [&] { return art.command(1, kClassic, 2, true); }, art.f.canvasState("A"),
-                  Expect::NoChange);
+    exactUndoRedo(
+        art.f.workspace, [&] { return art.command(1, kClassic, 2, true); }, art.f.canvasState("A"), Expect::NoChange);
     EXPECT_TRUE(layersOverlapAllCanvasEdges(&art.canvas, {art.layer->uuid()}, true));
     ASSERT_EQ(art.f.workspace.messages().size(), 1u);
     EXPECT_EQ(art.f.workspace.messages()[0].kind, 1);
@@ -180,8 +182,8 @@ TEST(SmartFillLayerCommandTest, TargetsPutTheMatteBehindOnANewLayerOrIntoTheSele
         paint(*mask, 2, 2, 6, 6, {255, 0, 0, 255});     // outside it
         mask->generateBoundingBox();
         art.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
-        exactUndoRedo(art.f.workspace, [&] { return art.command(c.target, kClassic, 2, false); },
-                      art.f.canvasState("A"));
+        exactUndoRedo(
+            art.f.workspace, [&] { return art.command(c.target, kClassic, 2, false); }, art.f.canvasState("A"));
         art.f.workspace.redoCommand();
         switch (c.target) {
             case 0:
@@ -218,12 +220,14 @@ TEST(SmartFillLayerCommandTest, TheLabelIsNumberedWhenTakenAndNothingHappensWith
     EXPECT_EQ(layerTree(art.canvas), (std::vector<std::string>{"Layer 1", "Layer 1 Fill 1", "Layer 1 Fill", "Stage"}));
 
     LineArt empty;
-    exactUndoRedo(empty.f.workspace, [&] { return empty.command(1, kClassic, 2, false); }, empty.f.canvasState("A"),
-                  Expect::NoChange);
+    exactUndoRedo(
+        empty.f.workspace, [&] { return empty.command(1, kClassic, 2, false); }, empty.f.canvasState("A"),
+        Expect::NoChange);
     LineArt negative;
     ring(*negative.layer, 60, 48, 30);
-    exactUndoRedo(negative.f.workspace, [&] { return negative.command(1, kClassic, -1, false); },
-                  negative.f.canvasState("A"), Expect::NoChange);
+    exactUndoRedo(
+        negative.f.workspace, [&] { return negative.command(1, kClassic, -1, false); }, negative.f.canvasState("A"),
+        Expect::NoChange);
 }
 
 TEST(SmartFillLayerCommandTest, SeveralLayersAreMergedIntoOneSource) {
