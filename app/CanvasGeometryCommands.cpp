@@ -135,7 +135,8 @@ bool CanvasResizeCommand::movesPixels(const Canvas& canvas) const {
 
 void CanvasResizeCommand::change(Canvas& canvas) {
     // Scaling from an empty canvas has no factor to scale by.
-    if (movesPixels(canvas) && !(mode != CanvasResizeMode::ResizeCanvas && (canvas.width() <= 0 || canvas.height() <= 0))) {
+    if (movesPixels(canvas) &&
+        !(mode != CanvasResizeMode::ResizeCanvas && (canvas.width() <= 0 || canvas.height() <= 0))) {
         canvas.resize(width, height, mode, anchor);
     } else {
         canvas.setWidth(width);

@@ -75,8 +75,8 @@ TEST(CanvasResizeCommandTest, AnchorsMoveTheLayersButNotTheSelection) {
 
     // From 101 x 100 to 200 x 150, halves rounded toward zero.
     const std::pair<int, std::pair<int, int>> table[] = {
-        {0, {0, 0}},    {1, {50, 0}},   {2, {99, 0}},   {3, {0, 25}},  {4, {50, 25}},
-        {5, {99, 25}},  {6, {0, 50}},   {7, {50, 50}},  {8, {99, 50}}, {9, {0, 0}},
+        {0, {0, 0}},   {1, {50, 0}}, {2, {99, 0}},  {3, {0, 25}},  {4, {50, 25}},
+        {5, {99, 25}}, {6, {0, 50}}, {7, {50, 50}}, {8, {99, 50}}, {9, {0, 0}},
     };
     for (const auto& [anchor, offset] : table) {
         int dx = -1, dy = -1;
@@ -139,9 +139,11 @@ TEST(CanvasRotateCommandTest, MovesEveryPixelAsTheModeSays) {
         p.layer->generateBoundingBox();
         p.run([&] { return std::make_shared<CanvasRotateCommand>(p.f.uuid("A"), c.mode); });
         auto marks = p.marks(*p.layer, c.w, c.h);
-        std::sort(marks.begin(), marks.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        std::sort(marks.begin(), marks.end(),
+                  [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
         auto want = c.marks;
-        std::sort(want.begin(), want.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        std::sort(want.begin(), want.end(),
+                  [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
         EXPECT_EQ(marks, want);
         EXPECT_EQ(p.f.panel("A")->canvasWidth(), c.w);
         EXPECT_EQ(p.f.panel("A")->canvasHeight(), c.h);
@@ -169,7 +171,8 @@ TEST(CanvasGeometryCommandTest, ASizeWithoutAreaIsRefusedWithAMessage) {
              std::make_shared<CanvasCropCommand>(f.uuid("A"), 0, 0, 0, 10, true),
              std::make_shared<CanvasResizeCommand>(f.uuid("A"), 10, -1, CanvasResizeMode::ScaleSmooth,
                                                    CanvasResizeAnchor::UpLeft)}) {
-        exactUndoRedo(f.workspace, [&] { return command; }, f.canvasState("A"), Expect::NoChange);
+        exactUndoRedo(
+            f.workspace, [&] { return command; }, f.canvasState("A"), Expect::NoChange);
         EXPECT_FALSE(command->execSucceeded());
     }
     ASSERT_FALSE(f.workspace.messages().empty());
