@@ -19,8 +19,8 @@ public:
     // An empty mask means the canvas's selection mask when the command runs.
     ClearLayerMaskedAreaCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids,
                                 std::shared_ptr<Layer> mask, bool clearOutside);
-    ClearLayerMaskedAreaCommand(const std::string& panelUuid, const std::string& layerUuid,
-                                std::shared_ptr<Layer> mask, bool clearOutside);
+    ClearLayerMaskedAreaCommand(const std::string& panelUuid, const std::string& layerUuid, std::shared_ptr<Layer> mask,
+                                bool clearOutside);
     ~ClearLayerMaskedAreaCommand() override;
 
     void exec() override;

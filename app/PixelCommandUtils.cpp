@@ -1,4 +1,9 @@
 #include "PixelCommandUtils.h"
+#include "Application.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "QuillCoreStreams.h"
 #include "Canvas.h"
 #include "Layer.h"
 #include "SimpleImage.h"
@@ -26,7 +31,28 @@ bool anyAlpha(const Tile& t) {
 
 int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
+// "prevS 0:2 x 1:3"
+void logRange(const char* what, int c0, int c1, int r0, int r1) {
+    *out << what << c0 << ":" << c1 << " x " << r0 << ":" << r1 << std::endl;
+}
+
 } // namespace
+
+Canvas* panelCanvas(const std::string& panelUuid, std::shared_ptr<Panel>& panel) {
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    panel = project ? project->panel(panelUuid) : nullptr;
+    if (!panel) return nullptr;
+    if (!panel->canvasLoaded()) {
+        ProjectPanelManager* manager = app->projectPanelManager();
+        std::string error;
+        if (manager)
+            manager->loadPanel(panelUuid, true, false, error);
+        else
+            panel->canvas(true);
+    }
+    return panel->canvasLoaded() ? panel->canvas(true) : nullptr;
+}
 
 uint8_t colourByte(float c) {
     const float v = c * 255.0f;
@@ -56,15 +82,26 @@ std::vector<int> pixelTileKeys(const Layer& layer) {
     return keys;
 }
 
-std::vector<int> rectTileKeys(int x0, int y0, int x1, int y1) {
+std::vector<int> emptyTileKeys(const Layer& layer) {
     std::vector<int> keys;
-    if (x1 <= x0 || y1 <= y0) return keys;
-    const int c0 = std::max(floorDiv(x0, kTile), -32768), c1 = std::min(floorDiv(x1 - 1, kTile), 32767);
-    const int r0 = std::max(floorDiv(y0, kTile), -32768), r1 = std::min(floorDiv(y1 - 1, kTile), 32767);
+    for (const auto& [key, tile] : layer.tiles())
+        if (!hasPixels(tile)) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<int> rangeTileKeys(int c0, int c1, int r0, int r1) {
+    std::vector<int> keys;
     for (int c = c0; c <= c1; ++c)
         for (int r = r0; r <= r1; ++r) keys.push_back(TileUtils::makeKey(c, r));
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+std::vector<int> rectTileKeys(int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return {};
+    return rangeTileKeys(std::max(floorDiv(x0, kTile), -32768), std::min(floorDiv(x1 - 1, kTile), 32767),
+                         std::max(floorDiv(y0, kTile), -32768), std::min(floorDiv(y1 - 1, kTile), 32767));
 }
 
 std::vector<int> unite(std::vector<int> a, const std::vector<int>& b) {
@@ -72,6 +109,23 @@ std::vector<int> unite(std::vector<int> a, const std::vector<int>& b) {
     std::sort(a.begin(), a.end());
     a.erase(std::unique(a.begin(), a.end()), a.end());
     return a;
+}
+
+std::vector<int> movedAreaKeys(const G3D::Rect2D& from, const G3D::Rect2D& to, const G3D::Rect2D& box,
+                               const G3D::Rect2D& movedBox) {
+    std::vector<int> keys;
+    const std::pair<const G3D::Rect2D*, const G3D::Rect2D*> areas[] = {{&from, &box}, {&to, &movedBox}};
+    const char* names[2][2] = {{"prevS ", "postS "}, {"prevD ", "postD "}};
+    for (int a = 0; a < 2; ++a) {
+        int c0, c1, r0, r1;
+        if (!TileSnapshot::tileRange(*areas[a].first, c0, c1, r0, r1)) continue;
+        logRange(names[a][0], c0, c1, r0, r1);
+        int l0, l1, m0, m1;
+        if (TileSnapshot::tileRange(*areas[a].second, l0, l1, m0, m1))
+            logRange(names[a][1], std::max(c0, l0), std::min(c1, l1), std::max(r0, m0), std::min(r1, m1));
+        keys = unite(keys, rangeTileKeys(c0, c1, r0, r1));
+    }
+    return keys;
 }
 
 std::shared_ptr<Layer> opacityShape(const Canvas& canvas, const std::vector<std::string>& uuids) {

@@ -8,12 +8,18 @@
 
 class Canvas;
 class Layer;
+class Panel;
 class SimpleImage;
 class TileSnapshot;
 
 // What the pixel commands share: colour bytes, the selection in force, tile
 // keys, and combining a shape into the selection mask.
 namespace PixelCommandUtils {
+
+// The open project's panel with that uuid and its canvas, loaded through
+// the panel manager when needed; null canvas when there is no such panel or
+// it cannot be loaded. For commands that span several panels.
+Canvas* panelCanvas(const std::string& panelUuid, std::shared_ptr<Panel>& panel);
 
 // A colour channel of 0..1 as a byte: trunc(min(255, c * 255)), 0 for
 // anything not above 0 (NaN included).
@@ -30,9 +36,23 @@ std::shared_ptr<Layer> layerOrMask(const Canvas& canvas, const std::string& uuid
 
 // Keys of the layer's tiles that hold pixels (not flagged empty), sorted.
 std::vector<int> pixelTileKeys(const Layer& layer);
+// Keys of the layer's tiles without pixels (flagged empty): edits that
+// rebuild a layer's tiles drop them, so undo must keep them.
+std::vector<int> emptyTileKeys(const Layer& layer);
+// Keys of the tile range (columns c0..c1, rows r0..r1, ends included).
+std::vector<int> rangeTileKeys(int c0, int c1, int r0, int r1);
 // Keys of the tiles touched by the rectangle x0 <= x < x1, y0 <= y < y1.
 std::vector<int> rectTileKeys(int x0, int y0, int x1, int y1);
 std::vector<int> unite(std::vector<int> a, const std::vector<int>& b);
+
+// The tile keys a move of the area `from` to `to` reaches, on a layer whose
+// box is `box` before and `movedBox` after: each area's tile range (columns
+// floor(x0 / 128) to ceil(x1 / 128), rows likewise), logged whole ("prevS",
+// "prevD") and clipped to the layer's box ("postS", "postD"). The whole
+// ranges are returned: beyond the layer's box there are no tiles to copy,
+// unless the box is out of date.
+std::vector<int> movedAreaKeys(const G3D::Rect2D& from, const G3D::Rect2D& to, const G3D::Rect2D& box,
+                               const G3D::Rect2D& movedBox);
 
 // The tiles of the canvas's flat layer list whose uuid is listed (or the
 // layer itself when the list is empty and it is given) as one layer: the

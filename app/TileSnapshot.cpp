@@ -32,6 +32,9 @@ void TileSnapshot::capture(const Layer& layer, const std::vector<int>& keys) {
     clear();
     m_captured = true;
     m_box = layer.boundingBox();
+    m_layerKeys.reserve(layer.tiles().size());
+    for (const auto& entry : layer.tiles()) m_layerKeys.push_back(entry.first);
+    std::sort(m_layerKeys.begin(), m_layerKeys.end());
     std::unordered_set<int> seen;
     m_entries.reserve(keys.size());
     for (int key : keys)
@@ -53,11 +56,15 @@ void TileSnapshot::captureAll(const Layer& layer) {
     capture(layer, keys);
 }
 
-void TileSnapshot::captureRange(const Layer& layer, int c0, int c1, int r0, int r1) {
-    std::vector<int> keys;
-    for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r) keys.push_back(TileUtils::makeKey(c, r));
-    capture(layer, keys);
+void TileSnapshot::coverNewKeys(const Layer& layer) {
+    std::unordered_set<int> known;
+    for (const Entry& e : m_entries) known.insert(e.key);
+    std::vector<int> added;
+    for (const auto& entry : layer.tiles())
+        if (!known.count(entry.first) && !std::binary_search(m_layerKeys.begin(), m_layerKeys.end(), entry.first))
+            added.push_back(entry.first);
+    std::sort(added.begin(), added.end());
+    for (int key : added) m_entries.push_back({key, nullptr});
 }
 
 void TileSnapshot::dropUnchanged(const Layer& layer) {
@@ -82,6 +89,7 @@ void TileSnapshot::clear() {
     m_entries.clear();
     m_box = G3D::Rect2D();
     m_captured = false;
+    m_layerKeys.clear();
 }
 
 size_t TileSnapshot::tileCount() const {

@@ -21,9 +21,10 @@ public:
     void capture(const Layer& layer, const std::unordered_set<int>& keys);
     // Every tile the layer has.
     void captureAll(const Layer& layer);
-    // Keys in the column range c0..c1 and row range r0..r1, ends included,
-    // columns outer.
-    void captureRange(const Layer& layer, int c0, int c1, int r0, int r1);
+    // After an edit that rebuilt the layer's tile map: the keys the layer
+    // has now and had not at the capture are kept as missing, so that a
+    // restore removes the tiles the edit made.
+    void coverNewKeys(const Layer& layer);
     // Forgets the keys whose tile in the layer now equals the kept one: an
     // edit that reached a tile without changing it needs nothing for undo.
     void dropUnchanged(const Layer& layer);
@@ -57,4 +58,6 @@ private:
     std::vector<Entry> m_entries;
     G3D::Rect2D m_box;
     bool m_captured = false;
+    // Every key the layer had at the capture, sorted; for coverNewKeys.
+    std::vector<int> m_layerKeys;
 };

@@ -48,8 +48,8 @@ QImage clipboardImage() { return QGuiApplication::clipboard()->image(QClipboard:
 
 TEST(ClearLayerMaskedAreaCommandTest, ClearsInsideBySelectionStrength) {
     Selected s;
-    const RoundTrip trip = exactUndoRedo(s.f.workspace, [&] { return s.clear({s.first->uuid()}, false); },
-                                         s.f.canvasState("A"));
+    const RoundTrip trip = exactUndoRedo(
+        s.f.workspace, [&] { return s.clear({s.first->uuid()}, false); }, s.f.canvasState("A"));
     s.f.workspace.redoCommand();
     EXPECT_EQ(pixel(*s.first, 5, 5)[3], 0);
     const RGBA half = pixel(*s.first, 20, 5);
@@ -63,7 +63,8 @@ TEST(ClearLayerMaskedAreaCommandTest, ClearsInsideBySelectionStrength) {
 
 TEST(ClearLayerMaskedAreaCommandTest, ClearsOutsideAndDropsTilesTheSelectionMisses) {
     Selected s;
-    exactUndoRedo(s.f.workspace, [&] { return s.clear({s.first->uuid()}, true); }, s.f.canvasState("A"));
+    exactUndoRedo(
+        s.f.workspace, [&] { return s.clear({s.first->uuid()}, true); }, s.f.canvasState("A"));
     s.f.workspace.redoCommand();
     EXPECT_EQ(pixel(*s.first, 5, 5), kGrey);
     EXPECT_EQ(pixel(*s.first, 20, 5)[3], (200 * 128) >> 8);
@@ -75,16 +76,21 @@ TEST(ClearLayerMaskedAreaCommandTest, LeavesLockedLayersAndNeedsASelection) {
     Selected s;
     s.second->setEditable(false);
     s.canvas.setCurrentLayer(s.second, true);
-    exactUndoRedo(s.f.workspace, [&] { return s.clear({s.second->uuid(), s.first->uuid(), "{gone}"}, false); },
-                  s.f.canvasState("A"));
+    exactUndoRedo(
+        s.f.workspace,
+        [&] {
+            return s.clear({s.second->uuid(), s.first->uuid(), "{gone}"}, false);
+        },
+        s.f.canvasState("A"));
     s.f.workspace.redoCommand();
     EXPECT_EQ(pixel(*s.second, 5, 5), kGrey);
     EXPECT_EQ(pixel(*s.first, 5, 5)[3], 0);
 
     Selected none;
     none.canvas.setSelectionMode(CanvasSelectionMode::None);
-    exactUndoRedo(none.f.workspace, [&] { return none.clear({none.first->uuid()}, false); },
-                  none.f.canvasState("A"), Expect::NoChange);
+    exactUndoRedo(
+        none.f.workspace, [&] { return none.clear({none.first->uuid()}, false); }, none.f.canvasState("A"),
+        Expect::NoChange);
 }
 
 TEST(CutLayerMaskedAreaCommandTest, PutsTheSelectionsBoxOnTheClipboard) {
@@ -137,8 +143,9 @@ TEST(CutLayerCommandTest, TheNextCurrentLayerFollowsWhereTheCutOneStood) {
         cut->generateBoundingBox();
         canvas.setCurrentLayer(cut, true);
         const std::vector<std::string> tree = layerTree(canvas);
-        exactUndoRedo(f.workspace, [&] { return std::make_shared<CutLayerCommand>(f.uuid("A"), cut->uuid()); },
-                      f.canvasState("A"));
+        exactUndoRedo(
+            f.workspace, [&] { return std::make_shared<CutLayerCommand>(f.uuid("A"), cut->uuid()); },
+            f.canvasState("A"));
         EXPECT_EQ(layerTree(canvas), tree) << "undo puts it back where it stood";
         f.workspace.redoCommand();
         EXPECT_FALSE(canvas.hasLayer(cut->uuid()));
@@ -153,8 +160,8 @@ TEST(CutLayerCommandTest, TheOnlyLayerOfTheRootAndAnEmptyLayer) {
     std::shared_ptr<Layer> only = f.layer("A", "Layer 1");
     only->clearLayer();
     QGuiApplication::clipboard()->setText("before");
-    exactUndoRedo(f.workspace, [&] { return std::make_shared<CutLayerCommand>(f.uuid("A"), only->uuid()); },
-                  f.canvasState("A"));
+    exactUndoRedo(
+        f.workspace, [&] { return std::make_shared<CutLayerCommand>(f.uuid("A"), only->uuid()); }, f.canvasState("A"));
     EXPECT_TRUE(clipboardImage().isNull()) << "an empty layer puts an empty image";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 
