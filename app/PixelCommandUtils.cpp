@@ -10,6 +10,11 @@
 #include "Tile.h"
 #include "TileSnapshot.h"
 #include "TileUtils.h"
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -151,6 +156,55 @@ std::shared_ptr<Layer> opacityShape(const Canvas& canvas, const std::vector<std:
     }
     shape->setBoundingBox(box);
     return shape;
+}
+
+void blendByMask(Layer& target, const Layer& result, const Layer& mask) {
+    struct Job {
+        Tile* target;
+        const Tile* result;
+        const Tile* mask;
+    };
+    std::vector<Job> jobs;
+    for (int key : pixelTileKeys(mask)) {
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        std::shared_ptr<Tile> r = result.getTile(tx, ty);
+        const Tile* resultTile = hasPixels(r) ? r.get() : nullptr;
+        std::shared_ptr<Tile> t = target.getTile(tx, ty);
+        // Nothing mixed with nothing: no tile to make.
+        if (!t && !resultTile) continue;
+        if (!t) t = target.getTileCreateIfNull(tx, ty);
+        if (t->empty) {
+            t->clear();
+            t->empty = false;
+        }
+        jobs.push_back({t.get(), resultTile, mask.getTile(tx, ty).get()});
+    }
+    tbb::parallel_for(size_t(0), jobs.size(), [&](size_t j) {
+        const Job& job = jobs[j];
+        uint8_t* d = job.target->pixels;
+        const uint8_t* m = job.mask->pixels;
+        for (int i = 0; i < kPixels; ++i, d += 4) {
+            const unsigned w = m[i * 4 + 3];
+            if (w == 0) continue;
+            static const uint8_t clear[4] = {0, 0, 0, 0};
+            const uint8_t* s = job.result ? job.result->pixels + i * 4 : clear;
+            if (w == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
+            // Colours weighted by their alpha: a transparent pixel adds no colour.
+            const unsigned keep = 255 - w;
+            const unsigned dw = d[3] * keep, sw = s[3] * w, total = dw + sw;
+            if (total == 0) {
+                std::memset(d, 0, 4);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t((d[c] * dw + s[c] * sw + total / 2) / total);
+            d[3] = uint8_t((total + 127) / 255);
+        }
+        target.updateTile(std::shared_ptr<Tile>(std::shared_ptr<Tile>(), job.target));
+    });
+    target.generateBoundingBox();
 }
 
 void combineIntoMask(Layer& mask, const std::shared_ptr<Layer>& shape, Combine how, TileSnapshot& before) {

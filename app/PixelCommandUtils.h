@@ -60,6 +60,13 @@ std::vector<int> movedAreaKeys(const G3D::Rect2D& from, const G3D::Rect2D& to, c
 // (255, 0, 0, a) pixels, saturating. Only layers visible in the world count.
 std::shared_ptr<Layer> opacityShape(const Canvas& canvas, const std::vector<std::string>& uuids);
 
+// Mixes `result` into `target` by the mask's alpha, on the mask's tiles:
+// the target's pixel where the mask is clear, the result's where it is
+// opaque (both exactly), a mix weighted by alpha in between; a missing
+// result tile counts as transparent. Other tiles are not touched. The
+// target's bounding box is recomputed.
+void blendByMask(Layer& target, const Layer& result, const Layer& mask);
+
 // How a shape goes into the selection mask.
 enum class Combine { Replace, Add, Subtract };
 

@@ -178,8 +178,7 @@ UndoFootprint TranslateLayersCommand::undoFootprint() const {
 
 // ---- TranslateSelectionMaskCommand ------------------------------------------------------
 
-TranslateSelectionMaskCommand::TranslateSelectionMaskCommand(const std::string& panelUuid,
-                                                             const G3D::Vector2& offset)
+TranslateSelectionMaskCommand::TranslateSelectionMaskCommand(const std::string& panelUuid, const G3D::Vector2& offset)
     : PanelCommand(panelUuid), offset(wholePixels(offset)) {}
 
 TranslateSelectionMaskCommand::~TranslateSelectionMaskCommand() = default;

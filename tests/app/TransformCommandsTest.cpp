@@ -54,9 +54,10 @@ TEST_F(TransformCommandsTest, AQuarterTurnOfAWholeLayerUndoesExactly) {
     // A quarter turn about (128, 128): (x, y) goes to (256 - y, x).
     const G3D::Matrix2D turn = G3D::Matrix2D::translation(128, 128) * G3D::Matrix2D::rotate(float(-M_PI / 2)) *
                                G3D::Matrix2D::translation(-128, -128);
-    exactUndoRedo(f.workspace,
-                  [&] { return std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{layer->uuid()}, turn); },
-                  f.canvasState("A"));
+    exactUndoRedo(
+        f.workspace,
+        [&] { return std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{layer->uuid()}, turn); },
+        f.canvasState("A"));
     f.workspace.redoCommand();
     EXPECT_EQ(pixel(*layer, 150, 25)[3], 0);
     EXPECT_EQ(pixel(*layer, 256 - 25, 150)[3], 255);
@@ -111,12 +112,13 @@ TEST_F(TransformCommandsTest, ATextLayerTransformsWholeAndIsDrawnAgain) {
     std::shared_ptr<Layer> caption = textLayer(canvas, "Hello", {20, 40});
     ASSERT_GT(countAlpha(*caption, 0, 0, 256, 128, true), 0);
     select(canvas, 0, 0, 10, 10);
-    exactUndoRedo(f.workspace,
-                  [&] {
-                      return std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{caption->uuid()},
-                                                                      G3D::Matrix2D::translation(100, 50));
-                  },
-                  f.canvasState("A"));
+    exactUndoRedo(
+        f.workspace,
+        [&] {
+            return std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{caption->uuid()},
+                                                            G3D::Matrix2D::translation(100, 50));
+        },
+        f.canvasState("A"));
     f.workspace.redoCommand();
     std::shared_ptr<Layer> now = canvas.getLayer(caption->uuid());
     EXPECT_EQ(now->layerText()->transform(), G3D::Matrix2D::translation(120, 90));
@@ -148,8 +150,8 @@ TEST_F(TransformCommandsTest, UndoOfARecordedButUnrunTransformChangesNoPixels) {
     CommandFixture f;
     std::shared_ptr<Layer> layer = f.layer("A", "Layer 1");
     const std::string before = canvasRecord(f.canvas("A"));
-    auto command = std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{layer->uuid()},
-                                                            G3D::Matrix2D::identity());
+    auto command =
+        std::make_shared<TransformLayersCommand>(f.uuid("A"), std::vector{layer->uuid()}, G3D::Matrix2D::identity());
     f.workspace.addUndoCommand(command, "");
     command->setTransforms({G3D::Matrix2D::translation(30, 0)});
     f.workspace.undoCommand();
@@ -234,9 +236,9 @@ TEST_F(TransformCommandsTest, TranslateSelectionMaskMovesOnlyTheSelection) {
     CommandFixture f;
     Canvas& canvas = f.canvas("A");
     select(canvas, 4, 4, 6, 6);
-    exactUndoRedo(f.workspace,
-                  [&] { return std::make_shared<TranslateSelectionMaskCommand>(f.uuid("A"), G3D::Vector2(5, 5)); },
-                  f.canvasState("A"));
+    exactUndoRedo(
+        f.workspace, [&] { return std::make_shared<TranslateSelectionMaskCommand>(f.uuid("A"), G3D::Vector2(5, 5)); },
+        f.canvasState("A"));
     f.workspace.redoCommand();
     EXPECT_EQ(pixel(*canvas.getQuickMaskLayer(), 14, 14)[3], 255);
     EXPECT_EQ(pixel(*canvas.getQuickMaskLayer(), 5, 5)[3], 0);
