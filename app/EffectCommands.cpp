@@ -170,8 +170,8 @@ std::unique_ptr<Effect> EffectMotionBlurCommand::createEffect(std::shared_ptr<La
 }
 
 EffectRadialBlurCommand::EffectRadialBlurCommand(const std::string& panelUuid,
-                                                 const std::vector<std::string>& layerUuids, float zoom,
-                                                 float rotation, float offsetX, float offsetY)
+                                                 const std::vector<std::string>& layerUuids, float zoom, float rotation,
+                                                 float offsetX, float offsetY)
     : EffectCommand(panelUuid, layerUuids), zoom(zoom), rotation(rotation), offsetX(offsetX), offsetY(offsetY) {}
 
 std::unique_ptr<Effect> EffectRadialBlurCommand::createEffect(std::shared_ptr<Layer> source,

@@ -85,6 +85,34 @@ void TileSnapshot::restore(Layer& layer) const {
     layer.setBoundingBox(m_box);
 }
 
+void TileSnapshot::takeAll(Layer& layer) {
+    clear();
+    m_captured = true;
+    m_box = layer.boundingBox();
+    Layer::TileMap taken;
+    taken.swap(layer.tiles());
+    for (auto& [key, tile] : taken) {
+        m_layerKeys.push_back(key);
+        m_entries.push_back({key, std::move(tile)});
+    }
+    std::sort(m_layerKeys.begin(), m_layerKeys.end());
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    layer.setBoundingBox(G3D::Rect2D());
+}
+
+void TileSnapshot::giveBack(Layer& layer) {
+    if (!m_captured) return;
+    for (Entry& e : m_entries) {
+        const int x = TileUtils::keyX(e.key), y = TileUtils::keyY(e.key);
+        if (e.tile)
+            layer.insertTile(x, y, std::move(e.tile));
+        else
+            layer.removeTile(x, y);
+    }
+    layer.setBoundingBox(m_box);
+    clear();
+}
+
 void TileSnapshot::clear() {
     m_entries.clear();
     m_box = G3D::Rect2D();

@@ -32,6 +32,11 @@ public:
     // redo can alternate), removes the tiles that were missing, and sets the
     // bounding box back. Nothing before the first capture.
     void restore(Layer& layer) const;
+    // Takes every tile out of the layer, leaving it empty: the tiles are not
+    // copied, since the layer lets go of them. giveBack() moves them back
+    // (and the tiles made since are removed); the snapshot is then empty.
+    void takeAll(Layer& layer);
+    void giveBack(Layer& layer);
     void clear();
 
     bool captured() const { return m_captured; }

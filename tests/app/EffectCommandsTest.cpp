@@ -28,14 +28,15 @@ struct Named {
 const Named kEffects[] = {
     {"Effect: Brightness & Contrast",
      [](auto p, auto l) { return std::make_shared<EffectBrightnessContrastCommand>(p, l, 40.0f, 20.0f); }},
-    {"Effect: Gaussian Blur", [](auto p, auto l) { return std::make_shared<EffectGaussianBlurCommand>(p, l, 3.0f); }, 10},
+    {"Effect: Gaussian Blur", [](auto p, auto l) { return std::make_shared<EffectGaussianBlurCommand>(p, l, 3.0f); },
+     10},
     {"Effect: Hue & Saturation",
      [](auto p, auto l) { return std::make_shared<EffectHueSaturationCommand>(p, l, 120.0f, 50.0f, 10.0f); }},
     {"Effect: Invert", [](auto p, auto l) { return std::make_shared<EffectInvertCommand>(p, l); }},
     {"Effect: Levels",
      [](auto p, auto l) { return std::make_shared<EffectLevelsCommand>(p, l, 0.1f, 0.6f, 0.9f, 0.0f, 1.0f); }},
-    {"Effect: Motion Blur",
-     [](auto p, auto l) { return std::make_shared<EffectMotionBlurCommand>(p, l, 6.0f, 30.0f); }, 10},
+    {"Effect: Motion Blur", [](auto p, auto l) { return std::make_shared<EffectMotionBlurCommand>(p, l, 6.0f, 30.0f); },
+     10},
     {"Effect: Radial Blur",
      [](auto p, auto l) { return std::make_shared<EffectRadialBlurCommand>(p, l, 4.0f, 5.0f, 1.0f, -2.0f); }, 10},
 };
@@ -55,8 +56,8 @@ TEST(EffectCommandTest, EveryEffectChangesTheLayerAndUndoesExactly) {
         CommandFixture f;
         std::shared_ptr<Layer> layer = f.layer("A", "Layer 1");
         stripes(*layer);
-        const RoundTrip trip =
-            exactUndoRedo(f.workspace, [&] { return e.make(f.uuid("A"), {layer->uuid()}); }, f.canvasState("A"));
+        const RoundTrip trip = exactUndoRedo(
+            f.workspace, [&] { return e.make(f.uuid("A"), {layer->uuid()}); }, f.canvasState("A"));
         EXPECT_EQ(nameOf(*trip.command), e.name);
         EXPECT_EQ(f.workspace.newestUndoName(), "");
         EXPECT_EQ(footprint(*trip.command).tiles, e.kept);
@@ -75,9 +76,9 @@ TEST(EffectCommandTest, TheSelectionLimitsTheEffectOnlyWhileItIsInForce) {
         paint(*mask, 10, 0, 10, 10, {255, 0, 0, 128});
         mask->generateBoundingBox();
         canvas.setSelectionMode(inForce ? CanvasSelectionMode::QuickMask : CanvasSelectionMode::None);
-        exactUndoRedo(f.workspace,
-                      [&] { return std::make_shared<EffectInvertCommand>(f.uuid("A"), std::vector{layer->uuid()}); },
-                      f.canvasState("A"));
+        exactUndoRedo(
+            f.workspace, [&] { return std::make_shared<EffectInvertCommand>(f.uuid("A"), std::vector{layer->uuid()}); },
+            f.canvasState("A"));
         f.workspace.redoCommand();
         EXPECT_EQ(pixel(*layer, 5, 5), (RGBA{55, 155, 205, 255}));
         const RGBA half = pixel(*layer, 15, 5), outside = pixel(*layer, 40, 30);
@@ -126,8 +127,8 @@ TEST(EffectCommandTest, ParametersThatChangeNothingStillMakeAnEntry) {
     const Case cases[] = {
         {"gaussian radius 0", [](auto p, auto l) { return std::make_shared<EffectGaussianBlurCommand>(p, l, 0.0f); },
          Expect::NoChange},
-        {"motion radius -1", [](auto p, auto l) { return std::make_shared<EffectMotionBlurCommand>(p, l, -1.0f, 0.0f); },
-         Expect::NoChange},
+        {"motion radius -1",
+         [](auto p, auto l) { return std::make_shared<EffectMotionBlurCommand>(p, l, -1.0f, 0.0f); }, Expect::NoChange},
         {"radial, no zoom, no rotation",
          [](auto p, auto l) { return std::make_shared<EffectRadialBlurCommand>(p, l, 0.0f, 0.0f, 0.0f, 0.0f); },
          Expect::NoChange},
@@ -144,8 +145,8 @@ TEST(EffectCommandTest, ParametersThatChangeNothingStillMakeAnEntry) {
         std::shared_ptr<Layer> layer = f.layer("A", "Layer 1");
         stripes(*layer);
         f.panel("A")->setChangedSinceSave(false);
-        exactUndoRedo(f.workspace, [&] { return c.make(f.uuid("A"), {layer->uuid()}); }, f.canvasState("A"),
-                      c.expect);
+        exactUndoRedo(
+            f.workspace, [&] { return c.make(f.uuid("A"), {layer->uuid()}); }, f.canvasState("A"), c.expect);
         EXPECT_EQ(f.workspace.undoQueue().size() + f.workspace.redoQueue().size(), 1u);
         EXPECT_TRUE(f.panel("A")->changedSinceSave());
     }
@@ -154,8 +155,9 @@ TEST(EffectCommandTest, ParametersThatChangeNothingStillMakeAnEntry) {
 TEST(EffectCommandTest, AnEmptyListChangesNoPixelsButNotifies) {
     CommandFixture f;
     f.panel("A")->setChangedSinceSave(false);
-    exactUndoRedo(f.workspace, [&] { return std::make_shared<EffectInvertCommand>(f.uuid("A"), std::vector<std::string>{}); },
-                  f.canvasState("A"), Expect::NoChange);
+    exactUndoRedo(
+        f.workspace, [&] { return std::make_shared<EffectInvertCommand>(f.uuid("A"), std::vector<std::string>{}); },
+        f.canvasState("A"), Expect::NoChange);
     EXPECT_TRUE(f.panel("A")->changedSinceSave());
     EXPECT_GE(f.app.notifications("updateCanvas"), 1);
 }

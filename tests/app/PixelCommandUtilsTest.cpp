@@ -13,7 +13,7 @@ using namespace PixelCommandUtils;
 TEST(TileSnapshotTest, RestoresTheTileMapTheBoxAndEmptyTilesExactly) {
     Layer layer;
     paint(layer, 0, 0, 10, 10, {1, 2, 3, 255});
-    layer.getTileCreateIfNull(3, 3); // flagged empty
+    layer.getTileCreateIfNull(3, 3);                         // flagged empty
     layer.setBoundingBox(G3D::Rect2D::xyxy(-5, -5, 20, 20)); // not the tight box
     TileSnapshot kept;
     kept.capture(layer, std::vector<int>{TileUtils::makeKey(0, 0), TileUtils::makeKey(3, 3), TileUtils::makeKey(1, 0)});
