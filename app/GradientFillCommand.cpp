@@ -11,6 +11,7 @@
 #pragma pop_macro("emit")
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -66,35 +67,49 @@ void GradientFillCommand::renderTile(Layer& gradient, int key, int width, int he
     std::shared_ptr<Tile> maskTile = mask ? mask->getTile(tx, ty) : nullptr;
     const uint8_t* maskPixels = maskTile && maskTile->pixels && !maskTile->empty ? maskTile->pixels : nullptr;
 
-    // t = (p - start) . d / |d|^2; coinciding points give colour B everywhere.
+    // t = (p - start) . d / |d|^2, linear along a row; coinciding points give
+    // colour B everywhere.
     const double dx = double(endPoint.x) - startPoint.x, dy = double(endPoint.y) - startPoint.y;
     const double len2 = dx * dx + dy * dy;
     const bool line = len2 > 0 && std::isfinite(len2);
-    auto channel = [](double t, float b, float a) {
-        const double v = ((1.0 - t) * b + t * a) * kScale;
-        // Colours beyond 0..1 stay in the 16-bit range.
-        return uint32_t(std::clamp(std::isfinite(v) ? std::trunc(v) : 0.0, 0.0, kScale));
-    };
-    int s = startIndex(key);
-    auto dither = [&](uint32_t v) {
-        const uint32_t up = ((v & 255u) * thresholdA[size_t(s)] + thresholdB[size_t(s)]) > kThreshold ? 1u : 0u;
-        if (++s == tableLength) s = 0;
-        return uint8_t(std::min(255u, (v >> 8) + up));
-    };
-    for (int i = 0; i < kTile; ++i) {
+    const double stepT = line ? dx / len2 : 0.0;
+    // Ends held to 0..1, so that every value between them stays 16-bit.
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 1.0) : 0.0; };
+    const double b[4] = {unit(colourB.r), unit(colourB.g), unit(colourB.b), unit(opacityB)};
+    const double a[4] = {unit(colourA.r), unit(colourA.g), unit(colourA.b), unit(opacityA)};
+    // (1 - t) * b + t * a, scaled: one multiply-add per channel.
+    double from[4], span[4];
+    for (int c = 0; c < 4; ++c) {
+        from[c] = b[c] * kScale;
+        span[c] = (a[c] - b[c]) * kScale;
+    }
+
+    // Pixels beyond the canvas are skipped (without a mask) and do not use
+    // up thresholds: the run of thresholds follows the computed pixels.
+    const int columns = mask ? kTile : std::clamp(width - tx * kTile, 0, kTile);
+    const int rows = mask ? kTile : std::clamp(height - ty * kTile, 0, kTile);
+    // Pixels beyond the canvas stay transparent.
+    if (columns < kTile || rows < kTile) std::memset(tile->pixels, 0, size_t(tile->byteCount()));
+    const uint32_t* tableA = thresholdA.data();
+    const uint32_t* tableB = thresholdB.data();
+    uint32_t s = uint32_t(startIndex(key));
+    for (int i = 0; i < rows; ++i) {
         const int y = ty * kTile + i;
-        for (int j = 0; j < kTile; ++j) {
+        const double rowT = line ? ((y - double(startPoint.y)) * dy - double(startPoint.x) * dx) / len2 : 0.0;
+        uint8_t* p = tile->pixels + size_t(i) * kTile * 4;
+        const uint8_t* m = maskPixels ? maskPixels + size_t(i) * kTile * 4 : nullptr;
+        for (int j = 0; j < columns; ++j, p += 4) {
             const int x = tx * kTile + j;
-            if (!mask && (x >= width || y >= height)) continue;
-            double t = 0.0;
-            if (line) t = std::clamp(((x - startPoint.x) * dx + (y - startPoint.y) * dy) / len2, 0.0, 1.0);
-            uint8_t* p = tile->pixels + (size_t(i) * kTile + size_t(j)) * 4;
-            p[0] = dither(channel(t, colourB.r, colourA.r));
-            p[1] = dither(channel(t, colourB.g, colourA.g));
-            p[2] = dither(channel(t, colourB.b, colourA.b));
-            p[3] = dither(channel(t, opacityB, opacityA));
-            if (mask)
-                p[3] = uint8_t(((maskPixels ? maskPixels[(size_t(i) * kTile + size_t(j)) * 4 + 3] : 0) * p[3]) >> 8);
+            const double t = line ? std::clamp(rowT + x * stepT, 0.0, 1.0) : 0.0;
+            uint32_t v4[4];
+            for (int c = 0; c < 4; ++c) v4[c] = uint32_t(std::max(0.0, from[c] + t * span[c]));
+            for (int c = 0; c < 4; ++c) {
+                const uint32_t v = v4[c];
+                const uint32_t k = s++ & uint32_t(tableLength - 1);
+                const uint32_t up = ((v & 255u) * tableA[k] + tableB[k]) > kThreshold ? 1u : 0u;
+                p[c] = uint8_t(std::min(255u, (v >> 8) + up));
+            }
+            if (mask) p[3] = uint8_t(((m ? m[size_t(j) * 4 + 3] : 0u) * p[3]) >> 8);
         }
     }
     gradient.updateTile(tile);
@@ -109,7 +124,12 @@ void GradientFillCommand::render(Layer& gradient, int width, int height) const {
     std::vector<int> list(keys.begin(), keys.end());
     std::sort(list.begin(), list.end());
     // Every tile exists before the loop, so the workers never change the map.
-    for (int key : list) gradient.getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
+    // Their pixels are written (or zeroed) by the worker that computes them.
+    for (int key : list) {
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        if (!gradient.getTile(tx, ty))
+            gradient.insertTile(tx, ty, std::make_shared<Tile>(kTile, tx, ty, Tile::Uninitialised{}));
+    }
     if (list.size() == 1)
         renderTile(gradient, list.front(), width, height);
     else

@@ -3,6 +3,11 @@
 #include "PixelUndoData.h"
 #include "Tile.h"
 #include "TileUtils.h"
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,10 +28,13 @@ bool sameTile(const std::shared_ptr<Tile>& a, const std::shared_ptr<Tile>& b) {
 
 } // namespace
 
-void TileSnapshot::add(const Layer& layer, int key) {
-    std::shared_ptr<Tile> tile = tileAt(layer, key);
-    m_entries.push_back({key, tile ? std::make_shared<Tile>(*tile) : nullptr});
-}
+namespace {
+
+// Copies of many tiles are made on all cores: a large edit keeps tens of
+// megabytes for undo.
+constexpr size_t kParallelTiles = 8;
+
+} // namespace
 
 void TileSnapshot::capture(const Layer& layer, const std::vector<int>& keys) {
     clear();
@@ -36,9 +44,21 @@ void TileSnapshot::capture(const Layer& layer, const std::vector<int>& keys) {
     for (const auto& entry : layer.tiles()) m_layerKeys.push_back(entry.first);
     std::sort(m_layerKeys.begin(), m_layerKeys.end());
     std::unordered_set<int> seen;
+    std::vector<std::shared_ptr<Tile>> sources;
     m_entries.reserve(keys.size());
-    for (int key : keys)
-        if (seen.insert(key).second) add(layer, key);
+    sources.reserve(keys.size());
+    for (int key : keys) {
+        if (!seen.insert(key).second) continue;
+        m_entries.push_back({key, nullptr});
+        sources.push_back(tileAt(layer, key));
+    }
+    auto copy = [&](size_t i) {
+        if (sources[i]) m_entries[i].tile = std::make_shared<Tile>(*sources[i]);
+    };
+    if (sources.size() < kParallelTiles)
+        for (size_t i = 0; i < sources.size(); ++i) copy(i);
+    else
+        tbb::parallel_for(size_t(0), sources.size(), copy);
 }
 
 void TileSnapshot::capture(const Layer& layer, const std::unordered_set<int>& keys) {
@@ -68,9 +88,18 @@ void TileSnapshot::coverNewKeys(const Layer& layer) {
 }
 
 void TileSnapshot::dropUnchanged(const Layer& layer) {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&](const Entry& e) { return sameTile(e.tile, tileAt(layer, e.key)); }),
-                    m_entries.end());
+    std::vector<std::shared_ptr<Tile>> now(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) now[i] = tileAt(layer, m_entries[i].key);
+    std::vector<char> same(m_entries.size(), 0);
+    auto compare = [&](size_t i) { same[i] = sameTile(m_entries[i].tile, now[i]); };
+    if (m_entries.size() < kParallelTiles)
+        for (size_t i = 0; i < m_entries.size(); ++i) compare(i);
+    else
+        tbb::parallel_for(size_t(0), m_entries.size(), compare);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (!same[i]) m_entries[kept++] = std::move(m_entries[i]);
+    m_entries.resize(kept);
 }
 
 void TileSnapshot::restore(Layer& layer) const {

@@ -58,7 +58,6 @@ private:
         int key;
         std::shared_ptr<Tile> tile;
     };
-    void add(const Layer& layer, int key);
 
     std::vector<Entry> m_entries;
     G3D::Rect2D m_box;

@@ -58,9 +58,9 @@ TEST(SelectionCommandsTest, ADragTooShortEmptiesTheSelectionWhateverTheMode) {
                 m.f.workspace,
                 [&] {
                     switch (shape) {
-                        case 0: return m.rect({5, 5}, {6, 6.5f}, mode); // 1.8 pixels apart
+                        case 0: return m.rect({5, 5}, {6, 6.5f}, mode);         // 1.8 pixels apart
                         case 1: return m.lasso({{5, 5}, {7, 5}, {6, 6}}, mode); // a diagonal under 3
-                        default: return m.lasso({{5, 5}, {40, 40}}, mode); // two points
+                        default: return m.lasso({{5, 5}, {40, 40}}, mode);      // two points
                     }
                 },
                 m.f.canvasState("A"));
@@ -79,7 +79,12 @@ TEST(SelectionCommandsTest, RectanglesCoverWholePixelsFromEitherCorner) {
 
     Masked m;
     m.select(40, 30, 10, 10);
-    exactUndoRedo(m.f.workspace, [&] { return m.rect({10.2f, 5.7f}, {3.9f, 20.1f}, kReplace); }, m.f.canvasState("A"));
+    exactUndoRedo(
+        m.f.workspace,
+        [&] {
+            return m.rect({10.2f, 5.7f}, {3.9f, 20.1f}, kReplace);
+        },
+        m.f.canvasState("A"));
     m.f.workspace.redoCommand();
     EXPECT_EQ(countAlpha(*m.mask, 0, 0, 64, 48, true), 8 * 16);
     EXPECT_TRUE(m.selected(3, 5));
@@ -96,18 +101,19 @@ TEST(SelectionCommandsTest, AddAndSubtractCombineWithTheSelection) {
         bool inOld, inShape, inBoth;
     };
     const Case cases[] = {
-        {kAdd, true, true, true, true},
-        {kSubtract, true, true, false, false},
-        {kReplace, true, false, true, true},
-        {kAdd, false, false, true, true},
-        {kSubtract, false, false, false, false},
+        {kAdd, true, true, true, true},   {kSubtract, true, true, false, false},   {kReplace, true, false, true, true},
+        {kAdd, false, false, true, true}, {kSubtract, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.before ? " over a selection" : " alone"));
         Masked m;
         if (c.before) m.select(0, 0, 20, 20);
-        const RoundTrip trip = exactUndoRedo(m.f.workspace, [&] { return m.rect({10, 10}, {40, 30}, c.mode); },
-                                             m.f.canvasState("A"));
+        const RoundTrip trip = exactUndoRedo(
+            m.f.workspace,
+            [&] {
+                return m.rect({10, 10}, {40, 30}, c.mode);
+            },
+            m.f.canvasState("A"));
         m.f.workspace.redoCommand();
         EXPECT_EQ(m.selected(5, 5), c.inOld);
         EXPECT_EQ(m.selected(30, 25), c.inShape);
@@ -122,8 +128,12 @@ TEST(SelectionCommandsTest, AddAndSubtractCombineWithTheSelection) {
 
 TEST(SelectionCommandsTest, LassoFillsByTheEvenOddRuleOnWholeRows) {
     Masked m;
-    exactUndoRedo(m.f.workspace, [&] { return m.lasso({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kReplace); },
-                  m.f.canvasState("A"));
+    exactUndoRedo(
+        m.f.workspace,
+        [&] {
+            return m.lasso({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kReplace);
+        },
+        m.f.canvasState("A"));
     m.f.workspace.redoCommand();
     EXPECT_EQ(countAlpha(*m.mask, 0, 0, 64, 48, true), 9 * 10);
     EXPECT_FALSE(m.selected(5, 0)) << "the top row lies on the outline";
@@ -186,8 +196,7 @@ TEST(SelectionCommandsTest, InverseSwapsInsideTheRectangle) {
     }
     Masked empty;
     exactUndoRedo(
-        empty.f.workspace,
-        [&] { return std::make_shared<InverseSelectionCommand>(empty.f.uuid("A"), G3D::Rect2D()); },
+        empty.f.workspace, [&] { return std::make_shared<InverseSelectionCommand>(empty.f.uuid("A"), G3D::Rect2D()); },
         empty.f.canvasState("A"), Expect::NoChange);
 }
 
