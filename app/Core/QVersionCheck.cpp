@@ -18,8 +18,9 @@ constexpr int kMaxKeyLength = 256;
 } // namespace
 
 QVersionCheck::QVersionCheck(const QString& productName, const UpdateCheckRequest& request,
-                             std::shared_ptr<MessagePresenter> presenter, const ServiceNetwork::ReplyLimits& limits)
-    : m_productName(productName), m_presenter(std::move(presenter)), m_limits(limits) {
+                             std::shared_ptr<MessagePresenter> presenter, const ServiceNetwork::ReplyLimits& limits,
+                             const QString& settingsFile)
+    : m_productName(productName), m_presenter(std::move(presenter)), m_limits(limits), m_settingsFile(settingsFile) {
     if (request.service.isEmpty()) return;
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &QVersionCheck::replyFinishedUpdateInfo);
@@ -104,7 +105,10 @@ void QVersionCheck::replyFinishedUpdateInfo(QNetworkReply* reply) {
          << "  " << m_updateKey.toStdString() << std::endl
          << m_updateMessage.toStdString() << std::endl;
 
-    QSettings settings;
+    std::unique_ptr<QSettings> store = m_settingsFile.isEmpty()
+                                           ? std::make_unique<QSettings>()
+                                           : std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    QSettings& settings = *store;
     const bool suppressed = QSettingsValue::toBool(settings.value(suppressionKey)).value_or(false);
     if (!m_updateMessage.isEmpty() && !suppressed && m_presenter) {
         MessageNotice notice;

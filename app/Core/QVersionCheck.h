@@ -33,9 +33,12 @@ public:
         QString message;
     };
 
-    // Sends the request at once unless the service address is empty.
+    // Sends the request at once unless the service address is empty. The
+    // answer to the box is kept in the application's settings, or in the
+    // INI file `settingsFile` when one is named.
     QVersionCheck(const QString& productName, const UpdateCheckRequest& request,
-                  std::shared_ptr<MessagePresenter> presenter, const ServiceNetwork::ReplyLimits& limits = {});
+                  std::shared_ptr<MessagePresenter> presenter, const ServiceNetwork::ReplyLimits& limits = {},
+                  const QString& settingsFile = {});
     ~QVersionCheck() override;
 
     // The request as the program makes it: the service address from the
@@ -68,5 +71,6 @@ private:
     QString m_productName;
     std::shared_ptr<MessagePresenter> m_presenter;
     ServiceNetwork::ReplyLimits m_limits;
+    QString m_settingsFile;
     bool m_sent = false;
 };
