@@ -92,17 +92,6 @@ std::atomic<pid_t> g_handlingThread{0};
 std::atomic<unsigned> g_reportSequence{0};
 void* g_altStack = nullptr;
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Proleptic Gregorian date of a day count since 1970-01-01.
 void civilFromDays(long long days, long long& year, unsigned& month, unsigned& day) {
     days += 719468;
@@ -173,7 +162,7 @@ bool copyTail(const char* source, int fd, off_t maxBytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         const size_t take = size_t(std::min<off_t>(n, maxBytes - copied));
-        if (!writeAll(fd, buffer, take)) break;
+        if (!writeFully(fd, buffer, take)) break;
         copied += off_t(take);
     }
     ::close(in);
@@ -195,7 +184,7 @@ bool writeReportFolder(SafeText& folder, const char* reason, int signal, const v
 
     if (const int fd = createIn(folder, "crash.txt"); fd >= 0) {
         SafeText text;
-        writeAll(fd, g_state.properties, std::strlen(g_state.properties));
+        writeFully(fd, g_state.properties, std::strlen(g_state.properties));
         text.add("Reason: ").add(reason).add("\n");
         if (signal != 0) {
             text.add("Signal: ").number((unsigned long long)signal).add("\n");
@@ -206,7 +195,7 @@ bool writeReportFolder(SafeText& folder, const char* reason, int signal, const v
         text.add("Time: ").number((unsigned long long)t.year, 4).add("-").number(t.month, 2).add("-");
         text.number(t.day, 2).add(" ").number(t.hour, 2).add(":").number(t.minute, 2).add(":");
         text.number(t.second, 2).add(" UTC\n");
-        writeAll(fd, text.c_str(), text.size());
+        writeFully(fd, text.c_str(), text.size());
         ::close(fd);
     }
 

@@ -23,17 +23,6 @@ char g_tail[kTailSize];
 // Bytes ever appended; the ring holds the last kTailSize of them.
 std::atomic<size_t> g_tailWritten{0};
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 std::string formatLocalTime(std::time_t now, const char* format) {
     std::tm local{};
     ::localtime_r(&now, &local);
@@ -47,6 +36,17 @@ bool settingOn(QSettings& settings, const char* key) {
 }
 
 } // namespace
+
+bool writeFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 std::mutex& debugLogMutex() { return *g_logMutex; }
 
@@ -97,8 +97,8 @@ Pieces pieces() {
 
 void writeTo(int fd) {
     const Pieces p = pieces();
-    writeAll(fd, p.first, p.firstSize);
-    writeAll(fd, p.second, p.secondSize);
+    writeFully(fd, p.first, p.firstSize);
+    writeFully(fd, p.second, p.secondSize);
 }
 
 std::string text() {
@@ -122,7 +122,7 @@ void log_to_cerr::operator()(const std::string& text) const {
 void MonoStateFunctor::operator()(const std::string& text) const {
     const int fd = ::open(debugLogFileName().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;
-    writeAll(fd, text.data(), text.size());
+    writeFully(fd, text.data(), text.size());
     ::close(fd);
 }
 
@@ -147,7 +147,7 @@ DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std
         const int fd = ::open(selection.fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
             const std::string head = "Quillmere Log. Started at: " + formatLocalTime(now, "%Y-%m-%d %H:%M:%S") + "\n\n";
-            writeAll(fd, head.data(), head.size());
+            writeFully(fd, head.data(), head.size());
             ::close(fd);
             {
                 std::lock_guard<std::mutex> lock(debugLogMutex());

@@ -17,6 +17,10 @@ class QSettings;
 // line to its sink.
 std::mutex& debugLogMutex();
 
+// write(2) until everything is written or writing fails.
+// Async-signal-safe.
+bool writeFully(int fd, const char* data, size_t size);
+
 // The full name of the log file once start-up created it, else empty.
 std::string& debugLogFileName();
 
