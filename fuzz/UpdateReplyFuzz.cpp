@@ -2,7 +2,7 @@
 // splits into a key (the first line with its line end) and the rest, which
 // together are the whole text; its key names exactly one settings entry
 // under "UI/DontShowDialog", so a reply can never silence or change any
-// other setting.
+// other setting. A reply without a message stores nothing.
 #include "Core/QVersionCheck.h"
 #include "FuzzSupport.h"
 #include <QFile>
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype lineEnd = reply->key.indexOf(QLatin1Char('\n'));
     check(lineEnd < 0 || lineEnd == reply->key.size() - 1);
     check(lineEnd >= 0 || reply->message.isEmpty());
+    // Without a message nothing is shown and nothing stored.
+    if (reply->message.isEmpty()) return 0;
 
     // QSettings caches files by name: a fresh one each time.
     static unsigned counter = 0;

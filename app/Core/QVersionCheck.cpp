@@ -61,7 +61,8 @@ std::optional<QVersionCheck::Reply> QVersionCheck::parseReply(const QByteArray& 
         error = QStringLiteral("the reply holds NUL bytes");
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not kept for more.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(body);
     if (decoder.hasError()) {
         error = QStringLiteral("the reply is not UTF-8 text");

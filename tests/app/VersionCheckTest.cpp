@@ -78,6 +78,8 @@ TEST(VersionCheckRequest, RepliesSplitIntoKeyAndMessageOrAreRefused) {
         {"", true, "", "", ""},
         {"\xc3\xa9t\xc3\xa9\nUTF-8 \xe2\x82\xac", true, "\u00e9t\u00e9\n", "UTF-8 \u20ac", ""},
         {"\xff\xfe\nmessage", false, "", "", "not UTF-8"},
+        // A character cut off at the very end.
+        {"\r\nCCV\xf1", false, "", "", "not UTF-8"},
         {QByteArray("key\n\0message", 12), false, "", "", "NUL"},
         {"Preferences/General/privacyShareUsage\nx", false, "", "", "separator"},
         {"a\\b\nx", false, "", "", "separator"},
