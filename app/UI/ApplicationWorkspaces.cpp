@@ -67,6 +67,11 @@ void ApplicationWorkspaces::restorePrimaryWorkspace(QSettings& settings) {
     settings.endGroup();
 }
 
+void ApplicationWorkspaces::restorePrimaryWorkspace() {
+    QSettings settings;
+    restorePrimaryWorkspace(settings);
+}
+
 void ApplicationWorkspaces::load(QSettings& settings) {
     m_workspaces.clear();
     m_titles.clear();

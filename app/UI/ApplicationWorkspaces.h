@@ -37,6 +37,8 @@ public:
     // Re-reads the three names and makes the primary layout current; the
     // list is left alone (a project closed).
     void restorePrimaryWorkspace(QSettings& settings);
+    // The same from the application's settings.
+    void restorePrimaryWorkspace();
 
     // Start-up: the stored layouts, with the primary one current.
     void load(QSettings& settings);

@@ -11,15 +11,16 @@ namespace {
 
 // Once the box is up, runs `act` on it as a person would.
 void whenShown(std::function<void(QMessageBox*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible())
-            act(box);
-        else
-            QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start();
 }
 
 MessageNotice updateNotice() {
