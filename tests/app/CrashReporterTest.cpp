@@ -118,7 +118,9 @@ TEST(CrashReporter, UninstalledHandlerWritesNothing) {
     quilltest::TempDir dir("quill-crash");
     const QString reports = QString::fromStdString(dir.path()) + "/reports";
     const HelperRun run = runHelper("uninstalled", reports, QString::fromStdString(dir.file("settings.ini")));
-    EXPECT_EQ(run.status, QProcess::CrashExit);
+    // The handler from before takes the fault again: the default one, or a
+    // sanitizer's, which exits with an error of its own.
+    EXPECT_TRUE(run.status == QProcess::CrashExit || run.exitCode != 0);
     EXPECT_TRUE(reportsIn(reports).isEmpty());
 }
 

@@ -13,8 +13,12 @@
 #include <ctime>
 #include <iostream>
 
-// Kept out of line and unanalysed so the backtrace names it.
-extern "C" __attribute__((noinline, noipa)) void crashOnPurpose(volatile int* where) { *where = 42; }
+// Kept out of line and unanalysed so the backtrace names it, and left to
+// fault even in sanitizer builds, whose checks would end the process first.
+extern "C" __attribute__((noinline, noipa, no_sanitize("address", "undefined"))) void
+crashOnPurpose(volatile int* where) {
+    *where = 42;
+}
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
