@@ -10,6 +10,7 @@
 #include "G3D/stringutils.h"
 #include <algorithm>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -606,7 +607,7 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
                 *out << "  FallOff:   " << preset->fallOff() << std::endl;
             }
             if (number(tip, "Angl", v)) {
-                preset->setRotation(float(v * 3.1415926535898 / 180.0));
+                preset->setRotation(float(v * std::numbers::pi / 180.0));
                 *out << "  Angle:   " << preset->rotation() << std::endl;
             }
             if (number(tip, "Rndn", v)) {

@@ -117,12 +117,9 @@ void BrushPresets::save(const std::string& path, bool clearNeedSave) {
 
 bool BrushPresets::load(const std::string& path, std::string& error, BrushPresetsLoadMode mode) {
     if (path.empty()) return true;
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) {
-            error += "BrushPresets File does not exist \"" + path + "\".";
-            return false;
-        }
+    if (!QuillCoreFileSystem::exists(path)) {
+        error += "BrushPresets File does not exist \"" + path + "\".";
+        return false;
     }
     const std::string ext = extensionOf(path);
     if (ext != "qmb" && ext != "qmh" && ext != "abr") {

@@ -11,11 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 
 namespace {
-
-constexpr int kTile = TileUtils::tileSize;
-constexpr float kPi = 3.14159265358979f;
 
 // Dither noise: a rand()-style generator (0..32767) per thread, so worker
 // threads never contend for one state.
@@ -109,12 +107,12 @@ void dabRowSpan(const DabJob& d, int yc, int& first, int& last) {
 
 template <bool Textured>
 void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty) {
-    const int ox = tx * kTile, oy = ty * kTile;
+    const int ox = tx * TileUtils::tileSize, oy = ty * TileUtils::tileSize;
     const int cBegin = tx == d.tx0 ? d.x0 - ox : 0;
-    const int cEnd = tx == d.tx1 ? d.x0 + d.width - ox : kTile;
+    const int cEnd = tx == d.tx1 ? d.x0 + d.width - ox : TileUtils::tileSize;
     const int firstTy = TileUtils::tileOf(d.y0), lastTy = TileUtils::tileOf(d.y0 + d.height);
     const int rBegin = ty == firstTy ? d.y0 - oy : 0;
-    const int rEnd = ty == lastTy ? d.y0 + d.height - oy : kTile;
+    const int rEnd = ty == lastTy ? d.y0 + d.height - oy : TileUtils::tileSize;
     if (d.masked && !maskTile) return;
 
     int n = t_dither.next() / 31;
@@ -131,8 +129,9 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             c1 = hi - ox;
             if (c0 >= c1) continue;
         }
-        uint8_t* px = tile.pixels + (size_t(row) * kTile + size_t(c0)) * 4;
-        const uint8_t* mp = maskTile ? maskTile->pixels + (size_t(row) * kTile + size_t(c0)) * 4 : nullptr;
+        uint8_t* px = tile.pixels + (size_t(row) * TileUtils::tileSize + size_t(c0)) * 4;
+        const uint8_t* mp =
+            maskTile ? maskTile->pixels + (size_t(row) * TileUtils::tileSize + size_t(c0)) * 4 : nullptr;
         const float dy = d.cy - float(yc);
         const uint8_t* imageRow = nullptr;
         if (Textured) imageRow = d.image->data + size_t(yc - d.y0) * size_t(d.width) * d.imageStride;
@@ -416,13 +415,13 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
 
         float a = b.rotation();
         if (b.rotationJitter() > 0) {
-            const float g = b.rotationJitter() * kPi;
+            const float g = b.rotationJitter() * std::numbers::pi_v<float>;
             a += rnd.uniform(-g, g);
         }
         if (rotationPressure) a *= p;
         if (tiltUsable) {
             const G3D::Vector2& t = tilts[i];
-            if (t.x != 0 || t.y != 0) a += std::atan2(t.y, t.x) + kPi / 2;
+            if (t.x != 0 || t.y != 0) a += std::atan2(t.y, t.x) + std::numbers::pi_v<float> / 2;
         }
         if (b.rotationDynamics() == BrushDynamicsMode::InitialDirection) a += theta0;
         if (b.rotationDynamics() == BrushDynamicsMode::Direction && L > 0) a += std::atan2(K.x, K.y);
@@ -451,7 +450,7 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
         }
         // Keys hold 16-bit tile columns and rows: a dab beyond them (or not
         // a number) would alias onto another tile.
-        constexpr double kReach = 32767.0 * kTile;
+        constexpr double kReach = 32767.0 * TileUtils::tileSize;
         if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || std::fabs(centre.x) > kReach ||
             std::fabs(centre.y) > kReach || !(r < kReach))
             continue;

@@ -52,8 +52,7 @@ const std::string& BrushTextures::add(std::shared_ptr<SimpleImage>& image, const
             if (found != m_images.end()) return found->first;
         }
     }
-    std::string uuid;
-    Guid::create(uuid, false);
+    const std::string uuid = Guid::create(false);
     auto inserted = m_images.emplace(uuid, image).first;
     m_labels[uuid] = label;
     m_index[h] = uuid;

@@ -2,6 +2,7 @@
 #include "BrushPreset.h"
 #include "ToolSettingsStore.h"
 #include <cmath>
+#include <numbers>
 
 CanvasToolsSettings::CanvasToolsSettings() : d(std::make_unique<CanvasToolsSettingsData>()) {}
 
@@ -51,7 +52,7 @@ G3D::Vector2 CanvasToolsSettings::snapVectorTo45Degree(const G3D::Vector2& start
     // A drag of no length has no direction to snap.
     if (!(length > 0.0f)) return start;
     const float a = G3D::Vector2::unitX().angle(delta / length);
-    const float pi = 3.14159265358979f;
+    const float pi = std::numbers::pi_v<float>;
     float s = 0.0f;
     if (a >= 2.7488937f)
         s = pi;

@@ -1,5 +1,6 @@
 #include "EffectGaussianBlur.h"
 #include "Layer.h"
+#include "TargetClones.h"
 #include "TileUtils.h"
 #include <algorithm>
 #include <cmath>
@@ -376,7 +377,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void blurNarrow(const NarrowJob& job) {
+QUILL_TARGET_CLONES("avx2", "default") void blurNarrow(const NarrowJob& job) {
     if (job.r <= kPackedReach)
         blurNarrowBody<true>(job);
     else

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <numbers>
 
 namespace {
 constexpr int kMaxReach = 1 << 16;
@@ -47,7 +48,7 @@ void EffectMotionBlur::processTile(int tileX, int tileY) {
     if (!buffer) return;
     m_source->getPixelRect(buffer.get(), rx0, ry0, W, H);
 
-    const double theta = (double(m_angle) + 180.0) * 2.0 * 3.141592653589793 / 360.0;
+    const double theta = (double(m_angle) + 180.0) * 2.0 * std::numbers::pi / 360.0;
     const G3D::Vector2 v(float(std::cos(theta) * m_distance), float(-std::sin(theta) * m_distance));
     const G3D::Vector2 start = v * -0.5f, end = v * 0.5f;
     const int n = int(std::ceil((m_distance + 1.0f) * 3.0f * 0.5f));

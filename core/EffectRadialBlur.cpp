@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 #include <ostream>
+#include <numbers>
 
 namespace {
 constexpr float kMaxReach = 65536.0f;
@@ -23,7 +24,7 @@ float EffectRadialBlur::pathLength(const G3D::Rect2D& box) const {
     const float hw = box.width() / 2.0f, hh = box.height() / 2.0f;
     const float e = std::sqrt(hh * hh + hw * hw);
     const float m = m_zoom / e;
-    const float u = m_rotation * 3.1415927f / 180.0f;
+    const float u = m_rotation * std::numbers::pi_v<float> / 180.0f;
     return std::fabs(e * u * 0.5f) + (e * m) * 2.0f;
 }
 
@@ -80,7 +81,7 @@ void EffectRadialBlur::processTile(int tileX, int tileY) {
     const float e = std::sqrt(hh * hh + hw * hw);
     const float cx = box.x0() + m_offsetX + hw, cy = box.y0() + m_offsetY + hh;
     const float m = m_zoom / e;
-    const float u = m_rotation * 3.1415927f / 180.0f;
+    const float u = m_rotation * std::numbers::pi_v<float> / 180.0f;
     const float v = std::clamp(pathLength(box), 0.0f, kMaxReach);
     const PixelBox wide = pixelBox(box.expand(std::max(std::fabs(m_offsetX), std::fabs(m_offsetY)) + v));
     if (tileMissesBox(tileX, tileY, wide)) return;

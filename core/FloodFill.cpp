@@ -13,7 +13,7 @@ namespace LayerUtils {
 namespace {
 
 // Tile keys hold 16-bit columns and rows; pixels beyond cannot be stored.
-constexpr long long kLowest = -32768LL * 128, kHighest = 32768LL * 128;
+constexpr long long kLowest = -32768LL * TileUtils::tileSize, kHighest = 32768LL * TileUtils::tileSize;
 
 int truncated(float v) {
     if (!(v == v)) return 0;
@@ -75,12 +75,12 @@ FloodFill::Segment FloodFill::segment(int column, int row) const {
     const int x = column + m_x0, y = row + m_y0;
     Segment s;
     s.row = row;
-    s.base = ((x >> 7) << 7) - m_x0;
+    s.base = TileUtils::tileOf(x) * TileUtils::tileSize - m_x0;
     s.first = std::max(0, s.base);
     s.last = std::min(m_x1 - m_x0 - 1, s.base + 127);
     s.cell =
         size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) + size_t((x >> 7) - m_targetGrid.column0);
-    s.rowOffset = size_t(y & 127) * 128;
+    s.rowOffset = size_t(TileUtils::inTile(y)) * TileUtils::tileSize;
     if (uint8_t* p = m_sourceGrid.pixels[s.cell]) s.source = p + s.rowOffset * 4;
     if (m_hasMask)
         if (uint8_t* p = m_maskGrid.pixels[s.cell]) s.mask = p + s.rowOffset * 4;
@@ -150,11 +150,11 @@ void FloodFill::touch(Segment& s) {
     m_target->updateTile(tile);
     tile->empty = false;
     if (m_spareCells.empty()) {
-        m_visited[s.cell].reset(new uint8_t[128 * 128]());
+        m_visited[s.cell].reset(new uint8_t[TileUtils::tilePixels]());
     } else {
         m_visited[s.cell] = std::move(m_spareCells.back());
         m_spareCells.pop_back();
-        std::memset(m_visited[s.cell].get(), 0, 128 * 128);
+        std::memset(m_visited[s.cell].get(), 0, TileUtils::tilePixels);
     }
     m_targetGrid.pixels[s.cell] = tile->pixels;
     if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;

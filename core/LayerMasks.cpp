@@ -5,8 +5,6 @@
 
 using namespace LayerDetail;
 
-constexpr int kPixels = kTile * kTile;
-
 void Layer::removeLayer(std::shared_ptr<Layer> other) {
     if (!other) return;
     for (const auto& [key, src] : other->tiles()) {
@@ -14,7 +12,7 @@ void Layer::removeLayer(std::shared_ptr<Layer> other) {
         std::shared_ptr<Tile> dst = getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
         const uint8_t* o = src->pixels;
         uint8_t* t = dst->pixels;
-        for (int i = 0; i < kPixels; ++i) {
+        for (int i = 0; i < TileUtils::tilePixels; ++i) {
             if (o[i * 4 + 3] == 0) continue;
             for (int c = 0; c < 4; ++c) {
                 const int oc = o[i * 4 + c];
@@ -34,7 +32,7 @@ void Layer::eraseLayer(std::shared_ptr<Layer> other, float strength) {
         std::shared_ptr<Tile> dst = getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
         const uint8_t* o = src->pixels;
         uint8_t* t = dst->pixels;
-        for (int i = 0; i < kPixels; ++i) {
+        for (int i = 0; i < TileUtils::tilePixels; ++i) {
             const uint8_t oa = o[i * 4 + 3];
             if (oa == 0) continue;
             t[i * 4 + 3] = uint8_t((1.0f - (float(oa) / 255.0f) * strength) * float(t[i * 4 + 3]));
@@ -56,7 +54,7 @@ void Layer::maskLayer(std::shared_ptr<Layer> mask) {
         }
         uint8_t* t = tile->pixels;
         const uint8_t* mp = m->pixels;
-        for (int i = 0; i < kPixels; ++i) {
+        for (int i = 0; i < TileUtils::tilePixels; ++i) {
             const unsigned ma = mp[i * 4 + 3];
             if (ma != 0) {
                 t[i * 4 + 3] = uint8_t((ma * t[i * 4 + 3]) >> 8);
@@ -77,7 +75,7 @@ void Layer::addMaskLayer(std::shared_ptr<Layer> mask) {
         if (!m) continue;
         uint8_t* t = tile->pixels;
         const uint8_t* mp = m->pixels;
-        for (int i = 0; i < kPixels; ++i) {
+        for (int i = 0; i < TileUtils::tilePixels; ++i) {
             const unsigned ma = mp[i * 4 + 3];
             if (ma == 0) continue;
             t[i * 4] = 255;
@@ -97,7 +95,7 @@ void Layer::subtractMaskLayer(std::shared_ptr<Layer> mask) {
         if (!m) continue;
         uint8_t* t = tile->pixels;
         const uint8_t* mp = m->pixels;
-        for (int i = 0; i < kPixels; ++i) {
+        for (int i = 0; i < TileUtils::tilePixels; ++i) {
             const unsigned ma = mp[i * 4 + 3], ta = t[i * 4 + 3];
             if (ma == 0 || ta == 0) continue;
             if (ma < ta) {

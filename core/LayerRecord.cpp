@@ -33,7 +33,7 @@ bool needsEncoding(const std::string& label) {
 std::shared_ptr<Tile> readTile(G3D::BinaryInput& in, std::string& error, bool& ok) {
     auto tile = std::make_shared<Tile>(0, 0, 0);
     ok = tile->streamIn(in, error);
-    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
     return tile;
 }
 
@@ -75,7 +75,7 @@ std::shared_ptr<Tile> readTileDeferred(G3D::BinaryInput& in, std::string& error,
     auto tile = std::make_shared<Tile>(0, 0, 0);
     const uint8_t* source = nullptr;
     ok = tile->streamInDeferred(in, error, source);
-    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
     if (ok) pending.add(tile, source);
     return tile;
 }

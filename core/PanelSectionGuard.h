@@ -31,8 +31,7 @@ private:
     // `load` runs once the lock is held (the panel's loader takes the same
     // lock again, which is a no-op on this thread).
     template <class Load>
-    PanelSectionGuard(std::mutex& mutex, const std::atomic<Object*>& view, Load&& load)
-        : m_lock(mutex), m_view(&view) {
+    PanelSectionGuard(std::mutex& mutex, const std::atomic<Object*>& view, Load&& load) : m_lock(mutex), m_view(&view) {
         load();
     }
 

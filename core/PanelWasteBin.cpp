@@ -1,4 +1,5 @@
 #include "PanelWasteBin.h"
+#include "StreamFailure.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "CBORReading.h"
@@ -188,42 +189,34 @@ bool PanelWasteBin::save(const std::string& path) const {
 
 bool PanelWasteBin::load(const std::string& path, std::string& error) {
     if (path.empty()) return true;
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) {
-            error += "PanelWasteBin Restore Info File does not exist!.";
-            return false;
-        }
+    if (!QuillCoreFileSystem::exists(path)) {
+        error += "PanelWasteBin Restore Info File does not exist!.";
+        return false;
     }
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || G3D::toLower(path.substr(dot + 1)) != "qmw") return true;
 
-    try {
+    const bool read = readStream(error, "WastePanel File could not load", inFile(path), [&] {
         CBORInput in(path);
         *out << "PanelWasteBin::load: " << path << " " << in.getLength() << std::endl;
         m_wastePanels.clear();
         readRestoreInfo(in, error);
-    } catch (const char* e) {
-        error += std::string("WastePanel File could not load \"") + e + "\"\n" + path + "\".\n";
-        // The project writes the list back on its next save; keep the damaged
-        // bytes before that happens.
-        FileReplacement::keepDamagedCopy(path);
-        return false;
-    }
-    return true;
+        return true;
+    });
+    // The project writes the list back on its next save; keep the damaged
+    // bytes before that happens.
+    if (!read) FileReplacement::keepDamagedCopy(path);
+    return read;
 }
 
 bool PanelWasteBin::loadFromMemory(const unsigned char* bytes, size_t size, const std::string& source,
                                    std::string& error) {
-    try {
+    return readStream(error, "WastePanel File could not load", inFile(source), [&] {
         CBORInput in(bytes, (long long)size, false);
         m_wastePanels.clear();
         readRestoreInfo(in, error);
-    } catch (const char* e) {
-        error += std::string("WastePanel File could not load \"") + e + "\"\n" + source + "\".\n";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void PanelWasteBin::readRestoreInfo(CBORInput& in, std::string& error) {
@@ -271,10 +264,7 @@ bool PanelWasteBin::validateAgainstDirContents(const std::string& folder, std::s
             const std::shared_ptr<WastePanel>& w = m_wastePanels[i];
             const std::string name = w ? w->filenameInWasteBin : std::string();
             bool found = false;
-            if (isPlainFileName(name)) {
-                G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-                found = G3D::FileSystem::exists(folder + name, false);
-            }
+            if (isPlainFileName(name)) found = QuillCoreFileSystem::exists(folder + name);
             if (found) continue;
             error += "Waste Panel File not found '" + name + "'.\n";
             result = false;

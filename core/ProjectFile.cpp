@@ -49,12 +49,6 @@ bool writeFileSynced(const std::string& path, const G3D::BinaryOutput& header, c
     return good;
 }
 
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    G3D::FileSystem::clearCache(path);
-    return G3D::FileSystem::exists(path, false);
-}
-
 // One rename: the old file is replaced in a single step, so there is never a
 // moment without a project file.
 bool moveOnto(const std::string& temp, const std::string& path, std::string& reason) {
@@ -201,7 +195,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
             error += text;
             return false;
         }
-    } else if (!fileExists(temp)) {
+    } else if (!QuillCoreFileSystem::exists(temp)) {
         error += "Error occured finalizing Project file to disk \"" + temp + "\" -> \"" + path + "\".\n";
         return false;
     }

@@ -2,6 +2,7 @@
 // files in the panel folder: missing files get placeholders, clashing uuids
 // new ones, repeated references copies, and unused files are reported.
 #include "AssetsDirectory.h"
+#include "BoundedFileReader.h"
 #include "Clip.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/FileSystem.h"
@@ -29,12 +30,6 @@ constexpr int64_t headerBytes = 1024;
 // a canvas and a stage even when its file is missing, so a small damaged
 // file must not be able to ask for millions of them.
 constexpr int32_t maxPanelCount = 100000;
-
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    G3D::FileSystem::clearCache(path);
-    return G3D::FileSystem::exists(path, false);
-}
 
 bool isPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -67,25 +62,6 @@ void readExpandedMap(G3D::BinaryInput& in, std::map<std::string, bool>& map) {
         map[folder] = in.readBool8();
     }
 }
-
-// Reads [offset, offset + n) of an open file; false when it holds less.
-bool readRange(FILE* f, int64_t fileLength, int64_t offset, uint64_t n, std::vector<uint8_t>& bytes) {
-    if (offset < 0 || offset > fileLength || n > uint64_t(fileLength - offset)) return false;
-    try {
-        bytes.resize(size_t(n));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (n == 0) return true;
-    return fseeko(f, offset, SEEK_SET) == 0 && std::fread(bytes.data(), 1, size_t(n), f) == n;
-}
-
-struct FileCloser {
-    FILE* f;
-    ~FileCloser() {
-        if (f) std::fclose(f);
-    }
-};
 
 } // namespace
 
@@ -145,21 +121,19 @@ bool Project::addPanelViaNameLookup(std::string&, std::string& name, std::map<st
 bool Project::load(std::string& error, ProgressIndicator* progress) {
     *out << "Project::load" << std::endl;
     const std::string path = m->currentFilePath;
-    if (!fileExists(path)) {
+    if (!QuillCoreFileSystem::exists(path)) {
         error += "Project File does not exist \"" + path + "\".\n";
         return false;
     }
-    FileCloser file{std::fopen(path.c_str(), "rb")};
-    int64_t fileLength = -1;
-    if (file.f && fseeko(file.f, 0, SEEK_END) == 0) fileLength = ftello(file.f);
-    if (!file.f || fileLength < 0) {
+    BoundedFileReader file(path);
+    if (!file.isOpen()) {
         error += "Project File could not load \"" + path + "\".\n";
         return false;
     }
 
     // Header.
-    std::vector<uint8_t> header;
-    if (!readRange(file.f, fileLength, 0, headerBytes, header)) {
+    G3D::LargeByteVector header;
+    if (!file.read(0, headerBytes, header)) {
         error += "Project File Header could not load \"" + path + "\".\n";
         return false;
     }
@@ -180,13 +154,12 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
     }
 
     // Body: read whole and inflated in memory.
-    std::vector<uint8_t> block;
-    if (!readRange(file.f, fileLength, headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
+    G3D::LargeByteVector block;
+    if (!file.read(headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
         error += "Project File could not load.\n";
         return false;
     }
-    std::fclose(file.f);
-    file.f = nullptr;
+    file.close();
     std::unique_ptr<G3D::BinaryInput> body;
     try {
         body = std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
@@ -194,7 +167,7 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
         error += "Project File failed to decompress, file is corrupt \"" + path + "\".\n";
         return false;
     }
-    block = std::vector<uint8_t>();
+    block = G3D::LargeByteVector();
     G3D::BinaryInput& in = *body;
 
     bool repairedUuids = false;
@@ -252,7 +225,7 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
         const std::string panelFolder = panelFolderPath();
         int wasteCount = 0;
         const std::string restorePath = panelFolder + "/" + m->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
-        if (m->panelWasteBin && fileExists(restorePath)) {
+        if (m->panelWasteBin && QuillCoreFileSystem::exists(restorePath)) {
             m->panelWasteBin->load(restorePath, error);
             wasteCount = int(m->panelWasteBin->wastePanels().size());
         }
@@ -332,7 +305,7 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
                 if (waste) {
                     const std::string wastePath =
                         panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
-                    if (isPlainName(waste->filenameInWasteBin) && fileExists(wastePath)) {
+                    if (isPlainName(waste->filenameInWasteBin) && QuillCoreFileSystem::exists(wastePath)) {
                         auto panel = std::make_shared<Panel>();
                         waste->panel = panel;
                         panel->setCurrentFilePath(wastePath);

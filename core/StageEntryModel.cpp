@@ -11,6 +11,7 @@
 #include "ModelDufParser.h"
 #include "ModelQmeParser.h"
 #include "Project.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
 #include <mutex>
@@ -69,10 +70,8 @@ void openParserPlugins() {
     });
 }
 
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
-    return G3D::FileSystem::exists(path, false);
-}
+// Existence under the engine's file-system lock, as the model loaders ask.
+bool fileExists(const std::string& path) { return QuillCoreFileSystem::exists(path, G3D::engineFileSystemMutex()); }
 
 std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, const std::string& path,
                                                        std::string& error) {

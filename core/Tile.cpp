@@ -1,4 +1,5 @@
 #include "Tile.h"
+#include "TileUtils.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include <cstring>
@@ -15,7 +16,7 @@ constexpr std::align_val_t kAlign{64};
 // Freed buffers of layer tiles, kept for the next ones: fills and effects
 // make and drop hundreds of tiles at a time, and memory handed back to the
 // system costs a page fault per 4 KB when it is touched again.
-constexpr uint64_t kPooledBytes = 128 * 128 * 4;
+constexpr uint64_t kPooledBytes = uint64_t(TileUtils::tilePixels) * 4;
 constexpr size_t kPoolLimit = 512; // 32 MB: a 2048 x 2048 layer and its margins
 struct BufferPool {
     std::mutex lock;

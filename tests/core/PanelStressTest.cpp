@@ -74,8 +74,7 @@ void runOne(Panel& panel, Op op, uint8_t seed, Counts& counts) {
         case Op::Copy: {
             Panel copy(panel, true);
             const Canvas* canvas = copy.canvas();
-            if (!canvas || !paintedAt(*canvas, 40, 25, seed) || !copy.stage())
-                counts.fail("copy of " + panel.name());
+            if (!canvas || !paintedAt(*canvas, 40, 25, seed) || !copy.stage()) counts.fail("copy of " + panel.name());
             break;
         }
         case Op::Save:
@@ -130,9 +129,9 @@ TEST(PanelStress, EightThreadsLoadReadCopySaveAndCloseTheSamePanels) {
             while (std::chrono::steady_clock::now() < end) {
                 const size_t which = random() % panels.size();
                 // Reads are the common case; saves the rarest.
-                static const Op mix[] = {Op::LoadFlags, Op::ReadCanvas, Op::ReadCanvas, Op::ReadStage, Op::ReadBoth,
-                                         Op::Copy,      Op::Save,       Op::Close,      Op::Close,     Op::MemSize,
-                                         Op::ReadCanvas, Op::SaveValidated};
+                static const Op mix[] = {Op::LoadFlags, Op::ReadCanvas, Op::ReadCanvas, Op::ReadStage,
+                                         Op::ReadBoth,  Op::Copy,       Op::Save,       Op::Close,
+                                         Op::Close,     Op::MemSize,    Op::ReadCanvas, Op::SaveValidated};
                 runOne(*panels[which], mix[random() % std::size(mix)], seeds[which], counts);
             }
         });
