@@ -62,6 +62,7 @@ Project::Project(const Project& other) : m(new ProjectData(*other.m)) {
     m->defaults = other.m->defaults ? std::make_shared<ProjectDefaults>(*other.m->defaults)
                                     : std::make_shared<ProjectDefaults>(this);
     m->defaults->setProject(this);
+    m->stageModelCache = std::make_shared<StageModelCache>(*other.m->stageModelCache);
 }
 
 Project::~Project() {
@@ -418,5 +419,6 @@ void Project::clearAllTempReplaceLayers() { m->tempReplaceLayers.clear(); }
 
 // Stage-model cache.
 
-Project::CachedStageModels& Project::cachedStageModels() { return m->cachedStageModels; }
-std::mutex& Project::cachedStageModelsMutex() { return m_cachedStageModelsMutex; }
+std::shared_ptr<StageModelCache> Project::stageModelCache() const { return m->stageModelCache; }
+Project::CachedStageModels& Project::cachedStageModels() { return m->stageModelCache->models(); }
+std::mutex& Project::cachedStageModelsMutex() { return m->stageModelCache->mutex(); }

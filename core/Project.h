@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillCoreExport.h"
+#include "StageModelCache.h"
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -39,7 +40,7 @@ public:
     // Written into every saved file; a load stores the version it read.
     static unsigned int headerVersion;
 
-    using CachedStageModels = std::map<std::string, std::pair<int, std::shared_ptr<G3D::ArticulatedModel>>>;
+    using CachedStageModels = StageModelCache::Models;
 
     Project(int width = 1920, int height = 1080);
     Project(const Project& other);
@@ -186,7 +187,9 @@ public:
     bool loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error);
 
     // Stage models shared by all panels, by model file path, with their use
-    // counts. Only touched under cachedStageModelsMutex().
+    // counts. The model entries use the cache through its own operations;
+    // the map and its lock are open for callers that hold the lock by hand.
+    std::shared_ptr<StageModelCache> stageModelCache() const;
     CachedStageModels& cachedStageModels();
     std::mutex& cachedStageModelsMutex();
 
@@ -201,5 +204,4 @@ private:
     bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
 
     ProjectData* m;
-    std::mutex m_cachedStageModelsMutex;
 };

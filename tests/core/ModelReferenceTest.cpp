@@ -7,6 +7,7 @@
 #include "Project.h"
 #include "QMEStageModelEntry.h"
 #include "StageEntryModel.h"
+#include "StageModelCache.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -122,6 +123,59 @@ TEST(ModelReference, CountsUsesAndFreesWithTheLast) {
     copy.unloadReference(&project, false);
     EXPECT_EQ(cacheCount(project, path), 1);
     a.unloadReference(&project, false);
+}
+
+// The cache's own operations, as the entries use them.
+TEST(StageModelCache, AcquireInsertAndReleaseCountUses) {
+    Log log;
+    StageModelCache cache;
+    EXPECT_FALSE(cache.acquire("a"));
+    EXPECT_EQ(cache.useCount("a"), 0);
+    auto first = G3D::ArticulatedModel::createEmpty("first");
+    auto second = G3D::ArticulatedModel::createEmpty("second");
+    EXPECT_EQ(cache.insert("a", first), first);
+    // A second parse of the same file joins the stored model.
+    EXPECT_EQ(cache.insert("a", second), first);
+    EXPECT_EQ(cache.acquire("a"), first);
+    EXPECT_EQ(cache.useCount("a"), 3);
+    cache.release("a");
+    cache.release("a");
+    EXPECT_EQ(cache.useCount("a"), 1);
+    EXPECT_TRUE(log.has("  UnRef: a"));
+    cache.release("a");
+    EXPECT_TRUE(log.has("  Erase Ref: a"));
+    EXPECT_TRUE(cache.empty());
+    cache.release("a"); // nothing left: nothing happens
+    EXPECT_TRUE(cache.empty());
+}
+
+// An entry deleted while it holds a model gives its use back; one that
+// outlives its project's cache lets go of nothing.
+TEST(StageModelCache, DeletedEntriesGiveTheirUseBack) {
+    Folder dir;
+    modeltest::writeText(dir.file("box.obj"), kBoxObj);
+    const std::string path = dir.file("box.obj");
+    Log log;
+    Project project;
+    const std::shared_ptr<StageModelCache> cache = project.stageModelCache();
+    auto kept = std::make_unique<StageEntryModel>("Kept");
+    {
+        StageEntryModel gone("Gone");
+        load(gone, project, path);
+        load(*kept, project, path);
+        EXPECT_EQ(cache->useCount(path), 2);
+        const StageEntryModel copy(gone); // holds no use
+    }
+    EXPECT_EQ(cache->useCount(path), 1);
+    auto orphan = std::make_unique<StageEntryModel>("Orphan");
+    {
+        Project other;
+        load(*orphan, other, path);
+        EXPECT_EQ(other.stageModelCache()->useCount(path), 1);
+    }
+    orphan.reset();
+    kept.reset();
+    EXPECT_TRUE(cache->empty());
 }
 
 TEST(ModelReference, ExtensionsPickTheirLoader) {
