@@ -3,6 +3,8 @@
 #include "ToolSettingsStore.h"
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 CanvasToolsSettings::CanvasToolsSettings() : d(std::make_unique<CanvasToolsSettingsData>()) {}
 
@@ -73,6 +75,79 @@ G3D::Vector2 CanvasToolsSettings::snapVectorTo45Degree(const G3D::Vector2& start
     return start + G3D::Vector2::normalFromAngle(s) * length;
 }
 
+namespace {
+
+// How a value sits in the settings store. Ranges are written as integers
+// but read back as doubles, and tolerances and the paint colour are floats
+// kept as doubles: stores written by earlier versions read the same.
+enum class Stored { Int, IntReadAsDouble, FloatAsDouble, Float, Bool };
+
+// Every stored setting, once for both loading and saving: `visit` gets the
+// key, the field (const when Data is) and how it is stored.
+template <class Data, class Visit>
+void forEachStoredSetting(Data& d, Visit&& visit) {
+    auto& v = d.v;
+    visit("currentTool", v.currentTool, Stored::Int);
+    visit("targetPanelsMode", v.targetPanelsMode, Stored::Int);
+    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, Stored::Int);
+    visit("handMode", v.handMode, Stored::Int);
+    visit("zoomMode", v.zoomMode, Stored::Int);
+    visit("paintBrushMode", v.paintBrushMode, Stored::Int);
+    visit("eraseBrushMode", v.eraseBrushMode, Stored::Int);
+    visit("fillMode", v.fillMode, Stored::Int);
+    visit("smartFillExpandAmount", v.smartFillExpandAmount, Stored::Int);
+    visit("smartFillQuickMode", v.smartFillQuickMode, Stored::Int);
+    visit("paintBucketFillMode", v.paintBucketFillMode, Stored::Int);
+    visit("lassoSettings", v.lassoSettings, Stored::Int);
+    visit("selectionFillMode", v.selectionFillMode, Stored::Int);
+    visit("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount, Stored::Int);
+    visit("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, Stored::Int);
+    visit("magicWandFillMode", v.magicWandFillMode, Stored::Int);
+    visit("moveMode", v.moveMode, Stored::Int);
+    visit("cloneMode", v.cloneMode, Stored::Int);
+    visit("autoSelectMode", v.autoSelectMode, Stored::Int);
+    visit("transformDistortMode", v.transformDistortMode, Stored::Int);
+    visit("paintBucketFillRangeX", v.paintBucketFillRangeX, Stored::IntReadAsDouble);
+    visit("paintBucketFillRangeY", v.paintBucketFillRangeY, Stored::IntReadAsDouble);
+    visit("magicWandFillRangeX", v.magicWandFillRangeX, Stored::IntReadAsDouble);
+    visit("magicWandFillRangeY", v.magicWandFillRangeY, Stored::IntReadAsDouble);
+    auto& rgb = *d.currentToolColorRGB;
+    auto& hsv = *d.currentToolColorHSV;
+    visit("paintColorR", rgb.r, Stored::FloatAsDouble);
+    visit("paintColorG", rgb.g, Stored::FloatAsDouble);
+    visit("paintColorB", rgb.b, Stored::FloatAsDouble);
+    visit("paintColorH", hsv.x, Stored::FloatAsDouble);
+    visit("paintColorS", hsv.y, Stored::FloatAsDouble);
+    visit("paintColorV", hsv.z, Stored::FloatAsDouble);
+    visit("paintBucketFillTolerance", v.paintBucketFillTolerance, Stored::FloatAsDouble);
+    visit("magicWandFillTolerance", v.magicWandFillTolerance, Stored::FloatAsDouble);
+    auto& ga = *d.gradientColorA;
+    auto& gb = *d.gradientColorB;
+    visit("gradientColorAR", ga.r, Stored::Float);
+    visit("gradientColorAG", ga.g, Stored::Float);
+    visit("gradientColorAB", ga.b, Stored::Float);
+    visit("gradientColorBR", gb.r, Stored::Float);
+    visit("gradientColorBG", gb.g, Stored::Float);
+    visit("gradientColorBB", gb.b, Stored::Float);
+    visit("gradientOpacityA", v.gradientOpacityA, Stored::Float);
+    visit("gradientOpacityB", v.gradientOpacityB, Stored::Float);
+    visit("smartFillNewLayer", v.smartFillNewLayer, Stored::Bool);
+    visit("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary, Stored::Bool);
+    visit("gradientInteractivePreview", v.gradientInteractivePreview, Stored::Bool);
+    visit("gradientBehind", v.gradientBehind, Stored::Bool);
+    visit("gradientNewLayer", v.gradientNewLayer, Stored::Bool);
+    visit("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers, Stored::Bool);
+    visit("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor, Stored::Bool);
+    visit("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary, Stored::Bool);
+    visit("showBoundaries", v.showBoundaries, Stored::Bool);
+    visit("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool, Stored::Bool);
+    visit("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask, Stored::Bool);
+    visit("textShowBoundaries", v.textShowBoundaries, Stored::Bool);
+    visit("textScaleFontSizes", v.textScaleFontSizes, Stored::Bool);
+}
+
+} // namespace
+
 void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::string& group) {
     // The brushes belong to the brush libraries: reset around them.
     auto paint = d->paintBrush, erase = d->eraseBrush;
@@ -82,142 +157,39 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->paintBrush = paint;
     d->eraseBrush = erase;
 
-    CanvasToolsSettingsData::Values& v = d->v;
-    auto i = [&](const char* key, auto& field) {
+    forEachStoredSetting(*d, [&](const char* key, auto& field, Stored stored) {
         using T = std::remove_reference_t<decltype(field)>;
-        field = T(store.intValue(group + key, int(field)));
-    };
-    auto b = [&](const char* key, bool& field) { field = store.boolValue(group + key, field); };
-    auto range = [&](const char* key, int& field) { field = int(store.doubleValue(group + key, double(field))); };
-    auto tolerance = [&](const char* key, float& field) {
-        field = float(store.doubleValue(group + key, double(field)));
-    };
-    auto f = [&](const char* key, float& field) { field = store.floatValue(group + key, field); };
-
-    CanvasToolMode tool = v.currentTool;
-    i("currentTool", tool);
+        const std::string path = group + key;
+        if constexpr (std::is_same_v<T, bool>) {
+            field = store.boolValue(path, field);
+        } else if constexpr (std::is_same_v<T, float>) {
+            field =
+                stored == Stored::Float ? store.floatValue(path, field) : float(store.doubleValue(path, double(field)));
+        } else if (stored == Stored::IntReadAsDouble) {
+            field = T(int(store.doubleValue(path, double(int(field)))));
+        } else {
+            field = T(store.intValue(path, int(field)));
+        }
+    });
+    // Loaded as the tool before it too, so that switching back goes nowhere.
+    const CanvasToolMode tool = d->v.currentTool;
     setCurrentTool(tool);
     setCurrentTool(tool);
-    i("targetPanelsMode", v.targetPanelsMode);
-    i("targetPanelsLayersMode", v.targetPanelsLayersMode);
-    i("handMode", v.handMode);
-    i("zoomMode", v.zoomMode);
-    i("paintBrushMode", v.paintBrushMode);
-    i("eraseBrushMode", v.eraseBrushMode);
-    i("fillMode", v.fillMode);
-    i("smartFillExpandAmount", v.smartFillExpandAmount);
-    i("smartFillQuickMode", v.smartFillQuickMode);
-    i("paintBucketFillMode", v.paintBucketFillMode);
-    i("lassoSettings", v.lassoSettings);
-    i("selectionFillMode", v.selectionFillMode);
-    i("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount);
-    i("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode);
-    i("magicWandFillMode", v.magicWandFillMode);
-    i("moveMode", v.moveMode);
-    i("cloneMode", v.cloneMode);
-    i("autoSelectMode", v.autoSelectMode);
-    i("transformDistortMode", v.transformDistortMode);
-    range("paintBucketFillRangeX", v.paintBucketFillRangeX);
-    range("paintBucketFillRangeY", v.paintBucketFillRangeY);
-    range("magicWandFillRangeX", v.magicWandFillRangeX);
-    range("magicWandFillRangeY", v.magicWandFillRangeY);
-    G3D::Color3& rgb = *d->currentToolColorRGB;
-    G3D::Vector3& hsv = *d->currentToolColorHSV;
-    tolerance("paintColorR", rgb.r);
-    tolerance("paintColorG", rgb.g);
-    tolerance("paintColorB", rgb.b);
-    tolerance("paintColorH", hsv.x);
-    tolerance("paintColorS", hsv.y);
-    tolerance("paintColorV", hsv.z);
-    tolerance("paintBucketFillTolerance", v.paintBucketFillTolerance);
-    tolerance("magicWandFillTolerance", v.magicWandFillTolerance);
-    G3D::Color3& ga = *d->gradientColorA;
-    G3D::Color3& gb = *d->gradientColorB;
-    f("gradientColorAR", ga.r);
-    f("gradientColorAG", ga.g);
-    f("gradientColorAB", ga.b);
-    f("gradientColorBR", gb.r);
-    f("gradientColorBG", gb.g);
-    f("gradientColorBB", gb.b);
-    f("gradientOpacityA", v.gradientOpacityA);
-    f("gradientOpacityB", v.gradientOpacityB);
-    b("smartFillNewLayer", v.smartFillNewLayer);
-    b("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary);
-    b("gradientInteractivePreview", v.gradientInteractivePreview);
-    b("gradientBehind", v.gradientBehind);
-    b("gradientNewLayer", v.gradientNewLayer);
-    b("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers);
-    b("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor);
-    b("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary);
-    b("showBoundaries", v.showBoundaries);
-    b("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool);
-    b("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask);
-    b("textShowBoundaries", v.textShowBoundaries);
-    b("textScaleFontSizes", v.textScaleFontSizes);
 }
 
 void CanvasToolsSettings::saveTo(ToolSettingsStore& store, const std::string& group) const {
-    const CanvasToolsSettingsData::Values& v = d->v;
-    auto i = [&](const char* key, auto value) { store.setInt(group + key, int(value)); };
-    auto b = [&](const char* key, bool value) { store.setBool(group + key, value); };
-    auto dbl = [&](const char* key, float value) { store.setDouble(group + key, double(value)); };
-    auto f = [&](const char* key, float value) { store.setFloat(group + key, value); };
-
-    i("currentTool", v.currentTool);
-    i("targetPanelsMode", v.targetPanelsMode);
-    i("targetPanelsLayersMode", v.targetPanelsLayersMode);
-    i("handMode", v.handMode);
-    i("zoomMode", v.zoomMode);
-    i("paintBrushMode", v.paintBrushMode);
-    i("eraseBrushMode", v.eraseBrushMode);
-    i("fillMode", v.fillMode);
-    i("smartFillExpandAmount", v.smartFillExpandAmount);
-    i("smartFillQuickMode", v.smartFillQuickMode);
-    i("paintBucketFillMode", v.paintBucketFillMode);
-    i("lassoSettings", v.lassoSettings);
-    i("selectionFillMode", v.selectionFillMode);
-    i("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount);
-    i("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode);
-    i("magicWandFillMode", v.magicWandFillMode);
-    i("moveMode", v.moveMode);
-    i("cloneMode", v.cloneMode);
-    i("autoSelectMode", v.autoSelectMode);
-    i("transformDistortMode", v.transformDistortMode);
-    i("paintBucketFillRangeX", v.paintBucketFillRangeX);
-    i("paintBucketFillRangeY", v.paintBucketFillRangeY);
-    i("magicWandFillRangeX", v.magicWandFillRangeX);
-    i("magicWandFillRangeY", v.magicWandFillRangeY);
-    const G3D::Color3& rgb = *d->currentToolColorRGB;
-    const G3D::Vector3& hsv = *d->currentToolColorHSV;
-    dbl("paintColorR", rgb.r);
-    dbl("paintColorG", rgb.g);
-    dbl("paintColorB", rgb.b);
-    dbl("paintColorH", hsv.x);
-    dbl("paintColorS", hsv.y);
-    dbl("paintColorV", hsv.z);
-    dbl("paintBucketFillTolerance", v.paintBucketFillTolerance);
-    dbl("magicWandFillTolerance", v.magicWandFillTolerance);
-    const G3D::Color3& ga = *d->gradientColorA;
-    const G3D::Color3& gb = *d->gradientColorB;
-    f("gradientColorAR", ga.r);
-    f("gradientColorAG", ga.g);
-    f("gradientColorAB", ga.b);
-    f("gradientColorBR", gb.r);
-    f("gradientColorBG", gb.g);
-    f("gradientColorBB", gb.b);
-    f("gradientOpacityA", v.gradientOpacityA);
-    f("gradientOpacityB", v.gradientOpacityB);
-    b("smartFillNewLayer", v.smartFillNewLayer);
-    b("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary);
-    b("gradientInteractivePreview", v.gradientInteractivePreview);
-    b("gradientBehind", v.gradientBehind);
-    b("gradientNewLayer", v.gradientNewLayer);
-    b("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers);
-    b("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor);
-    b("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary);
-    b("showBoundaries", v.showBoundaries);
-    b("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool);
-    b("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask);
-    b("textShowBoundaries", v.textShowBoundaries);
-    b("textScaleFontSizes", v.textScaleFontSizes);
+    forEachStoredSetting(std::as_const(*d), [&](const char* key, const auto& field, Stored stored) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(field)>>;
+        const std::string path = group + key;
+        if constexpr (std::is_same_v<T, bool>) {
+            store.setBool(path, field);
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (stored == Stored::Float)
+                store.setFloat(path, field);
+            else
+                store.setDouble(path, double(field));
+        } else {
+            store.setInt(path, int(field));
+        }
+    });
 }

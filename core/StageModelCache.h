@@ -32,8 +32,7 @@ public:
     // Stores a freshly parsed model with one use. When another entry stored
     // a model under `key` meanwhile, this joins that one instead (one more
     // use of it) and returns it, so the count already held is kept.
-    std::shared_ptr<G3D::ArticulatedModel> insert(const std::string& key,
-                                                  std::shared_ptr<G3D::ArticulatedModel> model);
+    std::shared_ptr<G3D::ArticulatedModel> insert(const std::string& key, std::shared_ptr<G3D::ArticulatedModel> model);
     // Gives one use of `key` back. The last use erases the element after
     // clearing its models' GPU arrays; the model itself goes outside the lock.
     void release(const std::string& key);
