@@ -3,15 +3,16 @@
 #include "BrushTextures.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
+#include "CBORWriting.h"
 #include "Guid.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "G3D/BinaryInput.h"
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 using namespace CBORReading;
+using namespace CBORWriting;
 
 namespace {
 
@@ -66,67 +67,15 @@ std::shared_ptr<SimpleImage> resizeGrey(const SimpleImage& src, int width, int h
     return dst;
 }
 
-bool takeFloat(CBORInput& in, float& v) {
-    if (!isFloat(in)) return false;
-    v = in.readFloat();
-    return true;
-}
-
-bool takeInt(CBORInput& in, int& v) {
-    if (!isInt(in)) return false;
-    v = in.readInt();
-    return true;
-}
-
-template <class E>
-bool takeEnum(CBORInput& in, E& v) {
-    int i = 0;
-    if (!takeInt(in, i)) return false;
-    v = E(i);
-    return true;
-}
-
-bool takeBool(CBORInput& in, bool& v) {
-    if (!isBool(in)) return false;
-    v = in.header == 0xF5;
-    return true;
-}
-
-bool takeText(CBORInput& in, std::string& v) {
-    if (!isText(in)) return false;
-    v = in.readString();
-    return true;
-}
-
-// Reads the map whose head is current. `onPair` gets each text key with its
-// value's head current and reads the value, or returns false to have it
-// logged with `unknown` and skipped.
-void readMap(CBORInput& in, const char* unknown, const std::function<bool(const std::string&)>& onPair) {
-    const unsigned long long n = pairCount(in);
-    for (unsigned long long i = 0; i < n; ++i) {
-        std::string key;
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (!onPair(key)) {
-            *out << unknown << key << std::endl;
-            in.skipItem();
-        }
-    }
-}
-
-void writeFloatPair(CBOROutput& o, const char* key, float v) {
-    o.writeString(key);
-    o.writeFloat(v);
-}
-
-void writeUIntPair(CBOROutput& o, const char* key, int v) {
-    o.writeString(key);
-    o.writeInt((unsigned long long)(unsigned)v, CBORMajorType::UnsignedInt);
-}
-
-void writeBoolPair(CBOROutput& o, const char* key, bool v) {
-    o.writeString(key);
-    o.writeBool(v);
+// Reads the map whose head is current; pairs that `onPair` does not take
+// are logged with `unknown` and skipped.
+template <class OnPair>
+void readMap(CBORInput& in, const char* unknown, OnPair&& onPair) {
+    forEachPair(in, [&](const std::string& key) {
+        if (onPair(key)) return true;
+        *out << unknown << key << std::endl;
+        return false;
+    });
 }
 
 } // namespace
@@ -229,81 +178,76 @@ std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::share
 
 void BrushPreset::save(CBOROutput& o) {
     o.writeMapStart(17);
-    o.writeString("label");
-    o.writeString(m_label);
-    o.writeString("abbreviatedLabel");
-    o.writeString(m->abbreviatedLabel);
-    o.writeString("uuid");
-    o.writeString(m_uuid);
+    writePair(o, "label", m_label);
+    writePair(o, "abbreviatedLabel", m->abbreviatedLabel);
+    writePair(o, "uuid", m_uuid);
 
     o.writeString("radius");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->radius);
+    writePair(o, "value", m->radius);
     writeUIntPair(o, "dynamics", int(m->radiusDynamics));
-    writeFloatPair(o, "min", m->radiusMin);
-    writeFloatPair(o, "jitter", m->radiusJitter);
+    writePair(o, "min", m->radiusMin);
+    writePair(o, "jitter", m->radiusJitter);
 
     o.writeString("shape");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->shape);
+    writePair(o, "value", m->shape);
     writeUIntPair(o, "dynamics", int(m->shapeDynamics));
-    writeFloatPair(o, "min", m->shapeMin);
-    writeFloatPair(o, "jitter", m->shapeJitter);
+    writePair(o, "min", m->shapeMin);
+    writePair(o, "jitter", m->shapeJitter);
 
     o.writeString("rotation");
     o.writeMapStart(5);
-    writeFloatPair(o, "value", m->rotation);
+    writePair(o, "value", m->rotation);
     writeUIntPair(o, "dynamics", int(m->rotationDynamics));
-    writeBoolPair(o, "flipX", m->rotationFlipX);
-    writeBoolPair(o, "flipY", m->rotationFlipY);
-    writeFloatPair(o, "jitter", m->rotationJitter);
+    writePair(o, "flipX", m->rotationFlipX);
+    writePair(o, "flipY", m->rotationFlipY);
+    writePair(o, "jitter", m->rotationJitter);
 
     o.writeString("flow");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->flow);
+    writePair(o, "value", m->flow);
     writeUIntPair(o, "dynamics", int(m->flowDynamics));
-    writeFloatPair(o, "min", m->flowMin);
-    writeFloatPair(o, "jitter", m->flowJitter);
+    writePair(o, "min", m->flowMin);
+    writePair(o, "jitter", m->flowJitter);
 
     o.writeString("position");
     o.writeMapStart(3);
     writeUIntPair(o, "dynamics", int(m->positionDynamics));
-    writeFloatPair(o, "jitterX", m->positionXJitter);
-    writeFloatPair(o, "jitterY", m->positionYJitter);
+    writePair(o, "jitterX", m->positionXJitter);
+    writePair(o, "jitterY", m->positionYJitter);
 
     o.writeString("fallOff");
     o.writeMapStart(3);
-    writeFloatPair(o, "value", m->fallOff);
-    writeFloatPair(o, "min", m->fallOffMin);
-    writeFloatPair(o, "jitter", m->fallOffJitter);
+    writePair(o, "value", m->fallOff);
+    writePair(o, "min", m->fallOffMin);
+    writePair(o, "jitter", m->fallOffJitter);
 
-    writeFloatPair(o, "opacity", m->opacity);
-    writeFloatPair(o, "spacing", m->spacing);
+    writePair(o, "opacity", m->opacity);
+    writePair(o, "spacing", m->spacing);
     writeUIntPair(o, "stabilisation", m->stabilisation);
-    writeBoolPair(o, "lockTransparency", m->lockTransparency);
-    writeBoolPair(o, "behind", m->behind);
-    writeBoolPair(o, "smoothing", m->smoothing);
+    writePair(o, "lockTransparency", m->lockTransparency);
+    writePair(o, "behind", m->behind);
+    writePair(o, "smoothing", m->smoothing);
 
     o.writeString("sampleTexture");
     o.writeMapStart(5);
-    o.writeString("uuid");
-    o.writeString(m->sampleTextureUuid);
-    writeBoolPair(o, "active", m->sampleTextureActive);
-    writeBoolPair(o, "invert", m->sampleTextureInvert);
-    writeFloatPair(o, "brightness", m->sampleTextureBrightness);
-    writeFloatPair(o, "contrast", m->sampleTextureContrast);
+    writePair(o, "uuid", m->sampleTextureUuid);
+    writePair(o, "active", m->sampleTextureActive);
+    writePair(o, "invert", m->sampleTextureInvert);
+    writePair(o, "brightness", m->sampleTextureBrightness);
+    writePair(o, "contrast", m->sampleTextureContrast);
 
     o.writeString("patternTexture");
     o.writeMapStart(8);
-    o.writeString("uuid");
-    o.writeString(m->patternTextureUuid);
-    writeBoolPair(o, "active", m->patternTextureActive);
-    writeFloatPair(o, "opacity", m->patternTextureOpacity);
+    writePair(o, "uuid", m->patternTextureUuid);
+    writePair(o, "active", m->patternTextureActive);
+    writePair(o, "opacity", m->patternTextureOpacity);
     writeUIntPair(o, "mode", int(m->patternTextureMode));
-    writeBoolPair(o, "invert", m->patternTextureInvert);
-    writeFloatPair(o, "scale", m->patternTextureScale);
-    writeFloatPair(o, "brightness", m->patternTextureBrightness);
-    writeFloatPair(o, "contrast", m->patternTextureContrast);
+    writePair(o, "invert", m->patternTextureInvert);
+    writePair(o, "scale", m->patternTextureScale);
+    writePair(o, "brightness", m->patternTextureBrightness);
+    writePair(o, "contrast", m->patternTextureContrast);
 }
 
 bool BrushPreset::load(CBORInput& in) {

@@ -3,6 +3,7 @@
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "CBORReading.h"
+#include "CBORWriting.h"
 #include "FileReplacement.h"
 #include "Panel.h"
 #include "QuillCoreFileSystem.h"
@@ -26,10 +27,12 @@ namespace {
 constexpr unsigned long long topPairs = 3;
 constexpr unsigned long long entryPairs = 9;
 
+using CBORReading::forEachPair;
 using CBORReading::isInt;
-using CBORReading::isText;
 using CBORReading::itemCount;
-using CBORReading::readKey;
+using CBORReading::takeText;
+using CBORWriting::writeInt64Pair;
+using CBORWriting::writePair;
 
 std::string* textMember(WastePanel& w, const std::string& key) {
     if (key == "filenameInPanels") return &w.filenameInPanels;
@@ -44,22 +47,12 @@ std::string* textMember(WastePanel& w, const std::string& key) {
 }
 
 void readEntry(CBORInput& in, WastePanel& w) {
-    const unsigned long long pairs = itemCount(in, true);
-    std::string key;
-    for (unsigned long long i = 0; i < pairs; ++i) {
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (std::string* text = textMember(w, key)) {
-            if (isText(in))
-                *text = in.readString();
-            else
-                in.skipItem();
-        } else if (key == "dateTime" && isInt(in)) {
-            w.dateTime = in.readInt64();
-        } else {
-            in.skipItem();
-        }
-    }
+    forEachPair(in, [&](const std::string& key) {
+        if (std::string* text = textMember(w, key)) return takeText(in, *text);
+        if (key != "dateTime" || !isInt(in)) return false;
+        w.dateTime = in.readInt64();
+        return true;
+    });
 }
 
 // Writes the finished bytes to disk before the rename can make them the
@@ -125,10 +118,8 @@ void PanelWasteBin::streamOut(CBOROutput& cbor) const {
     // hold is added to its expected count here, for the commit's check.
     cbor.writeInt(topPairs, CBORMajorType::Map);
     cbor.expectedItems += 2 * topPairs;
-    cbor.writeString("FileType");
-    cbor.writeString(fileType);
-    cbor.writeString("FileVersion");
-    cbor.writeString(fileVersion);
+    writePair(cbor, "FileType", fileType);
+    writePair(cbor, "FileVersion", fileVersion);
     cbor.writeString("WastePanels");
     unsigned long long count = 0;
     for (const std::shared_ptr<WastePanel>& entry : m_wastePanels)
@@ -140,24 +131,15 @@ void PanelWasteBin::streamOut(CBOROutput& cbor) const {
         const WastePanel& w = *entry;
         cbor.writeInt(entryPairs, CBORMajorType::Map);
         cbor.expectedItems += 2 * entryPairs;
-        cbor.writeString("filenameInPanels");
-        cbor.writeString(w.filenameInPanels);
-        cbor.writeString("filenameInWasteBin");
-        cbor.writeString(w.filenameInWasteBin);
-        cbor.writeString("panelUuid");
-        cbor.writeString(w.panelUuid);
-        cbor.writeString("panelName");
-        cbor.writeString(w.panelName);
-        cbor.writeString("dateTime");
-        cbor.writeInt64(w.dateTime);
-        cbor.writeString("prevUuid");
-        cbor.writeString(w.prevUuid);
-        cbor.writeString("prevName");
-        cbor.writeString(w.prevName);
-        cbor.writeString("nextUuid");
-        cbor.writeString(w.nextUuid);
-        cbor.writeString("nextName");
-        cbor.writeString(w.nextName);
+        writePair(cbor, "filenameInPanels", w.filenameInPanels);
+        writePair(cbor, "filenameInWasteBin", w.filenameInWasteBin);
+        writePair(cbor, "panelUuid", w.panelUuid);
+        writePair(cbor, "panelName", w.panelName);
+        writeInt64Pair(cbor, "dateTime", w.dateTime);
+        writePair(cbor, "prevUuid", w.prevUuid);
+        writePair(cbor, "prevName", w.prevName);
+        writePair(cbor, "nextUuid", w.nextUuid);
+        writePair(cbor, "nextName", w.nextName);
     }
 }
 
@@ -222,15 +204,8 @@ bool PanelWasteBin::loadFromMemory(const unsigned char* bytes, size_t size, cons
 void PanelWasteBin::readRestoreInfo(CBORInput& in, std::string& error) {
     in.readHeader();
     if (in.majorType() != CBORMajorType::Map) return;
-    const unsigned long long pairs = itemCount(in, true);
-    std::string key;
-    for (unsigned long long i = 0; i < pairs; ++i) {
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (key != "WastePanels" || in.majorType() != CBORMajorType::Array) {
-            in.skipItem();
-            continue;
-        }
+    forEachPair(in, [&](const std::string& key) {
+        if (key != "WastePanels" || in.majorType() != CBORMajorType::Array) return false;
         const unsigned long long n = itemCount(in, false);
         for (unsigned long long j = 0; j < n; ++j) {
             in.readHeader();
@@ -252,7 +227,8 @@ void PanelWasteBin::readRestoreInfo(CBORInput& in, std::string& error) {
             m_wastePanels.push_back(entry);
             *out << "Loaded: " << entry->panelName << std::endl;
         }
-    }
+        return true;
+    });
 }
 
 bool PanelWasteBin::validateAgainstDirContents(const std::string& folder, std::string& error, bool reportOnly,
