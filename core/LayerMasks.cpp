@@ -42,71 +42,77 @@ void Layer::eraseLayer(std::shared_ptr<Layer> other, float strength) {
     generateBoundingBox();
 }
 
-void Layer::maskLayer(std::shared_ptr<Layer> mask) {
-    if (!mask) return;
-    const TileMap& maskTiles = mask->tiles();
-    for (auto& [key, tile] : d->tiles) {
+namespace {
+
+// Walks the tiles of a layer that hold pixels beside the same tile of a mask:
+// `pixel(t, m)` gets each RGBA pixel of the tile and of the mask's tile;
+// tiles the mask has no pixels for go to `uncovered`.
+template <class Pixel, class Uncovered>
+void walkMaskedTiles(Layer::TileMap& tiles, const Layer::TileMap& maskTiles, Pixel&& pixel, Uncovered&& uncovered) {
+    for (auto& [key, tile] : tiles) {
         if (!tile || !tile->pixels) continue;
         const Tile* m = findTileWithPixels(maskTiles, key);
         if (!m) {
-            tile->clear();
+            uncovered(*tile);
             continue;
         }
         uint8_t* t = tile->pixels;
         const uint8_t* mp = m->pixels;
-        for (int i = 0; i < TileUtils::tilePixels; ++i) {
-            const unsigned ma = mp[i * 4 + 3];
-            if (ma != 0) {
-                t[i * 4 + 3] = uint8_t((ma * t[i * 4 + 3]) >> 8);
-            } else {
-                std::memset(t + i * 4, 0, 4);
-            }
-        }
+        for (int i = 0; i < TileUtils::tilePixels; ++i) pixel(t + i * 4, mp + i * 4);
     }
+}
+
+void leaveAlone(Tile&) {}
+
+} // namespace
+
+void Layer::maskLayer(std::shared_ptr<Layer> mask) {
+    if (!mask) return;
+    walkMaskedTiles(
+        d->tiles, mask->tiles(),
+        [](uint8_t* t, const uint8_t* m) {
+            const unsigned ma = m[3];
+            if (ma != 0) {
+                t[3] = uint8_t((ma * t[3]) >> 8);
+            } else {
+                std::memset(t, 0, 4);
+            }
+        },
+        [](Tile& tile) { tile.clear(); });
     d->boundingBox = mask->boundingBox();
 }
 
 void Layer::addMaskLayer(std::shared_ptr<Layer> mask) {
     if (!mask) return;
-    const TileMap& maskTiles = mask->tiles();
-    for (auto& [key, tile] : d->tiles) {
-        if (!tile || !tile->pixels) continue;
-        const Tile* m = findTileWithPixels(maskTiles, key);
-        if (!m) continue;
-        uint8_t* t = tile->pixels;
-        const uint8_t* mp = m->pixels;
-        for (int i = 0; i < TileUtils::tilePixels; ++i) {
-            const unsigned ma = mp[i * 4 + 3];
-            if (ma == 0) continue;
-            t[i * 4] = 255;
-            const unsigned ta = t[i * 4 + 3];
-            t[i * 4 + 3] = uint8_t(ta == 0 ? ma : std::min(ta + ma, 255u));
-        }
-    }
+    walkMaskedTiles(
+        d->tiles, mask->tiles(),
+        [](uint8_t* t, const uint8_t* m) {
+            const unsigned ma = m[3];
+            if (ma == 0) return;
+            t[0] = 255;
+            const unsigned ta = t[3];
+            t[3] = uint8_t(ta == 0 ? ma : std::min(ta + ma, 255u));
+        },
+        leaveAlone);
     d->boundingBox = d->boundingBox.merge(mask->boundingBox());
 }
 
 void Layer::subtractMaskLayer(std::shared_ptr<Layer> mask) {
     if (!mask) return;
-    const TileMap& maskTiles = mask->tiles();
-    for (auto& [key, tile] : d->tiles) {
-        if (!tile || !tile->pixels) continue;
-        const Tile* m = findTileWithPixels(maskTiles, key);
-        if (!m) continue;
-        uint8_t* t = tile->pixels;
-        const uint8_t* mp = m->pixels;
-        for (int i = 0; i < TileUtils::tilePixels; ++i) {
-            const unsigned ma = mp[i * 4 + 3], ta = t[i * 4 + 3];
-            if (ma == 0 || ta == 0) continue;
+    walkMaskedTiles(
+        d->tiles, mask->tiles(),
+        [](uint8_t* t, const uint8_t* m) {
+            const unsigned ma = m[3], ta = t[3];
+            if (ma == 0 || ta == 0) return;
             if (ma < ta) {
-                t[i * 4] = 255;
-                t[i * 4 + 3] = uint8_t(ta - ma);
+                t[0] = 255;
+                t[3] = uint8_t(ta - ma);
             } else {
-                t[i * 4] = 0;
-                t[i * 4 + 3] = 0;
+                t[0] = 0;
+                t[3] = 0;
             }
-        }
-    }
+        },
+        leaveAlone);
     generateBoundingBox();
 }
 
