@@ -344,6 +344,72 @@ bool sectionPiece(SectionPiece& out, const PanelSection<T>& section, BoundedFile
     return true;
 }
 
+// A uuid longer than the header has room for cannot be written.
+bool uuidFitsHeader(const PanelData& d, std::string& error) {
+    if (d.uuid.substr(0, d.uuid.find('\0')).size() <= maxHeaderUuidBytes) return true;
+    error += "Panel uuid is too long for the Panel file header.\n";
+    return false;
+}
+
+// Where the parts of a written panel file lie.
+struct FileLayout {
+    uint32_t panelDataSize = 0;
+    uint32_t canvasSize = 0;
+    uint32_t stageSize = 0;
+    int64_t canvasOffset = 0;
+    int64_t stageOffset = 0;
+};
+
+// Writes the whole panel file into `path`: header, preview and panel data
+// from the panel, then the two sections as given. False when the file could
+// not be written; `layout` describes it either way.
+bool writePanelFile(const Panel& panel, const PanelData& d, const std::string& path, const Piece& canvas,
+                    const Piece& stage, FileLayout& layout) {
+    G3D::BinaryOutput panelData;
+    panel.streamOutPanelData(panelData);
+    layout.panelDataSize = uint32_t(panelData.size());
+    layout.canvasSize = uint32_t(canvas.size);
+    layout.stageSize = uint32_t(stage.size);
+    G3D::BinaryOutput header;
+    writeHeader(header, d, layout.panelDataSize, layout.canvasSize, layout.stageSize);
+
+    std::shared_ptr<SimpleImage> preview = panel.previewImageCompressed();
+    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
+    layout.canvasOffset = headerBytes + int64_t(previewSize) + int64_t(layout.panelDataSize);
+    layout.stageOffset = layout.canvasOffset + int64_t(canvas.size);
+    return writeWholeFile(path, {{header.getCArray(), uint64_t(header.size())},
+                                 {previewSize ? preview->data : nullptr, previewSize},
+                                 {panelData.getCArray(), layout.panelDataSize},
+                                 canvas,
+                                 stage});
+}
+
+// Reads a written file back whole, as a later load would.
+bool validateWritten(const std::string& path, bool written, std::string& error) {
+    std::string text;
+    bool valid = written;
+    if (valid) {
+        Panel shell;
+        shell.setCurrentFilePath(path);
+        valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
+    } else {
+        text += "Error occurred saving Panel file to disk.\n";
+    }
+    if (valid) return true;
+    error += "Error occurred validating saved file.\n";
+    error += "\n";
+    error += text;
+    return false;
+}
+
+void adoptLayout(PanelData& d, const FileLayout& layout) {
+    d.panelDataSize = layout.panelDataSize;
+    d.canvas.dataSize = layout.canvasSize;
+    d.stage.dataSize = layout.stageSize;
+    d.canvas.dataOffset = layout.canvasOffset;
+    d.stage.dataOffset = layout.stageOffset;
+}
+
 std::string systemTemporaryPath(const std::string& target) {
     std::error_code ec;
     std::string folder = std::filesystem::temp_directory_path(ec).string();
@@ -581,55 +647,19 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
     const std::string temp = useSystemTemporaryFolder ? systemTemporaryPath(target) : target + ".temp";
 
     BoundedFileReader source(sourcePath);
-
     SectionPiece canvas, stage;
     if (!sectionPiece(canvas, d.canvas, source, error) || !sectionPiece(stage, d.stage, source, error)) return fail();
-    const Piece canvasPiece = canvas.piece, stagePiece = stage.piece;
     source.close();
-
-    if (canvasPiece.size > UINT32_MAX || stagePiece.size > UINT32_MAX) {
+    if (canvas.piece.size > UINT32_MAX || stage.piece.size > UINT32_MAX) {
         error += "Panel File sections are too large to save.\n";
         return fail();
     }
+    if (!uuidFitsHeader(d, error)) return fail();
 
-    G3D::BinaryOutput panelData;
-    streamOutPanelData(panelData);
-    const uint32_t panelDataSize = uint32_t(panelData.size());
-    G3D::BinaryOutput header;
-    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
-        error += "Panel uuid is too long for the Panel file header.\n";
-        return fail();
-    }
-    writeHeader(header, d, panelDataSize, uint32_t(canvasPiece.size), uint32_t(stagePiece.size));
-
-    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
-    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
-    std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
-                                 {previewSize ? preview->data : nullptr, previewSize},
-                                 {panelData.getCArray(), panelDataSize},
-                                 canvasPiece,
-                                 stagePiece};
-    const bool written = writeWholeFile(temp, pieces);
-
-    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    const int64_t stageOffset = canvasOffset + int64_t(canvasPiece.size);
-
+    FileLayout layout;
+    const bool written = writePanelFile(*this, d, temp, canvas.piece, stage.piece, layout);
     if (validate) {
-        std::string text;
-        bool valid = written;
-        if (valid) {
-            Panel shell;
-            shell.setCurrentFilePath(temp);
-            valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
-        } else {
-            text += "Error occurred saving Panel file to disk.\n";
-        }
-        if (!valid) {
-            error += "Error occurred validating saved file.\n";
-            error += "\n";
-            error += text;
-            return fail();
-        }
+        if (!validateWritten(temp, written, error)) return fail();
     } else if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred saving Panel file to disk.\n";
         return fail();
@@ -641,11 +671,7 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
                  "); the saved file was kept as \"" + temp + "\".\n";
         return fail();
     }
-    d.panelDataSize = panelDataSize;
-    d.canvas.dataSize = uint32_t(canvasPiece.size);
-    d.stage.dataSize = uint32_t(stagePiece.size);
-    d.canvas.dataOffset = canvasOffset;
-    d.stage.dataOffset = stageOffset;
+    adoptLayout(d, layout);
     d.changedSinceSave = false;
     return true;
 }
@@ -683,31 +709,15 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         }
     }
     d.name = newName;
+    if (!uuidFitsHeader(d, error)) return false;
 
-    G3D::BinaryOutput panelData;
-    streamOutPanelData(panelData);
-    const uint32_t panelDataSize = uint32_t(panelData.size());
-    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
-        error += "Panel uuid is too long for the Panel file header.\n";
-        return false;
-    }
-    G3D::BinaryOutput header;
-    writeHeader(header, d, panelDataSize, d.canvas.dataSize, d.stage.dataSize);
-
-    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
-    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
-    const std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
-                                       {previewSize ? preview->data : nullptr, previewSize},
-                                       {panelData.getCArray(), panelDataSize},
-                                       {rawCanvas.data(), rawCanvas.size()},
-                                       {rawStage.data(), rawStage.size()}};
-    const bool written = writeWholeFile(temp, pieces);
+    FileLayout layout;
+    const bool written = writePanelFile(*this, d, temp, {rawCanvas.data(), rawCanvas.size()},
+                                        {rawStage.data(), rawStage.size()}, layout);
     if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
         return false;
     }
-    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    const int64_t stageOffset = canvasOffset + int64_t(d.canvas.dataSize);
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
     std::string reason;
@@ -733,9 +743,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         G3D::FileSystem::clearCache(oldPath);
     }
     d.currentFilePath = target;
-    d.panelDataSize = panelDataSize;
-    d.canvas.dataOffset = canvasOffset;
-    d.stage.dataOffset = stageOffset;
+    adoptLayout(d, layout);
     return true;
 }
 
