@@ -202,6 +202,15 @@ protected:
 private:
     bool writeWasteBinInfoFile();
     bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
+    // Steps of load(), in file order.
+    struct LoadProgress;
+    bool readProjectFields(G3D::BinaryInput& in, int version, const std::string& path, std::string& error);
+    void readPanelFolder(const std::string& folder, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
+                         bool& repairedUuids, int wasteCount, LoadProgress& progress, std::string& error);
+    bool readPanelOrder(G3D::BinaryInput& in, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
+                        const std::string& path, std::string& error);
+    void loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error);
+    void readClipsAndTracks(G3D::BinaryInput& in, int version, std::string& error);
 
     ProjectData* m;
 };

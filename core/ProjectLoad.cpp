@@ -16,6 +16,7 @@
 #include "ProjectSettings.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
+#include "StreamFailure.h"
 #include "Track.h"
 #include <algorithm>
 #include <cstdio>
@@ -118,6 +119,229 @@ bool Project::addPanelViaNameLookup(std::string&, std::string& name, std::map<st
     return placePanel(it, name, "via filename match", error);
 }
 
+namespace {
+
+// Reads the header and inflates the body of a project file; null, with the
+// reason in `error`, when it cannot.
+std::unique_ptr<G3D::BinaryInput> readProjectBody(const std::string& path, std::string& uuid, std::string& error) {
+    BoundedFileReader file(path);
+    if (!file.isOpen()) {
+        error += "Project File could not load \"" + path + "\".\n";
+        return nullptr;
+    }
+    G3D::LargeByteVector header;
+    if (!file.read(0, headerBytes, header)) {
+        error += "Project File Header could not load \"" + path + "\".\n";
+        return nullptr;
+    }
+    int32_t bodyLength = 0;
+    const bool headerRead = readStream(error, "Project File Header could not load", inFile(path), [&] {
+        G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
+        const std::string magic = in.readString();
+        if (magic.size() < 3 || magic.compare(0, 3, "QMZ") != 0) {
+            error += "Project File is not recognised as valid Panel file type \"" + path + "\".\n";
+            return false;
+        }
+        Project::headerVersion = in.readUInt16();
+        uuid = in.readString();
+        bodyLength = in.readInt32();
+        return true;
+    });
+    if (!headerRead) return nullptr;
+
+    // The body is read whole and inflated in memory.
+    G3D::LargeByteVector block;
+    if (!file.read(headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
+        error += "Project File could not load.\n";
+        return nullptr;
+    }
+    try {
+        return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+    } catch (const char*) {
+        error += "Project File failed to decompress, file is corrupt \"" + path + "\".\n";
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// How far the load has come, for the caller's progress display.
+struct Project::LoadProgress {
+    ProgressIndicator* indicator = nullptr;
+    int reported = 0;
+    void start(int steps) {
+        if (!indicator) return;
+        indicator->setProgressMin(0);
+        indicator->setProgressMax(steps);
+        indicator->setProgress(0);
+    }
+    void reach(int step) {
+        reported = step;
+        if (indicator) indicator->setProgress(reported);
+    }
+    void step() { reach(reported + 1); }
+};
+
+bool Project::readProjectFields(G3D::BinaryInput& in, int v, const std::string& path, std::string& error) {
+    if (v < 19) {
+        m->panelLookupByNameFirst = true;
+    } else {
+        m->panelLookupByNameFirst = in.readBool8();
+        if (v >= 203) {
+            m->projectNotesType = ProjectNotesType(in.readInt32());
+            m->projectNotes = in.readString();
+        }
+    }
+    m->defaultCanvasWidth = in.readInt32();
+    m->defaultCanvasheight = in.readInt32();
+    if (v >= 25) {
+        if (!m->defaults) m->defaults = std::make_shared<ProjectDefaults>(this);
+        if (!m->defaults->streamIn(in, error)) return false;
+    }
+    const std::string panelFolderName = in.readString();
+    const std::string assetsFolderName = in.readString();
+    // The folders are joined to the project's folder: a name that climbs
+    // out of it would have us read and write elsewhere.
+    for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
+        if (!isPlainName(*name)) {
+            error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path + "\".\n";
+            return false;
+        }
+    }
+    m->panelFilePath = panelFolderName;
+    m->localAssetsFilePath = assetsFolderName;
+    if (v >= 28) readExpandedMap(in, m->localAssetsExpandedDirectories);
+    if (v >= 9) {
+        m->externalAssetsFilePaths.clear();
+        const int32_t count = in.readInt32();
+        for (int32_t i = 0; i < count; ++i) {
+            auto folder = std::make_shared<AssetsDirectory>();
+            folder->streamInFolder(in);
+            if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
+            m->externalAssetsFilePaths.push_back(std::move(folder));
+        }
+    }
+    m->currentPanelUuid = in.readString();
+    m->selectedPanelUuids.clear();
+    if (v >= 17) readExpandedMap(in, m->selectedPanelUuids);
+    return true;
+}
+
+// Reads the header of every panel file in the folder into the tables the
+// stored order is matched against.
+void Project::readPanelFolder(const std::string& folder, UuidTable& uuidTable,
+                              std::map<std::string, std::string>& nameTable, bool& repairedUuids, int wasteCount,
+                              LoadProgress& progress, std::string& error) {
+    const std::vector<std::string> files = panelFileNames(folder);
+    // One step per panel file and per waste panel, then the order, the clips
+    // and the settings.
+    progress.start(wasteCount + int(files.size()) + 3);
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string base = files[k].substr(0, files[k].size() - 4);
+        auto panel = std::make_shared<Panel>();
+        const std::string panelPath = folder + "/" + base + ".qmn";
+        panel->setCurrentFilePath(panelPath);
+        *out << "  LOAD PANEL: " << panelPath << std::endl;
+        if (!panel->loadHeader(error)) {
+            *out << "   FALILED TO LOAD!! " << std::endl;
+            continue;
+        }
+        *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
+        if (uuidTable.count(panel->uuid())) {
+            // Stays marked changed, so that the new uuid reaches its file
+            // on the next save and the next load finds the same panels.
+            panel->generateNewUuid();
+            repairedUuids = true;
+            *out << "   Generate new uuid: " << panel->uuid() << std::endl;
+        }
+        uuidTable[panel->uuid()] = {panel, 0};
+        nameTable[base] = panel->uuid();
+        progress.reach(int(k) + 1);
+    }
+}
+
+// The stored panel order, each entry matched to a panel file.
+bool Project::readPanelOrder(G3D::BinaryInput& in, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
+                             const std::string& path, std::string& error) {
+    const int32_t count = in.readInt32();
+    *out << "panelCount: " << count << std::endl;
+    if (count > maxPanelCount) {
+        error += "Project File panel count is out of range \"" + path + "\".\n";
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!in.readBool8()) {
+            m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
+                                                        m->defaultCanvasheight, m->defaults));
+            continue;
+        }
+        std::string name = in.readString();
+        std::string uuid = in.readString();
+        *out << "  name: " << name << std::endl;
+        *out << "  uuid: " << uuid << std::endl;
+        const bool placed = m->panelLookupByNameFirst
+                                ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
+                                   addPanelViaUuidLookup(uuid, name, uuidTable, error))
+                                : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
+                                   addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
+        if (!placed) {
+            error += "Panel file not Found \"" + name + "\".\n";
+            m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,
+                                                        m->defaultCanvasheight, m->defaults));
+        }
+    }
+    for (const auto& [uuid, entry] : uuidTable)
+        if (entry.second == 0)
+            error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
+                     entry.first->currentFilePath() + "\".\n";
+    return true;
+}
+
+void Project::loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error) {
+    for (const std::shared_ptr<WastePanel>& waste : m->panelWasteBin->wastePanels()) {
+        if (waste) {
+            const std::string wastePath = panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
+            if (isPlainName(waste->filenameInWasteBin) && QuillCoreFileSystem::exists(wastePath)) {
+                auto panel = std::make_shared<Panel>();
+                waste->panel = panel;
+                panel->setCurrentFilePath(wastePath);
+                panel->setChangedSinceSave(false);
+                *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
+                if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
+            } else {
+                *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
+            }
+        }
+        progress.step();
+    }
+}
+
+void Project::readClipsAndTracks(G3D::BinaryInput& in, int v, std::string& error) {
+    if (v < 200) return;
+    const int32_t clipCount = in.readInt32();
+    for (int32_t i = 0; i < clipCount; ++i) {
+        if (!in.readBool8()) continue;
+        const std::string key = in.readString();
+        auto clip = std::make_shared<Clip>(std::string(), std::string());
+        if (clip->streamIn(in, error)) {
+            clip->setProject(this);
+            m->clips[key] = clip;
+        }
+    }
+    for (const std::shared_ptr<Track>& track : m->tracks)
+        if (track && track->project() == this) track->setProject(nullptr);
+    m->tracks.clear();
+    const int32_t trackCount = in.readInt32();
+    for (int32_t i = 0; i < trackCount; ++i) {
+        if (!in.readBool8()) continue;
+        auto track = std::make_shared<Track>(std::string());
+        if (track->streamIn(in, error)) {
+            track->setProject(this);
+            m->tracks.push_back(track);
+        }
+    }
+}
+
 bool Project::load(std::string& error, ProgressIndicator* progress) {
     *out << "Project::load" << std::endl;
     const std::string path = m->currentFilePath;
@@ -125,103 +349,22 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
         error += "Project File does not exist \"" + path + "\".\n";
         return false;
     }
-    BoundedFileReader file(path);
-    if (!file.isOpen()) {
-        error += "Project File could not load \"" + path + "\".\n";
-        return false;
-    }
-
-    // Header.
-    G3D::LargeByteVector header;
-    if (!file.read(0, headerBytes, header)) {
-        error += "Project File Header could not load \"" + path + "\".\n";
-        return false;
-    }
-    int32_t bodyLength = 0;
-    try {
-        G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
-        const std::string magic = in.readString();
-        if (magic.size() < 3 || magic.compare(0, 3, "QMZ") != 0) {
-            error += "Project File is not recognised as valid Panel file type \"" + path + "\".\n";
-            return false;
-        }
-        headerVersion = in.readUInt16();
-        m->uuid = in.readString();
-        bodyLength = in.readInt32();
-    } catch (const char* e) {
-        error += std::string("Project File Header could not load \"") + e + "\"\n" + path + "\".\n";
-        return false;
-    }
-
-    // Body: read whole and inflated in memory.
-    G3D::LargeByteVector block;
-    if (!file.read(headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
-        error += "Project File could not load.\n";
-        return false;
-    }
-    file.close();
-    std::unique_ptr<G3D::BinaryInput> body;
-    try {
-        body = std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
-    } catch (const char*) {
-        error += "Project File failed to decompress, file is corrupt \"" + path + "\".\n";
-        return false;
-    }
-    block = G3D::LargeByteVector();
+    const std::unique_ptr<G3D::BinaryInput> body = readProjectBody(path, m->uuid, error);
+    if (!body) return false;
     G3D::BinaryInput& in = *body;
 
     bool repairedUuids = false;
-    try {
+    const bool read = readStream(error, "Project File failed load", inFile(path), [&] {
         const int v = int16_t(in.readUInt16());
         if (v > int(fileVersion) || v < 0) {
             error += "Project File version not supported by this version of Quillmere \"" + path + "\".\n";
             return false;
         }
-        if (v < 19) {
-            m->panelLookupByNameFirst = true;
-        } else {
-            m->panelLookupByNameFirst = in.readBool8();
-            if (v >= 203) {
-                m->projectNotesType = ProjectNotesType(in.readInt32());
-                m->projectNotes = in.readString();
-            }
-        }
-        m->defaultCanvasWidth = in.readInt32();
-        m->defaultCanvasheight = in.readInt32();
-        if (v >= 25) {
-            if (!m->defaults) m->defaults = std::make_shared<ProjectDefaults>(this);
-            if (!m->defaults->streamIn(in, error)) return false;
-        }
-        const std::string panelFolderName = in.readString();
-        const std::string assetsFolderName = in.readString();
-        // The folders are joined to the project's folder: a name that climbs
-        // out of it would have us read and write elsewhere.
-        for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
-            if (!isPlainName(*name)) {
-                error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path + "\".\n";
-                return false;
-            }
-        }
-        m->panelFilePath = panelFolderName;
-        m->localAssetsFilePath = assetsFolderName;
-        if (v >= 28) readExpandedMap(in, m->localAssetsExpandedDirectories);
-        if (v >= 9) {
-            m->externalAssetsFilePaths.clear();
-            const int32_t count = in.readInt32();
-            for (int32_t i = 0; i < count; ++i) {
-                auto folder = std::make_shared<AssetsDirectory>();
-                folder->streamInFolder(in);
-                if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
-                m->externalAssetsFilePaths.push_back(std::move(folder));
-            }
-        }
-        m->currentPanelUuid = in.readString();
-        m->selectedPanelUuids.clear();
-        if (v >= 17) readExpandedMap(in, m->selectedPanelUuids);
+        if (!readProjectFields(in, v, path, error)) return false;
 
         // The waste bin of the panel folder this file names (not of the
-        // default one, or a project with its own panel folder would lose
-        // its bin on the next save).
+        // default one, or a project with its own panel folder would lose its
+        // bin on the next save).
         const std::string panelFolder = panelFolderPath();
         int wasteCount = 0;
         const std::string restorePath = panelFolder + "/" + m->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
@@ -230,138 +373,27 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             wasteCount = int(m->panelWasteBin->wastePanels().size());
         }
 
-        // Scan the panel folder; only headers are read.
-        const std::vector<std::string> files = panelFileNames(panelFolder);
-        if (progress) {
-            progress->setProgressMin(0);
-            progress->setProgressMax(wasteCount + int(files.size()) + 3);
-            progress->setProgress(0);
-        }
+        // Only the headers of the panel files are read.
+        LoadProgress steps{progress};
         UuidTable uuidTable;
         std::map<std::string, std::string> nameTable;
-        int reported = 0;
-        for (size_t k = 0; k < files.size(); ++k) {
-            const std::string base = files[k].substr(0, files[k].size() - 4);
-            auto panel = std::make_shared<Panel>();
-            const std::string panelPath = panelFolder + "/" + base + ".qmn";
-            panel->setCurrentFilePath(panelPath);
-            *out << "  LOAD PANEL: " << panelPath << std::endl;
-            if (!panel->loadHeader(error)) {
-                *out << "   FALILED TO LOAD!! " << std::endl;
-                continue;
-            }
-            *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
-            if (uuidTable.count(panel->uuid())) {
-                // Stays marked changed, so that the new uuid reaches its file
-                // on the next save and the next load finds the same panels.
-                panel->generateNewUuid();
-                repairedUuids = true;
-                *out << "   Generate new uuid: " << panel->uuid() << std::endl;
-            }
-            uuidTable[panel->uuid()] = {panel, 0};
-            nameTable[base] = panel->uuid();
-            reported = int(k) + 1;
-            if (progress) progress->setProgress(reported);
-        }
-
-        // The stored order.
-        const int32_t count = in.readInt32();
-        *out << "panelCount: " << count << std::endl;
-        if (count > maxPanelCount) {
-            error += "Project File panel count is out of range \"" + path + "\".\n";
-            return false;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            if (!in.readBool8()) {
-                m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
-                                                            m->defaultCanvasheight, m->defaults));
-                continue;
-            }
-            std::string name = in.readString();
-            std::string uuid = in.readString();
-            *out << "  name: " << name << std::endl;
-            *out << "  uuid: " << uuid << std::endl;
-            const bool placed = m->panelLookupByNameFirst
-                                    ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
-                                       addPanelViaUuidLookup(uuid, name, uuidTable, error))
-                                    : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
-                                       addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
-            if (!placed) {
-                error += "Panel file not Found \"" + name + "\".\n";
-                m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,
-                                                            m->defaultCanvasheight, m->defaults));
-            }
-        }
-        for (const auto& [uuid, entry] : uuidTable)
-            if (entry.second == 0)
-                error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
-                         entry.first->currentFilePath() + "\".\n";
-        reported += 1;
-        if (progress) progress->setProgress(reported);
-
-        // Panels in the waste bin.
-        if (wasteCount > 0) {
-            for (const std::shared_ptr<WastePanel>& waste : m->panelWasteBin->wastePanels()) {
-                if (waste) {
-                    const std::string wastePath =
-                        panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
-                    if (isPlainName(waste->filenameInWasteBin) && QuillCoreFileSystem::exists(wastePath)) {
-                        auto panel = std::make_shared<Panel>();
-                        waste->panel = panel;
-                        panel->setCurrentFilePath(wastePath);
-                        panel->setChangedSinceSave(false);
-                        *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
-                        if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
-                    } else {
-                        *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
-                    }
-                }
-                reported += 1;
-                if (progress) progress->setProgress(reported);
-            }
-        }
-
-        // Clips and tracks.
-        if (v >= 200) {
-            const int32_t clipCount = in.readInt32();
-            for (int32_t i = 0; i < clipCount; ++i) {
-                if (!in.readBool8()) continue;
-                const std::string key = in.readString();
-                auto clip = std::make_shared<Clip>(std::string(), std::string());
-                if (clip->streamIn(in, error)) {
-                    clip->setProject(this);
-                    m->clips[key] = clip;
-                }
-            }
-            for (const std::shared_ptr<Track>& track : m->tracks)
-                if (track && track->project() == this) track->setProject(nullptr);
-            m->tracks.clear();
-            const int32_t trackCount = in.readInt32();
-            for (int32_t i = 0; i < trackCount; ++i) {
-                if (!in.readBool8()) continue;
-                auto track = std::make_shared<Track>(std::string());
-                if (track->streamIn(in, error)) {
-                    track->setProject(this);
-                    m->tracks.push_back(track);
-                }
-            }
-        }
-        reported += 1;
-        if (progress) progress->setProgress(reported);
-
+        readPanelFolder(panelFolder, uuidTable, nameTable, repairedUuids, wasteCount, steps, error);
+        if (!readPanelOrder(in, uuidTable, nameTable, path, error)) return false;
+        steps.step();
+        if (wasteCount > 0) loadWastePanelHeaders(panelFolder, steps, error);
+        readClipsAndTracks(in, v, error);
+        steps.step();
         if (!loadSettings(in, v, error)) return false;
-        reported += 1;
-        if (progress) progress->setProgress(reported);
+        steps.step();
 
         if (in.readString() != " OK!") {
             if (!error.empty()) error += "\n";
             error += "Project File is corrupt, hope you have a backup.\n";
             return false;
         }
-    } catch (const char* e) {
-        error += std::string("Project File failed load \"") + e + "\"\n" + path + "\".\n";
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
 
     if (!currentPanel()) {
         *out << "Missing selected Panel: " << m->currentPanelUuid << "  " << m->panels.size() << std::endl;
