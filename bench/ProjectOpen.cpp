@@ -66,7 +66,7 @@ struct Fixture {
     Fixture() {
         static std::ostringstream quiet;
         out = &quiet;
-        err = &quiet;
+        Shellkit::err = &quiet;
         folder =
             (std::filesystem::temp_directory_path() / ("quill-bench-project-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(folder);

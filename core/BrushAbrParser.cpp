@@ -4,6 +4,7 @@
 #include "BrushPresets.h"
 #include "BrushTextures.h"
 #include "QuillCoreStreams.h"
+#include "TextUnits.h"
 #include "SimpleImage.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/FileSystem.h"
@@ -106,14 +107,10 @@ void BrushAbrParser::abrReadString(G3D::BinaryInput& in, std::string& text) {
 void BrushAbrParser::abrReadString16(G3D::BinaryInput& in, std::string& text) {
     const uint32_t count = in.readUInt32();
     need(in, int64_t(count) * 2, in.getLength());
-    text.clear();
-    const unsigned char* p = in.getCArray() + in.getPosition();
-    for (uint32_t i = 0; i < count; ++i) {
-        const char c = char(p[2 * size_t(i) + 1]);
-        if (c == 0) break;
-        text.push_back(c);
-    }
-    in.skip(int64_t(count) * 2);
+    // Big-endian UTF-16, ended by the first zero unit.
+    std::u16string units(count, u'\0');
+    for (char16_t& u : units) u = char16_t(in.readUInt16());
+    text = TextUnits::utf8FromUtf16(units);
 }
 
 bool BrushAbrParser::load(const std::string& path, std::string& error) {

@@ -114,7 +114,7 @@ void BrushPresets::save(const std::string& path, bool clearNeedSave) {
     if (FileReplacement::moveIntoPlace(temp, path) && clearNeedSave) m_needSave = false;
 }
 
-bool BrushPresets::load(const std::string& path, std::string& error, BrushPresetsLoadMode mode) {
+bool BrushPresets::load(const std::string& path, std::string& error, BrushPresetsLoadMode mode, FileOrigin origin) {
     if (path.empty()) return true;
     if (!QuillCoreFileSystem::exists(path)) {
         error += "BrushPresets File does not exist \"" + path + "\".";
@@ -131,7 +131,7 @@ bool BrushPresets::load(const std::string& path, std::string& error, BrushPreset
         // Nothing was read: Replace keeps the library as it was.
         return mode != BrushPresetsLoadMode::Replace;
     }
-    return loadFrom(bytes.data(), bytes.size(), path, error, mode, true);
+    return loadFrom(bytes.data(), bytes.size(), path, error, mode, origin);
 }
 
 bool BrushPresets::loadData(const unsigned char* data, size_t size, const std::string& path, std::string& error,
@@ -142,11 +142,11 @@ bool BrushPresets::loadData(const unsigned char* data, size_t size, const std::s
         error += "Unknown Brush Format.";
         return false;
     }
-    return loadFrom(data, size, path, error, mode, false);
+    return loadFrom(data, size, path, error, mode, FileOrigin::Outside);
 }
 
 bool BrushPresets::loadFrom(const unsigned char* data, size_t size, const std::string& path, std::string& error,
-                            BrushPresetsLoadMode mode, bool fromFile) {
+                            BrushPresetsLoadMode mode, FileOrigin origin) {
     ReadResult result;
     if (mode == BrushPresetsLoadMode::Replace) {
         // Read into a library of its own first, so a file that cannot be read
@@ -170,7 +170,7 @@ bool BrushPresets::loadFrom(const unsigned char* data, size_t size, const std::s
         result = read(data, size, path, *target, error);
         if (mode == BrushPresetsLoadMode::NewFolder) target->setLabel(G3D::FilePath::base(path));
     }
-    if (result == ReadResult::Damaged && fromFile && extensionOf(path) == "qmb") {
+    if (result == ReadResult::Damaged && origin == FileOrigin::Own && extensionOf(path) == "qmb") {
         // The library files are written back at the end of a run: keep the
         // damaged bytes so what the reader could not reach is not lost.
         const std::string aside = FileReplacement::keepDamagedCopy(path);

@@ -1,4 +1,5 @@
 #pragma once
+#include "FileReplacement.h"
 #include "QuillCoreExport.h"
 #include <memory>
 #include <string>
@@ -55,7 +56,10 @@ public:
     // Reads a library (".qmb"), version 1 (".qmh") or Photoshop (".abr")
     // brush file into the library; problems are appended to `error`.
     // Replace leaves the library as it was unless the whole file was read.
-    bool load(const std::string& path, std::string& error, BrushPresetsLoadMode mode);
+    // A damaged library file of the program's own (it is written over at
+    // the end of the run) is copied aside first; an imported one is not.
+    bool load(const std::string& path, std::string& error, BrushPresetsLoadMode mode,
+              FileOrigin origin = FileOrigin::Outside);
     // The same over bytes already in memory; `path` gives the file kind and
     // the name used in messages and for a new folder.
     bool loadData(const unsigned char* data, size_t size, const std::string& path, std::string& error,
@@ -73,7 +77,7 @@ private:
     ReadResult readVersion1(const unsigned char* data, size_t size, const std::string& path, BrushFolder& target,
                             std::string& error);
     bool loadFrom(const unsigned char* data, size_t size, const std::string& path, std::string& error,
-                  BrushPresetsLoadMode mode, bool fromFile);
+                  BrushPresetsLoadMode mode, FileOrigin origin);
 
     bool m_needSave = false;
     std::shared_ptr<BrushFolder> m_root;

@@ -1,6 +1,7 @@
 #include "CBOROutput.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
+#include "TextUnits.h"
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -145,27 +146,29 @@ void CBOROutput::writeBytes(void const* data, unsigned long long n) {
     ++writtenItems;
 }
 
-void CBOROutput::writeString(std::string const& s) {
-    const size_t k = ::strnlen(s.data(), s.size());
-    putHeader(CBORMajorType::TextString, k);
-    if (k) put(s.data(), k);
+void CBOROutput::putText(const char* s, size_t n) {
+    // A text string must be UTF-8; readers refuse the whole file otherwise.
+    const std::string text = TextUnits::validUtf8(std::string(s, n));
+    putHeader(CBORMajorType::TextString, text.size());
+    if (!text.empty()) put(text.data(), text.size());
     ++writtenItems;
 }
+
+void CBOROutput::writeString(std::string const& s) { putText(s.data(), ::strnlen(s.data(), s.size())); }
 
 void CBOROutput::writeString(std::string const& s, int maxLength) {
     const size_t limit = std::min(s.size(), size_t(std::max(maxLength, 0)));
-    const size_t k = ::strnlen(s.data(), limit);
-    putHeader(CBORMajorType::TextString, k);
-    if (k) put(s.data(), k);
-    ++writtenItems;
+    size_t k = ::strnlen(s.data(), limit);
+    // A cut through a character drops the whole character.
+    if (k < s.size()) {
+        size_t lead = k;
+        while (lead > 0 && k - lead < 3 && (static_cast<unsigned char>(s[lead]) & 0xC0) == 0x80) --lead;
+        if (lead < k && TextUnits::sequenceLength(s, lead) > k - lead) k = lead;
+    }
+    putText(s.data(), k);
 }
 
-void CBOROutput::writeString(char const* s) {
-    const size_t k = s ? std::strlen(s) : 0;
-    putHeader(CBORMajorType::TextString, k);
-    if (k) put(s, k);
-    ++writtenItems;
-}
+void CBOROutput::writeString(char const* s) { putText(s, s ? std::strlen(s) : 0); }
 
 void CBOROutput::writeListStart(unsigned long long n) {
     putHeader(CBORMajorType::Array, n);

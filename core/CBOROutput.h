@@ -45,7 +45,8 @@ public:
     void writeInt(unsigned long long value, CBORMajorType major);
     void writeBytes(void const* data, unsigned long long n);
 
-    // Text strings end at the first NUL of the source.
+    // Text strings end at the first NUL of the source; bytes that are not
+    // UTF-8 are written as U+FFFD.
     void writeString(std::string const& s);
     void writeString(std::string const& s, int maxLength);
     void writeString(char const* s);
@@ -75,4 +76,5 @@ private:
     void putHeader(CBORMajorType major, unsigned long long value);
     void putFixed(unsigned char header, unsigned long long value, int bytes);
     void putFloatBits(float v);
+    void putText(const char* s, size_t n);
 };

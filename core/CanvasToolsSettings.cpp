@@ -2,6 +2,7 @@
 #include "BrushPreset.h"
 #include "ToolSettingsStore.h"
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 #include <utility>
@@ -82,6 +83,31 @@ namespace {
 // kept as doubles: stores written by earlier versions read the same.
 enum class Stored { Int, IntReadAsDouble, FloatAsDouble, Float, Bool };
 
+// The last value of each stored enumeration: a stored number outside it
+// keeps the default, since tools and option pages index by these.
+constexpr CanvasToolMode lastValue(CanvasToolMode) { return CanvasToolMode::Crop; }
+constexpr CanvasToolTargetPanelsMode lastValue(CanvasToolTargetPanelsMode) {
+    return CanvasToolTargetPanelsMode::SelectedPanels;
+}
+constexpr CanvasToolTargetPanelsLayersMode lastValue(CanvasToolTargetPanelsLayersMode) {
+    return CanvasToolTargetPanelsLayersMode::SelectedLayers;
+}
+constexpr CanvasToolHandMode lastValue(CanvasToolHandMode) { return CanvasToolHandMode::Rotate; }
+constexpr CanvasToolZoomMode lastValue(CanvasToolZoomMode) { return CanvasToolZoomMode::Default; }
+constexpr CanvasToolBrushMode lastValue(CanvasToolBrushMode) { return CanvasToolBrushMode::Circle; }
+constexpr CanvasToolFillMode lastValue(CanvasToolFillMode) { return CanvasToolFillMode::QuickMatte; }
+constexpr CanvasToolFillSmartMode lastValue(CanvasToolFillSmartMode) { return CanvasToolFillSmartMode::Default; }
+constexpr CanvasToolFillBoundaryMode lastValue(CanvasToolFillBoundaryMode) {
+    return CanvasToolFillBoundaryMode::PixelRange;
+}
+constexpr CanvasToolLassoMode lastValue(CanvasToolLassoMode) { return CanvasToolLassoMode::Freeform; }
+constexpr CanvasToolMoveMode lastValue(CanvasToolMoveMode) { return CanvasToolMoveMode::Clone; }
+constexpr CanvasToolCloneMode lastValue(CanvasToolCloneMode) { return CanvasToolCloneMode::NewLayer; }
+constexpr CanvasToolAutoSelectMode lastValue(CanvasToolAutoSelectMode) { return CanvasToolAutoSelectMode::On; }
+constexpr CanvasToolTransformDistortMode lastValue(CanvasToolTransformDistortMode) {
+    return CanvasToolTransformDistortMode::Skew;
+}
+
 // Every stored setting, once for both loading and saving: `visit` gets the
 // key, the field (const when Data is) and how it is stored.
 template <class Data, class Visit>
@@ -157,18 +183,27 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->paintBrush = paint;
     d->eraseBrush = erase;
 
+    // Numbers the field's type cannot hold keep the default.
     forEachStoredSetting(*d, [&](const char* key, auto& field, Stored stored) {
         using T = std::remove_reference_t<decltype(field)>;
         const std::string path = group + key;
         if constexpr (std::is_same_v<T, bool>) {
             field = store.boolValue(path, field);
         } else if constexpr (std::is_same_v<T, float>) {
-            field =
-                stored == Stored::Float ? store.floatValue(path, field) : float(store.doubleValue(path, double(field)));
+            if (stored == Stored::Float) {
+                field = store.floatValue(path, field);
+            } else {
+                const double x = store.doubleValue(path, double(field));
+                if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
+            }
+        } else if constexpr (std::is_enum_v<T>) {
+            const int n = store.intValue(path, int(field));
+            if (n >= 0 && n <= int(lastValue(T{}))) field = T(n);
         } else if (stored == Stored::IntReadAsDouble) {
-            field = T(int(store.doubleValue(path, double(int(field)))));
+            const double x = store.doubleValue(path, double(field));
+            if (x > -2147483649.0 && x < 2147483648.0) field = int(x);
         } else {
-            field = T(store.intValue(path, int(field)));
+            field = store.intValue(path, field);
         }
     });
     // Loaded as the tool before it too, so that switching back goes nowhere.

@@ -1,6 +1,7 @@
 #include "ColorSwatches.h"
 #include "FileReplacement.h"
 #include "QuillCoreStreams.h"
+#include "TextUnits.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
@@ -27,50 +28,60 @@ void writeEntry(G3D::BinaryOutput& b, const ColorSwatch& s) {
     b.writeUInt16(0);
 }
 
-// Reads every section of a swatch file; throws `const char*` on short data.
-std::deque<std::shared_ptr<ColorSwatch>> parse(G3D::BinaryInput& in) {
+// One section of `count` entries; names only in a version 2 section.
+std::deque<std::shared_ptr<ColorSwatch>> readSection(G3D::BinaryInput& in, G3D::uint16 version) {
     std::deque<std::shared_ptr<ColorSwatch>> got;
-    while (in.hasMore()) {
-        const G3D::uint16 version = in.readUInt16();
-        if (version != 1 && version != 2) continue;
-        const G3D::uint16 count = in.readUInt16();
-        if (count > 0) got.clear();
-        if (int64_t(count) * 10 > in.remaining()) throw "Swatch count exceeds the data";
-        for (int i = 0; i < count; ++i) {
-            const G3D::uint16 space = in.readUInt16();
-            const G3D::uint16 w = in.readUInt16();
-            const G3D::uint16 x = in.readUInt16();
-            const G3D::uint16 y = in.readUInt16();
-            const G3D::uint16 z = in.readUInt16();
-            std::string name;
-            if (version == 2) {
-                const G3D::uint32 units = in.readUInt32();
-                if (int64_t(units) * 2 > in.remaining()) throw "Swatch name exceeds the data";
-                bool ended = false;
-                for (G3D::uint32 u = 0; u < units; ++u) {
-                    const G3D::uint16 unit = in.readUInt16();
-                    if (u + 1 == units || ended) continue;
-                    if ((unit & 0xFF) == 0)
-                        ended = true;
-                    else
-                        name.push_back(char(unit & 0xFF));
-                }
-            }
-            G3D::Color3 c;
-            if (space == RGB) {
-                c = G3D::Color3(w / 65535.0f, x / 65535.0f, y / 65535.0f);
-            } else if (space == CMYK) {
-                const float k = z / 65535.0f;
-                c = G3D::Color3(w / 65535.0f * k, x / 65535.0f * k, y / 65535.0f * k);
-            } else if (space == Grey) {
-                const float v = 1.0f - w / 10000.0f;
-                c = G3D::Color3(v, v, v);
-            } else {
-                continue;
-            }
-            if (name.empty()) name = G3D::format("Red: %.2f, Green: %.2f, Blue: %.2f", c.r, c.g, c.b);
-            got.push_back(std::make_shared<ColorSwatch>(name, c));
+    const G3D::uint16 count = in.readUInt16();
+    if (int64_t(count) * 10 > in.remaining()) throw "Swatch count exceeds the data";
+    for (int i = 0; i < count; ++i) {
+        const G3D::uint16 space = in.readUInt16();
+        const G3D::uint16 w = in.readUInt16();
+        const G3D::uint16 x = in.readUInt16();
+        const G3D::uint16 y = in.readUInt16();
+        const G3D::uint16 z = in.readUInt16();
+        std::string name;
+        if (version == 2) {
+            const G3D::uint32 units = in.readUInt32();
+            if (int64_t(units) * 2 > in.remaining()) throw "Swatch name exceeds the data";
+            // UTF-16 up to the first zero unit; writers that leave the
+            // terminator out still keep their last character.
+            std::u16string text(units, u'\0');
+            for (char16_t& u : text) u = char16_t(in.readUInt16());
+            name = TextUnits::utf8FromUtf16(text);
         }
+        G3D::Color3 c;
+        if (space == RGB) {
+            c = G3D::Color3(w / 65535.0f, x / 65535.0f, y / 65535.0f);
+        } else if (space == CMYK) {
+            const float k = z / 65535.0f;
+            c = G3D::Color3(w / 65535.0f * k, x / 65535.0f * k, y / 65535.0f * k);
+        } else if (space == Grey) {
+            const float v = 1.0f - w / 10000.0f;
+            c = G3D::Color3(v, v, v);
+        } else {
+            continue;
+        }
+        if (name.empty()) name = G3D::format("Red: %.2f, Green: %.2f, Blue: %.2f", c.r, c.g, c.b);
+        got.push_back(std::make_shared<ColorSwatch>(name, c));
+    }
+    return got;
+}
+
+// A version 1 section, optionally followed by a version 2 section of the
+// same swatches with names. Both are read by their counts: what follows
+// (Photoshop's swatch-group block, for one) is not ours to read. Words
+// before the first section that are no version are passed over.
+std::deque<std::shared_ptr<ColorSwatch>> parse(G3D::BinaryInput& in) {
+    G3D::uint16 version = 0;
+    while (in.hasMore()) {
+        version = in.readUInt16();
+        if (version == 1 || version == 2) break;
+    }
+    if (version != 1 && version != 2) return {};
+    std::deque<std::shared_ptr<ColorSwatch>> got = readSection(in, version);
+    if (version == 1 && in.remaining() >= 4 && in.readUInt16() == 2) {
+        std::deque<std::shared_ptr<ColorSwatch>> named = readSection(in, 2);
+        if (!named.empty()) got = std::move(named);
     }
     return got;
 }
@@ -91,9 +102,9 @@ std::string ColorSwatches::encode() const {
     for (size_t i = 0; i < n; ++i) {
         const ColorSwatch& s = *m_colors[i];
         writeEntry(b, s);
-        const std::string label = s.label().substr(0, s.label().find('\0'));
+        const std::u16string label = TextUnits::utf16FromUtf8(s.label().substr(0, s.label().find('\0')));
         b.writeUInt32(G3D::uint32(label.size() + 1));
-        for (unsigned char ch : label) b.writeUInt16(ch);
+        for (char16_t u : label) b.writeUInt16(G3D::uint16(u));
         b.writeUInt16(0);
     }
     return std::string(reinterpret_cast<const char*>(b.getCArray()), size_t(b.size()));
@@ -128,7 +139,7 @@ bool ColorSwatches::decode(const unsigned char* data, size_t size, const std::st
     return true;
 }
 
-bool ColorSwatches::load(const std::string& path, std::string& error, bool append) {
+bool ColorSwatches::load(const std::string& path, std::string& error, bool append, FileOrigin origin) {
     if (path.empty()) return false;
     std::vector<G3D::uint8> bytes;
     if (!G3D::FileSystem::readWholeFile(path, bytes)) {
@@ -136,6 +147,7 @@ bool ColorSwatches::load(const std::string& path, std::string& error, bool appen
         return false;
     }
     if (decode(bytes.data(), bytes.size(), path, error, append)) return true;
+    if (origin != FileOrigin::Own) return false;
     const std::string aside = FileReplacement::keepDamagedCopy(path);
     if (!aside.empty()) error += " The damaged file was kept as \"" + aside + "\".";
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "ColorSwatch.h"
+#include "FileReplacement.h"
 #include "QuillCoreExport.h"
 #include <deque>
 #include <memory>
@@ -28,9 +29,11 @@ public:
 
     // Reads a swatch file; with `append` its swatches go after the list's,
     // otherwise they replace the list (unless the file gave none). A file
-    // that cannot be read leaves the list as it was; when it exists but is
-    // damaged a copy is kept aside and the error text says where.
-    bool load(const std::string& path, std::string& error, bool append);
+    // that cannot be read leaves the list as it was. When the program's own
+    // swatch file is damaged, a copy is kept aside (it is written over at
+    // the end of the run) and the error text says where; a file the person
+    // imports is left as it is.
+    bool load(const std::string& path, std::string& error, bool append, FileOrigin origin = FileOrigin::Outside);
     // Parses swatch file bytes; `source` names them in messages.
     bool decode(const unsigned char* data, size_t size, const std::string& source, std::string& error, bool append);
 

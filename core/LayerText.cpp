@@ -324,6 +324,22 @@ void LayerText::streamIn(const std::string& in) {
     if (e != root.MemberEnd() && e->value.IsObject()) {
         d->engine->fromJson(e->value);
     }
+    // A damaged record can leave a run list empty, and text typed into it
+    // later would belong to no run: one run then covers the whole text.
+    Engine& engine = *d->engine;
+    const int units = TextUnits::utf16Length(engine.text());
+    if (engine.styleRunLengths().empty()) {
+        engine.styleRunLengths().push_back(units);
+        if (engine.characterStyleSheets().empty())
+            engine.characterStyleSheets().push_back(std::make_shared<CharacterStyleSheet>());
+    }
+    if (engine.paragraphRunLengths().empty()) {
+        engine.paragraphRunLengths().push_back(units);
+        if (engine.paragraphStyleSheets().empty())
+            engine.paragraphStyleSheets().push_back(std::make_shared<ParagraphStyleSheet>());
+        if (engine.paragraphAdjustments().empty())
+            engine.paragraphAdjustments().push_back(std::make_shared<Adjustments>());
+    }
 }
 
 LayerTextAPIVersion LayerText::apiVersion() const { return d->apiVersion; }

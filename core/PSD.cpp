@@ -105,6 +105,24 @@ std::shared_ptr<Layer> filledLayer(const std::string& label, int w, int h, uint8
     return layer;
 }
 
+// Photoshop's names of the blend modes we draw as Normal.
+std::string unsupportedBlendName(uint32_t key) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"pass", "Pass Through"},  {"diss", "Dissolve"},     {"lddg", "Linear Dodge (Add)"},
+        {"lgCl", "Lighter Color"}, {"dkCl", "Darker Color"}, {"fdiv", "Divide"},
+        {"hue ", "Hue"},           {"sat ", "Saturation"},   {"colr", "Color"},
+        {"lum ", "Luminosity"},
+    };
+    for (const auto& [code, name] : names)
+        if (fourCC(code) == key) return name;
+    std::string code(4, ' ');
+    for (int i = 0; i < 4; ++i) {
+        const char c = char((key >> (24 - 8 * i)) & 0xFF);
+        code[size_t(i)] = c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return "'" + code + "'";
+}
+
 } // namespace
 
 Canvas* PSD::load(const std::string& path, std::string& error) {
@@ -230,18 +248,20 @@ bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>
     layerMaskEnd = in.getPosition() + layerMaskLen;
     int count = 0;
     if (layerMaskLen >= 4) {
-        uint32_t infoLen = in.readUInt32();
-        infoLen += infoLen & 1;
-        *out << "layerInfoLen length: " << infoLen << std::endl;
+        // The length is rounded up to even, but writers that leave the pad
+        // byte out end the section right after odd information.
+        int64_t infoLen = in.readUInt32();
         if (infoLen > layerMaskEnd - in.getPosition()) {
             error += "Layer information reaches past its section.";
             return false;
         }
+        infoLen = std::min<int64_t>(infoLen + (infoLen & 1), layerMaskEnd - in.getPosition());
+        *out << "layerInfoLen length: " << infoLen << std::endl;
         if (infoLen >= 2) {
             count = std::abs(int(in.readInt16()));
             *out << "layer count: " << count << std::endl;
             // A record takes at least 34 bytes: a count the section cannot hold is damage.
-            if (int64_t(count) * 34 > int64_t(infoLen)) {
+            if (int64_t(count) * 34 > infoLen) {
                 error += G3D::format("Layer count %d does not fit its section.", count);
                 return false;
             }
@@ -271,6 +291,7 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
     std::shared_ptr<Layer> group = root;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         PSDLayer& r = **it;
+        noteChanges(r);
         switch (r._dividerType) {
             case 0:
                 if (!r._isSolidColor) {
@@ -297,7 +318,22 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
     }
 }
 
+void PSD::noteChanges(const PSDLayer& r) {
+    if (r._dividerType == 3) return;
+    if (r._isSolidColor) {
+        _notices += G3D::format("Layer '%s' is a %s and was left out.\n", r._layerName.c_str(),
+                                r._hasVectorMask ? "shape layer" : "solid colour fill layer");
+        return;
+    }
+    // Groups pass their members through by default: that is no change.
+    const bool group = r._dividerType == 1 || r._dividerType == 2;
+    if (PSDLayer::isKnownBlendKey(r._blendMode) || (group && r._blendMode == fourCC("pass"))) return;
+    _notices += G3D::format("Layer '%s' uses the blend mode %s, which is drawn as Normal.\n", r._layerName.c_str(),
+                            unsupportedBlendName(r._blendMode).c_str());
+}
+
 Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
+    _notices.clear();
     in.setEndian(G3D::G3D_BIG_ENDIAN);
     if (in.getLength() <= 3) {
         error = G3D::format("Empty file  %lld.", (long long)in.getLength());

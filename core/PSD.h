@@ -50,6 +50,10 @@ public:
     uint16_t depth() const { return _depth; }
     uint32_t colorMode() const { return _colorMode; }
     float horResolution() const { return _horResolution; }
+    // What the last load changed of the picture without failing: one line
+    // per layer whose blend mode we do not have (drawn as Normal) and per
+    // shape or solid colour fill layer left out. Empty when nothing changed.
+    const std::string& notices() const { return _notices; }
 
 private:
     Canvas* read(G3D::BinaryInput& in, std::string& error);
@@ -63,10 +67,11 @@ private:
                     std::string& error);
     // Hangs the records (bottom first in the file) into the layer tree under
     // `root`, following the group markers.
-    static void buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records,
-                               const std::shared_ptr<Layer>& root);
+    // Each record that changes the picture leaves a notice.
+    void buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, const std::shared_ptr<Layer>& root);
     // The image data section as one layer, for files without layer records.
     bool readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error);
+    void noteChanges(const PSDLayer& record);
 
     uint16_t _version = 0;
     uint16_t _channels = 0;
@@ -75,4 +80,5 @@ private:
     uint16_t _depth = 0;
     uint32_t _colorMode = 0;
     float _horResolution = 72.0f;
+    std::string _notices;
 };

@@ -8,6 +8,7 @@
 #include "PackBits.h"
 #include "ParagraphStyleSheet.h"
 #include "QuillCoreStreams.h"
+#include "TextUnits.h"
 #include "Tile.h"
 #include "TileUtils.h"
 #include "G3D/BinaryInput.h"
@@ -52,40 +53,6 @@ std::string utf8FromLatin1(const std::string& bytes) {
     return s;
 }
 
-void appendUtf8(std::string& s, uint32_t cp) {
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string utf8FromUtf16(const std::vector<uint16_t>& units) {
-    std::string s;
-    for (size_t i = 0; i < units.size(); ++i) {
-        uint32_t u = units[i];
-        if (u == 0) break;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            u = 0xFFFD;
-        }
-        appendUtf8(s, u);
-    }
-    return s;
-}
-
 std::string bytesOf(const G3D::BinaryOutput& out) {
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
 }
@@ -102,6 +69,12 @@ uint32_t PSDLayer::fourCC(const char* code) {
 
 const char* PSDLayer::blendKey(int blendType) {
     return blendType >= 0 && blendType < 18 ? kBlendKeys[blendType] : "norm";
+}
+
+bool PSDLayer::isKnownBlendKey(uint32_t key) {
+    for (const char* k : kBlendKeys)
+        if (fourCC(k) == key) return true;
+    return false;
 }
 
 int PSDLayer::blendTypeFromKey(uint32_t key) {
@@ -122,15 +95,16 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
     _channels = in.readUInt16();
     *out << "  _top      " << _top << "\n  _left     " << _left << "\n  _bottom   " << _bottom << "\n  _right    "
          << _right << "\n  _width    " << w << "\n  _height   " << h << "\n  _channels " << _channels << std::endl;
-    // Checked before any plane is sized from them.
-    if (w < 0 || h < 0 || w > maxSize || h > maxSize || std::abs(int64_t(_top)) > maxCoordinate ||
+    // Checked before any plane is sized from them. An inverted rectangle
+    // (fill layers come with 0, 0, -1, 0) holds no pixels: an empty layer.
+    if (w > maxSize || h > maxSize || std::abs(int64_t(_top)) > maxCoordinate ||
         std::abs(int64_t(_left)) > maxCoordinate || std::abs(int64_t(_bottom)) > maxCoordinate ||
         std::abs(int64_t(_right)) > maxCoordinate) {
         error += G3D::format("Layer rectangle %d %d %d %d is out of range.", _top, _left, _bottom, _right);
         return false;
     }
-    _width = int32_t(w);
-    _height = int32_t(h);
+    _width = w < 0 || h < 0 ? 0 : int32_t(w);
+    _height = w < 0 || h < 0 ? 0 : int32_t(h);
     if (_channels > maxChannels) {
         error += "Layers with more than 10 channels unsupported";
         return false;
@@ -226,7 +200,11 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     _isSolidColor = true;
                 } else if (key == fourCC("TySh")) {
                     readTypeTool(block, error);
-                } else if (key == fourCC("lsct")) {
+                } else if (key == fourCC("vmsk") || key == fourCC("vsms")) {
+                    _hasVectorMask = true;
+                } else if (key == fourCC("lsct") || key == fourCC("lsdk")) {
+                    // Photoshop writes the divider of groups nested deeper
+                    // than six as "lsdk", with the same content.
                     const uint32_t type = block.readUInt32();
                     if (length >= 12) {
                         if (block.readUInt32() != fourCC("8BIM")) {
@@ -244,9 +222,9 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                 } else if (key == fourCC("luni")) {
                     const uint32_t count = block.readUInt32();
                     if (uint64_t(count) * 2 > uint64_t(block.remaining())) throw "Unicode name longer than its block";
-                    std::vector<uint16_t> units(count);
-                    for (uint16_t& u : units) u = block.readUInt16();
-                    _layerName = utf8FromUtf16(units);
+                    std::u16string units(count, u'\0');
+                    for (char16_t& u : units) u = char16_t(block.readUInt16());
+                    _layerName = TextUnits::utf8FromUtf16(units);
                     *out << "Unicode layer name is '" << _layerName << "'" << std::endl;
                 } else if (key == fourCC("lyid")) {
                     _layerId = block.readUInt32();

@@ -56,7 +56,9 @@ public:
     static std::string typeToolBlock(const LayerText& text, int left, int top, int right, int bottom);
 
     static const char* blendKey(int blendType);
+    // Keys outside our blend modes read as 0 (Normal).
     static int blendTypeFromKey(uint32_t key);
+    static bool isKnownBlendKey(uint32_t key);
     static uint32_t fourCC(const char* code);
 
     std::shared_ptr<Layer> _layer;
@@ -73,6 +75,8 @@ public:
     int32_t _width = 0, _height = 0;
     bool _isGroup = false;
     bool _isSolidColor = false;
+    // The record holds a vector mask: a shape layer when it is a fill.
+    bool _hasVectorMask = false;
     uint32_t _dividerType = 0;
     std::deque<std::shared_ptr<PSDLayer>> _children;
     std::weak_ptr<PSDLayer> _parent;

@@ -1,4 +1,5 @@
 #include "PSDLayerText.h"
+#include "TextUnits.h"
 #include "QuillCoreStreams.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
@@ -208,54 +209,7 @@ void PSDLayerText::writePascalString(G3D::BinaryOutput& out, const std::string& 
     for (size_t written = n + 1; written % size_t(p) != 0; ++written) out.writeUInt8(0);
 }
 
-std::u16string PSDLayerText::utf16FromUtf8(const std::string& s) {
-    std::u16string r;
-    r.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            len = 0;
-        }
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
-                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (!ok) {
-            r += char16_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            r += char16_t(0xD800 + (cp >> 10));
-            r += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            r += char16_t(cp);
-        }
-        i += len;
-    }
-    return r;
-}
+std::u16string PSDLayerText::utf16FromUtf8(const std::string& s) { return TextUnits::utf16FromUtf8(s); }
 
 void PSDLayerText::writeUnicodeString(G3D::BinaryOutput& out, const std::string& utf8) {
     const std::u16string units = utf16FromUtf8(utf8);

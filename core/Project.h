@@ -204,11 +204,19 @@ private:
     bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
     // Steps of load(), in file order.
     struct LoadProgress;
+    struct StoredPanel {
+        bool present = false;
+        std::string name;
+        std::string uuid;
+    };
     bool readProjectFields(G3D::BinaryInput& in, int version, const std::string& path, std::string& error);
-    void readPanelFolder(const std::string& folder, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
-                         bool& repairedUuids, int wasteCount, LoadProgress& progress, std::string& error);
-    bool readPanelOrder(G3D::BinaryInput& in, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
-                        const std::string& path, std::string& error);
+    bool readStoredOrder(G3D::BinaryInput& in, std::vector<StoredPanel>& order, const std::string& path,
+                         std::string& error);
+    void readPanelFolder(const std::string& folder, const std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                         std::map<std::string, std::string>& nameTable, bool& repairedUuids, int wasteCount,
+                         LoadProgress& progress, std::string& error);
+    void placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                     std::map<std::string, std::string>& nameTable, std::string& error);
     void loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error);
     void readClipsAndTracks(G3D::BinaryInput& in, int version, std::string& error);
 

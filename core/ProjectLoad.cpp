@@ -227,15 +227,44 @@ bool Project::readProjectFields(G3D::BinaryInput& in, int v, const std::string& 
     return true;
 }
 
+bool Project::readStoredOrder(G3D::BinaryInput& in, std::vector<StoredPanel>& order, const std::string& path,
+                              std::string& error) {
+    const int32_t count = in.readInt32();
+    *out << "panelCount: " << count << std::endl;
+    if (count > maxPanelCount) {
+        error += "Project File panel count is out of range \"" + path + "\".\n";
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        StoredPanel entry;
+        entry.present = in.readBool8();
+        if (entry.present) {
+            entry.name = in.readString();
+            entry.uuid = in.readString();
+        }
+        order.push_back(std::move(entry));
+    }
+    return true;
+}
+
 // Reads the header of every panel file in the folder into the tables the
-// stored order is matched against.
-void Project::readPanelFolder(const std::string& folder, UuidTable& uuidTable,
+// stored order is matched against. Files that claim one panel (a stale copy
+// kept beside it, say): the file named as the project names the panel (as
+// the panel names itself when the project does not know it) wins, then the
+// newest. The others are kept apart under new uuids and reported.
+void Project::readPanelFolder(const std::string& folder, const std::vector<StoredPanel>& order, UuidTable& uuidTable,
                               std::map<std::string, std::string>& nameTable, bool& repairedUuids, int wasteCount,
                               LoadProgress& progress, std::string& error) {
     const std::vector<std::string> files = panelFileNames(folder);
     // One step per panel file and per waste panel, then the order, the clips
     // and the settings.
     progress.start(wasteCount + int(files.size()) + 3);
+    struct Found {
+        std::string base;
+        std::shared_ptr<Panel> panel;
+        std::filesystem::file_time_type written;
+    };
+    std::vector<Found> found;
     for (size_t k = 0; k < files.size(); ++k) {
         const std::string base = files[k].substr(0, files[k].size() - 4);
         auto panel = std::make_shared<Panel>();
@@ -247,36 +276,55 @@ void Project::readPanelFolder(const std::string& folder, UuidTable& uuidTable,
             continue;
         }
         *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
-        if (uuidTable.count(panel->uuid())) {
-            // Stays marked changed, so that the new uuid reaches its file
-            // on the next save and the next load finds the same panels.
+        std::error_code ec;
+        found.push_back({base, panel, std::filesystem::last_write_time(panelPath, ec)});
+        progress.reach(int(k) + 1);
+    }
+
+    std::map<std::string, std::string> storedNames;
+    for (const StoredPanel& entry : order)
+        if (entry.present) storedNames.emplace(entry.uuid, entry.name);
+    const auto namedAsStored = [&storedNames](const Found& f) {
+        const auto stored = storedNames.find(f.panel->uuid());
+        return f.base == (stored != storedNames.end() ? stored->second : f.panel->name());
+    };
+    std::map<std::string, size_t> claimant;
+    for (size_t i = 0; i < found.size(); ++i) {
+        auto [it, first] = claimant.emplace(found[i].panel->uuid(), i);
+        if (first) continue;
+        const Found& held = found[it->second];
+        const Found& other = found[i];
+        const bool heldNamed = namedAsStored(held), otherNamed = namedAsStored(other);
+        if (otherNamed != heldNamed ? otherNamed : other.written > held.written) it->second = i;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        const std::shared_ptr<Panel>& panel = found[i].panel;
+        const size_t winner = claimant.at(panel->uuid());
+        if (winner != i) {
+            error += "Panel file \"" + panel->currentFilePath() + "\" holds the same panel as \"" +
+                     found[winner].panel->currentFilePath() + "\", which is used.\n";
+            // Stays marked changed, so that the new uuid reaches its file on
+            // the next save and the next load finds the same panels.
             panel->generateNewUuid();
             repairedUuids = true;
             *out << "   Generate new uuid: " << panel->uuid() << std::endl;
         }
         uuidTable[panel->uuid()] = {panel, 0};
-        nameTable[base] = panel->uuid();
-        progress.reach(int(k) + 1);
+        nameTable[found[i].base] = panel->uuid();
     }
 }
 
-// The stored panel order, each entry matched to a panel file.
-bool Project::readPanelOrder(G3D::BinaryInput& in, UuidTable& uuidTable, std::map<std::string, std::string>& nameTable,
-                             const std::string& path, std::string& error) {
-    const int32_t count = in.readInt32();
-    *out << "panelCount: " << count << std::endl;
-    if (count > maxPanelCount) {
-        error += "Project File panel count is out of range \"" + path + "\".\n";
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        if (!in.readBool8()) {
+// The panels in the stored order, each matched to a panel file.
+void Project::placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                          std::map<std::string, std::string>& nameTable, std::string& error) {
+    for (StoredPanel& entry : order) {
+        if (!entry.present) {
             m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
                                                         m->defaultCanvasheight, m->defaults));
             continue;
         }
-        std::string name = in.readString();
-        std::string uuid = in.readString();
+        std::string& name = entry.name;
+        std::string& uuid = entry.uuid;
         *out << "  name: " << name << std::endl;
         *out << "  uuid: " << uuid << std::endl;
         const bool placed = m->panelLookupByNameFirst
@@ -294,7 +342,6 @@ bool Project::readPanelOrder(G3D::BinaryInput& in, UuidTable& uuidTable, std::ma
         if (entry.second == 0)
             error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
                      entry.first->currentFilePath() + "\".\n";
-    return true;
 }
 
 void Project::loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error) {
@@ -373,12 +420,16 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
             wasteCount = int(m->panelWasteBin->wastePanels().size());
         }
 
+        // The stored order comes before the folder is scanned: files that
+        // claim one panel are told apart by the name the project knows it by.
+        std::vector<StoredPanel> order;
+        if (!readStoredOrder(in, order, path, error)) return false;
         // Only the headers of the panel files are read.
         LoadProgress steps{progress};
         UuidTable uuidTable;
         std::map<std::string, std::string> nameTable;
-        readPanelFolder(panelFolder, uuidTable, nameTable, repairedUuids, wasteCount, steps, error);
-        if (!readPanelOrder(in, uuidTable, nameTable, path, error)) return false;
+        readPanelFolder(panelFolder, order, uuidTable, nameTable, repairedUuids, wasteCount, steps, error);
+        placePanels(order, uuidTable, nameTable, error);
         steps.step();
         if (wasteCount > 0) loadWastePanelHeaders(panelFolder, steps, error);
         readClipsAndTracks(in, v, error);

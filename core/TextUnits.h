@@ -25,4 +25,15 @@ public:
     static size_t characterAt(const std::string& utf8, int unit);
 
     static void appendUtf8(std::string& out, uint32_t codePoint);
+
+    // Decodes UTF-16 units, surrogate pairs included; a lone surrogate
+    // becomes U+FFFD. Stops at the first zero unit.
+    static std::string utf8FromUtf16(const char16_t* units, size_t count);
+    static std::string utf8FromUtf16(const std::u16string& units) { return utf8FromUtf16(units.data(), units.size()); }
+    // Malformed, overlong and surrogate sequences become U+FFFD, one for
+    // each byte that starts no valid sequence.
+    static std::u16string utf16FromUtf8(const std::string& utf8);
+    // The text itself when it is valid UTF-8; otherwise a copy in which
+    // every byte that starts no valid sequence is U+FFFD.
+    static std::string validUtf8(const std::string& text);
 };

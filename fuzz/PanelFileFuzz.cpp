@@ -25,7 +25,7 @@ std::string scratchPath(const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::ostringstream sink;
     out = &sink;
-    err = &sink;
+    Shellkit::err = &sink;
     sink.str("");
 
     const std::string path = scratchPath(".qmn");

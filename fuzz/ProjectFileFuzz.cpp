@@ -34,7 +34,7 @@ const std::string& scratchFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::ostringstream sink;
     out = &sink;
-    err = &sink;
+    Shellkit::err = &sink;
     sink.str("");
 
     if (size == 0) return 0;

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::ostream* err = &std::cerr;
-
 namespace Shellkit {
+
+std::ostream* err = &std::cerr;
 
 namespace {
 

@@ -18,8 +18,9 @@ SHELLKIT_API bool isRunningInMSIX();
 // Writes the current call stack to `err`.
 SHELLKIT_API void printBacktrace();
 
-} // namespace Shellkit
-
 // The program-wide error stream; standard error until the program entry
-// points it at the log.
+// points it at the log. Namespaced: a global `err` would lose to the C
+// library's err(3) wherever libc is searched before this library.
 SHELLKIT_API extern std::ostream* err;
+
+} // namespace Shellkit

@@ -42,6 +42,12 @@ struct Bytes {
         for (char c : s) u16(uint8_t(c));
         return u16(0);
     }
+    // Unicode string of UTF-16 units, terminated.
+    Bytes& ustr16(const std::u16string& s) {
+        u32(uint32_t(s.size() + 1));
+        for (char16_t c : s) u16(uint16_t(c));
+        return u16(0);
+    }
     // Key string: four-character codes as length 0 and the code.
     Bytes& key(const std::string& s) {
         if (s.size() == 4) return u32(0).tag(s.c_str());
@@ -85,6 +91,11 @@ struct Desc {
     Desc& text(const std::string& k, const std::string& v) {
         ++count;
         items.key(k).tag("TEXT").ustr(v);
+        return *this;
+    }
+    Desc& text16(const std::string& k, const std::u16string& v) {
+        ++count;
+        items.key(k).tag("TEXT").ustr16(v);
         return *this;
     }
     Desc& enm(const std::string& k, const std::string& type, const std::string& v) {

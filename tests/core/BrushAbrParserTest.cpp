@@ -521,4 +521,49 @@ TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
     EXPECT_EQ(error, "File format version to old: 3");
 }
 
+TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {
+    LogCapture log;
+    // Accents, a unit whose low byte is 0, CJK, a surrogate pair, and a lone
+    // surrogate (kept as U+FFFD).
+    const std::vector<std::pair<std::u16string, std::string>> names = {
+        {u"Caf\u00e9", "Caf\xC3\xA9"},
+        {u"\u0100bc", "\xC4\x80"
+                      "bc"},
+        {u"\u65e5\u672c", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {u"\U0001F58C Ink", "\xF0\x9F\x96\x8C Ink"},
+        {std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD"
+                                                         "b"},
+    };
+    File f;
+    for (const auto& [units, utf8] : names) {
+        Desc d;
+        d.text16("Nm  ", units);
+        f.brushes.push_back(d);
+    }
+    const auto bytes = f.bytes();
+    BrushPresets lib(std::make_shared<BrushTextures>());
+    std::string error;
+    ASSERT_TRUE(lib.loadData(bytes.data(), bytes.size(), "Names.abr", error, BrushPresetsLoadMode::Append)) << error;
+    ASSERT_EQ(lib.rootFolder()->children().size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(lib.rootFolder()->children()[i]->label(), names[i].second);
+
+    // cbor2 refuses a text string that is not UTF-8, and the whole file with it.
+    TempFolder folder("quill-abr-names");
+    const std::string path = folder.file("names.qmb");
+    lib.save(path, false);
+    const std::string listing = folder.file("labels.txt");
+    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                            " -c 'import cbor2,sys; d=cbor2.load(open(sys.argv[1],\"rb\")); "
+                            "open(sys.argv[2],\"w\",encoding=\"utf-8\").write(\"\\n\".join(sorted(b[\"label\"] "
+                            "for b in d[\"Brushes\"].values())))' '" +
+                            path + "' '" + listing + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(listing);
+    std::vector<std::string> got, want;
+    for (std::string line; std::getline(in, line);) got.push_back(line);
+    for (const auto& n : names) want.push_back(n.second);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
+
 } // namespace

@@ -260,7 +260,7 @@ TEST(BrushPresets, DamagedLibraryIsReportedKeptAsideAndReplaceChangesNothing) {
     auto keep = std::make_shared<BrushPreset>("Keep");
     lib.append(keep);
     std::string error;
-    EXPECT_FALSE(lib.load(path, error, BrushPresetsLoadMode::Replace));
+    EXPECT_FALSE(lib.load(path, error, BrushPresetsLoadMode::Replace, FileOrigin::Own));
     EXPECT_EQ(error.rfind("BrushPresets File load failed \"", 0), 0u) << error;
     EXPECT_NE(error.find("kept as \"" + path + ".damaged\""), std::string::npos) << error;
     EXPECT_EQ(readBytes(path + ".damaged"), bytes);
@@ -269,8 +269,53 @@ TEST(BrushPresets, DamagedLibraryIsReportedKeptAsideAndReplaceChangesNothing) {
 
     // Appending keeps what could be read, and keeps a second copy aside.
     std::string error2;
-    EXPECT_TRUE(lib.load(path, error2, BrushPresetsLoadMode::Append));
+    EXPECT_TRUE(lib.load(path, error2, BrushPresetsLoadMode::Append, FileOrigin::Own));
     EXPECT_NE(error2.find(".damaged-2"), std::string::npos) << error2;
+}
+
+TEST(BrushPresets, DamagedCopiesAreFewAndOnlyOfTheProgramsOwnFiles) {
+    LogCapture log;
+    TempFolder dir("brushpresets-damaged-copies");
+    const std::string path = dir.file("brushPresets.qmb");
+    {
+        BrushPresets source(nullptr);
+        fill(source);
+        source.save(path, false);
+    }
+    auto bytes = readBytes(path);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(path, bytes);
+    const auto folderSize = [&] {
+        return std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()), {});
+    };
+
+    // Imported by the person: reported, nothing written beside it.
+    BrushPresets imported(nullptr);
+    std::string error;
+    EXPECT_TRUE(imported.load(path, error, BrushPresetsLoadMode::Append));
+    EXPECT_EQ(error.find("kept as"), std::string::npos) << error;
+    EXPECT_EQ(folderSize(), 1);
+
+    // Read at every start-up: at most three copies, the oldest replaced.
+    std::vector<std::string> kept;
+    for (int run = 0; run < 5; ++run) {
+        bytes.back() = (unsigned char)run; // tells the copies apart
+        writeBytes(path, bytes);
+        BrushPresets lib(nullptr);
+        std::string e;
+        lib.load(path, e, BrushPresetsLoadMode::Replace, FileOrigin::Own);
+        const size_t at = e.find("kept as \"");
+        ASSERT_NE(at, std::string::npos) << e;
+        kept.push_back(e.substr(at + 9, e.find('"', at + 9) - at - 9));
+    }
+    EXPECT_EQ(folderSize(), 1 + FileReplacement::maxDamagedCopies);
+    EXPECT_EQ(kept[0], path + ".damaged");
+    EXPECT_EQ(kept[1], path + ".damaged-2");
+    EXPECT_EQ(kept[2], path + ".damaged-3");
+    EXPECT_EQ(kept[3], kept[0]);
+    EXPECT_EQ(kept[4], kept[1]);
+    EXPECT_EQ(readBytes(kept[4]).back(), 4);
+    EXPECT_EQ(readBytes(kept[2]).back(), 2);
 }
 
 TEST(BrushPresets, SavingIntoAMissingFolderLeavesTheNeedsSaveMark) {

@@ -47,14 +47,14 @@ std::string hexOf(const Bytes& b) {
 struct CapturedLog {
     std::ostringstream text, trace;
     std::ostream* oldOut = out;
-    std::ostream* oldErr = err;
+    std::ostream* oldErr = Shellkit::err;
     CapturedLog() {
         out = &text;
-        err = &trace;
+        Shellkit::err = &trace;
     }
     ~CapturedLog() {
         out = oldOut;
-        err = oldErr;
+        Shellkit::err = oldErr;
     }
 };
 
@@ -127,6 +127,24 @@ TEST(CBOROutput, ItemBytesInEitherStreamByteOrder) {
         {"string max length and NUL", [](CBOROutput& o) { o.writeString(std::string("a\0bc", 4), 3); }, "61 61"},
         {"string negative max", [](CBOROutput& o) { o.writeString(std::string("ab"), -1); }, "60"},
         {"char string", [](CBOROutput& o) { o.writeString("\xc3\xbc"); }, "62 C3 BC"},
+        // Text strings are UTF-8 whatever the source held.
+        {"Latin-1 byte", [](CBOROutput& o) { o.writeString(std::string("\xe9t\xe9")); }, "67 EF BF BD 74 EF BF BD"},
+        {"lone continuation", [](CBOROutput& o) { o.writeString("a\x80"); }, "64 61 EF BF BD"},
+        {"overlong slash", [](CBOROutput& o) { o.writeString(std::string("\xc0\xaf")); }, "66 EF BF BD EF BF BD"},
+        {"surrogate half", [](CBOROutput& o) { o.writeString(std::string("\xed\xa0\x80")); },
+         "69 EF BF BD EF BF BD EF BF BD"},
+        {"cut sequence at the end", [](CBOROutput& o) { o.writeString(std::string("a\xe6\x97")); },
+         "67 61 EF BF BD EF BF BD"},
+        {"max length inside a character", [](CBOROutput& o) { o.writeString(std::string("a\xe6\x97\xa5"), 3); },
+         "61 61"},
+        {"max length after a character",
+         [](CBOROutput& o) {
+             o.writeString(std::string("\xe6\x97\xa5"
+                                       "b"),
+                           3);
+         },
+         "63 E6 97 A5"},
+        {"emoji kept", [](CBOROutput& o) { o.writeString("\xf0\x9f\x98\x80"); }, "64 F0 9F 98 80"},
         {"string32 is plain", [](CBOROutput& o) { o.writeString32("a"); }, "61 61"},
         {"string32 std", [](CBOROutput& o) { o.writeString32(std::string("a")); }, "61 61"},
         {"stringEven is plain", [](CBOROutput& o) { o.writeStringEven("a"); }, "61 61"},

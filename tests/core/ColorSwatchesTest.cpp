@@ -32,6 +32,15 @@ void name(Bytes& b, const std::string& n) {
     put16(b, 0);
 }
 
+// A name as UTF-16 units, with or without its terminating zero unit.
+void name16(Bytes& b, const std::u16string& n, bool terminated) {
+    const unsigned units = unsigned(n.size() + (terminated ? 1 : 0));
+    put16(b, units >> 16);
+    put16(b, units & 0xFFFF);
+    for (char16_t u : n) put16(b, u);
+    if (terminated) put16(b, 0);
+}
+
 ColorSwatches decoded(const Bytes& bytes, bool* ok = nullptr, std::string* error = nullptr) {
     ColorSwatches s;
     std::string e;
@@ -119,6 +128,26 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
     Bytes junkVersion = {0, 9};
     junkVersion.insert(junkVersion.end(), v1only.begin(), v1only.end());
 
+    // Photoshop ends today's files with a swatch-group block after the
+    // version 2 section; its bytes hold words that look like a version.
+    Bytes groups = {0, 1, 0, 1};
+    entry(groups, 0, 65535, 0, 0, 0);
+    groups.insert(groups.end(), {0, 2, 0, 1});
+    entry(groups, 0, 65535, 0, 0, 0);
+    name(groups, "Red");
+    groups.insert(groups.end(), {'8', 'B', 'I', 'M', 'p', 'h', 'r', 'y', 0, 0, 0, 1, 0xFF, 0xFF, 0, 2, 0, 9});
+
+    Bytes unterminated = {0, 2, 0, 1};
+    entry(unterminated, 0, 0, 0, 0, 0);
+    name16(unterminated, u"Void", false);
+
+    // Accents, a unit whose low byte is 0, CJK and a surrogate pair.
+    Bytes wide = {0, 2, 0, 4};
+    for (const char16_t* n : {u"Caf\u00e9", u"\u0100b", u"\u65e5\u672c", u"\U0001F600 x"}) {
+        entry(wide, 0, 0, 0, 65535, 0);
+        name16(wide, n, true);
+    }
+
     const Case cases[] = {
         {"version 1 only",
          v1only,
@@ -136,6 +165,15 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
          junkVersion,
          {"Red: 0.50, Green: 0.25, Blue: 0.00"},
          {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
+        {"blocks after the sections are not read", groups, {"Red"}, {G3D::Color3(1, 0, 0)}},
+        {"a name without its terminator keeps its last character", unterminated, {"Void"}, {G3D::Color3(0, 0, 0)}},
+        {"names are UTF-16",
+         wide,
+         {"Caf\xC3\xA9",
+          "\xC4\x80"
+          "b",
+          "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80 x"},
+         {G3D::Color3(0, 0, 1), G3D::Color3(0, 0, 1), G3D::Color3(0, 0, 1), G3D::Color3(0, 0, 1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,22 +196,51 @@ TEST(ColorSwatches, DamagedFilesLeaveTheListAndAreKeptAside) {
     Bytes hugeName = {0, 2, 0, 1};
     entry(hugeName, 0, 1, 2, 3, 0);
     hugeName.insert(hugeName.end(), {0x7F, 0xFF, 0xFF, 0xFF, 0, 65});
-    Bytes oddByte = {0, 1, 0, 0, 7};
 
-    for (const Bytes& bytes : {truncated, hugeCount, hugeName, oddByte}) {
+    for (const Bytes& bytes : {truncated, hugeCount, hugeName}) {
         TempFolder dir("swatches-damaged");
         const std::string path = dir.file("colourSwatches.aco");
         writeBytes(path, bytes);
         ColorSwatches s;
         s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
         std::string error;
-        EXPECT_FALSE(s.load(path, error, false));
+        EXPECT_FALSE(s.load(path, error, false, FileOrigin::Own));
         EXPECT_EQ(error.rfind("ColorSwatch File load failed \"", 0), 0u) << error;
         EXPECT_NE(error.find("kept as \"" + path + ".damaged\""), std::string::npos) << error;
         EXPECT_EQ(readBytes(path + ".damaged"), bytes);
         ASSERT_EQ(s.colors().size(), 1u);
         EXPECT_EQ(s.colors()[0]->label(), "Mine");
+
+        // The same file imported by the person: reported, nothing written beside it.
+        std::filesystem::remove(path + ".damaged");
+        std::string imported;
+        EXPECT_FALSE(s.load(path, imported, true));
+        EXPECT_EQ(imported.rfind("ColorSwatch File load failed \"", 0), 0u) << imported;
+        EXPECT_EQ(imported.find("kept as"), std::string::npos) << imported;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()), {}), 1);
     }
+}
+
+TEST(ColorSwatches, NamesBeyondLatin1SurviveSaveAndLoad) {
+    TempFolder dir("swatches-utf16");
+    const std::string path = dir.file("colourSwatches.aco");
+    const std::string label = "Caf\xC3\xA9 \xC4\x80 \xE6\x97\xA5 \xF0\x9F\x98\x80";
+    ColorSwatches s;
+    s.append(std::make_shared<ColorSwatch>(label, G3D::Color3(0, 0, 1)));
+    const Bytes b = encoded(s);
+    // Section 2's name: 11 units and the terminator, each character one unit
+    // (two for the emoji).
+    const Bytes units = {0,    0,    0, 12,  0,    'C',  0, 'a', 0,    'f',  0,    0xE9, 0, ' ',
+                         0x01, 0x00, 0, ' ', 0x65, 0xE5, 0, ' ', 0xD8, 0x3D, 0xDE, 0x00, 0, 0};
+    ASSERT_GE(b.size(), units.size());
+    EXPECT_EQ(Bytes(b.end() - long(units.size()), b.end()), units);
+
+    s.save(path);
+    ColorSwatches back;
+    std::string error;
+    ASSERT_TRUE(back.load(path, error, false)) << error;
+    ASSERT_EQ(back.colors().size(), 1u);
+    EXPECT_EQ(back.colors()[0]->label(), label);
 }
 
 TEST(ColorSwatches, FilesWithoutSwatchesAndMissingFiles) {

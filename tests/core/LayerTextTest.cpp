@@ -444,6 +444,39 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
     EXPECT_EQ(back, t);
 }
 
+TEST(LayerText, ARecordWithoutRunsGetsOneOverItsText) {
+    struct Case {
+        const char* what;
+        const char* engine;
+        std::vector<int> characterRuns, paragraphRuns;
+    } cases[] = {
+        {"no run lists", R"({"text":"Hi \u00e9\ud83d\ude00"})", {6}, {6}},
+        {"empty run lists",
+         R"({"text":"Hi","styleRunArray":[],"styleRunLengthArray":[],)"
+         R"("paragraphRunStyleSheet":[],"paragraphRunLengthArray":[]})",
+         {2},
+         {2}},
+        {"only paragraph runs", R"({"text":"abc","paragraphRunLengthArray":[3]})", {3}, {3}},
+        {"an empty text", R"({"text":""})", {0}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerText t;
+        t.streamIn(std::string(R"({"engine":)") + c.engine + "}");
+        EXPECT_EQ(lengths(t.characterStyleRunLengths()), c.characterRuns);
+        EXPECT_EQ(lengths(t.paragraphStyleRunLengths()), c.paragraphRuns);
+        EXPECT_EQ(t.characterStyleSheets().size(), t.characterStyleRunLengths().size());
+        EXPECT_EQ(t.paragraphStyleSheets().size(), t.paragraphStyleRunLengths().size());
+        EXPECT_EQ(t.paragraphAdjustments().size(), t.paragraphStyleRunLengths().size());
+        // Typed text belongs to the run, and a style can be given to it.
+        const int end = c.characterRuns[0];
+        t.insertText("xy", int(t.text().size()), 2, end);
+        EXPECT_EQ(lengths(t.characterStyleRunLengths()), std::vector<int>{end + 2});
+        EXPECT_EQ(lengths(t.paragraphStyleRunLengths()), std::vector<int>{c.paragraphRuns[0] + 2});
+        EXPECT_GE(t.characterStyleGetOrCreateAtSelection(end, end + 2), 0);
+    }
+}
+
 TEST(LayerText, HostileJsonIsHarmless) {
     // More runs than sheets, negative lengths, deep nesting: no crash, and
     // editing still works.

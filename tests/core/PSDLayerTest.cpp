@@ -152,8 +152,9 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
         cases.push_back({"channels", tail(o, "8BIM", ""), "Layers with more than 10 channels unsupported"});
     }
     {
-        auto o = base(0, 10, 10, 0, 4);
-        cases.push_back({"inverted", tail(o, "8BIM", ""), "Layer rectangle 0 10 10 0 is out of range."});
+        // (An inverted rectangle is an empty layer, not damage.)
+        auto o = base(0, 0, 10, 40000, 4);
+        cases.push_back({"too wide", tail(o, "8BIM", ""), "Layer rectangle 0 0 10 40000 is out of range."});
     }
     {
         auto o = base(0, 0, 40000, 10, 4);

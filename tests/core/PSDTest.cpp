@@ -311,6 +311,84 @@ TEST_F(PSDTest, ReadsAnotherWritersFile) {
     EXPECT_EQ(layers[5].first, 1);
 }
 
+// Photoshop marks groups nested deeper than six with "lsdk" blocks.
+TEST_F(PSDTest, TenNestedGroupsReadAsPsdToolsSeesThem) {
+    int status = -1;
+    script("make " + path("deep.psd") + " deep", &status);
+    ASSERT_EQ(status, 0);
+    const auto rows = parseDump(script("dump " + path("deep.psd")));
+    std::string error;
+    auto canvas = load(path("deep.psd"), error);
+    ASSERT_TRUE(canvas) << error;
+    EXPECT_EQ(error, "");
+    const auto layers = tree(*canvas);
+    ASSERT_EQ(rows.size(), layers.size() + 1);
+    int deepest = 0;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Row& row = rows[i + 1];
+        const Layer& layer = *layers[i].second;
+        SCOPED_TRACE(row.at("name"));
+        EXPECT_EQ(row.at("name"), quoted(layer.label()));
+        EXPECT_EQ(row.at("depth"), std::to_string(layers[i].first));
+        EXPECT_EQ(row.at("kind") == "\"group\"", layer.type() == LayerType::Group);
+        EXPECT_EQ(row.at("visible"), layer.visible() ? "true" : "false");
+        deepest = std::max(deepest, layers[i].first);
+        if (layer.type() == LayerType::Group) {
+            EXPECT_EQ(row.at("expanded"), layer.groupExpand() ? "true" : "false");
+            continue;
+        }
+        int x0, y0, x1, y1;
+        ASSERT_EQ(std::sscanf(row.at("bbox").c_str(), "[%d, %d, %d, %d]", &x0, &y0, &x1, &y1), 4);
+        EXPECT_EQ(row.at("pixels"), quoted(hexPixels(layer, x0, y0, x1 - x0, y1 - y0)));
+    }
+    EXPECT_EQ(deepest, 10);
+    EXPECT_EQ(layers.back().second->label(), "Below");
+    EXPECT_EQ(layers.back().first, 0);
+}
+
+TEST_F(PSDTest, OddLayerInformationWithoutItsPadByte) {
+    int status = -1;
+    script("make " + path("odd.psd") + " oddinfo", &status);
+    ASSERT_EQ(status, 0);
+    std::string error;
+    auto canvas = load(path("odd.psd"), error);
+    ASSERT_TRUE(canvas) << error;
+    EXPECT_EQ(error, "");
+    const auto layers = tree(*canvas);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].second->label(), "Dot");
+    EXPECT_EQ(hexPixels(*layers[0].second, 1, 1, 1, 1), "0a141eff");
+}
+
+// An empty fill rectangle reads as an empty layer; blend modes we lack and
+// fill layers we leave out are named in the load's notices, not its errors.
+TEST_F(PSDTest, FillsEmptyRectanglesAndOtherBlendModesAreReported) {
+    int status = -1;
+    script("make " + path("fills.psd") + " fills", &status);
+    ASSERT_EQ(status, 0);
+    std::string error;
+    PSD psd;
+    std::unique_ptr<Canvas> canvas(psd.load(path("fills.psd"), error));
+    ASSERT_TRUE(canvas) << error;
+    EXPECT_EQ(error, "");
+    const auto layers = tree(*canvas);
+    std::vector<std::string> labels;
+    for (const auto& [depth, layer] : layers) labels.push_back(std::to_string(depth) + " " + layer->label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"0 Tint", "0 Inside", "1 Glow", "0 Empty", "0 Paper"}));
+    for (const auto& [depth, layer] : layers) EXPECT_EQ(int(layer->blendType()), 0) << layer->label();
+    EXPECT_TRUE(layers[3].second->tiles().empty());
+    EXPECT_EQ(psd.notices(), "Layer 'Tint' uses the blend mode Hue, which is drawn as Normal.\n"
+                             "Layer 'Glow' uses the blend mode Dissolve, which is drawn as Normal.\n"
+                             "Layer 'Shape' is a shape layer and was left out.\n"
+                             "Layer 'Fill' is a solid colour fill layer and was left out.\n");
+
+    // A file that loses nothing has no notices, also after one that did.
+    script("make " + path("odd.psd") + " oddinfo", &status);
+    std::unique_ptr<Canvas> plain(psd.load(path("odd.psd"), error));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(psd.notices(), "");
+}
+
 // Channels that cannot be decoded refuse the file and say which layer.
 TEST_F(PSDTest, UnreadableChannelsAreRefusedWithTheLayerNamed) {
     const std::pair<const char*, const char*> cases[] = {

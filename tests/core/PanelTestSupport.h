@@ -44,13 +44,13 @@ private:
 // Keeps the core library's log out of the test output, and readable.
 class QuietLog {
 public:
-    QuietLog() : m_saved(out), m_savedErr(err) {
+    QuietLog() : m_saved(out), m_savedErr(Shellkit::err) {
         out = &m_stream;
-        err = &m_errStream;
+        Shellkit::err = &m_errStream;
     }
     ~QuietLog() {
         out = m_saved;
-        err = m_savedErr;
+        Shellkit::err = m_savedErr;
     }
     std::string text() const { return m_stream.text(); }
 

@@ -325,7 +325,9 @@ TEST(ProjectLoad, UuidClashRepairIsSavedSoTheNextLoadAgrees) {
 
     std::string error;
     std::unique_ptr<Project> first = disk.load(error);
-    EXPECT_EQ(error, "");
+    // B.qmn is named as the project names the panel: it keeps the uuid.
+    EXPECT_EQ(error, "Panel file \"" + disk.panelPath("C") + "\" holds the same panel as \"" + disk.panelPath("B") +
+                         "\", which is used.\n");
     ASSERT_EQ(names(*first), (std::vector<std::string>{"A", "B", "C"}));
     const std::string repaired = first->panel(2)->uuid();
     EXPECT_NE(repaired, disk.panels[1]->uuid());
@@ -351,6 +353,71 @@ TEST(ProjectLoad, UuidClashRepairIsSavedSoTheNextLoadAgrees) {
     PanelTagColor color;
     EXPECT_TRUE(second->settings()->panelTagColor(second->panel(2)->uuid(), color));
     EXPECT_FALSE(second->changedSinceSave());
+}
+
+TEST(ProjectLoad, AStaleCopyBesideAPanelFileNeverWins) {
+    QuietLog quiet;
+    // Each case: the files beside "P1.qmn" that hold the same panel, how
+    // old they are, and which file the project must show.
+    struct Copy {
+        std::string name;
+        int ageSeconds;
+    };
+    struct Case {
+        const char* what;
+        bool keepP1; // false: P1.qmn itself is gone
+        int p1Age;
+        std::vector<Copy> copies;
+        std::string shown;
+    } cases[] = {
+        {"an older copy that sorts first", true, 0, {{"P1 backup", 60}}, "P1"},
+        {"a newer copy loses to the file named as the panel", true, 60, {{"P1 backup", 0}}, "P1"},
+        {"without the named file the newest copy wins", false, 0, {{"P1 a", 120}, {"P1 b", 10}, {"P1 c", 60}}, "P1 b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool nameFirst : {false, true}) {
+            ScratchFolder scratch("projload-stale");
+            ProjectOnDisk disk(scratch, {"P1", "P2"});
+            disk.save();
+            if (nameFirst) editBody(disk.path, [](std::vector<uint8_t>& body) { body[2] = 1; });
+            // The copies hold what the panel held when they were made.
+            for (const Copy& copy : c.copies) {
+                Panel old(*disk.panels[0], true);
+                old.setActionText("content of " + copy.name);
+                std::string e;
+                ASSERT_TRUE(old.saveAs(e, "P1", disk.panelPath(copy.name), false, false)) << e;
+            }
+            if (!c.keepP1) fs::remove(disk.panelPath("P1"));
+            const auto now = fs::file_time_type::clock::now();
+            if (c.keepP1) fs::last_write_time(disk.panelPath("P1"), now - std::chrono::seconds(c.p1Age));
+            for (const Copy& copy : c.copies)
+                fs::last_write_time(disk.panelPath(copy.name), now - std::chrono::seconds(copy.ageSeconds));
+
+            std::string error;
+            std::unique_ptr<Project> back = disk.load(error);
+            ASSERT_EQ(back->panels().size(), 2u);
+            const std::string shown = fs::path(back->panel(0)->currentFilePath()).stem().string();
+            EXPECT_EQ(shown, c.shown) << error;
+            EXPECT_EQ(back->panel(0)->uuid(), disk.panels[0]->uuid());
+            EXPECT_EQ(back->panel(0)->actionText(), c.shown == "P1" ? "" : "content of " + c.shown);
+            // Every other claimant is reported, with a new uuid of its own.
+            for (const Copy& copy : c.copies) {
+                if (copy.name == c.shown) continue;
+                EXPECT_NE(error.find("Panel file \"" + disk.panelPath(copy.name) + "\" holds the same panel as \"" +
+                                     disk.panelPath(c.shown) + "\", which is used.\n"),
+                          std::string::npos)
+                    << error;
+                EXPECT_NE(error.find("Panel file unused in Project Panel Directory \"P1\"  \"" +
+                                     disk.panelPath(copy.name) + "\".\n"),
+                          std::string::npos)
+                    << error;
+            }
+            EXPECT_EQ(error.find("unused in Project Panel Directory \"P1\"  \"" + disk.panelPath(c.shown)),
+                      std::string::npos)
+                << error;
+        }
+    }
 }
 
 TEST(ProjectLoad, WasteBinOfAProjectWithItsOwnPanelFolder) {

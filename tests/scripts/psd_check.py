@@ -37,7 +37,8 @@ def dump(path):
                 info["font"] = str(fonts[int(style["Font"])]["Name"]).strip("'")
                 info["size"] = float(style["FontSize"])
             if layer.is_group():
-                divider = layer._record.tagged_blocks.get(b"lsct")
+                blocks = layer._record.tagged_blocks
+                divider = blocks.get(b"lsct") or blocks.get(b"lsdk")
                 info["expanded"] = divider is not None and int(divider.data.kind) == 1
                 print(json.dumps(info))
                 walk(layer, depth + 1)
@@ -115,10 +116,12 @@ def channel(plane, w, h, compression):
 
 class L:
     def __init__(self, name, rect=(0, 0, 0, 0), color=(0, 0, 0, 0), pattern=False, opacity=255, blend=b"norm",
-                 hidden=False, divider=None, compression=1, odd_block=False, damage=False):
+                 hidden=False, divider=None, compression=1, odd_block=False, damage=False, divider_key=b"lsct",
+                 alpha=True, blocks=b""):
         self.name, self.rect, self.color, self.pattern = name, rect, color, pattern
         self.opacity, self.blend, self.hidden, self.divider = opacity, blend, hidden, divider
         self.compression, self.odd_block, self.damage = compression, odd_block, damage
+        self.divider_key, self.alpha, self.blocks = divider_key, alpha, blocks
 
     def planes(self):
         top, left, bottom, right = self.rect
@@ -138,8 +141,9 @@ class L:
     def record(self):
         w, h, planes = self.planes()
         chans = []
-        for cid, plane in ((-1, planes[3]), (0, planes[0]), (1, planes[1]), (2, planes[2])):
-            data = channel(plane, w, h, self.compression) if w and h else struct.pack(">H", 0)
+        ids = ((-1, planes[3]), (0, planes[0]), (1, planes[1]), (2, planes[2]))
+        for cid, plane in ids if self.alpha else ids[1:]:
+            data = channel(plane, w, h, self.compression) if w > 0 and h > 0 else struct.pack(">H", 0)
             if self.damage and cid == 0:
                 # Keep the compression word, spoil what follows.
                 data = data[:2] + bytes((b ^ 0x5A) for b in data[2:])
@@ -154,13 +158,14 @@ class L:
         if self.odd_block:
             extra += block(b"zzzz", b"abc", pad_odd=self.odd_block == "padded")
         if self.divider is not None:
-            extra += block(b"lsct", struct.pack(">I", self.divider))
+            extra += block(self.divider_key, struct.pack(">I", self.divider))
+        extra += self.blocks
         extra += luni(self.name)
         rec += struct.pack(">I", len(extra)) + extra
         return rec, b"".join(d for _, d in chans)
 
 
-def psd(width, height, layers, composite=None):
+def psd(width, height, layers, composite=None, pad_info=True):
     head = b"8BPS" + struct.pack(">H6xHIIHH", 1, 4 if composite is None else 3, height, width, 8, 3)
     head += struct.pack(">I", 0)
     res = b"8BIM" + struct.pack(">HH", 1005, 0) + struct.pack(">I", 16)
@@ -169,8 +174,10 @@ def psd(width, height, layers, composite=None):
     if layers:
         recs = [l.record() for l in layers]
         info = struct.pack(">h", -len(layers)) + b"".join(r for r, _ in recs) + b"".join(d for _, d in recs)
-        if len(info) % 2:
+        if len(info) % 2 and pad_info:
             info += b"\0"
+        # Without the pad byte the test wants an odd length, as some writers leave it.
+        assert pad_info or len(info) % 2
         section = struct.pack(">I", len(info)) + info + struct.pack(">I", 0)
     else:
         section = b""
@@ -185,6 +192,40 @@ def psd(width, height, layers, composite=None):
                 rows.append(packbits(bytes((composite[c] + x * c + y) & 0xFF for x in range(width))))
         head += b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
     return head
+
+
+def deep(levels):
+    """Groups G1 > G2 > ... nested `levels` deep, each with a pixel layer
+    below its inner group, a leaf in the last, and root layers above and
+    below. Dividers deeper than six groups are "lsdk", as Photoshop writes
+    them; every third group is stored closed."""
+    def key(k):
+        return b"lsdk" if k > 6 else b"lsct"
+
+    layers = [L("Below", (0, 0, 2, 2), (9, 9, 9, 255))]
+    for k in range(1, levels + 1):
+        layers.append(L("</Layer group>", divider=3, divider_key=key(k)))
+        if k < levels:
+            layers.append(L("Pixel %d" % k, (k, 0, k + 1, 3), (k * 20, 0, 0, 255)))
+    layers.append(L("Leaf", (0, 0, 1, 1), (1, 2, 3, 255)))
+    for k in range(levels, 0, -1):
+        layers.append(L("G%d" % k, divider=2 if k % 3 == 0 else 1, divider_key=key(k)))
+    layers.append(L("Top", (0, 0, 3, 3), (0, 0, 200, 255)))
+    return psd(8, 8, layers)
+
+
+def descriptor(items):
+    """A version-16 action descriptor of class "null" with doub items."""
+    d = struct.pack(">II", 16, 0) + struct.pack(">I", 0) + b"null" + struct.pack(">I", 1)
+    d += struct.pack(">I", 0) + b"Clr " + b"Objc" + struct.pack(">I", 0) + struct.pack(">I", 0) + b"RGBC"
+    d += struct.pack(">I", len(items))
+    for k, v in items:
+        d += struct.pack(">I", 0) + k + b"doub" + struct.pack(">d", v)
+    return d
+
+
+SOLID = block(b"SoCo", descriptor([(b"Rd  ", 10.0), (b"Grn ", 20.0), (b"Bl  ", 30.0)]))
+VECTOR_MASK = block(b"vmsk", struct.pack(">II", 3, 0))
 
 
 # Layers are listed bottom first, as in the file.
@@ -206,6 +247,22 @@ KINDS = {
     "badzip": lambda: psd(6, 4, [L("Broken", (0, 0, 4, 6), (9, 9, 9, 255), compression=2, damage=True)]),
     "badcompression": lambda: psd(6, 4, [L("Odd", (0, 0, 4, 6), (9, 9, 9, 255), compression=7)]),
     "flat": lambda: psd(5, 4, [], composite=(40, 80, 120)),
+    "deep": lambda: deep(10),
+    # Layer information of odd length without its pad byte: a three-channel
+    # layer of one raw pixel.
+    "oddinfo": lambda: psd(4, 4, [L("Dot", (1, 1, 2, 2), (10, 20, 30, 255), compression=0, alpha=False)],
+                           pad_info=False),
+    # What a picture can hold that we draw differently or leave out.
+    "fills": lambda: psd(6, 6, [
+        L("Paper", (0, 0, 6, 6), (250, 250, 250, 255)),
+        L("Fill", (0, 0, -1, 0), blocks=SOLID),
+        L("Shape", (1, 1, 3, 3), (10, 20, 30, 255), blocks=SOLID + VECTOR_MASK),
+        L("Empty", (0, 0, -1, 0)),
+        L("</Layer group>", divider=3),
+        L("Glow", (0, 0, 2, 2), (255, 0, 0, 255), blend=b"diss"),
+        L("Inside", divider=1),
+        L("Tint", (2, 2, 4, 4), (0, 255, 0, 255), blend=b"hue "),
+    ]),
 }
 
 

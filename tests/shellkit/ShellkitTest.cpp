@@ -13,9 +13,9 @@ TEST(Shellkit, ExecutablePathIsTheTestsFolder) {
 
 TEST(Shellkit, BacktraceGoesToErr) {
     std::ostringstream captured;
-    std::ostream* saved = err;
-    err = &captured;
+    std::ostream* saved = Shellkit::err;
+    Shellkit::err = &captured;
     Shellkit::printBacktrace();
-    err = saved;
+    Shellkit::err = saved;
     EXPECT_FALSE(captured.str().empty());
 }
