@@ -55,9 +55,9 @@ long long leadingNumber(const char* s) {
 
 } // namespace
 
-Canvas::Canvas() : d(new CanvasData) { d->uuid = Guid::create(true); }
+Canvas::Canvas() : d(std::make_unique<CanvasData>()) { d->uuid = Guid::create(true); }
 
-Canvas::Canvas(int width, int height) : d(new CanvasData) {
+Canvas::Canvas(int width, int height) : d(std::make_unique<CanvasData>()) {
     d->uuid = Guid::create(true);
     d->width = width;
     d->height = height;
@@ -74,7 +74,7 @@ Canvas::Canvas(int width, int height) : d(new CanvasData) {
     updateLayersOrderFromHierarchy();
 }
 
-Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(new CanvasData) {
+Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(std::make_unique<CanvasData>()) {
     const CanvasData& o = *other.d;
     d->selectionMode = o.selectionMode;
     if (o.quickMaskLayer) d->quickMaskLayer = std::make_shared<Layer>(*o.quickMaskLayer, keepLayerUuids, false);
@@ -116,7 +116,6 @@ Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(new 
 Canvas::~Canvas() {
     d->rootLayerGroup.reset();
     d->layers.clear();
-    delete d;
 }
 
 std::shared_ptr<Layer> Canvas::newStageLayer() const {

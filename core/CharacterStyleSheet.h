@@ -4,6 +4,7 @@
 #include "TextEngineJson.h"
 #include <cstdint>
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -68,7 +69,7 @@ public:
     void setBaselineShift(float shift);
 
 private:
-    CharacterStyleSheetData* d;
+    std::unique_ptr<CharacterStyleSheetData> d;
 };
 
 } // namespace LayerTextTypes

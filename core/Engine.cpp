@@ -177,11 +177,11 @@ void forEachStyleRunScalar(F&& f) {
 
 } // namespace
 
-Engine::Engine() : d(new EngineData) {}
+Engine::Engine() : d(std::make_unique<EngineData>()) {}
 
-Engine::Engine(const Engine& other) : d(new EngineData(*other.d)) {}
+Engine::Engine(const Engine& other) : d(std::make_unique<EngineData>(*other.d)) {}
 
-Engine::Engine(const PTValue& value) : d(new EngineData) {
+Engine::Engine(const PTValue& value) : d(std::make_unique<EngineData>()) {
     if (const PTValue* v = child(value, "AntiAlias")) {
         d->antiAlias = v->toInt();
     }
@@ -256,13 +256,11 @@ Engine::Engine(const PTValue& value) : d(new EngineData) {
     }
 }
 
-Engine::~Engine() { delete d; }
+Engine::~Engine() = default;
 
 Engine& Engine::operator=(const Engine& other) {
     if (this != &other) {
-        EngineData* copy = new EngineData(*other.d);
-        delete d;
-        d = copy;
+        d = std::make_unique<EngineData>(*other.d);
     }
     return *this;
 }

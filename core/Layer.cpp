@@ -25,14 +25,14 @@ const char* const kBlendNames[] = {"Normal",      "Darken",     "Multiply", "Col
 // "root" has a parent of its own, so it still counts.
 bool Layer::isTreeRoot(const Layer& layer) { return layer.label() == "root" && layer.parent().expired(); }
 
-Layer::Layer(const std::string& label, LayerType type) : d(new LayerData) {
+Layer::Layer(const std::string& label, LayerType type) : d(std::make_unique<LayerData>()) {
     d->uuid = Guid::create(true);
     d->label = label;
     d->type = type;
     if (type == LayerType::Text) d->text = std::make_shared<LayerText>();
 }
 
-Layer::Layer(const SimpleImage& image, const std::string& label) : d(new LayerData) {
+Layer::Layer(const SimpleImage& image, const std::string& label) : d(std::make_unique<LayerData>()) {
     d->uuid = Guid::create(true);
     d->label = label;
     const int w = image.width, h = image.height;
@@ -53,7 +53,7 @@ Layer::Layer(const SimpleImage& image, const std::string& label) : d(new LayerDa
     }
 }
 
-Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(new LayerData) {
+Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(std::make_unique<LayerData>()) {
     const LayerData& o = *other.d;
     d->uuid = keepUuid ? o.uuid : Guid::create(true);
     d->type = o.type;
@@ -79,10 +79,7 @@ Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(new Layer
     d->thumbnailPixelRatio = o.thumbnailPixelRatio;
 }
 
-Layer::~Layer() {
-    d->tiles.clear();
-    delete d;
-}
+Layer::~Layer() { d->tiles.clear(); }
 
 const std::string& Layer::uuid() const { return d->uuid; }
 void Layer::setUuid(const std::string& uuid) { d->uuid = uuid; }

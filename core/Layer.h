@@ -214,5 +214,5 @@ private:
     bool transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m, const Layer* mask,
                            TransformFilterType filter, bool affine, bool updateBounds) const;
 
-    LayerData* d;
+    std::unique_ptr<LayerData> d;
 };

@@ -256,11 +256,11 @@ Runs<CharacterStyleSheet> characterRuns(Engine& e) { return {e.styleRunLengths()
 
 } // namespace
 
-LayerText::LayerText() : d(new LayerTextData) {}
+LayerText::LayerText() : d(std::make_unique<LayerTextData>()) {}
 
-LayerText::LayerText(const LayerText& other) : d(new LayerTextData) { *this = other; }
+LayerText::LayerText(const LayerText& other) : d(std::make_unique<LayerTextData>()) { *this = other; }
 
-LayerText::~LayerText() { delete d; }
+LayerText::~LayerText() = default;
 
 LayerText& LayerText::operator=(const LayerText& other) {
     if (this != &other) {

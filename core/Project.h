@@ -220,5 +220,5 @@ private:
     void loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error);
     void readClipsAndTracks(G3D::BinaryInput& in, int version, std::string& error);
 
-    ProjectData* m;
+    std::unique_ptr<ProjectData> d;
 };

@@ -68,16 +68,16 @@ void readExpandedMap(G3D::BinaryInput& in, std::map<std::string, bool>& map) {
 
 bool Project::loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error) {
     if (fileVersion >= 5) {
-        m->previewUnits = ProjectPreviewUnit(in.readInt32());
-        m->previewSize = in.readFloat32();
+        d->previewUnits = ProjectPreviewUnit(in.readInt32());
+        d->previewSize = in.readFloat32();
     }
-    m->namingScheme = in.readString();
-    m->numSchemeStart = in.readInt32();
-    m->numSchemeIncreament = in.readInt32();
-    if (fileVersion >= 18) m->numSchemeInbetweenIncreament = in.readBool8();
-    m->numSchemePadding = in.readInt32();
-    if (!m->settings) m->settings = std::make_shared<ProjectSettings>(this);
-    return m->settings->load(in, fileVersion, error);
+    d->namingScheme = in.readString();
+    d->numSchemeStart = in.readInt32();
+    d->numSchemeIncreament = in.readInt32();
+    if (fileVersion >= 18) d->numSchemeInbetweenIncreament = in.readBool8();
+    d->numSchemePadding = in.readInt32();
+    if (!d->settings) d->settings = std::make_shared<ProjectSettings>(this);
+    return d->settings->load(in, fileVersion, error);
 }
 
 bool Project::placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error) {
@@ -85,7 +85,7 @@ bool Project::placePanel(UuidTable::iterator entry, const std::string& name, con
     int& uses = entry->second.second;
     if (uses == 0) {
         uses = 1;
-        m->panels.push_back(panel);
+        d->panels.push_back(panel);
         if (panel->name() != name)
             error += "Panel filename conflicts with internal panel label \"" + name + "\" \"" + panel->name() +
                      "\". (" + via + ")\n";
@@ -98,7 +98,7 @@ bool Project::placePanel(UuidTable::iterator entry, const std::string& name, con
     copy->setName(newName);
     copy->setCurrentFilePath("");
     copy->setChangedSinceSave(true);
-    m->panels.push_back(copy);
+    d->panels.push_back(copy);
     error += "Panel referenced multiple times \"" + oldName + "\" renamed \"" + newName + "\". (" + via + ")\n";
     ++uses;
     return true;
@@ -184,19 +184,19 @@ struct Project::LoadProgress {
 
 bool Project::readProjectFields(G3D::BinaryInput& in, int v, const std::string& path, std::string& error) {
     if (v < 19) {
-        m->panelLookupByNameFirst = true;
+        d->panelLookupByNameFirst = true;
     } else {
-        m->panelLookupByNameFirst = in.readBool8();
+        d->panelLookupByNameFirst = in.readBool8();
         if (v >= 203) {
-            m->projectNotesType = ProjectNotesType(in.readInt32());
-            m->projectNotes = in.readString();
+            d->projectNotesType = ProjectNotesType(in.readInt32());
+            d->projectNotes = in.readString();
         }
     }
-    m->defaultCanvasWidth = in.readInt32();
-    m->defaultCanvasheight = in.readInt32();
+    d->defaultCanvasWidth = in.readInt32();
+    d->defaultCanvasheight = in.readInt32();
     if (v >= 25) {
-        if (!m->defaults) m->defaults = std::make_shared<ProjectDefaults>(this);
-        if (!m->defaults->streamIn(in, error)) return false;
+        if (!d->defaults) d->defaults = std::make_shared<ProjectDefaults>(this);
+        if (!d->defaults->streamIn(in, error)) return false;
     }
     const std::string panelFolderName = in.readString();
     const std::string assetsFolderName = in.readString();
@@ -208,22 +208,22 @@ bool Project::readProjectFields(G3D::BinaryInput& in, int v, const std::string& 
             return false;
         }
     }
-    m->panelFilePath = panelFolderName;
-    m->localAssetsFilePath = assetsFolderName;
-    if (v >= 28) readExpandedMap(in, m->localAssetsExpandedDirectories);
+    d->panelFilePath = panelFolderName;
+    d->localAssetsFilePath = assetsFolderName;
+    if (v >= 28) readExpandedMap(in, d->localAssetsExpandedDirectories);
     if (v >= 9) {
-        m->externalAssetsFilePaths.clear();
+        d->externalAssetsFilePaths.clear();
         const int32_t count = in.readInt32();
         for (int32_t i = 0; i < count; ++i) {
             auto folder = std::make_shared<AssetsDirectory>();
             folder->streamInFolder(in);
             if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
-            m->externalAssetsFilePaths.push_back(std::move(folder));
+            d->externalAssetsFilePaths.push_back(std::move(folder));
         }
     }
-    m->currentPanelUuid = in.readString();
-    m->selectedPanelUuids.clear();
-    if (v >= 17) readExpandedMap(in, m->selectedPanelUuids);
+    d->currentPanelUuid = in.readString();
+    d->selectedPanelUuids.clear();
+    if (v >= 17) readExpandedMap(in, d->selectedPanelUuids);
     return true;
 }
 
@@ -319,23 +319,23 @@ void Project::placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
                           std::map<std::string, std::string>& nameTable, std::string& error) {
     for (StoredPanel& entry : order) {
         if (!entry.present) {
-            m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
-                                                        m->defaultCanvasheight, m->defaults));
+            d->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", d->defaultCanvasWidth,
+                                                        d->defaultCanvasheight, d->defaults));
             continue;
         }
         std::string& name = entry.name;
         std::string& uuid = entry.uuid;
         *out << "  name: " << name << std::endl;
         *out << "  uuid: " << uuid << std::endl;
-        const bool placed = m->panelLookupByNameFirst
+        const bool placed = d->panelLookupByNameFirst
                                 ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
                                    addPanelViaUuidLookup(uuid, name, uuidTable, error))
                                 : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
                                    addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
         if (!placed) {
             error += "Panel file not Found \"" + name + "\".\n";
-            m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,
-                                                        m->defaultCanvasheight, m->defaults));
+            d->panels.push_back(std::make_shared<Panel>("Missing! " + name, d->defaultCanvasWidth,
+                                                        d->defaultCanvasheight, d->defaults));
         }
     }
     for (const auto& [uuid, entry] : uuidTable)
@@ -345,9 +345,9 @@ void Project::placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
 }
 
 void Project::loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error) {
-    for (const std::shared_ptr<WastePanel>& waste : m->panelWasteBin->wastePanels()) {
+    for (const std::shared_ptr<WastePanel>& waste : d->panelWasteBin->wastePanels()) {
         if (waste) {
-            const std::string wastePath = panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
+            const std::string wastePath = panelFolder + "/" + d->wasteBinFilePath + "/" + waste->filenameInWasteBin;
             if (isPlainName(waste->filenameInWasteBin) && QuillCoreFileSystem::exists(wastePath)) {
                 auto panel = std::make_shared<Panel>();
                 waste->panel = panel;
@@ -372,31 +372,31 @@ void Project::readClipsAndTracks(G3D::BinaryInput& in, int v, std::string& error
         auto clip = std::make_shared<Clip>(std::string(), std::string());
         if (clip->streamIn(in, error)) {
             clip->setProject(this);
-            m->clips[key] = clip;
+            d->clips[key] = clip;
         }
     }
-    for (const std::shared_ptr<Track>& track : m->tracks)
+    for (const std::shared_ptr<Track>& track : d->tracks)
         if (track && track->project() == this) track->setProject(nullptr);
-    m->tracks.clear();
+    d->tracks.clear();
     const int32_t trackCount = in.readInt32();
     for (int32_t i = 0; i < trackCount; ++i) {
         if (!in.readBool8()) continue;
         auto track = std::make_shared<Track>(std::string());
         if (track->streamIn(in, error)) {
             track->setProject(this);
-            m->tracks.push_back(track);
+            d->tracks.push_back(track);
         }
     }
 }
 
 bool Project::load(std::string& error, ProgressIndicator* progress) {
     *out << "Project::load" << std::endl;
-    const std::string path = m->currentFilePath;
+    const std::string path = d->currentFilePath;
     if (!QuillCoreFileSystem::exists(path)) {
         error += "Project File does not exist \"" + path + "\".\n";
         return false;
     }
-    const std::unique_ptr<G3D::BinaryInput> body = readProjectBody(path, m->uuid, error);
+    const std::unique_ptr<G3D::BinaryInput> body = readProjectBody(path, d->uuid, error);
     if (!body) return false;
     G3D::BinaryInput& in = *body;
 
@@ -414,10 +414,10 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
         // bin on the next save).
         const std::string panelFolder = panelFolderPath();
         int wasteCount = 0;
-        const std::string restorePath = panelFolder + "/" + m->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
-        if (m->panelWasteBin && QuillCoreFileSystem::exists(restorePath)) {
-            m->panelWasteBin->load(restorePath, error);
-            wasteCount = int(m->panelWasteBin->wastePanels().size());
+        const std::string restorePath = panelFolder + "/" + d->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
+        if (d->panelWasteBin && QuillCoreFileSystem::exists(restorePath)) {
+            d->panelWasteBin->load(restorePath, error);
+            wasteCount = int(d->panelWasteBin->wastePanels().size());
         }
 
         // The stored order comes before the folder is scanned: files that
@@ -447,16 +447,16 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
     if (!read) return false;
 
     if (!currentPanel()) {
-        *out << "Missing selected Panel: " << m->currentPanelUuid << "  " << m->panels.size() << std::endl;
-        if (!m->panels.empty() && m->panels.front()) {
-            const std::string first = m->panels.front()->uuid();
+        *out << "Missing selected Panel: " << d->currentPanelUuid << "  " << d->panels.size() << std::endl;
+        if (!d->panels.empty() && d->panels.front()) {
+            const std::string first = d->panels.front()->uuid();
             *out << "  Set new selected: " << first << std::endl;
             setCurrentPanelUuid(first, true, true);
         }
     }
     // A repaired uuid clash must be saved, or the next load repairs it
     // differently and no longer finds the same panels.
-    m->changedSinceSave = repairedUuids;
+    d->changedSinceSave = repairedUuids;
     return true;
 }
 

@@ -170,11 +170,11 @@ void forEachEngineScalar(F&& f) {
 
 } // namespace
 
-Resources::Resources() : d(new ResourcesData) {}
+Resources::Resources() : d(std::make_unique<ResourcesData>()) {}
 
-Resources::Resources(const Resources& other) : d(new ResourcesData(*other.d)) {}
+Resources::Resources(const Resources& other) : d(std::make_unique<ResourcesData>(*other.d)) {}
 
-Resources::Resources(const PTValue& value) : d(new ResourcesData) {
+Resources::Resources(const PTValue& value) : d(std::make_unique<ResourcesData>()) {
     const auto& dict = value.dict;
     if (auto it = dict.find("FontSet"); it != dict.end()) {
         fromEngineArray(d->fontSet, it->second);
@@ -200,7 +200,7 @@ Resources::Resources(const PTValue& value) : d(new ResourcesData) {
     forEachEngineScalar(EngineFieldReader<D>{*d, value});
 }
 
-Resources::~Resources() { delete d; }
+Resources::~Resources() = default;
 
 Resources& Resources::operator=(const Resources& other) {
     *d = *other.d;

@@ -82,7 +82,7 @@ std::shared_ptr<G3D::ArticulatedModel> articulatedModelOf(const std::shared_ptr<
 
 Stage::Stage() : Stage(std::shared_ptr<ProjectDefaults>()) {}
 
-Stage::Stage(std::shared_ptr<ProjectDefaults> defaults) : m_data(new StageData) {
+Stage::Stage(std::shared_ptr<ProjectDefaults> defaults) : m_data(std::make_unique<StageData>()) {
     createCameras(defaults);
 
     auto material = std::make_shared<StageMaterial>("Default Material");
@@ -146,7 +146,7 @@ void Stage::createCameras(const std::shared_ptr<ProjectDefaults>& defaults) {
     }
 }
 
-Stage::~Stage() { delete m_data; }
+Stage::~Stage() = default;
 
 // ---------------------------------------------------------------- cameras
 
@@ -564,7 +564,7 @@ void Stage::breakOwnershipCycles() {
 
 // ---------------------------------------------------------------- copy
 
-Stage::Stage(const Stage& other) : m_data(new StageData) {
+Stage::Stage(const Stage& other) : m_data(std::make_unique<StageData>()) {
     StageData& d = *m_data;
     const StageData& o = *other.m_data;
     d.currentStageCamera = o.currentStageCamera;
