@@ -5,7 +5,7 @@ namespace BlendModes {
 
 namespace {
 
-constexpr const char* kNames[blendTypeCount] = {
+constexpr const char* names[blendTypeCount] = {
     "Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
     "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
     "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract",
@@ -70,12 +70,12 @@ static_assert(masFor(255) == Triple{0x80808081u, 0, 39});
 
 const char* name(LayerBlendType type) {
     const int v = int(type);
-    return (v >= 0 && v < blendTypeCount) ? kNames[v] : nullptr;
+    return (v >= 0 && v < blendTypeCount) ? names[v] : nullptr;
 }
 
 bool fromName(const std::string& text, LayerBlendType& type) {
     for (int i = 0; i < blendTypeCount; ++i) {
-        if (text == kNames[i]) {
+        if (text == names[i]) {
             type = LayerBlendType(i);
             return true;
         }

@@ -7,10 +7,6 @@
 #include <vector>
 #include <numbers>
 
-namespace {
-constexpr int kMaxReach = 1 << 16;
-}
-
 EffectMotionBlur::EffectMotionBlur(float distance, float angle, std::shared_ptr<Layer> source,
                                    std::shared_ptr<Layer> destination, std::shared_ptr<Layer> mask)
     : Effect(std::move(source), std::move(destination), std::move(mask)), m_distance(distance), m_angle(angle) {}
@@ -19,7 +15,7 @@ EffectMotionBlur::~EffectMotionBlur() = default;
 
 int EffectMotionBlur::reach() const {
     if (!(m_distance > 0.0f)) return 0;
-    return int(std::min(std::ceil(m_distance), float(kMaxReach)));
+    return int(std::min(std::ceil(m_distance), float(maxReach)));
 }
 
 void EffectMotionBlur::init() {

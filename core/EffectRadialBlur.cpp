@@ -8,10 +8,6 @@
 #include <ostream>
 #include <numbers>
 
-namespace {
-constexpr float kMaxReach = 65536.0f;
-}
-
 EffectRadialBlur::EffectRadialBlur(float zoom, float rotation, float offsetX, float offsetY,
                                    std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
                                    std::shared_ptr<Layer> mask)
@@ -66,7 +62,7 @@ void EffectRadialBlur::adjustedTiles(std::unordered_set<int>& tiles) {
     float reach = 0.0f;
     if (!box.isEmpty() && box.isFinite())
         reach = std::max(std::fabs(m_offsetY), std::fabs(m_offsetX)) + pathLength(box);
-    layerTiles(tiles, m_source, int(std::clamp(reach, 0.0f, kMaxReach)));
+    layerTiles(tiles, m_source, int(std::clamp(reach, 0.0f, float(maxReach))));
 }
 
 void EffectRadialBlur::processTile(int tileX, int tileY) {
@@ -82,7 +78,7 @@ void EffectRadialBlur::processTile(int tileX, int tileY) {
     const float cx = box.x0() + m_offsetX + hw, cy = box.y0() + m_offsetY + hh;
     const float m = m_zoom / e;
     const float u = m_rotation * std::numbers::pi_v<float> / 180.0f;
-    const float v = std::clamp(pathLength(box), 0.0f, kMaxReach);
+    const float v = std::clamp(pathLength(box), 0.0f, float(maxReach));
     const PixelBox wide = pixelBox(box.expand(std::max(std::fabs(m_offsetX), std::fabs(m_offsetY)) + v));
     if (tileMissesBox(tileX, tileY, wide)) return;
     int x0, y0, x1, y1;

@@ -13,17 +13,17 @@ namespace LayerUtils {
 namespace {
 
 // Tile keys hold 16-bit columns and rows; pixels beyond cannot be stored.
-constexpr long long kLowest = -32768LL * TileUtils::tileSize, kHighest = 32768LL * TileUtils::tileSize;
+constexpr long long lowest = -32768LL * TileUtils::tileSize, highest = 32768LL * TileUtils::tileSize;
 
 int truncated(float v) {
     if (!(v == v)) return 0;
-    return int(std::clamp<double>(std::trunc(double(v)), double(kLowest), double(kHighest)));
+    return int(std::clamp<double>(std::trunc(double(v)), double(lowest), double(highest)));
 }
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
 // Visited cells kept for the next fill: 4 MB at most.
-constexpr size_t kSpareCells = 256;
+constexpr size_t spareCells = 256;
 
 } // namespace
 
@@ -64,7 +64,7 @@ FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
     for (auto& cell : m_visited)
-        if (cell && m_spareCells.size() < kSpareCells) m_spareCells.push_back(std::move(cell));
+        if (cell && m_spareCells.size() < spareCells) m_spareCells.push_back(std::move(cell));
     m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
@@ -100,7 +100,7 @@ bool FloodFill::compare(uint32_t raw) const {
 
 inline bool FloodFill::matches(uint32_t raw) const {
     // Pictures hold few distinct values: remember recent answers.
-    const size_t slot = (raw * 0x9E3779B1u) >> (32 - kCacheBits);
+    const size_t slot = (raw * 0x9E3779B1u) >> (32 - cacheBits);
     if (m_cacheRaw[slot] == raw) return m_cacheMatch[slot];
     const bool answer = compare(raw);
     m_cacheRaw[slot] = raw;

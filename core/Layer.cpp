@@ -15,9 +15,9 @@ using namespace LayerDetail;
 
 namespace {
 
-const char* const kBlendNames[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
-                                   "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
-                                   "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
+const char* const blendNames[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
+                                  "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
+                                  "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
 
 } // namespace
 
@@ -109,7 +109,7 @@ LayerBlendType Layer::blendType() const { return d->blendType; }
 
 void Layer::blendType(std::string& name) const {
     const auto v = uint32_t(d->blendType);
-    if (v < sizeof(kBlendNames) / sizeof(kBlendNames[0])) name = kBlendNames[v];
+    if (v < sizeof(blendNames) / sizeof(blendNames[0])) name = blendNames[v];
 }
 
 void Layer::setBlendType(LayerBlendType type) { d->blendType = type; }

@@ -18,7 +18,7 @@
 namespace {
 
 // Pixels that a tile key can name: 16-bit tile columns and rows.
-constexpr long long kLowest = -32768LL * TileUtils::tileSize, kHighest = 32768LL * TileUtils::tileSize;
+constexpr long long lowest = -32768LL * TileUtils::tileSize, highest = 32768LL * TileUtils::tileSize;
 
 void initFreeImageOnce() {
     static std::once_flag once;
@@ -30,8 +30,8 @@ void initFreeImageOnce() {
 // that no tile key can name are skipped.
 template <class F>
 void forRectTiles(Layer& layer, long long x, long long y, long long w, long long h, F f) {
-    const long long x0 = std::max(x, kLowest), y0 = std::max(y, kLowest);
-    const long long x1 = std::min(x + w, kHighest), y1 = std::min(y + h, kHighest);
+    const long long x0 = std::max(x, lowest), y0 = std::max(y, lowest);
+    const long long x1 = std::min(x + w, highest), y1 = std::min(y + h, highest);
     if (x1 <= x0 || y1 <= y0) return;
     for (long long ty = y0 >> 7; ty <= (y1 - 1) >> 7; ++ty) {
         for (long long tx = x0 >> 7; tx <= (x1 - 1) >> 7; ++tx) {
@@ -142,7 +142,7 @@ void Layer::fromFreeImage(fipImage* image) {
         src = &converted;
     }
     const long long w = src->getWidth(), h = src->getHeight();
-    if (w <= 0 || h <= 0 || w > kHighest || h > kHighest) return;
+    if (w <= 0 || h <= 0 || w > highest || h > highest) return;
     tiles().clear();
     setBoundingBox(G3D::Rect2D::empty());
     const int columns = int((w + TileUtils::tileSize - 1) / TileUtils::tileSize),
@@ -176,8 +176,8 @@ fipImage* Layer::toFreeImage(bool alpha) const {
     auto* image = new fipImage(FIT_BITMAP);
     const G3D::Rect2D& box = boundingBox();
     if (box.isEmpty() || !box.isFinite()) return image;
-    const int w = int(std::clamp(double(box.width()), 0.0, double(kHighest)));
-    const int h = int(std::clamp(double(box.height()), 0.0, double(kHighest)));
+    const int w = int(std::clamp(double(box.width()), 0.0, double(highest)));
+    const int h = int(std::clamp(double(box.height()), 0.0, double(highest)));
     const int x0 = int(std::clamp(double(box.x0()), double(INT_MIN / 2), double(INT_MAX / 2)));
     const int y0 = int(std::clamp(double(box.y0()), double(INT_MIN / 2), double(INT_MAX / 2)));
     if (w <= 0 || h <= 0 || !image->setSize(FIT_BITMAP, unsigned(w), unsigned(h), alpha ? 32 : 24)) return image;
@@ -246,8 +246,8 @@ void Layer::cutToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) 
     const G3D::Rect2D box = mask->boundingBox();
     int c0, r0, c1, r1;
     if (!boxTiles(box, c0, r0, c1, r1)) return;
-    const int W = int(std::clamp(double(box.width()), 0.0, double(kHighest)));
-    const int H = int(std::clamp(double(box.height()), 0.0, double(kHighest)));
+    const int W = int(std::clamp(double(box.width()), 0.0, double(highest)));
+    const int H = int(std::clamp(double(box.height()), 0.0, double(highest)));
     const G3D::uint64 bytes = G3D::uint64(W) * G3D::uint64(H) * 4;
     unsigned char* buffer = SimpleImage::allocateBuffer(bytes);
     if (!buffer) return;

@@ -16,8 +16,8 @@ namespace {
 // Limits that keep a damaged matrix or far-apart tiles from asking for
 // gigabytes: the contiguous source buffer of a transform, and the number of
 // destination tiles it may create.
-constexpr uint64_t kMaxSourceBytes = uint64_t(1) << 30;
-constexpr long long kMaxDestinationTiles = 1 << 16;
+constexpr uint64_t maxSourceBytes = uint64_t(1) << 30;
+constexpr long long maxDestinationTiles = 1 << 16;
 
 void finish(Layer::TransformUpdatedTiles& updated, bool clearList) {
     std::lock_guard<std::mutex> lock(updated.mutex);
@@ -325,14 +325,14 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     const int Y0 = int(T.y0() - 5.0f), Y1 = int(T.y1() + 5.0f);
     const int tx0 = std::max(X0 >> 7, -32768), tx1 = std::min(X1 >> 7, 32767);
     const int ty0 = std::max(Y0 >> 7, -32768), ty1 = std::min(Y1 >> 7, 32767);
-    if ((long long)(tx1 - tx0 + 1) * (long long)(ty1 - ty0 + 1) > kMaxDestinationTiles)
+    if ((long long)(tx1 - tx0 + 1) * (long long)(ty1 - ty0 + 1) > maxDestinationTiles)
         return refuse("the result would cover too many tiles");
 
     const long long sx0 = (long long)R.x0(), sx1 = (long long)R.x1();
     const long long sy0 = (long long)R.y0(), sy1 = (long long)R.y1();
     const long long W = sx1 - sx0 + 1, H = sy1 - sy0 + 1;
     const uint64_t bytes = uint64_t(W) * uint64_t(H) * 4 * (mask ? 2 : 1);
-    if (bytes > kMaxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
+    if (bytes > maxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
 
     std::unique_lock<std::mutex> lock(updated.mutex);
     if (mask) {

@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kBlendKeys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
-                                    "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
+const char* const blendKeys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
+                                   "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
 
 std::string keyText(uint32_t key) {
     std::string s(4, ' ');
@@ -68,18 +68,18 @@ uint32_t PSDLayer::fourCC(const char* code) {
 }
 
 const char* PSDLayer::blendKey(int blendType) {
-    return blendType >= 0 && blendType < 18 ? kBlendKeys[blendType] : "norm";
+    return blendType >= 0 && blendType < 18 ? blendKeys[blendType] : "norm";
 }
 
 bool PSDLayer::isKnownBlendKey(uint32_t key) {
-    for (const char* k : kBlendKeys)
+    for (const char* k : blendKeys)
         if (fourCC(k) == key) return true;
     return false;
 }
 
 int PSDLayer::blendTypeFromKey(uint32_t key) {
     for (int i = 0; i < 18; ++i) {
-        if (fourCC(kBlendKeys[i]) == key) return i;
+        if (fourCC(blendKeys[i]) == key) return i;
     }
     return 0;
 }

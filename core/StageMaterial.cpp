@@ -63,27 +63,27 @@ struct Component {
     std::shared_ptr<G3D::Texture> StageMaterialData::*installed;
 };
 
-const Component kDiffuse{"clearDiffuse: ",
-                         "loadDiffuse: ",
-                         &G3D::UniversalMaterial::Specification::lambertian,
-                         &G3D::UniversalMaterial::Specification::lambertianTexture,
-                         &StageMaterialData::diffuseLibrary,
-                         &StageMaterialData::diffuseFilename,
-                         &StageMaterialData::diffuseTexture};
-const Component kSpecular{"clearSpecular: ",
-                          "loadSpecular: ",
-                          &G3D::UniversalMaterial::Specification::glossy,
-                          &G3D::UniversalMaterial::Specification::glossyTexture,
-                          &StageMaterialData::specularLibrary,
-                          &StageMaterialData::specularFilename,
-                          &StageMaterialData::specularTexture};
-const Component kNormal{"clearNormal: ",
-                        "loadNormal: ",
-                        &G3D::UniversalMaterial::Specification::normals,
-                        &G3D::UniversalMaterial::Specification::normalsTexture,
-                        &StageMaterialData::normalLibrary,
-                        &StageMaterialData::normalFilename,
-                        &StageMaterialData::normalTexture};
+const Component diffuse{"clearDiffuse: ",
+                        "loadDiffuse: ",
+                        &G3D::UniversalMaterial::Specification::lambertian,
+                        &G3D::UniversalMaterial::Specification::lambertianTexture,
+                        &StageMaterialData::diffuseLibrary,
+                        &StageMaterialData::diffuseFilename,
+                        &StageMaterialData::diffuseTexture};
+const Component specular{"clearSpecular: ",
+                         "loadSpecular: ",
+                         &G3D::UniversalMaterial::Specification::glossy,
+                         &G3D::UniversalMaterial::Specification::glossyTexture,
+                         &StageMaterialData::specularLibrary,
+                         &StageMaterialData::specularFilename,
+                         &StageMaterialData::specularTexture};
+const Component normal{"clearNormal: ",
+                       "loadNormal: ",
+                       &G3D::UniversalMaterial::Specification::normals,
+                       &G3D::UniversalMaterial::Specification::normalsTexture,
+                       &StageMaterialData::normalLibrary,
+                       &StageMaterialData::normalFilename,
+                       &StageMaterialData::normalTexture};
 
 void load(StageMaterialData& d, const Component& c, const std::string& path) {
     if (!d.universalMaterial) return;
@@ -242,12 +242,12 @@ std::map<std::string, bool> StageMaterial::mappedOjects() const { return m_data-
 void StageMaterial::addMappedObject(const std::string& uuid) { m_data->mappedObjects[uuid] = true; }
 void StageMaterial::removeMappedObject(const std::string& uuid) { m_data->mappedObjects.erase(uuid); }
 
-void StageMaterial::loadDiffuse(const std::string& path) { load(*m_data, kDiffuse, path); }
-void StageMaterial::loadSpecular(const std::string& path) { load(*m_data, kSpecular, path); }
-void StageMaterial::loadNormal(const std::string& path) { load(*m_data, kNormal, path); }
-bool StageMaterial::loadedDiffuse(const std::string& path) const { return loaded(*m_data, kDiffuse, path); }
-bool StageMaterial::loadedSpecular(const std::string& path) const { return loaded(*m_data, kSpecular, path); }
-bool StageMaterial::loadedNormal(const std::string& path) const { return loaded(*m_data, kNormal, path); }
+void StageMaterial::loadDiffuse(const std::string& path) { load(*m_data, diffuse, path); }
+void StageMaterial::loadSpecular(const std::string& path) { load(*m_data, specular, path); }
+void StageMaterial::loadNormal(const std::string& path) { load(*m_data, normal, path); }
+bool StageMaterial::loadedDiffuse(const std::string& path) const { return loaded(*m_data, diffuse, path); }
+bool StageMaterial::loadedSpecular(const std::string& path) const { return loaded(*m_data, specular, path); }
+bool StageMaterial::loadedNormal(const std::string& path) const { return loaded(*m_data, normal, path); }
 
 bool StageMaterial::compare(const StageMaterial& other, bool compareLabel, bool compareUuid) const {
     const StageMaterialData& a = *m_data;
