@@ -65,7 +65,9 @@ int BrushAbrParser::abrDecodeRLE(const unsigned char* src, int start, int length
     int i = start;
     const int end = start + std::max(0, length);
     while (i < end) {
-        const int b = int(int8_t(src[i++]));
+        // The count byte is signed: 0..127 a literal run, -127..-1 a repeat.
+        const int b = src[i] < 128 ? int(src[i]) : int(src[i]) - 256;
+        ++i;
         if (b >= 0) {
             for (int k = 0; k <= b && i < end; ++k, ++i)
                 if (dstIndex < dstEnd) dst[dstIndex++] = src[i];

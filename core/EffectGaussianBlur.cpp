@@ -280,7 +280,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // Five-quantity rows: (g r, g g, g b, alpha, den) per column, with r + 2
     // empty columns each side.
     const int pad = r + 2;
-    u32x8* row = Packed ? nullptr : s.row.assign(size_t(W + 2 * pad)) + pad;
+    u32x8* row = Packed ? nullptr : s.row.assign(size_t(W) + 2 * size_t(pad)) + pad;
     const u32x8 keep = {~0u, ~0u, ~0u, 0xFFFFu, ~0u, 0u, 0u, 0u};
     const u32x8 shift = {0, 0, 0, 0, 16, 0, 0, 0};
 
@@ -398,7 +398,7 @@ int EffectGaussianBlur::reach() const {
 
 void EffectGaussianBlur::init() {
     const int r = reach();
-    m_kernel.assign(size_t(2 * r + 1), 0);
+    m_kernel.assign(2 * size_t(r) + 1, 0);
     for (int i = 0; i <= r; ++i) m_kernel[size_t(i)] = m_kernel[size_t(2 * r - i)] = 16 * (i + 1);
     if (!initTiles()) return;
     m_initialised = true;

@@ -150,7 +150,7 @@ void FloodFill::touch(Segment& s) {
     m_target->updateTile(tile);
     tile->empty = false;
     if (m_spareCells.empty()) {
-        m_visited[s.cell].reset(new uint8_t[TileUtils::tilePixels]());
+        m_visited[s.cell] = std::make_unique<uint8_t[]>(TileUtils::tilePixels);
     } else {
         m_visited[s.cell] = std::move(m_spareCells.back());
         m_spareCells.pop_back();
@@ -164,7 +164,7 @@ void FloodFill::touch(Segment& s) {
 
 void FloodFill::paintRange(Segment& s, int first, int last) {
     touch(s);
-    std::memset(s.visited + first, 1, size_t(last - first + 1));
+    std::memset(s.visited + first, 1, size_t(last) - size_t(first) + 1);
     uint8_t* p = s.target + size_t(first) * 4;
     if (!m_hasMask) {
         const uint32_t colour =

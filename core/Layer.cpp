@@ -193,7 +193,7 @@ void Layer::hierarchyLabel(std::string& out) const {
     out = d->label;
     std::shared_ptr<Layer> p = d->parent.lock();
     while (p && !isTreeRoot(*p)) {
-        out = p->label() + "\\\\" + out;
+        out.insert(0, p->label() + "\\\\");
         p = p->parent().lock();
     }
 }

@@ -147,7 +147,7 @@ std::string Layer::storedHierarchyLabel() const {
     std::string out = encodeStoredLabel(d->label);
     std::shared_ptr<Layer> p = d->parent.lock();
     while (p && !isTreeRoot(*p)) {
-        out = encodeStoredLabel(p->label()) + separator + out;
+        out.insert(0, encodeStoredLabel(p->label()) + separator);
         p = p->parent().lock();
     }
     return out;

@@ -268,7 +268,8 @@ void Project::readPanelFolder(const std::string& folder, const std::vector<Store
     for (size_t k = 0; k < files.size(); ++k) {
         const std::string base = files[k].substr(0, files[k].size() - 4);
         auto panel = std::make_shared<Panel>();
-        const std::string panelPath = folder + "/" + base + ".qmn";
+        std::string panelPath = folder;
+        panelPath.append("/").append(base).append(".qmn");
         panel->setCurrentFilePath(panelPath);
         *out << "  LOAD PANEL: " << panelPath << std::endl;
         if (!panel->loadHeader(error)) {
