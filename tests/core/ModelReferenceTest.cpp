@@ -12,8 +12,8 @@
 #include <random>
 #include <thread>
 
-using modeltest::Folder;
 using modeltest::Log;
+using quilltest::TempDir;
 
 namespace {
 
@@ -38,7 +38,7 @@ void load(StageEntryModel& e, Project& p, const std::string& path, bool merge = 
 } // namespace
 
 TEST(ModelReference, CountsUsesAndFreesWithTheLast) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     const std::string path = dir.file("box.obj");
     Project project;
@@ -152,7 +152,7 @@ TEST(StageModelCache, AcquireInsertAndReleaseCountUses) {
 // An entry deleted while it holds a model gives its use back; one that
 // outlives its project's cache lets go of nothing.
 TEST(StageModelCache, DeletedEntriesGiveTheirUseBack) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     const std::string path = dir.file("box.obj");
     Log log;
@@ -179,7 +179,7 @@ TEST(StageModelCache, DeletedEntriesGiveTheirUseBack) {
 }
 
 TEST(ModelReference, ExtensionsPickTheirLoader) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("MODEL.OBJ"), kBoxObj);
     modeltest::writeGzip(dir.file("figure.DUF"),
                          "{\"geometry_library\":[{\"id\":\"g\",\"vertices\":{\"count\":3,\"values\":"
@@ -230,7 +230,7 @@ TEST(ModelReference, ExtensionsPickTheirLoader) {
 }
 
 TEST(ModelReference, AlembicSubstitutionForPrimitivesOnly) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     modeltest::writeText(dir.file("box.abc"), "abc");
     modeltest::writeText(dir.file("plain.obj"), kBoxObj);
@@ -266,7 +266,7 @@ TEST(ModelReference, AlembicSubstitutionForPrimitivesOnly) {
 }
 
 TEST(ModelReference, MergeAsksForOneMesh) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     Project project;
     StageEntryModel e;
@@ -282,7 +282,7 @@ TEST(ModelReference, MergeAsksForOneMesh) {
 // the counts always equal the entries that hold each file, and a model
 // leaves the cache only with its last use.
 TEST(ModelReference, ParallelLoadsKeepCountsExact) {
-    Folder dir;
+    TempDir dir;
     std::vector<std::string> files;
     for (int f = 0; f < 3; ++f) {
         files.push_back(dir.file("m" + std::to_string(f) + ".obj"));
@@ -348,7 +348,7 @@ TEST(ModelReference, ParallelLoadsKeepCountsExact) {
 }
 
 TEST(ModelParserPlugin, HandsOutParsersAndRunsItsOwnDeleter) {
-    Folder dir;
+    TempDir dir;
     dlloader::DLLoader<ModelBaseParser> loader(QUILL_TEST_PARSER_PLUGIN, "allocateParser", "deleterParser");
     {
         Log log;
