@@ -83,56 +83,32 @@ namespace {
 // kept as doubles: stores written by earlier versions read the same.
 enum class Stored { Int, IntReadAsDouble, FloatAsDouble, Float, Bool };
 
-// The last value of each stored enumeration: a stored number outside it
-// keeps the default, since tools and option pages index by these.
-constexpr CanvasToolMode lastValue(CanvasToolMode) { return CanvasToolMode::Crop; }
-constexpr CanvasToolTargetPanelsMode lastValue(CanvasToolTargetPanelsMode) {
-    return CanvasToolTargetPanelsMode::SelectedPanels;
-}
-constexpr CanvasToolTargetPanelsLayersMode lastValue(CanvasToolTargetPanelsLayersMode) {
-    return CanvasToolTargetPanelsLayersMode::SelectedLayers;
-}
-constexpr CanvasToolHandMode lastValue(CanvasToolHandMode) { return CanvasToolHandMode::Rotate; }
-constexpr CanvasToolZoomMode lastValue(CanvasToolZoomMode) { return CanvasToolZoomMode::Default; }
-constexpr CanvasToolBrushMode lastValue(CanvasToolBrushMode) { return CanvasToolBrushMode::Circle; }
-constexpr CanvasToolFillMode lastValue(CanvasToolFillMode) { return CanvasToolFillMode::QuickMatte; }
-constexpr CanvasToolFillSmartMode lastValue(CanvasToolFillSmartMode) { return CanvasToolFillSmartMode::Default; }
-constexpr CanvasToolFillBoundaryMode lastValue(CanvasToolFillBoundaryMode) {
-    return CanvasToolFillBoundaryMode::PixelRange;
-}
-constexpr CanvasToolLassoMode lastValue(CanvasToolLassoMode) { return CanvasToolLassoMode::Freeform; }
-constexpr CanvasToolMoveMode lastValue(CanvasToolMoveMode) { return CanvasToolMoveMode::Clone; }
-constexpr CanvasToolCloneMode lastValue(CanvasToolCloneMode) { return CanvasToolCloneMode::NewLayer; }
-constexpr CanvasToolAutoSelectMode lastValue(CanvasToolAutoSelectMode) { return CanvasToolAutoSelectMode::On; }
-constexpr CanvasToolTransformDistortMode lastValue(CanvasToolTransformDistortMode) {
-    return CanvasToolTransformDistortMode::Skew;
-}
-
 // Every stored setting, once for both loading and saving: `visit` gets the
-// key, the field (const when Data is) and how it is stored.
+// key, the field (const when Data is) and how it is stored; an enumeration,
+// stored as an integer, comes with its last value instead.
 template <class Data, class Visit>
 void forEachStoredSetting(Data& d, Visit&& visit) {
     auto& v = d.v;
-    visit("currentTool", v.currentTool, Stored::Int);
-    visit("targetPanelsMode", v.targetPanelsMode, Stored::Int);
-    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, Stored::Int);
-    visit("handMode", v.handMode, Stored::Int);
-    visit("zoomMode", v.zoomMode, Stored::Int);
-    visit("paintBrushMode", v.paintBrushMode, Stored::Int);
-    visit("eraseBrushMode", v.eraseBrushMode, Stored::Int);
-    visit("fillMode", v.fillMode, Stored::Int);
+    visit("currentTool", v.currentTool, CanvasToolMode::Crop);
+    visit("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::SelectedPanels);
+    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::SelectedLayers);
+    visit("handMode", v.handMode, CanvasToolHandMode::Rotate);
+    visit("zoomMode", v.zoomMode, CanvasToolZoomMode::Default);
+    visit("paintBrushMode", v.paintBrushMode, CanvasToolBrushMode::Circle);
+    visit("eraseBrushMode", v.eraseBrushMode, CanvasToolBrushMode::Circle);
+    visit("fillMode", v.fillMode, CanvasToolFillMode::QuickMatte);
     visit("smartFillExpandAmount", v.smartFillExpandAmount, Stored::Int);
-    visit("smartFillQuickMode", v.smartFillQuickMode, Stored::Int);
-    visit("paintBucketFillMode", v.paintBucketFillMode, Stored::Int);
-    visit("lassoSettings", v.lassoSettings, Stored::Int);
-    visit("selectionFillMode", v.selectionFillMode, Stored::Int);
+    visit("smartFillQuickMode", v.smartFillQuickMode, CanvasToolFillSmartMode::Default);
+    visit("paintBucketFillMode", v.paintBucketFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    visit("lassoSettings", v.lassoSettings, CanvasToolLassoMode::Freeform);
+    visit("selectionFillMode", v.selectionFillMode, CanvasToolFillMode::QuickMatte);
     visit("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount, Stored::Int);
-    visit("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, Stored::Int);
-    visit("magicWandFillMode", v.magicWandFillMode, Stored::Int);
-    visit("moveMode", v.moveMode, Stored::Int);
-    visit("cloneMode", v.cloneMode, Stored::Int);
-    visit("autoSelectMode", v.autoSelectMode, Stored::Int);
-    visit("transformDistortMode", v.transformDistortMode, Stored::Int);
+    visit("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, CanvasToolFillSmartMode::Default);
+    visit("magicWandFillMode", v.magicWandFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    visit("moveMode", v.moveMode, CanvasToolMoveMode::Clone);
+    visit("cloneMode", v.cloneMode, CanvasToolCloneMode::NewLayer);
+    visit("autoSelectMode", v.autoSelectMode, CanvasToolAutoSelectMode::On);
+    visit("transformDistortMode", v.transformDistortMode, CanvasToolTransformDistortMode::Skew);
     visit("paintBucketFillRangeX", v.paintBucketFillRangeX, Stored::IntReadAsDouble);
     visit("paintBucketFillRangeY", v.paintBucketFillRangeY, Stored::IntReadAsDouble);
     visit("magicWandFillRangeX", v.magicWandFillRangeX, Stored::IntReadAsDouble);
@@ -184,7 +160,7 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->eraseBrush = erase;
 
     // Numbers the field's type cannot hold keep the default.
-    forEachStoredSetting(*d, [&](const char* key, auto& field, Stored stored) {
+    forEachStoredSetting(*d, [&](const char* key, auto& field, auto stored) {
         using T = std::remove_reference_t<decltype(field)>;
         const std::string path = group + key;
         if constexpr (std::is_same_v<T, bool>) {
@@ -197,8 +173,10 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
                 if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
             }
         } else if constexpr (std::is_enum_v<T>) {
+            // A stored number outside the enumeration keeps the default: tools
+            // and option pages index by these.
             const int n = store.intValue(path, int(field));
-            if (n >= 0 && n <= int(lastValue(T{}))) field = T(n);
+            if (n >= 0 && n <= int(stored)) field = T(n);
         } else if (stored == Stored::IntReadAsDouble) {
             const double x = store.doubleValue(path, double(field));
             if (x > -2147483649.0 && x < 2147483648.0) field = int(x);
@@ -213,7 +191,7 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
 }
 
 void CanvasToolsSettings::saveTo(ToolSettingsStore& store, const std::string& group) const {
-    forEachStoredSetting(std::as_const(*d), [&](const char* key, const auto& field, Stored stored) {
+    forEachStoredSetting(std::as_const(*d), [&](const char* key, const auto& field, auto stored) {
         using T = std::remove_cv_t<std::remove_reference_t<decltype(field)>>;
         const std::string path = group + key;
         if constexpr (std::is_same_v<T, bool>) {

@@ -5,40 +5,34 @@
 
 using namespace LayerDetail;
 
-void Layer::removeLayer(std::shared_ptr<Layer> other) {
-    if (!other) return;
-    for (const auto& [key, src] : other->tiles()) {
+template <class Pixel>
+void Layer::combineTiles(const Layer& other, Pixel&& pixel) {
+    for (const auto& [key, src] : other.tiles()) {
         if (!hasPixels(src)) continue;
         std::shared_ptr<Tile> dst = getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
         const uint8_t* o = src->pixels;
         uint8_t* t = dst->pixels;
-        for (int i = 0; i < TileUtils::tilePixels; ++i) {
-            if (o[i * 4 + 3] == 0) continue;
-            for (int c = 0; c < 4; ++c) {
-                const int oc = o[i * 4 + c];
-                const int v = int(t[i * 4 + c]) - oc;
-                t[i * 4 + c] = uint8_t(std::max(v, 0));
-            }
-        }
+        for (int i = 0; i < TileUtils::tilePixels; ++i) pixel(t + i * 4, o + i * 4);
         markTileChanged(*dst);
     }
+}
+
+void Layer::removeLayer(std::shared_ptr<Layer> other) {
+    if (!other) return;
+    combineTiles(*other, [](uint8_t* t, const uint8_t* o) {
+        if (o[3] == 0) return;
+        for (int c = 0; c < 4; ++c) t[c] = uint8_t(std::max(int(t[c]) - int(o[c]), 0));
+    });
     generateBoundingBox();
 }
 
 void Layer::eraseLayer(std::shared_ptr<Layer> other, float strength) {
     if (!other) return;
-    for (const auto& [key, src] : other->tiles()) {
-        if (!hasPixels(src)) continue;
-        std::shared_ptr<Tile> dst = getTileCreateIfNull(TileUtils::keyX(key), TileUtils::keyY(key));
-        const uint8_t* o = src->pixels;
-        uint8_t* t = dst->pixels;
-        for (int i = 0; i < TileUtils::tilePixels; ++i) {
-            const uint8_t oa = o[i * 4 + 3];
-            if (oa == 0) continue;
-            t[i * 4 + 3] = uint8_t((1.0f - (float(oa) / 255.0f) * strength) * float(t[i * 4 + 3]));
-        }
-        markTileChanged(*dst);
-    }
+    combineTiles(*other, [strength](uint8_t* t, const uint8_t* o) {
+        const uint8_t oa = o[3];
+        if (oa == 0) return;
+        t[3] = uint8_t((1.0f - (float(oa) / 255.0f) * strength) * float(t[3]));
+    });
     generateBoundingBox();
 }
 

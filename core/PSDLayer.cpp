@@ -18,6 +18,7 @@
 #include <cstring>
 #include <tbb/parallel_for.h>
 #include <zlib.h>
+#include <functional>
 
 namespace {
 
@@ -788,41 +789,35 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
     w.string("Text", body + "\r");
     w.endDictionary();
 
-    w.beginDictionary("ParagraphRun");
-    w.beginArray("RunArray");
-    const std::vector<int> paraRuns =
-        runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size()));
-    for (size_t i = 0; i < paraRuns.size(); ++i) {
-        w.beginDictionary();
-        w.key("ParagraphSheet");
-        writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
+    // A run list: one dictionary per run, then the run lengths.
+    auto writeRuns = [&w](const char* name, const std::vector<int>& runs, int joinable,
+                          const std::function<void(size_t)>& writeRun) {
+        w.beginDictionary(name);
+        w.beginArray("RunArray");
+        for (size_t i = 0; i < runs.size(); ++i) {
+            w.beginDictionary();
+            writeRun(i);
+            w.endDictionary();
+        }
+        w.endArray();
+        w.beginArray("RunLengthArray");
+        for (int n : runs) w.integer(n);
+        w.endArray();
+        w.integer("IsJoinable", joinable);
         w.endDictionary();
-    }
-    w.endArray();
-    w.beginArray("RunLengthArray");
-    for (int n : paraRuns) w.integer(n);
-    w.endArray();
-    w.integer("IsJoinable", 1);
-    w.endDictionary();
-
-    w.beginDictionary("StyleRun");
-    w.beginArray("RunArray");
-    const std::vector<int> styleRuns =
-        runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size()));
-    for (size_t i = 0; i < styleRuns.size(); ++i) {
-        w.beginDictionary();
-        w.beginDictionary("StyleSheet");
-        w.key("StyleSheetData");
-        writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
-        w.endDictionary();
-        w.endDictionary();
-    }
-    w.endArray();
-    w.beginArray("RunLengthArray");
-    for (int n : styleRuns) w.integer(n);
-    w.endArray();
-    w.integer("IsJoinable", 2);
-    w.endDictionary();
+    };
+    writeRuns("ParagraphRun", runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size())), 1,
+              [&](size_t i) {
+                  w.key("ParagraphSheet");
+                  writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
+              });
+    writeRuns("StyleRun", runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size())), 2,
+              [&](size_t i) {
+                  w.beginDictionary("StyleSheet");
+                  w.key("StyleSheetData");
+                  writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
+                  w.endDictionary();
+              });
     w.integer("AntiAlias", 4);
     w.boolean("UseFractionalGlyphWidths", true);
     w.endDictionary();
