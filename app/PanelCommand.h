@@ -32,6 +32,23 @@ public:
     void setStagePreviewChanged();
     void generatePanelPreview();
 
+    // Workspace and application notices. Each does nothing without a workspace or off the
+    // GUI thread (an import thread runs exec directly; it refreshes once it
+    // ends).
+    static bool onGuiThread();
+    static Workspace* workspace();
+    static void completeTools();
+    static void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
+    static void updateCanvasAll(Canvas* canvas);
+    static void generateLayerPreview(std::shared_ptr<Layer> layer);
+    static void updateCanvas();
+    static void updateCurrentLayer();
+    static void updateViewport(bool refreshOnly);
+
+    // The canvas of a panel of the open project, loaded through the panel
+    // manager when asked; the loader's messages are appended to `error`.
+    static Canvas* canvasOf(const std::shared_ptr<Panel>& panel, bool load, std::string& error);
+
     // Where a layer stands in its parent: the sibling directly above it
     // (intoGroup false) or, for a first child, its parent (intoGroup true);
     // Canvas::addLayer(layer, placeUuid, true, intoGroup) puts it back there.
@@ -43,20 +60,10 @@ protected:
     // its canvas cannot be had, the step's flag is cleared and the reason
     // appended to its messages: the step changes nothing.
     Canvas* stepCanvas(bool& ok, std::string& messages);
+    // The same for another panel's canvas; null without such a panel.
+    Canvas* stepCanvas(const std::shared_ptr<Panel>& panel, bool& ok, std::string& messages);
     // Redo by running exec again, with exec's outcome reported as redo's.
     void redoByExec();
-
-    // Workspace notices. Each does nothing without a workspace or off the
-    // GUI thread (an import thread runs exec directly; it refreshes once it
-    // ends).
-    static bool onGuiThread();
-    static Workspace* workspace();
-    static void completeTools();
-    static void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
-    static void updateCanvasAll(Canvas* canvas);
-    static void generateLayerPreview(std::shared_ptr<Layer> layer);
-    static void updateCanvas();
-    static void updateCurrentLayer();
 
     // The canvas's current layer and a copy of its selection, and back.
     static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);
