@@ -72,8 +72,7 @@ void translate(Layer& layer, int dx, int dy) {
 // ---- one image file ---------------------------------------------------------------------------------------
 
 NewLayerFromImageFileCommand::NewLayerFromImageFileCommand(const std::string& panelUuid, const std::string& filePath,
-                                                           bool centre, bool resizeCanvas, int positionX,
-                                                           int positionY)
+                                                           bool centre, bool resizeCanvas, int positionX, int positionY)
     : PanelCommand(panelUuid), filePath(filePath), centre(centre), resizeCanvas(resizeCanvas), positionX(positionX),
       positionY(positionY) {
     Guid::create(newLayerUuid, true);
@@ -183,8 +182,11 @@ void NewLayersFromLayeredImageFileCommand::exec() {
         if (file) {
             m_fileWidth = file->width();
             m_fileHeight = file->height();
+            // The reader's canvas has a stage layer of its own: it is not
+            // part of the file.
+            const std::shared_ptr<Layer> stage = file->getStageLayer();
             for (const auto& layer : file->getRootLayerGroup()->children())
-                if (layer) m_topLayers.push_back(layer);
+                if (layer && layer != stage) m_topLayers.push_back(layer);
         }
     }
 

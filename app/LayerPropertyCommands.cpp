@@ -6,12 +6,12 @@
 
 template <typename Value>
 LayerValueCommand<Value>::LayerValueCommand(const std::string& panelUuid, std::vector<std::string> layerUuids,
-                                            std::vector<Value> newValues, std::vector<Value> oldValues,
-                                            Notices notices)
+                                            std::vector<Value> newValues, std::vector<Value> oldValues, Notices notices)
     : PanelCommand(panelUuid), layerUuids(std::move(layerUuids)), newValues(std::move(newValues)),
       oldValues(std::move(oldValues)), m_notices(notices) {}
 
-template <typename Value> void LayerValueCommand<Value>::exec() {
+template <typename Value>
+void LayerValueCommand<Value>::exec() {
     if (layerUuids.size() != newValues.size()) return;
     // Given old values that do not match the layers would put wrong values
     // back: they are read instead.
@@ -20,12 +20,14 @@ template <typename Value> void LayerValueCommand<Value>::exec() {
     apply(newValues, readOld, true);
 }
 
-template <typename Value> void LayerValueCommand<Value>::undo() {
+template <typename Value>
+void LayerValueCommand<Value>::undo() {
     if (oldValues.size() != layerUuids.size()) return;
     apply(oldValues, false, false);
 }
 
-template <typename Value> void LayerValueCommand<Value>::apply(const std::vector<Value>& values, bool readOld, bool atExec) {
+template <typename Value>
+void LayerValueCommand<Value>::apply(const std::vector<Value>& values, bool readOld, bool atExec) {
     Canvas* canvas = atExec ? stepCanvas(execOk, execMessages) : stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     if (atExec && m_notices == Notices::CanvasAfterTools) completeTools();

@@ -9,7 +9,8 @@
 // The old values are read on the first exec (unless the caller gave them)
 // and never again, so undo after any number of redos and merges returns
 // every layer to where it was before the command first ran.
-template <typename Value> class LayerValueCommand : public PanelCommand {
+template <typename Value>
+class LayerValueCommand : public PanelCommand {
 public:
     ~LayerValueCommand() override = default;
 
@@ -20,9 +21,9 @@ public:
 protected:
     // How a member tells the rest of the system.
     enum class Notices {
-        Canvas,             // each layer's tiles, then the panel and its preview
-        CanvasAfterTools,   // the same, pending tool edits finished first
-        CurrentLayerOnly    // the panel changed and the current layer notice
+        Canvas,           // each layer's tiles, then the panel and its preview
+        CanvasAfterTools, // the same, pending tool edits finished first
+        CurrentLayerOnly  // the panel changed and the current layer notice
     };
 
     LayerValueCommand(const std::string& panelUuid, std::vector<std::string> layerUuids, std::vector<Value> newValues,
@@ -93,8 +94,8 @@ public:
     SetLayerLockedCommand(const std::string& panelUuid, const std::string& layerUuid, bool editable);
     SetLayerLockedCommand(const std::string& panelUuid, std::vector<std::string> layerUuids,
                           std::vector<bool> editable);
-    SetLayerLockedCommand(const std::string& panelUuid, std::vector<std::string> layerUuids,
-                          std::vector<bool> editable, std::vector<bool> oldEditable);
+    SetLayerLockedCommand(const std::string& panelUuid, std::vector<std::string> layerUuids, std::vector<bool> editable,
+                          std::vector<bool> oldEditable);
     void name(std::string& text) override { text = "Change Layer Locked"; }
 
 protected:

@@ -105,8 +105,8 @@ void PasteImageAsLayerCommand::redo() { redoByExec(); }
 // ---- rasterise -----------------------------------------------------------------------------------------
 
 RasterizeLayerCommand::RasterizeLayerCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids)
-    : PanelCommand(panelUuid), layerUuids(layerUuids), layersBefore(layerUuids.size()),
-      layersAfter(layerUuids.size()) {}
+    : PanelCommand(panelUuid), layerUuids(layerUuids), layersBefore(layerUuids.size()), layersAfter(layerUuids.size()) {
+}
 
 RasterizeLayerCommand::~RasterizeLayerCommand() = default;
 

@@ -46,8 +46,8 @@ public:
 
 private:
     // Puts fresh copies of the kept layers in place of the canvas's.
-    void swapIn(std::vector<std::shared_ptr<Layer>>& kept, std::vector<std::shared_ptr<Layer>>* keepCurrent,
-                bool& ok, std::string& messages);
+    void swapIn(std::vector<std::shared_ptr<Layer>>& kept, std::vector<std::shared_ptr<Layer>>* keepCurrent, bool& ok,
+                std::string& messages);
 
     std::vector<std::string> layerUuids;
     std::vector<std::shared_ptr<Layer>> layersBefore;

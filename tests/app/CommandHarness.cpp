@@ -220,6 +220,13 @@ std::string canvasRecord(Canvas& canvas, bool withQuickMask) {
     // A copy keeps the uuids; its current layer and selection are set as the
     // original's, also where they name no layer.
     Canvas copy(canvas, true, true);
+    // A copy of a canvas whose stage layer is not in its tree makes one: it
+    // is taken out again, so the record says what the canvas holds.
+    std::shared_ptr<Layer> stage = canvas.getStageLayer();
+    if (!stage || !canvas.hasLayer(stage->uuid())) {
+        if (std::shared_ptr<Layer> made = copy.getStageLayer()) copy.removeLayer(made->uuid());
+        copy.setStageLayer(stage);
+    }
     copy.setCurrentLayer(canvas.getCurrentLayerUuid(), true);
     copy.currentSelectedtLayerUuids() = canvas.currentSelectedtLayerUuids();
     for (const auto& layer : copy.getLayers())

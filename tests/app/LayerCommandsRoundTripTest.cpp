@@ -88,7 +88,8 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
                  f.uuid("A"), std::vector<std::string>{uuidOf(f, "Sea"), uuidOf(f, "Title"), uuidOf(f, "Locked")},
                  false);
          }},
-        {"Delete Hidden Layers", [](CommandFixture& f) { return std::make_shared<DeleteHiddenLayersCommand>(f.uuid("A")); }},
+        {"Delete Hidden Layers",
+         [](CommandFixture& f) { return std::make_shared<DeleteHiddenLayersCommand>(f.uuid("A")); }},
         {"Add Layers",
          [](CommandFixture& f) {
              auto a = std::make_shared<Layer>("Pasted");
@@ -105,8 +106,8 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
          }},
         {"Duplicate Layers into another panel",
          [](CommandFixture& f) {
-             return std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{uuidOf(f, "Group 1")},
-                                                            f.uuid("A"), f.uuid("B"));
+             return std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{uuidOf(f, "Group 1")}, f.uuid("A"),
+                                                            f.uuid("B"));
          },
          true},
         {"Merge Layers with below",
@@ -133,7 +134,8 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
              return std::make_shared<NewLayerGroupCommand>(
                  f.uuid("A"), std::vector<std::string>{uuidOf(f, "Ink"), uuidOf(f, "Sea"), uuidOf(f, "Title")});
          }},
-        {"New empty Group Layer", [](CommandFixture& f) { return std::make_shared<NewLayerGroupCommand>(f.uuid("A")); }},
+        {"New empty Group Layer",
+         [](CommandFixture& f) { return std::make_shared<NewLayerGroupCommand>(f.uuid("A")); }},
         {"New Layer via Copy",
          [](CommandFixture& f) {
              f.select("A", 2, 2, 16, 30, 200);
@@ -176,7 +178,9 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
                  f.uuid("A"), std::deque<std::string>{uuidOf(f, "Sky"), "{not-a-layer}"}, uuidOf(f, "Sea"));
          }},
         {"Paste Image",
-         [](CommandFixture& f) { return std::make_shared<PasteImageAsLayerCommand>(f.uuid("A"), checkerImage(150, 40), -20, 30); }},
+         [](CommandFixture& f) {
+             return std::make_shared<PasteImageAsLayerCommand>(f.uuid("A"), checkerImage(150, 40), -20, 30);
+         }},
         {"Rasterise Layers",
          [](CommandFixture& f) {
              return std::make_shared<RasterizeLayerCommand>(
@@ -200,7 +204,8 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
              return std::make_shared<ReorderLayersCommand>(f.uuid("A"), uuidOf(f, "Group 1"), true, false,
                                                            std::vector<std::string>{uuidOf(f, "Title")});
          }},
-        {"Ungroup Layers", [](CommandFixture& f) { return std::make_shared<UngroupLayers>(f.uuid("A"), uuidOf(f, "Group 1")); }},
+        {"Ungroup Layers",
+         [](CommandFixture& f) { return std::make_shared<UngroupLayers>(f.uuid("A"), uuidOf(f, "Group 1")); }},
         {"Clone Layer (compound)",
          [](CommandFixture& f) {
              auto duplicate = std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{uuidOf(f, "Sky")},
@@ -208,8 +213,8 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
              duplicate->setRefreshView(false);
              auto move = std::make_shared<ReorderLayersCommand>(f.uuid("A"), uuidOf(f, "Locked"), false, false,
                                                                 duplicate->newLayerUuids());
-             auto hide = std::make_shared<SetLayerVisibilityCommand>(f.uuid("A"), duplicate->newLayerUuids().front(),
-                                                                     false);
+             auto hide =
+                 std::make_shared<SetLayerVisibilityCommand>(f.uuid("A"), duplicate->newLayerUuids().front(), false);
              return std::make_shared<CompoundCommand>(std::deque<std::shared_ptr<Command>>{duplicate, move, hide},
                                                       "Clone Layer", true);
          }},
@@ -218,10 +223,9 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
         SCOPED_TRACE(c.name);
         CommandFixture f;
         f.buildScene("A");
-        auto state = [&] {
-            return f.canvasState("A")() + (c.touchesB ? f.canvasState("B")() : std::string());
-        };
-        RoundTrip trip = exactUndoRedo(f.workspace, [&] { return c.make(f); }, state);
+        auto state = [&] { return f.canvasState("A")() + (c.touchesB ? f.canvasState("B")() : std::string()); };
+        RoundTrip trip = exactUndoRedo(
+            f.workspace, [&] { return c.make(f); }, state);
         EXPECT_TRUE(trip.command->execSucceeded());
         EXPECT_TRUE(trip.command->undoSucceeded());
         EXPECT_TRUE(trip.command->redoSucceeded());
@@ -244,20 +248,21 @@ TEST_F(LayerCommandRoundTrip, ImportsUndoAndRedoExactlyIncludingTheCanvasSize) {
         {"layered file, selected, canvas resized",
          [&](CommandFixture& f) {
              return std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, true, 0, 0, false,
-                                                                          true);
+                                                                           true);
          }},
         {"layered file into the current group",
          [&](CommandFixture& f) {
              f.canvas("A").setCurrentLayer(f.layer("A", "Group 1"), true);
              return std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, false, false, 3, 4, false,
-                                                                          false);
+                                                                           false);
          }},
     };
     for (const Import& c : cases) {
         SCOPED_TRACE(c.name);
         CommandFixture f;
         f.buildScene("A");
-        RoundTrip trip = exactUndoRedo(f.workspace, [&] { return c.make(f); }, f.canvasState("A"));
+        RoundTrip trip = exactUndoRedo(
+            f.workspace, [&] { return c.make(f); }, f.canvasState("A"));
         EXPECT_TRUE(trip.command->execSucceeded());
     }
 }
