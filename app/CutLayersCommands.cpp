@@ -10,13 +10,6 @@
 
 namespace {
 
-// Puts `layer` back at its recorded places, top-most first: each place is
-// back in the canvas before the layer recorded against it.
-void putBack(Canvas& canvas, const std::deque<std::shared_ptr<Layer>>& layers, const std::deque<std::string>& places,
-             const std::deque<bool>& intoGroup) {
-    for (size_t i = 0; i < layers.size(); ++i) canvas.addLayer(layers[i], places[i], true, intoGroup[i]);
-}
-
 void toClipboard(const std::string& payload) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     auto* mime = new QMimeData;
@@ -24,7 +17,30 @@ void toClipboard(const std::string& payload) {
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 
+// Undo of both: the layers back, the selection as before, the notices.
+void undoRemoval(PanelCommand& command, Canvas& canvas, RemovedLayers& removed, const std::string& current,
+                 const std::map<std::string, bool>& selection) {
+    removed.putBack(canvas);
+    PanelCommand::restoreSelection(canvas, current, selection);
+    removed.clear();
+    command.setChangedSinceSave();
+    command.setCanvasPreviewChanged();
+    PanelCommand::updateCanvasAll(&canvas);
+    command.generatePanelPreview();
+    PanelCommand::updateCanvas();
+}
+
 } // namespace
+
+void RemovedLayers::clear() {
+    layers.clear();
+    places.clear();
+    intoGroup.clear();
+}
+
+void RemovedLayers::putBack(Canvas& canvas) const {
+    for (size_t i = 0; i < layers.size(); ++i) canvas.addLayer(layers[i], places[i], true, intoGroup[i]);
+}
 
 // ---- cut --------------------------------------------------------------------------
 
@@ -60,16 +76,14 @@ void CutLayersCommand::exec() {
 
     chooseNextCurrent(*canvas, cutSet);
 
-    removedLayers.clear();
-    removedPlaces.clear();
-    removedIntoGroup.clear();
+    removed.clear();
     for (const auto& layer : cutList) {
         std::string place;
         bool intoGroup = false;
         if (!layerPlace(layer, place, intoGroup)) continue;
-        removedLayers.push_front(layer);
-        removedPlaces.push_front(place);
-        removedIntoGroup.push_front(intoGroup);
+        removed.layers.push_front(layer);
+        removed.places.push_front(place);
+        removed.intoGroup.push_front(intoGroup);
         canvas->removeLayer(layer->uuid());
     }
     // The current layer must name a layer: when the choice above fell on a
@@ -117,18 +131,8 @@ void CutLayersCommand::chooseNextCurrent(Canvas& canvas, const std::map<std::str
 }
 
 void CutLayersCommand::undo() {
-    Canvas* canvas = stepCanvas(undoOk, undoMessages);
-    if (!canvas) return;
-    putBack(*canvas, removedLayers, removedPlaces, removedIntoGroup);
-    restoreSelection(*canvas, savedCurrentLayerUuid, savedSelection);
-    removedLayers.clear();
-    removedPlaces.clear();
-    removedIntoGroup.clear();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvasAll(canvas);
-    generatePanelPreview();
-    updateCanvas();
+    if (Canvas* canvas = stepCanvas(undoOk, undoMessages))
+        undoRemoval(*this, *canvas, removed, savedCurrentLayerUuid, savedSelection);
 }
 
 void CutLayersCommand::redo() { redoByExec(); }
@@ -147,6 +151,7 @@ void DeleteLayersCommand::exec() {
     completeTools();
     updateCanvasAll(canvas);
     saveSelection(*canvas, savedCurrentLayerUuid, savedSelection);
+    removed.clear();
 
     const std::set<std::string> wanted(layerUuids.begin(), layerUuids.end());
     std::vector<std::string> candidates;
@@ -165,10 +170,10 @@ void DeleteLayersCommand::exec() {
                 if (!wanted.count(child->uuid())) {
                     if (child->type() == LayerType::Group) groups.push_back(child);
                 } else {
-                    removedLayers.push_back(child);
-                    removedPlaces.push_back(previous.empty() ? group->uuid() : previous);
-                    removedIntoGroup.push_back(previous.empty());
-                    candidates.push_back(removedPlaces.back());
+                    removed.layers.push_back(child);
+                    removed.places.push_back(previous.empty() ? group->uuid() : previous);
+                    removed.intoGroup.push_back(previous.empty());
+                    candidates.push_back(removed.places.back());
                     erase.push_back(number);
                 }
             }
@@ -202,18 +207,9 @@ void DeleteLayersCommand::exec() {
 void DeleteLayersCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
-    putBack(*canvas, removedLayers, removedPlaces, removedIntoGroup);
-    restoreSelection(*canvas, savedCurrentLayerUuid, savedSelection);
-    removedLayers.clear();
-    removedPlaces.clear();
-    removedIntoGroup.clear();
+    undoRemoval(*this, *canvas, removed, savedCurrentLayerUuid, savedSelection);
     savedCurrentLayerUuid.clear();
     savedSelection.clear();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvasAll(canvas);
-    generatePanelPreview();
-    updateCanvas();
 }
 
 void DeleteLayersCommand::redo() { redoByExec(); }

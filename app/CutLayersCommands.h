@@ -8,6 +8,18 @@
 
 class Canvas;
 
+// Layers taken out of a canvas, in the order undo puts them back (top-most
+// first), each with the place it held.
+struct RemovedLayers {
+    std::deque<std::shared_ptr<Layer>> layers;
+    std::deque<std::string> places;
+    std::deque<bool> intoGroup;
+
+    void clear();
+    // Each place is back in the canvas before a layer recorded against it.
+    void putBack(Canvas& canvas) const;
+};
+
 // Takes the selected layers out of the canvas, whole, and puts them on the
 // clipboard as layers data. Undo puts the very layer objects back where
 // they stood.
@@ -30,9 +42,7 @@ private:
     void chooseNextCurrent(Canvas& canvas, const std::map<std::string, bool>& cut);
 
     std::vector<std::string> layerUuids;
-    std::deque<std::shared_ptr<Layer>> removedLayers;
-    std::deque<std::string> removedPlaces;
-    std::deque<bool> removedIntoGroup;
+    RemovedLayers removed;
     std::string savedCurrentLayerUuid;
     std::map<std::string, bool> savedSelection;
     std::string m_payload;
@@ -55,9 +65,7 @@ protected:
 
 private:
     bool includeLocked;
-    std::deque<std::shared_ptr<Layer>> removedLayers;
-    std::deque<std::string> removedPlaces;
-    std::deque<bool> removedIntoGroup;
+    RemovedLayers removed;
     std::string savedCurrentLayerUuid;
     std::map<std::string, bool> savedSelection;
 };

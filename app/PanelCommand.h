@@ -45,6 +45,11 @@ public:
     static void updateCurrentLayer();
     static void updateViewport(bool refreshOnly);
 
+    // The canvas's current layer and a copy of its selection, and back.
+    static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);
+    static void restoreSelection(Canvas& canvas, const std::string& current,
+                                 const std::map<std::string, bool>& selection);
+
     // The canvas of a panel of the open project, loaded through the panel
     // manager when asked; the loader's messages are appended to `error`.
     static Canvas* canvasOf(const std::shared_ptr<Panel>& panel, bool load, std::string& error);
@@ -64,11 +69,6 @@ protected:
     Canvas* stepCanvas(const std::shared_ptr<Panel>& panel, bool& ok, std::string& messages);
     // Redo by running exec again, with exec's outcome reported as redo's.
     void redoByExec();
-
-    // The canvas's current layer and a copy of its selection, and back.
-    static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);
-    static void restoreSelection(Canvas& canvas, const std::string& current,
-                                 const std::map<std::string, bool>& selection);
 
 private:
     std::string m_panelUuid;

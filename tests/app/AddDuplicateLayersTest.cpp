@@ -34,10 +34,9 @@ TEST(AddLayers, SelectsTheAddedLayersAndUndoesToTheSameObjects) {
                                                               std::vector<bool>{false, false}),
                            "");
     // Each goes directly below the place layer: the later one lands above.
-    EXPECT_EQ(layerTree(canvas), (Tree{"Ink", "Group 1", "  Sky", "  B1", "  A1", "  Sea", "Title", "Layer 1",
-                                       "Hidden", "Locked", "Stage"}));
-    EXPECT_EQ(canvas.currentSelectedtLayerUuids(),
-              (std::map<std::string, bool>{{a->uuid(), true}, {b->uuid(), true}}));
+    EXPECT_EQ(layerTree(canvas), (Tree{"Ink", "Group 1", "  Sky", "  B1", "  A1", "  Sea", "Title", "Layer 1", "Hidden",
+                                       "Locked", "Stage"}));
+    EXPECT_EQ(canvas.currentSelectedtLayerUuids(), (std::map<std::string, bool>{{a->uuid(), true}, {b->uuid(), true}}));
     EXPECT_EQ(canvas.getCurrentLayerUuid(), std::min(a->uuid(), b->uuid()));
     EXPECT_GE(f.workspace.count("generateLayerPreview"), 2);
 
@@ -88,9 +87,8 @@ TEST(DuplicateLayers, AGroupCopyNumbersEveryMemberAndRedoMakesTheSameLayers) {
     auto command = std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{f.layer("A", "Group 1")->uuid()},
                                                            f.uuid("A"), f.uuid("A"));
     f.workspace.runCommand(command, "");
-    EXPECT_EQ(layerTree(canvas),
-              (Tree{"Ink", "Group 2", "  Sky 1", "  Sea 1", "Group 1", "  Sky", "  Sea", "Title", "Layer 1", "Hidden",
-                    "Locked", "Stage"}));
+    EXPECT_EQ(layerTree(canvas), (Tree{"Ink", "Group 2", "  Sky 1", "  Sea 1", "Group 1", "  Sky", "  Sea", "Title",
+                                       "Layer 1", "Hidden", "Locked", "Stage"}));
     std::vector<std::string> uuids;
     for (const auto& layer : canvas.getLayers()) uuids.push_back(layer->uuid());
     f.workspace.undoCommand();
@@ -105,8 +103,7 @@ TEST(DuplicateLayers, CopiesIntoAnotherPanelGoOnTopInReverseOrder) {
     CommandFixture f;
     f.buildScene("A");
     auto command = std::make_shared<DuplicateLayerCommand>(
-        std::vector<std::string>{f.layer("A", "Ink")->uuid(), f.layer("A", "Title")->uuid()}, f.uuid("A"),
-        f.uuid("B"));
+        std::vector<std::string>{f.layer("A", "Ink")->uuid(), f.layer("A", "Title")->uuid()}, f.uuid("A"), f.uuid("B"));
     f.workspace.runCommand(command, "");
     Canvas& b = f.canvas("B");
     EXPECT_EQ(layerTree(b), (Tree{"Title", "Ink", "Layer 1", "Stage"}));

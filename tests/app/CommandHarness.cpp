@@ -49,29 +49,26 @@ void CommandWorkspace::undoCommand() {
                     "The \"" + nameOf(*command) + "\" Command is not Undoable.");
         return;
     }
-    if (command->showProgress()) {
-        ProgressRecorder progress;
-        command->undo(&progress);
-    } else {
-        command->undo();
-    }
-    redoQueue().push_back(command);
-    undoQueue().pop_back();
-    report(*command, Step::Undo);
+    move(undoQueue(), redoQueue(), Step::Undo);
 }
 
 void CommandWorkspace::redoCommand() {
     if (redoQueue().empty() || !redoQueue().back()) return;
-    std::shared_ptr<Command> command = redoQueue().back();
-    if (command->showProgress()) {
-        ProgressRecorder progress;
-        command->redo(&progress);
-    } else {
-        command->redo();
-    }
-    undoQueue().push_back(command);
-    redoQueue().pop_back();
-    report(*command, Step::Redo);
+    move(redoQueue(), undoQueue(), Step::Redo);
+}
+
+void CommandWorkspace::move(std::deque<std::shared_ptr<Command>>& from, std::deque<std::shared_ptr<Command>>& to,
+                            Step step) {
+    std::shared_ptr<Command> command = from.back();
+    ProgressRecorder progress;
+    ProgressIndicator* indicator = command->showProgress() ? &progress : nullptr;
+    if (step == Step::Undo)
+        command->undo(indicator);
+    else
+        command->redo(indicator);
+    to.push_back(command);
+    from.pop_back();
+    report(*command, step);
 }
 
 std::string CommandWorkspace::newestUndoName() {
@@ -311,6 +308,11 @@ RoundTrip exactUndoRedoOfEdit(CommandWorkspace& workspace, const std::function<v
     EXPECT_TRUE(sameRecord(trip.executed, trip.redone)) << "redo";
     EXPECT_TRUE(sameRecord(trip.before, trip.undoneAgain)) << "second undo";
     return trip;
+}
+
+std::array<int, 4> pixelOf(const Layer& layer, int x, int y) {
+    const unsigned char* p = layer.getPixel(x, y);
+    return p ? std::array<int, 4>{p[0], p[1], p[2], p[3]} : std::array<int, 4>{0, 0, 0, 0};
 }
 
 std::vector<std::string> layerTree(Canvas& canvas) {

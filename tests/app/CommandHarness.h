@@ -22,6 +22,8 @@
 #include "ProgressIndicator.h"
 #include "TestProject.h"
 #include <gtest/gtest.h>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ public:
 
 private:
     enum class Step { Exec, Undo, Redo };
+    // Undo or redo of the newest entry of `from`, which then goes to `to`.
+    void move(std::deque<std::shared_ptr<Command>>& from, std::deque<std::shared_ptr<Command>>& to, Step step);
     void report(Command& command, Step step);
     void trim();
 };
@@ -141,6 +145,9 @@ RoundTrip exactUndoRedoOfEdit(CommandWorkspace& workspace, const std::function<v
 
 // Equal records, or where they first differ.
 testing::AssertionResult sameRecord(const std::string& expected, const std::string& actual);
+
+// A layer's pixel as R, G, B, A; transparent black where it has no tile.
+std::array<int, 4> pixelOf(const Layer& layer, int x, int y);
 
 // Layer labels of the canvas in drawing order, top first, a group's
 // members indented by two blanks per level.

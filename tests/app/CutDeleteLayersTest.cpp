@@ -20,8 +20,8 @@ using Tree = std::vector<std::string>;
 std::vector<LayersClipboardData::Record> decoded(const std::string& payload) {
     std::vector<LayersClipboardData::Record> records;
     std::string error;
-    EXPECT_TRUE(LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), records,
-                                            error))
+    EXPECT_TRUE(
+        LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), records, error))
         << error;
     return records;
 }
@@ -105,10 +105,10 @@ TEST_F(CutDelete, CutHandsTheCurrentRoleToTheNearestRemainingLayer) {
         const char* current;
         const char* expected;
     } cases[] = {
-        {{"Ink"}, "Ink", "Group 1"},      // the nearest remaining sibling below
+        {{"Ink"}, "Ink", "Group 1"}, // the nearest remaining sibling below
         {{"Ink", "Group 1"}, "Ink", "Title"},
-        {{"Sky"}, "Sky", "Sea"},          // below, inside the group
-        {{"Sea"}, "Sea", "Sky"},          // the bottom member: the group's first member
+        {{"Sky"}, "Sky", "Sea"},            // below, inside the group
+        {{"Sea"}, "Sea", "Sky"},            // the bottom member: the group's first member
         {{"Sky", "Sea"}, "Sky", "Group 1"}, // every member goes: the group, not a layer that is gone
     };
     for (const Case& c : cases) {
@@ -190,7 +190,8 @@ TEST_F(CutDelete, PasteTakesTheLayersWithNewUuidsAndTheirOwnLabels) {
 TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
     auto layer = std::make_shared<Layer>("Paint");
     layer->fillColorLayer(0, 0, 200, 20, 1, 2, 3, 255);
-    const std::string good = LayersClipboardData::encode({{"{p}", layer->uuid(), true, layer}, {"{p}", "x", false, layer}});
+    const std::string good =
+        LayersClipboardData::encode({{"{p}", layer->uuid(), true, layer}, {"{p}", "x", false, layer}});
     auto withCount = [&](int32_t count) {
         std::string bytes = good;
         std::memcpy(bytes.data(), &count, 4);
@@ -223,7 +224,8 @@ TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
     }
     std::vector<LayersClipboardData::Record> records;
     std::string error;
-    ASSERT_TRUE(LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(good.data()), good.size(), records, error));
+    ASSERT_TRUE(
+        LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(good.data()), good.size(), records, error));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[1].selected);
     EXPECT_EQ(records[1].layerUuid, "x");

@@ -21,16 +21,11 @@ namespace {
 
 using Tree = std::vector<std::string>;
 
-std::array<int, 4> pixel(const Layer& layer, int x, int y) {
-    const unsigned char* p = layer.getPixel(x, y);
-    return p ? std::array<int, 4>{p[0], p[1], p[2], p[3]} : std::array<int, 4>{0, 0, 0, 0};
-}
-
 // The layer names psd-tools reads from a file, top first, with their depth.
 std::vector<std::string> psdToolsLayers(const std::string& path) {
     QProcess python;
-    python.start(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump",
-                                        QString::fromStdString(path)});
+    python.start(QUILL_SYSTEM_PYTHON,
+                 {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump", QString::fromStdString(path)});
     EXPECT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     std::vector<std::string> names;
@@ -125,8 +120,8 @@ TEST_F(Imports, AnImageIsCentredOnTheCanvas) {
     EXPECT_EQ(f.canvas("A").getCurrentLayerUuid(), layer->uuid());
     EXPECT_FLOAT_EQ(layer->boundingBox().x0(), 810);
     EXPECT_FLOAT_EQ(layer->boundingBox().y0(), 440);
-    EXPECT_EQ(pixel(*layer, 810, 440), (std::array<int, 4>{10, 120, 250, 255}));
-    EXPECT_EQ(pixel(*layer, 809, 440)[3], 0);
+    EXPECT_EQ(pixelOf(*layer, 810, 440), (std::array<int, 4>{10, 120, 250, 255}));
+    EXPECT_EQ(pixelOf(*layer, 809, 440)[3], 0);
 }
 
 TEST_F(Imports, ResizingTheCanvasIsUndoneToo) {
@@ -175,16 +170,16 @@ TEST_F(Imports, APsdMadeByImageMagickGivesItsLayers) {
     CommandFixture f;
     f.buildScene("A");
     f.canvas("A").setCurrentLayer(f.layer("A", "Title"), true);
-    auto command = std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, false, false, 0, 0, false,
-                                                                         false);
+    auto command =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, false, false, 0, 0, false, false);
     f.workspace.runCommand(command, "");
     EXPECT_TRUE(command->execSucceeded());
     const Tree tree = layerTree(f.canvas("A"));
     EXPECT_EQ(Tree(tree.begin() + 4, tree.begin() + 7), (Tree{"Blue", "Red", "Title"}));
     std::shared_ptr<Layer> red = f.layer("A", "Red"), blue = f.layer("A", "Blue");
-    EXPECT_EQ(pixel(*red, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(*red, 15, 5)[3], 0);
-    EXPECT_EQ(pixel(*blue, 25, 20), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelOf(*red, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelOf(*red, 15, 5)[3], 0);
+    EXPECT_EQ(pixelOf(*blue, 25, 20), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(command->importedLayerUuids().size(), 2u);
     f.workspace.undoCommand();
     EXPECT_EQ(f.canvas("A").getLayerViaLabel("Red"), nullptr);
@@ -210,7 +205,7 @@ TEST_F(Imports, AFolderAndALooseLayerStandAboveTheCurrentLayerInTheFilesOrder) {
     // Every imported layer selected, the file's top-most current.
     EXPECT_EQ(canvas.getCurrentLayer()->label(), "Folder");
     EXPECT_EQ(canvas.currentSelectedtLayerUuids().size(), 4u);
-    EXPECT_EQ(pixel(*f.layer("A", "Lower"), 15, 3), (std::array<int, 4>{0, 0, 200, 255}));
+    EXPECT_EQ(pixelOf(*f.layer("A", "Lower"), 15, 3), (std::array<int, 4>{0, 0, 200, 255}));
     f.workspace.undoCommand();
     EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
     EXPECT_EQ(canvas.currentSelectedtLayerUuids(), selectionBefore);
@@ -220,8 +215,8 @@ TEST_F(Imports, ASixteenBitPsdFailsWithTheReadersReason) {
     const std::string psd = twoLayerPsd(16);
     CommandFixture f;
     const std::string before = canvasState(*f.panel("A"));
-    auto command = std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, false, 0, 0, false,
-                                                                         true);
+    auto command =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, false, 0, 0, false, true);
     f.workspace.runCommand(command, "");
     EXPECT_FALSE(command->execSucceeded());
     std::string messages;
@@ -236,7 +231,7 @@ TEST_F(Imports, AMissingLayeredFileSaysSoAndKeepsTheSelection) {
     CommandFixture f;
     const std::string before = canvasState(*f.panel("A"));
     auto command = std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), files.file("gone.psd"), true,
-                                                                         false, 0, 0, false, true);
+                                                                          false, 0, 0, false, true);
     f.workspace.runCommand(command, "");
     EXPECT_FALSE(command->execSucceeded());
     EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
@@ -246,8 +241,8 @@ TEST_F(Imports, OnAnImportThreadTheCommandsSendNoWorkspaceNotices) {
     const std::string image = png("worker.png", 16, 16), psd = twoLayerPsd();
     CommandFixture f;
     auto one = std::make_shared<NewLayerFromImageFileCommand>(f.uuid("A"), image, false, false, 0, 0);
-    auto layered = std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("B"), psd, false, false, 0, 0, false,
-                                                                         true);
+    auto layered =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("B"), psd, false, false, 0, 0, false, true);
     f.unload("B");
     std::thread worker([&] {
         one->exec();

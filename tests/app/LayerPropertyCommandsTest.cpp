@@ -27,9 +27,9 @@ void sliderStep(CommandWorkspace& workspace, const std::string& panel, const std
                        ? nullptr
                        : dynamic_cast<SetLayerOpacityCommand*>(workspace.undoQueue().back().get());
     if (newest && !newest->mergeWith(layers, percent)) return;
-    workspace.runCommand(std::make_shared<SetLayerOpacityCommand>(
-                             panel, layers, std::vector<float>(layers.size(), percent / 100.0f)),
-                         "");
+    workspace.runCommand(
+        std::make_shared<SetLayerOpacityCommand>(panel, layers, std::vector<float>(layers.size(), percent / 100.0f)),
+        "");
 }
 
 } // namespace
@@ -116,17 +116,18 @@ TEST_F(Properties, ListsThatDoNotMatchChangeNothing) {
     const std::string before = canvasState(*f.panel("A"));
     // One value for two layers; old values of the wrong length are read
     // afresh rather than trusted.
-    f.workspace.runCommand(std::make_shared<SetLayerOpacityCommand>(
-                               f.uuid("A"), std::vector<std::string>{uuid("Ink"), uuid("Sky")}, std::vector<float>{0.1f}),
+    f.workspace.runCommand(std::make_shared<SetLayerOpacityCommand>(f.uuid("A"),
+                                                                    std::vector<std::string>{uuid("Ink"), uuid("Sky")},
+                                                                    std::vector<float>{0.1f}),
                            "");
     f.workspace.undoCommand();
     EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
     exactUndoRedo(
         f.workspace,
         [&] {
-            return std::make_shared<SetLayerVisibilityCommand>(f.uuid("A"),
-                                                               std::vector<std::string>{uuid("Ink"), uuid("Sky")},
-                                                               std::vector<bool>{false, false}, std::vector<bool>{true});
+            return std::make_shared<SetLayerVisibilityCommand>(
+                f.uuid("A"), std::vector<std::string>{uuid("Ink"), uuid("Sky")}, std::vector<bool>{false, false},
+                std::vector<bool>{true});
         },
         f.canvasState("A"));
 }

@@ -13,11 +13,6 @@ namespace {
 
 using Tree = std::vector<std::string>;
 
-std::array<int, 4> pixel(const Layer& layer, int x, int y) {
-    const unsigned char* p = layer.getPixel(x, y);
-    return p ? std::array<int, 4>{p[0], p[1], p[2], p[3]} : std::array<int, 4>{0, 0, 0, 0};
-}
-
 // Panel A holds, top first: Upper (red, half opacity), Lower (blue), then
 // Layer 1 and the stage layer.
 class Merge : public testing::Test {
@@ -50,11 +45,11 @@ TEST_F(Merge, WithBelowCompositesBottomToTopIntoTheUpperLayersPlace) {
     EXPECT_EQ(merged->uuid(), command->mergedLayerUuid());
     EXPECT_EQ(canvas().getCurrentLayerUuid(), merged->uuid());
     EXPECT_EQ(canvas().currentSelectedtLayerUuids().size(), 1u);
-    EXPECT_EQ(pixel(*merged, 5, 5), (std::array<int, 4>{0, 0, 255, 255})); // blue alone
-    const auto red = pixel(*merged, 25, 25);                               // red at half opacity
+    EXPECT_EQ(pixelOf(*merged, 5, 5), (std::array<int, 4>{0, 0, 255, 255})); // blue alone
+    const auto red = pixelOf(*merged, 25, 25);                               // red at half opacity
     EXPECT_NEAR(red[0], 255, 1);
     EXPECT_NEAR(red[3], 128, 1);
-    const auto both = pixel(*merged, 15, 15); // red half over blue
+    const auto both = pixelOf(*merged, 15, 15); // red half over blue
     EXPECT_NEAR(both[0], 128, 2);
     EXPECT_NEAR(both[2], 128, 2);
     EXPECT_NEAR(both[3], 255, 1);
@@ -81,8 +76,8 @@ TEST_F(Merge, HiddenLayersGoWithoutPixelsLockedLayersStayHidden) {
     run(std::make_shared<MergeLayersCommand>(f.uuid("A"), upper->uuid()));
     EXPECT_EQ(layerTree(canvas()), (Tree{"Upper", "Lower", "Layer 1", "Stage"}));
     std::shared_ptr<Layer> merged = canvas().getLayer(0);
-    EXPECT_EQ(pixel(*merged, 25, 25)[3], 0); // the hidden layer gave nothing
-    EXPECT_EQ(pixel(*merged, 5, 5), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelOf(*merged, 25, 25)[3], 0); // the hidden layer gave nothing
+    EXPECT_EQ(pixelOf(*merged, 5, 5), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_FALSE(lower->visible());
     f.workspace.undoCommand();
     EXPECT_TRUE(lower->visible());
@@ -108,8 +103,8 @@ TEST_F(Merge, ASelectedGroupMergesItsMembersAndGoesWithThem) {
     EXPECT_EQ(layerTree(b), (Tree{"Ink", "Group 1", "Title", "Layer 1", "Hidden", "Locked", "Stage"}));
     std::shared_ptr<Layer> merged = b.getLayer(1);
     EXPECT_EQ(merged->type(), LayerType::Bitmap);
-    EXPECT_EQ(pixel(*merged, 5, 5), (std::array<int, 4>{20, 60, 230, 255}));  // Sky
-    EXPECT_EQ(pixel(*merged, 5, 25), (std::array<int, 4>{0, 200, 40, 255})); // Sea
+    EXPECT_EQ(pixelOf(*merged, 5, 5), (std::array<int, 4>{20, 60, 230, 255})); // Sky
+    EXPECT_EQ(pixelOf(*merged, 5, 25), (std::array<int, 4>{0, 200, 40, 255})); // Sea
     f.workspace.undoCommand();
     EXPECT_EQ(b.getLayer(1), group);
     EXPECT_EQ(layerTree(b)[2], "  Sky");
@@ -156,8 +151,8 @@ TEST(Flatten, FlattenTakesHiddenLayersMergeVisibleLeavesThem) {
         // The locked layer and the stage layer were composited and hidden.
         EXPECT_FALSE(f.layer("A", "Locked")->visible());
         EXPECT_FALSE(canvas.getStageLayer()->visible());
-        EXPECT_EQ(pixel(*canvas.getLayer(0), 50, 40), (std::array<int, 4>{250, 220, 0, 255}));
-        EXPECT_EQ(pixel(*canvas.getLayer(0), 50, 10)[3], 0); // the hidden layer gave nothing
+        EXPECT_EQ(pixelOf(*canvas.getLayer(0), 50, 40), (std::array<int, 4>{250, 220, 0, 255}));
+        EXPECT_EQ(pixelOf(*canvas.getLayer(0), 50, 10)[3], 0); // the hidden layer gave nothing
         f.workspace.undoCommand();
         EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
         EXPECT_TRUE(canvas.getStageLayer()->visible());

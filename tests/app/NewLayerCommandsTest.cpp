@@ -68,7 +68,8 @@ TEST(NewLayer, GoesAboveTheCurrentLayerOrOnTopInsideTheCurrentGroup) {
     canvas.setCurrentLayer(f.layer("A", "Group 1"), true);
     f.workspace.runCommand(std::make_shared<NewLayerCommand>(f.uuid("A")), "");
     const Tree tree = layerTree(canvas);
-    EXPECT_EQ(Tree(tree.begin(), tree.begin() + 6), (Tree{"Ink", "Group 1", "  Layer 3", "  Sky", "  Layer 2", "  Sea"}));
+    EXPECT_EQ(Tree(tree.begin(), tree.begin() + 6),
+              (Tree{"Ink", "Group 1", "  Layer 3", "  Sky", "  Layer 2", "  Sea"}));
     EXPECT_EQ(canvas.getCurrentLayer()->label(), "Layer 3");
     EXPECT_EQ(canvas.currentSelectedtLayerUuids().size(), 1u);
 }
@@ -178,10 +179,10 @@ TEST(NewGroup, AGroupGroupedWithItsOwnMemberTakesOnlyItself) {
     Canvas& canvas = f.canvas("A");
     canvas.setCurrentLayer(f.layer("A", "Sky"), true);
     canvas.currentSelectedtLayerUuids()[f.layer("A", "Group 1")->uuid()] = true;
-    f.workspace.runCommand(std::make_shared<NewLayerGroupCommand>(
-                               f.uuid("A"), std::vector<std::string>{f.layer("A", "Group 1")->uuid(),
-                                                                     f.layer("A", "Sky")->uuid()}),
-                           "");
+    f.workspace.runCommand(
+        std::make_shared<NewLayerGroupCommand>(
+            f.uuid("A"), std::vector<std::string>{f.layer("A", "Group 1")->uuid(), f.layer("A", "Sky")->uuid()}),
+        "");
     // The search for a place runs among the outer group's siblings from the
     // bottom up: the first unselected one is the stage layer.
     EXPECT_EQ(layerTree(canvas), (Tree{"Ink", "Title", "Layer 1", "Hidden", "Locked", "Stage", "Group 2", "  Group 1",
