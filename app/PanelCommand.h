@@ -32,9 +32,9 @@ public:
     void setStagePreviewChanged();
     void generatePanelPreview();
 
-    // Workspace and application notices. Each does nothing without a workspace or off the
-    // GUI thread (an import thread runs exec directly; it refreshes once it
-    // ends).
+    // Workspace and application notices. Each does nothing without a
+    // workspace or off the GUI thread (an import thread runs exec directly;
+    // it refreshes once it ends).
     static bool onGuiThread();
     static Workspace* workspace();
     static void completeTools();
