@@ -206,14 +206,7 @@ void NewLayerGroupCommand::undo() {
     for (const std::string& uuid : movedLayerUuids) moved.push_back(canvas->getLayer(uuid));
     for (const auto& layer : moved)
         if (layer) canvas->removeLayer(layer->uuid());
-    // Top first: a sibling anchor is back before the layer below it.
-    for (size_t i = 0; i < moved.size(); ++i) {
-        if (!moved[i]) continue;
-        if (movedLayerIntoParent[i])
-            canvas->addLayer(moved[i], movedLayerAnchors[i], false, true);
-        else
-            canvas->addLayer(moved[i], movedLayerAnchors[i], true, false);
-    }
+    putBackAtPlaces(*canvas, moved, movedLayerAnchors, movedLayerIntoParent);
     canvas->removeLayer(groupUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
     setChangedSinceSave();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+#include <set>
 
 PanelCommand::PanelCommand(const std::string& panelUuid) : m_panelUuid(panelUuid) {}
 
@@ -110,6 +111,27 @@ bool PanelCommand::layerPlace(const std::shared_ptr<Layer>& layer, std::string& 
         above = &child->uuid();
     }
     return false;
+}
+
+void PanelCommand::putBackAtPlaces(Canvas& canvas, const std::vector<std::shared_ptr<Layer>>& layers,
+                                   const std::vector<std::string>& places, const std::vector<bool>& intoGroup) {
+    std::set<std::string> waiting;
+    for (const auto& layer : layers)
+        if (layer) waiting.insert(layer->uuid());
+    std::vector<bool> done(layers.size(), false);
+    // Places were taken from one tree, so they form chains without loops; a
+    // pass that places nothing (a damaged record) puts the rest back as
+    // they come rather than dropping them.
+    for (bool force = false; !waiting.empty();) {
+        bool placed = false;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (done[i] || !layers[i] || (!force && waiting.count(places[i]))) continue;
+            canvas.addLayer(layers[i], places[i], true, intoGroup[i]);
+            waiting.erase(layers[i]->uuid());
+            done[i] = placed = true;
+        }
+        force = !placed;
+    }
 }
 
 bool PanelCommand::onGuiThread() {

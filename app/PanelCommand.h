@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class Canvas;
 class Layer;
@@ -59,6 +60,12 @@ public:
     // Canvas::addLayer(layer, placeUuid, true, intoGroup) puts it back there.
     // False for a layer without a parent.
     static bool layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup);
+    // Puts layers taken out of the canvas back at places that layerPlace
+    // recorded. A layer whose place is another of them waiting to go back
+    // follows that one, so callers may list them in any order; null
+    // entries are skipped.
+    static void putBackAtPlaces(Canvas& canvas, const std::vector<std::shared_ptr<Layer>>& layers,
+                                const std::vector<std::string>& places, const std::vector<bool>& intoGroup);
 
 protected:
     // The canvas for a step, loaded when needed. When the panel exists but

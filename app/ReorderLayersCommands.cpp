@@ -56,8 +56,8 @@ void ReorderLayersCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     updateCanvasAll(canvas);
-    // Last moved first: a layer's upper neighbour, moved later, is back
-    // before it.
+    // Last moved first: the palette lists layers bottom up, so a layer's
+    // upper neighbour, moved later, is back before it.
     std::reverse(movedUuids.begin(), movedUuids.end());
     std::reverse(referenceUuids.begin(), referenceUuids.end());
     std::reverse(intoParentFlags.begin(), intoParentFlags.end());
@@ -65,8 +65,7 @@ void ReorderLayersCommand::undo() {
     for (const std::string& uuid : movedUuids) moved.push_back(canvas->getLayer(uuid));
     for (const auto& layer : moved)
         if (layer) canvas->removeLayer(layer->uuid());
-    for (size_t i = 0; i < moved.size(); ++i)
-        if (moved[i]) canvas->addLayer(moved[i], referenceUuids[i], true, intoParentFlags[i]);
+    putBackAtPlaces(*canvas, moved, referenceUuids, intoParentFlags);
     setChangedSinceSave();
     setCanvasPreviewChanged();
     generatePanelPreview();

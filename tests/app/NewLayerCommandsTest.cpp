@@ -173,6 +173,21 @@ TEST(NewGroup, TakesTheSelectedNeighboursAndUndoPutsThemBack) {
     }
 }
 
+TEST(NewGroup, UndoPutsTheMembersBackAlsoWhenListedBottomFirst) {
+    CommandFixture f;
+    Canvas& canvas = f.canvas("A");
+    labelled(canvas, {"A", "B", "C", "D"});
+    const std::string b = canvas.getLayer(1)->uuid(), c = canvas.getLayer(2)->uuid();
+    canvas.currentSelectedtLayerUuids()[b] = true;
+    canvas.currentSelectedtLayerUuids()[c] = true;
+    const std::string before = canvasState(*f.panel("A"));
+    f.workspace.runCommand(std::make_shared<NewLayerGroupCommand>(f.uuid("A"), std::vector<std::string>{c, b}), "");
+    EXPECT_EQ(layerTree(canvas), (Tree{"Group 1", "  C", "  B", "A", "D"}));
+    f.workspace.undoCommand();
+    EXPECT_EQ(layerTree(canvas), (Tree{"A", "B", "C", "D"}));
+    EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+}
+
 TEST(NewGroup, AGroupGroupedWithItsOwnMemberTakesOnlyItself) {
     CommandFixture f;
     f.buildScene("A");

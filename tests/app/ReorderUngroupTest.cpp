@@ -48,6 +48,15 @@ TEST_F(Rearrange, DroppedLayersLandNextToTheTargetInTheirOrder) {
          {"Group 1", "  Ink", "  Hidden", "  Sky", "  Sea", "Title", "Layer 1", "Locked", "Stage"});
 }
 
+TEST_F(Rearrange, UndoPutsNeighboursBackWhateverOrderTheyWereListedIn) {
+    // Title directly above Layer 1, listed top first: undo must place Title
+    // before the layer recorded below it.
+    drop({"Title", "Layer 1"}, "Locked", false, true,
+         {"Ink", "Group 1", "  Sky", "  Sea", "Hidden", "Locked", "Layer 1", "Title", "Stage"});
+    drop({"Sky", "Sea"}, "Ink", false, false,
+         {"Sky", "Sea", "Ink", "Group 1", "Title", "Layer 1", "Hidden", "Locked", "Stage"});
+}
+
 TEST_F(Rearrange, AGroupMovesWithItsMembersAndNeverIntoItself) {
     drop({"Sky", "Group 1"}, "Locked", false, true,
          {"Ink", "Title", "Layer 1", "Hidden", "Locked", "Group 1", "  Sky", "  Sea", "Stage"});
