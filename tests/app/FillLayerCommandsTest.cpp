@@ -224,7 +224,9 @@ TEST(OpacityFillLayerCommandTest, SelectionModesCombineTheClickedAreaWithTheSele
         EXPECT_EQ(pixel(*mask, 4, 4)[3], c.patch);
         EXPECT_EQ(pixel(*mask, 305, 105)[3], c.far);
         EXPECT_EQ(pixel(*mask, 8, 6)[3], c.both);
-        if (c.patch) EXPECT_EQ(pixel(*mask, 4, 4)[0], 255);
+        if (c.patch) {
+            EXPECT_EQ(pixel(*mask, 4, 4)[0], 255);
+        }
         f.workspace.undoCommand();
         EXPECT_EQ(canvas.selectionMode(),
                   c.selectionBefore ? CanvasSelectionMode::QuickMask : CanvasSelectionMode::None);

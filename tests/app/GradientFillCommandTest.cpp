@@ -65,7 +65,9 @@ TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
             f.canvasState("A"));
         f.workspace.redoCommand();
         EXPECT_EQ(layerTree(canvas), c.tree);
-        if (c.newLayer) EXPECT_EQ(canvas.getCurrentLayer()->label(), "Gradient Fill");
+        if (c.newLayer) {
+            EXPECT_EQ(canvas.getCurrentLayer()->label(), "Gradient Fill");
+        }
     }
 }
 

@@ -209,7 +209,9 @@ TEST_F(TransformCommandsTest, TranslateMovesWholeLayersSelectedPixelsAndClones) 
         EXPECT_EQ(pixel(*layer, 12, 12) == kInk, c.oldPlace);
         EXPECT_EQ(pixel(*layer, 312, 12), kInk);
         EXPECT_EQ(pixel(*layer, 42, 12) == kInk, c.unselected) << "the unselected square stays";
-        if (c.selection) EXPECT_EQ(pixel(*canvas.getQuickMaskLayer(), 310, 10)[3], 255);
+        if (c.selection) {
+            EXPECT_EQ(pixel(*canvas.getQuickMaskLayer(), 310, 10)[3], 255);
+        }
     }
 }
 
