@@ -2,8 +2,14 @@
 #include "HeadlessGL.h"
 #include "TempDir.h"
 #include <gtest/gtest.h>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace G3D::Core {
+class Shader;
+}
 
 // One context for the whole process: built-in textures outlive a test and
 // must stay valid for the next. Never destroyed, so nothing GL runs after
@@ -20,8 +26,15 @@ protected:
 
     // Failed always-on assertions seen during the test: "expression|message".
     static std::vector<std::string>& assertions();
+    // Questions the test's prompt hook was asked ("title|text"), and the
+    // choices it answers with in turn (then -1: nobody chose).
+    static std::vector<std::string>& prompts();
+    static std::deque<int>& promptAnswers();
     HeadlessGL& gl() { return sharedGL(); }
 };
+
+// A shader of vertex and pixel GLSL text, as a file would hold it.
+std::shared_ptr<G3D::Core::Shader> shaderFromText(const std::string& vertex, const std::string& pixel);
 
 // Writes a binary PPM (P6) of width x height RGB texels; FreeImage finds
 // the type from the bytes, whatever the file is called.
