@@ -54,9 +54,14 @@ GLSamplerObject::GLSamplerObject(const Sampler& s) : m_sampler(s) {
     m_glSamplerID = names.pop();
 
     const GLuint id = m_glSamplerID;
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, glWrap(s.xWrapMode));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, glWrap(s.yWrapMode));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_R, glWrap(s.yWrapMode));
+    // IGNORE and ERROR have no GL mode; GL would refuse the call with an
+    // error and keep the old mode, so the call is left out.
+    const auto wrap = [id](GLenum parameter, WrapMode m) {
+        if (const GLint v = glWrap(m)) glSamplerParameteri(id, parameter, v);
+    };
+    wrap(GL_TEXTURE_WRAP_S, s.xWrapMode);
+    wrap(GL_TEXTURE_WRAP_T, s.yWrapMode);
+    wrap(GL_TEXTURE_WRAP_R, s.yWrapMode);
     // A reused name keeps its former LOD range and bias unless set here, so
     // both are set on every object.
     glSamplerParameteri(id, GL_TEXTURE_MAX_LOD, s.maxMipMap);
