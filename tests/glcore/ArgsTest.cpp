@@ -130,12 +130,9 @@ TEST(UniformTableValues, TypesComponentsAndTheirText) {
     t.setArrayUniform("iv", 0, G3D::Vector4int32(5, 6, 7, 8), true);
     t.setUniform("double", 0.5);
     const std::pair<const char*, std::string> texts[] = {
-        {"off", " false"},
-        {"ivec", "ivec4(1, 2, 3, 4)"},
-        {"uint", "3000000000"},
-        {"m2", "mat2(1.000000, 3.000000, 2.000000, 4.000000)"},
-        {"w[3]", "1.500000"},
-        {"iv[0]", "ivec4(5, 6, 7, 8)"},
+        {"off", " false"},      {"ivec", "ivec4(1, 2, 3, 4)"},
+        {"uint", "3000000000"}, {"m2", "mat2(1.000000, 3.000000, 2.000000, 4.000000)"},
+        {"w[3]", "1.500000"},   {"iv[0]", "ivec4(5, 6, 7, 8)"},
     };
     for (const auto& [name, text] : texts) EXPECT_EQ(t.uniform(name).toString(), text) << name;
     const UniformTable::Arg& w = t.uniform("w[3]");

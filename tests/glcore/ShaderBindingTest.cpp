@@ -216,9 +216,9 @@ TEST_F(ShaderBinding, TexturesBindToTheirUnitWithOrWithoutASamplerObject) {
     GL_HOOK(rec, glBindTexture);
     GL_HOOK(rec, glBindSampler);
     Shader::applyUniform(bare, d);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{glCall("glUniform1i", d.location, 3), glCall("glActiveTexture", GL_TEXTURE3),
-                                                    glCall("glBindTexture", GL_TEXTURE_2D, t->openGLID()),
-                                                    glCall("glBindSampler", 3u, 0u)}));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{
+                             glCall("glUniform1i", d.location, 3), glCall("glActiveTexture", GL_TEXTURE3),
+                             glCall("glBindTexture", GL_TEXTURE_2D, t->openGLID()), glCall("glBindSampler", 3u, 0u)}));
     rec.clear();
     Shader::applyUniform(table.uniform("tex"), d);
     EXPECT_EQ(rec.calls.back(), glCall("glBindSampler", 3u, table.uniform("tex").sampler->glSamplerID()));
@@ -233,7 +233,8 @@ TEST_F(ShaderBinding, TheUniformRandomBuiltInReadsTheSharedNoiseThroughTheBuffer
     GL_HOOK(rec, glBindTexture);
     GL_HOOK(rec, glBindSampler);
     shader->bindForDraw(Args(), rd.get());
-    EXPECT_EQ(rec.only("glBindTexture").back(), glCall("glBindTexture", GL_TEXTURE_2D, Texture::uniformRandom()->openGLID()));
+    EXPECT_EQ(rec.only("glBindTexture").back(),
+              glCall("glBindTexture", GL_TEXTURE_2D, Texture::uniformRandom()->openGLID()));
     EXPECT_EQ(rec.only("glBindSampler").back(),
               glCall("glBindSampler", 0u, GLSamplerObject::create(Sampler::buffer())->glSamplerID()));
     glBindSampler(0, 0);
@@ -280,10 +281,9 @@ TEST_F(ShaderBinding, AttributeArgumentsTheProgramCannotTakeAreReported) {
     EXPECT_TRUE(assertions().empty()) << "undeclared names are skipped silently";
     std::vector<std::string> calls = rec.calls;
     std::sort(calls.begin(), calls.end());
-    std::vector<std::string> expected = {glCall("glDisableVertexAttribArray", GLuint(vertex)),
-                                         glCall("glDisableVertexAttribArray", GLuint(weight)),
-                                         glCall("glVertexAttribDivisor", GLuint(vertex), 0u),
-                                         glCall("glVertexAttribDivisor", GLuint(weight), 0u)};
+    std::vector<std::string> expected = {
+        glCall("glDisableVertexAttribArray", GLuint(vertex)), glCall("glDisableVertexAttribArray", GLuint(weight)),
+        glCall("glVertexAttribDivisor", GLuint(vertex), 0u), glCall("glVertexAttribDivisor", GLuint(weight), 0u)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(calls, expected);
 }

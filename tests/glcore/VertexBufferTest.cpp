@@ -139,14 +139,14 @@ TEST_F(VertexBuffers, ArraysDescribeThemselvesByTheirComponentType) {
     normalized.setVertexAttribPointer(3);
     doubles.setVertexAttribPointer(4);
     const auto offset = [](const AttributeArray& a) { return reinterpret_cast<const void*>(a.byteOffset()); };
-    EXPECT_EQ(rec.calls,
-              (std::vector<std::string>{
-                  glCall("glVertexAttribPointer", 1u, 3, GL_FLOAT, GLboolean(GL_FALSE), 12, offset(floats)),
-                  glCall("glEnableVertexAttribArray", 1u),
-                  glCall("glVertexAttribIPointer", 2u, 2, GL_INT, 8, offset(ints)),
-                  glCall("glEnableVertexAttribArray", 2u),
-                  glCall("glVertexAttribPointer", 3u, 4, GL_UNSIGNED_BYTE, GLboolean(GL_TRUE), 4, offset(normalized)),
-                  glCall("glEnableVertexAttribArray", 3u), glCall("glEnableVertexAttribArray", 4u)}));
+    EXPECT_EQ(
+        rec.calls,
+        (std::vector<std::string>{
+            glCall("glVertexAttribPointer", 1u, 3, GL_FLOAT, GLboolean(GL_FALSE), 12, offset(floats)),
+            glCall("glEnableVertexAttribArray", 1u), glCall("glVertexAttribIPointer", 2u, 2, GL_INT, 8, offset(ints)),
+            glCall("glEnableVertexAttribArray", 2u),
+            glCall("glVertexAttribPointer", 3u, 4, GL_UNSIGNED_BYTE, GLboolean(GL_TRUE), 4, offset(normalized)),
+            glCall("glEnableVertexAttribArray", 3u), glCall("glEnableVertexAttribArray", 4u)}));
     EXPECT_EQ(AttributeArray::sizeOfGLFormat(GL_FLOAT_MAT3), 36);
     EXPECT_EQ(AttributeArray::sizeOfGLFormat(GL_HALF_FLOAT), 0);
 }
