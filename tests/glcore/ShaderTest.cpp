@@ -168,6 +168,28 @@ TEST_F(ShaderFiles, APixelStageAloneRunsBehindTheDefaultVertexStage) {
     EXPECT_EQ(gl().pixel(50, 30), rgba(255, 0, 0));
 }
 
+TEST_F(ShaderFiles, TheUnlitShaderDrawsAColourOrATexturedColour) {
+    auto unlit = Shader::unlitShader();
+    EXPECT_EQ(Shader::unlitShader(), unlit);
+    EXPECT_EQ(unlit->name(), "unlit.*");
+    Args flat;
+    flat.setUniform("color", Color4(0, 1, 0, 1));
+    flat.setRect(Rect2D::xywh(0, 0, 32, 64));
+    rd->apply(unlit, flat);
+    const uint8_t texel[4] = {255, 0, 255, 255};
+    auto t = Texture::fromMemory("magenta", texel, ImageFormat::RGBA8(), 1, 1, 1, 1,
+                                 Texture::Encoding(ImageFormat::RGBA8()), Texture::DIM_2D, false);
+    Args textured;
+    textured.setMacro("HAS_TEXTURE");
+    textured.setUniform("color", Color4(1, 1, 1, 1));
+    textured.setUniform("textureMap", t, Sampler::buffer());
+    textured.setRect(Rect2D::xywh(32, 0, 32, 64));
+    rd->apply(unlit, textured);
+    EXPECT_TRUE(assertions().empty()) << assertions()[0];
+    EXPECT_EQ(gl().pixel(10, 10), rgba(0, 255, 0));
+    EXPECT_EQ(gl().pixel(50, 10), rgba(255, 0, 255));
+}
+
 TEST_F(ShaderFiles, OneProgramPerMacroTextNotPerUniformValue) {
     auto shader = shaderFromText(kVertex, "#version 330\nuniform vec4 paint;\nout vec4 result;\n"
                                           "void main() { result = paint * SCALE; }\n");

@@ -1,11 +1,13 @@
 #include "GLRecorder.h"
 #include "GLTestSupport.h"
 #include "GLG3DCORE/AttributeArray.h"
+#include "GLG3DCORE/RenderDevice.h"
 #include "GLG3DCORE/VertexBuffer.h"
 #include <cstring>
 
 using G3D::Core::AttributeArray;
 using G3D::Core::IndexStream;
+using G3D::Core::RenderDevice;
 using G3D::Core::VertexBuffer;
 
 namespace {
@@ -95,6 +97,16 @@ TEST_F(VertexBuffers, ThePoolHandsOutTheSmallestFreeUnmarkedBufferOfTheUsage) {
     VertexBuffer::releaseUnusedBuffers();
     EXPECT_LT(VertexBuffer::poolSize(), before);
     EXPECT_GE(VertexBuffer::poolSize(), 2) << "the held buffers stay";
+}
+
+TEST_F(VertexBuffers, TheEndOfAFrameFreesTheBuffersOfFinishedDraws) {
+    RenderDevice rd;
+    rd.init(64, 64);
+    rd.beginFrame();
+    GLuint drawn = VertexBuffer::create(256)->openGLVertexBufferID();
+    EXPECT_NE(VertexBuffer::create(256)->openGLVertexBufferID(), drawn) << "not again within the frame";
+    rd.endFrame();
+    EXPECT_EQ(VertexBuffer::create(256)->openGLVertexBufferID(), drawn);
 }
 
 TEST_F(VertexBuffers, AResetMakesEarlierArraysStale) {
