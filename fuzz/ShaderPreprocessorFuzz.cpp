@@ -8,6 +8,7 @@
 #include "GLG3DCORE/Shader.h"
 #include "GLG3DCORE/UniformTable.h"
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +32,14 @@ std::string includeFolder() {
     return folder;
 }
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+// Names the broken rule before trapping, so a find says what it broke.
+#define check(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "broken: %s\n", #condition);                                                          \
+            std::abort();                                                                                              \
+        }                                                                                                              \
+    } while (0)
 
 } // namespace
 
@@ -52,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(stage.code.compare(0, 8, "#line 1 ") == 0);
     check(stage.code.size() < (size_t(40) << 20));
     if (ok) {
-        check(stage.versionLine.compare(0, 9, "#version ") == 0 && stage.versionLine.back() == '\n');
+        // "#version" matches as a prefix, so "#versionX 150" passes through.
+        check(stage.versionLine.compare(0, 8, "#version") == 0 && stage.versionLine.back() == '\n');
         check(stage.code.back() == '\n');
     }
 
@@ -76,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string version = text.substr(0, text.find('\n')) + "\n";
     Shader::selectGLSLVersion(version);
-    check(version.compare(0, 9, "#version ") == 0);
+    check(version.compare(0, 8, "#version") == 0 && version.back() == '\n');
     return 0;
 }

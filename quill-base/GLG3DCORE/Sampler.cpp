@@ -42,6 +42,14 @@ const Sampler& preset(const Sampler& s, bool& kept) {
     return s;
 }
 
+Sampler presetSettings(WrapMode wrap, InterpolateMode interpolate, float maxAnisotropy,
+                       DepthReadMode depth = DepthReadMode::DEPTH_NORMAL) {
+    Sampler s(wrap, interpolate);
+    s.maxAnisotropy = maxAnisotropy;
+    s.depthReadMode = depth;
+    return s;
+}
+
 } // namespace
 
 const char* Sampler::toString(WrapMode m) { return nameOf(kWrapNames, int(m)); }
@@ -63,68 +71,20 @@ size_t Sampler::hashCode() const {
     return size_t(h);
 }
 
-const Sampler& Sampler::defaults() {
-    static const Sampler s;
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::buffer() {
-    static const Sampler s = [] {
-        Sampler b(WrapMode::CLAMP, InterpolateMode::NEAREST_NO_MIPMAP);
-        b.maxAnisotropy = 1.0f;
-        return b;
-    }();
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::video() {
-    static const Sampler s = [] {
-        Sampler v(WrapMode::CLAMP, InterpolateMode::BILINEAR_NO_MIPMAP);
-        v.maxAnisotropy = 1.0f;
-        return v;
-    }();
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::cubeMap() {
-    static const Sampler s = [] {
-        Sampler c(WrapMode::CLAMP, InterpolateMode::BILINEAR_MIPMAP);
-        c.maxAnisotropy = 1.0f;
-        return c;
-    }();
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::shadow() {
-    static const Sampler s = [] {
-        Sampler d(WrapMode::ZERO, InterpolateMode::NEAREST_NO_MIPMAP);
-        d.depthReadMode = DepthReadMode::DEPTH_LEQUAL;
-        d.maxAnisotropy = 1.0f;
-        return d;
-    }();
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::clampedTrilinear() {
-    static const Sampler s(WrapMode::CLAMP, InterpolateMode::TRILINEAR_MIPMAP);
-    static bool kept = false;
-    return preset(s, kept);
-}
-
-const Sampler& Sampler::clampedNearestMipMap() {
-    static const Sampler s = [] {
-        Sampler c(WrapMode::CLAMP, InterpolateMode::NEAREST_MIPMAP);
-        c.maxAnisotropy = 1.0f;
-        return c;
-    }();
-    static bool kept = false;
-    return preset(s, kept);
-}
+#define SAMPLER_PRESET(accessor, ...)                                                                                  \
+    const Sampler& Sampler::accessor() {                                                                               \
+        static const Sampler s = presetSettings(__VA_ARGS__);                                                          \
+        static bool kept = false;                                                                                      \
+        return preset(s, kept);                                                                                        \
+    }
+SAMPLER_PRESET(defaults, WrapMode::TILE, InterpolateMode::TRILINEAR_MIPMAP, 4.0f)
+SAMPLER_PRESET(buffer, WrapMode::CLAMP, InterpolateMode::NEAREST_NO_MIPMAP, 1.0f)
+SAMPLER_PRESET(video, WrapMode::CLAMP, InterpolateMode::BILINEAR_NO_MIPMAP, 1.0f)
+SAMPLER_PRESET(cubeMap, WrapMode::CLAMP, InterpolateMode::BILINEAR_MIPMAP, 1.0f)
+SAMPLER_PRESET(shadow, WrapMode::ZERO, InterpolateMode::NEAREST_NO_MIPMAP, 1.0f, DepthReadMode::DEPTH_LEQUAL)
+SAMPLER_PRESET(clampedTrilinear, WrapMode::CLAMP, InterpolateMode::TRILINEAR_MIPMAP, 4.0f)
+SAMPLER_PRESET(clampedNearestMipMap, WrapMode::CLAMP, InterpolateMode::NEAREST_MIPMAP, 1.0f)
+#undef SAMPLER_PRESET
 
 Sampler::Sampler(const Any& any) : Sampler(defaults()) {
     any.verifyNameBeginsWith("Sampler");

@@ -67,17 +67,29 @@ std::string messageAt(const Table<int, std::string>& names, int pos, const std::
     return format("%s(%d): %s\n", nameOfSource(names, file).c_str(), line, what.c_str());
 }
 
-// Splits text around the loop [begin, end): prefix, header line, body and
-// the text after the end directive's line.
-void splitLoop(const std::string& text, int begin, int end, std::string& prefix, std::string& header, std::string& body,
-               std::string& suffix) {
+// A loop [begin, end) cut out of its text: what comes before it, its body
+// led by a #line directive for the body's first line, and the text after
+// the end directive's line.
+struct LoopParts {
+    std::string prefix, body, suffix;
+    // Copies of the body that, with the rest, would pass the limit.
+    bool tooLarge(const std::string& copies) const {
+        return copies.size() + prefix.size() + suffix.size() > kMaxExpandedText;
+    }
+};
+
+LoopParts cutLoop(const std::string& text, int begin, int end) {
+    LoopParts parts;
+    int line = 0, file = 0;
+    Shader::lineAndFileAt(begin, text, line, file);
     const size_t headerEnd = lineEnd(text, size_t(begin));
-    prefix = text.substr(0, size_t(begin));
-    header = text.substr(size_t(begin), headerEnd - size_t(begin));
+    parts.prefix = text.substr(0, size_t(begin));
     const size_t bodyStart = std::min(headerEnd + 1, text.size());
-    body = size_t(end) > bodyStart ? text.substr(bodyStart, size_t(end) - bodyStart) : "";
+    parts.body = format("#line %d %d\n", line, file) +
+                 (size_t(end) > bodyStart ? text.substr(bodyStart, size_t(end) - bodyStart) : "");
     const size_t afterEnd = text.find('\n', size_t(end));
-    suffix = afterEnd == std::string::npos ? "" : text.substr(afterEnd + 1);
+    parts.suffix = afterEnd == std::string::npos ? "" : text.substr(afterEnd + 1);
+    return parts;
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -383,7 +395,11 @@ bool Shader::selectGLSLVersion(std::string& versionLine) {
                 continue;
             }
             text += t.string() + " ";
-            if (t.type() == Token::NUMBER) number = int(t.number());
+            if (t.type() == Token::NUMBER) {
+                // Only its integer part counts; no version is that large.
+                const double n = t.number();
+                number = n >= 0.0 && n < 100000.0 ? int(n) : -1;
+            }
         }
         weigh();
     } catch (const ParseError&) {
@@ -469,23 +485,19 @@ bool Shader::expandForeachPragmas(std::string& code, const Table<int, std::strin
             return false;
         }
 
-        int line = 0, file = 0;
-        lineAndFileAt(begin, code, line, file);
-        std::string prefix, header, body, suffix;
-        splitLoop(code, begin, end, prefix, header, body, suffix);
-        const std::string loopBody = format("#line %d %d\n", line, file) + body;
+        const LoopParts loop = cutLoop(code, begin, end);
         std::string copies;
         for (const Array<std::string>& tuple : tuples) {
-            std::string copy = loopBody;
+            std::string copy = loop.body;
             for (int i = 0; i < names.size(); ++i) replaceAll(copy, "$(" + names[size_t(i)] + ")", tuple[size_t(i)]);
             copies += copy;
-            if (copies.size() + prefix.size() + suffix.size() > kMaxExpandedText) {
+            if (loop.tooLarge(copies)) {
                 messages += messageAt(sourceNameOfIndex, begin, code,
                                       format("#foreach expands to more than %zu bytes.", kMaxExpandedText));
                 return false;
             }
         }
-        code = prefix + "\n" + copies + "\n" + suffix;
+        code = loop.prefix + "\n" + copies + "\n" + loop.suffix;
     }
     return true;
 }
@@ -600,16 +612,12 @@ bool Shader::expandForPragmas(std::string& code, const UniformTable& args,
             return false;
         }
 
-        int line = 0, file = 0;
-        lineAndFileAt(begin, code, line, file);
-        std::string prefix, header, body, suffix;
-        splitLoop(code, begin, end, prefix, header, body, suffix);
-        const std::string loopBody = format("#line %d %d\n", line, file) + body;
+        const LoopParts loop = cutLoop(code, begin, end);
         std::string copies;
         try {
             for (int64 i = first; i < int64(limit); ++i) {
-                copies += substituteLoopValue(loopBody, variable, int(i));
-                if (copies.size() + prefix.size() + suffix.size() > kMaxExpandedText) {
+                copies += substituteLoopValue(loop.body, variable, int(i));
+                if (loop.tooLarge(copies)) {
                     messages += messageAt(sourceNameOfIndex, begin, code,
                                           format("#for expands to more than %zu bytes.", kMaxExpandedText));
                     return false;
@@ -622,7 +630,7 @@ bool Shader::expandForPragmas(std::string& code, const UniformTable& args,
             messages += messageAt(sourceNameOfIndex, begin, code, "Malformed $( expression in #for loop: " + e.message);
             return false;
         }
-        code = prefix + "\n" + errors + copies + "\n" + suffix;
+        code = loop.prefix + "\n" + errors + copies + "\n" + loop.suffix;
     }
     return true;
 }

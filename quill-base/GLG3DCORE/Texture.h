@@ -170,6 +170,7 @@ public:
 
         Specification() = default;
         explicit Specification(const std::string& file) : filename(file) {}
+        explicit Specification(const char* file) : filename(file) {}
         // A file name, a number or colour (a constant texture), or a table
         // named "Texture::Specification".
         explicit Specification(const Any& any);

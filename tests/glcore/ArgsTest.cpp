@@ -198,12 +198,8 @@ TEST(UniformTableValues, ReadFromAnyText) {
         {"(1, 2)", "Expected type"},
     };
     for (const auto& [text, message] : failures) {
-        try {
-            UniformTable bad{Any::parse(text)};
-            ADD_FAILURE() << text;
-        } catch (const G3D::ParseError& e) {
-            EXPECT_NE(e.message.find(message), std::string::npos) << text << ": " << e.message;
-        }
+        const std::string why = parseFailure<UniformTable>(text);
+        EXPECT_NE(why.find(message), std::string::npos) << text << ": " << why;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "G3D/Any.h"
 #include "HeadlessGL.h"
 #include "TempDir.h"
 #include <gtest/gtest.h>
@@ -32,6 +33,17 @@ protected:
     static std::deque<int>& promptAnswers();
     HeadlessGL& gl() { return sharedGL(); }
 };
+
+// The ParseError message the text gives when read as T; empty when it reads.
+template <class T>
+std::string parseFailure(const std::string& text) {
+    try {
+        T value{G3D::Any::parse(text)};
+        return "";
+    } catch (const G3D::ParseError& e) {
+        return e.message;
+    }
+}
 
 // A shader of vertex and pixel GLSL text, as a file would hold it.
 std::shared_ptr<G3D::Core::Shader> shaderFromText(const std::string& vertex, const std::string& pixel);

@@ -83,12 +83,8 @@ TEST_F(Samplers, TextFormReadsOverTheDefaults) {
         {"Sampler { maxMipMap = 1e20; }", "Number out of range"},
     };
     for (const auto& [text, message] : failures) {
-        try {
-            Sampler s{Any::parse(text)};
-            ADD_FAILURE() << text;
-        } catch (const G3D::ParseError& e) {
-            EXPECT_NE(e.message.find(message), std::string::npos) << text << ": " << e.message;
-        }
+        const std::string why = parseFailure<Sampler>(text);
+        EXPECT_NE(why.find(message), std::string::npos) << text << ": " << why;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "G3D/System.h"
 #include "GLG3DCORE/Texture.h"
 #include "GLG3DCORE/UniformTable.h"
+#include "GLTestSupport.h"
 #include "TempDir.h"
 #include <gtest/gtest.h>
 #include <glad/gl.h>
@@ -24,17 +25,6 @@ using Specification = Texture::Specification;
 using Preprocess = Texture::Preprocess;
 using Visualization = Texture::Visualization;
 
-// The ParseError message a text gives when read as T; empty when it reads.
-template <class T>
-std::string failure(const std::string& text) {
-    try {
-        T value{Any::parse(text)};
-        return "";
-    } catch (const G3D::ParseError& e) {
-        return e.message;
-    }
-}
-
 TEST(TextureEncoding, TextForms) {
     EXPECT_EQ(Encoding(Any::parse("\"AUTO\"")).format, nullptr);
     EXPECT_EQ(Encoding(Any::parse("\"RGBA8\"")).format, ImageFormat::RGBA8());
@@ -51,7 +41,7 @@ TEST(TextureEncoding, TextForms) {
     EXPECT_EQ(table.readAddSecond, Color4(0.5f, 0.5f, 0.5f, 0));
     EXPECT_EQ(table.format, ImageFormat::R8());
     EXPECT_EQ(Encoding(Any::parse("{ frame = \"tangent\"; }")).frame, G3D::FrameName::NONE);
-    EXPECT_NE(failure<Encoding>("true"), "");
+    EXPECT_NE(parseFailure<Encoding>("true"), "");
 
     const Any written = Encoding(Any::parse("\"AUTO\"")).toAny();
     EXPECT_EQ(written.name(), "Texture::Encoding");
@@ -116,11 +106,11 @@ TEST(TextureSpecification, TablesAndWhatTheyRefuse) {
     EXPECT_EQ(Specification(Any::parse("Texture::Specification { filename = \"faces_*.png\"; }")).dimension,
               Texture::DIM_CUBE_MAP);
 
-    EXPECT_NE(failure<Specification>("Texture::Specification { size = 4; }").find("Unread Any table key \"size\""),
+    EXPECT_NE(parseFailure<Specification>("Texture::Specification { size = 4; }").find("Unread Any table key \"size\""),
               std::string::npos);
-    EXPECT_NE(failure<Specification>("Texture::Spec { }"), "");
-    EXPECT_NE(failure<Specification>("Texture::Specification { dimension = 3; }"), "");
-    EXPECT_NE(failure<Specification>("Texture::Specification { preprocess = Texture::Preprocess { gamma = 2; }; }")
+    EXPECT_NE(parseFailure<Specification>("Texture::Spec { }"), "");
+    EXPECT_NE(parseFailure<Specification>("Texture::Specification { dimension = 3; }"), "");
+    EXPECT_NE(parseFailure<Specification>("Texture::Specification { preprocess = Texture::Preprocess { gamma = 2; }; }")
                   .find("Illegal key: gamma"),
               std::string::npos);
 }
@@ -190,8 +180,8 @@ TEST(TexturePreprocess, PresetsAndTextForms) {
         {"Texture::Preprocess { computeNormalMap = 1; }", "Expected"},
     };
     for (const auto& [text, message] : failures) {
-        EXPECT_NE(failure<Preprocess>(text).find(message), std::string::npos)
-            << text << ": " << failure<Preprocess>(text);
+        EXPECT_NE(parseFailure<Preprocess>(text).find(message), std::string::npos)
+            << text << ": " << parseFailure<Preprocess>(text);
     }
     Preprocess odd = quake;
     odd.convertToPremultipliedAlpha = true;
@@ -241,9 +231,10 @@ TEST(TextureVisualization, PresetsTextAndShaderArguments) {
     EXPECT_EQ(v.max, 2.0f);
     EXPECT_EQ(v.layer, 2);
     EXPECT_EQ(Visualization(Any::parse("Visualization { channels = \"rasl\"; }")).channels, Visualization::RGB);
-    EXPECT_NE(failure<Visualization>("texture::visualization { }"), "");
-    EXPECT_EQ(failure<Visualization>("notAPreset()"), "Unrecognized Visualization factory method");
-    EXPECT_NE(failure<Visualization>("Visualization { gamma = 2; }").find("Unread Any table key"), std::string::npos);
+    EXPECT_NE(parseFailure<Visualization>("texture::visualization { }"), "");
+    EXPECT_EQ(parseFailure<Visualization>("notAPreset()"), "Unrecognized Visualization factory method");
+    EXPECT_NE(parseFailure<Visualization>("Visualization { gamma = 2; }").find("Unread Any table key"),
+              std::string::npos);
     EXPECT_EQ(Visualization::depthBuffer().toAny()["channels"].string(), "RasL");
     EXPECT_EQ(Visualization(Any::parse(Visualization::depthBuffer().toAny().unparse())), Visualization::depthBuffer());
 
