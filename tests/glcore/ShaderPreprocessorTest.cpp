@@ -196,7 +196,7 @@ protected:
     void SetUp() override { G3D::System::setAppDataDir(dir.path()); }
     void TearDown() override { G3D::System::setAppDataDir(""); }
     std::string file(const std::string& name, const std::string& text) {
-        const std::string path = dir.fileWithFolders(name);
+        const std::string path = dir.file(name);
         write(path, text);
         return path;
     }

@@ -54,7 +54,7 @@ protected:
         GLTest::TearDown();
     }
     std::string file(const std::string& name, const std::string& text) {
-        const std::string path = dir.fileWithFolders(name);
+        const std::string path = dir.file(name);
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
