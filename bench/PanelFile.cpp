@@ -5,16 +5,22 @@
 // The compressor alone writes either into a buffer that exists and was
 // touched before (so it pays neither allocation nor page faults) or into a
 // new one per run, of the same kind the panel file uses.
+// Saving compresses big sections in parallel pieces (ISA-L); the parallel
+// compressor alone runs at each level and thread count, with the file size
+// it gives beside libdeflate's level 6 (`size_vs_level6`).
 // Times are wall clock; the CPU column is the whole process's, since the
 // load fills tiles on several threads.
 #include "Canvas.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "ParallelZlib.h"
 #include "QuillCoreStreams.h"
 #include "Tile.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/LargeBuffer.h"
 #include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <libdeflate.h>
 #include <cstdio>
 #include <filesystem>
@@ -97,8 +103,16 @@ Fixture& fixture() {
     return f;
 }
 
+// Worker threads of a run: the argument, 0 meaning all.
+tbb::global_control threadLimit(const benchmark::State& state, int arg) {
+    const int n = int(state.range(arg));
+    return tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                               size_t(n > 0 ? n : tbb::info::default_concurrency()));
+}
+
 void BM_PanelSave(benchmark::State& state) {
     Fixture& f = fixture();
+    tbb::global_control threads = threadLimit(state, 0);
     for (auto _ : state) {
         std::string error;
         if (!f.panel->save(error, false, false)) state.SkipWithError(error.c_str());
@@ -108,6 +122,7 @@ void BM_PanelSave(benchmark::State& state) {
 
 void BM_PanelLoad(benchmark::State& state) {
     Fixture& f = fixture();
+    tbb::global_control threads = threadLimit(state, 0);
     for (auto _ : state) {
         Panel panel;
         panel.setCurrentFilePath(f.path);
@@ -139,6 +154,20 @@ void BM_LibdeflateCompress(benchmark::State& state) {
     state.counters["ratio"] = double(f.section.size()) / double(f.compressed.size());
 }
 
+void BM_ParallelZlib(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int level = int(state.range(0));
+    tbb::global_control threads = threadLimit(state, 1);
+    size_t size = 0;
+    for (auto _ : state) {
+        ParallelZlib::Stream z = ParallelZlib::compress(f.section.data(), f.section.size(), 4, level);
+        size = z.size - 4;
+        benchmark::DoNotOptimize(z.bytes.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+    state.counters["size_vs_level6"] = double(size) / double(f.compressed.size());
+}
+
 void BM_LibdeflateDecompress(benchmark::State& state) {
     Fixture& f = fixture();
     const bool fresh = state.range(0) != 0;
@@ -166,7 +195,10 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
 // the result must).
 #define TIMED ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime()
 BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
-BENCHMARK(BM_PanelSave) TIMED;
+// Saving and loading on one thread and on all (argument 0).
+BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
+// Arguments: ISA-L level, threads (0 = all).
+BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{1, 2, 3}, {1, 0}}) TIMED;
 BENCHMARK(BM_LibdeflateDecompress)->Arg(0)->Arg(1) TIMED;
-BENCHMARK(BM_PanelLoad) TIMED;
+BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 BENCHMARK_MAIN();

@@ -15,3 +15,6 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
 # zlib: ZIP-compressed channels of PSD layers.
 find_package(ZLIB REQUIRED)
 target_link_libraries(QuillCore PRIVATE ZLIB::ZLIB)
+# ISA-L's igzip: big panel sections compressed in parallel pieces.
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
+target_link_libraries(QuillCore PRIVATE PkgConfig::ISAL)
