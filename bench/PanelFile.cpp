@@ -5,9 +5,9 @@
 // The compressor alone writes either into a buffer that exists and was
 // touched before (so it pays neither allocation nor page faults) or into a
 // new one per run, of the same kind the panel file uses.
-// Saving compresses big sections in parallel pieces (ISA-L); the parallel
-// compressor alone runs at each level and thread count, with the file size
-// it gives beside libdeflate's level 6 (`size_vs_level6`).
+// Saving compresses big sections in parallel pieces; the parallel
+// compressor alone runs at several levels and thread counts, with the size
+// it gives beside one libdeflate level 6 stream (`size_vs_level6`).
 // Times are wall clock; the CPU column is the whole process's, since the
 // load fills tiles on several threads.
 #include "Canvas.h"
@@ -197,8 +197,8 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
 BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
 // Saving and loading on one thread and on all (argument 0).
 BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
-// Arguments: ISA-L level, threads (0 = all).
-BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{1, 2, 3}, {1, 0}}) TIMED;
+// Arguments: libdeflate level, threads (0 = all).
+BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{4, 5, 6}, {1, 0}}) TIMED;
 BENCHMARK(BM_LibdeflateDecompress)->Arg(0)->Arg(1) TIMED;
 BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 BENCHMARK_MAIN();

@@ -12,9 +12,7 @@ target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBR
 # floating-point exception flags).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
-# zlib: ZIP-compressed channels of PSD layers.
+# zlib: ZIP-compressed channels of PSD layers, and the block walk that joins
+# panel sections compressed in parallel pieces.
 find_package(ZLIB REQUIRED)
 target_link_libraries(QuillCore PRIVATE ZLIB::ZLIB)
-# ISA-L's igzip: big panel sections compressed in parallel pieces.
-pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
-target_link_libraries(QuillCore PRIVATE PkgConfig::ISAL)

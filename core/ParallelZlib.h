@@ -14,12 +14,13 @@ struct Stream {
     size_t size = 0;        // prefix + stream
 };
 
-// One standard zlib stream (RFC 1950) of `n` bytes, readable by any inflater.
-// Inputs of fewer than two pieces are one libdeflate stream at level 6, as
-// before. Bigger ones are cut into pieces that ISA-L compresses in parallel
-// at `fastLevel` (1..3), each ending in a full flush so that they join on
-// byte boundaries with no shared history; their Adler-32 sums are combined.
-// Throws std::bad_alloc when memory runs out.
-Stream compress(const uint8_t* data, size_t n, size_t prefix, int fastLevel = 1, size_t pieceBytes = defaultPieceBytes);
+// One standard zlib stream (RFC 1950) of `n` bytes at libdeflate `level`,
+// readable by any inflater. Inputs of two pieces or more are compressed
+// piece by piece in parallel; each piece but the last ends in a full flush
+// (an empty stored block, no history carried over), so the pieces join on
+// byte boundaries, and their Adler-32 sums are combined. The cost is a few
+// bytes per piece and the matches that would have reached back across a
+// cut. Throws std::bad_alloc when memory runs out.
+Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, size_t pieceBytes = defaultPieceBytes);
 
 } // namespace ParallelZlib

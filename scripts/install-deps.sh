@@ -7,7 +7,7 @@ PKGS=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-format clang-tidy
   # libraries
-  libdeflate-dev zlib1g-dev libisal-dev libtbb-dev libturbojpeg0-dev
+  libdeflate-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
   libfreeimage-dev libfreeimageplus-dev rapidjson-dev libzip-dev libassimp-dev
   # the program: Qt 6 and OpenGL
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev libgl1-mesa-dri

@@ -32,7 +32,7 @@ class ParallelZlibSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(ParallelZlibSizes, EveryInflaterReadsItBack) {
     const std::vector<uint8_t> data = mixedBytes(GetParam().n);
-    for (int level = 1; level <= 3; ++level) {
+    for (int level : {1, 6, 12}) {
         SCOPED_TRACE(level);
         ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 4, level, piece);
         ASSERT_GT(z.size, 4u + 6u);
@@ -40,6 +40,14 @@ TEST_P(ParallelZlibSizes, EveryInflaterReadsItBack) {
         const size_t length = z.size - 4;
         EXPECT_EQ((stream[0] << 8 | stream[1]) % 31, 0) << "zlib header check";
         EXPECT_EQ(stream[0] & 0x0f, 8) << "deflate";
+        // Every piece but the last ends in a full flush.
+        const size_t pieces = data.size() < 2 * piece ? 1 : (data.size() + piece - 1) / piece;
+        const uint8_t sync[4] = {0x00, 0x00, 0xff, 0xff};
+        size_t flushes = 0;
+        for (const uint8_t* p = stream;
+             (p = static_cast<const uint8_t*>(std::memchr(p, 0, size_t(stream + length - p)))) != nullptr; ++p)
+            flushes += size_t(stream + length - p) >= 4 && std::memcmp(p, sync, 4) == 0;
+        EXPECT_GE(flushes, pieces - 1);
 
         // zlib's own inflate must reach the stream's end exactly, checksum
         // included (it fails on a wrong Adler-32).
@@ -76,15 +84,15 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ParallelZlibSizes,
                              return name;
                          });
 
-// The prefix is left for the caller; the header says which compressor ran.
+// The prefix is left for the caller; the header names the level either way.
 TEST(ParallelZlib, PrefixAndHeader) {
     const std::vector<uint8_t> data = mixedBytes(40 * piece);
-    ParallelZlib::Stream one = ParallelZlib::compress(data.data(), data.size(), 0, 1, data.size());
-    ParallelZlib::Stream many = ParallelZlib::compress(data.data(), data.size(), 9, 1, piece);
+    ParallelZlib::Stream one = ParallelZlib::compress(data.data(), data.size(), 0, 6, data.size());
+    ParallelZlib::Stream many = ParallelZlib::compress(data.data(), data.size(), 9, 6, piece);
     EXPECT_EQ(one.bytes[0], 0x78);
-    EXPECT_EQ(one.bytes[1], 0x9c) << "below two pieces: the level 6 stream";
+    EXPECT_EQ(one.bytes[1], 0x9c);
     EXPECT_EQ(many.bytes[9], 0x78);
-    EXPECT_EQ(many.bytes[10], 0x01);
+    EXPECT_EQ(many.bytes[10], 0x9c);
 }
 
 } // namespace
