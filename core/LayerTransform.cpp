@@ -3,11 +3,13 @@
 #include "LayerText.h"
 #include "Matrix2D.h"
 #include "QuillCoreStreams.h"
+#include "TargetClones.h"
 #include "G3D/LargeBuffer.h"
 #include <tbb/parallel_for.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 using namespace LayerDetail;
@@ -82,11 +84,30 @@ bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
 // the same sums one channel at a time.
 typedef double Channels __attribute__((vector_size(32)));
 
-inline Channels cubic(Channels p0, Channels p1, Channels p2, Channels p3, double t) {
-    return (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+// (Results through references: a 32-byte vector passed by value would
+// differ between the plain and the AVX builds of a caller.)
+inline void cubic(Channels& r, const Channels& p0, const Channels& p1, const Channels& p2, const Channels& p3,
+                  double t) {
+    r = (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
 }
 
-inline Channels channels(const uint8_t* p) { return Channels{double(p[0]), double(p[1]), double(p[2]), double(p[3])}; }
+// Four bytes to four doubles, two at a time (SSE2 is part of x86-64).
+inline void channels(Channels& c, const uint8_t* p) {
+    uint32_t bytes;
+    std::memcpy(&bytes, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), zero);
+    const __m128d low = _mm_cvtepi32_pd(words), high = _mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0xEE));
+    std::memcpy(&c, &low, 16);
+    std::memcpy(reinterpret_cast<char*>(&c) + 16, &high, 16);
+}
+
+// One row of four taps through the cubic.
+inline void cubicRow(Channels& r, const uint8_t* const taps[4], double t) {
+    Channels p[4];
+    for (int k = 0; k < 4; ++k) channels(p[k], taps[k]);
+    cubic(r, p[0], p[1], p[2], p[3], t);
+}
 
 bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
@@ -98,7 +119,8 @@ bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (gx >= 1 && gy >= 1 && gx + 2 < b.W && gy + 2 < b.H) {
         for (int j = 0; j < 4; ++j) {
             const uint8_t* row = b.at(gx - 1, gy - 1 + j);
-            rows[j] = cubic(channels(row), channels(row + 4), channels(row + 8), channels(row + 12), fx);
+            const uint8_t* const taps[4] = {row, row + 4, row + 8, row + 12};
+            cubicRow(rows[j], taps, fx);
         }
     } else {
         for (int j = 0; j < 4; ++j) {
@@ -107,10 +129,11 @@ bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
                 const long long x = gx - 1 + i, y = gy - 1 + j;
                 taps[i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
             }
-            rows[j] = cubic(channels(taps[0]), channels(taps[1]), channels(taps[2]), channels(taps[3]), fx);
+            cubicRow(rows[j], taps, fx);
         }
     }
-    const Channels v = cubic(rows[0], rows[1], rows[2], rows[3], fy);
+    Channels v;
+    cubic(v, rows[0], rows[1], rows[2], rows[3], fy);
     for (int c = 0; c < 4; ++c) out[c] = v[c] <= 0.0 ? 0 : v[c] >= 255.0 ? 255 : uint8_t(v[c]);
     return true;
 }
@@ -124,6 +147,64 @@ struct AverageSampler {
 struct BicubicSampler {
     bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleBicubic(b, x, y, out); }
 };
+
+// One destination tile of a transform: everything the pixel loop reads.
+struct TileJob {
+    const Buffer& src;
+    const Buffer& msk;
+    const double* i; // the inverse matrix, row by row
+    long long sx0, sy0;
+    int tx, ty;
+    bool affine, masked;
+    uint8_t* pixels;
+};
+
+template <class Sampler>
+__attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
+    const Sampler sample;
+    for (int py = 0; py < TileUtils::tileSize; ++py) {
+        const double y = double(j.ty) * TileUtils::tileSize + py;
+        // The row's source positions first, in a loop that vectorises.
+        double ts[TileUtils::tileSize], us[TileUtils::tileSize];
+        for (int px = 0; px < TileUtils::tileSize; ++px) {
+            const double x = double(j.tx) * TileUtils::tileSize + px;
+            ts[px] = j.i[0] * x + j.i[1] * y + j.i[2];
+            us[px] = j.i[3] * x + j.i[4] * y + j.i[5];
+        }
+        if (!j.affine)
+            for (int px = 0; px < TileUtils::tileSize; ++px) {
+                const double x = double(j.tx) * TileUtils::tileSize + px;
+                const double w = j.i[6] * x + j.i[7] * y + j.i[8];
+                ts[px] /= w;
+                us[px] /= w;
+            }
+        for (int px = 0; px < TileUtils::tileSize; ++px) {
+            const double t = ts[px], u = us[px];
+            uint8_t s[4];
+            if (!sample(j.src, t - double(j.sx0), u - double(j.sy0), s) || s[3] == 0) continue;
+            uint8_t* dp = j.pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
+            if (!j.masked) {
+                std::memcpy(dp, s, 4);
+                continue;
+            }
+            uint8_t ms[4];
+            if (!sample(j.msk, t - double(j.sx0), u - double(j.sy0), ms) || ms[3] == 0) continue;
+            const unsigned dm = ms[3];
+            if (dm == 255 && (dp[3] == 0 || s[3] == 255)) {
+                std::memcpy(dp, s, 4);
+                continue;
+            }
+            s[3] = uint8_t((unsigned(s[3]) * dm) >> 8);
+            if (s[3] != 0) compositePixel(dp, s, 0xFFFF);
+        }
+    }
+}
+
+void nearestTile(const TileJob& j) { sampleTile<NearestSampler>(j); }
+void averageTile(const TileJob& j) { sampleTile<AverageSampler>(j); }
+// The bicubic's four-channel arithmetic fills AVX registers; without fused
+// multiply-adds (-ffp-contract=off) each clone rounds the same.
+QUILL_TARGET_CLONES("avx2", "default") void bicubicTile(const TileJob& j) { sampleTile<BicubicSampler>(j); }
 
 } // namespace
 
@@ -424,40 +505,13 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         return t1 < -margin || u1 < -margin || t0 > double(W) + margin || u0 > double(H) + margin;
     };
 
-    // The sampler is a template argument so that it inlines into the pixel loop.
     auto tileBody = [&](size_t g, auto sample) {
         const int ty = ty0 + int(g / size_t(cols)), tx = tx0 + int(g % size_t(cols));
         Tile* D = grid[g];
         if (fresh[g] && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
         if (!outsideSource(tx, ty)) {
-            for (int py = 0; py < TileUtils::tileSize; ++py) {
-                const double y = double(ty) * TileUtils::tileSize + py;
-                for (int px = 0; px < TileUtils::tileSize; ++px) {
-                    const double x = double(tx) * TileUtils::tileSize + px;
-                    double t = i[0] * x + i[1] * y + i[2], u = i[3] * x + i[4] * y + i[5];
-                    if (!affine) {
-                        const double w = i[6] * x + i[7] * y + i[8];
-                        t /= w;
-                        u /= w;
-                    }
-                    uint8_t s[4];
-                    if (!sample(src, t - double(sx0), u - double(sy0), s) || s[3] == 0) continue;
-                    uint8_t* dp = D->pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
-                    if (!mask) {
-                        std::memcpy(dp, s, 4);
-                        continue;
-                    }
-                    uint8_t ms[4];
-                    if (!sample(msk, t - double(sx0), u - double(sy0), ms) || ms[3] == 0) continue;
-                    const unsigned dm = ms[3];
-                    if (dm == 255 && (dp[3] == 0 || s[3] == 255)) {
-                        std::memcpy(dp, s, 4);
-                        continue;
-                    }
-                    s[3] = uint8_t((unsigned(s[3]) * dm) >> 8);
-                    if (s[3] != 0) compositePixel(dp, s, 0xFFFF);
-                }
-            }
+            const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, D->pixels};
+            sample(job);
         }
         std::lock_guard<std::mutex> guard(updated.mutex);
         updated.updatedTiles.push_back(TileUtils::makeKey(tx, ty));
@@ -472,9 +526,9 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         }
     };
     switch (filter) {
-        case TransformFilterType::Nearest: run(NearestSampler{}); break;
-        case TransformFilterType::Average: run(AverageSampler{}); break;
-        default: run(BicubicSampler{}); break;
+        case TransformFilterType::Nearest: run(nearestTile); break;
+        case TransformFilterType::Average: run(averageTile); break;
+        default: run(bicubicTile); break;
     }
     if (updateBounds) dst.generateBoundingBox();
     finish(updated, false);
