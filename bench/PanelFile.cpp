@@ -62,6 +62,7 @@ struct Fixture {
     std::string path;
     G3D::LargeByteVector section;    // the canvas section's content
     G3D::LargeByteVector compressed; // libdeflate's zlib stream of it
+    G3D::LargeByteVector pieces;     // the same as saving writes it, in parallel pieces
 
     Fixture() {
         static std::ostringstream quiet;
@@ -94,6 +95,8 @@ struct Fixture {
         compressed.resize(
             libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(), compressed.size()));
         libdeflate_free_compressor(c);
+        ParallelZlib::Stream z = ParallelZlib::compress(section.data(), section.size(), 0);
+        pieces.assign(z.bytes.get(), z.bytes.get() + z.size);
     }
     ~Fixture() { std::filesystem::remove(path); }
 };
@@ -171,6 +174,7 @@ void BM_ParallelZlib(benchmark::State& state) {
 void BM_LibdeflateDecompress(benchmark::State& state) {
     Fixture& f = fixture();
     const bool fresh = state.range(0) != 0;
+    const G3D::LargeByteVector& stream = state.range(1) != 0 ? f.pieces : f.compressed;
     G3D::LargeByteVector reused(fresh ? 0 : f.section.size(), 0);
     for (auto _ : state) {
         G3D::LargeByteVector out;
@@ -181,7 +185,9 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
         }
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         size_t produced = 0;
-        libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), dst, f.section.size(), &produced);
+        if (libdeflate_zlib_decompress(d, stream.data(), stream.size(), dst, f.section.size(), &produced) !=
+            LIBDEFLATE_SUCCESS)
+            state.SkipWithError("does not inflate");
         libdeflate_free_decompressor(d);
         benchmark::DoNotOptimize(dst);
     }
@@ -199,6 +205,7 @@ BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
 BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 // Arguments: libdeflate level, threads (0 = all).
 BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{4, 5, 6}, {1, 0}}) TIMED;
-BENCHMARK(BM_LibdeflateDecompress)->Arg(0)->Arg(1) TIMED;
+// Second argument: 0 inflates the single stream, 1 the one saved in pieces.
+BENCHMARK(BM_LibdeflateDecompress)->ArgNames({"fresh", "pieces"})->ArgsProduct({{0, 1}, {0, 1}}) TIMED;
 BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 BENCHMARK_MAIN();
