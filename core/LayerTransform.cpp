@@ -82,7 +82,7 @@ bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
 
 // The four channels side by side; element-wise arithmetic rounds exactly as
 // the same sums one channel at a time.
-typedef double Channels __attribute__((vector_size(32)));
+using Channels = double __attribute__((vector_size(32)));
 
 // (Results through references: a 32-byte vector passed by value would
 // differ between the plain and the AVX builds of a caller.)
