@@ -120,25 +120,6 @@ inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
         uint32_t lastRaw = 0;
         bool lastMatch = m_transparentMatches;
         for (; i != end; i += step) {
-            if constexpr (Open && hasSource) {
-                // Inside a stretch of the last matching value: four unvisited
-                // pixels of it at a time.
-                if (lastMatch) {
-                    while (step == 1 ? i + 4 <= end : i - 4 >= end) {
-                        const int low = step == 1 ? i : i - 3;
-                        if constexpr (hasVisited) {
-                            uint32_t flags;
-                            std::memcpy(&flags, visited + low, 4);
-                            if (flags) break;
-                        }
-                        uint32_t raw[4];
-                        std::memcpy(raw, source + size_t(low) * 4, 16);
-                        if ((raw[0] ^ lastRaw) | (raw[1] ^ lastRaw) | (raw[2] ^ lastRaw) | (raw[3] ^ lastRaw)) break;
-                        i += 4 * step;
-                    }
-                    if (i == end) break;
-                }
-            }
             if constexpr (hasVisited)
                 if (visited[i]) {
                     if (Open) break;
