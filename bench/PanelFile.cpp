@@ -163,7 +163,7 @@ void BM_ParallelZlib(benchmark::State& state) {
     tbb::global_control threads = threadLimit(state, 1);
     size_t size = 0;
     for (auto _ : state) {
-        ParallelZlib::Stream z = ParallelZlib::compress(f.section.data(), f.section.size(), 4, level);
+        ParallelZlib::Stream z = ParallelZlib::compress(f.section.data(), f.section.size(), 4, level, level);
         size = z.size - 4;
         benchmark::DoNotOptimize(z.bytes.get());
     }
@@ -204,7 +204,7 @@ BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
 // Saving and loading on one thread and on all (argument 0).
 BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 // Arguments: libdeflate level, threads (0 = all).
-BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{4, 5, 6}, {1, 0}}) TIMED;
+BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{5, 6}, {1, 2, 4, 0}}) TIMED;
 // Second argument: 0 inflates the single stream, 1 the one saved in pieces.
 BENCHMARK(BM_LibdeflateDecompress)->ArgNames({"fresh", "pieces"})->ArgsProduct({{0, 1}, {0, 1}}) TIMED;
 BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;

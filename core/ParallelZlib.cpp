@@ -97,10 +97,11 @@ size_t openEnd(uint8_t* raw, size_t length) {
 
 } // namespace
 
-Stream compress(const uint8_t* data, size_t n, size_t prefix, int level, size_t pieceBytes) {
-    level = std::clamp(level, 0, 12);
+Stream compress(const uint8_t* data, size_t n, size_t prefix, int singleLevel, int pieceLevel, size_t pieceBytes) {
+    singleLevel = std::clamp(singleLevel, 0, 12);
     pieceBytes = std::clamp<size_t>(pieceBytes, 1, UINT32_MAX / 2);
-    if (n < 2 * pieceBytes) return oneStream(data, n, prefix, level);
+    if (n < 2 * pieceBytes) return oneStream(data, n, prefix, singleLevel);
+    const int level = std::clamp(pieceLevel, 0, 12);
     const size_t count = (n + pieceBytes - 1) / pieceBytes;
     constexpr size_t header = 2, trailer = 4;
 
@@ -136,7 +137,7 @@ Stream compress(const uint8_t* data, size_t n, size_t prefix, int level, size_t 
         sums[i] = uint32_t(libdeflate_adler32(1, data + at, len));
     });
     // Not expected; a single stream is still a correct answer.
-    if (failed) return oneStream(data, n, prefix, level);
+    if (failed) return oneStream(data, n, prefix, singleLevel);
 
     size_t end = 0;
     uLong adler = sums[0];

@@ -266,7 +266,7 @@ TEST_F(PanelFileTest, BigCanvasSavedInParallelReadsEverywhere) {
 
     std::map<std::string, std::string> found;
     ASSERT_TRUE(decodeWithPython(path, folder.file("preview.jpg"), found)) << found["report"];
-    EXPECT_EQ(found["canvas.zlib_header"], "789c");
+    EXPECT_EQ(found["canvas.zlib_header"], "785e");
     EXPECT_EQ(found["canvas.end_mark"], "1");
     EXPECT_EQ(found["canvas.record"], "4 2048x1536");
     EXPECT_GT(std::stoll(found["canvas.content_size"]), 12ll << 20);
