@@ -737,6 +737,12 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             return false;
         }
     }
+    // A rename that does not reach the disk leaves the panel's name as well.
+    const std::string oldName = d.name;
+    auto fail = [&]() {
+        d.name = oldName;
+        return false;
+    };
     d.name = newName;
 
     G3D::BinaryOutput panelData;
@@ -744,7 +750,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     const uint32_t panelDataSize = uint32_t(panelData.size());
     if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
         error += "Panel uuid is too long for the Panel file header.\n";
-        return false;
+        return fail();
     }
     G3D::BinaryOutput header;
     writeHeader(header, d, panelDataSize, d.canvas.dataSize, d.stage.dataSize);
@@ -759,10 +765,16 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     const bool written = writeWholeFile(temp, pieces);
     if (!written || !fileExists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
-        return false;
+        return fail();
     }
     const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
     const int64_t stageOffset = canvasOffset + int64_t(d.canvas.dataSize);
+    // The old file is still whole, so a copy that cannot take its place goes.
+    auto dropTemp = [&]() {
+        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+        G3D::FileSystem::removeFile(temp);
+        G3D::FileSystem::clearCache(temp);
+    };
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
     std::string reason;
@@ -770,8 +782,9 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, true, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the renamed file was kept as \"" + temp + "\".\n";
-            return false;
+                     "); the panel keeps its file and name.\n";
+            dropTemp();
+            return fail();
         }
     } else {
         // Never over another file (another panel's): the old file goes only
@@ -779,8 +792,9 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, false, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the renamed file was kept as \"" + temp + "\".\n";
-            return false;
+                     "); the panel keeps its file and name.\n";
+            dropTemp();
+            return fail();
         }
         *out << "Remove File: " << oldPath << std::endl;
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());

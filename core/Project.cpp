@@ -244,6 +244,8 @@ std::vector<std::string> Project::selectedPanelsUuids() const {
 
 const std::map<std::string, bool>& Project::selectedPanelUuids() const { return m->selectedPanelUuids; }
 
+std::map<std::string, bool>& Project::currentSelectedPanelsUuids() { return m->selectedPanelUuids; }
+
 // Paths and folders.
 
 const std::string& Project::currentFilePath() const { return m->currentFilePath; }
