@@ -18,7 +18,6 @@
 #include "WastePanel.h"
 #include "WorkspaceWidget.h"
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 namespace {
@@ -256,9 +255,7 @@ bool RemovePanelsCommand::isUndoable() {
         if (!entry) return false;
         const std::string path = folder + "/" + project->panelFilePath() + "/" + project->wasteBinFilePath() + "/" +
                                  entry->filenameInWasteBin;
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return false;
+        if (!QuillCoreFileSystem::exists(path)) return false;
     }
     return true;
 }

@@ -19,12 +19,7 @@ namespace {
 // Paths are compared as the file system names them ("a//b" is "a/b").
 std::string normal(const std::string& path) { return fs::path(path).lexically_normal().string(); }
 
-bool exists(const std::string& path) {
-    if (path.empty()) return false;
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
+bool exists(const std::string& path) { return !path.empty() && QuillCoreFileSystem::exists(path); }
 
 bool move(const std::string& from, const std::string& to, std::string& error) {
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());

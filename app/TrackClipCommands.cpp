@@ -7,7 +7,6 @@
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
-#include <filesystem>
 #include <mutex>
 
 // ---- Shared ---------------------------------------------------------------------------
@@ -36,12 +35,7 @@ bool TrackClipCommand::linkMedia(Project& project, Clip& clip, bool import) {
     std::string folder, fullPath;
     if (app) app->getAssetFilePath(clip.referenceLibraryUuid(), clip.referenceFilename(), folder, fullPath);
     clip.setFullFilepath(fullPath);
-    bool found = false;
-    if (!fullPath.empty()) {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        std::error_code ec;
-        found = std::filesystem::exists(fullPath, ec);
-    }
+    const bool found = !fullPath.empty() && QuillCoreFileSystem::exists(fullPath);
     std::shared_ptr<ClipDataBase> media;
     if (found) {
         media = project.clipData(fullPath);
