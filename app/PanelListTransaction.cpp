@@ -1,4 +1,5 @@
 #include "PanelListTransaction.h"
+#include "PanelSectionGuard.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Panel.h"
@@ -138,6 +139,8 @@ void PanelListTransaction::rollback(std::string& messages) {
     for (const std::shared_ptr<Panel>& panel : brought) {
         if (std::any_of(m_records.begin(), m_records.end(), [&](const PanelRecord& r) { return r.panel == panel; }))
             continue;
+        // No load or close of the panel beside the file's going.
+        PanelSections sections = panel->lockSections(false);
         const std::string path = panel->currentFilePath();
         if (!exists(path) || m_files.count(normal(path))) continue;
         std::string home;
@@ -155,6 +158,11 @@ void PanelListTransaction::rollback(std::string& messages) {
     // The panels that were there: their files, names and uuids.
     for (const PanelRecord& r : m_records) {
         Panel& panel = *r.panel;
+        if (panel.uuid() == r.uuid && panel.name() == r.name && panel.currentFilePath() == r.path) {
+            panel.setChangedSinceSave(r.changedSinceSave);
+            continue;
+        }
+        PanelSections sections = panel.lockSections(false);
         const std::string now = panel.currentFilePath();
         const bool fileMoved = now != r.path && exists(now) && !exists(r.path);
         if (panel.name() != r.name && exists(now)) {
