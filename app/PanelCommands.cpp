@@ -57,6 +57,28 @@ std::unique_ptr<G3D::BinaryInput> inputOf(const std::vector<uint8_t>& block) {
     return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
 }
 
+// Panels into the waste bin as one step; the entries made are added to
+// `entries` when it stands.
+bool removeToWasteBin(ProjectPanelManager& manager, const std::vector<std::string>& panelUuids, bool flag,
+                      std::vector<std::string>& entries, std::string& messages) {
+    PanelListTransaction transaction(*manager.project(), &manager);
+    std::vector<std::string> made;
+    const bool removed = manager.removePanels(panelUuids, made, flag, messages);
+    if (!transaction.finish(removed, messages)) return false;
+    entries.insert(entries.end(), made.begin(), made.end());
+    return true;
+}
+
+// Waste-bin entries back into the project as one step, after the target
+// when there is one.
+bool restoreFromWasteBin(ProjectPanelManager& manager, const std::vector<std::string>& wasteUuids,
+                         const std::string& targetUuid, bool flag, std::string& messages) {
+    PanelListTransaction transaction(*manager.project(), &manager);
+    const bool restored = targetUuid.empty() ? manager.restorePanels(wasteUuids, flag, messages)
+                                             : manager.restorePanels(wasteUuids, targetUuid, flag, messages);
+    return transaction.finish(restored, messages);
+}
+
 } // namespace
 
 // ---- New panel ----------------------------------------------------------------------
@@ -222,21 +244,15 @@ void RemovePanelsCommand::redo() { remove(redoOk, redoMessages); }
 void RemovePanelsCommand::remove(bool& ok, std::string& messages) {
     ProjectPanelManager* manager = panelManager();
     if (!manager) return;
-    PanelListTransaction transaction(*manager->project(), manager);
-    std::vector<std::string> made;
-    const bool removed = manager->removePanels(m_panelUuids, made, m_managerFlag, messages);
-    ok = transaction.finish(removed, messages);
     // Entries an undo could not take back stay listed with the new ones.
-    if (ok) m_wasteUuids.insert(m_wasteUuids.end(), made.begin(), made.end());
+    ok = removeToWasteBin(*manager, m_panelUuids, m_managerFlag, m_wasteUuids, messages);
     refresh();
 }
 
 void RemovePanelsCommand::undo() {
     ProjectPanelManager* manager = panelManager();
     if (!manager) return;
-    PanelListTransaction transaction(*manager->project(), manager);
-    const bool restored = manager->restorePanels(m_wasteUuids, m_managerFlag, undoMessages);
-    undoOk = transaction.finish(restored, undoMessages);
+    undoOk = restoreFromWasteBin(*manager, m_wasteUuids, std::string(), m_managerFlag, undoMessages);
     if (undoOk) m_wasteUuids.clear();
     refresh();
 }
@@ -285,16 +301,12 @@ void RestorePanelsCommand::redo() {
     if (redoOk) m_reRemovedWasteUuids.clear();
 }
 
-void RestorePanelsCommand::restore(std::vector<std::string>& wasteUuids, bool& ok, std::string& messages) {
+void RestorePanelsCommand::restore(const std::vector<std::string>& wasteUuids, bool& ok, std::string& messages) {
     ProjectPanelManager* manager = panelManager();
     if (!manager) return;
     m_restoredPanelUuids.clear();
     manager->utils()->panelUuidsFromWasteBin(wasteUuids, m_restoredPanelUuids);
-    PanelListTransaction transaction(*manager->project(), manager);
-    const bool restored = m_targetPanelUuid.empty()
-                              ? manager->restorePanels(wasteUuids, m_managerFlag, messages)
-                              : manager->restorePanels(wasteUuids, m_targetPanelUuid, m_managerFlag, messages);
-    ok = transaction.finish(restored, messages);
+    ok = restoreFromWasteBin(*manager, wasteUuids, m_targetPanelUuid, m_managerFlag, messages);
     if (!ok) m_restoredPanelUuids.clear();
     refresh();
 }
@@ -302,14 +314,8 @@ void RestorePanelsCommand::restore(std::vector<std::string>& wasteUuids, bool& o
 void RestorePanelsCommand::undo() {
     ProjectPanelManager* manager = panelManager();
     if (!manager) return;
-    PanelListTransaction transaction(*manager->project(), manager);
-    std::vector<std::string> made;
-    const bool removed = manager->removePanels(m_restoredPanelUuids, made, m_managerFlag, undoMessages);
-    undoOk = transaction.finish(removed, undoMessages);
-    if (undoOk) {
-        m_reRemovedWasteUuids.insert(m_reRemovedWasteUuids.end(), made.begin(), made.end());
-        m_restoredPanelUuids.clear();
-    }
+    undoOk = removeToWasteBin(*manager, m_restoredPanelUuids, m_managerFlag, m_reRemovedWasteUuids, undoMessages);
+    if (undoOk) m_restoredPanelUuids.clear();
     refresh();
 }
 

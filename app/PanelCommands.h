@@ -135,7 +135,7 @@ public:
     const std::vector<std::string>& restoredPanelUuids() const { return m_restoredPanelUuids; }
 
 private:
-    void restore(std::vector<std::string>& wasteUuids, bool& ok, std::string& messages);
+    void restore(const std::vector<std::string>& wasteUuids, bool& ok, std::string& messages);
 
     std::vector<std::string> m_wasteUuids;
     std::string m_targetPanelUuid;
