@@ -326,22 +326,19 @@ RenamePanelsCommand::RenamePanelsCommand(const std::string& panelUuid, const std
 
 RenamePanelsCommand::~RenamePanelsCommand() = default;
 
-void RenamePanelsCommand::exec() {
-    Project* project = openProject();
-    if (!panelManager() || !project) return;
-    m_oldName.clear();
-    if (std::shared_ptr<Panel> p = project->panel(m_panelUuid)) m_oldName = p->name();
-    rename(m_newName, execOk, execMessages);
-}
+void RenamePanelsCommand::exec() { renameAnew(execOk, execMessages); }
 
 void RenamePanelsCommand::undo() { rename(m_oldName, undoOk, undoMessages); }
 
-void RenamePanelsCommand::redo() {
+void RenamePanelsCommand::redo() { renameAnew(redoOk, redoMessages); }
+
+// The name to go back to is the one the panel has now.
+void RenamePanelsCommand::renameAnew(bool& ok, std::string& messages) {
     Project* project = openProject();
     if (!panelManager() || !project) return;
     m_oldName.clear();
     if (std::shared_ptr<Panel> p = project->panel(m_panelUuid)) m_oldName = p->name();
-    rename(m_newName, redoOk, redoMessages);
+    rename(m_newName, ok, messages);
 }
 
 void RenamePanelsCommand::rename(const std::string& name, bool& ok, std::string& messages) {

@@ -158,6 +158,7 @@ public:
     void captureRedo() override {}
 
 private:
+    void renameAnew(bool& ok, std::string& messages);
     void rename(const std::string& name, bool& ok, std::string& messages);
 
     std::string m_panelUuid, m_newName, m_oldName;
