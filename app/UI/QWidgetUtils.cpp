@@ -36,8 +36,7 @@ void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* butt
     button->setStyleSheet(QString("margin-left: 5px; color: %1; font-size: 11px; font-weight: bold; border: 0px; "
                                   "background-color: rgba(0,0,0,0);")
                               .arg(colour));
-    button->setIcon(QIcon(resourcePixmap(expanded ? ":/PaletteIcons/collapseSymbolExpaned"
-                                                  : ":/PaletteIcons/collapseSymbolCollapsed",
-                                         widget)));
+    button->setIcon(QIcon(resourcePixmap(
+        expanded ? ":/PaletteIcons/collapseSymbolExpaned" : ":/PaletteIcons/collapseSymbolCollapsed", widget)));
     button->setIconSize(QSize(10, 10));
 }

@@ -16,12 +16,12 @@ TEST(PaletteRules, TabTitlesFitOrFallBack) {
         int width;
         TitleKind expected;
     } cases[] = {
-        {{60, 70}, {30, 30}, 131, TitleKind::Full},        // 130 < 131
-        {{60, 70}, {30, 30}, 130, TitleKind::Short},       // full must be strictly narrower
+        {{60, 70}, {30, 30}, 131, TitleKind::Full},  // 130 < 131
+        {{60, 70}, {30, 30}, 130, TitleKind::Short}, // full must be strictly narrower
         {{60, 70}, {30, 30}, 61, TitleKind::Short},
-        {{60, 70}, {30, 30}, 60, TitleKind::Abbreviated},  // short must be strictly narrower too
-        {{60, 70}, {30, 30}, 10, TitleKind::Abbreviated},  // too narrow even for that: still abbreviated
-        {{}, {}, 0, TitleKind::Abbreviated},                // no room at all
+        {{60, 70}, {30, 30}, 60, TitleKind::Abbreviated}, // short must be strictly narrower too
+        {{60, 70}, {30, 30}, 10, TitleKind::Abbreviated}, // too narrow even for that: still abbreviated
+        {{}, {}, 0, TitleKind::Abbreviated},              // no room at all
         {{}, {}, 1, TitleKind::Full},
     };
     for (const Case& c : cases)
@@ -33,11 +33,12 @@ TEST(PaletteRules, ClickUpToEightPixelsThenDrag) {
     struct Case {
         QPoint to;
         bool drag;
-    } cases[] = {{{0, 0}, false}, {{8, 0}, false}, {{0, -8}, false}, {{9, 0}, true},
+    } cases[] = {{{0, 0}, false},           {{8, 0}, false},           {{0, -8}, false}, {{9, 0}, true},
                  {{5, 6}, false} /* 7.8 */, {{6, 6}, true} /* 8.49 */, {{-6, -6}, true}};
     const QPoint press(100, 100);
     for (const Case& c : cases)
-        EXPECT_EQ(QPaletteTabButtonBarWidget::pressDistance(press, press + c.to) > QPaletteTabButtonBarWidget::dragDistance,
+        EXPECT_EQ(QPaletteTabButtonBarWidget::pressDistance(press, press + c.to) >
+                      QPaletteTabButtonBarWidget::dragDistance,
                   c.drag)
             << c.to.x() << "," << c.to.y();
 }
@@ -48,16 +49,26 @@ TEST(PaletteRules, ResizeBordersOfAFramelessWindow) {
         int dx, dy;
         QPaletteWindow::HitTest expected;
     } cases[] = {
-        {4, 3, QPaletteWindow::HitTopLeft},   {4, 8, QPaletteWindow::HitLeft},
-        {0, 3, QPaletteWindow::HitTop},       {0, 100, QPaletteWindow::HitNone},
-        {150, 0, QPaletteWindow::HitNone},    {150, 1, QPaletteWindow::HitTop},
-        {150, 5, QPaletteWindow::HitTop},     {150, 6, QPaletteWindow::HitNone},
-        {11, 100, QPaletteWindow::HitLeft},   {12, 100, QPaletteWindow::HitNone},
-        {w - 11, 100, QPaletteWindow::HitRight}, {w - 1, 100, QPaletteWindow::HitRight},
-        {w, 100, QPaletteWindow::HitNone},    {w - 12, 100, QPaletteWindow::HitNone},
-        {w - 4, 3, QPaletteWindow::HitTopRight}, {4, h - 4, QPaletteWindow::HitBottomLeft},
-        {w - 4, h - 4, QPaletteWindow::HitBottomRight}, {150, h - 11, QPaletteWindow::HitBottom},
-        {150, h - 1, QPaletteWindow::HitBottom}, {150, h, QPaletteWindow::HitNone},
+        {4, 3, QPaletteWindow::HitTopLeft},
+        {4, 8, QPaletteWindow::HitLeft},
+        {0, 3, QPaletteWindow::HitTop},
+        {0, 100, QPaletteWindow::HitNone},
+        {150, 0, QPaletteWindow::HitNone},
+        {150, 1, QPaletteWindow::HitTop},
+        {150, 5, QPaletteWindow::HitTop},
+        {150, 6, QPaletteWindow::HitNone},
+        {11, 100, QPaletteWindow::HitLeft},
+        {12, 100, QPaletteWindow::HitNone},
+        {w - 11, 100, QPaletteWindow::HitRight},
+        {w - 1, 100, QPaletteWindow::HitRight},
+        {w, 100, QPaletteWindow::HitNone},
+        {w - 12, 100, QPaletteWindow::HitNone},
+        {w - 4, 3, QPaletteWindow::HitTopRight},
+        {4, h - 4, QPaletteWindow::HitBottomLeft},
+        {w - 4, h - 4, QPaletteWindow::HitBottomRight},
+        {150, h - 11, QPaletteWindow::HitBottom},
+        {150, h - 1, QPaletteWindow::HitBottom},
+        {150, h, QPaletteWindow::HitNone},
         {150, 100, QPaletteWindow::HitNone},
     };
     for (const Case& c : cases)
@@ -85,11 +96,11 @@ TEST(PaletteRules, AWindowStaysReachableByOneTopCorner) {
         // right() is the last column, so the right box starts at x + w - 21.
         {{-280, 100, 300, 200}, false},
         {{-279, 100, 300, 200}, true},
-        {{1590, 100, 300, 200}, true},    // straddles two screens: the right box lies in the second
-        {{100, -5, 300, 200}, false},     // both boxes reach above every screen
-        {{100, 890, 300, 200}, false},    // boxes cut by the bottom
+        {{1590, 100, 300, 200}, true}, // straddles two screens: the right box lies in the second
+        {{100, -5, 300, 200}, false},  // both boxes reach above every screen
+        {{100, 890, 300, 200}, false}, // boxes cut by the bottom
         {{3000, 10, 300, 200}, false},
-        {{1590, 10, 30, 200}, false},     // each box straddles the screens' border
+        {{1590, 10, 30, 200}, false}, // each box straddles the screens' border
     };
     for (const Case& c : cases)
         EXPECT_EQ(QPaletteWindow::reachable(c.window, screens), c.reachable)
@@ -109,10 +120,9 @@ TEST(PaletteRules, WindowAndTabWidgetGeometry) {
         bool inDock;
         QRect tabBar, page;
     } cases[] = {
-        {{300, 323}, false, {20, 0, 278, 27}, {0, 0, 300, 300}},
-        {{300, 323}, true, {20, 0, 260, 27}, {0, 0, 300, 300}},
-        {{150, 323}, false, {20, 0, 128, 27}, {0, 0, 220, 300}},   // narrower than the minimum
-        {{600, 900}, false, {20, 0, 578, 27}, {0, 0, 500, 400}},   // larger than the maximum
+        {{300, 323}, false, {20, 0, 278, 27}, {0, 0, 300, 300}}, {{300, 323}, true, {20, 0, 260, 27}, {0, 0, 300, 300}},
+        {{150, 323}, false, {20, 0, 128, 27}, {0, 0, 220, 300}}, // narrower than the minimum
+        {{600, 900}, false, {20, 0, 578, 27}, {0, 0, 500, 400}}, // larger than the maximum
         {{300, 100}, false, {20, 0, 278, 27}, {0, 0, 300, 200}},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QGuiApplication>
 #include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 TestPalette::TestPalette(const Spec& s) : QPaletteWidget(nullptr), spec(s) {}
 
@@ -24,8 +28,7 @@ void TestPalette::loadUISettings(const std::string& workspace) {
     loadedDerivedValue = settings.value(settingsGroup(workspace, title()) + "derived").toString();
 }
 
-UIApplication::UIApplication()
-    : mainWindow(std::make_unique<QWidget>()), style(std::make_shared<DrawSkiaStyle>()) {
+UIApplication::UIApplication() : mainWindow(std::make_unique<QWidget>()), style(std::make_shared<DrawSkiaStyle>()) {
     mainWindow->setWindowTitle("Palette test main window");
 }
 
@@ -129,4 +132,29 @@ void PaletteTest::settle(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     } while (timer.elapsed() < ms);
+}
+
+void closeFromWindowSystem(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr) << "the tests run on X";
+    xcb_connection_t* connection = x11->connection();
+    auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    QElapsedTimer timer;
+    timer.start();
+    while (window->isVisible() && timer.elapsed() < 5000) PaletteTest::settle(10);
 }

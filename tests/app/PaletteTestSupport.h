@@ -147,9 +147,12 @@ protected:
 
     TestPalette* makePalette(const TestPalette::Spec& spec);
     std::string log() const { return m_log.str(); }
+
+public:
     // Lets queued events and timers run for a while.
     static void settle(int ms = 30);
 
+protected:
     quilltest::TempDir settingsDir{"quill-palette-settings"};
     UIApplication app;
     UIWorkspace workspace;
@@ -159,3 +162,7 @@ private:
     std::ostringstream m_log;
     std::ostream* m_savedOut;
 };
+
+// Asks the window to close as a window manager does (WM_DELETE_WINDOW), so
+// the close arrives as a spontaneous event; waits until it is hidden.
+void closeFromWindowSystem(QWidget* window);

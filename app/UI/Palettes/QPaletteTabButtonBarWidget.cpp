@@ -26,9 +26,8 @@
 
 namespace {
 
-std::shared_ptr<QPaletteTabButtonBarWidget::PainterSettings> makeSettings(QColor top, QColor bottom, QColor border,
-                                                                          QColor text, int textTopInset,
-                                                                          int topMargin, int bottomMargin) {
+std::shared_ptr<QPaletteTabButtonBarWidget::PainterSettings>
+makeSettings(QColor top, QColor bottom, QColor border, QColor text, int textTopInset, int topMargin, int bottomMargin) {
     auto s = std::make_shared<QPaletteTabButtonBarWidget::PainterSettings>();
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectMode);
@@ -171,7 +170,8 @@ void QPaletteTabButtonBarWidget::mouseReleaseEvent(QMouseEvent* event) {
                     m_tabWidget->setCollapsed(!m_tabWidget->isCollapsed());
                 } else {
                     m_tabWidget->setCurrentIndex(m_tabWidget->pressedIndex());
-                    if (QWorkspacePaletteDockBaseWidget* dock = QPaletteWindow::paletteDock(m_tabWidget->paletteWindow()))
+                    if (QWorkspacePaletteDockBaseWidget* dock =
+                            QPaletteWindow::paletteDock(m_tabWidget->paletteWindow()))
                         dock->updateUI();
                 }
             }

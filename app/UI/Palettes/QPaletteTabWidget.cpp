@@ -39,7 +39,7 @@ void QPaletteTabWidget::Overlay::paintEvent(QPaintEvent*) {
 }
 
 QPaletteTabWidget::Layout QPaletteTabWidget::layoutFor(const QSize& size, bool inDock, const QSize& pageMinimum,
-                                                         const QSize& pageMaximum) {
+                                                       const QSize& pageMaximum) {
     const int w = size.width();
     const int h = size.height();
     Layout layout;
@@ -70,15 +70,17 @@ QPaletteTabWidget::QPaletteTabWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QPaletteTabWidget::~QPaletteTabWidget() {
-    // The palettes outlive their tab widgets: take the current one out of
-    // the page area before Qt deletes the children.
-    for (QPaletteWidget* page : m_pages) {
-        if (!page) continue;
-        if (page->tabWidget() == this) page->setTabWidget(nullptr);
-        if (page->parentWidget() == m_pageArea) {
-            page->hide();
-            page->setParent(nullptr);
-        }
+    // The palettes outlive their tab widgets, and a removed page keeps its
+    // parent: take every palette out of the page area before Qt deletes the
+    // children.
+    for (QPaletteWidget* page : m_pages)
+        if (page && page->tabWidget() == this) page->setTabWidget(nullptr);
+    const QObjectList children = m_pageArea->children();
+    for (QObject* child : children) {
+        auto* palette = qobject_cast<QPaletteWidget*>(child);
+        if (!palette) continue;
+        palette->hide();
+        palette->setParent(nullptr);
     }
 }
 
@@ -224,7 +226,8 @@ QPaletteWidget* QPaletteTabWidget::droppablePalette(const QMimeData* data) const
     if (!data || !data->hasFormat(QPaletteWidget::mimeType)) return nullptr;
     QApplicationUIServices* services = QApplicationUIServices::current();
     if (!services) return nullptr;
-    QPaletteWidget* palette = services->paletteWidget(QPaletteWidget::decodeDragTitle(data->data(QPaletteWidget::mimeType)));
+    QPaletteWidget* palette =
+        services->paletteWidget(QPaletteWidget::decodeDragTitle(data->data(QPaletteWidget::mimeType)));
     // A palette still held by a tab widget is not being dragged by us: the
     // payload came from elsewhere and must not put one palette in two
     // windows.

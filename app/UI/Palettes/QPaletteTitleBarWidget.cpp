@@ -177,8 +177,7 @@ void QPaletteTitleBarWidget::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->geometry().contains(global) && !screen->availableGeometry().contains(global)) return;
-    if (QWorkspaceUIServices* workspace = QWorkspaceUIServices::current())
-        workspace->paletteWindowDrop(global, window);
+    if (QWorkspaceUIServices* workspace = QWorkspaceUIServices::current()) workspace->paletteWindowDrop(global, window);
     window->updateTitleBar();
 }
 

@@ -72,12 +72,10 @@ QRect QPaletteWindow::titleBarGeometry(const QSize& size, bool docked) {
 }
 
 QRect QPaletteWindow::tabWidgetGeometry(const QSize& size, bool docked) {
-    return docked ? QRect(0, 0, size.width(), size.height())
-                  : QRect(1, 21, size.width() - 2, size.height() - 22);
+    return docked ? QRect(0, 0, size.width(), size.height()) : QRect(1, 21, size.width() - 2, size.height() - 22);
 }
 
-QPaletteWindow::QPaletteWindow(QPaletteTabWidget* tabWidget, QWidget* parent)
-    : QFrame(parent), m_tabWidget(tabWidget) {
+QPaletteWindow::QPaletteWindow(QPaletteTabWidget* tabWidget, QWidget* parent) : QFrame(parent), m_tabWidget(tabWidget) {
     std::string uuid;
     Guid::create(uuid, true);
     m_identifier = QString::fromStdString(uuid);
@@ -106,9 +104,7 @@ QPaletteWindow* QPaletteWindow::create(QPaletteTabWidget* tabWidget, QWidget* pa
     return window;
 }
 
-QPaletteWidget* QPaletteWindow::currentPalette() const {
-    return m_tabWidget ? m_tabWidget->currentPage() : nullptr;
-}
+QPaletteWidget* QPaletteWindow::currentPalette() const { return m_tabWidget ? m_tabWidget->currentPage() : nullptr; }
 
 bool QPaletteWindow::isInPaletteDock(const QWidget* widget) { return paletteDock(widget) != nullptr; }
 
@@ -169,8 +165,8 @@ void QPaletteWindow::updateUI() {
         const bool docked = isInPaletteDock(this);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setGeometry(QRect(geometry().topLeft(), QSize(palette->width() + (docked ? 6 : 2),
-                                                      palette->height() + (docked ? 23 : 45))));
+        setGeometry(QRect(geometry().topLeft(),
+                          QSize(palette->width() + (docked ? 6 : 2), palette->height() + (docked ? 23 : 45))));
     }
     applyMinMaxSize();
 }

@@ -22,8 +22,17 @@ class QPaletteWindow : public QFrame {
 public:
     // The answers of the resize hit test: which border a point of the window
     // lies on (0 when none; the values of the window system's hit codes).
-    enum HitTest { HitNone = 0, HitLeft = 10, HitRight = 11, HitTop = 12, HitTopLeft = 13, HitTopRight = 14,
-                   HitBottom = 15, HitBottomLeft = 16, HitBottomRight = 17 };
+    enum HitTest {
+        HitNone = 0,
+        HitLeft = 10,
+        HitRight = 11,
+        HitTop = 12,
+        HitTopLeft = 13,
+        HitTopRight = 14,
+        HitBottom = 15,
+        HitBottomLeft = 16,
+        HitBottomRight = 17
+    };
     // The border under a point dx, dy from the window's top left, for a
     // window w x h (physical pixels): 11-pixel bands left, right and bottom,
     // a 5-pixel band at the top; the corners first; dx = 0 and dy = 0 lie
@@ -87,7 +96,6 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-
     QString m_identifier;
     QPaletteTitleBarWidget* m_titleBar = nullptr;
     QPaletteTabWidget* m_tabWidget = nullptr;
