@@ -76,10 +76,10 @@ TEST_F(PaletteTabWidgetTest, RemovingPagesKeepsACurrentPage) {
         uint64_t current, removed, expectedCurrent;
         std::vector<std::string> left;
     } cases[] = {
-        {0, 0, 0, {"Beta", "Gamma"}},   // the next page becomes current
-        {2, 2, 1, {"Alpha", "Beta"}},   // the current last page: the one before
-        {2, 0, 1, {"Beta", "Gamma"}},   // a page before the current one
-        {0, 2, 0, {"Alpha", "Beta"}},   // a page after it
+        {0, 0, 0, {"Beta", "Gamma"}}, // the next page becomes current
+        {2, 2, 1, {"Alpha", "Beta"}}, // the current last page: the one before
+        {2, 0, 1, {"Beta", "Gamma"}}, // a page before the current one
+        {0, 2, 0, {"Alpha", "Beta"}}, // a page after it
     };
     for (const Case& c : cases) {
         QPaletteTabWidget tabs(workspace.qWidget());
@@ -223,7 +223,7 @@ TEST_F(PaletteTabWidgetTest, PaletteDragsEndAsMoveOnTabWidgetsAndLinkElsewhere) 
     QWidget* elsewhere = app.mainWindow.get();
     elsewhere->setAcceptDrops(true);
     elsewhere->show();
-    QTest::qWaitForWindowExposed(elsewhere);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(elsewhere));
     qApp->installEventFilter(palettes[3]);
     const auto data = paletteDrag("Delta");
 
