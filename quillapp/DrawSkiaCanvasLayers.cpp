@@ -151,8 +151,8 @@ DrawSkiaCanvasLayers::DrawSkiaCanvasLayers() = default;
 DrawSkiaCanvasLayers::~DrawSkiaCanvasLayers() = default;
 
 void DrawSkiaCanvasLayers::draw(QPainter* painter, CanvasLayersDrawStyle drawStyle, const DrawSkiaStyle& style,
-                                const Canvas* canvas, const std::shared_ptr<Layer>& root, int width, int height,
-                                int x0, int& y, float ratio, bool) {
+                                const Canvas* canvas, const std::shared_ptr<Layer>& root, int width, int height, int x0,
+                                int& y, float ratio, bool) {
     if (!painter || !canvas || !root) return;
     std::vector<Row> rows;
     visibleRows(root, rows);

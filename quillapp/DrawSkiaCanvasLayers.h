@@ -19,7 +19,15 @@ enum class CanvasLayersDrawStyle : int32_t { List = 0 };
 // The look of one row.
 enum class CanvasLayersStyle : int32_t { Normal = 0, Selected = 1, Current = 2 };
 // What lies under a point of a row.
-enum class CanvasLayersElement : int32_t { None = 0, Row = 1, Label = 2, Lock = 3, Visibility = 4, Expand = 5, Text = 6 };
+enum class CanvasLayersElement : int32_t {
+    None = 0,
+    Row = 1,
+    Label = 2,
+    Lock = 3,
+    Visibility = 4,
+    Expand = 5,
+    Text = 6
+};
 
 // The rows of a canvas's layer list, drawn with QPainter: one 40-pixel row
 // per shown layer, the layer tree depth first with the children of collapsed

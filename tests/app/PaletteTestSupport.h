@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeApplication.h"
+#include "CommandHarness.h"
 #include "FakeWorkspace.h"
 #include "TempDir.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -115,9 +116,10 @@ public:
     int updates = 0;
 };
 
-// The workspace: drag moves and drops of palette windows are recorded and
-// handed to the test dock; command-lock suspensions counted.
-class UIWorkspace : public FakeWorkspace, public QWorkspaceUIServices {
+// The workspace: commands run and undo as the program's workspace runs them;
+// drag moves and drops of palette windows are recorded and handed to the
+// test dock; command-lock suspensions counted.
+class UIWorkspace : public commandtest::CommandWorkspace, public QWorkspaceUIServices {
 public:
     void paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
     void paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) override;

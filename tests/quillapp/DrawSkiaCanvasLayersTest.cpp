@@ -28,24 +28,24 @@ TEST_F(CanvasLayersRowsTest, RowsFollowTheTreeAndLeaveOutClosedGroups) {
     for (const auto& r : rows) labels.push_back(r.layer->label());
     EXPECT_EQ(labels, quilltest::LayerTree::shownRows());
     EXPECT_EQ(tree.canvas->layerCount(), 30);
-    EXPECT_EQ(renderer.layerVisibleCount(tree.canvas.get(), true), 27);
+    EXPECT_EQ(renderer.layerVisibleCount(tree.canvas, true), 27);
     for (const auto& r : rows) EXPECT_EQ(r.depth, DrawSkiaCanvasLayers::depthOf(*r.layer)) << r.layer->label();
     EXPECT_EQ(rows[size_t(row("Ink"))].depth, 1);
     EXPECT_EQ(rows[size_t(row("Villain"))].depth, 2);
     EXPECT_EQ(rows[size_t(row("Crowd 3"))].depth, 3);
 
     tree.layer("Characters")->setGroupExpand(false);
-    EXPECT_EQ(renderer.layerVisibleCount(tree.canvas.get(), false), 27 - 10);
+    EXPECT_EQ(renderer.layerVisibleCount(tree.canvas, false), 27 - 10);
 }
 
 TEST_F(CanvasLayersRowsTest, RowOffsetsAgreeWithTheRows) {
-    EXPECT_EQ(renderer.layerYOffset(tree.canvas.get(), tree.uuid("Rough"), CanvasLayersDrawStyle::List, true), 0);
-    EXPECT_EQ(renderer.layerYOffset(tree.canvas.get(), tree.uuid("Tree 2"), CanvasLayersDrawStyle::List, true),
+    EXPECT_EQ(renderer.layerYOffset(tree.canvas, tree.uuid("Rough"), CanvasLayersDrawStyle::List, true), 0);
+    EXPECT_EQ(renderer.layerYOffset(tree.canvas, tree.uuid("Tree 2"), CanvasLayersDrawStyle::List, true),
               40 * row("Tree 2"));
-    EXPECT_EQ(renderer.layerYOffset(tree.canvas.get(), tree.uuid("Prop 2"), CanvasLayersDrawStyle::List, true),
+    EXPECT_EQ(renderer.layerYOffset(tree.canvas, tree.uuid("Prop 2"), CanvasLayersDrawStyle::List, true),
               40 * row("Props"))
         << "a layer in a closed group: its group's row";
-    EXPECT_EQ(renderer.layerYOffset(tree.canvas.get(), "no such layer", CanvasLayersDrawStyle::List, true), 0);
+    EXPECT_EQ(renderer.layerYOffset(tree.canvas, "no such layer", CanvasLayersDrawStyle::List, true), 0);
     EXPECT_EQ(renderer.layerYOffset(nullptr, tree.uuid("Ink"), CanvasLayersDrawStyle::List, true), 0);
     EXPECT_EQ(renderer.layerVisibleCount(nullptr, true), 0);
 }
@@ -62,30 +62,30 @@ TEST_F(CanvasLayersRowsTest, HitTestsFindTheRowAndItsPart) {
         // Rough's row is 0..40 unscrolled, -100..-60 here; Ink's 20..60.
         {10, 30, Element::Visibility, "Ink", 20},
         {30, 30, Element::Lock, "Ink", 20},
-        {50, 30, Element::Row, "Ink", 20},          // no arrow slot for a layer
-        {70, 30, Element::Label, "Ink", 20},        // label at 45 + 20 x 1
-        {250, 30, Element::Row, "Ink", 20},         // the thumbnail of a plain layer
+        {50, 30, Element::Row, "Ink", 20},   // no arrow slot for a layer
+        {70, 30, Element::Label, "Ink", 20}, // label at 45 + 20 x 1
+        {250, 30, Element::Row, "Ink", 20},  // the thumbnail of a plain layer
         {50, 70, Element::Expand, "Characters", 60},
         {70, 70, Element::Label, "Characters", 60},
-        {70, 19, Element::Label, "Notes", -20},     // a row scrolled half out
-        {60, 190, Element::Row, "Crowd", 180},      // depth 2: arrow slot 65..85, label from 85
+        {70, 19, Element::Label, "Notes", -20}, // a row scrolled half out
+        {60, 190, Element::Row, "Crowd", 180},  // depth 2: arrow slot 65..85, label from 85
         {84, 190, Element::Expand, "Crowd", 180},
         {85, 190, Element::Label, "Crowd", 180},
-        {100, 230, Element::Row, "Crowd 1", 220},   // depth 3, not a group: no arrow; label from 105
+        {100, 230, Element::Row, "Crowd 1", 220}, // depth 3, not a group: no arrow; label from 105
         {105, 230, Element::Label, "Crowd 1", 220},
-        {250, 510, Element::Text, "Caption", 500},  // the text part of a text layer
+        {250, 510, Element::Text, "Caption", 500}, // the text part of a text layer
         {200, 510, Element::Label, "Caption", 500},
         {0, 40 * 26 - 100 + 39, Element::Visibility, "Stage", 40 * 26 - 100},
-        {width, 30, Element::None, "Ink", 20},      // past the row's right end
-        {10, 40 * 27 - 100, Element::None, "", 0},  // below the last row
-        {10, -1, Element::None, "", 0},             // outside the list
-        {10, 1000, Element::None, "", 0},           // past the list's height
+        {width, 30, Element::None, "Ink", 20},     // past the row's right end
+        {10, 40 * 27 - 100, Element::None, "", 0}, // below the last row
+        {10, -1, Element::None, "", 0},            // outside the list
+        {10, 1000, Element::None, "", 0},          // past the list's height
     };
     for (const Case& c : cases) {
         int y = -scroll;
         std::string uuid = "stale";
-        const Element element = renderer.currentLayerElement(tree.canvas.get(), root(), CanvasLayersDrawStyle::List,
-                                                             width, 1000, 0, y, c.x, c.y, uuid, false);
+        const Element element = renderer.currentLayerElement(tree.canvas, root(), CanvasLayersDrawStyle::List, width,
+                                                             1000, 0, y, c.x, c.y, uuid, false);
         EXPECT_EQ(element, c.element) << c.x << "," << c.y;
         EXPECT_EQ(uuid, c.element == Element::None ? std::string() : tree.uuid(c.label)) << c.x << "," << c.y;
         if (c.element != Element::None) {
@@ -106,10 +106,10 @@ TEST_F(CanvasLayersRowsTest, DropPlacesAboveIntoAndBelowRows) {
         bool intoGroup, after;
         G3D::Rect2D rect;
     } cases[] = {
-        {5, "Rough", false, false, G3D::Rect2D::xywh(45, -2, 255, 4)},            // top half: above
-        {25, "Rough", false, true, G3D::Rect2D::xywh(45, 38, 255, 4)},            // bottom half: below
-        {165, "Characters", false, false, G3D::Rect2D::xywh(45, 158, 255, 4)},    // a group's top quarter
-        {170, "Characters", true, false, G3D::Rect2D::xywh(0, 160, 300, 40)},     // the rest of an open group
+        {5, "Rough", false, false, G3D::Rect2D::xywh(45, -2, 255, 4)},         // top half: above
+        {25, "Rough", false, true, G3D::Rect2D::xywh(45, 38, 255, 4)},         // bottom half: below
+        {165, "Characters", false, false, G3D::Rect2D::xywh(45, 158, 255, 4)}, // a group's top quarter
+        {170, "Characters", true, false, G3D::Rect2D::xywh(0, 160, 300, 40)},  // the rest of an open group
         {199, "Characters", true, false, G3D::Rect2D::xywh(0, 160, 300, 40)},
         {40 * 14 + 20, "Props", true, false, G3D::Rect2D::xywh(0, 560, 300, 40)}, // a closed group's middle
         {40 * 14 + 35, "Props", false, true, G3D::Rect2D::xywh(65, 598, 235, 4)}, // its bottom quarter: below it
@@ -121,7 +121,7 @@ TEST_F(CanvasLayersRowsTest, DropPlacesAboveIntoAndBelowRows) {
         std::string target;
         bool intoGroup = !c.intoGroup, after = !c.after;
         int y = 0;
-        ASSERT_TRUE(renderer.dragLayerRect(rect, target, intoGroup, after, tree.canvas.get(), root(),
+        ASSERT_TRUE(renderer.dragLayerRect(rect, target, intoGroup, after, tree.canvas, root(),
                                            CanvasLayersDrawStyle::List, 300, 0, y, 10, c.y, false));
         EXPECT_EQ(target, tree.uuid(c.target)) << c.y;
         EXPECT_EQ(intoGroup, c.intoGroup) << c.y;
@@ -148,8 +148,8 @@ TEST_F(CanvasLayersRowsTest, DrawnRowsSitWhereTheHitTestsFindThem) {
     image.fill(Qt::magenta);
     QPainter painter(&image);
     int y = 0;
-    renderer.draw(&painter, CanvasLayersDrawStyle::List, style, tree.canvas.get(), root(), width, image.height(), 0, y,
-                  1.0f, false);
+    renderer.draw(&painter, CanvasLayersDrawStyle::List, style, tree.canvas, root(), width, image.height(), 0, y, 1.0f,
+                  false);
     painter.end();
     EXPECT_EQ(y, rows * 40) << "y ends at the bottom of the last row";
     if (std::getenv("QUILL_KEEP_TEST_FILES")) image.save("layer-rows.png");

@@ -14,7 +14,8 @@ namespace quilltest {
 //   Villain, Props/ {*Prop 1-3}}, Caption (text), Background/ {Sky, Hills,
 //   Trees/ {Tree 1-4}, Ground}, Layer 1, Stage
 struct LayerTree {
-    std::unique_ptr<Canvas> canvas = std::make_unique<Canvas>(64, 48);
+    std::unique_ptr<Canvas> owned;
+    Canvas* canvas;
 
     std::shared_ptr<Layer> layer(const std::string& label) const { return canvas->getLayerViaLabel(label); }
     std::string uuid(const std::string& label) const {
@@ -22,7 +23,13 @@ struct LayerTree {
         return l ? l->uuid() : std::string();
     }
 
-    LayerTree() {
+    LayerTree() : owned(std::make_unique<Canvas>(64, 48)), canvas(owned.get()) { build(); }
+    // Builds the tree in a canvas of its own layer and stage layer, such as
+    // a new panel's.
+    explicit LayerTree(Canvas& existing) : canvas(&existing) { build(); }
+
+    void build() {
+        canvas->getLayer(0)->setLabel("Layer 1");
         const std::string first = canvas->getLayer(0)->uuid();
         // Top level, each put above the one before.
         std::shared_ptr<Layer> background = add("Background", LayerType::Group, first, false, false);
@@ -75,10 +82,10 @@ struct LayerTree {
 
     // The labels of the rows the list shows, top first.
     static std::vector<std::string> shownRows() {
-        return {"Rough",   "Guide",   "Notes",   "Ink",     "Characters", "Hero",       "Hero Shadow",
-                "Crowd",   "Crowd 1", "Crowd 2", "Crowd 3", "Crowd 4",    "Crowd 5",    "Villain",
-                "Props",   "Caption", "Background", "Sky",  "Hills",      "Trees",      "Tree 1",
-                "Tree 2",  "Tree 3",  "Tree 4",  "Ground",  "Layer 1",    "Stage"};
+        return {"Rough",  "Guide",   "Notes",      "Ink",     "Characters", "Hero",    "Hero Shadow",
+                "Crowd",  "Crowd 1", "Crowd 2",    "Crowd 3", "Crowd 4",    "Crowd 5", "Villain",
+                "Props",  "Caption", "Background", "Sky",     "Hills",      "Trees",   "Tree 1",
+                "Tree 2", "Tree 3",  "Tree 4",     "Ground",  "Layer 1",    "Stage"};
     }
 };
 

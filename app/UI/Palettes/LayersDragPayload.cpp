@@ -13,8 +13,7 @@ std::string LayersDragPayload::write(const std::vector<Entry>& entries) {
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
 }
 
-bool LayersDragPayload::read(const unsigned char* data, size_t size, std::vector<Entry>& entries,
-                             std::string& error) {
+bool LayersDragPayload::read(const unsigned char* data, size_t size, std::vector<Entry>& entries, std::string& error) {
     entries.clear();
     if (!data || size < 4) {
         error = "the layers payload is shorter than its count";
