@@ -24,7 +24,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-
 using Element = CanvasLayersElement;
 
 class LayerListTest : public PaletteTest {
@@ -94,4 +93,3 @@ protected:
     QLayersPaletteWidget* palette = nullptr;
     QLayersScrollArea* list = nullptr;
 };
-

@@ -13,19 +13,16 @@
 TEST(LayerListRules, EdgeScrollingAndWheelSteps) {
     struct Scroll {
         int y, height, step;
-    } scrolls[] = {{490, 500, 5},  {10, 500, -5},  {473, 500, 0}, {27, 500, 0}, {0, 500, 0},
-                   {499, 500, 7},  {1, 500, -7},   {250, 0, 0},   {470, 500, 0}, {471, 500, 0},
-                   {475, 500, 1},  {26, 500, -1}};
+    } scrolls[] = {{490, 500, 5}, {10, 500, -5}, {473, 500, 0}, {27, 500, 0},  {0, 500, 0},   {499, 500, 7},
+                   {1, 500, -7},  {250, 0, 0},   {470, 500, 0}, {471, 500, 0}, {475, 500, 1}, {26, 500, -1}};
     for (const Scroll& s : scrolls)
         EXPECT_EQ(QLayersScrollArea::dragScrollStep(s.y, s.height), s.step) << s.y << " in " << s.height;
     struct Wheel {
         QPoint pixel, angle;
         int step;
-    } wheels[] = {{{0, 0}, {0, 120}, 32},  {{0, 0}, {0, -120}, -32}, {{0, 0}, {0, 15}, 4},
-                  {{0, 0}, {0, 30}, 8},    {{0, 7}, {0, 120}, 7},    {{5, 0}, {0, 120}, 0},
-                  {{0, 0}, {0, 0}, 0},     {{0, 0}, {0, -45}, -12}};
-    for (const Wheel& w : wheels)
-        EXPECT_EQ(QLayersScrollArea::wheelStep(w.pixel, w.angle), w.step) << w.angle.y();
+    } wheels[] = {{{0, 0}, {0, 120}, 32}, {{0, 0}, {0, -120}, -32}, {{0, 0}, {0, 15}, 4}, {{0, 0}, {0, 30}, 8},
+                  {{0, 7}, {0, 120}, 7},  {{5, 0}, {0, 120}, 0},    {{0, 0}, {0, 0}, 0},  {{0, 0}, {0, -45}, -12}};
+    for (const Wheel& w : wheels) EXPECT_EQ(QLayersScrollArea::wheelStep(w.pixel, w.angle), w.step) << w.angle.y();
 }
 
 // The list's own drawing, grabbed from the screen, row by row against the
@@ -40,8 +37,7 @@ TEST_F(LayerListTest, ScreenshotMatchesTheRowGeometry) {
         list->scrollBar()->setValue(scroll);
         list->repaint();
         const QImage shot = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (std::getenv("QUILL_KEEP_TEST_FILES"))
-            shot.save(QString("layer-list-%1.png").arg(scroll));
+        if (std::getenv("QUILL_KEEP_TEST_FILES")) shot.save(QString("layer-list-%1.png").arg(scroll));
         ASSERT_EQ(shot.size(), QSize(300, 500));
         for (size_t r = 0; r < rows.size(); ++r) {
             const int top = int(r) * 40 - scroll;
@@ -81,8 +77,8 @@ TEST_F(LayerListTest, DoubleClickingALabelRenamesTheLayer) {
     EXPECT_EQ(editor->toPlainText(), "Crowd");
 
     // The wheel moves the open editor with the rows.
-    QWheelEvent wheel(QPointF(100, 100), list->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 100), list->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list, &wheel);
     EXPECT_EQ(list->scrollBar()->value(), 72);
     EXPECT_EQ(editor->y(), 7 * 40 - 72);
@@ -95,7 +91,7 @@ TEST_F(LayerListTest, DoubleClickingALabelRenamesTheLayer) {
     ASSERT_TRUE(layer("Mob"));
     EXPECT_EQ(layer("Mob")->uuid(), crowd);
     EXPECT_EQ(workspace.renames, (std::vector<std::string>{"Crowd->Mob"})) << "renamed once: the Return commits "
-                                                                             "through the focus change";
+                                                                              "through the focus change";
     EXPECT_EQ(editor->toPlainText(), "Mob") << "no line break typed";
 
     // Refused: another layer's label, and an empty one.

@@ -21,8 +21,8 @@ bool read(const std::string& payload, std::vector<Entry>& entries, std::string& 
 } // namespace
 
 TEST(LayersDragPayload, WrittenEntriesReadBack) {
-    const std::vector<Entry> written{{"{panel}", "{bottom}", true}, {"{panel}", "{middle}", false},
-                                     {"{other}", "{top}", true}};
+    const std::vector<Entry> written{
+        {"{panel}", "{bottom}", true}, {"{panel}", "{middle}", false}, {"{other}", "{top}", true}};
     const std::string payload = LayersDragPayload::write(written);
     EXPECT_EQ(payload.substr(0, 4), bytes({3, 0, 0, 0})) << "little-endian count first";
     EXPECT_EQ(payload.substr(4, 18), std::string("{panel}\0{bottom}\0\1", 18));

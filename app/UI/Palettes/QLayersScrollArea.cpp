@@ -73,8 +73,8 @@ std::shared_ptr<Command> selectLayer(const std::string&, const std::string&) { r
 std::shared_ptr<Command> selectLayers(const std::string&, const std::deque<std::string>&, const std::string&) {
     return nullptr;
 }
-std::shared_ptr<Command> changeFlags(int, const std::string&, const std::vector<std::string>&,
-                                     const std::vector<bool>&, const std::vector<bool>&) {
+std::shared_ptr<Command> changeFlags(int, const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
+                                     const std::vector<bool>&) {
     return nullptr;
 }
 std::shared_ptr<Command> reorderLayers(const std::string&, const std::string&, bool, bool,
@@ -277,10 +277,9 @@ void QLayersScrollArea::dragPaint(QMouseEvent* event) {
     if (!canvas) return;
     int y = -m_scrollBar->value();
     std::string uuid;
-    const Element element = m_renderer->currentLayerElement(canvas, canvas->getRootLayerGroup(),
-                                                            CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
-                                                            int(event->position().x()), int(event->position().y()),
-                                                            uuid, false);
+    const Element element = m_renderer->currentLayerElement(
+        canvas, canvas->getRootLayerGroup(), CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
+        int(event->position().x()), int(event->position().y()), uuid, false);
     std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
     if (!layer || layer == canvas->getStageLayer() || int(element) != m_pressedElement) return;
     if (std::find(m_toggledLayerUuids.begin(), m_toggledLayerUuids.end(), uuid) != m_toggledLayerUuids.end()) return;
@@ -406,8 +405,7 @@ void QLayersScrollArea::mouseReleaseEvent(QMouseEvent*) {
                 values.push_back(layer ? flagOf(*layer, m_pressedElement) : false);
             }
             // The flags changed already; the command records them for undo.
-            runCommand(changeFlags(m_pressedElement, panel->uuid(), m_toggledLayerUuids, values,
-                                   m_toggledLayerValues));
+            runCommand(changeFlags(m_pressedElement, panel->uuid(), m_toggledLayerUuids, values, m_toggledLayerValues));
         }
     }
     m_toggledLayerUuids.clear();
@@ -474,10 +472,9 @@ void QLayersScrollArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!canvas) return;
     int y = -m_scrollBar->value();
     std::string uuid;
-    const Element element = m_renderer->currentLayerElement(canvas, canvas->getRootLayerGroup(),
-                                                            CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
-                                                            int(event->position().x()), int(event->position().y()),
-                                                            uuid, false);
+    const Element element = m_renderer->currentLayerElement(
+        canvas, canvas->getRootLayerGroup(), CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
+        int(event->position().x()), int(event->position().y()), uuid, false);
     m_labelEditLayerUuid = uuid;
     *out << "QLayersScrollArea::mouseDoubleClickEvent " << int(element) << " " << uuid << std::endl;
     std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
@@ -547,7 +544,8 @@ void QLayersScrollArea::wheelEvent(QWheelEvent* event) {
     if (step != 0) {
         const int old = m_scrollBar->value();
         m_scrollBar->setValue(old - step);
-        if (m_labelEditor->isVisible()) m_labelEditor->move(m_labelEditor->x(), m_labelEditor->y() + old - m_scrollBar->value());
+        if (m_labelEditor->isVisible())
+            m_labelEditor->move(m_labelEditor->x(), m_labelEditor->y() + old - m_scrollBar->value());
     }
     event->accept();
 }
@@ -601,8 +599,8 @@ void QLayersScrollArea::dragMoveEvent(QDragMoveEvent* event) {
     bool intoGroup = false, after = false;
     int y = -m_scrollBar->value();
     if (canvas && m_renderer->dragLayerRect(place, target, intoGroup, after, canvas, canvas->getRootLayerGroup(),
-                                            CanvasLayersDrawStyle::List, width(), 0, y,
-                                            int(event->position().x()), int(event->position().y()), false)) {
+                                            CanvasLayersDrawStyle::List, width(), 0, y, int(event->position().x()),
+                                            int(event->position().y()), false)) {
         m_dropOverlay->setGeometry(int(place.x0()), int(place.y0()), int(place.width()), int(place.height()));
         m_dropOverlay->show();
         m_layersPalette->dropTargetLayerUuid = target;
