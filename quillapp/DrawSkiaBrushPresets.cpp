@@ -37,15 +37,21 @@ QFont labelFont(const DrawSkiaStyle& style, int pixels, bool bold) {
     return font;
 }
 
-void drawImageIn(QPainter& p, const SimpleImage& image, const QRectF& box) {
+void drawImageIn(QPainter& p, const QImage& image, const QRectF& box) {
+    if (image.isNull()) return;
+    // Fit, keeping the proportions, centred; the picture was made at the
+    // painter's pixel density.
+    const double s = std::min(box.width() / image.width(), box.height() / image.height());
+    const QSizeF size(image.width() * s, image.height() * s);
+    p.drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
+}
+
+QImage toImage(const SimpleImage& image) {
     if (!image.data || image.width <= 0 || image.height <= 0 ||
         image.size < uint64_t(image.width) * uint64_t(image.height) * 4)
-        return;
-    const QImage picture(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
-    // Fit, keeping the proportions, centred.
-    const double s = std::min(box.width() / image.width, box.height() / image.height);
-    const QSizeF size(image.width * s, image.height * s);
-    p.drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), picture);
+        return QImage();
+    return QImage(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -78,13 +84,13 @@ DrawSkiaBrushPresets::DrawSkiaBrushPresets() = default;
 
 DrawSkiaBrushPresets::~DrawSkiaBrushPresets() = default;
 
-std::shared_ptr<SimpleImage> DrawSkiaBrushPresets::picture(const std::shared_ptr<BrushPreset>& brush, Picture kind,
-                                                           int width, int height, float scale) {
+const QImage* DrawSkiaBrushPresets::picture(const std::shared_ptr<BrushPreset>& brush, Picture kind, int width,
+                                            int height, float scale) {
     if (!brush || width <= 0 || height <= 0) return nullptr;
     const std::string key = brush->uuid() + (kind == Picture::Tip ? "/tip/" : "/stroke/") + std::to_string(width) +
                             "x" + std::to_string(height) + "@" + std::to_string(scale);
     auto found = m_pictures.find(key);
-    if (found != m_pictures.end()) return found->second;
+    if (found != m_pictures.end()) return &found->second;
     if (m_budget <= 0) {
         m_missing = true;
         return nullptr;
@@ -99,10 +105,8 @@ std::shared_ptr<SimpleImage> DrawSkiaBrushPresets::picture(const std::shared_ptr
         made = BrushPreview::strokePreview(image, copy, width, height, scale, ink, false);
     else
         made = BrushPreview::thumbnailPreview(image, copy, float(std::min(width, height)) / 2.0f, scale, ink, false);
-    // A brush that leaves no pixel is kept as an empty picture: nothing to draw.
-    if (!made) image = std::make_shared<SimpleImage>();
-    m_pictures[key] = image;
-    return image;
+    // A brush that leaves no pixel keeps an empty picture: nothing to draw.
+    return &(m_pictures[key] = made ? toImage(*image) : QImage());
 }
 
 bool DrawSkiaBrushPresets::drawBrushPresets(const DrawSkiaStyle& style, QPainter* painter,
@@ -130,8 +134,8 @@ bool DrawSkiaBrushPresets::drawBrushPresets(const DrawSkiaStyle& style, QPainter
 
 void DrawSkiaBrushPresets::drawBrushFolder(const DrawSkiaStyle& style, QPainter* painter,
                                            BrushPresetsDrawStyle drawStyle, BrushPresetsStyle,
-                                           const std::shared_ptr<BrushFolder>& folder, int& x, int& y, int width,
-                                           float, bool pressed) {
+                                           const std::shared_ptr<BrushFolder>& folder, int& x, int& y, int width, float,
+                                           bool pressed) {
     const int height = folderWidgetHeight(drawStyle);
     if (!painter || !folder) {
         y += height;
@@ -197,7 +201,7 @@ void DrawSkiaBrushPresets::drawBrushPreset(const DrawSkiaStyle& style, QPainter*
         const int side = height - 8;
         const QRect box(left, y + 4, side, side);
         p.fillRect(box, style.alternateBandColor());
-        if (auto image = picture(brush, Picture::Tip, side, side, scale)) drawImageIn(p, *image, box);
+        if (const QImage* image = picture(brush, Picture::Tip, side, side, scale)) drawImageIn(p, *image, box);
         left += side + 8;
     }
     const QFont font = labelFont(style, 11, false);
@@ -209,7 +213,7 @@ void DrawSkiaBrushPresets::drawBrushPreset(const DrawSkiaStyle& style, QPainter*
         p.drawText(QRect(left, y + 2, labelWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font).elidedText(QString::fromStdString(brush->label()), Qt::ElideRight, labelWidth));
         const QRect strip(left, y + 2 + labelHeight, labelWidth, height - labelHeight - 6);
-        if (auto image = picture(brush, Picture::Stroke, strip.width(), strip.height(), scale))
+        if (const QImage* image = picture(brush, Picture::Stroke, strip.width(), strip.height(), scale))
             drawImageIn(p, *image, strip);
     } else {
         p.drawText(QRect(left, y, labelWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
@@ -250,7 +254,7 @@ void DrawSkiaBrushPresets::drawBrushFavorite(const DrawSkiaStyle& style, QPainte
     p.drawRoundedRect(tile, 3, 3);
     const int labelHeight = std::min(12, height / 3);
     const QRect picture(x + 2, y + 2, width - 4, height - labelHeight - 4);
-    if (auto image = this->picture(brush, Picture::Tip, picture.width(), picture.height(), scale))
+    if (const QImage* image = this->picture(brush, Picture::Tip, picture.width(), picture.height(), scale))
         drawImageIn(p, *image, picture);
     QString text = QString::fromStdString(brush->abbreviatedLabel());
     if (text.isEmpty()) text = QString::fromStdString(brush->label()).left(3);

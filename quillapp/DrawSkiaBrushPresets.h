@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillAppExport.h"
+#include <QImage>
 #include <QRect>
 #include <cstdint>
 #include <map>
@@ -33,9 +34,9 @@ public:
     static int brushWidgetHeight(BrushPresetsDrawStyle drawStyle, BrushPresetsStyle previewMode);
 
     struct Row {
-        std::shared_ptr<BrushFolder> folder;     // the folder that holds the node
-        std::shared_ptr<BrushPresetBase> node;   // a BrushFolder or a BrushPreset
-        QRect rect;                              // from y = 0 at the first row's top
+        std::shared_ptr<BrushFolder> folder;   // the folder that holds the node
+        std::shared_ptr<BrushPresetBase> node; // a BrushFolder or a BrushPreset
+        QRect rect;                            // from y = 0 at the first row's top
     };
     // The rows of a library as drawBrushPresets places them.
     static void layout(const std::shared_ptr<BrushPresets>& library, BrushPresetsDrawStyle drawStyle,
@@ -49,8 +50,8 @@ public:
     // Draws the rows from y (the first row's top, scrolled); false while some
     // brush pictures are still to be made.
     bool drawBrushPresets(const DrawSkiaStyle& style, QPainter* painter, BrushPresetsDrawStyle drawStyle,
-                          BrushPresetsStyle previewMode, const std::shared_ptr<BrushPresets>& library, int y,
-                          int width, float scale);
+                          BrushPresetsStyle previewMode, const std::shared_ptr<BrushPresets>& library, int y, int width,
+                          float scale);
     // One row at (x, y); y moves past it. `pressed` draws it highlighted.
     void drawBrushFolder(const DrawSkiaStyle& style, QPainter* painter, BrushPresetsDrawStyle drawStyle,
                          BrushPresetsStyle previewMode, const std::shared_ptr<BrushFolder>& folder, int& x, int& y,
@@ -71,12 +72,11 @@ public:
 
 private:
     enum class Picture { Tip, Stroke };
-    // The cached picture, made now when the budget allows; null when not
-    // (yet) made.
-    std::shared_ptr<SimpleImage> picture(const std::shared_ptr<BrushPreset>& brush, Picture kind, int width,
-                                         int height, float scale);
+    // The cached picture (premultiplied, ready to draw), made now when the
+    // budget allows; null when not (yet) made.
+    const QImage* picture(const std::shared_ptr<BrushPreset>& brush, Picture kind, int width, int height, float scale);
 
-    std::map<std::string, std::shared_ptr<SimpleImage>> m_pictures;
+    std::map<std::string, QImage> m_pictures;
     int m_budget = picturesPerDraw;
     bool m_missing = false;
 };

@@ -121,21 +121,39 @@ void DrawSkiaColorDiscPicker::draw(QPainter* painter, int width, int height, flo
     // or that size changes.
     const qreal scale = std::max<qreal>(1.0, p.worldTransform().m11());
     const int side = std::max(1, int(std::ceil(2 * g.disc * scale)));
-    if (m_disc.width() != side || m_discHue != hue) {
+    if (m_disc.width() != side) {
         m_disc = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        m_disc.fill(Qt::transparent);
+        m_saturation.assign(size_t(side) * size_t(side), -1.0f);
+        m_value.assign(size_t(side) * size_t(side), 0.0f);
         Geometry local = g;
         local.centre = QPointF(side / 2.0, side / 2.0);
         local.disc = side / 2.0f;
-        for (int y = 0; y < side; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(m_disc.scanLine(y));
+        for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 const float px = x + 0.5f, py = y + 0.5f;
                 const float dx = px - side / 2.0f, dy = py - side / 2.0f;
                 if (dx * dx + dy * dy > local.disc * local.disc) continue;
-                float s, v;
-                discValues(local, px, py, s, v);
-                row[x] = QColor::fromHsvF(clamp01(hue), s, v).rgba();
+                const size_t i = size_t(y) * size_t(side) + size_t(x);
+                discValues(local, px, py, m_saturation[i], m_value[i]);
+            }
+        m_discHue = -1.0f;
+    }
+    if (m_discHue != hue) {
+        const QColor pure = QColor::fromHsvF(clamp01(hue), 1, 1);
+        const float r = float(pure.redF()), gr = float(pure.greenF()), b = float(pure.blueF());
+        for (int y = 0; y < side; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(m_disc.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const size_t i = size_t(y) * size_t(side) + size_t(x);
+                const float s = m_saturation[i], v = m_value[i];
+                if (s < 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                // HSV at this hue: the pure colour moved towards white by
+                // (1 - s), then scaled by v.
+                auto channel = [&](float c) { return int(std::lround(v * (1 - s + s * c) * 255)); };
+                row[x] = qRgb(channel(r), channel(gr), channel(b));
             }
         }
         m_discHue = hue;

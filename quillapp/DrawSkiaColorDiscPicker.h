@@ -2,6 +2,7 @@
 #include "QuillAppExport.h"
 #include <QImage>
 #include <QPointF>
+#include <vector>
 
 class QPainter;
 
@@ -15,9 +16,9 @@ class QUILLAPP_API DrawSkiaColorDiscPicker {
 public:
     struct Geometry {
         QPointF centre;
-        float outer = 0;  // the ring's outer radius
-        float inner = 0;  // the ring's inner radius
-        float disc = 0;   // the disc's radius
+        float outer = 0; // the ring's outer radius
+        float inner = 0; // the ring's inner radius
+        float disc = 0;  // the disc's radius
     };
     static Geometry geometry(int width, int height);
     // Saturation and value (0..1 each) to a point of the disc, and back
@@ -41,11 +42,13 @@ public:
     bool hueFromWheelPos(int x, int y, int width, int height, float& hue, bool dragging) const;
     // Saturation and value under (x, y), the nearest on the disc for a point
     // off it; true when the point is on the disc.
-    bool satValFromDiscPos(int x, int y, int width, int height, float& saturation, float& value,
-                           bool dragging) const;
+    bool satValFromDiscPos(int x, int y, int width, int height, float& saturation, float& value, bool dragging) const;
 
 private:
-    // The disc's picture for one hue and pixel size, kept while both stay.
+    // The disc's picture for one hue and pixel size, kept while both stay;
+    // the saturation and value of each of its pixels, kept while the size
+    // stays (a hue drag only recolours).
     QImage m_disc;
     float m_discHue = -1.0f;
+    std::vector<float> m_saturation, m_value;
 };

@@ -86,8 +86,8 @@ bool DrawSkiaThumbnailsMap::drawVerticalMap(QPainter* painter, const Project* pr
     return pending;
 }
 
-bool DrawSkiaThumbnailsMap::insideViewWindow(const Project* project, int first, int count, int width, int height,
-                                             float, int y) {
+bool DrawSkiaThumbnailsMap::insideViewWindow(const Project* project, int first, int count, int width, int height, float,
+                                             int y) {
     const int cell = cellHeight(project, width);
     if (cell <= 0) return false;
     const int windowTop = columnTop(project, first, count, width, height) + first * cell + spacing / 2;
@@ -109,8 +109,8 @@ int DrawSkiaThumbnailsMap::viewWindowSize(const Project* project, int first, int
     return shown * cellHeight(project, width);
 }
 
-int DrawSkiaThumbnailsMap::moveViewNewStartPanelIdx(const Project* project, int first, int count, int width, int,
-                                                    float, int pressY, int y) {
+int DrawSkiaThumbnailsMap::moveViewNewStartPanelIdx(const Project* project, int first, int count, int width, int, float,
+                                                    int pressY, int y) {
     const int cell = cellHeight(project, width);
     if (cell <= 0) return first;
     const int moved = int(std::lround(double(y - pressY) / cell));

@@ -70,8 +70,8 @@ TEST(ColorDiscPicker, TheDiscGivesTheSaturationAndValueItShows) {
         for (float v : {0.1f, 0.35f, 0.6f, 0.85f}) {
             const QPointF at = DrawSkiaColorDiscPicker::discPoint(g, s, v);
             float ps = -1, pv = -1;
-            EXPECT_TRUE(picker.satValFromDiscPos(int(std::lround(at.x())), int(std::lround(at.y())), w, h, ps, pv,
-                                                 false));
+            EXPECT_TRUE(
+                picker.satValFromDiscPos(int(std::lround(at.x())), int(std::lround(at.y())), w, h, ps, pv, false));
             EXPECT_NEAR(ps, s, 0.04f) << s << "," << v;
             EXPECT_NEAR(pv, v, 0.04f) << s << "," << v;
             const QColor shown = QColor::fromRgb(image.pixel(int(at.x() * 2), int(at.y() * 2)));
@@ -108,10 +108,10 @@ TEST_F(ThumbnailsMapTest, TheViewWindowSitsMidwayWhereTheEndsAllow) {
     struct Case {
         int first, count, height, top;
     } cases[] = {
-        {8, 4, 400, 200 - (8 * 51 + 4 + 102)},  // centred
-        {0, 4, 400, 0},                          // the start
-        {18, 4, 400, 400 - (20 * 51 + 4)},       // the end
-        {8, 4, 2000, 0},                         // everything fits
+        {8, 4, 400, 200 - (8 * 51 + 4 + 102)}, // centred
+        {0, 4, 400, 0},                        // the start
+        {18, 4, 400, 400 - (20 * 51 + 4)},     // the end
+        {8, 4, 2000, 0},                       // everything fits
     };
     for (const Case& c : cases) EXPECT_EQ(DrawSkiaThumbnailsMap::columnTop(p, c.first, c.count, 70, c.height), c.top);
 
@@ -149,8 +149,7 @@ TEST_F(ThumbnailsMapTest, TheViewWindowIsDrawnWhereItIsHit) {
         }
     }
     int y0 = 0;
-    for (y0 = 0; y0 < 400 && !map.insideViewWindow(p, 8, 4, 70, 400, 1, y0); ++y0) {
-    }
+    for (y0 = 0; y0 < 400 && !map.insideViewWindow(p, 8, 4, 70, 400, 1, y0); ++y0) {}
     EXPECT_NEAR(firstOrange, y0, 1);
     EXPECT_NEAR(lastOrange, y0 + map.viewWindowSize(p, 8, 4, 70) - 1, 1);
 }
@@ -188,8 +187,8 @@ protected:
 };
 
 TEST_F(BrushRowsTest, RowsGoDepthFirstWithoutTheClosedFoldersChildren) {
-    for (auto mode : {BrushPresetsStyle::List, BrushPresetsStyle::Tip, BrushPresetsStyle::Stroke,
-                      BrushPresetsStyle::StrokeTip}) {
+    for (auto mode :
+         {BrushPresetsStyle::List, BrushPresetsStyle::Tip, BrushPresetsStyle::Stroke, BrushPresetsStyle::StrokeTip}) {
         std::vector<DrawSkiaBrushPresets::Row> rows;
         DrawSkiaBrushPresets::layout(library, BrushPresetsDrawStyle::List, mode, 200, rows);
         const int f = DrawSkiaBrushPresets::folderWidgetHeight(BrushPresetsDrawStyle::List);
@@ -197,7 +196,7 @@ TEST_F(BrushRowsTest, RowsGoDepthFirstWithoutTheClosedFoldersChildren) {
         struct Expected {
             std::string label;
             int indent, height;
-        } expected[] = {{"Pencil", 0, b}, {"Inks", 0, f},  {"Pen", 20, b},    {"Markers", 20, f}, {"Fat", 40, b},
+        } expected[] = {{"Pencil", 0, b}, {"Inks", 0, f},   {"Pen", 20, b},   {"Markers", 20, f}, {"Fat", 40, b},
                         {"Thin", 40, b},  {"Brush", 20, b}, {"Closed", 0, f}, {"Chalk", 0, b}};
         ASSERT_EQ(rows.size(), std::size(expected));
         int y = 0;
