@@ -185,10 +185,7 @@ void initFreeImage() {
 } // namespace
 
 SimpleImage::SimpleImage(const std::string& path) {
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) return;
-    }
+    if (!QuillCoreFileSystem::exists(path)) return;
     initFreeImage();
     std::vector<G3D::uint8> bytes;
     if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) return;

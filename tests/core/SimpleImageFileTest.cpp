@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +16,7 @@ namespace {
 
 class SimpleImageFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quill-image-files-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = folder.path(); }
 
     // Runs Pillow with the folder as argv[1]; returns what it prints.
     std::string python(const std::string& body) {
@@ -36,6 +33,7 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
+    quilltest::TempDir folder{"quill-image-files"};
     fs::path dir;
 };
 
