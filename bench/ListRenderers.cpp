@@ -153,17 +153,18 @@ void BM_BrushRowsDraw(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         QPainter painter(&surface);
         painter.scale(2, 2);
-        if (renderer.drawBrushPresets(style, &painter, BrushPresetsDrawStyle::List, mode, library, 0, 288, 2.0f))
-            break;
+        if (renderer.drawBrushPresets(style, &painter, BrushPresetsDrawStyle::List, mode, library, 0, 288, 2.0f)) break;
     }
     for (auto _ : state) {
         QPainter painter(&surface);
         painter.scale(2, 2);
-        benchmark::DoNotOptimize(renderer.drawBrushPresets(style, &painter, BrushPresetsDrawStyle::List, mode, library,
-                                                           -3000, 288, 2.0f));
+        benchmark::DoNotOptimize(
+            renderer.drawBrushPresets(style, &painter, BrushPresetsDrawStyle::List, mode, library, -3000, 288, 2.0f));
     }
 }
-BENCHMARK(BM_BrushRowsDraw)->Arg(int(BrushPresetsStyle::List))->Arg(int(BrushPresetsStyle::StrokeTip))
+BENCHMARK(BM_BrushRowsDraw)
+    ->Arg(int(BrushPresetsStyle::List))
+    ->Arg(int(BrushPresetsStyle::StrokeTip))
     ->Unit(benchmark::kMicrosecond);
 
 // The mini map of a 500-panel project (panels without pictures).

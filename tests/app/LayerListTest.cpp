@@ -238,3 +238,21 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
 
 // Must show: dragging a layer onto a group moves it into the group through
 // the reorder command, and undo puts it back.
+
+TEST_F(LayerListTest, ThePaletteScrollsJustFarEnoughToShowANewCurrentLayer) {
+    palette->updateUI();
+    list->scrollBar()->setValue(0);
+    canvas()->setCurrentLayer(uuid("Ground"), true);
+    palette->updateUI();
+    EXPECT_EQ(list->scrollBar()->value(), 24 * 40 + 40 - 500) << "Ground's row just inside the bottom";
+    EXPECT_EQ(list->scrollBar()->pageStep(), 500);
+    list->scrollBar()->setValue(300);
+    palette->updateUI();
+    EXPECT_EQ(list->scrollBar()->value(), 300) << "a position scrolled by hand stays while the layer does";
+    canvas()->setCurrentLayer(uuid("Guide"), true);
+    palette->updateUI();
+    EXPECT_EQ(list->scrollBar()->value(), 40) << "up to the row's top";
+    layer("Characters")->setGroupExpand(false);
+    palette->updateUI();
+    EXPECT_EQ(list->scrollBar()->maximum(), (27 - 10) * 40 - 500);
+}

@@ -263,3 +263,47 @@ TEST_F(PaletteWindowTest, PaletteWindowLifeWithItsSettings) {
     EXPECT_EQ(again->currentPalette(), palettes[1]);
     EXPECT_TRUE(palettes[1]->isVisible());
 }
+
+TEST_F(PaletteWindowTest, DraggingTheOnlyTabOutClosesItsWindowAtOnce) {
+    QPaletteWindow* window = open(palettes[0]);
+    window->move(400, 200);
+    palettes[0]->resize(300, 260);
+    window->updateUI();
+    const QSize size = window->size();
+    QPaletteTabButtonBarWidget* bar = window->tabWidget()->tabButtonBar();
+    bar->repaint();
+    const QPoint tab = bar->tabRects()[0].center();
+    bool closedDuringDrag = false;
+    QCursor::setPos(700, 300);
+    QTimer::singleShot(80, [&] {
+        closedDuringDrag = !window->isVisible();
+        QDrag::cancel();
+    });
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, tab);
+    QTest::mouseMove(bar, tab + QPoint(9, 0));
+    settle();
+    EXPECT_TRUE(closedDuringDrag) << "the window went when its last page left";
+    EXPECT_EQ(app.windows.count(window->identifier()), 0u);
+    QPaletteTabWidget* holder = palettes[0]->tabWidget();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->paletteWindow(), window);
+    EXPECT_EQ(holder->paletteWindow()->geometry(), QRect(QPoint(700, 300), size)) << "at the cursor, as large";
+}
+
+TEST_F(PaletteWindowTest, ChangedLimitsReachTheWindowOrItsDock) {
+    QPaletteWindow* window = open(palettes[0]);
+    palettes[0]->spec.minimum = QSize(300, 300);
+    palettes[0]->updateWindowLayout();
+    EXPECT_EQ(window->minimumSize(), QSize(306, 345)) << "a floating window applies the new limits";
+
+    QPaletteTabWidget* tabs = window->tabWidget();
+    tabs->addPage(palettes[1]);
+    palettes[1]->spec.minimum = QSize(400, 400);
+    palettes[1]->updateWindowLayout();
+    EXPECT_EQ(window->minimumSize(), QSize(306, 345)) << "not the window's current palette: nothing";
+
+    dock->paletteAppend(window);
+    const int updates = dock->updates;
+    palettes[0]->updateWindowLayout();
+    EXPECT_EQ(dock->updates, updates + 1) << "a docked window's dock lays itself out again";
+}
