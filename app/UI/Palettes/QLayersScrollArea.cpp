@@ -164,11 +164,9 @@ void QLayersScrollArea::hitTest(const QPointF& position, const QPointF& globalPo
     std::shared_ptr<::Panel> panel = currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (!canvas) return;
-    int y = -m_scrollBar->value();
     std::string uuid;
-    const Element element =
-        m_renderer->currentLayerElement(canvas, canvas->getRootLayerGroup(), CanvasLayersDrawStyle::List, width() - 12,
-                                        height(), 0, y, int(position.x()), int(position.y()), uuid, false);
+    int y = 0;
+    const Element element = elementAt(*canvas, position, width() - 12, uuid, y);
     m_pressedElement = int(element);
     m_pressedLayerUuid = uuid;
     m_pressGlobalPos = QPoint(roundHalfAway(globalPosition.x()), roundHalfAway(globalPosition.y()));
@@ -271,15 +269,20 @@ void QLayersScrollArea::mousePressEvent(QMouseEvent* event) {
     QFrameSkiaSurface::mousePressEvent(event);
 }
 
+CanvasLayersElement QLayersScrollArea::elementAt(Canvas& canvas, const QPointF& position, int width, std::string& uuid,
+                                                 int& y) const {
+    y = -m_scrollBar->value();
+    return m_renderer->currentLayerElement(&canvas, canvas.getRootLayerGroup(), CanvasLayersDrawStyle::List, width,
+                                           height(), 0, y, int(position.x()), int(position.y()), uuid, false);
+}
+
 void QLayersScrollArea::dragPaint(QMouseEvent* event) {
     std::shared_ptr<::Panel> panel = currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (!canvas) return;
-    int y = -m_scrollBar->value();
     std::string uuid;
-    const Element element = m_renderer->currentLayerElement(
-        canvas, canvas->getRootLayerGroup(), CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
-        int(event->position().x()), int(event->position().y()), uuid, false);
+    int y = 0;
+    const Element element = elementAt(*canvas, event->position(), rowWidth(), uuid, y);
     std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
     if (!layer || layer == canvas->getStageLayer() || int(element) != m_pressedElement) return;
     if (std::find(m_toggledLayerUuids.begin(), m_toggledLayerUuids.end(), uuid) != m_toggledLayerUuids.end()) return;
@@ -470,11 +473,9 @@ void QLayersScrollArea::mouseDoubleClickEvent(QMouseEvent* event) {
     std::shared_ptr<::Panel> panel = currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (!canvas) return;
-    int y = -m_scrollBar->value();
     std::string uuid;
-    const Element element = m_renderer->currentLayerElement(
-        canvas, canvas->getRootLayerGroup(), CanvasLayersDrawStyle::List, rowWidth(), height(), 0, y,
-        int(event->position().x()), int(event->position().y()), uuid, false);
+    int y = 0;
+    const Element element = elementAt(*canvas, event->position(), rowWidth(), uuid, y);
     m_labelEditLayerUuid = uuid;
     *out << "QLayersScrollArea::mouseDoubleClickEvent " << int(element) << " " << uuid << std::endl;
     std::shared_ptr<Layer> layer = canvas->getLayer(uuid);

@@ -1,11 +1,13 @@
 #pragma once
 #include "UI/QFrameSkiaSurface.h"
 #include <QPoint>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Canvas;
+enum class CanvasLayersElement : int32_t;
 class DrawSkiaCanvasLayers;
 class Layer;
 class Panel;
@@ -86,6 +88,9 @@ protected:
 
 private:
     std::shared_ptr<::Panel> currentPanel() const;
+    // The part of a row under a point, that row's layer and its top, for rows
+    // of the given width.
+    CanvasLayersElement elementAt(Canvas& canvas, const QPointF& position, int width, std::string& uuid, int& y) const;
     // Flips the flag of the layer under a move, once per row and press.
     void dragPaint(QMouseEvent* event);
     void startDrag(QMouseEvent* event);
