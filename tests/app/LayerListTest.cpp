@@ -236,9 +236,6 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
     EXPECT_EQ(canvas()->getRootLayerGroup()->children().front()->label(), before);
 }
 
-// Must show: dragging a layer onto a group moves it into the group through
-// the reorder command, and undo puts it back.
-
 TEST_F(LayerListTest, ThePaletteScrollsJustFarEnoughToShowANewCurrentLayer) {
     palette->updateUI();
     list->scrollBar()->setValue(0);

@@ -6,10 +6,12 @@
 #include "DrawSkiaCanvasLayers.h"
 #include "DrawSkiaStyle.h"
 #include "Layer.h"
+#include "LayerPropertyCommands.h"
 #include "LayerText.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
+#include "ReorderLayersCommands.h"
 #include "SimpleImage.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/QLayerContextMenu.h"
@@ -69,17 +71,23 @@ void runCommand(std::shared_ptr<Command> command) {
 
 // The layer commands the list runs: selection, the three flag changes and
 // the reorder of a drop.
-std::shared_ptr<Command> selectLayer(const std::string&, const std::string&) { return nullptr; }
-std::shared_ptr<Command> selectLayers(const std::string&, const std::deque<std::string>&, const std::string&) {
-    return nullptr;
+std::shared_ptr<Command> selectLayer(const std::string& panelUuid, const std::string& layerUuid) {
+    return std::make_shared<SetCurrentLayerCommand>(panelUuid, layerUuid);
 }
-std::shared_ptr<Command> changeFlags(int, const std::string&, const std::vector<std::string>&, const std::vector<bool>&,
-                                     const std::vector<bool>&) {
-    return nullptr;
+std::shared_ptr<Command> selectLayers(const std::string& panelUuid, const std::deque<std::string>& layers,
+                                      const std::string& current) {
+    return std::make_shared<SetCurrentLayerCommand>(panelUuid, layers, current);
 }
-std::shared_ptr<Command> reorderLayers(const std::string&, const std::string&, bool, bool,
-                                       const std::vector<std::string>&) {
-    return nullptr;
+std::shared_ptr<Command> changeFlags(int element, const std::string& panelUuid, const std::vector<std::string>& uuids,
+                                     const std::vector<bool>& values, const std::vector<bool>& oldValues) {
+    if (is(element, Element::Visibility))
+        return std::make_shared<SetLayerVisibilityCommand>(panelUuid, uuids, values, oldValues);
+    if (is(element, Element::Lock)) return std::make_shared<SetLayerLockedCommand>(panelUuid, uuids, values, oldValues);
+    return std::make_shared<SetLayerGroupExpandCommand>(panelUuid, uuids, values, oldValues);
+}
+std::shared_ptr<Command> reorderLayers(const std::string& panelUuid, const std::string& targetUuid, bool intoGroup,
+                                       bool after, const std::vector<std::string>& moved) {
+    return std::make_shared<ReorderLayersCommand>(panelUuid, targetUuid, intoGroup, after, moved);
 }
 
 bool flagOf(const Layer& layer, int element) {
