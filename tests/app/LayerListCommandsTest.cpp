@@ -44,9 +44,18 @@ TEST_F(LayerListPointerTest, DraggingALayerOntoAGroupMovesItInAndUndoes) {
     const QPoint onto = list->mapToGlobal(at("Crowd", Element::Label) + QPoint(0, 5));
     auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
     QStringList script{"mousemove", "--sync"};
-    script << xy(from) << "mousedown" << "1" << "sleep" << "0.3" << "mousemove" << xy(from + QPoint(0, 12))
-           << "sleep" << "0.3" << "mousemove" << xy(onto - QPoint(0, 30)) << "sleep" << "0.3" << "mousemove"
-           << xy(onto) << "sleep" << "0.5" << "mouseup" << "1";
+    script << xy(from) << "mousedown"
+           << "1"
+           << "sleep"
+           << "0.3"
+           << "mousemove" << xy(from + QPoint(0, 12)) << "sleep"
+           << "0.3"
+           << "mousemove" << xy(onto - QPoint(0, 30)) << "sleep"
+           << "0.3"
+           << "mousemove" << xy(onto) << "sleep"
+           << "0.5"
+           << "mouseup"
+           << "1";
     QProcess pointer;
     pointer.start(xdotool, script);
     ASSERT_TRUE(pointer.waitForStarted());
@@ -128,6 +137,38 @@ TEST_F(LayerListTest, ClicksSelectThroughOneUndoableCommand) {
         workspace.redoQueue().clear();
     }
     app.shift = app.control = false;
+
+    // Without a selection a plain click on the current layer runs nothing,
+    // and without a current layer a Shift-click runs nothing either.
+    canvas()->currentSelectedtLayerUuids().clear();
+    list->scrollBar()->setValue(0);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at("Hero", Element::Label));
+    EXPECT_TRUE(workspace.undoQueue().empty());
+    canvas()->setCurrentLayer(std::string(), true);
+    app.shift = true;
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at("Ink", Element::Label));
+    app.shift = false;
+    EXPECT_TRUE(workspace.undoQueue().empty());
+}
+
+// A right-click makes an unselected layer the only selected one before the
+// menu opens; on a selected layer it keeps the selection for the menu.
+TEST_F(LayerListTest, RightClickSelectsOnlyAnUnselectedLayer) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> selection;
+        size_t commands;
+    } cases[] = {{"Villain", {"Hero", "Villain"}, 0}, {"Ink", {"Ink"}, 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        QTimer::singleShot(100, [&] {
+            seen = selection();
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        list->setContextMenuRequested(at(c.label, Element::Label));
+        EXPECT_EQ(seen, c.selection) << c.label << ": what the open menu acts on";
+        EXPECT_EQ(workspace.undoQueue().size(), c.commands) << c.label;
+    }
 }
 
 // One press on an eye dragged down over two more rows flips all three at
@@ -139,6 +180,7 @@ TEST_F(LayerListTest, FlagsFlippedAcrossRowsAreOneCommand) {
     QTest::mouseMove(list, at("Guide", Element::Visibility));
     QTest::mouseMove(list, at("Guide", Element::Visibility) + QPoint(0, 5));
     QTest::mouseMove(list, at("Notes", Element::Visibility));
+    QTest::mouseMove(list, at("Rough", Element::Visibility)) /* flipped once per press */;
     QTest::mouseMove(list, at("Notes", Element::Lock)) /* another part: no flip */;
     QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, at("Notes", Element::Lock));
     EXPECT_FALSE(layer("Rough")->visible());
@@ -150,9 +192,19 @@ TEST_F(LayerListTest, FlagsFlippedAcrossRowsAreOneCommand) {
     workspace.undoCommand();
     EXPECT_TRUE(sameRecord(before, canvasState(*panel)));
 
-    // The arrow folds a group, and its undo opens it again.
+    // The stage layer's lock is not pressed.
     workspace.undoQueue().clear();
     workspace.redoQueue().clear();
+    list->scrollBar()->setValue(list->scrollBar()->maximum());
+    const QPoint stageLock =
+        DrawSkiaCanvasLayers::lockRect().center() + QPoint(0, 26 * 40 - list->scrollBar()->value());
+    const bool editable = canvas()->getStageLayer()->editable();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, stageLock);
+    EXPECT_EQ(canvas()->getStageLayer()->editable(), editable);
+    EXPECT_TRUE(workspace.undoQueue().empty());
+    list->scrollBar()->setValue(0);
+
+    // The arrow folds a group, and its undo opens it again.
     const int rows = list->scrollBar()->maximum();
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at("Crowd", Element::Expand));
     EXPECT_FALSE(layer("Crowd")->groupExpand());
