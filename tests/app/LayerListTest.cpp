@@ -68,6 +68,16 @@ TEST_F(LayerListTest, ScreenshotMatchesTheRowGeometry) {
     }
 }
 
+// The picture keeps the pixel ratio of its last paint; the next paint must
+// still draw rows at their own size, not scaled once more.
+TEST_F(LayerListTest, RepaintingDoesNotScaleTheRowsTwice) {
+    const QImage first = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(list->surface());
+    list->surface()->setDevicePixelRatio(2.0);
+    // The grab paints the list once more.
+    EXPECT_EQ(list->grab().toImage().convertToFormat(QImage::Format_RGB32), first);
+}
+
 TEST_F(LayerListTest, DoubleClickingALabelRenamesTheLayer) {
     list->scrollBar()->setValue(40);
     QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, at("Crowd", Element::Label));

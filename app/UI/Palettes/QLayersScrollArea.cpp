@@ -96,6 +96,19 @@ bool flagOf(const Layer& layer, int element) {
     return layer.groupExpand();
 }
 
+// Starts painting on the surface in its own pixels, cleared to the list's
+// background and scaled once by the pixel ratio for the row renderer. The
+// picture keeps the ratio from its last paint, and a painter would scale by
+// that too.
+void beginSurface(QPainter& surface, QImage& image, const QColor& background, float ratio) {
+    image.setDevicePixelRatio(1.0);
+    surface.begin(&image);
+    surface.setCompositionMode(QPainter::CompositionMode_Source);
+    surface.fillRect(image.rect(), background);
+    surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    surface.scale(ratio, ratio);
+}
+
 int roundHalfAway(double v) { return int(std::lround(v)); }
 
 } // namespace
@@ -205,11 +218,8 @@ void QLayersScrollArea::paintEvent(QPaintEvent* event) {
     const float ratio = pixelRatio();
     const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
     {
-        QPainter surface(m_surface.get());
-        surface.setCompositionMode(QPainter::CompositionMode_Source);
-        surface.fillRect(m_surface->rect(), style->backgroundColor());
-        surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        surface.scale(ratio, ratio);
+        QPainter surface;
+        beginSurface(surface, *m_surface, style->backgroundColor(), ratio);
         int y = -m_scrollBar->value();
         if (canvas)
             m_renderer->draw(&surface, CanvasLayersDrawStyle::List, *style, canvas, canvas->getRootLayerGroup(),
@@ -346,11 +356,8 @@ QPixmap QLayersScrollArea::singleRowPicture(const std::shared_ptr<Layer>& layer)
     const float ratio = pixelRatio();
     const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
     {
-        QPainter surface(m_surface.get());
-        surface.setCompositionMode(QPainter::CompositionMode_Source);
-        surface.fillRect(m_surface->rect(), style->backgroundColor());
-        surface.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        surface.scale(ratio, ratio);
+        QPainter surface;
+        beginSurface(surface, *m_surface, style->backgroundColor(), ratio);
         m_renderer->drawLayer(&surface, CanvasLayersDrawStyle::List, CanvasLayersStyle::Current, *style, layer, width(),
                               0, 0, ratio);
     }
