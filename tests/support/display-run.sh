@@ -17,6 +17,9 @@ for a in "$@"; do
     QT_QPA_PLATFORM=offscreen "$@"
     exit $?
   fi
+  # A *PointerTest suite moves the server's own pointer (xdotool): it gets a
+  # server of its own, where no other test's windows or grabs are in its way.
+  [[ "$a" == --gtest_filter=*PointerTest.* ]] && unset QUILL_TEST_DISPLAY
 done
 if [[ -n "${QUILL_TEST_DISPLAY:-}" ]]; then
   DISPLAY="$QUILL_TEST_DISPLAY" "$@"
