@@ -118,13 +118,19 @@ void Layer::setPixels(const unsigned char* r, const unsigned char* g, const unsi
 }
 
 bool Layer::importImageFile(const std::string& path) {
+    std::string error;
+    return importImageFile(path, error);
+}
+
+bool Layer::importImageFile(const std::string& path, std::string& error) {
     if (path.empty()) return false;
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) return false;
+    std::string reason;
+    SimpleImage image(path, reason);
+    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4) {
+        error += "Image File Import Failed: '" + path.substr(path.find_last_of("/\\") + 1) + "'. " +
+                 (reason.empty() ? std::string("The image could not be decoded.") : reason) + "\n";
+        return false;
     }
-    SimpleImage image(path);
-    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4) return false;
     // Image files load in FreeImage's byte order; layers hold R, G, B, A.
     image.bgraToRgba();
     setBoundingBox(G3D::Rect2D::xywh(0, 0, float(image.width), float(image.height)));

@@ -10,6 +10,7 @@
 #include "G3D/FileSystem.h"
 #include "G3D/Random.h"
 #include "G3D/Rect2D.h"
+#include "ImageFileDecoder.h"
 #include <FreeImage.h>
 #include <FreeImagePlus.h>
 #include <array>
@@ -319,47 +320,85 @@ void initFreeImage() {
 } // namespace
 
 SimpleImage::SimpleImage(const std::string& path) {
+    std::string error;
+    loadFile(path, error);
+}
+
+SimpleImage::SimpleImage(const std::string& path, std::string& error) { loadFile(path, error); }
+
+void SimpleImage::loadFile(const std::string& path, std::string& error) {
     {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) return;
+        if (!G3D::FileSystem::exists(path, false)) {
+            error = "The file does not exist.";
+            return;
+        }
     }
     initFreeImage();
     std::vector<G3D::uint8> bytes;
-    if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) return;
-    loadFromMemory(bytes.data(), bytes.size());
+    if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) {
+        error = "The file could not be read.";
+        return;
+    }
+    loadFromMemory(bytes.data(), bytes.size(), error);
 }
 
 bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
+    std::string error;
+    return loadFromMemory(bytes, n, error);
+}
+
+bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::string& error) {
     makeEmpty();
-    if (!bytes || n == 0 || n > 0xffffffffu) return false;
+    if (!bytes || n == 0 || n > 0xffffffffu) {
+        error = n == 0 ? "The file is empty." : "The file is too large.";
+        return false;
+    }
     initFreeImage();
     BYTE* raw = const_cast<BYTE*>(bytes);
-    {
-        // Dimensions come from the file: where the codec can read the header
-        // alone, refuse images no buffer could hold before decoding them.
-        const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
-        if (fif == FIF_UNKNOWN) return false;
-        if (FreeImage_FIFSupportsNoPixels(fif)) {
-            fipMemoryIO headerBytes(raw, DWORD(n));
-            fipImage header(FIT_BITMAP);
-            if (!header.loadFromMemory(fif, headerBytes, FIF_LOAD_NOPIXELS)) return false;
-            if (uint64(header.getWidth()) * header.getHeight() * 4 > maxBufferBytes) return false;
+    const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
+    if (fif == FIF_UNKNOWN) {
+        error = "The file is not an image of a kind we read.";
+        return false;
+    }
+    // Dimensions come from the file: where the codec can read the header
+    // alone, refuse images no buffer could hold before decoding them.
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        fipMemoryIO headerBytes(raw, DWORD(n));
+        fipImage header(FIT_BITMAP);
+        if (!header.loadFromMemory(fif, headerBytes, FIF_LOAD_NOPIXELS)) {
+            error = "The image could not be decoded.";
+            return false;
+        }
+        if (uint64(header.getWidth()) * header.getHeight() * 4 > maxBufferBytes) {
+            error = "The image is too large.";
+            return false;
         }
     }
     fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
-    if (!image.loadFromMemory(memory, 0)) return false;
-    if (!image.convertTo32Bits()) return false;
+    if (!image.loadFromMemory(fif, memory, ImageFileDecoder::loadFlags(fif))) {
+        error = "The image could not be decoded.";
+        return false;
+    }
+    if (!ImageFileDecoder::toBgra32(image, error)) return false;
     const unsigned w = image.getWidth(), h = image.getHeight();
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        error = "The image has no pixels.";
+        return false;
+    }
     const uint64 bytesNeeded = uint64(w) * uint64(h) * 4;
     unsigned char* pixels = allocateBuffer(bytesNeeded);
-    if (!pixels) return false;
+    if (!pixels) {
+        error = "There is not enough memory for the image.";
+        return false;
+    }
     // FreeImage stores rows bottom-up; bytes within a row are kept as they are.
     for (unsigned row = 0; row < h; ++row) {
         const BYTE* line = image.getScanLine(h - 1 - row);
         if (!line) {
             releaseBuffer(pixels);
+            error = "The image could not be decoded.";
             return false;
         }
         std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);

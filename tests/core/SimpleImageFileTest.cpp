@@ -1,3 +1,4 @@
+#include "Layer.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
@@ -94,6 +95,56 @@ TEST_F(SimpleImageFile, UnreadableInputGivesAnEmptyImage) {
     EXPECT_FALSE(fromMemory.loadFromMemory(junk, sizeof junk));
     EXPECT_EQ(fromMemory.data, nullptr);
     EXPECT_FALSE(fromMemory.loadFromMemory(nullptr, 0));
+}
+
+// One rule for every PNG: the samples are the colours, gAMA or not (as in
+// Pillow and most painting programs); 16-bit samples keep their high byte.
+TEST_F(SimpleImageFile, EveryPngKindGivesItsSamplesWhateverItsGamma) {
+    const std::string cmd =
+        std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/png_fixtures.py " + dir.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++files;
+        std::string error;
+        SimpleImage img(entry.path().string(), error);
+        ASSERT_EQ(img.width, 4) << error;
+        ASSERT_EQ(img.height, 1);
+        EXPECT_EQ(error, "");
+        const unsigned char samples[4] = {0, 40, 128, 200};
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel(img, x, 0), (Bytes{samples[x], samples[x], samples[x], 255})) << "pixel " << x;
+    }
+    EXPECT_EQ(files, 27);
+}
+
+TEST_F(SimpleImageFile, AnImageThatGivesNoPixelsSaysWhy) {
+    // Signed 16-bit grey: FreeImage reads it, we have no colours for it.
+    fipImage signedGrey(FIT_INT16, 2, 2, 16);
+    ASSERT_TRUE(signedGrey.save(path("signed.tif").c_str()));
+    std::ofstream(path("junk.png")) << "not an image";
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"signed.tif", "The image holds signed 16-bit grey pixels, which cannot be converted to colours."},
+        {"junk.png", "The file is not an image of a kind we read."},
+        {"missing.png", "The file does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        SimpleImage img(path(c.name), error);
+        EXPECT_EQ(img.data, nullptr);
+        EXPECT_EQ(error, c.reason);
+    }
+    // The layer import passes the reason on.
+    Layer layer("Import", LayerType::Bitmap);
+    std::string error;
+    EXPECT_FALSE(layer.importImageFile(path("signed.tif"), error));
+    EXPECT_EQ(error, std::string("Image File Import Failed: 'signed.tif'. ") + cases[0].reason + "\n");
 }
 
 TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
