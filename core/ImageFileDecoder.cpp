@@ -49,9 +49,7 @@ bool ImageFileDecoder::toBgra32(fipImage& image, std::string& error) {
     switch (image.getImageType()) {
         case FIT_BITMAP:
         case FIT_RGB16:
-        case FIT_RGBA16:
-            ok = image.convertTo32Bits() != FALSE;
-            break;
+        case FIT_RGBA16: ok = image.convertTo32Bits() != FALSE; break;
         case FIT_UINT16:
             // FreeImage has no standard conversion for 16-bit grey that keeps
             // the values: its own stretches them between their extremes.
