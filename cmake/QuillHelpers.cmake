@@ -12,6 +12,7 @@ function(quill_add_test name dir)
     return()
   endif()
   add_executable(${name} ${_srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"

@@ -2,6 +2,7 @@
 #include "BrushPreset.h"
 #include "ToolSettingsStore.h"
 #include <cmath>
+#include <limits>
 
 CanvasToolsSettings::CanvasToolsSettings() : d(std::make_unique<CanvasToolsSettingsData>()) {}
 
@@ -82,40 +83,49 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->eraseBrush = erase;
 
     CanvasToolsSettingsData::Values& v = d->v;
-    auto i = [&](const char* key, auto& field) {
+    auto i = [&](const char* key, int& field) { field = store.intValue(group + key, field); };
+    // A stored number outside the enumeration keeps the default: tools and
+    // option pages index by these.
+    auto e = [&](const char* key, auto& field, std::remove_reference_t<decltype(field)> last) {
         using T = std::remove_reference_t<decltype(field)>;
-        field = T(store.intValue(group + key, int(field)));
+        const int n = store.intValue(group + key, int(field));
+        if (n >= 0 && n <= int(last)) field = T(n);
     };
     auto b = [&](const char* key, bool& field) { field = store.boolValue(group + key, field); };
-    auto range = [&](const char* key, int& field) { field = int(store.doubleValue(group + key, double(field))); };
+    // Numbers the narrower type cannot hold keep the default.
+    auto range = [&](const char* key, int& field) {
+        const double x = store.doubleValue(group + key, double(field));
+        if (x > -2147483649.0 && x < 2147483648.0) field = int(x);
+    };
     auto tolerance = [&](const char* key, float& field) {
-        field = float(store.doubleValue(group + key, double(field)));
+        const double x = store.doubleValue(group + key, double(field));
+        if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
     };
     auto f = [&](const char* key, float& field) { field = store.floatValue(group + key, field); };
 
     CanvasToolMode tool = v.currentTool;
-    i("currentTool", tool);
+    e("currentTool", tool, CanvasToolMode::Crop);
     setCurrentTool(tool);
     setCurrentTool(tool);
-    i("targetPanelsMode", v.targetPanelsMode);
-    i("targetPanelsLayersMode", v.targetPanelsLayersMode);
-    i("handMode", v.handMode);
-    i("zoomMode", v.zoomMode);
-    i("paintBrushMode", v.paintBrushMode);
-    i("eraseBrushMode", v.eraseBrushMode);
-    i("fillMode", v.fillMode);
+    e("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::SelectedPanels);
+    e("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::SelectedLayers);
+    e("handMode", v.handMode, CanvasToolHandMode::Rotate);
+    e("zoomMode", v.zoomMode, CanvasToolZoomMode::Default);
+    e("paintBrushMode", v.paintBrushMode, CanvasToolBrushMode::Circle);
+    e("eraseBrushMode", v.eraseBrushMode, CanvasToolBrushMode::Circle);
+    e("fillMode", v.fillMode, CanvasToolFillMode::QuickMatte);
     i("smartFillExpandAmount", v.smartFillExpandAmount);
-    i("smartFillQuickMode", v.smartFillQuickMode);
-    i("paintBucketFillMode", v.paintBucketFillMode);
-    i("lassoSettings", v.lassoSettings);
-    i("selectionFillMode", v.selectionFillMode);
+    e("smartFillQuickMode", v.smartFillQuickMode, CanvasToolFillSmartMode::Default);
+    e("paintBucketFillMode", v.paintBucketFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    e("lassoSettings", v.lassoSettings, CanvasToolLassoMode::Freeform);
+    e("selectionFillMode", v.selectionFillMode, CanvasToolFillMode::QuickMatte);
     i("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount);
-    i("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode);
-    i("magicWandFillMode", v.magicWandFillMode);
-    i("moveMode", v.moveMode);
-    i("cloneMode", v.cloneMode);
-    i("autoSelectMode", v.autoSelectMode);
-    i("transformDistortMode", v.transformDistortMode);
+    e("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, CanvasToolFillSmartMode::Default);
+    e("magicWandFillMode", v.magicWandFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    e("moveMode", v.moveMode, CanvasToolMoveMode::Clone);
+    e("cloneMode", v.cloneMode, CanvasToolCloneMode::NewLayer);
+    e("autoSelectMode", v.autoSelectMode, CanvasToolAutoSelectMode::On);
+    e("transformDistortMode", v.transformDistortMode, CanvasToolTransformDistortMode::Skew);
     range("paintBucketFillRangeX", v.paintBucketFillRangeX);
     range("paintBucketFillRangeY", v.paintBucketFillRangeY);
     range("magicWandFillRangeX", v.magicWandFillRangeX);

@@ -1,4 +1,5 @@
 #include "Guid.h"
+#include <atomic>
 #include <cerrno>
 #include <random>
 #include <sys/random.h>
@@ -20,6 +21,8 @@ void randomBytes(unsigned char* dst, size_t n) {
     }
 }
 
+std::atomic<Guid::ByteSource> byteSource{nullptr};
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -31,7 +34,11 @@ int hexValue(char c) {
 
 void Guid::create(std::string& text, bool braces) {
     unsigned char b[16];
-    randomBytes(b, sizeof b);
+    if (ByteSource source = byteSource.load()) {
+        source(b, sizeof b);
+    } else {
+        randomBytes(b, sizeof b);
+    }
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // RFC 4122 variant
 
@@ -47,6 +54,8 @@ void Guid::create(std::string& text, bool braces) {
     if (braces) s += '}';
     text = std::move(s);
 }
+
+Guid::ByteSource Guid::setByteSource(ByteSource source) { return byteSource.exchange(source); }
 
 Guid::Guid() : data(16, 0) {}
 

@@ -25,37 +25,40 @@ std::string newBracedUuid() {
 
 Panel::Panel() : m_data(std::make_unique<PanelData>()) {
     // A shell: "loaded" with nothing in it, so nobody loads before a header.
-    m_data->canvasLoaded = true;
-    m_data->stageLoaded = true;
+    m_data->canvas.loaded = true;
+    m_data->stage.loaded = true;
 }
 
 Panel::Panel(const std::string& name, std::shared_ptr<ProjectDefaults> defaults)
     : m_data(std::make_unique<PanelData>()) {
     m_data->name = name;
     m_data->uuid = newBracedUuid();
-    m_data->canvas = new Canvas();
-    m_data->stage = new Stage(defaults);
-    m_data->canvasWidth = uint32_t(m_data->canvas->width());
-    m_data->canvasHeight = uint32_t(m_data->canvas->height());
-    m_data->canvasLoaded = true;
-    m_data->stageLoaded = true;
+    m_data->canvas.reset(std::make_unique<Canvas>());
+    m_data->stage.reset(std::make_unique<Stage>(defaults));
+    m_data->canvasWidth = uint32_t(m_data->canvas.get()->width());
+    m_data->canvasHeight = uint32_t(m_data->canvas.get()->height());
+    m_data->canvas.loaded = true;
+    m_data->stage.loaded = true;
 }
 
 Panel::Panel(const std::string& name, int width, int height, std::shared_ptr<ProjectDefaults> defaults)
     : m_data(std::make_unique<PanelData>()) {
     m_data->name = name;
     m_data->uuid = newBracedUuid();
-    m_data->canvas = new Canvas(width, height);
-    m_data->stage = new Stage(defaults);
-    m_data->canvasWidth = uint32_t(m_data->canvas->width());
-    m_data->canvasHeight = uint32_t(m_data->canvas->height());
-    m_data->canvasLoaded = true;
-    m_data->stageLoaded = true;
+    m_data->canvas.reset(std::make_unique<Canvas>(width, height));
+    m_data->stage.reset(std::make_unique<Stage>(defaults));
+    m_data->canvasWidth = uint32_t(m_data->canvas.get()->width());
+    m_data->canvasHeight = uint32_t(m_data->canvas.get()->height());
+    m_data->canvas.loaded = true;
+    m_data->stage.loaded = true;
 }
 
 Panel::Panel(const Panel& other, bool keepUuid) : m_data(std::make_unique<PanelData>()) {
     PanelData& d = *m_data;
     const PanelData& o = *other.m_data;
+    // Nobody closes or reloads the source's sections while they are copied.
+    const PanelSectionLock canvasLock(o.canvas.ioMutex);
+    const PanelSectionLock stageLock(o.stage.ioMutex);
     d.uuid = o.uuid;
     d.name = o.name;
     d.actionText = o.actionText;
@@ -81,39 +84,37 @@ Panel::Panel(const Panel& other, bool keepUuid) : m_data(std::make_unique<PanelD
     d.changedSinceSave = o.changedSinceSave;
     d.stagePreviewChanged = o.stagePreviewChanged;
     d.canvasPreviewChanged = o.canvasPreviewChanged;
-    d.canvasLoaded = o.canvasLoaded.load();
-    d.canvasLoadFailed = o.canvasLoadFailed.load();
-    d.stageLoaded = o.stageLoaded.load();
-    d.stageLoadFailed = o.stageLoadFailed.load();
+    d.canvas.loaded = o.canvas.loaded.load();
+    d.canvas.loadFailed = o.canvas.loadFailed.load();
+    d.stage.loaded = o.stage.loaded.load();
+    d.stage.loadFailed = o.stage.loadFailed.load();
     d.panelDataSize = o.panelDataSize;
-    d.canvasDataSize = o.canvasDataSize;
-    d.canvasDataOffset = o.canvasDataOffset;
-    d.stageDataSize = o.stageDataSize;
-    d.stageDataOffset = o.stageDataOffset;
+    d.canvas.dataSize = o.canvas.dataSize;
+    d.canvas.dataOffset = o.canvas.dataOffset;
+    d.stage.dataSize = o.stage.dataSize;
+    d.stage.dataOffset = o.stage.dataOffset;
 
-    if (o.canvas) {
+    if (const Canvas* canvas = o.canvas.get()) {
         // The copy keeps its layers' identities.
-        d.canvas = new Canvas(*o.canvas, false, true);
-        d.canvasWidth = uint32_t(d.canvas->width());
-        d.canvasHeight = uint32_t(d.canvas->height());
+        d.canvas.reset(std::make_unique<Canvas>(*canvas, false, true));
+        d.canvasWidth = uint32_t(d.canvas.get()->width());
+        d.canvasHeight = uint32_t(d.canvas.get()->height());
     } else {
-        d.canvas = new Canvas(int(o.canvasWidth), int(o.canvasHeight));
+        d.canvas.reset(std::make_unique<Canvas>(int(o.canvasWidth), int(o.canvasHeight)));
     }
-    d.stage = o.stage ? new Stage(*o.stage) : new Stage(std::shared_ptr<ProjectDefaults>());
+    const Stage* stage = o.stage.get();
+    d.stage.reset(stage ? std::make_unique<Stage>(*stage)
+                        : std::make_unique<Stage>(std::shared_ptr<ProjectDefaults>()));
     d.stageCameraFocalLength = o.stageCameraFocalLength;
 }
 
 Panel::~Panel() {
-    {
-        std::lock_guard<std::mutex> canvasLock(m_data->canvasIOMutex);
-        std::lock_guard<std::mutex> stageLock(m_data->stageIOMutex);
-        delete m_data->canvas;
-        m_data->canvas = nullptr;
-        delete m_data->stage;
-        m_data->stage = nullptr;
-        m_data->canvasLoaded = false;
-        m_data->stageLoaded = false;
-    }
+    const PanelSectionLock canvasLock(m_data->canvas.ioMutex);
+    const PanelSectionLock stageLock(m_data->stage.ioMutex);
+    m_data->canvas.reset(nullptr);
+    m_data->stage.reset(nullptr);
+    m_data->canvas.loaded = false;
+    m_data->stage.loaded = false;
 }
 
 const std::string& Panel::uuid() const { return m_data->uuid; }
@@ -172,16 +173,16 @@ void Panel::setCanvasSize(int width, int height) {
     if (uint32_t(width) == m_data->canvasWidth && uint32_t(height) == m_data->canvasHeight) return;
     m_data->canvasWidth = uint32_t(width);
     m_data->canvasHeight = uint32_t(height);
-    if (loadCanvas() && m_data->canvas) {
-        m_data->canvas->setWidth(width);
-        m_data->canvas->setHeight(height);
+    if (PanelSectionGuard<Canvas> canvas = lockCanvas(true)) {
+        canvas->setWidth(width);
+        canvas->setHeight(height);
     }
 }
 
 void Panel::setImageSize(int width, int height) {
     if (uint32_t(width) == m_data->canvasWidth && uint32_t(height) == m_data->canvasHeight) return;
-    if (loadCanvas() && m_data->canvas) {
-        Canvas& canvas = *m_data->canvas;
+    if (PanelSectionGuard<Canvas> held = lockCanvas(true)) {
+        Canvas& canvas = *held;
         const float sx = float(width) / float(canvas.width());
         const float sy = float(height) / float(canvas.height());
         const G3D::Matrix2D scale(sx, 0, 0, 0, sy, 0, 0, 0, 1);
@@ -200,34 +201,61 @@ std::deque<std::shared_ptr<AssetsDirectory>>& Panel::stageUsedexternalAssetsFile
     return m_data->stageUsedexternalAssetsFilePaths;
 }
 
+namespace {
+// Loads an unloaded section, under the lock the guard already holds.
+auto loader(const Panel* panel, bool (Panel::*load)() const, bool wanted) {
+    return [=] {
+        if (wanted) (panel->*load)();
+    };
+}
+} // namespace
+
+PanelSectionGuard<Canvas> Panel::lockCanvas(bool load) {
+    return {m_data->canvas.ioMutex, m_data->canvas.view, loader(this, &Panel::loadCanvas, load)};
+}
+
+PanelSectionGuard<const Canvas> Panel::lockCanvas() const {
+    return {m_data->canvas.ioMutex, m_data->canvas.view, [] {}};
+}
+
+PanelSectionGuard<Stage> Panel::lockStage(bool load) {
+    return {m_data->stage.ioMutex, m_data->stage.view, loader(this, &Panel::loadStage, load)};
+}
+
+PanelSectionGuard<const Stage> Panel::lockStage() const {
+    return {m_data->stage.ioMutex, m_data->stage.view, [] {}};
+}
+
+PanelSections Panel::lockSections(bool load) { return {lockCanvas(load), lockStage(load)}; }
+
 Canvas* Panel::canvas(bool load) {
-    if (!load || m_data->canvasLoaded) return m_data->canvas;
+    if (!load || m_data->canvas.loaded) return m_data->canvas.get();
     // Shows in the log who asked for a canvas that was not loaded.
     Shellkit::printBacktrace();
     loadCanvas();
-    return m_data->canvasLoaded ? m_data->canvas : nullptr;
+    return m_data->canvas.loaded ? m_data->canvas.get() : nullptr;
 }
 
-const Canvas* Panel::canvas() const { return m_data->canvas; }
+const Canvas* Panel::canvas() const { return m_data->canvas.get(); }
 
 Stage* Panel::stage(bool load) {
-    if (!load || m_data->stageLoaded) return m_data->stage;
+    if (!load || m_data->stage.loaded) return m_data->stage.get();
     Shellkit::printBacktrace();
     loadStage();
-    return m_data->stageLoaded ? m_data->stage : nullptr;
+    return m_data->stage.loaded ? m_data->stage.get() : nullptr;
 }
 
-const Stage* Panel::stage() const { return m_data->stage; }
-bool Panel::canvasLoaded() const { return m_data->canvasLoaded && m_data->canvas; }
-bool Panel::stageLoaded() const { return m_data->stageLoaded && m_data->stage; }
-bool Panel::needCanvas() const { return m_data->canvasLoaded; }
-bool Panel::needStage() const { return m_data->stageLoaded; }
-bool Panel::canvasLoading() const { return m_data->canvasLoading; }
-bool Panel::canvasLoadFailed() const { return m_data->canvasLoadFailed; }
-bool Panel::stageLoading() const { return m_data->stageLoading; }
-bool Panel::stageLoadFailed() const { return m_data->stageLoadFailed; }
-std::mutex& Panel::canvasIOMutex() const { return m_data->canvasIOMutex; }
-std::mutex& Panel::stageIOMutex() const { return m_data->stageIOMutex; }
+const Stage* Panel::stage() const { return m_data->stage.get(); }
+bool Panel::canvasLoaded() const { return m_data->canvas.loaded && m_data->canvas.get(); }
+bool Panel::stageLoaded() const { return m_data->stage.loaded && m_data->stage.get(); }
+bool Panel::needCanvas() const { return m_data->canvas.loaded; }
+bool Panel::needStage() const { return m_data->stage.loaded; }
+bool Panel::canvasLoading() const { return m_data->canvas.loading; }
+bool Panel::canvasLoadFailed() const { return m_data->canvas.loadFailed; }
+bool Panel::stageLoading() const { return m_data->stage.loading; }
+bool Panel::stageLoadFailed() const { return m_data->stage.loadFailed; }
+std::mutex& Panel::canvasIOMutex() const { return m_data->canvas.ioMutex; }
+std::mutex& Panel::stageIOMutex() const { return m_data->stage.ioMutex; }
 
 uint64_t Panel::memSize() const {
     const PanelData& d = *m_data;
@@ -240,7 +268,10 @@ uint64_t Panel::memSize() const {
     }
     size += d.currentFilePath.size() + d.uuid.size() + d.name.size() + d.actionText.size() + d.dialogueText.size() +
             d.cameraText.size() + d.notesText.size();
-    if (d.canvas) size += d.canvas->memSize();
+    {
+        const PanelSectionLock lock(d.canvas.ioMutex);
+        if (const Canvas* canvas = d.canvas.get()) size += canvas->memSize();
+    }
     for (const std::shared_ptr<AssetsDirectory>& folder : d.stageUsedexternalAssetsFilePaths)
         if (folder) size += folder->memSize();
     return size;

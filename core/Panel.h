@@ -1,4 +1,5 @@
 #pragma once
+#include "PanelSectionGuard.h"
 #include "PanelThumbnailType.h"
 #include "QuillCoreExport.h"
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     Panel();
     Panel(const std::string& name, std::shared_ptr<ProjectDefaults> defaults);
     Panel(const std::string& name, int width, int height, std::shared_ptr<ProjectDefaults> defaults);
+    // Holds the other panel's canvas and stage locks while it copies.
     Panel(const Panel& other, bool keepUuid = false);
     Panel& operator=(const Panel&) = delete;
     virtual ~Panel();
@@ -67,8 +69,21 @@ public:
     void setImageSize(int width, int height);
     std::deque<std::shared_ptr<AssetsDirectory>>& stageUsedexternalAssetsFilePaths();
 
-    // With load set, an unloaded canvas is read from the panel file first;
-    // null when that fails.
+    // Another thread reaches the canvas and stage through these guards: each
+    // holds the section's I/O mutex while it lives (lockSections takes both,
+    // canvas first), so nobody closes or reloads the section meanwhile. With
+    // load set, an unloaded section is read from the panel file first, under
+    // the held lock. The panel's own operations called on the same thread
+    // while a guard lives use the held lock.
+    PanelSectionGuard<Canvas> lockCanvas(bool load);
+    PanelSectionGuard<const Canvas> lockCanvas() const;
+    PanelSectionGuard<Stage> lockStage(bool load);
+    PanelSectionGuard<const Stage> lockStage() const;
+    PanelSections lockSections(bool load);
+
+    // The bare pointers: for the thread that alone closes sections, or for a
+    // caller holding the I/O mutex. With load set, an unloaded canvas is read
+    // from the panel file first; null when that fails.
     Canvas* canvas(bool load);
     const Canvas* canvas() const;
     Stage* stage(bool load);
@@ -82,14 +97,18 @@ public:
     bool stageLoading() const;
     bool stageLoadFailed() const;
     // Held by anyone using the loaded canvas or stage from another thread;
-    // canvas before stage.
+    // canvas before stage. Prefer the guards above: a panel operation that
+    // locks (load, close, copy, memSize, the size changes) waits forever when
+    // its caller holds the bare mutex.
     std::mutex& canvasIOMutex() const;
     std::mutex& stageIOMutex() const;
 
+    // Holds the canvas lock while it counts the canvas.
     uint64_t memSize() const;
 
     // Saving and renaming. The file is written beside its target and moved
-    // into place only when complete.
+    // into place only when complete. They take no lock: a caller that may
+    // save beside a load or close of the same panel holds lockSections().
     bool saveAs(std::string& error, const std::string& newName, const std::string& newFilePath, bool validate,
                 bool useSystemTemporaryFolder);
     bool save(std::string& error, bool validate, bool useSystemTemporaryFolder);

@@ -123,6 +123,129 @@ std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::str
     }
 }
 
+// What differs between the canvas section and the stage section; the
+// loader and the writer below are spelled out once for both.
+template <class T>
+struct SectionTraits;
+
+template <>
+struct SectionTraits<Canvas> {
+    static constexpr const char* kind = "Canvas";
+    // Every panel file has a canvas section.
+    static constexpr bool mayBeAbsent = false;
+    static unsigned int version() { return Panel::canvasVersion; }
+    static uint64_t sizeHint(const Canvas& canvas) { return canvas.memSize() + 4096; }
+    static std::unique_ptr<Canvas> makeEmpty() { return nullptr; }
+    static void logNewerVersion(unsigned int, const PanelSection<Canvas>&) {}
+    // A canvas section older than version 2 carries the panel's texts.
+    static std::unique_ptr<Canvas> read(G3D::BinaryInput& in, unsigned int version, const PanelData& d,
+                                        std::vector<std::string>& legacyTexts, std::string& error) {
+        if (version < 2) {
+            legacyTexts.resize(5);
+            for (std::string& t : legacyTexts) t = in.readString();
+            *out << d.uuid << " " << legacyTexts[0] << std::endl;
+        }
+        auto canvas = std::make_unique<Canvas>();
+        if (!canvas->streamIn(in, error)) return nullptr;
+        return canvas;
+    }
+};
+
+template <>
+struct SectionTraits<Stage> {
+    static constexpr const char* kind = "Stage";
+    // Files from before the stage have none; such a panel gets an empty one.
+    static constexpr bool mayBeAbsent = true;
+    static unsigned int version() { return Panel::stageVersion; }
+    static uint64_t sizeHint(const Stage&) { return 0; }
+    static std::unique_ptr<Stage> makeEmpty() { return std::make_unique<Stage>(std::shared_ptr<ProjectDefaults>()); }
+    static void logNewerVersion(unsigned int version, const PanelSection<Stage>& section) {
+        *out << version << " " << Panel::stageVersion << " " << section.dataOffset << " " << section.dataSize
+             << std::endl;
+    }
+    static std::unique_ptr<Stage> read(G3D::BinaryInput& in, unsigned int version, const PanelData&,
+                                       std::vector<std::string>&, std::string& error) {
+        *out << "Panel::loadStage " << version << std::endl;
+        auto stage = makeEmpty();
+        if (!stage->streamIn(in, error)) return nullptr;
+        return stage;
+    }
+};
+
+// Reads one section into a new object under the section's lock. The new
+// object replaces the old one only once complete, so a partly read object is
+// never handed out; a section that fails after its version was accepted
+// leaves the panel without an object.
+template <class T>
+bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
+    using Traits = SectionTraits<T>;
+    section.loading = true;
+    const PanelSectionLock lock(section.ioMutex);
+    auto finish = [&](bool ok) {
+        section.loadFailed = !ok;
+        section.loading = false;
+        return ok;
+    };
+    // Another thread may have loaded it while we waited.
+    if (section.loaded) return finish(true);
+
+    if (Traits::mayBeAbsent && section.dataSize == 0) {
+        section.reset(Traits::makeEmpty());
+        section.loaded = true;
+        section.loadFailed = true;
+        section.loading = false;
+        return true;
+    }
+
+    const std::string path = d.currentFilePath;
+    const std::string kind = Traits::kind;
+    std::unique_ptr<G3D::BinaryInput> in = readSection(d, kind, section.dataOffset, section.dataSize, error);
+    if (!in) return finish(false);
+
+    std::unique_ptr<T> object;
+    std::vector<std::string> legacyTexts;
+    try {
+        const uint16_t version = in->readUInt16();
+        if (version > Traits::version()) {
+            Traits::logNewerVersion(version, section);
+            error += "Panel File version not supported by this version of Quillmere.\n";
+            return finish(false);
+        }
+        object = Traits::read(*in, version, d, legacyTexts, error);
+        if (object && in->readString() != endMark) {
+            error += "Panel File " + kind + " is corrupt, restore from your most recent backup.\n";
+            object.reset();
+        }
+    } catch (const char* reason) {
+        error += "Panel " + kind + " could not load \"" + reason + "\"\n" + path + "\".\n";
+        object.reset();
+    } catch (const std::bad_alloc&) {
+        error += "Panel " + kind + " could not load \"Out of memory\"\n" + path + "\".\n";
+        object.reset();
+    }
+    if (!object) {
+        section.reset(nullptr);
+        return finish(false);
+    }
+    if (!legacyTexts.empty()) {
+        d.name = std::move(legacyTexts[0]);
+        d.actionText = std::move(legacyTexts[1]);
+        d.dialogueText = std::move(legacyTexts[2]);
+        d.cameraText = std::move(legacyTexts[3]);
+        d.notesText = std::move(legacyTexts[4]);
+    }
+    section.reset(std::move(object));
+    section.loaded = true;
+    return finish(true);
+}
+
+template <class T>
+void closeSection(PanelSection<T>& section) {
+    const PanelSectionLock lock(section.ioMutex);
+    section.reset(nullptr);
+    section.loaded = false;
+}
+
 void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSize, uint32_t canvasDataSize,
                  uint32_t stageDataSize) {
     const int64_t start = s.position();
@@ -237,6 +360,39 @@ bool moveIntoPlace(const std::string& temp, const std::string& target, bool repl
     return moved;
 }
 
+// One section of the file being written: written fresh from the loaded
+// object, or copied byte for byte from the old file when not loaded (a file
+// without a stage section keeps having none).
+struct SectionPiece {
+    FreshSection fresh;
+    G3D::LargeByteVector raw;
+    Piece piece;
+};
+
+template <class T>
+bool sectionPiece(SectionPiece& out, const PanelSection<T>& section, PanelFileReader& source, std::string& error) {
+    using Traits = SectionTraits<T>;
+    const std::string kind = Traits::kind;
+    if (const T* object = section.loaded ? section.get() : nullptr) {
+        if (!compressedSection(out.fresh, Traits::version(), Traits::sizeHint(*object), error,
+                               [&](G3D::BinaryOutput& s) { return object->streamOut(s, error); }))
+            return false;
+        out.piece = {out.fresh.bytes.get(), out.fresh.size};
+        return true;
+    }
+    if (!source.isOpen()) {
+        error += "Panel File " + kind + " does not Exist.\n";
+        return false;
+    }
+    const bool absent = Traits::mayBeAbsent && section.dataSize == 0;
+    if (!absent && !source.read(section.dataOffset, section.dataSize, out.raw)) {
+        error += "Panel File " + kind + " could not load.\n";
+        return false;
+    }
+    out.piece = {out.raw.data(), out.raw.size()};
+    return true;
+}
+
 std::string systemTemporaryPath(const std::string& target) {
     std::error_code ec;
     std::string folder = std::filesystem::temp_directory_path(ec).string();
@@ -253,7 +409,7 @@ std::string systemTemporaryPath(const std::string& target) {
 bool Panel::streamOutHeader(G3D::BinaryOutput& stream) const {
     const PanelData& d = *m_data;
     if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) return false;
-    writeHeader(stream, d, d.panelDataSize, d.canvasDataSize, d.stageDataSize);
+    writeHeader(stream, d, d.panelDataSize, d.canvas.dataSize, d.stage.dataSize);
     stream.commit(true);
     return true;
 }
@@ -266,9 +422,9 @@ bool Panel::streamOutPanelData(G3D::BinaryOutput& stream) const {
     stream.writeString(d.dialogueText);
     stream.writeString(d.cameraText);
     stream.writeString(d.notesText);
-    if (d.canvasLoaded && d.canvas) {
-        d.canvasWidth = uint32_t(d.canvas->width());
-        d.canvasHeight = uint32_t(d.canvas->height());
+    if (const Canvas* canvas = d.canvas.loaded ? d.canvas.get() : nullptr) {
+        d.canvasWidth = uint32_t(canvas->width());
+        d.canvasHeight = uint32_t(canvas->height());
     }
     stream.writeUInt32(d.canvasWidth);
     stream.writeUInt32(d.canvasHeight);
@@ -328,12 +484,12 @@ bool Panel::loadHeader(std::string& error) {
         return false;
     }
     d.panelDataSize = 0;
-    d.canvasDataSize = 0;
-    d.canvasDataOffset = 0;
-    d.stageDataSize = 0;
-    d.stageDataOffset = 0;
-    d.canvasLoaded = false;
-    d.stageLoaded = false;
+    d.canvas.dataSize = 0;
+    d.canvas.dataOffset = 0;
+    d.stage.dataSize = 0;
+    d.stage.dataOffset = 0;
+    d.canvas.loaded = false;
+    d.stage.loaded = false;
 
     PanelFileReader file(path);
     if (!file.isOpen()) {
@@ -368,8 +524,8 @@ bool Panel::loadHeader(std::string& error) {
         return false;
     }
     d.panelDataSize = panelDataSize;
-    d.canvasDataSize = canvasDataSize;
-    d.stageDataSize = stageDataSize;
+    d.canvas.dataSize = canvasDataSize;
+    d.stage.dataSize = stageDataSize;
 
     if (previewSize != 0) {
         if (int64_t(previewSize) > file.length() - headerBytes) {
@@ -415,17 +571,17 @@ bool Panel::loadHeader(std::string& error) {
         }
     }
 
-    d.canvasDataOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    d.stageDataOffset = d.canvasDataOffset + int64_t(canvasDataSize);
+    d.canvas.dataOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
+    d.stage.dataOffset = d.canvas.dataOffset + int64_t(canvasDataSize);
     d.changedSinceSave = false;
 
     if (version < 2) {
         // The texts of such a file live in its canvas section.
         const bool loaded = loadCanvas();
         d.changedSinceSave = true;
-        if (loaded && d.canvas) {
-            d.canvasWidth = uint32_t(d.canvas->width());
-            d.canvasHeight = uint32_t(d.canvas->height());
+        if (const Canvas* canvas = loaded ? d.canvas.get() : nullptr) {
+            d.canvasWidth = uint32_t(canvas->width());
+            d.canvasHeight = uint32_t(canvas->height());
         }
         error += "The Panel \"" + d.name + "\" is in a legacy file format, it has been updated.\n";
     }
@@ -433,162 +589,24 @@ bool Panel::loadHeader(std::string& error) {
 }
 
 bool Panel::loadCanvas() const {
-    if (m_data->canvasLoaded) return true;
+    if (m_data->canvas.loaded) return true;
     std::string ignored;
     return loadCanvas(ignored);
 }
 
-bool Panel::loadCanvas(std::string& error) const {
-    PanelData& d = *m_data;
-    d.canvasLoading = true;
-    std::unique_lock<std::mutex> lock(d.canvasIOMutex);
-    auto finish = [&](bool ok) {
-        d.canvasLoadFailed = !ok;
-        d.canvasLoading = false;
-        return ok;
-    };
-    // Another thread may have loaded it while we waited.
-    if (d.canvasLoaded) return finish(true);
-
-    const std::string path = d.currentFilePath;
-    std::unique_ptr<G3D::BinaryInput> in = readSection(d, "Canvas", d.canvasDataOffset, d.canvasDataSize, error);
-    if (!in) return finish(false);
-
-    // The new canvas replaces the old one only once it is complete: a
-    // partly read canvas is never handed out.
-    std::unique_ptr<Canvas> canvas;
-    std::string legacyTexts[5];
-    bool legacy = false;
-    try {
-        const uint16_t version = in->readUInt16();
-        if (version > canvasVersion) {
-            error += "Panel File version not supported by this version of Quillmere.\n";
-            return finish(false);
-        }
-        if (version < 2) {
-            legacy = true;
-            for (std::string& t : legacyTexts) t = in->readString();
-            *out << d.uuid << " " << legacyTexts[0] << std::endl;
-        }
-        canvas = std::make_unique<Canvas>();
-        if (!canvas->streamIn(*in, error)) {
-            delete d.canvas;
-            d.canvas = nullptr;
-            return finish(false);
-        }
-        if (in->readString() != endMark) {
-            error += "Panel File Canvas is corrupt, restore from your most recent backup.\n";
-            delete d.canvas;
-            d.canvas = nullptr;
-            return finish(false);
-        }
-    } catch (const char* reason) {
-        error += std::string("Panel Canvas could not load \"") + reason + "\"\n" + path + "\".\n";
-        delete d.canvas;
-        d.canvas = nullptr;
-        return finish(false);
-    } catch (const std::bad_alloc&) {
-        error += "Panel Canvas could not load \"Out of memory\"\n" + path + "\".\n";
-        delete d.canvas;
-        d.canvas = nullptr;
-        return finish(false);
-    }
-    if (legacy) {
-        d.name = std::move(legacyTexts[0]);
-        d.actionText = std::move(legacyTexts[1]);
-        d.dialogueText = std::move(legacyTexts[2]);
-        d.cameraText = std::move(legacyTexts[3]);
-        d.notesText = std::move(legacyTexts[4]);
-    }
-    delete d.canvas;
-    d.canvas = canvas.release();
-    d.canvasLoaded = true;
-    return finish(true);
-}
+bool Panel::loadCanvas(std::string& error) const { return loadSection(*m_data, m_data->canvas, error); }
 
 bool Panel::loadStage() const {
-    if (m_data->stageLoaded) return true;
+    if (m_data->stage.loaded) return true;
     std::string ignored;
     return loadStage(ignored);
 }
 
-bool Panel::loadStage(std::string& error) const {
-    PanelData& d = *m_data;
-    d.stageLoading = true;
-    std::unique_lock<std::mutex> lock(d.stageIOMutex);
-    auto finish = [&](bool ok) {
-        d.stageLoadFailed = !ok;
-        d.stageLoading = false;
-        return ok;
-    };
-    // Checked again under the lock so that two threads load it once.
-    if (d.stageLoaded) return finish(true);
+bool Panel::loadStage(std::string& error) const { return loadSection(*m_data, m_data->stage, error); }
 
-    if (d.stageDataSize == 0) {
-        // A file without a stage section: the panel gets an empty stage.
-        delete d.stage;
-        d.stage = new Stage(std::shared_ptr<ProjectDefaults>());
-        d.stageLoaded = true;
-        d.stageLoadFailed = true;
-        d.stageLoading = false;
-        return true;
-    }
+void Panel::closeCanvas() { closeSection(m_data->canvas); }
 
-    const std::string path = d.currentFilePath;
-    std::unique_ptr<G3D::BinaryInput> in = readSection(d, "Stage", d.stageDataOffset, d.stageDataSize, error);
-    if (!in) return finish(false);
-
-    std::unique_ptr<Stage> stage;
-    try {
-        const uint16_t version = in->readUInt16();
-        if (version > stageVersion) {
-            *out << version << " " << stageVersion << " " << d.stageDataOffset << " " << d.stageDataSize << std::endl;
-            error += "Panel File version not supported by this version of Quillmere.\n";
-            return finish(false);
-        }
-        *out << "Panel::loadStage " << version << std::endl;
-        stage = std::make_unique<Stage>(std::shared_ptr<ProjectDefaults>());
-        if (!stage->streamIn(*in, error)) {
-            delete d.stage;
-            d.stage = nullptr;
-            return finish(false);
-        }
-        if (in->readString() != endMark) {
-            error += "Panel File Stage is corrupt, restore from your most recent backup.\n";
-            delete d.stage;
-            d.stage = nullptr;
-            return finish(false);
-        }
-    } catch (const char* reason) {
-        error += std::string("Panel Stage could not load \"") + reason + "\"\n" + path + "\".\n";
-        delete d.stage;
-        d.stage = nullptr;
-        return finish(false);
-    } catch (const std::bad_alloc&) {
-        error += "Panel Stage could not load \"Out of memory\"\n" + path + "\".\n";
-        delete d.stage;
-        d.stage = nullptr;
-        return finish(false);
-    }
-    delete d.stage;
-    d.stage = stage.release();
-    d.stageLoaded = true;
-    return finish(true);
-}
-
-void Panel::closeCanvas() {
-    std::lock_guard<std::mutex> lock(m_data->canvasIOMutex);
-    delete m_data->canvas;
-    m_data->canvas = nullptr;
-    m_data->canvasLoaded = false;
-}
-
-void Panel::closeStage() {
-    std::lock_guard<std::mutex> lock(m_data->stageIOMutex);
-    delete m_data->stage;
-    m_data->stage = nullptr;
-    m_data->stageLoaded = false;
-}
+void Panel::closeStage() { closeSection(m_data->stage); }
 
 // Saving and renaming.
 
@@ -619,44 +637,9 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
 
     PanelFileReader source(sourcePath);
 
-    FreshSection freshCanvas;
-    G3D::LargeByteVector rawCanvas;
-    Piece canvasPiece;
-    if (d.canvasLoaded && d.canvas) {
-        const Canvas& canvas = *d.canvas;
-        if (!compressedSection(freshCanvas, canvasVersion, canvas.memSize() + 4096, error,
-                               [&](G3D::BinaryOutput& s) { return canvas.streamOut(s, error); }))
-            return fail();
-        canvasPiece = {freshCanvas.bytes.get(), freshCanvas.size};
-    } else if (!source.isOpen()) {
-        error += "Panel File Canvas does not Exist.\n";
-        return fail();
-    } else if (!source.read(d.canvasDataOffset, d.canvasDataSize, rawCanvas)) {
-        error += "Panel File Canvas could not load.\n";
-        return fail();
-    } else {
-        canvasPiece = {rawCanvas.data(), rawCanvas.size()};
-    }
-
-    FreshSection freshStage;
-    G3D::LargeByteVector rawStage;
-    Piece stagePiece;
-    if (d.stageLoaded && d.stage) {
-        const Stage& stage = *d.stage;
-        if (!compressedSection(freshStage, stageVersion, 0, error,
-                               [&](G3D::BinaryOutput& s) { return stage.streamOut(s, error); }))
-            return fail();
-        stagePiece = {freshStage.bytes.get(), freshStage.size};
-    } else if (!source.isOpen()) {
-        error += "Panel File Stage does not Exist.\n";
-        return fail();
-    } else if (d.stageDataSize != 0 && !source.read(d.stageDataOffset, d.stageDataSize, rawStage)) {
-        error += "Panel File Stage could not load.\n";
-        return fail();
-    } else {
-        // A file without a stage section keeps having none.
-        stagePiece = {rawStage.data(), rawStage.size()};
-    }
+    SectionPiece canvas, stage;
+    if (!sectionPiece(canvas, d.canvas, source, error) || !sectionPiece(stage, d.stage, source, error)) return fail();
+    const Piece canvasPiece = canvas.piece, stagePiece = stage.piece;
     source.close();
 
     if (canvasPiece.size > UINT32_MAX || stagePiece.size > UINT32_MAX) {
@@ -714,10 +697,10 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
         return fail();
     }
     d.panelDataSize = panelDataSize;
-    d.canvasDataSize = uint32_t(canvasPiece.size);
-    d.stageDataSize = uint32_t(stagePiece.size);
-    d.canvasDataOffset = canvasOffset;
-    d.stageDataOffset = stageOffset;
+    d.canvas.dataSize = uint32_t(canvasPiece.size);
+    d.stage.dataSize = uint32_t(stagePiece.size);
+    d.canvas.dataOffset = canvasOffset;
+    d.stage.dataOffset = stageOffset;
     d.changedSinceSave = false;
     return true;
 }
@@ -744,12 +727,12 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             error += "Panel File could not load.\n";
             return false;
         }
-        if (!file.read(d.canvasDataOffset, d.canvasDataSize, rawCanvas)) {
+        if (!file.read(d.canvas.dataOffset, d.canvas.dataSize, rawCanvas)) {
             error += "Panel File Canvas could not load.\n";
             return false;
         }
         // A file without a stage section keeps having none.
-        if (d.stageDataSize != 0 && !file.read(d.stageDataOffset, d.stageDataSize, rawStage)) {
+        if (d.stage.dataSize != 0 && !file.read(d.stage.dataOffset, d.stage.dataSize, rawStage)) {
             error += "Panel File Stage could not load.\n";
             return false;
         }
@@ -764,7 +747,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         return false;
     }
     G3D::BinaryOutput header;
-    writeHeader(header, d, panelDataSize, d.canvasDataSize, d.stageDataSize);
+    writeHeader(header, d, panelDataSize, d.canvas.dataSize, d.stage.dataSize);
 
     std::shared_ptr<SimpleImage> preview = previewImageCompressed();
     const uint64_t previewSize = preview && preview->data ? preview->size : 0;
@@ -779,7 +762,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         return false;
     }
     const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    const int64_t stageOffset = canvasOffset + int64_t(d.canvasDataSize);
+    const int64_t stageOffset = canvasOffset + int64_t(d.canvas.dataSize);
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
     std::string reason;
@@ -806,8 +789,8 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     }
     d.currentFilePath = target;
     d.panelDataSize = panelDataSize;
-    d.canvasDataOffset = canvasOffset;
-    d.stageDataOffset = stageOffset;
+    d.canvas.dataOffset = canvasOffset;
+    d.stage.dataOffset = stageOffset;
     return true;
 }
 

@@ -204,3 +204,30 @@ TEST(CanvasToolsSettings, PersistsPerWorkspaceWithTheStoredTypes) {
     EXPECT_EQ(other.paintBucketFillRangeX(), 1000);
     EXPECT_EQ(paint->radius(), 42.0f);
 }
+
+// Stored numbers the fields cannot hold: modes outside their enumeration,
+// ranges beyond int, tolerances beyond float. Each keeps its default.
+TEST(CanvasToolsSettings, StoredNumbersOutsideTheirTypeKeepTheDefault) {
+    LogCapture log;
+    FakeStore store;
+    const std::string g = "UI/W/ToolSettings/CanvasTools/";
+    store.values[g + "currentTool"] = 16;
+    store.values[g + "handMode"] = -1;
+    store.values[g + "fillMode"] = 3;
+    store.values[g + "paintBrushMode"] = 3; // the last mode still loads
+    store.values[g + "paintBucketFillRangeX"] = 1e30;
+    store.values[g + "magicWandFillRangeY"] = -3e9;
+    store.values[g + "paintBucketFillTolerance"] = 1e300;
+    store.values[g + "magicWandFillTolerance"] = 0.5;
+
+    StoredCanvasToolsSettings s(store);
+    s.load("W");
+    EXPECT_EQ(s.currentTool(), CanvasToolMode::Paint);
+    EXPECT_EQ(s.handMode(), CanvasToolHandMode::Pan);
+    EXPECT_EQ(s.fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(s.paintBrushMode(), CanvasToolBrushMode::Circle);
+    EXPECT_EQ(s.paintBucketFillRangeX(), 1000);
+    EXPECT_EQ(s.magicWandFillRangeY(), 1000);
+    EXPECT_FLOAT_EQ(s.paintBucketFillTolerance(), 0.15f);
+    EXPECT_FLOAT_EQ(s.magicWandFillTolerance(), 0.5f);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "CanvasPreferences.h"
+
+class QSettings;
+class QPreferencesIO;
+
+// The canvas preferences kept in the settings store under
+// "Preferences/Canvas/".
+class QCanvasPreferences : public CanvasPreferences {
+public:
+    QCanvasPreferences();
+
+    void reset() override;
+    // Through the application's settings store.
+    void load() override;
+    void save() override;
+    // Through `settings`: defaults first, then every stored key that reads
+    // cleanly; saving writes every key.
+    void load(QSettings& settings);
+    void save(QSettings& settings);
+
+private:
+    void transfer(QPreferencesIO& io);
+};

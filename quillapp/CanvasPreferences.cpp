@@ -1,0 +1,5 @@
+#include "CanvasPreferences.h"
+
+CanvasPreferences::~CanvasPreferences() = default;
+
+void CanvasPreferences::reset() { m = Values{}; }

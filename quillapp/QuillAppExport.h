@@ -1,0 +1,2 @@
+#pragma once
+#define QUILLAPP_API __attribute__((visibility("default")))

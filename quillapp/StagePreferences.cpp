@@ -1,0 +1,5 @@
+#include "StagePreferences.h"
+
+StagePreferences::~StagePreferences() = default;
+
+void StagePreferences::reset() { m = Values{}; }

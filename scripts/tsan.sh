@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the core tests with ThreadSanitizer in build-tsan (or
+# $QUILL_TSAN_BUILD_DIR) and runs the threaded tests there; extra arguments
+# replace the default test pattern, e.g. scripts/tsan.sh 'PanelStress.*'.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON \
+    -DQUILL_APP=OFF -DQUILL_BENCH=OFF
+fi
+cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests
+filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
+# halt_on_error: the first report fails the run; the suppressions cover only
+# the uninstrumented oneTBB runtime.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
+"$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter"

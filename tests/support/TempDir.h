@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace quilltest {
+
+// A fresh folder under the system temporary folder for one test, removed
+// with everything in it at the end. mkdtemp makes every name unique, so
+// tests running in parallel, and the suites of other checkouts on the same
+// machine, never share a folder. QUILL_KEEP_TEST_FILES keeps the folders
+// for a look with other tools.
+class TempDir {
+public:
+    explicit TempDir(const std::string& tag = "quill") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        m_path = pattern;
+    }
+    ~TempDir() {
+        if (std::getenv("QUILL_KEEP_TEST_FILES")) return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path() const { return m_path.string(); }
+    // A path inside the folder; the folders a relative name passes through
+    // are made.
+    std::string file(const std::string& name) const {
+        const std::filesystem::path p = m_path / name;
+        if (p.parent_path() != m_path) std::filesystem::create_directories(p.parent_path());
+        return p.string();
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace quilltest
