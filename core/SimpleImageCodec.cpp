@@ -146,9 +146,16 @@ bool SimpleImage::decompressJPEG() {
         tjDestroy(handle);
         return false;
     }
-    // The header's dimensions come from outside: check them before allocating.
-    if (!jpegSizeAcceptable(w, h)) {
-        *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d is too large\n", w, h)
+    // The header's dimensions come from outside: check them before
+    // allocating. A preview or texture is decoded at the size it was stored
+    // with, and a JPEG too short for its size is a damaged one (decoders
+    // fill what is missing, at full size).
+    const bool declared = width > 0 && height > 0;
+    if (!jpegSizeAcceptable(w, h) || (declared && (w != width || h != height)) ||
+        !ImageFileDecoder::jpegFits(uint64(w), uint64(h), size)) {
+        *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d does not fit its %d x %d "
+                            "and %llu bytes\n",
+                            w, h, width, height, (unsigned long long)size)
              << std::flush;
         tjDestroy(handle);
         return false;
@@ -227,20 +234,9 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
         error = "The file is not an image of a kind we read.";
         return false;
     }
-    // Dimensions come from the file: where the codec can read the header
-    // alone, refuse images no buffer could hold before decoding them.
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
-        fipMemoryIO headerBytes(raw, DWORD(n));
-        fipImage header(FIT_BITMAP);
-        if (!header.loadFromMemory(fif, headerBytes, FIF_LOAD_NOPIXELS)) {
-            error = "The image could not be decoded.";
-            return false;
-        }
-        if (uint64(header.getWidth()) * header.getHeight() * 4 > maxBufferBytes) {
-            error = "The image is too large.";
-            return false;
-        }
-    }
+    // Dimensions come from the file: refuse what no canvas could take, or
+    // what the file's bytes could not hold, before anything is decoded.
+    if (!ImageFileDecoder::checkDeclaredSize(bytes, n, fif, error)) return false;
     fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
     if (!image.loadFromMemory(fif, memory, ImageFileDecoder::loadFlags(fif))) {

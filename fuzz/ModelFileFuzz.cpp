@@ -5,6 +5,7 @@
 // only vertices that exist, in whole triangles; a model left empty must say
 // why.
 #include "FuzzSupport.h"
+#include "G3D/FileSystem.h"
 #include "GLG3D/ArticulatedModel.h"
 #include <cstdlib>
 #include <filesystem>

@@ -7,6 +7,7 @@
 // specification that reads must write one that reads to the same text.
 #include "FuzzSupport.h"
 #include "G3D/Any.h"
+#include "G3D/FileSystem.h"
 #include "G3D/ParseError.h"
 #include "GLG3D/Entity.h"
 #include "GLG3D/Scene.h"
@@ -35,8 +36,7 @@ void checkMaterial(const std::string& text) {
         const std::string written = spec.toAny().unparse();
         UniversalMaterial::Specification again(Any::parse(written));
         if (again.toAny().unparse() != written) std::abort();
-    } catch (const ParseError&) {
-    }
+    } catch (const ParseError&) {}
 }
 
 std::vector<std::string> names(const Scene& scene) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,86 @@ TEST_F(SimpleImageFile, AnImageThatGivesNoPixelsSaysWhy) {
     std::string error;
     EXPECT_FALSE(layer.importImageFile(path("signed.tif"), error));
     EXPECT_EQ(error, std::string("Image File Import Failed: 'signed.tif'. ") + cases[0].reason + "\n");
+}
+
+// A header is a few bytes; the image it declares can be gigabytes. What no
+// canvas could take, and what the file's bytes could not hold, is refused
+// before anything is decoded.
+TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
+    auto le = [](Bytes& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    auto be = [](Bytes& b, uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    auto bmp = [&](uint32_t w, uint32_t h) {
+        Bytes b = {'B', 'M'};
+        le(b, 54, 4);
+        le(b, 0, 4);
+        le(b, 54, 4);
+        le(b, 40, 4);
+        le(b, w, 4);
+        le(b, h, 4);
+        le(b, 1, 2);
+        le(b, 24, 2);
+        le(b, 0, 4);
+        le(b, 0, 4 * 5);
+        return b;
+    };
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    be(png, 20000);
+    be(png, 20000);
+    png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
+    be(png, uint32_t(crc32(0, png.data() + 12, 17)));
+    const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+    be(png, uint32_t(idat.size() - 4));
+    png.insert(png.end(), idat.begin(), idat.end());
+    be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    Bytes gif = {'G', 'I', 'F', '8', '9',  'a',  0xFE, 0xFF, 0xFB, 0x06, 0,    0,    0,   0x2C,
+                 0,   0,   0,   0,   0xFE, 0xFF, 0xFB, 0x06, 0,    2,    0x02, 0x00, 0x3B};
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 24, 0};
+    const std::string ppmText = "P6 4000 4000 255\n0123456789";
+    Bytes ppm(ppmText.begin(), ppmText.end());
+    // A progressive JPEG: quantisation and Huffman tables, frame, first
+    // scan, no data.
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});
+    jpeg.insert(jpeg.end(), 15, 0);
+    jpeg.insert(jpeg.end(), {0, 0xFF, 0xC2, 0x00, 0x0B, 8, 0x44, 0xF7, 0x5F, 0x00, 1, 1,    0x11,
+                             0, 0xFF, 0xDA, 0x00, 0x08, 1, 1,    0x00, 0,    0,    0, 0xFF, 0xD9});
+    const std::string tooShort = "The file is too short for an image of ";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"BMP of 268435455 x 2", bmp(268435455, 2),
+         "The image of 268435455 x 2 pixels is larger than the largest canvas (4194304 pixels a side, 536 million "
+         "pixels)."},
+        {"BMP of 1000 x 1000", bmp(1000, 1000), tooShort + "1000 x 1000 pixels."},
+        {"PNG of 20000 x 20000", png, tooShort + "20000 x 20000 pixels."},
+        {"GIF of 65534 x 1787", gif, tooShort + "65534 x 1787 pixels."},
+        {"TGA of 100 x 100", tga, tooShort + "100 x 100 pixels."},
+        {"PPM of 4000 x 4000", ppm, tooShort + "4000 x 4000 pixels."},
+        {"JPEG of 24320 x 17655", jpeg, tooShort + "24320 x 17655 pixels."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimpleImage img;
+        std::string error;
+        EXPECT_FALSE(img.loadFromMemory(c.bytes.data(), c.bytes.size(), error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(img.data, nullptr);
+    }
+    // The import of such a file into a layer says so.
+    std::ofstream(path("wide.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cases[0].bytes.data()), std::streamsize(cases[0].bytes.size()));
+    Layer layer("Import", LayerType::Bitmap);
+    std::string error;
+    EXPECT_FALSE(layer.importImageFile(path("wide.bmp"), error));
+    EXPECT_EQ(error, "Image File Import Failed: 'wide.bmp'. " + cases[0].reason + "\n");
 }
 
 TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
