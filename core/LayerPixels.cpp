@@ -1,6 +1,7 @@
 // Layer pixel import and export: raw pixels, image files, FreeImage bitmaps,
 // and lifting the pixels under a mask out of a layer.
 #include "Layer.h"
+#include "ImageFileIO.h"
 #include "QuillCoreFileSystem.h"
 #include "SimpleImage.h"
 #include "Tile.h"
@@ -218,16 +219,7 @@ fipImage* Layer::toFreeImage(bool alpha) const {
 
 bool Layer::saveImage(const std::string& path, bool alpha) {
     std::unique_ptr<fipImage> image(toFreeImage(alpha));
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !image->isValid()) return false;
-    FIBITMAP* dib = *image;
-    bool supported;
-    if (image->getImageType() == FIT_BITMAP)
-        supported = FreeImage_FIFSupportsWriting(format) &&
-                    FreeImage_FIFSupportsExportBPP(format, int(image->getBitsPerPixel()));
-    else
-        supported = FreeImage_FIFSupportsExportType(format, image->getImageType());
-    return supported && FreeImage_Save(format, dib, path.c_str(), 0);
+    return ImageFileIO::save(*image, path);
 }
 
 void Layer::cutToLayerWithMask(std::shared_ptr<Layer> dst, std::shared_ptr<Layer> mask) {

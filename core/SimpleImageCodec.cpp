@@ -1,6 +1,6 @@
 // SimpleImage: zlib and JPEG compression, and image files through FreeImage.
 #include "SimpleImage.h"
-#include "ImageFileDecoder.h"
+#include "ImageFileIO.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "G3D/Compression.h"
@@ -152,7 +152,7 @@ bool SimpleImage::decompressJPEG() {
     // fill what is missing, at full size).
     const bool declared = width > 0 && height > 0;
     if (!jpegSizeAcceptable(w, h) || (declared && (w != width || h != height)) ||
-        !ImageFileDecoder::jpegFits(uint64(w), uint64(h), size)) {
+        !ImageFileIO::jpegFits(uint64(w), uint64(h), size)) {
         *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d does not fit its %d x %d "
                             "and %llu bytes\n",
                             w, h, width, height, (unsigned long long)size)
@@ -236,14 +236,14 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
     }
     // Dimensions come from the file: refuse what no canvas could take, or
     // what the file's bytes could not hold, before anything is decoded.
-    if (!ImageFileDecoder::checkDeclaredSize(bytes, n, fif, error)) return false;
+    if (!ImageFileIO::checkDeclaredSize(bytes, n, fif, error)) return false;
     fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
-    if (!image.loadFromMemory(fif, memory, ImageFileDecoder::loadFlags(fif))) {
+    if (!image.loadFromMemory(fif, memory, ImageFileIO::loadFlags(fif))) {
         error = "The image could not be decoded.";
         return false;
     }
-    if (!ImageFileDecoder::toBgra32(image, error)) return false;
+    if (!ImageFileIO::toBgra32(image, error)) return false;
     const unsigned w = image.getWidth(), h = image.getHeight();
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
         error = "The image has no pixels.";
@@ -287,15 +287,5 @@ fipImage* SimpleImage::toFreeImage() const {
 
 bool SimpleImage::saveImage(const std::string& path) const {
     std::unique_ptr<fipImage> image(toFreeImage());
-    if (!image->isValid()) return false;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
-    if (fif == FIF_UNKNOWN) return false;
-    const FREE_IMAGE_TYPE type = image->getImageType();
-    if (type == FIT_BITMAP) {
-        if (!FreeImage_FIFSupportsWriting(fif) || !FreeImage_FIFSupportsExportBPP(fif, int(image->getBitsPerPixel())))
-            return false;
-    } else if (!FreeImage_FIFSupportsExportType(fif, type)) {
-        return false;
-    }
-    return FreeImage_Save(fif, *image, path.c_str(), 0) != FALSE;
+    return ImageFileIO::save(*image, path);
 }

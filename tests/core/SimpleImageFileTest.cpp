@@ -2,7 +2,10 @@
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <sys/resource.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +254,54 @@ TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
     ASSERT_TRUE(rgb.saveImage(path("out.bmp")));
     EXPECT_EQ(python("im = Image.open(os.path.join(d, 'out.bmp'))\nprint(im.mode, list(im.getdata()))\n"),
               "RGB [(0, 0, 255), (255, 128, 0)]\n");
+}
+
+// A write that fails midway (here: the file size limit, as a full disk
+// would) leaves the old file as it was and nothing beside it.
+TEST_F(SimpleImageFile, AFailedSaveKeepsTheOldFile) {
+    SimpleImage img(64, 64, 4);
+    for (G3D::uint64 i = 0; i < img.size; ++i) img.data[i] = (unsigned char)(i * 2654435761u >> 13);
+    Layer layer("Noise", LayerType::Bitmap);
+    layer.setPixels(img.data, 64, 64);
+    layer.generateBoundingBox();
+    const std::string old = "the picture that was there";
+    struct Limit {
+        rlimit saved{};
+        void (*handler)(int) = nullptr;
+        Limit() {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 300;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~Limit() {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    const std::function<bool(const std::string&)> saves[] = {
+        [&](const std::string& p) { return img.saveImage(p); },
+        [&](const std::string& p) { return layer.saveImage(p, true); },
+    };
+    for (const auto& save : saves) {
+        for (const char* name : {"keep.png", "keep.tif", "keep.bmp"}) {
+            SCOPED_TRACE(name);
+            std::ofstream(path(name), std::ios::binary | std::ios::trunc) << old;
+            bool saved = true;
+            {
+                Limit limit;
+                saved = save(path(name));
+            }
+            EXPECT_FALSE(saved);
+            std::ifstream in(path(name), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+            EXPECT_FALSE(fs::exists(path(name) + ".temp"));
+            // Without the limit the same save replaces the file.
+            EXPECT_TRUE(save(path(name)));
+            EXPECT_GT(fs::file_size(path(name)), 300u);
+        }
+    }
 }
 
 TEST_F(SimpleImageFile, ToFreeImageFlipsRows) {

@@ -1,11 +1,14 @@
-#include "ImageFileDecoder.h"
+#include "ImageFileIO.h"
 #include "Canvas.h"
+#include "FileReplacement.h"
 #include "SimpleImage.h"
 #include "G3D/stringutils.h"
 #include <FreeImagePlus.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <turbojpeg.h>
 
 namespace {
@@ -230,7 +233,7 @@ uint64 pixelsReachable(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 
             const uint64 rows = h * (1 + (w * c * depth + 7) / 8);
             return rows <= n * 1040 ? w * h : 0;
         }
-        case FIF_JPEG: return ImageFileDecoder::jpegFits(w, h, n) ? w * h : 0;
+        case FIF_JPEG: return ImageFileIO::jpegFits(w, h, n) ? w * h : 0;
         // LZW codes of at most 12 bits each give at most 4096 pixels.
         case FIF_GIF: return 2731 * n + 4096;
         // Run packets: a count byte and one pixel give at most 128 pixels.
@@ -244,12 +247,12 @@ uint64 pixelsReachable(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 
 
 } // namespace
 
-bool ImageFileDecoder::jpegFits(uint64 w, uint64 h, uint64 bytes) {
+bool ImageFileIO::jpegFits(uint64 w, uint64 h, uint64 bytes) {
     const uint64 blocks = ((w + 7) / 8) * ((h + 7) / 8);
     return blocks <= bytes * 8;
 }
 
-bool ImageFileDecoder::checkDeclaredSize(const unsigned char* bytes, uint64 n, int format, std::string& error) {
+bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int format, std::string& error) {
     const FREE_IMAGE_FORMAT fif = FREE_IMAGE_FORMAT(format);
     const Reader r{bytes, n};
     Size size;
@@ -292,9 +295,9 @@ bool ImageFileDecoder::checkDeclaredSize(const unsigned char* bytes, uint64 n, i
     return true;
 }
 
-int ImageFileDecoder::loadFlags(int format) { return format == FIF_PNG ? PNG_IGNOREGAMMA : 0; }
+int ImageFileIO::loadFlags(int format) { return format == FIF_PNG ? PNG_IGNOREGAMMA : 0; }
 
-bool ImageFileDecoder::toBgra32(fipImage& image, std::string& error) {
+bool ImageFileIO::toBgra32(fipImage& image, std::string& error) {
     bool ok = false;
     switch (image.getImageType()) {
         case FIT_BITMAP:
@@ -338,4 +341,50 @@ bool ImageFileDecoder::toBgra32(fipImage& image, std::string& error) {
     }
     if (!ok) error = "The image could not be converted to 32-bit colour.";
     return ok;
+}
+
+bool ImageFileIO::save(fipImage& image, const std::string& path) {
+    if (!image.isValid()) return false;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
+    if (fif == FIF_UNKNOWN) return false;
+    const FREE_IMAGE_TYPE type = image.getImageType();
+    const bool supported = type == FIT_BITMAP ? FreeImage_FIFSupportsWriting(fif) &&
+                                                    FreeImage_FIFSupportsExportBPP(fif, int(image.getBitsPerPixel()))
+                                              : FreeImage_FIFSupportsExportType(fif, type);
+    if (!supported) return false;
+    // FreeImage does not look at what its writes return: every write goes
+    // through here, so a short one (a full disk) fails the save.
+    struct Output {
+        FILE* file;
+        bool failed = false;
+    } output{std::fopen(FileReplacement::tempPath(path).c_str(), "w+b")};
+    if (!output.file) return false;
+    FreeImageIO io;
+    io.read_proc = [](void* buffer, unsigned size, unsigned count, fi_handle h) {
+        return unsigned(std::fread(buffer, size, count, static_cast<Output*>(h)->file));
+    };
+    io.write_proc = [](void* buffer, unsigned size, unsigned count, fi_handle h) {
+        auto* o = static_cast<Output*>(h);
+        const size_t written = std::fwrite(buffer, size, count, o->file);
+        if (written != count) o->failed = true;
+        return unsigned(written);
+    };
+    io.seek_proc = [](fi_handle h, long offset, int origin) {
+        // A seek writes out what is buffered, and can fail on that.
+        auto* o = static_cast<Output*>(h);
+        const int result = std::fseek(o->file, offset, origin);
+        if (result != 0) o->failed = true;
+        return result;
+    };
+    io.tell_proc = [](fi_handle h) { return std::ftell(static_cast<Output*>(h)->file); };
+    bool ok = FreeImage_SaveToHandle(fif, image, &io, &output, 0) && !output.failed;
+    ok = std::fflush(output.file) == 0 && !std::ferror(output.file) && ok;
+    ok = ::fsync(fileno(output.file)) == 0 && ok;
+    ok = std::fclose(output.file) == 0 && ok;
+    const std::string temp = FileReplacement::tempPath(path);
+    if (!ok) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return FileReplacement::moveIntoPlace(temp, path);
 }

@@ -5,8 +5,9 @@
 class fipImage;
 
 // The rules between FreeImage and our image buffers that are not FreeImage's
-// own: how a file is decoded and how its pixels become 32-bit BGRA.
-class ImageFileDecoder {
+// own: how a file is checked and decoded, how its pixels become 32-bit
+// BGRA, and how an image is written.
+class ImageFileIO {
 public:
     // FreeImage's load flags for a format (its FREE_IMAGE_FORMAT value).
     // PNG gamma is ignored for every colour type, as most painting programs
@@ -29,4 +30,9 @@ public:
     // samples keep their high byte; float samples are clamped to 0..1.
     // False, with the reason in `error`, for pixel types we cannot show.
     static bool toBgra32(fipImage& image, std::string& error);
+
+    // Writes `image` in the format its file name gives, beside `path` first
+    // and moved into place once complete, so a failed write leaves the old
+    // file. False for a format that cannot take the image, and on failure.
+    static bool save(fipImage& image, const std::string& path);
 };
