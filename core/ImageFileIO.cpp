@@ -202,18 +202,31 @@ uint64 bytesNeeded(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 h) {
             return 14 + header + ((w * bpp + 31) / 32) * 4 * (h - 1) + (w * bpp + 7) / 8;
         }
         case FIF_TARGA: {
-            const unsigned type = r.has(2, 1) ? r.p[2] : 0;
-            if (type < 1 || type > 3) return 0;
+            // The header, the image id and the colour map come first in any
+            // kind; uncompressed kinds (1 to 3) then hold every pixel.
+            if (!r.has(0, 18)) return 18;
+            const unsigned type = r.p[2];
             const uint64 map = r.p[1] == 1 ? uint64(r.le16(5)) * ((uint64(r.p[7]) + 7) / 8) : 0;
-            return 18 + r.p[0] + map + w * h * ((uint64(r.p[16]) + 7) / 8);
+            const uint64 head = 18 + r.p[0] + map;
+            return type >= 1 && type <= 3 ? head + w * h * ((uint64(r.p[16]) + 7) / 8) : head + 1;
         }
-        case FIF_PBMRAW: return (w + 7) / 8 * h;
-        case FIF_PGMRAW: return w * h;
-        case FIF_PPMRAW: return 3 * w * h;
-        // Text: each pixel is a digit, each grey or colour sample a number and a space.
-        case FIF_PBM: return w * h;
-        case FIF_PGM: return 2 * w * h - 1;
-        case FIF_PPM: return 6 * w * h - 1;
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PPM:
+        case FIF_PPMRAW:
+            // By the magic number: text gives each pixel a digit, each grey or
+            // colour sample a number and a space; binary forms hold the samples.
+            switch (r.has(1, 1) ? r.p[1] : 0) {
+                case '1': return w * h;
+                case '2': return 2 * w * h - 1;
+                case '3': return 6 * w * h - 1;
+                case '4': return (w + 7) / 8 * h;
+                case '5': return w * h;
+                case '6': return 3 * w * h;
+                default: return 0;
+            }
         case FIF_PFM: return 4 * w * h;
         case FIF_WBMP: return (w + 7) / 8 * h;
         default: return 0;
@@ -264,11 +277,20 @@ bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int fo
             return false;
         }
         size.atLeast(image.getWidth(), image.getHeight());
-        // An icon may hold a PNG of its own size.
-        if (fif == FIF_ICO && r.has(6, 16)) {
-            const uint64 at = r.le32(18);
-            if (r.has(at, 24) && std::memcmp(bytes + at, "\x89PNG", 4) == 0)
+        // The first icon (the one loaded) is a PNG or a bitmap of its own
+        // size, and its bytes must be there.
+        if (fif == FIF_ICO) {
+            const uint64 at = r.le32(18), length = r.le32(14);
+            if (!r.has(6, 16) || !r.has(at, std::max<uint64>(length, 40))) {
+                error = "The file is too short for its icon.";
+                return false;
+            }
+            if (std::memcmp(bytes + at, "\x89PNG", 4) == 0) {
                 size.atLeast(r.be32(at + 16), r.be32(at + 20));
+            } else {
+                const int32_t height = int32_t(r.le32(at + 8));
+                size.atLeast(r.le32(at + 4), uint64(height < 0 ? -int64_t(height) : height) / 2);
+            }
         }
     } else if (!parsedSize(r, fif, size)) {
         error = "The image's size could not be read.";

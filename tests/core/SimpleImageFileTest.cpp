@@ -256,6 +256,36 @@ TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
               "RGB [(0, 0, 255), (255, 128, 0)]\n");
 }
 
+// The size checks refuse only what cannot be: small files of every kind
+// Pillow writes still load.
+TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
+    python("im = Image.new('RGBA', (7, 5))\n"
+           "for y in range(5):\n"
+           "    for x in range(7): im.putpixel((x, y), (x * 36, y * 50, x * y, 255))\n"
+           "rgb = im.convert('RGB')\n"
+           "p = lambda n: os.path.join(d, n)\n"
+           "rgb.save(p('rgb.bmp')); im.save(p('rgba.bmp')); rgb.convert('1').save(p('mono.bmp'))\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette.bmp'))\n"
+           "im.save(p('raw.tga')); rgb.save(p('rle.tga'), compression='tga_rle')\n"
+           "im.save(p('rgba.png')); rgb.convert('1').save(p('mono.png'))\n"
+           "rgb.convert('L').save(p('grey.pgm')); rgb.save(p('rgb.ppm')); rgb.convert('1').save(p('mono.pbm'))\n"
+           "rgb.save(p('base.jpg')); rgb.save(p('prog.jpg'), progressive=True)\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('still.gif'))\n"
+           "rgb.save(p('lzw.tif'), compression='tiff_lzw'); im.save(p('icon.ico'), sizes=[(7, 5)])\n");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".py") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::string error;
+        SimpleImage img(entry.path().string(), error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(img.width, 7);
+        EXPECT_EQ(img.height, 5);
+    }
+    EXPECT_EQ(files, 16);
+}
+
 // A write that fails midway (here: the file size limit, as a full disk
 // would) leaves the old file as it was and nothing beside it.
 TEST_F(SimpleImageFile, AFailedSaveKeepsTheOldFile) {
