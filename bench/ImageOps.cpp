@@ -119,18 +119,19 @@ std::vector<unsigned char> hugePreview() {
 
 // Each must be refused in well under 0.1 s and a few MB: `peak_MB_growth`
 // is how far the process's peak resident memory rose over the run.
-void BM_RefuseWideBmp(benchmark::State& state) {
-    const auto bytes = wideBmp();
+void BM_RefuseImageFile(benchmark::State& state, std::vector<unsigned char> (*file)()) {
+    const auto bytes = file();
     const double before = peakResidentMB();
     for (auto _ : state) {
         SimpleImage img;
         std::string error;
-        if (img.loadFromMemory(bytes.data(), bytes.size(), error)) state.SkipWithError("the BMP was decoded");
+        if (img.loadFromMemory(bytes.data(), bytes.size(), error)) state.SkipWithError("the file was decoded");
         benchmark::DoNotOptimize(img.data);
     }
     state.counters["peak_MB_growth"] = peakResidentMB() - before;
 }
-BENCHMARK(BM_RefuseWideBmp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefuseImageFile, WideBmp, &wideBmp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefuseImageFile, HugeJpeg, &hugePreview)->Unit(benchmark::kMicrosecond);
 
 void BM_RefuseHugePreview(benchmark::State& state) {
     const auto bytes = hugePreview();
@@ -148,19 +149,6 @@ void BM_RefuseHugePreview(benchmark::State& state) {
     out = saved;
 }
 BENCHMARK(BM_RefuseHugePreview)->Unit(benchmark::kMicrosecond);
-
-void BM_RefuseHugeJpegFile(benchmark::State& state) {
-    const auto bytes = hugePreview();
-    const double before = peakResidentMB();
-    for (auto _ : state) {
-        SimpleImage img;
-        std::string error;
-        if (img.loadFromMemory(bytes.data(), bytes.size(), error)) state.SkipWithError("the JPEG was decoded");
-        benchmark::DoNotOptimize(img.data);
-    }
-    state.counters["peak_MB_growth"] = peakResidentMB() - before;
-}
-BENCHMARK(BM_RefuseHugeJpegFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();
