@@ -7,4 +7,5 @@ cd "$(dirname "$0")"
 if [[ -x build/bin/Quillmere ]]; then
   exec build/bin/Quillmere "$@"
 fi
-echo "Quillmere: the libraries and their tests are built (build/bin); the program itself is not built yet."
+echo "Quillmere: the build did not produce build/bin/Quillmere; see the build output above." >&2
+exit 1

@@ -11,7 +11,7 @@ cd build
 # (tests/support/display-run.sh); Xvfb picks a free display number itself.
 if [[ -z "${QUILL_TEST_DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
   dfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$dfile" >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null; rm -f "$dfile"' EXIT
   for _ in $(seq 100); do [[ -s "$dfile" ]] && break; sleep 0.1; done

@@ -43,6 +43,9 @@ function(quill_add_qt_test name dir)
     CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/display-run.sh)
   target_include_directories(${name} PRIVATE ${dir} ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test Qt6::Widgets GTest::gtest GTest::gmock Threads::Threads)
+  if(TARGET QuillAppTestSupport)
+    target_link_libraries(${name} PRIVATE QuillAppTestSupport)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"

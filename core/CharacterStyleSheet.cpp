@@ -242,4 +242,18 @@ void CharacterStyleSheet::setLeading(float leading) { d->leading = leading; }
 float CharacterStyleSheet::baselineShift() const { return d->baselineShift; }
 void CharacterStyleSheet::setBaselineShift(float shift) { d->baselineShift = shift; }
 
+bool CharacterStyleSheet::fillFlag() const { return d->fillFlag; }
+bool CharacterStyleSheet::strokeFlag() const { return d->strokeFlag; }
+
+void CharacterStyleSheet::strokeColor(G3D::Color4& color) const {
+    color.r = d->strokeColorValues[1];
+    color.g = d->strokeColorValues[2];
+    color.b = d->strokeColorValues[3];
+    color.a = d->strokeColorValues[0];
+}
+
+float CharacterStyleSheet::outlineWidth() const { return d->outlineWidth; }
+float CharacterStyleSheet::horizontalScale() const { return d->horizontalScale; }
+float CharacterStyleSheet::verticalScale() const { return d->verticalScale; }
+
 } // namespace LayerTextTypes

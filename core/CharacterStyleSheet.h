@@ -67,6 +67,14 @@ public:
     float baselineShift() const;
     void setBaselineShift(float shift);
 
+    // Read-only: what drawing needs beyond the editable fields.
+    bool fillFlag() const;
+    bool strokeFlag() const;
+    void strokeColor(G3D::Color4& color) const;
+    float outlineWidth() const;
+    float horizontalScale() const;
+    float verticalScale() const;
+
 private:
     CharacterStyleSheetData* d;
 };

@@ -1,2 +1,3 @@
 #pragma once
+
 #define QUILLAPP_API __attribute__((visibility("default")))

@@ -37,24 +37,30 @@ std::string getExecutablePath() {
     return s;
 }
 
-void getResourcePath(std::string& out) {
-    // QUILL_RESOURCES overrides; an installed tree keeps resources beside the
-    // program; a build tree falls back to the source tree's folder.
-    if (const char* env = std::getenv("QUILL_RESOURCES"); env && *env) {
-        out = env;
-        return;
+// An installation folder: the variable's value when set, else the folder
+// beside the program, else the one of an installed tree; empty when none is.
+std::string installFolder(const char* variable, const char* name) {
+    if (const char* env = std::getenv(variable); env && *env) {
+        std::string path = env;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return path;
     }
     const std::string exe = getExecutablePath();
-    for (const std::string& candidate : {exe + "/resources", exe + "/../share/quillmere/resources"}) {
-        if (isDir(candidate)) {
-            out = candidate;
-            return;
-        }
-    }
-    out = QUILL_SOURCE_RESOURCES;
+    for (const std::string& candidate : {exe + "/" + name, exe + "/../share/quillmere/" + name})
+        if (isDir(candidate)) return candidate;
+    return std::string();
 }
 
-void getToolsPath(std::string& out) { out = getExecutablePath() + "/tools"; }
+void getResourcePath(std::string& out) {
+    // A build tree falls back to the source tree's folder.
+    out = installFolder("QUILL_RESOURCES", "resources");
+    if (out.empty()) out = QUILL_SOURCE_RESOURCES;
+}
+
+void getToolsPath(std::string& out) {
+    out = installFolder("QUILL_TOOLS", "tools");
+    if (out.empty()) out = getExecutablePath() + "/tools";
+}
 
 bool isRunningInMSIX() { return false; }
 

@@ -6,12 +6,30 @@ namespace G3D {
 
 // Pixel formats by their GL names. The GL enum values are the Khronos ones,
 // spelled out so nothing here needs a GL header.
-class ImageFormat {
+class G3D_API ImageFormat {
 public:
-    enum Code { CODE_R8, CODE_RGB8, CODE_RGBA8, CODE_R32F, CODE_RGB32F, CODE_RGBA32F, CODE_DEPTH32, CODE_DEPTH32F };
+    enum Code {
+        CODE_R8,
+        CODE_RG16,
+        CODE_RGB8,
+        CODE_RGBA8,
+        CODE_SRGB8,
+        CODE_SRGBA8,
+        CODE_R32F,
+        CODE_RGB32F,
+        CODE_RGBA32F,
+        CODE_R32I,
+        CODE_R32UI,
+        CODE_RGB_DXT1,
+        CODE_DEPTH32,
+        CODE_DEPTH32F,
+        CODE_NUM
+    };
+    enum NumberFormat { FLOATING_POINT_FORMAT, NORMALIZED_FIXED_POINT_FORMAT, INTEGER_FORMAT, OTHER };
 
     Code code;
     int numComponents;
+    // Bits per texel in memory; for block-compressed formats, per 4 x 4 block.
     int cpuBitsPerPixel;
     bool floatingPoint;
     bool isDepth;
@@ -19,42 +37,38 @@ public:
     int openGLBaseFormat;
     int openGLDataFormat; // component type
     const char* nameText;
+    bool compressed;
+    bool sRGB;
+    // No alpha channel: the texture shows no transparency.
+    bool opaque;
+    int openGLBitsPerPixel;
+    NumberFormat numberFormat;
 
     std::string name() const { return nameText; }
     int bytesPerPixel() const { return cpuBitsPerPixel / 8; }
 
-    static const ImageFormat* R8() {
-        static const ImageFormat f{CODE_R8, 1, 8, false, false, 0x8229, 0x1903, 0x1401, "R8"};
-        return &f;
-    }
-    static const ImageFormat* RGB8() {
-        static const ImageFormat f{CODE_RGB8, 3, 24, false, false, 0x8051, 0x1907, 0x1401, "RGB8"};
-        return &f;
-    }
-    static const ImageFormat* RGBA8() {
-        static const ImageFormat f{CODE_RGBA8, 4, 32, false, false, 0x8058, 0x1908, 0x1401, "RGBA8"};
-        return &f;
-    }
-    static const ImageFormat* R32F() {
-        static const ImageFormat f{CODE_R32F, 1, 32, true, false, 0x822E, 0x1903, 0x1406, "R32F"};
-        return &f;
-    }
-    static const ImageFormat* RGB32F() {
-        static const ImageFormat f{CODE_RGB32F, 3, 96, true, false, 0x8815, 0x1907, 0x1406, "RGB32F"};
-        return &f;
-    }
-    static const ImageFormat* RGBA32F() {
-        static const ImageFormat f{CODE_RGBA32F, 4, 128, true, false, 0x8814, 0x1908, 0x1406, "RGBA32F"};
-        return &f;
-    }
-    static const ImageFormat* DEPTH32() {
-        static const ImageFormat f{CODE_DEPTH32, 1, 32, false, true, 0x81A7, 0x1902, 0x1405, "DEPTH32"};
-        return &f;
-    }
-    static const ImageFormat* DEPTH32F() {
-        static const ImageFormat f{CODE_DEPTH32F, 1, 32, true, true, 0x8CAC, 0x1902, 0x1406, "DEPTH32F"};
-        return &f;
-    }
+    static const ImageFormat* R8();
+    static const ImageFormat* RG16();
+    static const ImageFormat* RGB8();
+    static const ImageFormat* RGBA8();
+    static const ImageFormat* SRGB8();
+    static const ImageFormat* SRGBA8();
+    static const ImageFormat* R32F();
+    static const ImageFormat* RGB32F();
+    static const ImageFormat* RGBA32F();
+    static const ImageFormat* R32I();
+    static const ImageFormat* R32UI();
+    static const ImageFormat* RGB_DXT1();
+    static const ImageFormat* DEPTH32();
+    static const ImageFormat* DEPTH32F();
+    // The placeholder for "choose when the data arrives": null.
+    static const ImageFormat* AUTO() { return nullptr; }
+
+    static const ImageFormat* fromCode(Code c);
+    // By name ("RGBA8"); null for an unknown name or "AUTO".
+    static const ImageFormat* fromString(const std::string& s);
+    // The sRGB form of RGB8 and RGBA8; any other format is returned as is.
+    static const ImageFormat* getSRGBFormat(const ImageFormat* f);
 };
 
 } // namespace G3D

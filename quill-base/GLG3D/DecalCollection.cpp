@@ -1,5 +1,5 @@
 #include "GLG3D/DecalCollection.h"
-#include "GLG3D/CPUPixelTransferBuffer.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "GLG3D/Decal.h"
 #include "GLG3D/UniversalMaterial.h"
 #include "GLG3D/VertexBuffer.h"

@@ -3,7 +3,7 @@
 #include "G3D/Array.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/Rect2D.h"
-#include "GLG3D/CPUPixelTransferBuffer.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "GLG3D/Projection.h"
 #include "GLG3D/Texture.h"
 #include "GLG3D/glg3dExport.h"

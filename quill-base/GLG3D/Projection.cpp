@@ -28,15 +28,21 @@ Any Projection::toAny() const {
     return a;
 }
 
-void Projection::getClipPlanes(const Rect2D& viewport, const Rect2D& region, Array<Plane>& clip) const {
-    clip.fastClear();
+void Projection::halfExtents(const Rect2D& viewport, float& hx, float& hy) const {
     const float vw = viewport.width() > 0.0f ? viewport.width() : 1.0f;
     const float vh = viewport.height() > 0.0f ? viewport.height() : 1.0f;
     const float aspect = vw / vh;
     const float t = std::tan(0.5f * m_fieldOfViewAngle);
-    // Half extents of the view at z = -1.
-    const float hx = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t : t * aspect;
-    const float hy = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t / aspect : t;
+    hx = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t : t * aspect;
+    hy = m_fieldOfViewDirection == FOVDirection::HORIZONTAL ? t / aspect : t;
+}
+
+void Projection::getClipPlanes(const Rect2D& viewport, const Rect2D& region, Array<Plane>& clip) const {
+    clip.fastClear();
+    const float vw = viewport.width() > 0.0f ? viewport.width() : 1.0f;
+    const float vh = viewport.height() > 0.0f ? viewport.height() : 1.0f;
+    float hx, hy;
+    halfExtents(viewport, hx, hy);
     const float left = (2.0f * (region.x0() - viewport.x0()) / vw - 1.0f) * hx;
     const float right = (2.0f * (region.x1() - viewport.x0()) / vw - 1.0f) * hx;
     const float top = (1.0f - 2.0f * (region.y0() - viewport.y0()) / vh) * hy;
@@ -49,6 +55,13 @@ void Projection::getClipPlanes(const Rect2D& viewport, const Rect2D& region, Arr
     clip.append(Plane(Vector3(-1, 0, -right), Vector3::zero()));
     clip.append(Plane(Vector3(0, -1, -top), Vector3::zero()));
     clip.append(Plane(Vector3(0, 1, bottom), Vector3::zero()));
+}
+
+void Projection::getProjectUnitMatrix(const Rect2D& viewport, Matrix4& P) const {
+    float hx, hy;
+    halfExtents(viewport, hx, hy);
+    const float n = -m_nearPlaneZ;
+    P = Matrix4::perspectiveProjection(-hx * n, hx * n, -hy * n, hy * n, n, -m_farPlaneZ, 1.0f);
 }
 
 } // namespace G3D

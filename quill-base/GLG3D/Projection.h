@@ -1,6 +1,7 @@
 #pragma once
 #include "G3D/Any.h"
 #include "G3D/Array.h"
+#include "G3D/Matrix4.h"
 #include "G3D/Plane.h"
 #include "G3D/Rect2D.h"
 #include "GLG3D/glg3dExport.h"
@@ -37,6 +38,9 @@ public:
     // a pixel rectangle of `viewport` with y growing downwards: near, far
     // (when finite), left, right, top, bottom.
     void getClipPlanes(const Rect2D& viewport, const Rect2D& region, Array<Plane>& clip) const;
+    // The perspective matrix onto -1..1 for a viewport of this aspect, y up
+    // (glFrustum through the near plane).
+    void getProjectUnitMatrix(const Rect2D& viewport, Matrix4& P) const;
 
     bool operator==(const Projection& o) const {
         return m_nearPlaneZ == o.m_nearPlaneZ && m_farPlaneZ == o.m_farPlaneZ &&
@@ -44,6 +48,9 @@ public:
     }
 
 private:
+    // Half extents of the view at z = -1.
+    void halfExtents(const Rect2D& viewport, float& hx, float& hy) const;
+
     float m_nearPlaneZ = -0.1f;
     float m_farPlaneZ = -100.0f;
     float m_fieldOfViewAngle = 1.0471976f; // 60 degrees

@@ -1,7 +1,7 @@
 #pragma once
 #include "G3D/Any.h"
 #include "G3D/ImageFormat.h"
-#include "GLG3D/CPUPixelTransferBuffer.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "GLG3D/glg3dExport.h"
 #include <memory>
 #include <string>

@@ -174,6 +174,25 @@ TEST(CharacterStyleSheet, FromEngineData) {
     EXPECT_EQ(static_cast<int>(caps.fontCaps()), 7);
 }
 
+// What drawing reads beyond the editable fields, with the stroke colour
+// stored alpha first like the fill.
+TEST(CharacterStyleSheet, DrawingFieldsReadBack) {
+    CharacterStyleSheet s;
+    EXPECT_TRUE(s.fillFlag());
+    EXPECT_FALSE(s.strokeFlag());
+    EXPECT_EQ(s.outlineWidth(), 1.0f);
+    s.streamIn(R"({"fillFlag":false,"strokeFlag":true,"strokeColorValues":[0.5,1.0,0.25,0.0],)"
+               R"("outlineWidth":3.5,"horizontalScale":1.5,"verticalScale":0.75})");
+    EXPECT_FALSE(s.fillFlag());
+    EXPECT_TRUE(s.strokeFlag());
+    G3D::Color4 c;
+    s.strokeColor(c);
+    EXPECT_EQ(c, G3D::Color4(1.0f, 0.25f, 0.0f, 0.5f));
+    EXPECT_EQ(s.outlineWidth(), 3.5f);
+    EXPECT_EQ(s.horizontalScale(), 1.5f);
+    EXPECT_EQ(s.verticalScale(), 0.75f);
+}
+
 // ---- Paragraph style sheet ----
 
 TEST(ParagraphStyleSheet, JsonForms) {

@@ -1,7 +1,7 @@
 #include "G3D/AnyTableReader.h"
 #include "G3D/Matrix3.h"
 #include "G3D/Vector4.h"
-#include "GLG3D/CPUPixelTransferBuffer.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "GLG3D/Decal.h"
 #include "GLG3D/DecalCollection.h"
 #include "GLG3D/UniversalMaterial.h"

@@ -20,4 +20,4 @@ if [[ -n "${QUILL_TEST_DISPLAY:-}" ]]; then
   DISPLAY="$QUILL_TEST_DISPLAY" "$@"
   exit $?
 fi
-xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp" "$@"
+xvfb-run -a -s "-screen 0 1600x900x24 -nolisten tcp -noreset" "$@"

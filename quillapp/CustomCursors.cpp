@@ -1,0 +1,5 @@
+#include "CustomCursors.h"
+
+CustomCursors::CustomCursors() = default;
+
+CustomCursors::~CustomCursors() = default;
