@@ -114,6 +114,13 @@ std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat&
             a->lowerFiles.emplace(toLower(clean), clean);
         }
     }
+    // A name that is a folder of other members is not also a file (only a
+    // damaged archive, or names that read alike once decoded, say both).
+    for (const std::string& d : a->dirs) {
+        if (!a->files.erase(d)) continue;
+        const auto lower = a->lowerFiles.find(toLower(d));
+        if (lower != a->lowerFiles.end() && lower->second == d) a->lowerFiles.erase(lower);
+    }
     return a;
 }
 

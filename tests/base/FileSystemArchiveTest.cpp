@@ -201,6 +201,20 @@ TEST_F(Archives, MembersThatClimbOutAreNotListed) {
     EXPECT_FALSE(FileSystem::exists(zip + "/dot"));
 }
 
+// A damaged archive (or names that decode alike) can call one name both a
+// file and the folder of other members: it is the folder.
+TEST_F(Archives, ANameThatIsAlsoAFolderIsTheFolder) {
+    const std::string zip = dir + "/both.zip";
+    makeZip(zip, {{"x", "a file"}, {"x/y.txt", "inside"}});
+    std::vector<std::string> files, dirs;
+    FileSystem::getFiles(zip + "/*", files);
+    FileSystem::getDirectories(zip + "/*", dirs);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(dirs, std::vector<std::string>{"x"});
+    EXPECT_TRUE(FileSystem::isDirectory(zip + "/x"));
+    EXPECT_EQ(readWholeFile(zip + "/x/y.txt"), "inside");
+}
+
 // A member may not inflate past what it states, nor state more than the cap.
 TEST_F(Archives, MemberSizesAreHeldToTheirStatementAndTheCap) {
     const std::string zip = dir + "/bomb.zip";
