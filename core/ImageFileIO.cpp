@@ -47,10 +47,6 @@ bool convertRows(fipImage& image, const Pixel& pixel) {
     return true;
 }
 
-} // namespace
-
-namespace {
-
 using G3D::uint64;
 
 // Formats without a firm bound on how far they inflate (fax TIFF, for one)
