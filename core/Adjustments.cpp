@@ -29,15 +29,15 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-Adjustments::Adjustments() : d(new AdjustmentsData) {}
+Adjustments::Adjustments() : d(std::make_unique<AdjustmentsData>()) {}
 
-Adjustments::Adjustments(const Adjustments& other) : d(new AdjustmentsData(*other.d)) {}
+Adjustments::Adjustments(const Adjustments& other) : d(std::make_unique<AdjustmentsData>(*other.d)) {}
 
-Adjustments::Adjustments(const PTValue& value) : d(new AdjustmentsData) {
+Adjustments::Adjustments(const PTValue& value) : d(std::make_unique<AdjustmentsData>()) {
     forEachEngineKey(EngineFieldReader<D>{*d, value});
 }
 
-Adjustments::~Adjustments() { delete d; }
+Adjustments::~Adjustments() = default;
 
 Adjustments& Adjustments::operator=(const Adjustments& other) {
     *d = *other.d;

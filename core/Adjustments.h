@@ -2,6 +2,7 @@
 #include "QuillCoreExport.h"
 #include "TextEngineJson.h"
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -30,7 +31,7 @@ public:
     const float* xy() const;
 
 private:
-    AdjustmentsData* d;
+    std::unique_ptr<AdjustmentsData> d;
 };
 
 } // namespace LayerTextTypes

@@ -26,7 +26,7 @@ struct TypeName {
     const char* text;
 };
 
-constexpr TypeName kTypeNames[] = {
+constexpr TypeName typeNames[] = {
     {AssetEntryType::Library, "Library"},
     {AssetEntryType::Folder, "Folder"},
     {AssetEntryType::Panel, "Panel"},
@@ -39,7 +39,7 @@ constexpr TypeName kTypeNames[] = {
 } // namespace
 
 void AssetEntry::typeToString(const AssetEntryType& type, std::string& text) {
-    for (const TypeName& t : kTypeNames) {
+    for (const TypeName& t : typeNames) {
         if (t.type == type) {
             text = t.text;
             return;
@@ -49,7 +49,7 @@ void AssetEntry::typeToString(const AssetEntryType& type, std::string& text) {
 }
 
 AssetEntryType AssetEntry::stringToType(const std::string& text) {
-    for (const TypeName& t : kTypeNames)
+    for (const TypeName& t : typeNames)
         if (text == t.text) return t.type;
     // Older files wrote the layered type without the blank.
     if (text == "LayeredImage") return AssetEntryType::LayeredImage;

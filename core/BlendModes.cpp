@@ -5,7 +5,7 @@ namespace BlendModes {
 
 namespace {
 
-constexpr const char* kNames[blendTypeCount] = {
+constexpr const char* names[blendTypeCount] = {
     "Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
     "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
     "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract",
@@ -48,13 +48,13 @@ uint32_t call(uint32_t a, uint32_t b) {
 
 const uint32_t masTable[256][3] = {
 #define MAS_ROW(d)                                                                                                     \
-    { masFor(d)[0], masFor(d)[1], masFor(d)[2] }
+    { masFor((d))[0], masFor((d))[1], masFor((d))[2] }
 #define MAS_ROW8(d)                                                                                                    \
-    MAS_ROW(d), MAS_ROW(d + 1), MAS_ROW(d + 2), MAS_ROW(d + 3), MAS_ROW(d + 4), MAS_ROW(d + 5), MAS_ROW(d + 6),        \
-        MAS_ROW(d + 7)
+    MAS_ROW((d)), MAS_ROW((d) + 1), MAS_ROW((d) + 2), MAS_ROW((d) + 3), MAS_ROW((d) + 4), MAS_ROW((d) + 5),            \
+        MAS_ROW((d) + 6), MAS_ROW((d) + 7)
 #define MAS_ROW64(d)                                                                                                   \
-    MAS_ROW8(d), MAS_ROW8(d + 8), MAS_ROW8(d + 16), MAS_ROW8(d + 24), MAS_ROW8(d + 32), MAS_ROW8(d + 40),              \
-        MAS_ROW8(d + 48), MAS_ROW8(d + 56)
+    MAS_ROW8((d)), MAS_ROW8((d) + 8), MAS_ROW8((d) + 16), MAS_ROW8((d) + 24), MAS_ROW8((d) + 32), MAS_ROW8((d) + 40),  \
+        MAS_ROW8((d) + 48), MAS_ROW8((d) + 56)
     MAS_ROW64(0),
     MAS_ROW64(64),
     MAS_ROW64(128),
@@ -70,12 +70,12 @@ static_assert(masFor(255) == Triple{0x80808081u, 0, 39});
 
 const char* name(LayerBlendType type) {
     const int v = int(type);
-    return (v >= 0 && v < blendTypeCount) ? kNames[v] : nullptr;
+    return (v >= 0 && v < blendTypeCount) ? names[v] : nullptr;
 }
 
 bool fromName(const std::string& text, LayerBlendType& type) {
     for (int i = 0; i < blendTypeCount; ++i) {
-        if (text == kNames[i]) {
+        if (text == names[i]) {
             type = LayerBlendType(i);
             return true;
         }

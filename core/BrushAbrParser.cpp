@@ -11,6 +11,8 @@
 #include "G3D/stringutils.h"
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numbers>
 
 namespace {
 
@@ -63,7 +65,9 @@ int BrushAbrParser::abrDecodeRLE(const unsigned char* src, int start, int length
     int i = start;
     const int end = start + std::max(0, length);
     while (i < end) {
-        const int b = int(int8_t(src[i++]));
+        // The count byte is signed: 0..127 a literal run, -127..-1 a repeat.
+        const int b = src[i] < 128 ? int(src[i]) : int(src[i]) - 256;
+        ++i;
         if (b >= 0) {
             for (int k = 0; k <= b && i < end; ++k, ++i)
                 if (dstIndex < dstEnd) dst[dstIndex++] = src[i];
@@ -519,6 +523,9 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
 
 namespace {
 
+using Description = BrushAbrParser::abrDescription;
+using Images = std::map<std::string, std::shared_ptr<SimpleImage>>;
+
 BrushDynamicsMode pressureOrNone(int32_t v) {
     return v == 2 ? BrushDynamicsMode::PenPressure : BrushDynamicsMode::None;
 }
@@ -529,219 +536,231 @@ void traceTexture(const std::string& id, const SimpleImage& image) {
          << std::endl;
 }
 
+// Items of a descriptor that may be missing (as may the descriptor): false,
+// and `v` untouched, when they are.
+bool flag(const Description& d, const char* key, bool fallback) {
+    auto it = d.booleans.find(key);
+    return it == d.booleans.end() ? fallback : it->second;
+}
+
+bool number(const Description* d, const char* key, double& v) {
+    if (!d) return false;
+    auto it = d->numbers.find(key);
+    if (it == d->numbers.end()) return false;
+    v = it->second.second;
+    return true;
+}
+
+bool integer(const Description* d, const char* key, int32_t& v) {
+    if (!d) return false;
+    auto it = d->integers.find(key);
+    if (it == d->integers.end()) return false;
+    v = it->second;
+    return true;
+}
+
+bool boolean(const Description* d, const char* key, bool& v) {
+    if (!d) return false;
+    auto it = d->booleans.find(key);
+    if (it == d->booleans.end()) return false;
+    v = it->second;
+    return true;
+}
+
+// The image the file names `id` (a tip or a pattern), stored as a copy in the
+// library's textures (identical content is stored once); null when the file
+// has none under that name.
+std::shared_ptr<SimpleImage> storedImage(BrushTextures& textures, const Images& images, const std::string& id,
+                                         std::string& uuid) {
+    auto it = images.find(id);
+    if (it == images.end() || !it->second) return nullptr;
+    auto copy = std::make_shared<SimpleImage>(*it->second);
+    uuid = textures.add(copy, id, true);
+    return textures.get(uuid);
+}
+
+// The tip: its image, size, hardness, angle, roundness, spacing and flips.
+void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples) {
+    auto sampled = tip.strings.find("sampledData");
+    if (sampled != tip.strings.end()) {
+        std::string uuid;
+        if (auto image = storedImage(textures, samples, sampled->second, uuid)) {
+            preset.setSampleTexture(uuid, image);
+            traceTexture(sampled->second, *image);
+        }
+    }
+    double v = 0;
+    bool bv = false;
+    if (number(&tip, "Dmtr", v)) {
+        preset.setRadius(float(v) * 0.5f);
+        *out << "  Radius:   " << preset.radius() << std::endl;
+    }
+    if (number(&tip, "Hrdn", v)) {
+        preset.setFallOff(1.0f - float(v) / 100.0f);
+        *out << "  FallOff:   " << preset.fallOff() << std::endl;
+    }
+    if (number(&tip, "Angl", v)) {
+        preset.setRotation(float(v * std::numbers::pi / 180.0));
+        *out << "  Angle:   " << preset.rotation() << std::endl;
+    }
+    if (number(&tip, "Rndn", v)) {
+        preset.setShape(float(v) / 100.0f);
+        *out << "  Roundness:   " << preset.shape() << std::endl;
+    }
+    if (number(&tip, "Spcn", v)) {
+        preset.setSpacing(float(v) / 100.0f);
+        *out << "  Spacing:   " << preset.spacing() << std::endl;
+    }
+    if (boolean(&tip, "flipX", bv)) {
+        preset.setRotationFlipX(bv);
+        *out << "  Flip X:   " << bv << std::endl;
+    }
+    if (boolean(&tip, "flipY", bv)) {
+        preset.setRotationFlipY(bv);
+        *out << "  Flip Y:   " << bv << std::endl;
+    }
+}
+
+// A dynamics descriptor ("bVTy" control, "jitter" in percent).
+void applyDynamics(const Description* d, const std::function<void(int32_t)>& control,
+                   const std::function<void(float)>& jitter) {
+    int32_t iv = 0;
+    double v = 0;
+    if (integer(d, "bVTy", iv)) {
+        control(iv);
+        *out << "  Control:   " << iv << std::endl;
+    }
+    if (number(d, "jitter", v)) {
+        jitter(float(v) / 100.0f);
+        *out << "  Jitter:   " << float(v) / 100.0f << std::endl;
+    }
+}
+
+BrushDynamicsMode angleControl(int32_t v) {
+    switch (v) {
+        case 2: return BrushDynamicsMode::PenPressure;
+        case 3: return BrushDynamicsMode::PenTilt;
+        case 6: return BrushDynamicsMode::Direction;
+        case 7: return BrushDynamicsMode::InitialDirection;
+        default: return BrushDynamicsMode::None;
+    }
+}
+
+// Shape dynamics: size, angle and roundness; only when the brush uses them.
+void applyTipDynamics(BrushPreset& preset, const Description& d) {
+    double v = 0;
+    if (number(&d, "minimumDiameter", v)) {
+        preset.setRadiusMin(float(v) / 100.0f);
+        *out << "Minimum Diameter:   " << preset.radiusMin() << std::endl;
+    }
+    if (number(&d, "minimumRoundness", v)) {
+        preset.setShapeMin(float(v) / 100.0f);
+        *out << "Minimum Roundness:   " << preset.shapeMin() << std::endl;
+    }
+    applyDynamics(
+        d.object("szVr"), [&](int32_t c) { preset.setRadiusDynamics(pressureOrNone(c)); },
+        [&](float j) { preset.setRadiusJitter(j); });
+    applyDynamics(
+        d.object("angleDynamics"), [&](int32_t c) { preset.setRotationDynamics(angleControl(c)); },
+        [&](float j) { preset.setRotationJitter(j); });
+    applyDynamics(
+        d.object("roundnessDynamics"), [&](int32_t c) { preset.setShapeDynamics(pressureOrNone(c)); },
+        [&](float j) { preset.setShapeJitter(j); });
+}
+
+void applyScatter(BrushPreset& preset, const Description& d) {
+    applyDynamics(
+        d.object("scatterDynamics"), [&](int32_t c) { preset.setPositionDynamics(pressureOrNone(c)); },
+        [&](float j) { preset.setPositionXJitter(j); });
+    bool both = false;
+    if (boolean(&d, "bothAxes", both)) {
+        if (both) preset.setPositionYJitter(preset.positionXJitter());
+        *out << "Scatter Both Axis:   " << both << std::endl;
+    }
+}
+
+void applyPatternBlendMode(BrushPreset& preset, const std::string& name) {
+    static const std::pair<const char*, BrushPatternBlendMode> modes[] = {
+        {"Mltp", BrushPatternBlendMode::Multiply},         {"Sbtr", BrushPatternBlendMode::Subtract},
+        {"Drkn", BrushPatternBlendMode::Darken},           {"Ovrl", BrushPatternBlendMode::Overlay},
+        {"CDdg", BrushPatternBlendMode::ColorDodge},       {"CBrn", BrushPatternBlendMode::ColorBurn},
+        {"linearBurn", BrushPatternBlendMode::LinearBurn}, {"hardMix", BrushPatternBlendMode::HardMix}};
+    bool known = name == "linearHeight" || name == "height";
+    for (const auto& [code, mode] : modes) {
+        if (name == code) {
+            preset.setPatternTextureMode(mode);
+            known = true;
+        }
+    }
+    if (!known) *out << "UNKNOWN BLEND MODE!" << std::endl;
+}
+
+// The texture: blend mode, depth, pattern image, scale, invert, brightness
+// and contrast.
+void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& textures, const Images& patterns) {
+    auto blend = d.strings.find("textureBlendMode");
+    if (blend != d.strings.end()) applyPatternBlendMode(preset, blend->second);
+    double v = 0;
+    int32_t iv = 0;
+    bool bv = false;
+    if (number(&d, "textureDepth", v)) {
+        preset.setPatternTextureOpacity(float(v) / 100.0f);
+        *out << "PatternTexture Depth (Opacity):   " << preset.patternTextureOpacity() << std::endl;
+    }
+    if (const Description* texture = d.object("Txtr")) {
+        auto id = texture->strings.find("Idnt");
+        std::string uuid;
+        if (id != texture->strings.end()) {
+            if (auto image = storedImage(textures, patterns, id->second, uuid)) {
+                preset.setPatternTexture(uuid, image);
+                *out << "Pattern Texture: ";
+                traceTexture(id->second, *image);
+            }
+        }
+    }
+    if (number(&d, "textureScale", v)) {
+        preset.setPatternTextureScale(float(v) / 100.0f);
+        *out << "PatternTexture Scale:   " << preset.patternTextureScale() << std::endl;
+    }
+    if (boolean(&d, "InvT", bv)) {
+        preset.setPatternTextureInvert(bv);
+        *out << "PatternTexture Invert:   " << bv << std::endl;
+    }
+    if (integer(&d, "textureBrightness", iv)) {
+        preset.setPatternTextureBrightness(float(iv / 100.0));
+        *out << "PatternTexture Brightness:   " << preset.patternTextureBrightness() << std::endl;
+    }
+    if (integer(&d, "textureContrast", iv)) {
+        preset.setPatternTextureContrast(float(iv / 100.0));
+        *out << "PatternTexture Contrast:   " << preset.patternTextureContrast() << std::endl;
+    }
+}
+
 } // namespace
 
 bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string&) {
-    std::shared_ptr<BrushTextures> textures = presets.textures();
-    // Stores a copy of `image` (reusing identical content) and returns it as stored.
-    auto store = [&](const std::shared_ptr<SimpleImage>& image, const std::string& id, std::string& uuid) {
-        auto copy = std::make_shared<SimpleImage>(*image);
-        uuid = textures->add(copy, id, true);
-        return textures->get(uuid);
-    };
-
-    for (const auto& dp : descriptions) {
-        const abrDescription& D = *dp;
+    BrushTextures& textures = *presets.textures();
+    for (const auto& description : descriptions) {
+        const Description& d = *description;
         auto preset = std::make_shared<BrushPreset>();
-        auto text = D.strings.find("Nm  ");
-        preset->setLabel(text != D.strings.end() ? text->second : "Unnamed Brush");
-        auto flag = [&](const abrDescription& d, const char* key, bool fallback) {
-            auto it = d.booleans.find(key);
-            return it == d.booleans.end() ? fallback : it->second;
-        };
-        auto number = [](const abrDescription* d, const char* key, double& v) {
-            if (!d) return false;
-            auto it = d->numbers.find(key);
-            if (it == d->numbers.end()) return false;
-            v = it->second.second;
-            return true;
-        };
-        auto integer = [](const abrDescription* d, const char* key, int32_t& v) {
-            if (!d) return false;
-            auto it = d->integers.find(key);
-            if (it == d->integers.end()) return false;
-            v = it->second;
-            return true;
-        };
-        auto boolean = [](const abrDescription* d, const char* key, bool& v) {
-            if (!d) return false;
-            auto it = d->booleans.find(key);
-            if (it == d->booleans.end()) return false;
-            v = it->second;
-            return true;
-        };
-        const bool tipDynamics = flag(D, "useTipDynamics", true);
+        auto name = d.strings.find("Nm  ");
+        preset->setLabel(name != d.strings.end() ? name->second : "Unnamed Brush");
+        const bool tipDynamics = flag(d, "useTipDynamics", true);
         *out << std::string(44, '-') << std::endl;
         *out << "New Brush:   " << preset->label() << std::endl;
-        *out << "useTipDynamics: " << tipDynamics << " useScatter: " << flag(D, "useScatter", false)
-             << " useTexture: " << flag(D, "useTexture", false)
-             << " usePaintDynamics: " << flag(D, "usePaintDynamics", false)
-             << " useColorDynamics: " << flag(D, "useColorDynamics", false) << std::endl;
+        *out << "useTipDynamics: " << tipDynamics << " useScatter: " << flag(d, "useScatter", false)
+             << " useTexture: " << flag(d, "useTexture", false)
+             << " usePaintDynamics: " << flag(d, "usePaintDynamics", false)
+             << " useColorDynamics: " << flag(d, "useColorDynamics", false) << std::endl;
 
-        double v = 0;
-        int32_t iv = 0;
-        bool bv = false;
-        if (const abrDescription* tip = D.object("Brsh")) {
-            auto sampled = tip->strings.find("sampledData");
-            if (sampled != tip->strings.end()) {
-                auto it = samples.find(sampled->second);
-                if (it != samples.end() && it->second) {
-                    std::string uuid;
-                    auto image = store(it->second, sampled->second, uuid);
-                    if (image) {
-                        preset->setSampleTexture(uuid, image);
-                        traceTexture(sampled->second, *image);
-                    }
-                }
-            }
-            if (number(tip, "Dmtr", v)) {
-                preset->setRadius(float(v) * 0.5f);
-                *out << "  Radius:   " << preset->radius() << std::endl;
-            }
-            if (number(tip, "Hrdn", v)) {
-                preset->setFallOff(1.0f - float(v) / 100.0f);
-                *out << "  FallOff:   " << preset->fallOff() << std::endl;
-            }
-            if (number(tip, "Angl", v)) {
-                preset->setRotation(float(v * 3.1415926535898 / 180.0));
-                *out << "  Angle:   " << preset->rotation() << std::endl;
-            }
-            if (number(tip, "Rndn", v)) {
-                preset->setShape(float(v) / 100.0f);
-                *out << "  Roundness:   " << preset->shape() << std::endl;
-            }
-            if (number(tip, "Spcn", v)) {
-                preset->setSpacing(float(v) / 100.0f);
-                *out << "  Spacing:   " << preset->spacing() << std::endl;
-            }
-            if (boolean(tip, "flipX", bv)) {
-                preset->setRotationFlipX(bv);
-                *out << "  Flip X:   " << bv << std::endl;
-            }
-            if (boolean(tip, "flipY", bv)) {
-                preset->setRotationFlipY(bv);
-                *out << "  Flip Y:   " << bv << std::endl;
-            }
-        }
-        if (tipDynamics) {
-            if (number(&D, "minimumDiameter", v)) {
-                preset->setRadiusMin(float(v) / 100.0f);
-                *out << "Minimum Diameter:   " << preset->radiusMin() << std::endl;
-            }
-            if (number(&D, "minimumRoundness", v)) {
-                preset->setShapeMin(float(v) / 100.0f);
-                *out << "Minimum Roundness:   " << preset->shapeMin() << std::endl;
-            }
-            const abrDescription* size = D.object("szVr");
-            if (integer(size, "bVTy", iv)) {
-                preset->setRadiusDynamics(pressureOrNone(iv));
-                *out << "  Control:   " << iv << std::endl;
-            }
-            if (number(size, "jitter", v)) {
-                preset->setRadiusJitter(float(v) / 100.0f);
-                *out << "  Jitter:   " << preset->radiusJitter() << std::endl;
-            }
-            const abrDescription* angle = D.object("angleDynamics");
-            if (integer(angle, "bVTy", iv)) {
-                BrushDynamicsMode mode = BrushDynamicsMode::None;
-                if (iv == 2)
-                    mode = BrushDynamicsMode::PenPressure;
-                else if (iv == 3)
-                    mode = BrushDynamicsMode::PenTilt;
-                else if (iv == 6)
-                    mode = BrushDynamicsMode::Direction;
-                else if (iv == 7)
-                    mode = BrushDynamicsMode::InitialDirection;
-                preset->setRotationDynamics(mode);
-                *out << "  Control:   " << iv << std::endl;
-            }
-            if (number(angle, "jitter", v)) {
-                preset->setRotationJitter(float(v) / 100.0f);
-                *out << "  Jitter:   " << preset->rotationJitter() << std::endl;
-            }
-            const abrDescription* roundness = D.object("roundnessDynamics");
-            if (integer(roundness, "bVTy", iv)) {
-                preset->setShapeDynamics(pressureOrNone(iv));
-                *out << "  Control:   " << iv << std::endl;
-            }
-            if (number(roundness, "jitter", v)) {
-                preset->setShapeJitter(float(v) / 100.0f);
-                *out << "  Jitter:   " << preset->shapeJitter() << std::endl;
-            }
-        }
-        const abrDescription* scatter = D.object("scatterDynamics");
-        if (integer(scatter, "bVTy", iv)) {
-            preset->setPositionDynamics(pressureOrNone(iv));
-            *out << "  Control:   " << iv << std::endl;
-        }
-        if (number(scatter, "jitter", v)) {
-            preset->setPositionXJitter(float(v) / 100.0f);
-            *out << "  Jitter:   " << preset->positionXJitter() << std::endl;
-        }
-        if (boolean(&D, "bothAxes", bv)) {
-            if (bv) preset->setPositionYJitter(preset->positionXJitter());
-            *out << "Scatter Both Axis:   " << bv << std::endl;
-        }
-        auto blend = D.strings.find("textureBlendMode");
-        if (blend != D.strings.end()) {
-            static const std::pair<const char*, BrushPatternBlendMode> modes[] = {
-                {"Mltp", BrushPatternBlendMode::Multiply},         {"Sbtr", BrushPatternBlendMode::Subtract},
-                {"Drkn", BrushPatternBlendMode::Darken},           {"Ovrl", BrushPatternBlendMode::Overlay},
-                {"CDdg", BrushPatternBlendMode::ColorDodge},       {"CBrn", BrushPatternBlendMode::ColorBurn},
-                {"linearBurn", BrushPatternBlendMode::LinearBurn}, {"hardMix", BrushPatternBlendMode::HardMix}};
-            bool known = blend->second == "linearHeight" || blend->second == "height";
-            for (const auto& [name, mode] : modes) {
-                if (blend->second == name) {
-                    preset->setPatternTextureMode(mode);
-                    known = true;
-                }
-            }
-            if (!known) *out << "UNKNOWN BLEND MODE!" << std::endl;
-        }
-        if (number(&D, "textureDepth", v)) {
-            preset->setPatternTextureOpacity(float(v) / 100.0f);
-            *out << "PatternTexture Depth (Opacity):   " << preset->patternTextureOpacity() << std::endl;
-        }
-        if (const abrDescription* texture = D.object("Txtr")) {
-            auto id = texture->strings.find("Idnt");
-            if (id != texture->strings.end()) {
-                auto it = patterns.find(id->second);
-                if (it != patterns.end() && it->second) {
-                    std::string uuid;
-                    auto image = store(it->second, id->second, uuid);
-                    if (image) {
-                        preset->setPatternTexture(uuid, image);
-                        *out << "Pattern Texture: ";
-                        traceTexture(id->second, *image);
-                    }
-                }
-            }
-        }
-        if (number(&D, "textureScale", v)) {
-            preset->setPatternTextureScale(float(v) / 100.0f);
-            *out << "PatternTexture Scale:   " << preset->patternTextureScale() << std::endl;
-        }
-        if (boolean(&D, "InvT", bv)) {
-            preset->setPatternTextureInvert(bv);
-            *out << "PatternTexture Invert:   " << bv << std::endl;
-        }
-        if (integer(&D, "textureBrightness", iv)) {
-            preset->setPatternTextureBrightness(float(iv / 100.0));
-            *out << "PatternTexture Brightness:   " << preset->patternTextureBrightness() << std::endl;
-        }
-        if (integer(&D, "textureContrast", iv)) {
-            preset->setPatternTextureContrast(float(iv / 100.0));
-            *out << "PatternTexture Contrast:   " << preset->patternTextureContrast() << std::endl;
-        }
-        const abrDescription* pressure = D.object("prVr");
-        if (integer(pressure, "bVTy", iv)) {
-            preset->setFlowDynamics(pressureOrNone(iv));
-            *out << "  Control:   " << iv << std::endl;
-        }
-        if (number(pressure, "jitter", v)) {
-            preset->setFlowJitter(float(v) / 100.0f);
-            *out << "  Jitter:   " << preset->flowJitter() << std::endl;
-        }
+        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples);
+        if (tipDynamics) applyTipDynamics(*preset, d);
+        applyScatter(*preset, d);
+        applyTexture(*preset, d, textures, patterns);
+        // Pen pressure on the flow.
+        applyDynamics(
+            d.object("prVr"), [&](int32_t c) { preset->setFlowDynamics(pressureOrNone(c)); },
+            [&](float j) { preset->setFlowJitter(j); });
         preset->setFlow(std::min(1.0f, preset->spacing() * 20.0f));
 
         presets.add(preset);

@@ -1,5 +1,6 @@
 #include "BrushFolder.h"
 #include "CBORReading.h"
+#include "CBORWriting.h"
 #include "BrushPreset.h"
 #include "BrushPresets.h"
 #include "CBORInput.h"
@@ -7,6 +8,7 @@
 #include "QuillCoreStreams.h"
 
 using namespace CBORReading;
+using namespace CBORWriting;
 
 BrushFolder::BrushFolder(const std::string& label) { m_label = label; }
 
@@ -67,12 +69,9 @@ std::shared_ptr<BrushPresetBase> BrushFolder::getBrushPresetBase(int index) {
 
 void BrushFolder::save(CBOROutput& o) const {
     o.writeMapStart(4);
-    o.writeString("uuid");
-    o.writeString(m_uuid);
-    o.writeString("label");
-    o.writeString(m_label);
-    o.writeString("collapsed");
-    o.writeBool(m_collapsed);
+    writePair(o, "uuid", m_uuid);
+    writePair(o, "label", m_label);
+    writePair(o, "collapsed", m_collapsed);
     *out << "BrushFolder::save " << m_label << " " << m_uuid << " " << m_children.size() << std::endl;
     o.writeString("children");
     o.writeMapStart(m_children.size());
@@ -80,18 +79,15 @@ void BrushFolder::save(CBOROutput& o) const {
         o.writeString(child->uuid());
         if (std::dynamic_pointer_cast<BrushPreset>(child)) {
             o.writeMapStart(1);
-            o.writeString("type");
-            o.writeString("brush");
+            writePair(o, "type", "brush");
         } else if (auto folder = std::dynamic_pointer_cast<BrushFolder>(child)) {
             o.writeMapStart(2);
-            o.writeString("type");
-            o.writeString("folder");
+            writePair(o, "type", "folder");
             o.writeString("folder");
             folder->save(o);
         } else {
             o.writeMapStart(1);
-            o.writeString("type");
-            o.writeString("NULL");
+            writePair(o, "type", "NULL");
         }
     }
 }
@@ -104,25 +100,19 @@ bool BrushFolder::load(CBORInput& in, BrushPresets& library, int depth) {
     *out << "BrushFolder::load" << std::endl;
     in.readHeader();
     if (isMap(in)) {
-        const unsigned long long n = pairCount(in);
-        for (unsigned long long i = 0; i < n; ++i) {
-            std::string key;
-            if (!readKey(in, key)) continue;
-            in.readHeader();
-            if (key == "uuid" && isText(in)) {
-                m_uuid = in.readString();
+        forEachPair(in, [&](const std::string& key) {
+            if (key == "uuid" && takeText(in, m_uuid)) {
                 *out << " uuid " << m_uuid << std::endl;
-            } else if (key == "label" && isText(in)) {
-                m_label = in.readString();
-                *out << " label " << m_label << std::endl;
-            } else if (key == "collapsed" && isBool(in)) {
-                m_collapsed = in.header == 0xF5;
-            } else if (key == "children" && isMap(in)) {
-                loadChildren(in, library, depth);
-            } else {
-                in.skipItem();
+                return true;
             }
-        }
+            if (key == "label" && takeText(in, m_label)) {
+                *out << " label " << m_label << std::endl;
+                return true;
+            }
+            if (key == "collapsed") return takeBool(in, m_collapsed);
+            if (key == "children" && isMap(in)) return loadChildren(in, library, depth);
+            return false;
+        });
     } else {
         in.skipItem();
     }
@@ -131,45 +121,37 @@ bool BrushFolder::load(CBORInput& in, BrushPresets& library, int depth) {
 }
 
 bool BrushFolder::loadChildren(CBORInput& in, BrushPresets& library, int depth) {
-    const unsigned long long n = pairCount(in);
-    for (unsigned long long i = 0; i < n; ++i) {
-        std::string uuid;
-        if (!readKey(in, uuid)) continue;
+    forEachKey(in, [&](const std::string& uuid) {
         in.readHeader();
         if (!isMap(in)) {
             in.skipItem();
-            continue;
+            return;
         }
-        const unsigned long long pairs = pairCount(in);
-        for (unsigned long long p = 0; p < pairs; ++p) {
-            std::string key;
-            if (!readKey(in, key)) continue;
-            if (key == "type") {
-                in.readHeader();
-                if (!isText(in)) {
-                    in.skipItem();
-                    continue;
-                }
-                if (in.readString() != "brush") continue;
-                *out << "brush! " << uuid << std::endl;
-                auto found = library.brushes().find(uuid);
-                if (found != library.brushes().end()) {
-                    *out << "  found " << found->second->label() << std::endl;
-                    m_children.push_back(found->second);
-                } else {
-                    *out << "  miss " << std::endl;
-                }
-            } else if (key == "folder") {
+        forEachKey(in, [&](const std::string& key) {
+            if (key == "folder") {
                 // Folders nest; a file cannot make the reader recurse without end.
                 if (depth + 1 >= maxDepth) throw "Brush folders nested too deeply";
                 auto folder = std::make_shared<BrushFolder>();
                 folder->load(in, library, depth + 1);
                 m_children.push_back(folder);
-            } else {
-                in.readHeader();
-                in.skipItem();
+                return;
             }
-        }
-    }
+            in.readHeader();
+            std::string type;
+            if (key != "type" || !takeText(in, type)) {
+                in.skipItem();
+                return;
+            }
+            if (type != "brush") return;
+            *out << "brush! " << uuid << std::endl;
+            auto found = library.brushes().find(uuid);
+            if (found != library.brushes().end()) {
+                *out << "  found " << found->second->label() << std::endl;
+                m_children.push_back(found->second);
+            } else {
+                *out << "  miss " << std::endl;
+            }
+        });
+    });
     return true;
 }

@@ -3,15 +3,16 @@
 #include "BrushTextures.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
+#include "CBORWriting.h"
 #include "Guid.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "G3D/BinaryInput.h"
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 using namespace CBORReading;
+using namespace CBORWriting;
 
 namespace {
 
@@ -66,76 +67,24 @@ std::shared_ptr<SimpleImage> resizeGrey(const SimpleImage& src, int width, int h
     return dst;
 }
 
-bool takeFloat(CBORInput& in, float& v) {
-    if (!isFloat(in)) return false;
-    v = in.readFloat();
-    return true;
-}
-
-bool takeInt(CBORInput& in, int& v) {
-    if (!isInt(in)) return false;
-    v = in.readInt();
-    return true;
-}
-
-template <class E>
-bool takeEnum(CBORInput& in, E& v) {
-    int i = 0;
-    if (!takeInt(in, i)) return false;
-    v = E(i);
-    return true;
-}
-
-bool takeBool(CBORInput& in, bool& v) {
-    if (!isBool(in)) return false;
-    v = in.header == 0xF5;
-    return true;
-}
-
-bool takeText(CBORInput& in, std::string& v) {
-    if (!isText(in)) return false;
-    v = in.readString();
-    return true;
-}
-
-// Reads the map whose head is current. `onPair` gets each text key with its
-// value's head current and reads the value, or returns false to have it
-// logged with `unknown` and skipped.
-void readMap(CBORInput& in, const char* unknown, const std::function<bool(const std::string&)>& onPair) {
-    const unsigned long long n = pairCount(in);
-    for (unsigned long long i = 0; i < n; ++i) {
-        std::string key;
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (!onPair(key)) {
-            *out << unknown << key << std::endl;
-            in.skipItem();
-        }
-    }
-}
-
-void writeFloatPair(CBOROutput& o, const char* key, float v) {
-    o.writeString(key);
-    o.writeFloat(v);
-}
-
-void writeUIntPair(CBOROutput& o, const char* key, int v) {
-    o.writeString(key);
-    o.writeInt((unsigned long long)(unsigned)v, CBORMajorType::UnsignedInt);
-}
-
-void writeBoolPair(CBOROutput& o, const char* key, bool v) {
-    o.writeString(key);
-    o.writeBool(v);
+// Reads the map whose head is current; pairs that `onPair` does not take
+// are logged with `unknown` and skipped.
+template <class OnPair>
+void readMap(CBORInput& in, const char* unknown, OnPair&& onPair) {
+    forEachPair(in, [&](const std::string& key) {
+        if (onPair(key)) return true;
+        *out << unknown << key << std::endl;
+        return false;
+    });
 }
 
 } // namespace
 
-BrushPreset::BrushPreset() : m(std::make_unique<Settings>()) {}
+BrushPreset::BrushPreset() : d(std::make_unique<Settings>()) {}
 
-BrushPreset::BrushPreset(const std::string& label) : m(std::make_unique<Settings>()) { m_label = label; }
+BrushPreset::BrushPreset(const std::string& label) : d(std::make_unique<Settings>()) { m_label = label; }
 
-BrushPreset::BrushPreset(const BrushPreset& other, bool deepCopyTextures) : m(std::make_unique<Settings>()) {
+BrushPreset::BrushPreset(const BrushPreset& other, bool deepCopyTextures) : d(std::make_unique<Settings>()) {
     set(other, deepCopyTextures);
 }
 
@@ -147,59 +96,59 @@ BrushPreset& BrushPreset::operator=(const BrushPreset& other) {
 BrushPreset::~BrushPreset() = default;
 
 void BrushPreset::set(const BrushPreset& other, bool deepCopyTextures) {
-    *out << "BrushPreset::set " << m->radius << " " << other.m->radius << std::endl;
+    *out << "BrushPreset::set " << d->radius << " " << other.d->radius << std::endl;
     m_label = other.m_label;
     m_uuid = other.m_uuid;
-    const unsigned char ownAverage = m->sampleTextureAdjustedAverage;
-    *m = *other.m;
-    m->sampleTextureAdjustedAverage = ownAverage;
-    if (other.m->preview) m->preview = std::make_shared<SimpleImage>(*other.m->preview);
+    const unsigned char ownAverage = d->sampleTextureAdjustedAverage;
+    *d = *other.d;
+    d->sampleTextureAdjustedAverage = ownAverage;
+    if (other.d->preview) d->preview = std::make_shared<SimpleImage>(*other.d->preview);
     if (deepCopyTextures) {
-        if (other.m->sampleTexture) m->sampleTexture = std::make_shared<SimpleImage>(*other.m->sampleTexture);
-        if (other.m->patternTexture) m->patternTexture = std::make_shared<SimpleImage>(*other.m->patternTexture);
+        if (other.d->sampleTexture) d->sampleTexture = std::make_shared<SimpleImage>(*other.d->sampleTexture);
+        if (other.d->patternTexture) d->patternTexture = std::make_shared<SimpleImage>(*other.d->patternTexture);
     }
-    m->sampleTextureAdjusted.reset();
-    m->patternTextureAdjusted.reset();
+    d->sampleTextureAdjusted.reset();
+    d->patternTextureAdjusted.reset();
 }
 
-void BrushPreset::resetToDefault() { m = std::make_unique<Settings>(); }
+void BrushPreset::resetToDefault() { d = std::make_unique<Settings>(); }
 
 void BrushPreset::setRadius(const float& v) {
-    *out << "BrushPreset::setRadius " << m->radius << " " << v << std::endl;
-    m->radius = v;
+    *out << "BrushPreset::setRadius " << d->radius << " " << v << std::endl;
+    d->radius = v;
 }
 
 void BrushPreset::setSampleTexture(const std::string& uuid, std::shared_ptr<SimpleImage> image) {
-    m->sampleTextureUuid = uuid;
-    m->sampleTexture = std::move(image);
-    m->sampleTextureAdjusted.reset();
+    d->sampleTextureUuid = uuid;
+    d->sampleTexture = std::move(image);
+    d->sampleTextureAdjusted.reset();
 }
 
 void BrushPreset::setPatternTexture(const std::string& uuid, std::shared_ptr<SimpleImage> image) {
-    m->patternTextureUuid = uuid;
-    m->patternTexture = std::move(image);
-    m->patternTextureAdjusted.reset();
+    d->patternTextureUuid = uuid;
+    d->patternTexture = std::move(image);
+    d->patternTextureAdjusted.reset();
 }
 
 std::shared_ptr<SimpleImage> BrushPreset::sampleTextureAdjusted() {
-    if (!m->sampleTextureAdjusted) {
+    if (!d->sampleTextureAdjusted) {
         // The tip's brightness enters reversed: a brighter tip paints less.
-        m->sampleTextureAdjusted =
-            updateAdjustedTexture(m->sampleTexture, m->sampleTextureInvert, 1.0f,
-                                  int(m->sampleTextureBrightness * -100.0f), int(m->sampleTextureContrast * 100.0f));
-        if (m->sampleTextureAdjusted)
-            m->sampleTextureAdjustedAverage = (unsigned char)greyMean(*m->sampleTextureAdjusted);
+        d->sampleTextureAdjusted =
+            updateAdjustedTexture(d->sampleTexture, d->sampleTextureInvert, 1.0f,
+                                  int(d->sampleTextureBrightness * -100.0f), int(d->sampleTextureContrast * 100.0f));
+        if (d->sampleTextureAdjusted)
+            d->sampleTextureAdjustedAverage = (unsigned char)greyMean(*d->sampleTextureAdjusted);
     }
-    return m->sampleTextureAdjusted;
+    return d->sampleTextureAdjusted;
 }
 
 std::shared_ptr<SimpleImage> BrushPreset::patternTextureAdjusted() {
-    if (!m->patternTextureAdjusted) {
-        m->patternTextureAdjusted =
-            updateAdjustedTexture(m->patternTexture, m->patternTextureInvert, m->patternTextureScale,
-                                  int(m->patternTextureBrightness * 100.0f), int(m->patternTextureContrast * 100.0f));
+    if (!d->patternTextureAdjusted) {
+        d->patternTextureAdjusted =
+            updateAdjustedTexture(d->patternTexture, d->patternTextureInvert, d->patternTextureScale,
+                                  int(d->patternTextureBrightness * 100.0f), int(d->patternTextureContrast * 100.0f));
     }
-    return m->patternTextureAdjusted;
+    return d->patternTextureAdjusted;
 }
 
 std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::shared_ptr<SimpleImage>& source, bool invert,
@@ -229,81 +178,76 @@ std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::share
 
 void BrushPreset::save(CBOROutput& o) {
     o.writeMapStart(17);
-    o.writeString("label");
-    o.writeString(m_label);
-    o.writeString("abbreviatedLabel");
-    o.writeString(m->abbreviatedLabel);
-    o.writeString("uuid");
-    o.writeString(m_uuid);
+    writePair(o, "label", m_label);
+    writePair(o, "abbreviatedLabel", d->abbreviatedLabel);
+    writePair(o, "uuid", m_uuid);
 
     o.writeString("radius");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->radius);
-    writeUIntPair(o, "dynamics", int(m->radiusDynamics));
-    writeFloatPair(o, "min", m->radiusMin);
-    writeFloatPair(o, "jitter", m->radiusJitter);
+    writePair(o, "value", d->radius);
+    writeUIntPair(o, "dynamics", int(d->radiusDynamics));
+    writePair(o, "min", d->radiusMin);
+    writePair(o, "jitter", d->radiusJitter);
 
     o.writeString("shape");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->shape);
-    writeUIntPair(o, "dynamics", int(m->shapeDynamics));
-    writeFloatPair(o, "min", m->shapeMin);
-    writeFloatPair(o, "jitter", m->shapeJitter);
+    writePair(o, "value", d->shape);
+    writeUIntPair(o, "dynamics", int(d->shapeDynamics));
+    writePair(o, "min", d->shapeMin);
+    writePair(o, "jitter", d->shapeJitter);
 
     o.writeString("rotation");
     o.writeMapStart(5);
-    writeFloatPair(o, "value", m->rotation);
-    writeUIntPair(o, "dynamics", int(m->rotationDynamics));
-    writeBoolPair(o, "flipX", m->rotationFlipX);
-    writeBoolPair(o, "flipY", m->rotationFlipY);
-    writeFloatPair(o, "jitter", m->rotationJitter);
+    writePair(o, "value", d->rotation);
+    writeUIntPair(o, "dynamics", int(d->rotationDynamics));
+    writePair(o, "flipX", d->rotationFlipX);
+    writePair(o, "flipY", d->rotationFlipY);
+    writePair(o, "jitter", d->rotationJitter);
 
     o.writeString("flow");
     o.writeMapStart(4);
-    writeFloatPair(o, "value", m->flow);
-    writeUIntPair(o, "dynamics", int(m->flowDynamics));
-    writeFloatPair(o, "min", m->flowMin);
-    writeFloatPair(o, "jitter", m->flowJitter);
+    writePair(o, "value", d->flow);
+    writeUIntPair(o, "dynamics", int(d->flowDynamics));
+    writePair(o, "min", d->flowMin);
+    writePair(o, "jitter", d->flowJitter);
 
     o.writeString("position");
     o.writeMapStart(3);
-    writeUIntPair(o, "dynamics", int(m->positionDynamics));
-    writeFloatPair(o, "jitterX", m->positionXJitter);
-    writeFloatPair(o, "jitterY", m->positionYJitter);
+    writeUIntPair(o, "dynamics", int(d->positionDynamics));
+    writePair(o, "jitterX", d->positionXJitter);
+    writePair(o, "jitterY", d->positionYJitter);
 
     o.writeString("fallOff");
     o.writeMapStart(3);
-    writeFloatPair(o, "value", m->fallOff);
-    writeFloatPair(o, "min", m->fallOffMin);
-    writeFloatPair(o, "jitter", m->fallOffJitter);
+    writePair(o, "value", d->fallOff);
+    writePair(o, "min", d->fallOffMin);
+    writePair(o, "jitter", d->fallOffJitter);
 
-    writeFloatPair(o, "opacity", m->opacity);
-    writeFloatPair(o, "spacing", m->spacing);
-    writeUIntPair(o, "stabilisation", m->stabilisation);
-    writeBoolPair(o, "lockTransparency", m->lockTransparency);
-    writeBoolPair(o, "behind", m->behind);
-    writeBoolPair(o, "smoothing", m->smoothing);
+    writePair(o, "opacity", d->opacity);
+    writePair(o, "spacing", d->spacing);
+    writeUIntPair(o, "stabilisation", d->stabilisation);
+    writePair(o, "lockTransparency", d->lockTransparency);
+    writePair(o, "behind", d->behind);
+    writePair(o, "smoothing", d->smoothing);
 
     o.writeString("sampleTexture");
     o.writeMapStart(5);
-    o.writeString("uuid");
-    o.writeString(m->sampleTextureUuid);
-    writeBoolPair(o, "active", m->sampleTextureActive);
-    writeBoolPair(o, "invert", m->sampleTextureInvert);
-    writeFloatPair(o, "brightness", m->sampleTextureBrightness);
-    writeFloatPair(o, "contrast", m->sampleTextureContrast);
+    writePair(o, "uuid", d->sampleTextureUuid);
+    writePair(o, "active", d->sampleTextureActive);
+    writePair(o, "invert", d->sampleTextureInvert);
+    writePair(o, "brightness", d->sampleTextureBrightness);
+    writePair(o, "contrast", d->sampleTextureContrast);
 
     o.writeString("patternTexture");
     o.writeMapStart(8);
-    o.writeString("uuid");
-    o.writeString(m->patternTextureUuid);
-    writeBoolPair(o, "active", m->patternTextureActive);
-    writeFloatPair(o, "opacity", m->patternTextureOpacity);
-    writeUIntPair(o, "mode", int(m->patternTextureMode));
-    writeBoolPair(o, "invert", m->patternTextureInvert);
-    writeFloatPair(o, "scale", m->patternTextureScale);
-    writeFloatPair(o, "brightness", m->patternTextureBrightness);
-    writeFloatPair(o, "contrast", m->patternTextureContrast);
+    writePair(o, "uuid", d->patternTextureUuid);
+    writePair(o, "active", d->patternTextureActive);
+    writePair(o, "opacity", d->patternTextureOpacity);
+    writeUIntPair(o, "mode", int(d->patternTextureMode));
+    writePair(o, "invert", d->patternTextureInvert);
+    writePair(o, "scale", d->patternTextureScale);
+    writePair(o, "brightness", d->patternTextureBrightness);
+    writePair(o, "contrast", d->patternTextureContrast);
 }
 
 bool BrushPreset::load(CBORInput& in) {
@@ -315,14 +259,14 @@ bool BrushPreset::load(CBORInput& in) {
     }
     readMap(in, "BrushPreset::load - Unknown Key: ", [&](const std::string& key) {
         if (key == "label") return takeText(in, m_label);
-        if (key == "abbreviatedLabel") return takeText(in, m->abbreviatedLabel);
+        if (key == "abbreviatedLabel") return takeText(in, d->abbreviatedLabel);
         if (key == "uuid") return takeText(in, m_uuid);
-        if (key == "opacity") return takeFloat(in, m->opacity);
-        if (key == "spacing") return takeFloat(in, m->spacing);
-        if (key == "stabilisation") return takeInt(in, m->stabilisation);
-        if (key == "lockTransparency") return takeBool(in, m->lockTransparency);
-        if (key == "behind") return takeBool(in, m->behind);
-        if (key == "smoothing") return takeBool(in, m->smoothing);
+        if (key == "opacity") return takeFloat(in, d->opacity);
+        if (key == "spacing") return takeFloat(in, d->spacing);
+        if (key == "stabilisation") return takeInt(in, d->stabilisation);
+        if (key == "lockTransparency") return takeBool(in, d->lockTransparency);
+        if (key == "behind") return takeBool(in, d->behind);
+        if (key == "smoothing") return takeBool(in, d->smoothing);
         if (!isMap(in)) return false;
         if (key == "radius") return loadRadius(in);
         if (key == "shape") return loadShape(in);
@@ -341,14 +285,14 @@ bool BrushPreset::loadRadius(CBORInput& in) {
     readMap(in, "BrushPreset::load::radius - Unknown Key: ", [&](const std::string& key) {
         if (key == "value") {
             if (!isFloat(in)) return false;
-            *out << "BrushPreset::loadRadius a " << m->radius << std::endl;
-            m->radius = in.readFloat();
-            *out << "BrushPreset::loadRadius b " << m->radius << std::endl;
+            *out << "BrushPreset::loadRadius a " << d->radius << std::endl;
+            d->radius = in.readFloat();
+            *out << "BrushPreset::loadRadius b " << d->radius << std::endl;
             return true;
         }
-        if (key == "dynamics") return takeEnum(in, m->radiusDynamics);
-        if (key == "min") return takeFloat(in, m->radiusMin);
-        if (key == "jitter") return takeFloat(in, m->radiusJitter);
+        if (key == "dynamics") return takeEnum(in, d->radiusDynamics);
+        if (key == "min") return takeFloat(in, d->radiusMin);
+        if (key == "jitter") return takeFloat(in, d->radiusJitter);
         return false;
     });
     return true;
@@ -356,10 +300,10 @@ bool BrushPreset::loadRadius(CBORInput& in) {
 
 bool BrushPreset::loadShape(CBORInput& in) {
     readMap(in, "BrushPreset::load::shape - Unknown Key: ", [&](const std::string& key) {
-        if (key == "value") return takeFloat(in, m->shape);
-        if (key == "dynamics") return takeEnum(in, m->shapeDynamics);
-        if (key == "min") return takeFloat(in, m->shapeMin);
-        if (key == "jitter") return takeFloat(in, m->shapeJitter);
+        if (key == "value") return takeFloat(in, d->shape);
+        if (key == "dynamics") return takeEnum(in, d->shapeDynamics);
+        if (key == "min") return takeFloat(in, d->shapeMin);
+        if (key == "jitter") return takeFloat(in, d->shapeJitter);
         return false;
     });
     return true;
@@ -367,11 +311,11 @@ bool BrushPreset::loadShape(CBORInput& in) {
 
 bool BrushPreset::loadRotation(CBORInput& in) {
     readMap(in, "BrushPreset::load::rotation - Unknown Key: ", [&](const std::string& key) {
-        if (key == "value") return takeFloat(in, m->rotation);
-        if (key == "dynamics") return takeEnum(in, m->rotationDynamics);
-        if (key == "flipX") return takeBool(in, m->rotationFlipX);
-        if (key == "flipY") return takeBool(in, m->rotationFlipY);
-        if (key == "jitter") return takeFloat(in, m->rotationJitter);
+        if (key == "value") return takeFloat(in, d->rotation);
+        if (key == "dynamics") return takeEnum(in, d->rotationDynamics);
+        if (key == "flipX") return takeBool(in, d->rotationFlipX);
+        if (key == "flipY") return takeBool(in, d->rotationFlipY);
+        if (key == "jitter") return takeFloat(in, d->rotationJitter);
         return false;
     });
     return true;
@@ -379,10 +323,10 @@ bool BrushPreset::loadRotation(CBORInput& in) {
 
 bool BrushPreset::loadFlow(CBORInput& in) {
     readMap(in, "BrushPreset::load::flow - Unknown Key: ", [&](const std::string& key) {
-        if (key == "value") return takeFloat(in, m->flow);
-        if (key == "dynamics") return takeEnum(in, m->flowDynamics);
-        if (key == "min") return takeFloat(in, m->flowMin);
-        if (key == "jitter") return takeFloat(in, m->flowJitter);
+        if (key == "value") return takeFloat(in, d->flow);
+        if (key == "dynamics") return takeEnum(in, d->flowDynamics);
+        if (key == "min") return takeFloat(in, d->flowMin);
+        if (key == "jitter") return takeFloat(in, d->flowJitter);
         return false;
     });
     return true;
@@ -390,9 +334,9 @@ bool BrushPreset::loadFlow(CBORInput& in) {
 
 bool BrushPreset::loadPosition(CBORInput& in) {
     readMap(in, "BrushPreset::load::position - Unknown Key: ", [&](const std::string& key) {
-        if (key == "dynamics") return takeEnum(in, m->positionDynamics);
-        if (key == "jitterX") return takeFloat(in, m->positionXJitter);
-        if (key == "jitterY") return takeFloat(in, m->positionYJitter);
+        if (key == "dynamics") return takeEnum(in, d->positionDynamics);
+        if (key == "jitterX") return takeFloat(in, d->positionXJitter);
+        if (key == "jitterY") return takeFloat(in, d->positionYJitter);
         return false;
     });
     return true;
@@ -400,9 +344,9 @@ bool BrushPreset::loadPosition(CBORInput& in) {
 
 bool BrushPreset::loadFallOff(CBORInput& in) {
     readMap(in, "BrushPreset::load::fallOff - Unknown Key: ", [&](const std::string& key) {
-        if (key == "value") return takeFloat(in, m->fallOff);
-        if (key == "min") return takeFloat(in, m->fallOffMin);
-        if (key == "jitter") return takeFloat(in, m->fallOffJitter);
+        if (key == "value") return takeFloat(in, d->fallOff);
+        if (key == "min") return takeFloat(in, d->fallOffMin);
+        if (key == "jitter") return takeFloat(in, d->fallOffJitter);
         return false;
     });
     return true;
@@ -410,11 +354,11 @@ bool BrushPreset::loadFallOff(CBORInput& in) {
 
 bool BrushPreset::loadSampleTexture(CBORInput& in) {
     readMap(in, "BrushPreset::load::sampleTexture - Unknown Key: ", [&](const std::string& key) {
-        if (key == "uuid") return takeText(in, m->sampleTextureUuid);
-        if (key == "active") return takeBool(in, m->sampleTextureActive);
-        if (key == "invert") return takeBool(in, m->sampleTextureInvert);
-        if (key == "brightness") return takeFloat(in, m->sampleTextureBrightness);
-        if (key == "contrast") return takeFloat(in, m->sampleTextureContrast);
+        if (key == "uuid") return takeText(in, d->sampleTextureUuid);
+        if (key == "active") return takeBool(in, d->sampleTextureActive);
+        if (key == "invert") return takeBool(in, d->sampleTextureInvert);
+        if (key == "brightness") return takeFloat(in, d->sampleTextureBrightness);
+        if (key == "contrast") return takeFloat(in, d->sampleTextureContrast);
         return false;
     });
     return true;
@@ -422,14 +366,14 @@ bool BrushPreset::loadSampleTexture(CBORInput& in) {
 
 bool BrushPreset::loadPatternTexture(CBORInput& in) {
     readMap(in, "BrushPreset::load::patternTexture - Unknown Key: ", [&](const std::string& key) {
-        if (key == "uuid") return takeText(in, m->patternTextureUuid);
-        if (key == "active") return takeBool(in, m->patternTextureActive);
-        if (key == "opacity") return takeFloat(in, m->patternTextureOpacity);
-        if (key == "mode") return takeEnum(in, m->patternTextureMode);
-        if (key == "invert") return takeBool(in, m->patternTextureInvert);
-        if (key == "scale") return takeFloat(in, m->patternTextureScale);
-        if (key == "brightness") return takeFloat(in, m->patternTextureBrightness);
-        if (key == "contrast") return takeFloat(in, m->patternTextureContrast);
+        if (key == "uuid") return takeText(in, d->patternTextureUuid);
+        if (key == "active") return takeBool(in, d->patternTextureActive);
+        if (key == "opacity") return takeFloat(in, d->patternTextureOpacity);
+        if (key == "mode") return takeEnum(in, d->patternTextureMode);
+        if (key == "invert") return takeBool(in, d->patternTextureInvert);
+        if (key == "scale") return takeFloat(in, d->patternTextureScale);
+        if (key == "brightness") return takeFloat(in, d->patternTextureBrightness);
+        if (key == "contrast") return takeFloat(in, d->patternTextureContrast);
         return false;
     });
     return true;
@@ -458,39 +402,39 @@ std::shared_ptr<SimpleImage> BrushPreset::readLegacyImage(G3D::BinaryInput& in) 
 
 void BrushPreset::loadLegacy(G3D::BinaryInput& in, std::shared_ptr<BrushTextures>& textures) {
     m_label = in.readString();
-    m->abbreviatedLabel = in.readString();
+    d->abbreviatedLabel = in.readString();
     in.readString();
-    *out << "BrushPreset::loadLegacy " << m->radius << std::endl;
+    *out << "BrushPreset::loadLegacy " << d->radius << std::endl;
 
-    m->radius = in.readFloat32();
-    m->radiusDynamics = BrushDynamicsMode(in.readInt32());
-    m->radiusMin = in.readFloat32();
-    m->radiusJitter = in.readFloat32();
-    m->shape = in.readFloat32();
-    m->shapeDynamics = BrushDynamicsMode(in.readInt32());
-    m->shapeMin = in.readFloat32();
-    m->shapeJitter = in.readFloat32();
-    m->rotation = in.readFloat32();
-    m->rotationDynamics = BrushDynamicsMode(in.readInt32());
-    m->rotationFlipX = in.readBool8();
-    m->rotationFlipY = in.readBool8();
-    m->rotationJitter = in.readFloat32();
-    m->flow = in.readFloat32();
-    m->flowDynamics = BrushDynamicsMode(in.readInt32());
-    m->flowMin = in.readFloat32();
-    m->flowJitter = in.readFloat32();
-    m->positionDynamics = BrushDynamicsMode(in.readInt32());
-    m->positionXJitter = in.readFloat32();
-    m->positionYJitter = in.readFloat32();
-    m->fallOff = in.readFloat32();
-    m->fallOffMin = in.readFloat32();
-    m->fallOffJitter = in.readFloat32();
-    m->opacity = in.readFloat32();
-    m->spacing = in.readFloat32();
-    m->stabilisation = in.readInt32();
-    m->lockTransparency = in.readBool8();
-    m->behind = in.readBool8();
-    m->smoothing = in.readBool8();
+    d->radius = in.readFloat32();
+    d->radiusDynamics = BrushDynamicsMode(in.readInt32());
+    d->radiusMin = in.readFloat32();
+    d->radiusJitter = in.readFloat32();
+    d->shape = in.readFloat32();
+    d->shapeDynamics = BrushDynamicsMode(in.readInt32());
+    d->shapeMin = in.readFloat32();
+    d->shapeJitter = in.readFloat32();
+    d->rotation = in.readFloat32();
+    d->rotationDynamics = BrushDynamicsMode(in.readInt32());
+    d->rotationFlipX = in.readBool8();
+    d->rotationFlipY = in.readBool8();
+    d->rotationJitter = in.readFloat32();
+    d->flow = in.readFloat32();
+    d->flowDynamics = BrushDynamicsMode(in.readInt32());
+    d->flowMin = in.readFloat32();
+    d->flowJitter = in.readFloat32();
+    d->positionDynamics = BrushDynamicsMode(in.readInt32());
+    d->positionXJitter = in.readFloat32();
+    d->positionYJitter = in.readFloat32();
+    d->fallOff = in.readFloat32();
+    d->fallOffMin = in.readFloat32();
+    d->fallOffJitter = in.readFloat32();
+    d->opacity = in.readFloat32();
+    d->spacing = in.readFloat32();
+    d->stabilisation = in.readInt32();
+    d->lockTransparency = in.readBool8();
+    d->behind = in.readBool8();
+    d->smoothing = in.readBool8();
 
     auto attach = [&](std::shared_ptr<SimpleImage> image, const char* suffix, bool tip) {
         if (!image) return;
@@ -507,22 +451,22 @@ void BrushPreset::loadLegacy(G3D::BinaryInput& in, std::shared_ptr<BrushTextures
             setPatternTexture(uuid, image);
     };
 
-    m->sampleTexture.reset();
-    m->sampleTextureAdjusted.reset();
+    d->sampleTexture.reset();
+    d->sampleTextureAdjusted.reset();
     if (in.readBool8()) attach(readLegacyImage(in), " - Tip", true);
-    m->sampleTextureActive = in.readBool8();
-    m->sampleTextureInvert = in.readBool8();
-    m->sampleTextureBrightness = in.readFloat32();
-    m->sampleTextureContrast = in.readFloat32();
+    d->sampleTextureActive = in.readBool8();
+    d->sampleTextureInvert = in.readBool8();
+    d->sampleTextureBrightness = in.readFloat32();
+    d->sampleTextureContrast = in.readFloat32();
 
-    m->patternTexture.reset();
-    m->patternTextureAdjusted.reset();
+    d->patternTexture.reset();
+    d->patternTextureAdjusted.reset();
     if (in.readBool8()) attach(readLegacyImage(in), " - Paper", false);
-    m->patternTextureActive = in.readBool8();
-    m->patternTextureOpacity = in.readFloat32();
-    m->patternTextureMode = BrushPatternBlendMode(in.readInt32());
-    m->patternTextureInvert = in.readBool8();
-    m->patternTextureScale = in.readFloat32();
-    m->patternTextureBrightness = in.readFloat32();
-    m->patternTextureContrast = in.readFloat32();
+    d->patternTextureActive = in.readBool8();
+    d->patternTextureOpacity = in.readFloat32();
+    d->patternTextureMode = BrushPatternBlendMode(in.readInt32());
+    d->patternTextureInvert = in.readBool8();
+    d->patternTextureScale = in.readFloat32();
+    d->patternTextureBrightness = in.readFloat32();
+    d->patternTextureContrast = in.readFloat32();
 }

@@ -55,117 +55,117 @@ public:
     // Every setting back to its default; label and uuid stay.
     void resetToDefault();
 
-    std::string abbreviatedLabel() const { return m->abbreviatedLabel; }
-    void setAbbreviatedLabel(const std::string& v) { m->abbreviatedLabel = v; }
-    std::shared_ptr<SimpleImage> preview() const { return m->preview; }
-    void setPreview(std::shared_ptr<SimpleImage> v) { m->preview = std::move(v); }
+    std::string abbreviatedLabel() const { return d->abbreviatedLabel; }
+    void setAbbreviatedLabel(const std::string& v) { d->abbreviatedLabel = v; }
+    std::shared_ptr<SimpleImage> preview() const { return d->preview; }
+    void setPreview(std::shared_ptr<SimpleImage> v) { d->preview = std::move(v); }
 
-    const float& radius() const { return m->radius; }
+    const float& radius() const { return d->radius; }
     void setRadius(const float& v);
-    BrushDynamicsMode radiusDynamics() const { return m->radiusDynamics; }
-    void setRadiusDynamics(BrushDynamicsMode v) { m->radiusDynamics = v; }
-    const float& radiusMin() const { return m->radiusMin; }
-    void setRadiusMin(const float& v) { m->radiusMin = v; }
-    const float& radiusJitter() const { return m->radiusJitter; }
-    void setRadiusJitter(const float& v) { m->radiusJitter = v; }
-    const float& shape() const { return m->shape; }
-    void setShape(const float& v) { m->shape = v; }
-    BrushDynamicsMode shapeDynamics() const { return m->shapeDynamics; }
-    void setShapeDynamics(BrushDynamicsMode v) { m->shapeDynamics = v; }
-    const float& shapeMin() const { return m->shapeMin; }
-    void setShapeMin(const float& v) { m->shapeMin = v; }
-    const float& shapeJitter() const { return m->shapeJitter; }
-    void setShapeJitter(const float& v) { m->shapeJitter = v; }
-    const float& rotation() const { return m->rotation; }
-    void setRotation(const float& v) { m->rotation = v; }
-    BrushDynamicsMode rotationDynamics() const { return m->rotationDynamics; }
-    void setRotationDynamics(BrushDynamicsMode v) { m->rotationDynamics = v; }
-    bool rotationFlipX() const { return m->rotationFlipX; }
-    void setRotationFlipX(bool v) { m->rotationFlipX = v; }
-    bool rotationFlipY() const { return m->rotationFlipY; }
-    void setRotationFlipY(bool v) { m->rotationFlipY = v; }
-    const float& rotationJitter() const { return m->rotationJitter; }
-    void setRotationJitter(const float& v) { m->rotationJitter = v; }
-    const float& flow() const { return m->flow; }
-    void setFlow(const float& v) { m->flow = v; }
-    BrushDynamicsMode flowDynamics() const { return m->flowDynamics; }
-    void setFlowDynamics(BrushDynamicsMode v) { m->flowDynamics = v; }
-    const float& flowMin() const { return m->flowMin; }
-    void setFlowMin(const float& v) { m->flowMin = v; }
-    const float& flowJitter() const { return m->flowJitter; }
-    void setFlowJitter(const float& v) { m->flowJitter = v; }
-    BrushDynamicsMode positionDynamics() const { return m->positionDynamics; }
-    void setPositionDynamics(BrushDynamicsMode v) { m->positionDynamics = v; }
-    const float& positionXJitter() const { return m->positionXJitter; }
-    void setPositionXJitter(const float& v) { m->positionXJitter = v; }
-    const float& positionYJitter() const { return m->positionYJitter; }
-    void setPositionYJitter(const float& v) { m->positionYJitter = v; }
-    const float& fallOff() const { return m->fallOff; }
-    void setFallOff(const float& v) { m->fallOff = v; }
-    const float& fallOffMin() const { return m->fallOffMin; }
-    void setFallOffMin(const float& v) { m->fallOffMin = v; }
-    const float& fallOffJitter() const { return m->fallOffJitter; }
-    void setFallOffJitter(const float& v) { m->fallOffJitter = v; }
-    const float& opacity() const { return m->opacity; }
-    void setOpacity(const float& v) { m->opacity = v; }
-    const float& spacing() const { return m->spacing; }
-    void setSpacing(const float& v) { m->spacing = v; }
-    const int& stabilisation() const { return m->stabilisation; }
-    void setStabilisation(const int& v) { m->stabilisation = v; }
-    bool lockTransparency() const { return m->lockTransparency; }
-    void setLockTransparency(bool v) { m->lockTransparency = v; }
-    bool behind() const { return m->behind; }
-    void setBehind(bool v) { m->behind = v; }
-    bool smoothing() const { return m->smoothing; }
-    void setSmoothing(bool v) { m->smoothing = v; }
-    bool sampleTextureActive() const { return m->sampleTextureActive; }
-    void setSampleTextureActive(bool v) { m->sampleTextureActive = v; }
-    bool sampleTextureInvert() const { return m->sampleTextureInvert; }
+    BrushDynamicsMode radiusDynamics() const { return d->radiusDynamics; }
+    void setRadiusDynamics(BrushDynamicsMode v) { d->radiusDynamics = v; }
+    const float& radiusMin() const { return d->radiusMin; }
+    void setRadiusMin(const float& v) { d->radiusMin = v; }
+    const float& radiusJitter() const { return d->radiusJitter; }
+    void setRadiusJitter(const float& v) { d->radiusJitter = v; }
+    const float& shape() const { return d->shape; }
+    void setShape(const float& v) { d->shape = v; }
+    BrushDynamicsMode shapeDynamics() const { return d->shapeDynamics; }
+    void setShapeDynamics(BrushDynamicsMode v) { d->shapeDynamics = v; }
+    const float& shapeMin() const { return d->shapeMin; }
+    void setShapeMin(const float& v) { d->shapeMin = v; }
+    const float& shapeJitter() const { return d->shapeJitter; }
+    void setShapeJitter(const float& v) { d->shapeJitter = v; }
+    const float& rotation() const { return d->rotation; }
+    void setRotation(const float& v) { d->rotation = v; }
+    BrushDynamicsMode rotationDynamics() const { return d->rotationDynamics; }
+    void setRotationDynamics(BrushDynamicsMode v) { d->rotationDynamics = v; }
+    bool rotationFlipX() const { return d->rotationFlipX; }
+    void setRotationFlipX(bool v) { d->rotationFlipX = v; }
+    bool rotationFlipY() const { return d->rotationFlipY; }
+    void setRotationFlipY(bool v) { d->rotationFlipY = v; }
+    const float& rotationJitter() const { return d->rotationJitter; }
+    void setRotationJitter(const float& v) { d->rotationJitter = v; }
+    const float& flow() const { return d->flow; }
+    void setFlow(const float& v) { d->flow = v; }
+    BrushDynamicsMode flowDynamics() const { return d->flowDynamics; }
+    void setFlowDynamics(BrushDynamicsMode v) { d->flowDynamics = v; }
+    const float& flowMin() const { return d->flowMin; }
+    void setFlowMin(const float& v) { d->flowMin = v; }
+    const float& flowJitter() const { return d->flowJitter; }
+    void setFlowJitter(const float& v) { d->flowJitter = v; }
+    BrushDynamicsMode positionDynamics() const { return d->positionDynamics; }
+    void setPositionDynamics(BrushDynamicsMode v) { d->positionDynamics = v; }
+    const float& positionXJitter() const { return d->positionXJitter; }
+    void setPositionXJitter(const float& v) { d->positionXJitter = v; }
+    const float& positionYJitter() const { return d->positionYJitter; }
+    void setPositionYJitter(const float& v) { d->positionYJitter = v; }
+    const float& fallOff() const { return d->fallOff; }
+    void setFallOff(const float& v) { d->fallOff = v; }
+    const float& fallOffMin() const { return d->fallOffMin; }
+    void setFallOffMin(const float& v) { d->fallOffMin = v; }
+    const float& fallOffJitter() const { return d->fallOffJitter; }
+    void setFallOffJitter(const float& v) { d->fallOffJitter = v; }
+    const float& opacity() const { return d->opacity; }
+    void setOpacity(const float& v) { d->opacity = v; }
+    const float& spacing() const { return d->spacing; }
+    void setSpacing(const float& v) { d->spacing = v; }
+    const int& stabilisation() const { return d->stabilisation; }
+    void setStabilisation(const int& v) { d->stabilisation = v; }
+    bool lockTransparency() const { return d->lockTransparency; }
+    void setLockTransparency(bool v) { d->lockTransparency = v; }
+    bool behind() const { return d->behind; }
+    void setBehind(bool v) { d->behind = v; }
+    bool smoothing() const { return d->smoothing; }
+    void setSmoothing(bool v) { d->smoothing = v; }
+    bool sampleTextureActive() const { return d->sampleTextureActive; }
+    void setSampleTextureActive(bool v) { d->sampleTextureActive = v; }
+    bool sampleTextureInvert() const { return d->sampleTextureInvert; }
     void setSampleTextureInvert(bool v) {
-        m->sampleTextureInvert = v;
-        m->sampleTextureAdjusted.reset();
+        d->sampleTextureInvert = v;
+        d->sampleTextureAdjusted.reset();
     }
-    const float& sampleTextureBrightness() const { return m->sampleTextureBrightness; }
+    const float& sampleTextureBrightness() const { return d->sampleTextureBrightness; }
     void setSampleTextureBrightness(const float& v) {
-        m->sampleTextureBrightness = v;
-        m->sampleTextureAdjusted.reset();
+        d->sampleTextureBrightness = v;
+        d->sampleTextureAdjusted.reset();
     }
-    const float& sampleTextureContrast() const { return m->sampleTextureContrast; }
+    const float& sampleTextureContrast() const { return d->sampleTextureContrast; }
     void setSampleTextureContrast(const float& v) {
-        m->sampleTextureContrast = v;
-        m->sampleTextureAdjusted.reset();
+        d->sampleTextureContrast = v;
+        d->sampleTextureAdjusted.reset();
     }
-    bool patternTextureActive() const { return m->patternTextureActive; }
-    void setPatternTextureActive(bool v) { m->patternTextureActive = v; }
-    const float& patternTextureOpacity() const { return m->patternTextureOpacity; }
-    void setPatternTextureOpacity(const float& v) { m->patternTextureOpacity = v; }
-    BrushPatternBlendMode patternTextureMode() const { return m->patternTextureMode; }
-    void setPatternTextureMode(BrushPatternBlendMode v) { m->patternTextureMode = v; }
-    bool patternTextureInvert() const { return m->patternTextureInvert; }
+    bool patternTextureActive() const { return d->patternTextureActive; }
+    void setPatternTextureActive(bool v) { d->patternTextureActive = v; }
+    const float& patternTextureOpacity() const { return d->patternTextureOpacity; }
+    void setPatternTextureOpacity(const float& v) { d->patternTextureOpacity = v; }
+    BrushPatternBlendMode patternTextureMode() const { return d->patternTextureMode; }
+    void setPatternTextureMode(BrushPatternBlendMode v) { d->patternTextureMode = v; }
+    bool patternTextureInvert() const { return d->patternTextureInvert; }
     void setPatternTextureInvert(bool v) {
-        m->patternTextureInvert = v;
-        m->patternTextureAdjusted.reset();
+        d->patternTextureInvert = v;
+        d->patternTextureAdjusted.reset();
     }
-    const float& patternTextureScale() const { return m->patternTextureScale; }
+    const float& patternTextureScale() const { return d->patternTextureScale; }
     void setPatternTextureScale(const float& v) {
-        m->patternTextureScale = v;
-        m->patternTextureAdjusted.reset();
+        d->patternTextureScale = v;
+        d->patternTextureAdjusted.reset();
     }
-    const float& patternTextureBrightness() const { return m->patternTextureBrightness; }
+    const float& patternTextureBrightness() const { return d->patternTextureBrightness; }
     void setPatternTextureBrightness(const float& v) {
-        m->patternTextureBrightness = v;
-        m->patternTextureAdjusted.reset();
+        d->patternTextureBrightness = v;
+        d->patternTextureAdjusted.reset();
     }
-    const float& patternTextureContrast() const { return m->patternTextureContrast; }
+    const float& patternTextureContrast() const { return d->patternTextureContrast; }
     void setPatternTextureContrast(const float& v) {
-        m->patternTextureContrast = v;
-        m->patternTextureAdjusted.reset();
+        d->patternTextureContrast = v;
+        d->patternTextureAdjusted.reset();
     }
-    std::string sampleTextureUuid() const { return m->sampleTextureUuid; }
-    std::shared_ptr<SimpleImage> sampleTexture() const { return m->sampleTexture; }
+    std::string sampleTextureUuid() const { return d->sampleTextureUuid; }
+    std::shared_ptr<SimpleImage> sampleTexture() const { return d->sampleTexture; }
     void setSampleTexture(const std::string& uuid, std::shared_ptr<SimpleImage> image);
-    std::string patternTextureUuid() const { return m->patternTextureUuid; }
-    std::shared_ptr<SimpleImage> patternTexture() const { return m->patternTexture; }
+    std::string patternTextureUuid() const { return d->patternTextureUuid; }
+    std::shared_ptr<SimpleImage> patternTexture() const { return d->patternTexture; }
     void setPatternTexture(const std::string& uuid, std::shared_ptr<SimpleImage> image);
 
     // The textures with invert, scale, brightness and contrast applied, built
@@ -173,7 +173,7 @@ public:
     std::shared_ptr<SimpleImage> sampleTextureAdjusted();
     std::shared_ptr<SimpleImage> patternTextureAdjusted();
     // Grey average of the adjusted tip; 127 until first computed.
-    unsigned char sampleTextureAdjustedAverage() const { return m->sampleTextureAdjustedAverage; }
+    unsigned char sampleTextureAdjustedAverage() const { return d->sampleTextureAdjustedAverage; }
 
 protected:
     void set(const BrushPreset& other, bool deepCopyTextures);
@@ -246,5 +246,5 @@ private:
                                                               float scale, int brightness, int contrast);
     std::shared_ptr<SimpleImage> readLegacyImage(G3D::BinaryInput& in);
 
-    std::unique_ptr<Settings> m;
+    std::unique_ptr<Settings> d;
 };

@@ -1,5 +1,6 @@
 #include "BrushPresets.h"
 #include "CBORReading.h"
+#include "CBORWriting.h"
 #include "BrushAbrParser.h"
 #include "BrushFolder.h"
 #include "BrushPreset.h"
@@ -85,10 +86,8 @@ bool BrushPresets::remove(const std::string& uuid) {
 
 void BrushPresets::write(CBOROutput& o) {
     o.writeMapStart(5);
-    o.writeString("FileType");
-    o.writeString("QuillmereBrush");
-    o.writeString("FileVersion");
-    o.writeString("020021");
+    CBORWriting::writePair(o, "FileType", "QuillmereBrush");
+    CBORWriting::writePair(o, "FileVersion", "020021");
     o.writeString("Brushes");
     o.writeMapStart(m_brushes.size());
     std::unordered_set<std::string> used;
@@ -117,12 +116,9 @@ void BrushPresets::save(const std::string& path, bool clearNeedSave) {
 
 bool BrushPresets::load(const std::string& path, std::string& error, BrushPresetsLoadMode mode, FileOrigin origin) {
     if (path.empty()) return true;
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) {
-            error += "BrushPresets File does not exist \"" + path + "\".";
-            return false;
-        }
+    if (!QuillCoreFileSystem::exists(path)) {
+        error += "BrushPresets File does not exist \"" + path + "\".";
+        return false;
     }
     const std::string ext = extensionOf(path);
     if (ext != "qmb" && ext != "qmh" && ext != "abr") {
@@ -198,6 +194,29 @@ BrushPresets::ReadResult BrushPresets::read(const unsigned char* data, size_t si
     return ReadResult::Ok;
 }
 
+void BrushPresets::readBrushes(CBORInput& in, std::vector<std::shared_ptr<BrushPreset>>& read) {
+    in.readHeader();
+    if (!isMap(in)) {
+        in.skipItem();
+        return;
+    }
+    const unsigned long long brushes = pairCount(in);
+    for (unsigned long long b = 0; b < brushes; ++b) {
+        // The key repeats the brush's uuid, which its record holds too.
+        in.readHeader();
+        if (isText(in))
+            in.readString();
+        else
+            in.skipItem();
+        auto brush = std::make_shared<BrushPreset>();
+        // A record that is not a map holds no brush.
+        if (!brush->load(in)) continue;
+        m_brushes[brush->uuid()] = brush;
+        read.push_back(brush);
+        *out << "Loaded: " << brush->label() << " " << brush->uuid() << std::endl;
+    }
+}
+
 BrushPresets::ReadResult BrushPresets::readLibrary(const unsigned char* data, size_t size, const std::string& path,
                                                    BrushFolder& target, std::string& error) {
     *out << "CBORInput " << path << " " << size << std::endl;
@@ -207,39 +226,18 @@ BrushPresets::ReadResult BrushPresets::readLibrary(const unsigned char* data, si
         CBORInput in(data, (long long)size, false);
         in.readHeader();
         if (isMap(in)) {
-            const unsigned long long n = pairCount(in);
-            for (unsigned long long i = 0; i < n; ++i) {
-                std::string key;
-                if (!readKey(in, key)) continue;
-                if (key == "Brushes") {
-                    in.readHeader();
-                    if (!isMap(in)) {
-                        in.skipItem();
-                        continue;
-                    }
-                    const unsigned long long brushes = pairCount(in);
-                    for (unsigned long long b = 0; b < brushes; ++b) {
-                        in.readHeader();
-                        if (isText(in))
-                            in.readString();
-                        else
-                            in.skipItem();
-                        auto brush = std::make_shared<BrushPreset>();
-                        // A record that is not a map holds no brush.
-                        if (!brush->load(in)) continue;
-                        m_brushes[brush->uuid()] = brush;
-                        read.push_back(brush);
-                        *out << "Loaded: " << brush->label() << " " << brush->uuid() << std::endl;
-                    }
-                } else if (key == "Folders") {
+            forEachKey(in, [&](const std::string& key) {
+                if (key == "Folders") {
                     target.load(in, *this);
                 } else if (key == "Textures") {
                     m_textures->load(in);
+                } else if (key == "Brushes") {
+                    readBrushes(in, read);
                 } else {
                     in.readHeader();
                     in.skipItem();
                 }
-            }
+            });
         } else {
             in.skipItem();
         }

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class BrushFolder;
 class BrushPreset;
 class BrushTextures;
+class CBORInput;
 class CBOROutput;
 
 // How BrushPresets::load merges a file into the library.
@@ -67,6 +69,9 @@ private:
     enum class ReadResult { Ok, Failed, Damaged };
     ReadResult read(const unsigned char* data, size_t size, const std::string& path, BrushFolder& target,
                     std::string& error);
+    // The "Brushes" map of a library: each read brush is kept and listed in
+    // `read`.
+    void readBrushes(CBORInput& in, std::vector<std::shared_ptr<BrushPreset>>& read);
     ReadResult readLibrary(const unsigned char* data, size_t size, const std::string& path, BrushFolder& target,
                            std::string& error);
     ReadResult readVersion1(const unsigned char* data, size_t size, const std::string& path, BrushFolder& target,

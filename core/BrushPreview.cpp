@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPreviewSeed = 1986;
+constexpr int previewSeed = 1986;
 
 // The preset's setter writes the radius change to the log, as previews must.
 void setRadiusLogged(BrushPreset& brush, float radius) { brush.setRadius(radius); }
@@ -80,7 +80,7 @@ bool BrushPreview::strokePreview(std::shared_ptr<SimpleImage> image, std::shared
         std::unordered_set<int> tiles;
         BrushRendering::brushRender(layer, tiles, points, pressures, tilts, samples.front() + G3D::Vector2(1, 0),
                                     G3D::Vector2(1, 0), nullptr, false, color, G3D::Color3(0, 0, 0), brush,
-                                    kPreviewSeed);
+                                    previewSeed);
     }
     layer->copyToImage(G3D::Rect2D::xywh(0, 0, w, h), image.get());
 
@@ -110,7 +110,7 @@ bool BrushPreview::thumbnailPreview(std::shared_ptr<SimpleImage> image, std::sha
     auto layer = std::make_shared<Layer>();
     std::unordered_set<int> tiles;
     BrushRendering::brushRender(layer, tiles, {G3D::Vector2(0, 0)}, {1.0f}, {G3D::Vector2(1, 0)}, G3D::Vector2(0, 1),
-                                G3D::Vector2(1, 0), nullptr, false, color, G3D::Color3(0, 0, 0), brush, kPreviewSeed);
+                                G3D::Vector2(1, 0), nullptr, false, color, G3D::Color3(0, 0, 0), brush, previewSeed);
 
     setRadiusLogged(*brush, radius);
     brush->setFlow(flow);

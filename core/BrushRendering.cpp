@@ -11,11 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 
 namespace {
-
-constexpr int kTile = TileUtils::tileSize;
-constexpr float kPi = 3.14159265358979f;
 
 // Dither noise: a rand()-style generator (0..32767) per thread, so callers
 // on several threads never contend for one state. Only the calling thread
@@ -126,12 +124,12 @@ void dabRowSpan(const DabJob& d, int yc, int& first, int& last) {
 
 template <bool Textured>
 void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty) {
-    const int ox = tx * kTile, oy = ty * kTile;
+    const int ox = tx * TileUtils::tileSize, oy = ty * TileUtils::tileSize;
     const int cBegin = tx == d.tx0 ? d.x0 - ox : 0;
-    const int cEnd = tx == d.tx1 ? d.x0 + d.width - ox : kTile;
+    const int cEnd = tx == d.tx1 ? d.x0 + d.width - ox : TileUtils::tileSize;
     const int firstTy = TileUtils::tileOf(d.y0), lastTy = TileUtils::tileOf(d.y0 + d.height);
     const int rBegin = ty == firstTy ? d.y0 - oy : 0;
-    const int rEnd = ty == lastTy ? d.y0 + d.height - oy : kTile;
+    const int rEnd = ty == lastTy ? d.y0 + d.height - oy : TileUtils::tileSize;
     if (d.masked && !maskTile) return;
 
     int n = ditherStart(d.dither, tx, ty);
@@ -147,8 +145,9 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             c1 = hi - ox;
             if (c0 >= c1) continue;
         }
-        uint8_t* px = tile.pixels + (size_t(row) * kTile + size_t(c0)) * 4;
-        const uint8_t* mp = maskTile ? maskTile->pixels + (size_t(row) * kTile + size_t(c0)) * 4 : nullptr;
+        uint8_t* px = tile.pixels + (size_t(row) * TileUtils::tileSize + size_t(c0)) * 4;
+        const uint8_t* mp =
+            maskTile ? maskTile->pixels + (size_t(row) * TileUtils::tileSize + size_t(c0)) * 4 : nullptr;
         const float dy = d.cy - float(yc);
         const uint8_t* imageRow = nullptr;
         if (Textured) imageRow = d.image->data + size_t(yc - d.y0) * size_t(d.width) * d.imageStride;
@@ -332,6 +331,284 @@ std::shared_ptr<SimpleImage> BrushRendering::warpTip(const SimpleImage& tip, flo
     return out;
 }
 
+namespace {
+
+constexpr float fixedOneF = float(BrushRendering::fixedOne);
+
+// What holds for every dab of one stroke.
+struct Stroke {
+    const BrushPreset& b;
+    bool pressureUsable = false;
+    bool radiusPressure = false;
+    bool shapePressure = false;
+    bool rotationPressure = false;
+    bool positionPressure = false;
+    bool tiltUsable = false;
+    bool needDirection = false;
+    int f0 = 0;
+    int J = 0;
+    float q0 = 0;
+    float theta0 = 0;
+    std::shared_ptr<SimpleImage> tip;
+    unsigned average = 0;
+    bool useTip = false;
+    // The tip's aspect: the shorter side's share of the longer.
+    float ax = 1, ay = 1;
+
+    Stroke(BrushPreset& brush, size_t points, size_t pressures, size_t tilts, const G3D::Vector2& initialDirection)
+        : b(brush) {
+        pressureUsable = pressures == points;
+        radiusPressure = pressureUsable && b.radiusDynamics() == BrushDynamicsMode::PenPressure;
+        shapePressure = pressureUsable && b.shapeDynamics() == BrushDynamicsMode::PenPressure;
+        rotationPressure = pressureUsable && b.rotationDynamics() == BrushDynamicsMode::PenPressure;
+        positionPressure = pressureUsable && b.positionDynamics() == BrushDynamicsMode::PenPressure;
+        tiltUsable = tilts == points && b.rotationDynamics() == BrushDynamicsMode::PenTilt;
+        needDirection =
+            b.positionXJitter() > 0 || b.positionYJitter() > 0 || b.rotationDynamics() == BrushDynamicsMode::Direction;
+        f0 = int(fixedOneF * b.flow());
+        J = int(fixedOneF * b.flowJitter());
+        q0 = 1.0f - b.fallOff();
+        theta0 = b.rotationDynamics() == BrushDynamicsMode::InitialDirection
+                     ? std::atan2(initialDirection.x, initialDirection.y)
+                     : 0.0f;
+        tip = brush.sampleTextureAdjusted();
+        average = brush.sampleTextureAdjustedAverage();
+        useTip = b.sampleTextureActive() && usable(tip);
+        if (useTip) {
+            if (tip->width < tip->height)
+                ax = float(tip->width) / float(tip->height);
+            else
+                ay = float(tip->height) / float(tip->width);
+        }
+    }
+};
+
+// The job's stroke-wide part: colours, mask colour, flow floor and pattern.
+void prepareStrokeJob(DabJob& job, BrushPreset& brush, bool masked, bool erase, const G3D::Color3& color,
+                      const G3D::Color3& maskColor, bool flowPressure, int f0, std::shared_ptr<SimpleImage>& pattern) {
+    const BrushPreset& b = brush;
+    job.masked = masked;
+    job.maskRGB[0] = uint8_t(int(maskColor.r * 255));
+    job.maskRGB[1] = uint8_t(int(maskColor.g * 255));
+    job.maskRGB[2] = uint8_t(int(maskColor.b * 255));
+    job.colorMatch = job.maskRGB[0] || job.maskRGB[1] || job.maskRGB[2];
+    if (!erase) {
+        job.color[0] = uint8_t(int(color.r * 255));
+        job.color[1] = uint8_t(int(color.g * 255));
+        job.color[2] = uint8_t(int(color.b * 255));
+    }
+    job.flowPressure = flowPressure;
+    job.flowMinimum = uint32_t(std::max(0, int((int64_t(int(fixedOneF * b.flowMin())) * f0) >> 16)));
+    // The floor lifts every pixel the dab covers, whatever the flow jitter.
+    job.flowFloor = b.flowMin() > 0 && job.flowMinimum > 0;
+
+    pattern = brush.patternTextureAdjusted();
+    job.patternOpacity = uint32_t(std::max(0, int(fixedOneF * b.patternTextureOpacity())));
+    job.patternMode = int(b.patternTextureMode());
+    if (b.patternTextureActive() && usable(pattern)) {
+        job.pattern = pattern.get();
+        job.patternStride = stride(*pattern);
+    }
+}
+
+// One dab as the brush's dynamics and jitters make it.
+struct Dab {
+    float p = 1;
+    float r = 0;
+    float s = 1;
+    float a = 0;
+    float q = 0;
+    int flow = 0;
+    G3D::Vector2 centre;
+};
+
+// The dab at point i. The jitters are drawn in one fixed order, so a seed
+// gives the same stroke; false (and no further draws) for a dab that paints
+// nothing.
+bool nextDab(const Stroke& st, size_t i, const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
+             const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint, G3D::Random& rnd, Dab& dab) {
+    const BrushPreset& b = st.b;
+    const size_t count = points.size();
+    const float p = st.pressureUsable ? pressures[i] : 1.0f;
+    dab.p = p;
+
+    float r = b.radius();
+    if (st.radiusPressure) r *= p;
+    if (b.radiusJitter() > 0) r = r - rnd.uniform() * r * b.radiusJitter();
+    if (b.radiusMin() > 0) r = r * (1 - b.radiusMin()) + b.radiusMin() * b.radius();
+    if (!(r > 0)) return false;
+    dab.r = r;
+
+    G3D::Vector2 K(0, 0);
+    float L = 0;
+    if (st.needDirection) {
+        const G3D::Vector2 before = (i == 0 || count == 1) ? previousPoint : points[i - 1];
+        const G3D::Vector2 after = (i + 1 >= count) ? points[i] : points[i + 1];
+        K = after - before;
+        L = K.length();
+        if (L != 0 && std::isfinite(L))
+            K = K / L;
+        else
+            K = G3D::Vector2(0, 0), L = 0;
+    }
+
+    float s = b.shape();
+    if (st.shapePressure) s *= p;
+    if (b.shapeJitter() > 0) s = s - rnd.uniform() * s * b.shapeJitter();
+    if (b.shapeMin() > 0) s = s * (1 - b.shapeMin()) + b.shapeMin() * b.shape();
+    dab.s = s;
+
+    float a = b.rotation();
+    if (b.rotationJitter() > 0) {
+        const float g = b.rotationJitter() * std::numbers::pi_v<float>;
+        a += rnd.uniform(-g, g);
+    }
+    if (st.rotationPressure) a *= p;
+    if (st.tiltUsable) {
+        const G3D::Vector2& t = tilts[i];
+        if (t.x != 0 || t.y != 0) a += std::atan2(t.y, t.x) + std::numbers::pi_v<float> / 2;
+    }
+    if (b.rotationDynamics() == BrushDynamicsMode::InitialDirection) a += st.theta0;
+    if (b.rotationDynamics() == BrushDynamicsMode::Direction && L > 0) a += std::atan2(K.x, K.y);
+    dab.a = a;
+
+    int f = st.f0;
+    if (b.flowJitter() > 0) {
+        const int h = int((int64_t(st.f0) * st.J) >> 16);
+        f = rnd.integer(0, std::max(0, h)) + st.f0 - h;
+    }
+    dab.flow = f;
+
+    float q = st.q0;
+    if (b.fallOffJitter() > 0) q = rnd.uniform(-1, 1) * b.fallOffJitter() + st.q0;
+    // A hard rim (q = 1) would divide by zero in the fade.
+    dab.q = std::min(q, 0.999999f);
+
+    G3D::Vector2 centre = points[i];
+    if ((b.positionXJitter() > 0 || b.positionYJitter() > 0) && L > 0) {
+        const float m = st.positionPressure ? p : 1.0f;
+        if (b.positionXJitter() > 0) {
+            // Across the stroke.
+            const G3D::Vector2 D(-K.y, K.x);
+            centre += D * (rnd.uniform(-1, 1) * b.positionXJitter() * r * m);
+        }
+        if (b.positionYJitter() > 0) centre += K * (rnd.uniform(-1, 1) * b.positionYJitter() * r * m);
+    }
+    dab.centre = centre;
+    // Keys hold 16-bit tile columns and rows: a dab beyond them (or not a
+    // number) would alias onto another tile.
+    constexpr double reach = 32767.0 * TileUtils::tileSize;
+    return std::isfinite(centre.x) && std::isfinite(centre.y) && std::fabs(centre.x) <= reach &&
+           std::fabs(centre.y) <= reach && r < reach;
+}
+
+// Sets the job's dab part: its image (a warped or flat tip, none for the
+// computed round dab), its box and its tile columns. False when the dab
+// paints nothing or reaches beyond the tile keys; ty0 and ty1 get its tile
+// rows.
+bool placeDab(DabJob& job, const Stroke& st, const Dab& dab, std::shared_ptr<SimpleImage>& dabImage, int64_t& ty0,
+              int64_t& ty1) {
+    const float r = dab.r;
+    const int rc = int(std::ceil(r));
+    const int X = int(std::floor(dab.centre.x)), Y = int(std::floor(dab.centre.y));
+    int64_t x0, y0, width, height;
+    dabImage.reset();
+    if (st.useTip) {
+        const SimpleImage& tip = *st.tip;
+        const float S = 2 * r + 1;
+        int W = 2 * rc + 1, H = 2 * rc + 1;
+        float sw = S, sh = S;
+        if (st.ax < 1) {
+            sw = st.ax * S;
+            W = int(std::ceil(sw));
+        }
+        if (st.ay < 1) {
+            sh = st.ay * S;
+            H = int(std::ceil(sh));
+        }
+        if (W > 3 && H > 3)
+            dabImage = BrushRendering::warpTip(tip, sw / float(tip.width), (sh / float(tip.height)) * dab.s, dab.a);
+        else if (W >= 1 && H >= 1)
+            dabImage = flatImage(W, H, uint8_t(st.average));
+        else
+            dabImage = flatImage(1, 1, uint8_t(int(r * 2 * float(st.average)) & 0xFF));
+        if (!dabImage) return false;
+        width = dabImage->width;
+        height = dabImage->height;
+        x0 = X - width / 2;
+        y0 = Y - height / 2;
+    } else {
+        x0 = int64_t(X) - rc;
+        y0 = int64_t(Y) - rc;
+        width = height = 2 * int64_t(rc) + 1;
+    }
+    const int64_t tx0 = (x0 >> 7), tx1 = ((x0 + width) >> 7);
+    ty0 = (y0 >> 7);
+    ty1 = ((y0 + height) >> 7);
+    if (tx0 < -32768 || ty0 < -32768 || tx1 > 32767 || ty1 > 32767) return false;
+
+    const float q = dab.q, s = dab.s;
+    job.cx = dab.centre.x;
+    job.cy = dab.centre.y;
+    job.q = q;
+    job.s = s;
+    job.round = s == 1.0f;
+    job.cs = std::cos(-dab.a);
+    job.sn = std::sin(-dab.a);
+    job.G = (s * r) * (s * r);
+    job.invG = 1.0f / job.G;
+    job.qG = q * job.G;
+    job.inv1q = 1.0f / (1.0f - q);
+    job.image = dabImage.get();
+    job.imageStride = 1;
+    job.x0 = int(x0);
+    job.y0 = int(y0);
+    job.width = int(width);
+    job.height = int(height);
+    job.tx0 = int(tx0);
+    job.tx1 = int(tx1);
+    return st.useTip || job.G > 0;
+}
+
+// Tiles a dab reaches, made on the calling thread before any task runs, with
+// the mask's tiles beside them.
+struct DabTiles {
+    std::vector<std::pair<int, int>> keys;
+    std::vector<Tile*> targets, masks;
+};
+
+void stampDab(Layer& layer, const Layer* maskLayer, const DabJob& job, bool useTip, int64_t ty0, int64_t ty1,
+              DabTiles& tiles) {
+    tiles.keys.clear();
+    tiles.targets.clear();
+    tiles.masks.clear();
+    for (int64_t tx = job.tx0; tx <= job.tx1; ++tx) {
+        for (int64_t ty = ty0; ty <= ty1; ++ty) {
+            std::shared_ptr<Tile> t = layer.getTileCreateIfNull(int(tx), int(ty));
+            t->empty = false;
+            layer.updateTile(t);
+            tiles.keys.emplace_back(int(tx), int(ty));
+            tiles.targets.push_back(t.get());
+            tiles.masks.push_back(maskLayer ? maskLayer->getTile(int(tx), int(ty)).get() : nullptr);
+        }
+    }
+    auto stampOne = [&](size_t k) {
+        const auto [tx, ty] = tiles.keys[k];
+        if (useTip)
+            stampTile<true>(job, *tiles.targets[k], tiles.masks[k], tx, ty);
+        else
+            stampTile<false>(job, *tiles.targets[k], tiles.masks[k], tx, ty);
+    };
+    // Small dabs gain nothing from the thread pool's fan-out.
+    if (tiles.keys.size() == 1 || int64_t(job.width) * job.height < BrushRendering::parallelPixelThreshold) {
+        for (size_t k = 0; k < tiles.keys.size(); ++k) stampOne(k);
+    } else {
+        tbb::parallel_for(size_t(0), tiles.keys.size(), [&](size_t k) { stampOne(k); });
+    }
+}
+
+} // namespace
+
 void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_set<int>& tiles,
                                  const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
                                  const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint,
@@ -346,218 +623,24 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
     }
     fillNoiseTables();
 
-    constexpr float F = float(fixedOne);
+    const Stroke stroke(*brush, points.size(), pressures.size(), tilts.size(), initialDirection);
     DabJob job;
-    job.masked = bool(maskLayer);
-    job.maskRGB[0] = uint8_t(int(maskColor.r * 255));
-    job.maskRGB[1] = uint8_t(int(maskColor.g * 255));
-    job.maskRGB[2] = uint8_t(int(maskColor.b * 255));
-    job.colorMatch = job.maskRGB[0] || job.maskRGB[1] || job.maskRGB[2];
-    if (!erase) {
-        job.color[0] = uint8_t(int(color.r * 255));
-        job.color[1] = uint8_t(int(color.g * 255));
-        job.color[2] = uint8_t(int(color.b * 255));
-    }
+    std::shared_ptr<SimpleImage> pattern;
+    prepareStrokeJob(job, *brush, bool(maskLayer), erase, color, maskColor,
+                     stroke.pressureUsable && brush->flowDynamics() == BrushDynamicsMode::PenPressure, stroke.f0,
+                     pattern);
 
-    const BrushPreset& b = *brush;
-    const bool pressureUsable = pressures.size() == points.size();
-    const bool radiusPressure = pressureUsable && b.radiusDynamics() == BrushDynamicsMode::PenPressure;
-    const bool shapePressure = pressureUsable && b.shapeDynamics() == BrushDynamicsMode::PenPressure;
-    const bool rotationPressure = pressureUsable && b.rotationDynamics() == BrushDynamicsMode::PenPressure;
-    const bool positionPressure = pressureUsable && b.positionDynamics() == BrushDynamicsMode::PenPressure;
-    job.flowPressure = pressureUsable && b.flowDynamics() == BrushDynamicsMode::PenPressure;
-    const bool tiltUsable = tilts.size() == points.size() && b.rotationDynamics() == BrushDynamicsMode::PenTilt;
-    const int f0 = int(F * b.flow());
-    const int J = int(F * b.flowJitter());
-    job.flowMinimum = uint32_t(std::max(0, int((int64_t(int(F * b.flowMin())) * f0) >> 16)));
-    // The floor lifts every pixel the dab covers, whatever the flow jitter.
-    job.flowFloor = b.flowMin() > 0 && job.flowMinimum > 0;
-    const float q0 = 1.0f - b.fallOff();
-    const float theta0 = b.rotationDynamics() == BrushDynamicsMode::InitialDirection
-                             ? std::atan2(initialDirection.x, initialDirection.y)
-                             : 0.0f;
-
-    std::shared_ptr<SimpleImage> pattern = brush->patternTextureAdjusted();
-    job.patternOpacity = uint32_t(std::max(0, int(F * b.patternTextureOpacity())));
-    job.patternMode = int(b.patternTextureMode());
-    if (b.patternTextureActive() && usable(pattern)) {
-        job.pattern = pattern.get();
-        job.patternStride = stride(*pattern);
-    }
-
-    std::shared_ptr<SimpleImage> tip = brush->sampleTextureAdjusted();
-    const unsigned average = brush->sampleTextureAdjustedAverage();
-    const bool useTip = b.sampleTextureActive() && usable(tip);
-    float ax = 1, ay = 1;
-    if (useTip) {
-        if (tip->width < tip->height)
-            ax = float(tip->width) / float(tip->height);
-        else
-            ay = float(tip->height) / float(tip->width);
-    }
-
-    const bool needDirection =
-        b.positionXJitter() > 0 || b.positionYJitter() > 0 || b.rotationDynamics() == BrushDynamicsMode::Direction;
-    const size_t count = points.size();
-    std::vector<std::pair<int, int>> dabTiles;
-    std::vector<Tile*> targets, masks;
-
-    for (size_t i = 0; i < count; ++i) {
-        const float p = pressureUsable ? pressures[i] : 1.0f;
-        job.pressure = uint32_t(std::max(0, int(F * p)));
-
-        float r = b.radius();
-        if (radiusPressure) r *= p;
-        if (b.radiusJitter() > 0) r = r - rnd.uniform() * r * b.radiusJitter();
-        if (b.radiusMin() > 0) r = r * (1 - b.radiusMin()) + b.radiusMin() * b.radius();
-        if (!(r > 0)) continue;
-
-        G3D::Vector2 K(0, 0);
-        float L = 0;
-        if (needDirection) {
-            const G3D::Vector2 before = (i == 0 || count == 1) ? previousPoint : points[i - 1];
-            const G3D::Vector2 after = (i + 1 >= count) ? points[i] : points[i + 1];
-            K = after - before;
-            L = K.length();
-            if (L != 0 && std::isfinite(L))
-                K = K / L;
-            else
-                K = G3D::Vector2(0, 0), L = 0;
-        }
-
-        float s = b.shape();
-        if (shapePressure) s *= p;
-        if (b.shapeJitter() > 0) s = s - rnd.uniform() * s * b.shapeJitter();
-        if (b.shapeMin() > 0) s = s * (1 - b.shapeMin()) + b.shapeMin() * b.shape();
-
-        float a = b.rotation();
-        if (b.rotationJitter() > 0) {
-            const float g = b.rotationJitter() * kPi;
-            a += rnd.uniform(-g, g);
-        }
-        if (rotationPressure) a *= p;
-        if (tiltUsable) {
-            const G3D::Vector2& t = tilts[i];
-            if (t.x != 0 || t.y != 0) a += std::atan2(t.y, t.x) + kPi / 2;
-        }
-        if (b.rotationDynamics() == BrushDynamicsMode::InitialDirection) a += theta0;
-        if (b.rotationDynamics() == BrushDynamicsMode::Direction && L > 0) a += std::atan2(K.x, K.y);
-
-        int f = f0;
-        if (b.flowJitter() > 0) {
-            const int h = int((int64_t(f0) * J) >> 16);
-            f = rnd.integer(0, std::max(0, h)) + f0 - h;
-        }
-        job.flow = uint32_t(std::clamp(f, 0, 0xFFFF));
-
-        float q = q0;
-        if (b.fallOffJitter() > 0) q = rnd.uniform(-1, 1) * b.fallOffJitter() + q0;
-        // A hard rim (q = 1) would divide by zero in the fade.
-        q = std::min(q, 0.999999f);
-
-        G3D::Vector2 centre = points[i];
-        if ((b.positionXJitter() > 0 || b.positionYJitter() > 0) && L > 0) {
-            const float m = positionPressure ? p : 1.0f;
-            if (b.positionXJitter() > 0) {
-                // Across the stroke.
-                const G3D::Vector2 D(-K.y, K.x);
-                centre += D * (rnd.uniform(-1, 1) * b.positionXJitter() * r * m);
-            }
-            if (b.positionYJitter() > 0) centre += K * (rnd.uniform(-1, 1) * b.positionYJitter() * r * m);
-        }
-        // Keys hold 16-bit tile columns and rows: a dab beyond them (or not
-        // a number) would alias onto another tile.
-        constexpr double kReach = 32767.0 * kTile;
-        if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || std::fabs(centre.x) > kReach ||
-            std::fabs(centre.y) > kReach || !(r < kReach))
-            continue;
-
-        const int rc = int(std::ceil(r));
-        const int X = int(std::floor(centre.x)), Y = int(std::floor(centre.y));
-        std::shared_ptr<SimpleImage> dabImage;
-        int64_t x0, y0, width, height;
-        if (useTip) {
-            const float S = 2 * r + 1;
-            int W = 2 * rc + 1, H = 2 * rc + 1;
-            float sw = S, sh = S;
-            if (ax < 1) {
-                sw = ax * S;
-                W = int(std::ceil(sw));
-            }
-            if (ay < 1) {
-                sh = ay * S;
-                H = int(std::ceil(sh));
-            }
-            if (W > 3 && H > 3)
-                dabImage = warpTip(*tip, sw / float(tip->width), (sh / float(tip->height)) * s, a);
-            else if (W >= 1 && H >= 1)
-                dabImage = flatImage(W, H, uint8_t(average));
-            else
-                dabImage = flatImage(1, 1, uint8_t(int(r * 2 * float(average)) & 0xFF));
-            if (!dabImage) continue;
-            width = dabImage->width;
-            height = dabImage->height;
-            x0 = X - width / 2;
-            y0 = Y - height / 2;
-        } else {
-            x0 = int64_t(X) - rc;
-            y0 = int64_t(Y) - rc;
-            width = height = 2 * int64_t(rc) + 1;
-        }
-        const int64_t tx0 = (x0 >> 7), ty0 = (y0 >> 7), tx1 = ((x0 + width) >> 7), ty1 = ((y0 + height) >> 7);
-        if (tx0 < -32768 || ty0 < -32768 || tx1 > 32767 || ty1 > 32767) continue;
-
-        job.cx = centre.x;
-        job.cy = centre.y;
-        job.q = q;
-        job.s = s;
-        job.round = s == 1.0f;
-        job.cs = std::cos(-a);
-        job.sn = std::sin(-a);
-        job.G = (s * r) * (s * r);
-        job.invG = 1.0f / job.G;
-        job.qG = q * job.G;
-        job.inv1q = 1.0f / (1.0f - q);
-        job.image = dabImage.get();
-        job.imageStride = 1;
-        job.x0 = int(x0);
-        job.y0 = int(y0);
-        job.width = int(width);
-        job.height = int(height);
-        job.tx0 = int(tx0);
-        job.tx1 = int(tx1);
-        if (!useTip && !(job.G > 0)) continue;
-
+    DabTiles dabTiles;
+    std::shared_ptr<SimpleImage> dabImage;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Dab dab;
+        if (!nextDab(stroke, i, points, pressures, tilts, previousPoint, rnd, dab)) continue;
+        job.pressure = uint32_t(std::max(0, int(fixedOneF * dab.p)));
+        job.flow = uint32_t(std::clamp(dab.flow, 0, 0xFFFF));
+        int64_t ty0 = 0, ty1 = 0;
+        if (!placeDab(job, stroke, dab, dabImage, ty0, ty1)) continue;
         job.dither = uint32_t(t_dither.next());
-
         Layer::getRectTiles(tiles, job.x0, job.y0, job.width, job.height);
-
-        // Tiles are created here, on the calling thread, before any task runs.
-        dabTiles.clear();
-        targets.clear();
-        masks.clear();
-        for (int64_t tx = tx0; tx <= tx1; ++tx) {
-            for (int64_t ty = ty0; ty <= ty1; ++ty) {
-                std::shared_ptr<Tile> t = layer->getTileCreateIfNull(int(tx), int(ty));
-                t->empty = false;
-                layer->updateTile(t);
-                dabTiles.emplace_back(int(tx), int(ty));
-                targets.push_back(t.get());
-                masks.push_back(maskLayer ? maskLayer->getTile(int(tx), int(ty)).get() : nullptr);
-            }
-        }
-
-        auto stampOne = [&](size_t k) {
-            if (useTip)
-                stampTile<true>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
-            else
-                stampTile<false>(job, *targets[k], masks[k], dabTiles[k].first, dabTiles[k].second);
-        };
-        // Small dabs gain nothing from the thread pool's fan-out.
-        if (dabTiles.size() == 1 || width * height < parallelPixelThreshold) {
-            for (size_t k = 0; k < dabTiles.size(); ++k) stampOne(k);
-        } else {
-            tbb::parallel_for(size_t(0), dabTiles.size(), [&](size_t k) { stampOne(k); });
-        }
+        stampDab(*layer, maskLayer.get(), job, stroke.useTip, ty0, ty1, dabTiles);
     }
 }

@@ -1,5 +1,6 @@
 #include "BrushTextures.h"
 #include "CBORReading.h"
+#include "CBORWriting.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "Guid.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace CBORReading;
+using namespace CBORWriting;
 
 namespace {
 
@@ -52,8 +54,7 @@ const std::string& BrushTextures::add(std::shared_ptr<SimpleImage>& image, const
             if (found != m_images.end()) return found->first;
         }
     }
-    std::string uuid;
-    Guid::create(uuid, false);
+    const std::string uuid = Guid::create(false);
     auto inserted = m_images.emplace(uuid, image).first;
     m_labels[uuid] = label;
     m_index[h] = uuid;
@@ -146,16 +147,11 @@ void BrushTextures::save(CBOROutput& o, const std::unordered_set<std::string>& u
     for (const Entry& e : entries) {
         o.writeString(e.uuid);
         o.writeMapStart(6);
-        o.writeString("label");
-        o.writeString(e.label);
-        o.writeString("size");
-        o.writeInt(e.image->size, CBORMajorType::UnsignedInt);
-        o.writeString("width");
-        o.writeInt((unsigned long long)(unsigned)e.image->width, CBORMajorType::UnsignedInt);
-        o.writeString("height");
-        o.writeInt((unsigned long long)(unsigned)e.image->height, CBORMajorType::UnsignedInt);
-        o.writeString("compression");
-        o.writeString(e.compressed ? "zlib" : "");
+        writePair(o, "label", e.label);
+        writeSizePair(o, "size", e.image->size);
+        writeUIntPair(o, "width", e.image->width);
+        writeUIntPair(o, "height", e.image->height);
+        writePair(o, "compression", e.compressed ? "zlib" : "");
         o.writeString("data");
         if (e.compressed)
             o.writeBytes(e.compressed->data, e.compressed->size);
@@ -166,28 +162,24 @@ void BrushTextures::save(CBOROutput& o, const std::unordered_set<std::string>& u
 
 BrushTextures::Record BrushTextures::readRecord(CBORInput& in) {
     Record r;
-    const unsigned long long n = pairCount(in);
-    for (unsigned long long i = 0; i < n; ++i) {
-        std::string key;
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (key == "label" && isText(in)) {
-            r.label = in.readString();
-        } else if (key == "size" && isInt(in)) {
+    forEachPair(in, [&](const std::string& key) {
+        if (key == "label" && takeText(in, r.label)) return true;
+        if (key == "width" && takeInt(in, r.width)) return true;
+        if (key == "height" && takeInt(in, r.height)) return true;
+        if (key == "compression" && takeText(in, r.compression)) return true;
+        if (key == "size" && isInt(in)) {
             r.size = in.readInt64();
-        } else if ((key == "width" || key == "height") && isInt(in)) {
-            (key == "width" ? r.width : r.height) = in.readInt();
-        } else if (key == "compression" && isText(in)) {
-            r.compression = in.readString();
-        } else if (key == "data" && isBytes(in)) {
+            return true;
+        }
+        if (key == "data" && isBytes(in)) {
             r.dataLength = byteLength(in);
             r.data = in.getCArray() + in.getPosition();
             in.skip(G3D::int64(r.dataLength));
-        } else {
-            *out << "BrushTextures::loadTexture - Unknown Key: " << key << std::endl;
-            in.skipItem();
+            return true;
         }
-    }
+        *out << "BrushTextures::loadTexture - Unknown Key: " << key << std::endl;
+        return false;
+    });
     *out << "BrushTextures::loadTexture " << r.label << std::endl;
     return r;
 }

@@ -33,7 +33,7 @@ void CBOROutput::putFixed(unsigned char header, unsigned long long value, int by
     unsigned char buf[9];
     buf[0] = header;
     for (int i = 0; i < bytes; ++i) buf[1 + i] = (unsigned char)(value >> (8 * (bytes - 1 - i)));
-    put(buf, size_t(1 + bytes));
+    put(buf, 1 + size_t(bytes));
 }
 
 void CBOROutput::putHeader(CBORMajorType major, unsigned long long value) {

@@ -54,4 +54,60 @@ inline bool readKey(CBORInput& in, std::string& key) {
     return true;
 }
 
+// Walks the pairs of the map whose head is current. Pairs whose key is not
+// a text string are passed over. `onKey(key)` reads the whole value, head
+// included.
+template <class OnKey>
+void forEachKey(CBORInput& in, OnKey&& onKey) {
+    const unsigned long long n = pairCount(in);
+    for (unsigned long long i = 0; i < n; ++i) {
+        std::string key;
+        if (readKey(in, key)) onKey(key);
+    }
+}
+
+// The same with the value's head already read: `onPair(key)` reads the
+// value and answers true, or answers false to have it skipped.
+template <class OnPair>
+void forEachPair(CBORInput& in, OnPair&& onPair) {
+    forEachKey(in, [&](const std::string& key) {
+        in.readHeader();
+        if (!onPair(key)) in.skipItem();
+    });
+}
+
+// Readers of a value whose head is current: false (nothing read) when the
+// value is of another kind.
+inline bool takeText(CBORInput& in, std::string& value) {
+    if (!isText(in)) return false;
+    value = in.readString();
+    return true;
+}
+
+inline bool takeFloat(CBORInput& in, float& value) {
+    if (!isFloat(in)) return false;
+    value = in.readFloat();
+    return true;
+}
+
+inline bool takeInt(CBORInput& in, int& value) {
+    if (!isInt(in)) return false;
+    value = in.readInt();
+    return true;
+}
+
+template <class E>
+bool takeEnum(CBORInput& in, E& value) {
+    int i = 0;
+    if (!takeInt(in, i)) return false;
+    value = E(i);
+    return true;
+}
+
+inline bool takeBool(CBORInput& in, bool& value) {
+    if (!isBool(in)) return false;
+    value = in.header == 0xF5;
+    return true;
+}
+
 } // namespace CBORReading

@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "StreamFailure.h"
 #include "Guid.h"
 #include "Matrix2D.h"
 #include "QuillCoreStreams.h"
@@ -38,12 +39,6 @@ struct CanvasData {
 
 namespace {
 
-std::string newBracedUuid() {
-    std::string s;
-    Guid::create(s, true);
-    return s;
-}
-
 std::shared_ptr<Layer> newRoot() { return std::make_shared<Layer>("root", LayerType::Group); }
 
 // atoi's reading of a label's tail, without its overflow.
@@ -60,10 +55,10 @@ long long leadingNumber(const char* s) {
 
 } // namespace
 
-Canvas::Canvas() : d(new CanvasData) { d->uuid = newBracedUuid(); }
+Canvas::Canvas() : d(std::make_unique<CanvasData>()) { d->uuid = Guid::create(true); }
 
-Canvas::Canvas(int width, int height) : d(new CanvasData) {
-    d->uuid = newBracedUuid();
+Canvas::Canvas(int width, int height) : d(std::make_unique<CanvasData>()) {
+    d->uuid = Guid::create(true);
     d->width = width;
     d->height = height;
     d->rootLayerGroup = newRoot();
@@ -79,11 +74,11 @@ Canvas::Canvas(int width, int height) : d(new CanvasData) {
     updateLayersOrderFromHierarchy();
 }
 
-Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(new CanvasData) {
+Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(std::make_unique<CanvasData>()) {
     const CanvasData& o = *other.d;
     d->selectionMode = o.selectionMode;
     if (o.quickMaskLayer) d->quickMaskLayer = std::make_shared<Layer>(*o.quickMaskLayer, keepLayerUuids, false);
-    d->uuid = keepUuid ? o.uuid : newBracedUuid();
+    d->uuid = keepUuid ? o.uuid : Guid::create(true);
     d->width = o.width;
     d->height = o.height;
     if (o.rootLayerGroup) {
@@ -121,7 +116,6 @@ Canvas::Canvas(const Canvas& other, bool keepUuid, bool keepLayerUuids) : d(new 
 Canvas::~Canvas() {
     d->rootLayerGroup.reset();
     d->layers.clear();
-    delete d;
 }
 
 std::shared_ptr<Layer> Canvas::newStageLayer() const {
@@ -470,12 +464,7 @@ bool Canvas::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
 
 bool Canvas::streamIn(G3D::BinaryInput& in, std::string& error) {
     *out << "Canvas::streamIn" << std::endl;
-    try {
-        return streamInBody(in, error);
-    } catch (const char* reason) {
-        error += std::string("Canvas could not load \"") + reason + "\".\n";
-        return false;
-    }
+    return readStream(error, "Canvas could not load", ".\n", [&] { return streamInBody(in, error); });
 }
 
 bool Canvas::streamInBody(G3D::BinaryInput& in, std::string& error) {

@@ -116,5 +116,5 @@ private:
     std::shared_ptr<Layer> newStageLayer() const;
     bool streamInBody(G3D::BinaryInput& in, std::string& error);
 
-    CanvasData* d;
+    std::unique_ptr<CanvasData> d;
 };

@@ -3,6 +3,9 @@
 #include "ToolSettingsStore.h"
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <type_traits>
+#include <utility>
 
 CanvasToolsSettings::CanvasToolsSettings() : d(std::make_unique<CanvasToolsSettingsData>()) {}
 
@@ -52,7 +55,7 @@ G3D::Vector2 CanvasToolsSettings::snapVectorTo45Degree(const G3D::Vector2& start
     // A drag of no length has no direction to snap.
     if (!(length > 0.0f)) return start;
     const float a = G3D::Vector2::unitX().angle(delta / length);
-    const float pi = 3.14159265358979f;
+    const float pi = std::numbers::pi_v<float>;
     float s = 0.0f;
     if (a >= 2.7488937f)
         s = pi;
@@ -73,6 +76,80 @@ G3D::Vector2 CanvasToolsSettings::snapVectorTo45Degree(const G3D::Vector2& start
     return start + G3D::Vector2::normalFromAngle(s) * length;
 }
 
+namespace {
+
+// How a value sits in the settings store. Ranges are written as integers
+// but read back as doubles, and tolerances and the paint colour are floats
+// kept as doubles: stores written by earlier versions read the same.
+enum class Stored { Int, IntReadAsDouble, FloatAsDouble, Float, Bool };
+
+// Every stored setting, once for both loading and saving: `visit` gets the
+// key, the field (const when Data is) and how it is stored; an enumeration,
+// stored as an integer, comes with its last value instead.
+template <class Data, class Visit>
+void forEachStoredSetting(Data& d, Visit&& visit) {
+    auto& v = d.v;
+    visit("currentTool", v.currentTool, CanvasToolMode::Crop);
+    visit("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::SelectedPanels);
+    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::SelectedLayers);
+    visit("handMode", v.handMode, CanvasToolHandMode::Rotate);
+    visit("zoomMode", v.zoomMode, CanvasToolZoomMode::Default);
+    visit("paintBrushMode", v.paintBrushMode, CanvasToolBrushMode::Circle);
+    visit("eraseBrushMode", v.eraseBrushMode, CanvasToolBrushMode::Circle);
+    visit("fillMode", v.fillMode, CanvasToolFillMode::QuickMatte);
+    visit("smartFillExpandAmount", v.smartFillExpandAmount, Stored::Int);
+    visit("smartFillQuickMode", v.smartFillQuickMode, CanvasToolFillSmartMode::Default);
+    visit("paintBucketFillMode", v.paintBucketFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    visit("lassoSettings", v.lassoSettings, CanvasToolLassoMode::Freeform);
+    visit("selectionFillMode", v.selectionFillMode, CanvasToolFillMode::QuickMatte);
+    visit("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount, Stored::Int);
+    visit("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, CanvasToolFillSmartMode::Default);
+    visit("magicWandFillMode", v.magicWandFillMode, CanvasToolFillBoundaryMode::PixelRange);
+    visit("moveMode", v.moveMode, CanvasToolMoveMode::Clone);
+    visit("cloneMode", v.cloneMode, CanvasToolCloneMode::NewLayer);
+    visit("autoSelectMode", v.autoSelectMode, CanvasToolAutoSelectMode::On);
+    visit("transformDistortMode", v.transformDistortMode, CanvasToolTransformDistortMode::Skew);
+    visit("paintBucketFillRangeX", v.paintBucketFillRangeX, Stored::IntReadAsDouble);
+    visit("paintBucketFillRangeY", v.paintBucketFillRangeY, Stored::IntReadAsDouble);
+    visit("magicWandFillRangeX", v.magicWandFillRangeX, Stored::IntReadAsDouble);
+    visit("magicWandFillRangeY", v.magicWandFillRangeY, Stored::IntReadAsDouble);
+    auto& rgb = *d.currentToolColorRGB;
+    auto& hsv = *d.currentToolColorHSV;
+    visit("paintColorR", rgb.r, Stored::FloatAsDouble);
+    visit("paintColorG", rgb.g, Stored::FloatAsDouble);
+    visit("paintColorB", rgb.b, Stored::FloatAsDouble);
+    visit("paintColorH", hsv.x, Stored::FloatAsDouble);
+    visit("paintColorS", hsv.y, Stored::FloatAsDouble);
+    visit("paintColorV", hsv.z, Stored::FloatAsDouble);
+    visit("paintBucketFillTolerance", v.paintBucketFillTolerance, Stored::FloatAsDouble);
+    visit("magicWandFillTolerance", v.magicWandFillTolerance, Stored::FloatAsDouble);
+    auto& ga = *d.gradientColorA;
+    auto& gb = *d.gradientColorB;
+    visit("gradientColorAR", ga.r, Stored::Float);
+    visit("gradientColorAG", ga.g, Stored::Float);
+    visit("gradientColorAB", ga.b, Stored::Float);
+    visit("gradientColorBR", gb.r, Stored::Float);
+    visit("gradientColorBG", gb.g, Stored::Float);
+    visit("gradientColorBB", gb.b, Stored::Float);
+    visit("gradientOpacityA", v.gradientOpacityA, Stored::Float);
+    visit("gradientOpacityB", v.gradientOpacityB, Stored::Float);
+    visit("smartFillNewLayer", v.smartFillNewLayer, Stored::Bool);
+    visit("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary, Stored::Bool);
+    visit("gradientInteractivePreview", v.gradientInteractivePreview, Stored::Bool);
+    visit("gradientBehind", v.gradientBehind, Stored::Bool);
+    visit("gradientNewLayer", v.gradientNewLayer, Stored::Bool);
+    visit("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers, Stored::Bool);
+    visit("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor, Stored::Bool);
+    visit("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary, Stored::Bool);
+    visit("showBoundaries", v.showBoundaries, Stored::Bool);
+    visit("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool, Stored::Bool);
+    visit("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask, Stored::Bool);
+    visit("textShowBoundaries", v.textShowBoundaries, Stored::Bool);
+    visit("textScaleFontSizes", v.textScaleFontSizes, Stored::Bool);
+}
+
+} // namespace
+
 void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::string& group) {
     // The brushes belong to the brush libraries: reset around them.
     auto paint = d->paintBrush, erase = d->eraseBrush;
@@ -82,151 +159,50 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->paintBrush = paint;
     d->eraseBrush = erase;
 
-    CanvasToolsSettingsData::Values& v = d->v;
-    auto i = [&](const char* key, int& field) { field = store.intValue(group + key, field); };
-    // A stored number outside the enumeration keeps the default: tools and
-    // option pages index by these.
-    auto e = [&](const char* key, auto& field, std::remove_reference_t<decltype(field)> last) {
+    // Numbers the field's type cannot hold keep the default.
+    forEachStoredSetting(*d, [&](const char* key, auto& field, auto stored) {
         using T = std::remove_reference_t<decltype(field)>;
-        const int n = store.intValue(group + key, int(field));
-        if (n >= 0 && n <= int(last)) field = T(n);
-    };
-    auto b = [&](const char* key, bool& field) { field = store.boolValue(group + key, field); };
-    // Numbers the narrower type cannot hold keep the default.
-    auto range = [&](const char* key, int& field) {
-        const double x = store.doubleValue(group + key, double(field));
-        if (x > -2147483649.0 && x < 2147483648.0) field = int(x);
-    };
-    auto tolerance = [&](const char* key, float& field) {
-        const double x = store.doubleValue(group + key, double(field));
-        if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
-    };
-    auto f = [&](const char* key, float& field) { field = store.floatValue(group + key, field); };
-
-    CanvasToolMode tool = v.currentTool;
-    e("currentTool", tool, CanvasToolMode::Crop);
+        const std::string path = group + key;
+        if constexpr (std::is_same_v<T, bool>) {
+            field = store.boolValue(path, field);
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (stored == Stored::Float) {
+                field = store.floatValue(path, field);
+            } else {
+                const double x = store.doubleValue(path, double(field));
+                if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
+            }
+        } else if constexpr (std::is_enum_v<T>) {
+            // A stored number outside the enumeration keeps the default: tools
+            // and option pages index by these.
+            const int n = store.intValue(path, int(field));
+            if (n >= 0 && n <= int(stored)) field = T(n);
+        } else if (stored == Stored::IntReadAsDouble) {
+            const double x = store.doubleValue(path, double(field));
+            if (x > -2147483649.0 && x < 2147483648.0) field = int(x);
+        } else {
+            field = store.intValue(path, field);
+        }
+    });
+    // Loaded as the tool before it too, so that switching back goes nowhere.
+    const CanvasToolMode tool = d->v.currentTool;
     setCurrentTool(tool);
     setCurrentTool(tool);
-    e("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::SelectedPanels);
-    e("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::SelectedLayers);
-    e("handMode", v.handMode, CanvasToolHandMode::Rotate);
-    e("zoomMode", v.zoomMode, CanvasToolZoomMode::Default);
-    e("paintBrushMode", v.paintBrushMode, CanvasToolBrushMode::Circle);
-    e("eraseBrushMode", v.eraseBrushMode, CanvasToolBrushMode::Circle);
-    e("fillMode", v.fillMode, CanvasToolFillMode::QuickMatte);
-    i("smartFillExpandAmount", v.smartFillExpandAmount);
-    e("smartFillQuickMode", v.smartFillQuickMode, CanvasToolFillSmartMode::Default);
-    e("paintBucketFillMode", v.paintBucketFillMode, CanvasToolFillBoundaryMode::PixelRange);
-    e("lassoSettings", v.lassoSettings, CanvasToolLassoMode::Freeform);
-    e("selectionFillMode", v.selectionFillMode, CanvasToolFillMode::QuickMatte);
-    i("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount);
-    e("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode, CanvasToolFillSmartMode::Default);
-    e("magicWandFillMode", v.magicWandFillMode, CanvasToolFillBoundaryMode::PixelRange);
-    e("moveMode", v.moveMode, CanvasToolMoveMode::Clone);
-    e("cloneMode", v.cloneMode, CanvasToolCloneMode::NewLayer);
-    e("autoSelectMode", v.autoSelectMode, CanvasToolAutoSelectMode::On);
-    e("transformDistortMode", v.transformDistortMode, CanvasToolTransformDistortMode::Skew);
-    range("paintBucketFillRangeX", v.paintBucketFillRangeX);
-    range("paintBucketFillRangeY", v.paintBucketFillRangeY);
-    range("magicWandFillRangeX", v.magicWandFillRangeX);
-    range("magicWandFillRangeY", v.magicWandFillRangeY);
-    G3D::Color3& rgb = *d->currentToolColorRGB;
-    G3D::Vector3& hsv = *d->currentToolColorHSV;
-    tolerance("paintColorR", rgb.r);
-    tolerance("paintColorG", rgb.g);
-    tolerance("paintColorB", rgb.b);
-    tolerance("paintColorH", hsv.x);
-    tolerance("paintColorS", hsv.y);
-    tolerance("paintColorV", hsv.z);
-    tolerance("paintBucketFillTolerance", v.paintBucketFillTolerance);
-    tolerance("magicWandFillTolerance", v.magicWandFillTolerance);
-    G3D::Color3& ga = *d->gradientColorA;
-    G3D::Color3& gb = *d->gradientColorB;
-    f("gradientColorAR", ga.r);
-    f("gradientColorAG", ga.g);
-    f("gradientColorAB", ga.b);
-    f("gradientColorBR", gb.r);
-    f("gradientColorBG", gb.g);
-    f("gradientColorBB", gb.b);
-    f("gradientOpacityA", v.gradientOpacityA);
-    f("gradientOpacityB", v.gradientOpacityB);
-    b("smartFillNewLayer", v.smartFillNewLayer);
-    b("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary);
-    b("gradientInteractivePreview", v.gradientInteractivePreview);
-    b("gradientBehind", v.gradientBehind);
-    b("gradientNewLayer", v.gradientNewLayer);
-    b("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers);
-    b("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor);
-    b("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary);
-    b("showBoundaries", v.showBoundaries);
-    b("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool);
-    b("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask);
-    b("textShowBoundaries", v.textShowBoundaries);
-    b("textScaleFontSizes", v.textScaleFontSizes);
 }
 
 void CanvasToolsSettings::saveTo(ToolSettingsStore& store, const std::string& group) const {
-    const CanvasToolsSettingsData::Values& v = d->v;
-    auto i = [&](const char* key, auto value) { store.setInt(group + key, int(value)); };
-    auto b = [&](const char* key, bool value) { store.setBool(group + key, value); };
-    auto dbl = [&](const char* key, float value) { store.setDouble(group + key, double(value)); };
-    auto f = [&](const char* key, float value) { store.setFloat(group + key, value); };
-
-    i("currentTool", v.currentTool);
-    i("targetPanelsMode", v.targetPanelsMode);
-    i("targetPanelsLayersMode", v.targetPanelsLayersMode);
-    i("handMode", v.handMode);
-    i("zoomMode", v.zoomMode);
-    i("paintBrushMode", v.paintBrushMode);
-    i("eraseBrushMode", v.eraseBrushMode);
-    i("fillMode", v.fillMode);
-    i("smartFillExpandAmount", v.smartFillExpandAmount);
-    i("smartFillQuickMode", v.smartFillQuickMode);
-    i("paintBucketFillMode", v.paintBucketFillMode);
-    i("lassoSettings", v.lassoSettings);
-    i("selectionFillMode", v.selectionFillMode);
-    i("smartSelectionFillExpandAmount", v.smartSelectionFillExpandAmount);
-    i("smartSelectionFillQuickMode", v.smartSelectionFillQuickMode);
-    i("magicWandFillMode", v.magicWandFillMode);
-    i("moveMode", v.moveMode);
-    i("cloneMode", v.cloneMode);
-    i("autoSelectMode", v.autoSelectMode);
-    i("transformDistortMode", v.transformDistortMode);
-    i("paintBucketFillRangeX", v.paintBucketFillRangeX);
-    i("paintBucketFillRangeY", v.paintBucketFillRangeY);
-    i("magicWandFillRangeX", v.magicWandFillRangeX);
-    i("magicWandFillRangeY", v.magicWandFillRangeY);
-    const G3D::Color3& rgb = *d->currentToolColorRGB;
-    const G3D::Vector3& hsv = *d->currentToolColorHSV;
-    dbl("paintColorR", rgb.r);
-    dbl("paintColorG", rgb.g);
-    dbl("paintColorB", rgb.b);
-    dbl("paintColorH", hsv.x);
-    dbl("paintColorS", hsv.y);
-    dbl("paintColorV", hsv.z);
-    dbl("paintBucketFillTolerance", v.paintBucketFillTolerance);
-    dbl("magicWandFillTolerance", v.magicWandFillTolerance);
-    const G3D::Color3& ga = *d->gradientColorA;
-    const G3D::Color3& gb = *d->gradientColorB;
-    f("gradientColorAR", ga.r);
-    f("gradientColorAG", ga.g);
-    f("gradientColorAB", ga.b);
-    f("gradientColorBR", gb.r);
-    f("gradientColorBG", gb.g);
-    f("gradientColorBB", gb.b);
-    f("gradientOpacityA", v.gradientOpacityA);
-    f("gradientOpacityB", v.gradientOpacityB);
-    b("smartFillNewLayer", v.smartFillNewLayer);
-    b("smartFillUseCanvasBoundary", v.smartFillUseCanvasBoundary);
-    b("gradientInteractivePreview", v.gradientInteractivePreview);
-    b("gradientBehind", v.gradientBehind);
-    b("gradientNewLayer", v.gradientNewLayer);
-    b("eyedropperAllVisibleLayers", v.eyedropperAllVisibleLayers);
-    b("eyedropperCompositeBackgroundColor", v.eyedropperCompositeBackgroundColor);
-    b("smartSelectionFillUseCanvasBoundary", v.smartSelectionFillUseCanvasBoundary);
-    b("showBoundaries", v.showBoundaries);
-    b("transformOnCompleteSwitchToPreviousTool", v.transformOnCompleteSwitchToPreviousTool);
-    b("transformOnCompleteClearSelectionMask", v.transformOnCompleteClearSelectionMask);
-    b("textShowBoundaries", v.textShowBoundaries);
-    b("textScaleFontSizes", v.textScaleFontSizes);
+    forEachStoredSetting(std::as_const(*d), [&](const char* key, const auto& field, auto stored) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(field)>>;
+        const std::string path = group + key;
+        if constexpr (std::is_same_v<T, bool>) {
+            store.setBool(path, field);
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (stored == Stored::Float)
+                store.setFloat(path, field);
+            else
+                store.setDouble(path, double(field));
+        } else {
+            store.setInt(path, int(field));
+        }
+    });
 }

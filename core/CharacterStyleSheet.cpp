@@ -141,13 +141,16 @@ void readColor(const PTValue& color, int32_t& type, float* values) {
 
 } // namespace
 
-CharacterStyleSheet::CharacterStyleSheet() : d(new CharacterStyleSheetData) {}
+CharacterStyleSheet::CharacterStyleSheet() : d(std::make_unique<CharacterStyleSheetData>()) {}
 
-CharacterStyleSheet::CharacterStyleSheet(const std::string& name) : d(new CharacterStyleSheetData) { d->name = name; }
+CharacterStyleSheet::CharacterStyleSheet(const std::string& name) : d(std::make_unique<CharacterStyleSheetData>()) {
+    d->name = name;
+}
 
-CharacterStyleSheet::CharacterStyleSheet(const CharacterStyleSheet& other) : d(new CharacterStyleSheetData(*other.d)) {}
+CharacterStyleSheet::CharacterStyleSheet(const CharacterStyleSheet& other)
+    : d(std::make_unique<CharacterStyleSheetData>(*other.d)) {}
 
-CharacterStyleSheet::CharacterStyleSheet(const PTValue& value) : d(new CharacterStyleSheetData) {
+CharacterStyleSheet::CharacterStyleSheet(const PTValue& value) : d(std::make_unique<CharacterStyleSheetData>()) {
     const auto name = value.dict.find("Name");
     if (name != value.dict.end()) {
         d->name = name->second.text;
@@ -168,7 +171,7 @@ CharacterStyleSheet::CharacterStyleSheet(const PTValue& value) : d(new Character
     }
 }
 
-CharacterStyleSheet::~CharacterStyleSheet() { delete d; }
+CharacterStyleSheet::~CharacterStyleSheet() = default;
 
 CharacterStyleSheet& CharacterStyleSheet::operator=(const CharacterStyleSheet& other) {
     *d = *other.d;

@@ -4,6 +4,7 @@
 #include "TextEngineJson.h"
 #include <cstdint>
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -76,7 +77,7 @@ public:
     float verticalScale() const;
 
 private:
-    CharacterStyleSheetData* d;
+    std::unique_ptr<CharacterStyleSheetData> d;
 };
 
 } // namespace LayerTextTypes

@@ -28,7 +28,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_module) return;
         m_module = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_module) *out << "Can't open and load " << m_path << std::endl;
+        if (!m_module) {
+            const char* reason = dlerror();
+            *out << "Can't open and load " << m_path << std::endl;
+            // Why: no such file, not a library, a missing dependency.
+            if (reason) *out << "! " << reason << std::endl;
+        }
     }
 
     std::shared_ptr<T> DLGetInstance() override {
@@ -44,8 +49,11 @@ public:
             }
         }
         if (!allocator || !deleter) {
+            const bool wasOpen = isOpen();
             DLCloseLib();
             *out << "Can't find allocator or deleter symbol in " << m_path << std::endl;
+            if (wasOpen)
+                *out << "! it has no function \"" << (allocator ? m_deleterName : m_allocatorName) << "\"" << std::endl;
             return nullptr;
         }
         T* object = allocator();

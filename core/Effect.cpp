@@ -51,7 +51,7 @@ Effect::PixelBox Effect::pixelBox(const G3D::Rect2D& box) {
 
 bool Effect::tileMissesBox(int tileX, int tileY, const PixelBox& box) {
     if (!box.valid) return true;
-    const long long x = 128LL * tileX, y = 128LL * tileY;
+    const long long x = (long long)TileUtils::tileSize * tileX, y = (long long)TileUtils::tileSize * tileY;
     return x > box.x1 || y > box.y1 || x + 128 < box.x0 || y + 128 < box.y0;
 }
 

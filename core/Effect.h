@@ -16,6 +16,10 @@ class Layer;
 // tiles up; the tile maps carry no lock.
 class QUILLCORE_API Effect {
 public:
+    // Farthest a blur reaches in pixels, whatever its settings: beyond it the
+    // tile walks of a damaged or absurd setting would never end.
+    static constexpr int maxReach = 1 << 16;
+
     Effect(std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination, std::shared_ptr<Layer> mask);
     Effect(const Effect&) = default;
     Effect& operator=(const Effect&) = default;

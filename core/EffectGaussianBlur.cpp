@@ -1,5 +1,6 @@
 #include "EffectGaussianBlur.h"
 #include "Layer.h"
+#include "TargetClones.h"
 #include "TileUtils.h"
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 #include <memory>
 
 namespace {
-
-// Largest reach honoured; keeps the tile arithmetic in range.
-constexpr int kMaxReach = 1 << 16;
 
 // Floor of a / b for 0 <= a and 0 < b: a double quotient, then corrected.
 inline int64_t quotient(int64_t a, int64_t b) {
@@ -70,14 +68,14 @@ int64_t coveredWeight(int at, int r, int n) {
     return s;
 }
 
-// Radii up to kNarrowReach run a kernel in 32-bit lanes: every sum fits
+// Radii up to narrowReach run a kernel in 32-bit lanes: every sum fits
 // (colour 65280 (r + 1)^4 < 2^31), and one tent of alpha and one of den
 // stay below 2^16, so the two share a lane in the vertical pass. Up to
-// kPackedReach even the final sums of alpha and of den - alpha (a count of
+// packedReach even the final sums of alpha and of den - alpha (a count of
 // pixels with alpha 0 or >= 128) share a lane: 20 and 12 bits.
-constexpr int kNarrowReach = 12;
-constexpr int kPackedReach = 6;
-constexpr int kPackedShift = 20;
+constexpr int narrowReach = 12;
+constexpr int packedReach = 6;
+constexpr int packedShift = 20;
 
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
@@ -147,7 +145,7 @@ struct NarrowJob {
 };
 
 // Per-pixel quantities of n pixels: g r, g g, g b, then alpha with either
-// den << 16 or (den - alpha) << kPackedShift.
+// den << 16 or (den - alpha) << packedShift.
 // The helpers are always inlined so that each build of blurNarrow compiles
 // them for its own instruction set.
 #define QUILL_INLINE inline __attribute__((always_inline))
@@ -166,7 +164,7 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         const u32x8 extra = (a >> 7) - u32x8(a == 0); // the comparison gives ~0 where true
         const u32x8 g = a + (a >> 7);
         const u32x8 factor = __builtin_shufflevector(g, one, 0, 1, 2, 8, 4, 5, 6, 8);
-        const u32x8 q8 = v * factor + ((Packed ? extra << kPackedShift : (a + extra) << 16) & high);
+        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
         std::memcpy(out, &q8, sizeof q8);
     };
     int i = 0;
@@ -181,7 +179,7 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         q[0] = g * p[0];
         q[1] = g * p[1];
         q[2] = g * p[2];
-        q[3] = Packed ? a | extra << kPackedShift : a | (a + extra) << 16;
+        q[3] = Packed ? a | extra << packedShift : a | (a + extra) << 16;
     }
 }
 
@@ -216,7 +214,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // Source rows are fetched a few rows ahead of use: each tile row is a
     // separate short stream (the region spans up to three tiles), which the
     // hardware prefetchers pick up too late.
-    constexpr int kFetchAhead = 4;
+    constexpr int fetchAhead = 4;
     auto fetchRow = [&](int y) __attribute__((always_inline)) {
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
@@ -231,7 +229,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         }
     };
     auto makeRow = [&](int y) __attribute__((always_inline)) {
-        if (y + kFetchAhead < H) fetchRow(y + kFetchAhead);
+        if (y + fetchAhead < H) fetchRow(y + fetchAhead);
         uint32_t* q = reinterpret_cast<uint32_t*>(ring + size_t(y % ringRows) * size_t(pairs));
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
@@ -282,7 +280,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // Five-quantity rows: (g r, g g, g b, alpha, den) per column, with r + 2
     // empty columns each side.
     const int pad = r + 2;
-    u32x8* row = Packed ? nullptr : s.row.assign(size_t(W + 2 * pad)) + pad;
+    u32x8* row = Packed ? nullptr : s.row.assign(size_t(W) + 2 * size_t(pad)) + pad;
     const u32x8 keep = {~0u, ~0u, ~0u, 0xFFFFu, ~0u, 0u, 0u, 0u};
     const u32x8 shift = {0, 0, 0, 0, 16, 0, 0, 0};
 
@@ -311,12 +309,12 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 if (d <= r) h += uint32_t(r + 1 - std::abs(d)) * v;
                 hs += d >= 1 ? v : -v;
             }
-            const u32x8 low = {~0u, ~0u, ~0u, (1u << kPackedShift) - 1, ~0u, ~0u, ~0u, (1u << kPackedShift) - 1};
+            const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
             const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
             const u32x8* columnPair = columnPairs;
             for (int x = job.ox0; x < job.ox1; x += 2, out += 8, ++columnPair) {
                 const u32x8 alpha = h & low;
-                const u32x8 den = alpha + (h >> kPackedShift);
+                const u32x8 den = alpha + (h >> packedShift);
                 const u32x8 weight = rowWeights * *columnPair;
                 const i32x8 num = i32x8(alpha);
                 const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
@@ -376,8 +374,8 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void blurNarrow(const NarrowJob& job) {
-    if (job.r <= kPackedReach)
+QUILL_TARGET_CLONES("avx2", "default") void blurNarrow(const NarrowJob& job) {
+    if (job.r <= packedReach)
         blurNarrowBody<true>(job);
     else
         blurNarrowBody<false>(job);
@@ -395,12 +393,12 @@ EffectGaussianBlur::~EffectGaussianBlur() = default;
 
 int EffectGaussianBlur::reach() const {
     if (!(m_radius > 0.0f)) return 0;
-    return int(std::min(std::ceil(m_radius), float(kMaxReach)));
+    return int(std::min(std::ceil(m_radius), float(maxReach)));
 }
 
 void EffectGaussianBlur::init() {
     const int r = reach();
-    m_kernel.assign(size_t(2 * r + 1), 0);
+    m_kernel.assign(2 * size_t(r) + 1, 0);
     for (int i = 0; i <= r; ++i) m_kernel[size_t(i)] = m_kernel[size_t(2 * r - i)] = 16 * (i + 1);
     if (!initTiles()) return;
     m_initialised = true;
@@ -442,7 +440,7 @@ void EffectGaussianBlur::processTileGeneric(int tileX, int tileY) {
     const int oy0 = std::max(ty0, box.y0) - ry0, oy1 = std::min(ty0 + 128, ry1) - ry0;
     if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
 
-    if (r <= kNarrowReach) {
+    if (r <= narrowReach) {
         NarrowJob job{};
         const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
         for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)

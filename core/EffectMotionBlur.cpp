@@ -5,10 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace {
-constexpr int kMaxReach = 1 << 16;
-}
+#include <numbers>
 
 EffectMotionBlur::EffectMotionBlur(float distance, float angle, std::shared_ptr<Layer> source,
                                    std::shared_ptr<Layer> destination, std::shared_ptr<Layer> mask)
@@ -18,7 +15,7 @@ EffectMotionBlur::~EffectMotionBlur() = default;
 
 int EffectMotionBlur::reach() const {
     if (!(m_distance > 0.0f)) return 0;
-    return int(std::min(std::ceil(m_distance), float(kMaxReach)));
+    return int(std::min(std::ceil(m_distance), float(maxReach)));
 }
 
 void EffectMotionBlur::init() {
@@ -47,7 +44,7 @@ void EffectMotionBlur::processTile(int tileX, int tileY) {
     if (!buffer) return;
     m_source->getPixelRect(buffer.get(), rx0, ry0, W, H);
 
-    const double theta = (double(m_angle) + 180.0) * 2.0 * 3.141592653589793 / 360.0;
+    const double theta = (double(m_angle) + 180.0) * 2.0 * std::numbers::pi / 360.0;
     const G3D::Vector2 v(float(std::cos(theta) * m_distance), float(-std::sin(theta) * m_distance));
     const G3D::Vector2 start = v * -0.5f, end = v * 0.5f;
     const int n = int(std::ceil((m_distance + 1.0f) * 3.0f * 0.5f));

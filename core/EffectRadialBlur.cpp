@@ -6,10 +6,7 @@
 #include <cmath>
 #include <new>
 #include <ostream>
-
-namespace {
-constexpr float kMaxReach = 65536.0f;
-}
+#include <numbers>
 
 EffectRadialBlur::EffectRadialBlur(float zoom, float rotation, float offsetX, float offsetY,
                                    std::shared_ptr<Layer> source, std::shared_ptr<Layer> destination,
@@ -23,7 +20,7 @@ float EffectRadialBlur::pathLength(const G3D::Rect2D& box) const {
     const float hw = box.width() / 2.0f, hh = box.height() / 2.0f;
     const float e = std::sqrt(hh * hh + hw * hw);
     const float m = m_zoom / e;
-    const float u = m_rotation * 3.1415927f / 180.0f;
+    const float u = m_rotation * std::numbers::pi_v<float> / 180.0f;
     return std::fabs(e * u * 0.5f) + (e * m) * 2.0f;
 }
 
@@ -65,7 +62,7 @@ void EffectRadialBlur::adjustedTiles(std::unordered_set<int>& tiles) {
     float reach = 0.0f;
     if (!box.isEmpty() && box.isFinite())
         reach = std::max(std::fabs(m_offsetY), std::fabs(m_offsetX)) + pathLength(box);
-    layerTiles(tiles, m_source, int(std::clamp(reach, 0.0f, kMaxReach)));
+    layerTiles(tiles, m_source, int(std::clamp(reach, 0.0f, float(maxReach))));
 }
 
 void EffectRadialBlur::processTile(int tileX, int tileY) {
@@ -80,8 +77,8 @@ void EffectRadialBlur::processTile(int tileX, int tileY) {
     const float e = std::sqrt(hh * hh + hw * hw);
     const float cx = box.x0() + m_offsetX + hw, cy = box.y0() + m_offsetY + hh;
     const float m = m_zoom / e;
-    const float u = m_rotation * 3.1415927f / 180.0f;
-    const float v = std::clamp(pathLength(box), 0.0f, kMaxReach);
+    const float u = m_rotation * std::numbers::pi_v<float> / 180.0f;
+    const float v = std::clamp(pathLength(box), 0.0f, float(maxReach));
     const PixelBox wide = pixelBox(box.expand(std::max(std::fabs(m_offsetX), std::fabs(m_offsetY)) + v));
     if (tileMissesBox(tileX, tileY, wide)) return;
     int x0, y0, x1, y1;

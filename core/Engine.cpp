@@ -11,66 +11,6 @@ namespace LayerTextTypes {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> copyOf(const std::shared_ptr<T>& p) {
-    return p ? std::make_shared<T>(*p) : std::make_shared<T>();
-}
-
-template <class T>
-std::deque<std::shared_ptr<T>> deepCopy(const std::deque<std::shared_ptr<T>>& source) {
-    std::deque<std::shared_ptr<T>> copy;
-    for (const auto& e : source) {
-        copy.push_back(copyOf(e));
-    }
-    return copy;
-}
-
-template <class T>
-bool sameValue(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
-    if (a && b) {
-        return *a == *b;
-    }
-    return !a && !b;
-}
-
-template <class T>
-bool pairwiseEqual(const std::deque<std::shared_ptr<T>>& a, const std::deque<std::shared_ptr<T>>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!sameValue(a[i], b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class T>
-void addObjects(JsonValue& object, JsonAllocator& a, const char* key, const std::deque<std::shared_ptr<T>>& list) {
-    if (list.empty()) {
-        return;
-    }
-    JsonValue array(rapidjson::kArrayType);
-    for (const auto& e : list) {
-        if (e) {
-            JsonValue element(rapidjson::kObjectType);
-            e->toJson(element, a);
-            array.PushBack(element, a);
-        }
-    }
-    object.AddMember(JsonValue(key, a), array, a);
-}
-
-template <class T>
-void addObject(JsonValue& object, JsonAllocator& a, const char* key, const std::shared_ptr<T>& e) {
-    if (e) {
-        JsonValue element(rapidjson::kObjectType);
-        e->toJson(element, a);
-        object.AddMember(JsonValue(key, a), element, a);
-    }
-}
-
 void addLengths(JsonValue& object, JsonAllocator& a, const char* key, const std::deque<int>& lengths) {
     if (lengths.empty()) {
         return;
@@ -80,33 +20,6 @@ void addLengths(JsonValue& object, JsonAllocator& a, const char* key, const std:
         array.PushBack(JsonValue(n), a);
     }
     object.AddMember(JsonValue(key, a), array, a);
-}
-
-template <class T>
-void readObjects(const JsonValue& object, const char* key, std::deque<std::shared_ptr<T>>& list) {
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsArray()) {
-        return;
-    }
-    list.clear();
-    for (const auto& e : it->value.GetArray()) {
-        if (e.IsObject()) {
-            auto element = std::make_shared<T>();
-            element->fromJson(e);
-            list.push_back(element);
-        }
-    }
-}
-
-template <class T>
-void readObject(const JsonValue& object, const char* key, std::shared_ptr<T>& target) {
-    const auto it = object.FindMember(key);
-    if (it != object.MemberEnd() && it->value.IsObject()) {
-        if (!target) {
-            target = std::make_shared<T>();
-        }
-        target->fromJson(it->value);
-    }
 }
 
 void readLengths(const JsonValue& object, const char* key, std::deque<int>& lengths) {
@@ -177,11 +90,11 @@ void forEachStyleRunScalar(F&& f) {
 
 } // namespace
 
-Engine::Engine() : d(new EngineData) {}
+Engine::Engine() : d(std::make_unique<EngineData>()) {}
 
-Engine::Engine(const Engine& other) : d(new EngineData(*other.d)) {}
+Engine::Engine(const Engine& other) : d(std::make_unique<EngineData>(*other.d)) {}
 
-Engine::Engine(const PTValue& value) : d(new EngineData) {
+Engine::Engine(const PTValue& value) : d(std::make_unique<EngineData>()) {
     if (const PTValue* v = child(value, "AntiAlias")) {
         d->antiAlias = v->toInt();
     }
@@ -256,13 +169,11 @@ Engine::Engine(const PTValue& value) : d(new EngineData) {
     }
 }
 
-Engine::~Engine() { delete d; }
+Engine::~Engine() = default;
 
 Engine& Engine::operator=(const Engine& other) {
     if (this != &other) {
-        EngineData* copy = new EngineData(*other.d);
-        delete d;
-        d = copy;
+        d = std::make_unique<EngineData>(*other.d);
     }
     return *this;
 }

@@ -46,7 +46,7 @@ public:
     const std::deque<int>& styleRunLengths() const;
 
 private:
-    EngineData* d;
+    std::unique_ptr<EngineData> d;
 };
 
 } // namespace LayerTextTypes

@@ -97,3 +97,33 @@ void EngineDataWriter::boolean(bool value) {
     beforeValue();
     text += value ? "true" : "false";
 }
+
+void EngineDataWriter::string(const std::string& name, const std::string& utf8) {
+    key(name);
+    string(utf8);
+}
+
+void EngineDataWriter::integer(const std::string& name, long long value) {
+    key(name);
+    integer(value);
+}
+
+void EngineDataWriter::number(const std::string& name, double value) {
+    key(name);
+    number(value);
+}
+
+void EngineDataWriter::boolean(const std::string& name, bool value) {
+    key(name);
+    boolean(value);
+}
+
+void EngineDataWriter::beginDictionary(const std::string& name) {
+    key(name);
+    beginDictionary();
+}
+
+void EngineDataWriter::beginArray(const std::string& name) {
+    key(name);
+    beginArray();
+}

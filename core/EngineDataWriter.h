@@ -22,6 +22,15 @@ public:
     void number(double value);
     void boolean(bool value);
 
+    // A key and its value in one call.
+    void string(const std::string& name, const std::string& utf8);
+    void integer(const std::string& name, long long value);
+    void number(const std::string& name, double value);
+    void boolean(const std::string& name, bool value);
+    // A key and the dictionary or array under it, which the caller ends.
+    void beginDictionary(const std::string& name);
+    void beginArray(const std::string& name);
+
     const std::string& data() const { return text; }
 
 private:

@@ -13,17 +13,17 @@ namespace LayerUtils {
 namespace {
 
 // Tile keys hold 16-bit columns and rows; pixels beyond cannot be stored.
-constexpr long long kLowest = -32768LL * 128, kHighest = 32768LL * 128;
+constexpr long long lowest = -32768LL * TileUtils::tileSize, highest = 32768LL * TileUtils::tileSize;
 
 int truncated(float v) {
     if (!(v == v)) return 0;
-    return int(std::clamp<double>(std::trunc(double(v)), double(kLowest), double(kHighest)));
+    return int(std::clamp<double>(std::trunc(double(v)), double(lowest), double(highest)));
 }
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
 // Visited cells kept for the next fill: 4 MB at most.
-constexpr size_t kSpareCells = 256;
+constexpr size_t spareCells = 256;
 
 } // namespace
 
@@ -64,7 +64,7 @@ FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
     for (auto& cell : m_visited)
-        if (cell && m_spareCells.size() < kSpareCells) m_spareCells.push_back(std::move(cell));
+        if (cell && m_spareCells.size() < spareCells) m_spareCells.push_back(std::move(cell));
     m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
@@ -75,12 +75,12 @@ FloodFill::Segment FloodFill::segment(int column, int row) const {
     const int x = column + m_x0, y = row + m_y0;
     Segment s;
     s.row = row;
-    s.base = ((x >> 7) << 7) - m_x0;
+    s.base = TileUtils::tileOf(x) * TileUtils::tileSize - m_x0;
     s.first = std::max(0, s.base);
     s.last = std::min(m_x1 - m_x0 - 1, s.base + 127);
     s.cell =
         size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) + size_t((x >> 7) - m_targetGrid.column0);
-    s.rowOffset = size_t(y & 127) * 128;
+    s.rowOffset = size_t(TileUtils::inTile(y)) * TileUtils::tileSize;
     if (uint8_t* p = m_sourceGrid.pixels[s.cell]) s.source = p + s.rowOffset * 4;
     if (m_hasMask)
         if (uint8_t* p = m_maskGrid.pixels[s.cell]) s.mask = p + s.rowOffset * 4;
@@ -100,7 +100,7 @@ bool FloodFill::compare(uint32_t raw) const {
 
 inline bool FloodFill::matches(uint32_t raw) const {
     // Pictures hold few distinct values: remember recent answers.
-    const size_t slot = (raw * 0x9E3779B1u) >> (32 - kCacheBits);
+    const size_t slot = (raw * 0x9E3779B1u) >> (32 - cacheBits);
     if (m_cacheRaw[slot] == raw) return m_cacheMatch[slot];
     const bool answer = compare(raw);
     m_cacheRaw[slot] = raw;
@@ -150,11 +150,11 @@ void FloodFill::touch(Segment& s) {
     m_target->updateTile(tile);
     tile->empty = false;
     if (m_spareCells.empty()) {
-        m_visited[s.cell].reset(new uint8_t[128 * 128]());
+        m_visited[s.cell] = std::make_unique<uint8_t[]>(TileUtils::tilePixels);
     } else {
         m_visited[s.cell] = std::move(m_spareCells.back());
         m_spareCells.pop_back();
-        std::memset(m_visited[s.cell].get(), 0, 128 * 128);
+        std::memset(m_visited[s.cell].get(), 0, TileUtils::tilePixels);
     }
     m_targetGrid.pixels[s.cell] = tile->pixels;
     if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
@@ -164,7 +164,7 @@ void FloodFill::touch(Segment& s) {
 
 void FloodFill::paintRange(Segment& s, int first, int last) {
     touch(s);
-    std::memset(s.visited + first, 1, size_t(last - first + 1));
+    std::memset(s.visited + first, 1, size_t(last) - size_t(first) + 1);
     uint8_t* p = s.target + size_t(first) * 4;
     if (!m_hasMask) {
         const uint32_t colour =

@@ -99,9 +99,9 @@ private:
     // Answers for recently compared pixel values, direct-mapped on the raw
     // bytes. Raw 0 (transparent black) always maps to slot 0, so every slot
     // starts out holding its answer.
-    static constexpr int kCacheBits = 6;
-    mutable std::array<uint32_t, 1 << kCacheBits> m_cacheRaw{};
-    mutable std::array<bool, 1 << kCacheBits> m_cacheMatch{};
+    static constexpr int cacheBits = 6;
+    mutable std::array<uint32_t, 1 << cacheBits> m_cacheRaw{};
+    mutable std::array<bool, 1 << cacheBits> m_cacheMatch{};
 };
 
 } // namespace LayerUtils

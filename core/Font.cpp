@@ -35,15 +35,17 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-Font::Font() : d(new FontData) {}
+Font::Font() : d(std::make_unique<FontData>()) {}
 
-Font::Font(const std::string& name) : d(new FontData) { d->name = name; }
+Font::Font(const std::string& name) : d(std::make_unique<FontData>()) { d->name = name; }
 
-Font::Font(const Font& other) : d(new FontData(*other.d)) {}
+Font::Font(const Font& other) : d(std::make_unique<FontData>(*other.d)) {}
 
-Font::Font(const PTValue& value) : d(new FontData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
+Font::Font(const PTValue& value) : d(std::make_unique<FontData>()) {
+    forEachEngineKey(EngineFieldReader<D>{*d, value});
+}
 
-Font::~Font() { delete d; }
+Font::~Font() = default;
 
 Font& Font::operator=(const Font& other) {
     *d = *other.d;

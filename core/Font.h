@@ -3,6 +3,7 @@
 #include "TextEngineJson.h"
 #include <string>
 #include <utility>
+#include <memory>
 
 struct PTValue;
 
@@ -33,7 +34,7 @@ public:
     void fromJson(const JsonValue& object);
 
 private:
-    FontData* d;
+    std::unique_ptr<FontData> d;
 };
 
 } // namespace LayerTextTypes

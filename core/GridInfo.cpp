@@ -50,13 +50,15 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-GridInfo::GridInfo() : d(new GridInfoData) {}
+GridInfo::GridInfo() : d(std::make_unique<GridInfoData>()) {}
 
-GridInfo::GridInfo(const GridInfo& other) : d(new GridInfoData(*other.d)) {}
+GridInfo::GridInfo(const GridInfo& other) : d(std::make_unique<GridInfoData>(*other.d)) {}
 
-GridInfo::GridInfo(const PTValue& value) : d(new GridInfoData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
+GridInfo::GridInfo(const PTValue& value) : d(std::make_unique<GridInfoData>()) {
+    forEachEngineKey(EngineFieldReader<D>{*d, value});
+}
 
-GridInfo::~GridInfo() { delete d; }
+GridInfo::~GridInfo() = default;
 
 GridInfo& GridInfo::operator=(const GridInfo& other) {
     *d = *other.d;

@@ -2,6 +2,7 @@
 #include "QuillCoreExport.h"
 #include "TextEngineJson.h"
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -30,7 +31,7 @@ public:
     void setGridSize(float size);
 
 private:
-    GridInfoData* d;
+    std::unique_ptr<GridInfoData> d;
 };
 
 } // namespace LayerTextTypes

@@ -55,6 +55,12 @@ void Guid::create(std::string& text, bool braces) {
     text = std::move(s);
 }
 
+std::string Guid::create(bool braces) {
+    std::string text;
+    create(text, braces);
+    return text;
+}
+
 Guid::ByteSource Guid::setByteSource(ByteSource source) { return byteSource.exchange(source); }
 
 Guid::Guid() : data(16, 0) {}

@@ -10,6 +10,7 @@ class QUILLCORE_API Guid {
 public:
     // 36 lower-case hex digits grouped 8-4-4-4-12, braced on request.
     static void create(std::string& text, bool braces);
+    static std::string create(bool braces);
     // Where create() takes its random bytes; null restores the system's.
     // For tests that need the same document twice. Returns the previous.
     using ByteSource = void (*)(unsigned char* bytes, size_t count);

@@ -39,13 +39,15 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-Kinsoku::Kinsoku() : d(new KinsokuData) {}
+Kinsoku::Kinsoku() : d(std::make_unique<KinsokuData>()) {}
 
-Kinsoku::Kinsoku(const Kinsoku& other) : d(new KinsokuData(*other.d)) {}
+Kinsoku::Kinsoku(const Kinsoku& other) : d(std::make_unique<KinsokuData>(*other.d)) {}
 
-Kinsoku::Kinsoku(const PTValue& value) : d(new KinsokuData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
+Kinsoku::Kinsoku(const PTValue& value) : d(std::make_unique<KinsokuData>()) {
+    forEachEngineKey(EngineFieldReader<D>{*d, value});
+}
 
-Kinsoku::~Kinsoku() { delete d; }
+Kinsoku::~Kinsoku() = default;
 
 Kinsoku& Kinsoku::operator=(const Kinsoku& other) {
     *d = *other.d;

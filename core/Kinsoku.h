@@ -2,6 +2,7 @@
 #include "QuillCoreExport.h"
 #include "TextEngineJson.h"
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -38,7 +39,7 @@ public:
     const std::string& noStart() const;
 
 private:
-    KinsokuData* d;
+    std::unique_ptr<KinsokuData> d;
 };
 
 } // namespace LayerTextTypes

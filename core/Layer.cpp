@@ -15,15 +15,9 @@ using namespace LayerDetail;
 
 namespace {
 
-const char* const kBlendNames[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
-                                   "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
-                                   "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
-
-std::string newBracedUuid() {
-    std::string s;
-    Guid::create(s, true);
-    return s;
-}
+const char* const blendNames[] = {"Normal",      "Darken",     "Multiply", "ColorBurn",  "LinearBurn", "Lighten",
+                                  "Screen",      "ColorDodge", "Overlay",  "SoftLight",  "HardLight",  "VividLight",
+                                  "LinearLight", "PinLight",   "HardMix",  "Difference", "Exclusion",  "Substract"};
 
 } // namespace
 
@@ -31,36 +25,37 @@ std::string newBracedUuid() {
 // "root" has a parent of its own, so it still counts.
 bool Layer::isTreeRoot(const Layer& layer) { return layer.label() == "root" && layer.parent().expired(); }
 
-Layer::Layer(const std::string& label, LayerType type) : d(new LayerData) {
-    d->uuid = newBracedUuid();
+Layer::Layer(const std::string& label, LayerType type) : d(std::make_unique<LayerData>()) {
+    d->uuid = Guid::create(true);
     d->label = label;
     d->type = type;
     if (type == LayerType::Text) d->text = std::make_shared<LayerText>();
 }
 
-Layer::Layer(const SimpleImage& image, const std::string& label) : d(new LayerData) {
-    d->uuid = newBracedUuid();
+Layer::Layer(const SimpleImage& image, const std::string& label) : d(std::make_unique<LayerData>()) {
+    d->uuid = Guid::create(true);
     d->label = label;
     const int w = image.width, h = image.height;
     if (!image.data || w <= 0 || h <= 0 || image.size < uint64_t(w) * uint64_t(h) * 4) return;
     d->boundingBox = G3D::Rect2D::xywh(0, 0, float(w), float(h));
-    const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    const int cols = (w + TileUtils::tileSize - 1) / TileUtils::tileSize,
+              rows = (h + TileUtils::tileSize - 1) / TileUtils::tileSize;
     for (int i = 0; i < cols; ++i) {
         for (int j = 0; j < rows; ++j) {
             std::shared_ptr<Tile> t = getTileCreateIfNull(i, j);
             t->empty = false;
-            const int run = std::min(kTile, w - kTile * i);
-            for (int y = kTile * j; y < h && y < kTile * (j + 1); ++y) {
-                std::memcpy(t->pixels + size_t(y - kTile * j) * kTile * 4,
-                            image.data + (size_t(y) * w + size_t(kTile) * i) * 4, size_t(run) * 4);
+            const int run = std::min(TileUtils::tileSize, w - TileUtils::tileSize * i);
+            for (int y = TileUtils::tileSize * j; y < h && y < TileUtils::tileSize * (j + 1); ++y) {
+                std::memcpy(t->pixels + size_t(y - TileUtils::tileSize * j) * TileUtils::tileSize * 4,
+                            image.data + (size_t(y) * w + size_t(TileUtils::tileSize) * i) * 4, size_t(run) * 4);
             }
         }
     }
 }
 
-Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(new LayerData) {
+Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(std::make_unique<LayerData>()) {
     const LayerData& o = *other.d;
-    d->uuid = keepUuid ? o.uuid : newBracedUuid();
+    d->uuid = keepUuid ? o.uuid : Guid::create(true);
     d->type = o.type;
     d->label = o.label;
     d->visible = o.visible;
@@ -84,14 +79,11 @@ Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(new Layer
     d->thumbnailPixelRatio = o.thumbnailPixelRatio;
 }
 
-Layer::~Layer() {
-    d->tiles.clear();
-    delete d;
-}
+Layer::~Layer() { d->tiles.clear(); }
 
 const std::string& Layer::uuid() const { return d->uuid; }
 void Layer::setUuid(const std::string& uuid) { d->uuid = uuid; }
-void Layer::generateNewUuid() { d->uuid = newBracedUuid(); }
+void Layer::generateNewUuid() { d->uuid = Guid::create(true); }
 const std::string& Layer::label() const { return d->label; }
 void Layer::setLabel(const std::string& label) { d->label = label; }
 LayerType Layer::type() const { return d->type; }
@@ -117,7 +109,7 @@ LayerBlendType Layer::blendType() const { return d->blendType; }
 
 void Layer::blendType(std::string& name) const {
     const auto v = uint32_t(d->blendType);
-    if (v < sizeof(kBlendNames) / sizeof(kBlendNames[0])) name = kBlendNames[v];
+    if (v < sizeof(blendNames) / sizeof(blendNames[0])) name = blendNames[v];
 }
 
 void Layer::setBlendType(LayerBlendType type) { d->blendType = type; }
@@ -201,7 +193,7 @@ void Layer::hierarchyLabel(std::string& out) const {
     out = d->label;
     std::shared_ptr<Layer> p = d->parent.lock();
     while (p && !isTreeRoot(*p)) {
-        out = p->label() + "\\\\" + out;
+        out.insert(0, p->label() + "\\\\");
         p = p->parent().lock();
     }
 }
@@ -244,7 +236,7 @@ std::shared_ptr<Tile> Layer::getTile(int tx, int ty) const {
 std::shared_ptr<Tile> Layer::getTileCreateIfNull(int tx, int ty) {
     std::shared_ptr<Tile>& slot = d->tiles[TileUtils::makeKey(tx, ty)];
     // An entry without a tile (put there through tiles()) is replaced.
-    if (!slot) slot = std::make_shared<Tile>(kTile, tx, ty);
+    if (!slot) slot = std::make_shared<Tile>(TileUtils::tileSize, tx, ty);
     return slot;
 }
 
@@ -270,7 +262,7 @@ void Layer::getTiles(std::unordered_set<int>& keys) const {
 }
 
 void Layer::getRectTiles(std::unordered_set<int>& keys, int x, int y, int w, int h) {
-    auto t = [](long long v) { return int(v / 128 - (v < 0 ? 1 : 0)); };
+    auto t = [](long long v) { return int(v / TileUtils::tileSize - (v < 0 ? 1 : 0)); };
     // Keys hold 16-bit columns and rows; nothing outside can be named.
     auto clampTile = [](int v) { return std::clamp(v, -32768, 32767); };
     const int c0 = clampTile(t(x)), c1 = clampTile(t((long long)x + w));
@@ -305,7 +297,7 @@ void Layer::tileRange(int& minX, int& minY, int& maxX, int& maxY) const {
 
 void Layer::preAllocateTiles(const std::shared_ptr<Layer>&) {
     for (auto& [key, tile] : d->tiles)
-        if (!tile) tile = std::make_shared<Tile>(kTile, TileUtils::keyX(key), TileUtils::keyY(key));
+        if (!tile) tile = std::make_shared<Tile>(TileUtils::tileSize, TileUtils::keyX(key), TileUtils::keyY(key));
 }
 
 // ---- pixels ----------------------------------------------------------------
@@ -313,7 +305,7 @@ void Layer::preAllocateTiles(const std::shared_ptr<Layer>&) {
 unsigned char* Layer::getPixel(int x, int y) const {
     auto it = d->tiles.find(TileUtils::keyOfPixel(x, y));
     if (it == d->tiles.end() || !it->second || !it->second->pixels) return nullptr;
-    return it->second->pixels + (size_t(y & 127) * kTile + size_t(x & 127)) * 4;
+    return it->second->pixels + (size_t(y & 127) * TileUtils::tileSize + size_t(x & 127)) * 4;
 }
 
 unsigned char* Layer::getPixel(int x, int y, bool create, bool markChanged) {
@@ -327,7 +319,7 @@ unsigned char* Layer::getPixel(int x, int y, bool create, bool markChanged) {
         markTileChanged(*t);
         t->empty = false;
     }
-    return t->pixels + (size_t(y & 127) * kTile + size_t(x & 127)) * 4;
+    return t->pixels + (size_t(y & 127) * TileUtils::tileSize + size_t(x & 127)) * 4;
 }
 
 void Layer::getPixelRect(unsigned char* dst, int x, int y, int w, int h) const {
@@ -340,11 +332,15 @@ void Layer::getPixelRect(unsigned char* dst, int x, int y, int w, int h) const {
             if (!tileInRange(tx) || !tileInRange(ty)) continue;
             const Tile* t = findTile(d->tiles, TileUtils::makeKey(int(tx), int(ty)));
             if (!t || !t->pixels) continue;
-            const long long px0 = std::max<long long>(x, tx * kTile), px1 = std::min(x1, tx * kTile + kTile);
-            const long long py0 = std::max<long long>(y, ty * kTile), py1 = std::min(y1, ty * kTile + kTile);
+            const long long px0 = std::max<long long>(x, tx * TileUtils::tileSize),
+                            px1 = std::min(x1, tx * TileUtils::tileSize + TileUtils::tileSize);
+            const long long py0 = std::max<long long>(y, ty * TileUtils::tileSize),
+                            py1 = std::min(y1, ty * TileUtils::tileSize + TileUtils::tileSize);
             for (long long py = py0; py < py1; ++py) {
                 std::memcpy(dst + (size_t(py - y) * size_t(w) + size_t(px0 - x)) * 4,
-                            t->pixels + (size_t(py - ty * kTile) * kTile + size_t(px0 - tx * kTile)) * 4,
+                            t->pixels + (size_t(py - ty * TileUtils::tileSize) * TileUtils::tileSize +
+                                         size_t(px0 - tx * TileUtils::tileSize)) *
+                                            4,
                             size_t(px1 - px0) * 4);
             }
         }
@@ -361,22 +357,23 @@ struct TileRef {
 };
 
 int scanEdge(const std::map<int, std::vector<const TileRef*>>& lines, bool columns, bool fromHigh) {
+    constexpr int size = TileUtils::tileSize;
     auto scanLine = [&](const std::vector<const TileRef*>& line, int lineIndex, int& result) {
         bool found = false;
         for (const TileRef* t : line) {
             // Row-major walks: rows are contiguous, columns are not.
             int best = -1;
             if (columns) {
-                for (int y = 0; y < 128; ++y) {
-                    const uint8_t* row = t->px + size_t(y) * 128 * 4;
+                for (int y = 0; y < size; ++y) {
+                    const uint8_t* row = t->px + size_t(y) * size * 4;
                     if (fromHigh) {
-                        for (int x = 127; x > best; --x)
+                        for (int x = size - 1; x > best; --x)
                             if (row[x * 4 + 3] != 0) {
                                 best = x;
                                 break;
                             }
                     } else {
-                        const int stop = best < 0 ? 128 : best;
+                        const int stop = best < 0 ? size : best;
                         for (int x = 0; x < stop; ++x)
                             if (row[x * 4 + 3] != 0) {
                                 best = x;
@@ -385,16 +382,16 @@ int scanEdge(const std::map<int, std::vector<const TileRef*>>& lines, bool colum
                     }
                 }
             } else {
-                for (int a = 0; a < 128 && best < 0; ++a) {
-                    const int y = fromHigh ? 127 - a : a;
-                    const uint8_t* row = t->px + size_t(y) * 128 * 4;
+                for (int a = 0; a < size && best < 0; ++a) {
+                    const int y = fromHigh ? size - 1 - a : a;
+                    const uint8_t* row = t->px + size_t(y) * size * 4;
                     unsigned any = 0;
-                    for (int x = 0; x < 128; ++x) any |= row[x * 4 + 3];
+                    for (int x = 0; x < size; ++x) any |= row[x * 4 + 3];
                     if (any) best = y;
                 }
             }
             if (best < 0) continue;
-            const int coord = lineIndex * 128 + best;
+            const int coord = lineIndex * size + best;
             if (!found || (fromHigh ? coord > result : coord < result)) result = coord;
             found = true;
         }

@@ -209,6 +209,10 @@ private:
     static bool isTreeRoot(const Layer& layer);
     // Stamps the tile from the layer's counter (atomic, used inside loops).
     void markTileChanged(Tile& tile) const;
+    // Runs pixel(t, o) over every RGBA pixel of the tiles of `other` that
+    // hold pixels and of the same tiles of this layer (made when missing).
+    template <class Pixel>
+    void combineTiles(const Layer& other, Pixel&& pixel);
     // The copy forms report whether they ran; the in-place forms keep the
     // layer unchanged when a copy refused its input.
     bool translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Vector2& offset, const Layer* mask,
@@ -216,5 +220,5 @@ private:
     bool transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const G3D::Matrix2D& m, const Layer* mask,
                            TransformFilterType filter, bool affine, bool updateBounds) const;
 
-    LayerData* d;
+    std::unique_ptr<LayerData> d;
 };

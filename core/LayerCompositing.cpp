@@ -1,6 +1,7 @@
 #include "Layer.h"
 #include "LayerData.h"
 #include "SimpleImage.h"
+#include "TargetClones.h"
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <algorithm>
@@ -12,8 +13,6 @@
 using namespace LayerDetail;
 
 namespace {
-
-constexpr int kPixels = kTile * kTile;
 
 // The pixel rules end in ((256 * m) / a16) >> 8, which equals m / a16 with
 // m < 2^24 and a16 <= 0xff00. A correctly rounded float division of such
@@ -27,8 +26,8 @@ inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 // default clone keeps the library running on any x86-64. Loops whose float
 // formulas must round as written forbid fused multiply-adds, which AVX-512
 // has (the integer quotients of the others are exact either way).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define QUILL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#if !defined(__clang__)
+#define QUILL_VECTOR_CLONES QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
 #define QUILL_VECTOR_CLONES_NO_FMA QUILL_VECTOR_CLONES __attribute__((optimize("fp-contract=off")))
 #else
 #define QUILL_VECTOR_CLONES
@@ -42,7 +41,7 @@ inline int32_t quotient(int32_t m, float a) { return int32_t(float(m) / a); }
 // exactly.
 template <bool Full>
 QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16) {
-    for (int i = 0; i < kPixels; ++i) {
+    for (int i = 0; i < TileUtils::tilePixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
         // ((sa * 256) * op16) >> 16 and ((0xff00 - sa16) * (da * 256)) >> 16
@@ -72,7 +71,7 @@ QUILL_VECTOR_CLONES void compositeNormalTile(uint32_t* __restrict dst, const uin
 template <typename Kernel>
 QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uint32_t* __restrict src, uint32_t op16,
                                              Kernel kernel) {
-    for (int i = 0; i < kPixels; ++i) {
+    for (int i = 0; i < TileUtils::tilePixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24, da = dv >> 24;
         const uint32_t sa16 = (sa * op16) >> 8;
@@ -98,7 +97,7 @@ QUILL_VECTOR_CLONES void compositeKernelTile(uint32_t* __restrict dst, const uin
 // precision, in the order of the documented formula (no fused multiply-add),
 // without branches.
 QUILL_VECTOR_CLONES_NO_FMA void compositeBehindTile(uint32_t* __restrict dst, const uint32_t* __restrict src, float f) {
-    for (int i = 0; i < kPixels; ++i) {
+    for (int i = 0; i < TileUtils::tilePixels; ++i) {
         const uint32_t s = src[i], dv = dst[i];
         const uint32_t sa = s >> 24;
         const float g = float(int32_t(dv >> 24)) / 255.0f;
@@ -139,10 +138,10 @@ bool makeWalk(const G3D::Rect2D& r, RectWalk& w) {
     w.py0 = (long long)std::floor(r.y0());
     w.px1 = (long long)std::floor(r.x1());
     w.py1 = (long long)std::floor(r.y1());
-    w.tx0 = (long long)std::floor(r.x0() / 128.0f);
-    w.ty0 = (long long)std::floor(r.y0() / 128.0f);
-    w.tx1 = (long long)std::ceil(r.x1() / 128.0f);
-    w.ty1 = (long long)std::ceil(r.y1() / 128.0f);
+    w.tx0 = (long long)std::floor(r.x0() / float(TileUtils::tileSize));
+    w.ty0 = (long long)std::floor(r.y0() / float(TileUtils::tileSize));
+    w.tx1 = (long long)std::ceil(r.x1() / float(TileUtils::tileSize));
+    w.ty1 = (long long)std::ceil(r.y1() / float(TileUtils::tileSize));
     w.W = int(std::trunc(r.width())) + 1;
     w.H = int(std::trunc(r.height())) + 1;
     return true;
@@ -169,8 +168,8 @@ template <typename PartnerFn, typename PixelFn>
 void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image, PartnerFn partner, PixelFn fn) {
     tbb::parallel_for(w.ty0, w.ty1, [&](long long c) {
         if (!tileInRange(c)) return;
-        const int j0 = c == w.ty0 ? int(w.py0 - w.ty0 * kTile) : 0;
-        const int j1 = c == w.ty1 - 1 ? int(w.py1 - (w.ty1 - 1) * kTile) : kTile;
+        const int j0 = c == w.ty0 ? int(w.py0 - w.ty0 * TileUtils::tileSize) : 0;
+        const int j1 = c == w.ty1 - 1 ? int(w.py1 - (w.ty1 - 1) * TileUtils::tileSize) : TileUtils::tileSize;
         for (long long i = w.tx0; i < w.tx1; ++i) {
             if (!tileInRange(i)) continue;
             const int key = TileUtils::makeKey(int(i), int(c));
@@ -178,15 +177,16 @@ void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image
             if (!t) continue;
             const Tile* other = partner(key);
             if (!other) continue;
-            const int k0 = i == w.tx0 ? int(w.px0 - w.tx0 * kTile) : 0;
-            const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * kTile) : kTile;
+            const int k0 = i == w.tx0 ? int(w.px0 - w.tx0 * TileUtils::tileSize) : 0;
+            const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * TileUtils::tileSize) : TileUtils::tileSize;
             for (int j = j0; j < j1; ++j) {
-                const long long row = c * kTile + j - w.py0;
+                const long long row = c * TileUtils::tileSize + j - w.py0;
                 if (row < 0 || row >= image->height) continue;
                 for (int k = k0; k < k1; ++k) {
-                    const long long col = i * kTile + k - w.px0;
+                    const long long col = i * TileUtils::tileSize + k - w.px0;
                     if (col < 0 || col >= image->width) continue;
-                    fn(t->pixels + (size_t(j) * kTile + k) * 4, other->pixels + (size_t(j) * kTile + k) * 4,
+                    fn(t->pixels + (size_t(j) * TileUtils::tileSize + k) * 4,
+                       other->pixels + (size_t(j) * TileUtils::tileSize + k) * 4,
                        image->data + (size_t(row) * image->width + size_t(col)) * 4);
                 }
             }
@@ -254,8 +254,9 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect
     for (const auto& [key, tile] : other->tiles()) {
         if (!hasPixels(tile)) continue;
         if (clip) {
-            const float gx = float(TileUtils::keyX(key)) * kTile, gy = float(TileUtils::keyY(key)) * kTile;
-            if (!G3D::Rect2D::xywh(gx, gy, kTile, kTile).intersects(rect)) continue;
+            const float gx = float(TileUtils::keyX(key)) * TileUtils::tileSize,
+                        gy = float(TileUtils::keyY(key)) * TileUtils::tileSize;
+            if (!G3D::Rect2D::xywh(gx, gy, TileUtils::tileSize, TileUtils::tileSize).intersects(rect)) continue;
         }
         list.push_back({key, tile.get(), nullptr});
     }
@@ -269,7 +270,7 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect
         if (e.dst == e.src) {
             // A layer composited onto itself reads a snapshot, so source and
             // destination never alias.
-            snapshot.assign(src, src + kPixels);
+            snapshot.assign(src, src + TileUtils::tilePixels);
             src = snapshot.data();
         }
         if (behind) {

@@ -10,12 +10,12 @@ using namespace LayerDetail;
 namespace {
 
 void clearRect(uint8_t* px, int x0, int y0, int x1, int y1) {
-    x0 = std::clamp(x0, 0, kTile);
-    x1 = std::clamp(x1, 0, kTile);
-    y0 = std::clamp(y0, 0, kTile);
-    y1 = std::clamp(y1, 0, kTile);
+    x0 = std::clamp(x0, 0, TileUtils::tileSize);
+    x1 = std::clamp(x1, 0, TileUtils::tileSize);
+    y0 = std::clamp(y0, 0, TileUtils::tileSize);
+    y1 = std::clamp(y1, 0, TileUtils::tileSize);
     if (x1 <= x0) return;
-    for (int y = y0; y < y1; ++y) std::memset(px + (size_t(y) * kTile + x0) * 4, 0, size_t(x1 - x0) * 4);
+    for (int y = y0; y < y1; ++y) std::memset(px + (size_t(y) * TileUtils::tileSize + x0) * 4, 0, size_t(x1 - x0) * 4);
 }
 
 } // namespace
@@ -24,16 +24,17 @@ void Layer::cropLayer(int left, int top, int right, int bottom) {
     std::vector<int> doomed;
     for (auto& [key, tile] : d->tiles) {
         if (!hasPixels(tile)) continue;
-        const long long gx = (long long)TileUtils::keyX(key) * kTile, gy = (long long)TileUtils::keyY(key) * kTile;
-        if (left < gx + kTile && top < gy + kTile && gx < right && gy < bottom) {
-            const int l = int(std::clamp<long long>(left - gx, 0, kTile));
-            const int t = int(std::clamp<long long>(top - gy, 0, kTile));
-            const int r = int(std::clamp<long long>(right - gx, 0, kTile));
-            const int b = int(std::clamp<long long>(bottom - gy, 0, kTile));
-            clearRect(tile->pixels, 0, 0, l, kTile);
-            clearRect(tile->pixels, 0, 0, kTile, t);
-            clearRect(tile->pixels, r, 0, kTile, kTile);
-            clearRect(tile->pixels, 0, b, kTile, kTile);
+        const long long gx = (long long)TileUtils::keyX(key) * TileUtils::tileSize,
+                        gy = (long long)TileUtils::keyY(key) * TileUtils::tileSize;
+        if (left < gx + TileUtils::tileSize && top < gy + TileUtils::tileSize && gx < right && gy < bottom) {
+            const int l = int(std::clamp<long long>(left - gx, 0, TileUtils::tileSize));
+            const int t = int(std::clamp<long long>(top - gy, 0, TileUtils::tileSize));
+            const int r = int(std::clamp<long long>(right - gx, 0, TileUtils::tileSize));
+            const int b = int(std::clamp<long long>(bottom - gy, 0, TileUtils::tileSize));
+            clearRect(tile->pixels, 0, 0, l, TileUtils::tileSize);
+            clearRect(tile->pixels, 0, 0, TileUtils::tileSize, t);
+            clearRect(tile->pixels, r, 0, TileUtils::tileSize, TileUtils::tileSize);
+            clearRect(tile->pixels, 0, b, TileUtils::tileSize, TileUtils::tileSize);
         } else {
             doomed.push_back(key);
         }
@@ -67,12 +68,12 @@ void Layer::rotateLayer(const CanvasRotateMode& mode) {
             case 4: Y = -y - 1; break;
             default: break;
         }
-        auto fresh = std::make_shared<Tile>(kTile, X, Y);
+        auto fresh = std::make_shared<Tile>(TileUtils::tileSize, X, Y);
         fresh->empty = false;
         const auto* src = reinterpret_cast<const uint32_t*>(tile->pixels);
         auto* dst = reinterpret_cast<uint32_t*>(fresh->pixels);
-        for (int sy = 0; sy < kTile; ++sy) {
-            for (int sx = 0; sx < kTile; ++sx) {
+        for (int sy = 0; sy < TileUtils::tileSize; ++sy) {
+            for (int sx = 0; sx < TileUtils::tileSize; ++sx) {
                 int tx = sx, ty = sy;
                 switch (v) {
                     case 0:
@@ -91,7 +92,7 @@ void Layer::rotateLayer(const CanvasRotateMode& mode) {
                     case 4: ty = 127 - sy; break;
                     default: break;
                 }
-                dst[ty * kTile + tx] = src[sy * kTile + sx];
+                dst[ty * TileUtils::tileSize + tx] = src[sy * TileUtils::tileSize + sx];
             }
         }
         d->tiles[TileUtils::makeKey(X, Y)] = std::move(fresh);
@@ -101,23 +102,23 @@ void Layer::rotateLayer(const CanvasRotateMode& mode) {
 
 void Layer::fillColorLayer(int x0, int y0, int x1, int y1, unsigned char r, unsigned char g, unsigned char b,
                            unsigned char a) {
-    auto ceilDiv = [](long long v) { return floorDiv(v + kTile - 1, kTile); };
+    auto ceilDiv = [](long long v) { return floorDiv(v + TileUtils::tileSize - 1, TileUtils::tileSize); };
     // Tiles beyond the 16-bit key range cannot be stored.
-    const int c0 = std::max(floorDiv(x0, kTile), -32768), c1 = std::min(ceilDiv(x1) - 1, 32767);
-    const int r0 = std::max(floorDiv(y0, kTile), -32768), r1 = std::min(ceilDiv(y1) - 1, 32767);
+    const int c0 = std::max(floorDiv(x0, TileUtils::tileSize), -32768), c1 = std::min(ceilDiv(x1) - 1, 32767);
+    const int r0 = std::max(floorDiv(y0, TileUtils::tileSize), -32768), r1 = std::min(ceilDiv(y1) - 1, 32767);
     const uint32_t colour = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
     for (int tx = c0; tx <= c1; ++tx) {
         for (int ty = r0; ty <= r1; ++ty) {
             std::shared_ptr<Tile> t = getTileCreateIfNull(tx, ty);
             t->empty = false;
-            const long long gx = (long long)tx * kTile, gy = (long long)ty * kTile;
-            const int px0 = int(std::clamp<long long>(x0 - gx, 0, kTile));
-            const int px1 = int(std::clamp<long long>(x1 - gx, 0, kTile));
-            const int py0 = int(std::clamp<long long>(y0 - gy, 0, kTile));
-            const int py1 = int(std::clamp<long long>(y1 - gy, 0, kTile));
+            const long long gx = (long long)tx * TileUtils::tileSize, gy = (long long)ty * TileUtils::tileSize;
+            const int px0 = int(std::clamp<long long>(x0 - gx, 0, TileUtils::tileSize));
+            const int px1 = int(std::clamp<long long>(x1 - gx, 0, TileUtils::tileSize));
+            const int py0 = int(std::clamp<long long>(y0 - gy, 0, TileUtils::tileSize));
+            const int py1 = int(std::clamp<long long>(y1 - gy, 0, TileUtils::tileSize));
             auto* px = reinterpret_cast<uint32_t*>(t->pixels);
             for (int y = py0; y < py1; ++y)
-                for (int x = px0; x < px1; ++x) px[y * kTile + x] = colour;
+                for (int x = px0; x < px1; ++x) px[y * TileUtils::tileSize + x] = colour;
         }
     }
     d->boundingBox.add(G3D::Vector2(float(x0), float(y0)));

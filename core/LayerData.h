@@ -27,8 +27,6 @@ struct LayerData {
 
 namespace LayerDetail {
 
-constexpr int kTile = 128;
-
 // A tile that holds pixels worth visiting.
 inline bool hasPixels(const std::shared_ptr<Tile>& t) { return t && t->pixels && !t->empty; }
 

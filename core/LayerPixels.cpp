@@ -2,12 +2,9 @@
 // and lifting the pixels under a mask out of a layer.
 #include "Layer.h"
 #include "ImageFileIO.h"
-#include "QuillCoreFileSystem.h"
 #include "SimpleImage.h"
 #include "Tile.h"
 #include "TileUtils.h"
-#include "G3D/FileSystem.h"
-#include "G3D/GMutex.h"
 #include <FreeImagePlus.h>
 #include <tbb/parallel_for.h>
 #include <algorithm>
@@ -18,9 +15,8 @@
 
 namespace {
 
-constexpr int kTile = 128;
 // Pixels that a tile key can name: 16-bit tile columns and rows.
-constexpr long long kLowest = -32768LL * kTile, kHighest = 32768LL * kTile;
+constexpr long long lowest = -32768LL * TileUtils::tileSize, highest = 32768LL * TileUtils::tileSize;
 
 void initFreeImageOnce() {
     static std::once_flag once;
@@ -32,15 +28,16 @@ void initFreeImageOnce() {
 // that no tile key can name are skipped.
 template <class F>
 void forRectTiles(Layer& layer, long long x, long long y, long long w, long long h, F f) {
-    const long long x0 = std::max(x, kLowest), y0 = std::max(y, kLowest);
-    const long long x1 = std::min(x + w, kHighest), y1 = std::min(y + h, kHighest);
+    const long long x0 = std::max(x, lowest), y0 = std::max(y, lowest);
+    const long long x1 = std::min(x + w, highest), y1 = std::min(y + h, highest);
     if (x1 <= x0 || y1 <= y0) return;
     for (long long ty = y0 >> 7; ty <= (y1 - 1) >> 7; ++ty) {
         for (long long tx = x0 >> 7; tx <= (x1 - 1) >> 7; ++tx) {
             std::shared_ptr<Tile> t = layer.getTileCreateIfNull(int(tx), int(ty));
             t->empty = false;
-            f(*t, std::max(x0, tx * kTile), std::max(y0, ty * kTile), std::min(x1, tx * kTile + kTile),
-              std::min(y1, ty * kTile + kTile));
+            f(*t, std::max(x0, tx * TileUtils::tileSize), std::max(y0, ty * TileUtils::tileSize),
+              std::min(x1, tx * TileUtils::tileSize + TileUtils::tileSize),
+              std::min(y1, ty * TileUtils::tileSize + TileUtils::tileSize));
         }
     }
 }
@@ -49,14 +46,16 @@ void forRectTiles(Layer& layer, long long x, long long y, long long w, long long
 bool boxTiles(const G3D::Rect2D& box, int& c0, int& r0, int& c1, int& r1) {
     if (box.isEmpty() || !box.isFinite()) return false;
     auto clampTile = [](double v) { return int(std::clamp(v, -32768.0, 32767.0)); };
-    c0 = clampTile(std::floor(double(box.x0()) / kTile));
-    r0 = clampTile(std::floor(double(box.y0()) / kTile));
-    c1 = clampTile(std::ceil(double(box.x1()) / kTile) - 1);
-    r1 = clampTile(std::ceil(double(box.y1()) / kTile) - 1);
+    c0 = clampTile(std::floor(double(box.x0()) / TileUtils::tileSize));
+    r0 = clampTile(std::floor(double(box.y0()) / TileUtils::tileSize));
+    c1 = clampTile(std::ceil(double(box.x1()) / TileUtils::tileSize) - 1);
+    r1 = clampTile(std::ceil(double(box.y1()) / TileUtils::tileSize) - 1);
     return c0 <= c1 && r0 <= r1;
 }
 
-bool holdsPixels(const std::shared_ptr<Tile>& t) { return t && t->pixels && !t->empty && t->size == kTile; }
+bool holdsPixels(const std::shared_ptr<Tile>& t) {
+    return t && t->pixels && !t->empty && t->size == TileUtils::tileSize;
+}
 
 // The lift under a mask shared by the cut and the copy; `cut` is the source
 // itself when its alpha is to be lowered.
@@ -70,7 +69,7 @@ void liftWithMask(const Layer& source, Layer* cut, Layer& dst, const Layer& mask
             std::shared_ptr<Tile> s = source.getTile(tx, ty), m = mask.getTile(tx, ty);
             if (!holdsPixels(s) || !holdsPixels(m)) continue;
             std::shared_ptr<Tile> d = dst.getTileCreateIfNull(tx, ty);
-            for (int i = 0; i < kTile * kTile; ++i) {
+            for (int i = 0; i < TileUtils::tilePixels; ++i) {
                 uint8_t* sp = s->pixels + size_t(i) * 4;
                 const unsigned sa = sp[3];
                 if (sa == 0) continue;
@@ -96,7 +95,7 @@ void Layer::setPixels(const unsigned char* rgba, int x, int y, int w, int h) {
     if (!rgba || w <= 0 || h <= 0) return;
     forRectTiles(*this, x, y, w, h, [&](Tile& t, long long px0, long long py0, long long px1, long long py1) {
         for (long long py = py0; py < py1; ++py)
-            std::memcpy(t.pixels + (size_t(py & 127) * kTile + size_t(px0 & 127)) * 4,
+            std::memcpy(t.pixels + (size_t(py & 127) * TileUtils::tileSize + size_t(px0 & 127)) * 4,
                         rgba + (size_t(py - y) * size_t(w) + size_t(px0 - x)) * 4, size_t(px1 - px0) * 4);
     });
 }
@@ -106,7 +105,7 @@ void Layer::setPixels(const unsigned char* r, const unsigned char* g, const unsi
     if (!r || !g || !b || !a || w <= 0 || h <= 0) return;
     forRectTiles(*this, x, y, w, h, [&](Tile& t, long long px0, long long py0, long long px1, long long py1) {
         for (long long py = py0; py < py1; ++py) {
-            uint8_t* dst = t.pixels + (size_t(py & 127) * kTile + size_t(px0 & 127)) * 4;
+            uint8_t* dst = t.pixels + (size_t(py & 127) * TileUtils::tileSize + size_t(px0 & 127)) * 4;
             const size_t k0 = size_t(py - y) * size_t(w) + size_t(px0 - x);
             for (size_t k = k0; k < k0 + size_t(px1 - px0); ++k, dst += 4) {
                 dst[0] = r[k];
@@ -150,22 +149,23 @@ void Layer::fromFreeImage(fipImage* image) {
         src = &converted;
     }
     const long long w = src->getWidth(), h = src->getHeight();
-    if (w <= 0 || h <= 0 || w > kHighest || h > kHighest) return;
+    if (w <= 0 || h <= 0 || w > highest || h > highest) return;
     tiles().clear();
     setBoundingBox(G3D::Rect2D::empty());
-    const int columns = int((w + kTile - 1) / kTile), rows = int((h + kTile - 1) / kTile);
+    const int columns = int((w + TileUtils::tileSize - 1) / TileUtils::tileSize),
+              rows = int((h + TileUtils::tileSize - 1) / TileUtils::tileSize);
     std::vector<std::shared_ptr<Tile>> row(static_cast<size_t>(columns));
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < columns; ++i) row[size_t(i)] = getTileCreateIfNull(i, j);
-        for (long long y = j * kTile; y < h && y < (j + 1) * kTile; ++y) {
+        for (long long y = j * TileUtils::tileSize; y < h && y < (j + 1) * TileUtils::tileSize; ++y) {
             // Scanlines run bottom to top, in FreeImage's channel order.
             const uint8_t* line = src->getScanLine(unsigned(h - 1 - y));
             for (int i = 0; i < columns; ++i) {
                 Tile& t = *row[size_t(i)];
                 t.empty = false;
-                uint8_t* dst = t.pixels + size_t(y - j * kTile) * kTile * 4;
-                const uint8_t* s = line + size_t(i) * kTile * 4;
-                const int n = int(std::min<long long>(kTile, w - kTile * i));
+                uint8_t* dst = t.pixels + size_t(y - j * TileUtils::tileSize) * TileUtils::tileSize * 4;
+                const uint8_t* s = line + size_t(i) * TileUtils::tileSize * 4;
+                const int n = int(std::min<long long>(TileUtils::tileSize, w - TileUtils::tileSize * i));
                 for (int k = 0; k < n; ++k, dst += 4, s += 4) {
                     dst[0] = s[FI_RGBA_RED];
                     dst[1] = s[FI_RGBA_GREEN];
@@ -183,12 +183,12 @@ fipImage* Layer::toFreeImage(bool alpha) const {
     auto* image = new fipImage(FIT_BITMAP);
     const G3D::Rect2D& box = boundingBox();
     if (box.isEmpty() || !box.isFinite()) return image;
-    const int w = int(std::clamp(double(box.width()), 0.0, double(kHighest)));
-    const int h = int(std::clamp(double(box.height()), 0.0, double(kHighest)));
+    const int w = int(std::clamp(double(box.width()), 0.0, double(highest)));
+    const int h = int(std::clamp(double(box.height()), 0.0, double(highest)));
     const int x0 = int(std::clamp(double(box.x0()), double(INT_MIN / 2), double(INT_MAX / 2)));
     const int y0 = int(std::clamp(double(box.y0()), double(INT_MIN / 2), double(INT_MAX / 2)));
     if (w <= 0 || h <= 0 || !image->setSize(FIT_BITMAP, unsigned(w), unsigned(h), alpha ? 32 : 24)) return image;
-    const int band = kTile;
+    const int band = TileUtils::tileSize;
     std::vector<uint8_t> pixels(size_t(w) * band * 4);
     for (int b0 = 0; b0 < h; b0 += band) {
         const int rows = std::min(band, h - b0);
@@ -244,8 +244,8 @@ void Layer::cutToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) 
     const G3D::Rect2D box = mask->boundingBox();
     int c0, r0, c1, r1;
     if (!boxTiles(box, c0, r0, c1, r1)) return;
-    const int W = int(std::clamp(double(box.width()), 0.0, double(kHighest)));
-    const int H = int(std::clamp(double(box.height()), 0.0, double(kHighest)));
+    const int W = int(std::clamp(double(box.width()), 0.0, double(highest)));
+    const int H = int(std::clamp(double(box.height()), 0.0, double(highest)));
     const G3D::uint64 bytes = G3D::uint64(W) * G3D::uint64(H) * 4;
     unsigned char* buffer = SimpleImage::allocateBuffer(bytes);
     if (!buffer) return;
@@ -264,13 +264,13 @@ void Layer::cutToImageWithMask(SimpleImage* image, std::shared_ptr<Layer> mask) 
         for (int tx = c0; tx <= c1; ++tx) {
             std::shared_ptr<Tile> s = getTile(tx, ty), m = mask->getTile(tx, ty);
             if (!holdsPixels(s) || !holdsPixels(m)) continue;
-            const long long x0 = std::max(px0, (long long)tx * kTile),
-                            x1 = std::min(px1, (long long)tx * kTile + kTile);
-            const long long y0 = std::max(py0, (long long)ty * kTile),
-                            y1 = std::min(py1, (long long)ty * kTile + kTile);
+            const long long x0 = std::max(px0, (long long)tx * TileUtils::tileSize),
+                            x1 = std::min(px1, (long long)tx * TileUtils::tileSize + TileUtils::tileSize);
+            const long long y0 = std::max(py0, (long long)ty * TileUtils::tileSize),
+                            y1 = std::min(py1, (long long)ty * TileUtils::tileSize + TileUtils::tileSize);
             for (long long y = y0; y < y1; ++y) {
                 for (long long x = x0; x < x1; ++x) {
-                    const size_t i = (size_t(y & 127) * kTile + size_t(x & 127)) * 4;
+                    const size_t i = (size_t(y & 127) * TileUtils::tileSize + size_t(x & 127)) * 4;
                     uint8_t* sp = s->pixels + i;
                     const unsigned sa = sp[3];
                     if (sa == 0) continue;

@@ -15,25 +15,25 @@ const uint32_t Layer::fileVersion = 4;
 
 namespace {
 
-const char kSeparator[] = "\\\\";
-const char kGroupMarker[] = " GROUP:{";
-const char kTextMarker[] = " TEXT:{";
+const char separator[] = "\\\\";
+const char groupMarker[] = " GROUP:{";
+const char textMarker[] = " TEXT:{";
 // Escapes in stored labels start with a control character nobody types,
 // so labels of older records, which never hold it, read unchanged.
-const char kEscape = '\x1f';
+const char escape = '\x1f';
 
 bool needsEncoding(const std::string& label) {
     if (label.empty()) return false;
-    return label.find(kEscape) != std::string::npos || label.find(kSeparator) != std::string::npos ||
-           label.front() == '\\' || label.back() == '\\' || label.find(kGroupMarker) != std::string::npos ||
-           label.find(kTextMarker) != std::string::npos;
+    return label.find(escape) != std::string::npos || label.find(separator) != std::string::npos ||
+           label.front() == '\\' || label.back() == '\\' || label.find(groupMarker) != std::string::npos ||
+           label.find(textMarker) != std::string::npos;
 }
 
 // Reads a tile record and keeps only what a layer can hold.
 std::shared_ptr<Tile> readTile(G3D::BinaryInput& in, std::string& error, bool& ok) {
     auto tile = std::make_shared<Tile>(0, 0, 0);
     ok = tile->streamIn(in, error);
-    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
     return tile;
 }
 
@@ -75,7 +75,7 @@ std::shared_ptr<Tile> readTileDeferred(G3D::BinaryInput& in, std::string& error,
     auto tile = std::make_shared<Tile>(0, 0, 0);
     const uint8_t* source = nullptr;
     ok = tile->streamInDeferred(in, error, source);
-    if (ok && (tile->size != kTile || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
     if (ok) pending.add(tile, source);
     return tile;
 }
@@ -88,20 +88,20 @@ std::string Layer::encodeStoredLabel(const std::string& label) {
     out.reserve(label.size() + 8);
     for (char c : label) {
         switch (c) {
-            case kEscape:
-                out += kEscape;
+            case escape:
+                out += escape;
                 out += 'e';
                 break;
             case '\\':
-                out += kEscape;
+                out += escape;
                 out += 'b';
                 break;
             case '{':
-                out += kEscape;
+                out += escape;
                 out += 'o';
                 break;
             case '}':
-                out += kEscape;
+                out += escape;
                 out += 'c';
                 break;
             default: out += c;
@@ -111,16 +111,16 @@ std::string Layer::encodeStoredLabel(const std::string& label) {
 }
 
 std::string Layer::decodeStoredLabel(const std::string& stored) {
-    if (stored.find(kEscape) == std::string::npos) return stored;
+    if (stored.find(escape) == std::string::npos) return stored;
     std::string out;
     out.reserve(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] != kEscape || i + 1 == stored.size()) {
+        if (stored[i] != escape || i + 1 == stored.size()) {
             out += stored[i];
             continue;
         }
         switch (stored[i + 1]) {
-            case 'e': out += kEscape; break;
+            case 'e': out += escape; break;
             case 'b': out += '\\'; break;
             case 'o': out += '{'; break;
             case 'c': out += '}'; break;
@@ -132,7 +132,7 @@ std::string Layer::decodeStoredLabel(const std::string& stored) {
 }
 
 bool Layer::splitStoredLabel(const std::string& stored, std::string& parentPath, std::string& label) {
-    const size_t p = stored.rfind(kSeparator);
+    const size_t p = stored.rfind(separator);
     if (p == std::string::npos) {
         parentPath.clear();
         label = decodeStoredLabel(stored);
@@ -147,7 +147,7 @@ std::string Layer::storedHierarchyLabel() const {
     std::string out = encodeStoredLabel(d->label);
     std::shared_ptr<Layer> p = d->parent.lock();
     while (p && !isTreeRoot(*p)) {
-        out = encodeStoredLabel(p->label()) + kSeparator + out;
+        out.insert(0, encodeStoredLabel(p->label()) + separator);
         p = p->parent().lock();
     }
     return out;
@@ -196,7 +196,7 @@ bool Layer::streamIn(G3D::BinaryInput& in, std::string& error) {
     if (!label.empty() && label.back() == '}') {
         // The earliest marker is the layer's own: stored labels never hold
         // one, while text content after a text marker may.
-        const size_t g = label.find(kGroupMarker), t = label.find(kTextMarker);
+        const size_t g = label.find(groupMarker), t = label.find(textMarker);
         if (g != std::string::npos && (t == std::string::npos || g < t)) {
             d->type = LayerType::Group;
             const std::string rest = label.substr(g);

@@ -256,11 +256,11 @@ Runs<CharacterStyleSheet> characterRuns(Engine& e) { return {e.styleRunLengths()
 
 } // namespace
 
-LayerText::LayerText() : d(new LayerTextData) {}
+LayerText::LayerText() : d(std::make_unique<LayerTextData>()) {}
 
-LayerText::LayerText(const LayerText& other) : d(new LayerTextData) { *this = other; }
+LayerText::LayerText(const LayerText& other) : d(std::make_unique<LayerTextData>()) { *this = other; }
 
-LayerText::~LayerText() { delete d; }
+LayerText::~LayerText() = default;
 
 LayerText& LayerText::operator=(const LayerText& other) {
     if (this != &other) {
@@ -515,20 +515,37 @@ void LayerText::characterStyleGetOrSplitAtSelection(int start, int end, std::deq
     characterRuns(*d->engine).getOrSplit(start, end, list);
 }
 
+namespace {
+
+struct ParagraphRuns {
+    std::deque<int> lengths;
+    std::deque<std::shared_ptr<ParagraphStyleSheet>> sheets;
+    std::deque<std::shared_ptr<Adjustments>> adjustments;
+};
+
+// Moves the engine's paragraph runs into `old`, leaving its lists empty to
+// be rebuilt; false (nothing moved) when it has none.
+bool takeParagraphRuns(Engine& e, ParagraphRuns& old) {
+    if (e.paragraphRunLengths().empty() || e.paragraphStyleSheets().empty()) return false;
+    old.lengths = std::move(e.paragraphRunLengths());
+    old.sheets = std::move(e.paragraphStyleSheets());
+    old.adjustments = std::move(e.paragraphAdjustments());
+    e.paragraphRunLengths().clear();
+    e.paragraphStyleSheets().clear();
+    e.paragraphAdjustments().clear();
+    return true;
+}
+
+} // namespace
+
 void LayerText::mergeDuplicateParagraphs() {
     Engine& e = *d->engine;
     auto& lengths = e.paragraphRunLengths();
     auto& sheets = e.paragraphStyleSheets();
     auto& adjustments = e.paragraphAdjustments();
-    if (lengths.empty() || sheets.empty()) {
-        return;
-    }
-    const auto oldLengths = lengths;
-    const auto oldSheets = sheets;
-    const auto oldAdjustments = adjustments;
-    lengths.clear();
-    sheets.clear();
-    adjustments.clear();
+    ParagraphRuns old;
+    if (!takeParagraphRuns(e, old)) return;
+    const auto& [oldLengths, oldSheets, oldAdjustments] = old;
     const std::string& text = e.text();
     auto emit = [&](int length, const std::shared_ptr<ParagraphStyleSheet>& sheet,
                     const std::shared_ptr<Adjustments>& adj) {
@@ -570,15 +587,9 @@ void LayerText::splitParagraphsOnBreaks() {
     auto& lengths = e.paragraphRunLengths();
     auto& sheets = e.paragraphStyleSheets();
     auto& adjustments = e.paragraphAdjustments();
-    if (lengths.empty() || sheets.empty()) {
-        return;
-    }
-    const auto oldLengths = lengths;
-    const auto oldSheets = sheets;
-    const auto oldAdjustments = adjustments;
-    lengths.clear();
-    sheets.clear();
-    adjustments.clear();
+    ParagraphRuns old;
+    if (!takeParagraphRuns(e, old)) return;
+    const auto& [oldLengths, oldSheets, oldAdjustments] = old;
     const std::string& text = e.text();
     size_t byte = 0;
     int unit = 0;

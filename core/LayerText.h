@@ -99,5 +99,5 @@ public:
     void splitParagraphsOnBreaks();
 
 private:
-    LayerTextData* d;
+    std::unique_ptr<LayerTextData> d;
 };

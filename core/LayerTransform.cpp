@@ -16,8 +16,8 @@ namespace {
 // Limits that keep a damaged matrix or far-apart tiles from asking for
 // gigabytes: the contiguous source buffer of a transform, and the number of
 // destination tiles it may create.
-constexpr uint64_t kMaxSourceBytes = uint64_t(1) << 30;
-constexpr long long kMaxDestinationTiles = 1 << 16;
+constexpr uint64_t maxSourceBytes = uint64_t(1) << 30;
+constexpr long long maxDestinationTiles = 1 << 16;
 
 void finish(Layer::TransformUpdatedTiles& updated, bool clearList) {
     std::lock_guard<std::mutex> lock(updated.mutex);
@@ -191,8 +191,8 @@ bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     };
     for (const auto& [key, tile] : d->tiles) {
         if (!hasPixels(tile)) continue;
-        const long long gx = (long long)TileUtils::keyX(key) * kTile + dx;
-        const long long gy = (long long)TileUtils::keyY(key) * kTile + dy;
+        const long long gx = (long long)TileUtils::keyX(key) * TileUtils::tileSize + dx;
+        const long long gy = (long long)TileUtils::keyY(key) * TileUtils::tileSize + dy;
         create(gx, gy);
         create(gx + 127, gy + 127);
         create(gx, gy + 127);
@@ -209,10 +209,13 @@ bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     auto body = [&](const std::pair<int, Tile*>& entry) {
         const int key = entry.first;
         uint8_t* D = entry.second->pixels;
-        const long long ox = (long long)TileUtils::keyX(key) * kTile, oy = (long long)TileUtils::keyY(key) * kTile;
+        const long long ox = (long long)TileUtils::keyX(key) * TileUtils::tileSize,
+                        oy = (long long)TileUtils::keyY(key) * TileUtils::tileSize;
         bool contributed = false;
-        for (long long sc = floorDiv(ox - dx, kTile); sc <= floorDiv(ox - dx + 127, kTile); ++sc) {
-            for (long long sr = floorDiv(oy - dy, kTile); sr <= floorDiv(oy - dy + 127, kTile); ++sr) {
+        for (long long sc = floorDiv(ox - dx, TileUtils::tileSize); sc <= floorDiv(ox - dx + 127, TileUtils::tileSize);
+             ++sc) {
+            for (long long sr = floorDiv(oy - dy, TileUtils::tileSize);
+                 sr <= floorDiv(oy - dy + 127, TileUtils::tileSize); ++sr) {
                 if (!tileInRange(sc) || !tileInRange(sr)) continue;
                 const int skey = TileUtils::makeKey(int(sc), int(sr));
                 const Tile* S = findTileWithPixels(d->tiles, skey);
@@ -223,15 +226,17 @@ bool Layer::translateCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
                     if (!M) continue;
                 }
                 // The shared rectangle in destination tile coordinates.
-                const long long sx0 = sc * kTile + dx, sy0 = sr * kTile + dy;
-                const int x0 = int(std::max(sx0, ox) - ox), x1 = int(std::min(sx0 + kTile, ox + kTile) - ox);
-                const int y0 = int(std::max(sy0, oy) - oy), y1 = int(std::min(sy0 + kTile, oy + kTile) - oy);
+                const long long sx0 = sc * TileUtils::tileSize + dx, sy0 = sr * TileUtils::tileSize + dy;
+                const int x0 = int(std::max(sx0, ox) - ox),
+                          x1 = int(std::min(sx0 + TileUtils::tileSize, ox + TileUtils::tileSize) - ox);
+                const int y0 = int(std::max(sy0, oy) - oy),
+                          y1 = int(std::min(sy0 + TileUtils::tileSize, oy + TileUtils::tileSize) - oy);
                 if (x0 >= x1 || y0 >= y1) continue;
                 contributed = true;
                 const int shiftX = int(ox - sx0), shiftY = int(oy - sy0);
                 for (int y = y0; y < y1; ++y) {
-                    uint8_t* drow = D + (size_t(y) * kTile) * 4;
-                    const size_t srow = size_t(y + shiftY) * kTile;
+                    uint8_t* drow = D + (size_t(y) * TileUtils::tileSize) * 4;
+                    const size_t srow = size_t(y + shiftY) * TileUtils::tileSize;
                     if (!maskTiles && !copy) {
                         std::memcpy(drow + size_t(x0) * 4, S->pixels + (srow + size_t(x0 + shiftX)) * 4,
                                     size_t(x1 - x0) * 4);
@@ -320,14 +325,14 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     const int Y0 = int(T.y0() - 5.0f), Y1 = int(T.y1() + 5.0f);
     const int tx0 = std::max(X0 >> 7, -32768), tx1 = std::min(X1 >> 7, 32767);
     const int ty0 = std::max(Y0 >> 7, -32768), ty1 = std::min(Y1 >> 7, 32767);
-    if ((long long)(tx1 - tx0 + 1) * (long long)(ty1 - ty0 + 1) > kMaxDestinationTiles)
+    if ((long long)(tx1 - tx0 + 1) * (long long)(ty1 - ty0 + 1) > maxDestinationTiles)
         return refuse("the result would cover too many tiles");
 
     const long long sx0 = (long long)R.x0(), sx1 = (long long)R.x1();
     const long long sy0 = (long long)R.y0(), sy1 = (long long)R.y1();
     const long long W = sx1 - sx0 + 1, H = sy1 - sy0 + 1;
     const uint64_t bytes = uint64_t(W) * uint64_t(H) * 4 * (mask ? 2 : 1);
-    if (bytes > kMaxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
+    if (bytes > maxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
 
     std::unique_lock<std::mutex> lock(updated.mutex);
     if (mask) {
@@ -367,10 +372,10 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         for (int c = 0; c < cols; ++c) {
             const int tx = tx0 + c;
             Tile* D = grid[size_t(r) * cols + c];
-            for (int py = 0; py < kTile; ++py) {
-                const double y = double(ty) * kTile + py;
-                for (int px = 0; px < kTile; ++px) {
-                    const double x = double(tx) * kTile + px;
+            for (int py = 0; py < TileUtils::tileSize; ++py) {
+                const double y = double(ty) * TileUtils::tileSize + py;
+                for (int px = 0; px < TileUtils::tileSize; ++px) {
+                    const double x = double(tx) * TileUtils::tileSize + px;
                     double t = i[0] * x + i[1] * y + i[2], u = i[3] * x + i[4] * y + i[5];
                     if (!affine) {
                         const double w = i[6] * x + i[7] * y + i[8];
@@ -379,7 +384,7 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
                     }
                     uint8_t s[4];
                     if (!sample(src, t - double(sx0), u - double(sy0), s) || s[3] == 0) continue;
-                    uint8_t* dp = D->pixels + (size_t(py) * kTile + px) * 4;
+                    uint8_t* dp = D->pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
                     if (!mask) {
                         std::memcpy(dp, s, 4);
                         continue;

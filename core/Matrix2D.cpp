@@ -142,6 +142,9 @@ void Matrix2D::multiplyAffine(Vector2& p) const {
 }
 
 bool Matrix2D::operator==(const Matrix2D& o) const {
+    // The same bytes are equal, NaNs included; otherwise the values decide
+    // (+0 equals -0).
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (std::memcmp(elt, o.elt, sizeof(elt)) == 0) return true;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)

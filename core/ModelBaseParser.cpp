@@ -5,6 +5,7 @@
 #include "QuillCoreStreams.h"
 #include <ostream>
 #include <unordered_map>
+#include <numbers>
 
 ModelBaseParser::ModelBaseParser() = default;
 ModelBaseParser::ModelBaseParser(const ModelBaseParser&) = default;
@@ -49,7 +50,7 @@ void ModelBaseParser::generateNormals(const std::vector<G3D::Vector3>& P, const 
     }
 
     *out << "  Generate sharp edges Normals Fallback - Angle: " << angle << std::endl;
-    const float threshold = angle * 3.1415927f / 180.0f;
+    const float threshold = angle * std::numbers::pi_v<float> / 180.0f;
     std::vector<Vector3> face(triangles);
     std::vector<std::vector<int>> around(P.size());
     for (size_t t = 0; t < triangles; ++t) {

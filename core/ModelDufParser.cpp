@@ -83,6 +83,7 @@ ModelDufParser::ModelDufParser(ModelDufParser&& o) noexcept
     : ModelBaseParser(o), m_model(std::move(o.m_model)), m_defaultMaterial(std::move(o.m_defaultMaterial)),
       m_basePath(std::move(o.m_basePath)) {}
 ModelDufParser& ModelDufParser::operator=(const ModelDufParser& o) {
+    if (this == &o) return *this;
     ModelBaseParser::operator=(o);
     m_model = o.m_model;
     m_defaultMaterial = o.m_defaultMaterial;

@@ -12,33 +12,33 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 1024;
+constexpr size_t headerSize = 1024;
 
 } // namespace
 
 std::shared_ptr<G3D::ArticulatedModel> ModelQmeParser::load(const std::string& path, std::string& error) {
     std::vector<G3D::uint8> bytes;
     if (!G3D::FileSystem::readWholeFile(path, bytes)) return nullptr;
-    if (bytes.size() < kHeaderSize) {
+    if (bytes.size() < headerSize) {
         error += "Panel File Header could not load.\n";
         return nullptr;
     }
-    const size_t m = strnlen(reinterpret_cast<const char*>(bytes.data()), kHeaderSize);
+    const size_t m = strnlen(reinterpret_cast<const char*>(bytes.data()), headerSize);
     // The two numbers after the magic must lie inside the header block too.
-    if (m < 3 || std::memcmp(bytes.data(), "QME", 3) != 0 || m + 7 > kHeaderSize) {
+    if (m < 3 || std::memcmp(bytes.data(), "QME", 3) != 0 || m + 7 > headerSize) {
         error += "Panel File is not reconised as valid Panel file type.\n";
         return nullptr;
     }
     uint32_t L = 0;
     std::memcpy(&L, bytes.data() + m + 3, 4); // little-endian, as the file
-    if (L == 0 || L > bytes.size() - kHeaderSize) {
+    if (L == 0 || L > bytes.size() - headerSize) {
         error += "Panel File Preview could not load.\n";
         return nullptr;
     }
 
     QMEStageModelEntry entry;
     try {
-        G3D::BinaryInput in(bytes.data() + kHeaderSize, L, G3D::G3D_LITTLE_ENDIAN, true);
+        G3D::BinaryInput in(bytes.data() + headerSize, L, G3D::G3D_LITTLE_ENDIAN, true);
         in.readUInt16();
         std::string recordError;
         if (!entry.streamIn(in, recordError)) {
@@ -90,8 +90,8 @@ bool ModelQmeParser::save(const std::string& path, const QMEStageModelEntry& ent
     file.writeString("QME");
     file.writeUInt16(1);
     file.writeUInt32(uint32_t(data.size()));
-    file.setLength(int64_t(kHeaderSize));
-    file.setPosition(int64_t(kHeaderSize));
+    file.setLength(int64_t(headerSize));
+    file.setPosition(int64_t(headerSize));
     file.writeBytes(data.getCArray(), data.size());
     if (!file.commit() || !G3D::FileSystem::rename(temp, path)) {
         G3D::FileSystem::removeFile(temp);

@@ -151,6 +151,173 @@ Canvas* PSD::loadFromMemory(const uint8_t* data, int64_t size, std::string& erro
     return nullptr;
 }
 
+bool PSD::readFileHeader(G3D::BinaryInput& in, std::string& error) {
+    if (in.readUInt32() != fourCC("8BPS")) {
+        error += "Invalid start signature '8BPS' not found.";
+        return false;
+    }
+    _version = in.readUInt16();
+    *out << "File format Version: " << _version << std::endl;
+    if (_version != 1) {
+        error += "File format version incorrect: " + std::to_string(_version);
+        return false;
+    }
+    in.skip(6);
+    _channels = in.readUInt16();
+    _height = in.readUInt32();
+    _width = in.readUInt32();
+    _depth = in.readUInt16();
+    _colorMode = in.readUInt16();
+    *out << G3D::format("_channels:  %d\n_height:    %u\n_width:     %u\n_depth:     %d\n_colorMode: %u", _channels,
+                        _height, _width, _depth, _colorMode)
+         << std::endl;
+    if (_colorMode != 3) {
+        error += G3D::format("Unsupported Colour Space Mode (%u), only 'RGB' supported.", _colorMode);
+        return false;
+    }
+    if (_depth != 8) {
+        error += G3D::format("Unsupported Colour Depth '%dbit', only '8bit' Colour Supported.", _depth);
+        return false;
+    }
+    if (_width < 1 || _height < 1 || _width > maxSize || _height > maxSize) {
+        error += G3D::format("Image size %u x %u is out of range (1 to %u).", _width, _height, maxSize);
+        return false;
+    }
+    if (_channels < 1 || _channels > 56) {
+        error += G3D::format("Channel count %d is out of range.", _channels);
+        return false;
+    }
+    const uint32_t colorMapLen = in.readUInt32();
+    *out << "colorMapLen: " << colorMapLen << std::endl;
+    in.skip(colorMapLen);
+    return true;
+}
+
+bool PSD::readImageResources(G3D::BinaryInput& in, std::string& error) {
+    const uint32_t resLen = in.readUInt32();
+    *out << "doc resource length: " << resLen << std::endl;
+    if (resLen > in.remaining()) {
+        error += "Image resources reach past the end of the file.";
+        return false;
+    }
+    const int64_t resEnd = in.getPosition() + resLen;
+    while (in.getPosition() < resEnd) {
+        const uint32_t sig = in.readUInt32();
+        if (sig != fourCC("8BIM") && sig != fourCC("MeSa")) {
+            error += "Invalid start signature '8BIM' not found.";
+            return false;
+        }
+        const uint16_t id = in.readUInt16();
+        const uint8_t n = in.readUInt8();
+        std::string name(n, '\0');
+        in.readBytes(name.data(), n);
+        if ((n & 1) == 0) in.skip(1);
+        uint32_t size = in.readUInt32();
+        *out << G3D::format(" + %d '%s' len: %u", id, name.c_str(), size) << std::endl;
+        size += size & 1;
+        if (int64_t(size) > resEnd - in.getPosition()) {
+            error += "Image resource reaches past its section.";
+            return false;
+        }
+        if (id == 1005 && size == 16) {
+            const int32_t hRes = in.readInt32();
+            in.skip(4);
+            in.skip(8);
+            _horResolution = float(hRes / 65536.0);
+            *out << "_horResolution:      " << _horResolution << std::endl;
+        } else {
+            in.skip(size);
+        }
+    }
+    if (in.getPosition() != resEnd) {
+        *out << "Edit data length incorrect" << std::endl;
+        error += "Image resources do not end with their section.";
+        return false;
+    }
+    return true;
+}
+
+bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>& records, int64_t& layerMaskEnd,
+                     std::string& error) {
+    const uint32_t layerMaskLen = in.readUInt32();
+    *out << "layer and mask info length: " << layerMaskLen << std::endl;
+    if (layerMaskLen > in.remaining()) {
+        error += "Layer and mask information reaches past the end of the file.";
+        return false;
+    }
+    layerMaskEnd = in.getPosition() + layerMaskLen;
+    int count = 0;
+    if (layerMaskLen >= 4) {
+        // The length is rounded up to even, but writers that leave the pad
+        // byte out end the section right after odd information.
+        int64_t infoLen = in.readUInt32();
+        if (infoLen > layerMaskEnd - in.getPosition()) {
+            error += "Layer information reaches past its section.";
+            return false;
+        }
+        infoLen = std::min<int64_t>(infoLen + (infoLen & 1), layerMaskEnd - in.getPosition());
+        *out << "layerInfoLen length: " << infoLen << std::endl;
+        if (infoLen >= 2) {
+            count = std::abs(int(in.readInt16()));
+            *out << "layer count: " << count << std::endl;
+            // A record takes at least 34 bytes: a count the section cannot hold is damage.
+            if (int64_t(count) * 34 > infoLen) {
+                error += G3D::format("Layer count %d does not fit its section.", count);
+                return false;
+            }
+        }
+    }
+
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<PSDLayer>();
+        if (!record->readRecord(in, error)) {
+            error += G3D::format("Could not read layer %d", i);
+            return false;
+        }
+        records.push_back(record);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!records[i]->readChannelData(in, error)) {
+            *out << G3D::format("Could not read data for layer #%d '%s'", int(i), records[i]->_layerName.c_str())
+                 << std::endl;
+            if (error.empty()) error += "Could not read the pixels of layer '" + records[i]->_layerName + "'.";
+            return false;
+        }
+    }
+    return true;
+}
+
+void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, const std::shared_ptr<Layer>& root) {
+    std::shared_ptr<Layer> group = root;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        PSDLayer& r = **it;
+        noteChanges(r);
+        switch (r._dividerType) {
+            case 0:
+                if (!r._isSolidColor) {
+                    group->children().push_back(r._layer);
+                    r._layer->setParent(group);
+                }
+                break;
+            case 1:
+            case 2:
+                r._isGroup = true;
+                r._layer->setType(LayerType::Group);
+                r._layer->setGroupExpand(r._dividerType == 1);
+                group->children().push_back(r._layer);
+                r._layer->setParent(group);
+                group = r._layer;
+                break;
+            default:
+                if (group != root) {
+                    std::shared_ptr<Layer> parent = group->parent().lock();
+                    group = parent ? parent : root;
+                }
+                break;
+        }
+    }
+}
+
 void PSD::noteChanges(const PSDLayer& r) {
     if (r._dividerType == 3) return;
     if (r._isSolidColor) {
@@ -175,170 +342,21 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
     // A damaged or cut file throws from the stream: the records read so far
     // are dropped and the caller gets null with the reason.
     try {
-        if (in.readUInt32() != fourCC("8BPS")) {
-            error += "Invalid start signature '8BPS' not found.";
-            return nullptr;
-        }
-        _version = in.readUInt16();
-        *out << "File format Version: " << _version << std::endl;
-        if (_version != 1) {
-            error += "File format version incorrect: " + std::to_string(_version);
-            return nullptr;
-        }
-        in.skip(6);
-        _channels = in.readUInt16();
-        _height = in.readUInt32();
-        _width = in.readUInt32();
-        _depth = in.readUInt16();
-        _colorMode = in.readUInt16();
-        *out << G3D::format("_channels:  %d\n_height:    %u\n_width:     %u\n_depth:     %d\n_colorMode: %u", _channels,
-                            _height, _width, _depth, _colorMode)
-             << std::endl;
-        if (_colorMode != 3) {
-            error += G3D::format("Unsupported Colour Space Mode (%u), only 'RGB' supported.", _colorMode);
-            return nullptr;
-        }
-        if (_depth != 8) {
-            error += G3D::format("Unsupported Colour Depth '%dbit', only '8bit' Colour Supported.", _depth);
-            return nullptr;
-        }
-        if (_width < 1 || _height < 1 || _width > maxSize || _height > maxSize) {
-            error += G3D::format("Image size %u x %u is out of range (1 to %u).", _width, _height, maxSize);
-            return nullptr;
-        }
-        if (_channels < 1 || _channels > 56) {
-            error += G3D::format("Channel count %d is out of range.", _channels);
-            return nullptr;
-        }
-        const uint32_t colorMapLen = in.readUInt32();
-        *out << "colorMapLen: " << colorMapLen << std::endl;
-        in.skip(colorMapLen);
-
-        const uint32_t resLen = in.readUInt32();
-        *out << "doc resource length: " << resLen << std::endl;
-        if (resLen > in.remaining()) {
-            error += "Image resources reach past the end of the file.";
-            return nullptr;
-        }
-        const int64_t resEnd = in.getPosition() + resLen;
-        while (in.getPosition() < resEnd) {
-            const uint32_t sig = in.readUInt32();
-            if (sig != fourCC("8BIM") && sig != fourCC("MeSa")) {
-                error += "Invalid start signature '8BIM' not found.";
-                return nullptr;
-            }
-            const uint16_t id = in.readUInt16();
-            const uint8_t n = in.readUInt8();
-            std::string name(n, '\0');
-            in.readBytes(name.data(), n);
-            if ((n & 1) == 0) in.skip(1);
-            uint32_t size = in.readUInt32();
-            *out << G3D::format(" + %d '%s' len: %u", id, name.c_str(), size) << std::endl;
-            size += size & 1;
-            if (int64_t(size) > resEnd - in.getPosition()) {
-                error += "Image resource reaches past its section.";
-                return nullptr;
-            }
-            if (id == 1005 && size == 16) {
-                const int32_t hRes = in.readInt32();
-                in.skip(4);
-                in.skip(8);
-                _horResolution = float(hRes / 65536.0);
-                *out << "_horResolution:      " << _horResolution << std::endl;
-            } else {
-                in.skip(size);
-            }
-        }
-        if (in.getPosition() != resEnd) {
-            *out << "Edit data length incorrect" << std::endl;
-            error += "Image resources do not end with their section.";
-            return nullptr;
-        }
-
-        const uint32_t layerMaskLen = in.readUInt32();
-        *out << "layer and mask info length: " << layerMaskLen << std::endl;
-        if (layerMaskLen > in.remaining()) {
-            error += "Layer and mask information reaches past the end of the file.";
-            return nullptr;
-        }
-        const int64_t layerMaskEnd = in.getPosition() + layerMaskLen;
-        int count = 0;
-        if (layerMaskLen >= 4) {
-            // The length is rounded up to even, but writers that leave the
-            // pad byte out end the section right after odd information.
-            int64_t infoLen = in.readUInt32();
-            if (infoLen > layerMaskEnd - in.getPosition()) {
-                error += "Layer information reaches past its section.";
-                return nullptr;
-            }
-            infoLen = std::min<int64_t>(infoLen + (infoLen & 1), layerMaskEnd - in.getPosition());
-            *out << "layerInfoLen length: " << infoLen << std::endl;
-            if (infoLen >= 2) {
-                count = std::abs(int(in.readInt16()));
-                *out << "layer count: " << count << std::endl;
-                // A record takes at least 34 bytes: a count the section cannot hold is damage.
-                if (int64_t(count) * 34 > infoLen) {
-                    error += G3D::format("Layer count %d does not fit its section.", count);
-                    return nullptr;
-                }
-            }
-        }
-
         std::deque<std::shared_ptr<PSDLayer>> records;
-        for (int i = 0; i < count; ++i) {
-            auto record = std::make_shared<PSDLayer>();
-            if (!record->readRecord(in, error)) {
-                error += G3D::format("Could not read layer %d", i);
-                return nullptr;
-            }
-            records.push_back(record);
-        }
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (!records[i]->readChannelData(in, error)) {
-                *out << G3D::format("Could not read data for layer #%d '%s'", int(i), records[i]->_layerName.c_str())
-                     << std::endl;
-                if (error.empty()) error += "Could not read the pixels of layer '" + records[i]->_layerName + "'.";
-                return nullptr;
-            }
-        }
+        int64_t layerMaskEnd = 0;
+        if (!readFileHeader(in, error) || !readImageResources(in, error) ||
+            !readLayers(in, records, layerMaskEnd, error))
+            return nullptr;
 
         auto canvas = std::make_unique<Canvas>(int(_width), int(_height));
         std::shared_ptr<Layer> root = canvas->getRootLayerGroup();
         std::shared_ptr<Layer> stage = canvas->getStageLayer();
         root->children().clear();
-
         if (records.empty()) {
             in.setPosition(layerMaskEnd);
             if (!readComposite(in, *canvas, error)) return nullptr;
         } else {
-            std::shared_ptr<Layer> group = root;
-            for (auto it = records.rbegin(); it != records.rend(); ++it) {
-                PSDLayer& r = **it;
-                noteChanges(r);
-                switch (r._dividerType) {
-                    case 0:
-                        if (!r._isSolidColor) {
-                            group->children().push_back(r._layer);
-                            r._layer->setParent(group);
-                        }
-                        break;
-                    case 1:
-                    case 2:
-                        r._isGroup = true;
-                        r._layer->setType(LayerType::Group);
-                        r._layer->setGroupExpand(r._dividerType == 1);
-                        group->children().push_back(r._layer);
-                        r._layer->setParent(group);
-                        group = r._layer;
-                        break;
-                    default:
-                        if (group != root) {
-                            std::shared_ptr<Layer> parent = group->parent().lock();
-                            group = parent ? parent : root;
-                        }
-                        break;
-                }
-            }
+            buildLayerTree(records, root);
         }
         if (stage) {
             stage->setParent(root);

@@ -1,10 +1,13 @@
 #pragma once
 #include "QuillCoreExport.h"
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Canvas;
+class Layer;
 class PSDLayer;
 namespace G3D {
 class BinaryInput;
@@ -54,6 +57,18 @@ public:
 
 private:
     Canvas* read(G3D::BinaryInput& in, std::string& error);
+    // The sections of a file in order; each answers false with the reason in
+    // `error`.
+    bool readFileHeader(G3D::BinaryInput& in, std::string& error);
+    bool readImageResources(G3D::BinaryInput& in, std::string& error);
+    // The layer records and their pixels; `layerMaskEnd` gets where the
+    // layer and mask section ends.
+    bool readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>& records, int64_t& layerMaskEnd,
+                    std::string& error);
+    // Hangs the records (bottom first in the file) into the layer tree under
+    // `root`, following the group markers.
+    // Each record that changes the picture leaves a notice.
+    void buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, const std::shared_ptr<Layer>& root);
     // The image data section as one layer, for files without layer records.
     bool readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error);
     void noteChanges(const PSDLayer& record);

@@ -18,11 +18,12 @@
 #include <cstring>
 #include <tbb/parallel_for.h>
 #include <zlib.h>
+#include <functional>
 
 namespace {
 
-const char* const kBlendKeys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
-                                    "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
+const char* const blendKeys[18] = {"norm", "dark", "mul ", "idiv", "lbrn", "lite", "scrn", "div ", "over",
+                                   "sLit", "hLit", "vLit", "lLit", "pLit", "hMix", "diff", "smud", "fsub"};
 
 std::string keyText(uint32_t key) {
     std::string s(4, ' ');
@@ -68,18 +69,18 @@ uint32_t PSDLayer::fourCC(const char* code) {
 }
 
 const char* PSDLayer::blendKey(int blendType) {
-    return blendType >= 0 && blendType < 18 ? kBlendKeys[blendType] : "norm";
+    return blendType >= 0 && blendType < 18 ? blendKeys[blendType] : "norm";
 }
 
 bool PSDLayer::isKnownBlendKey(uint32_t key) {
-    for (const char* k : kBlendKeys)
+    for (const char* k : blendKeys)
         if (fourCC(k) == key) return true;
     return false;
 }
 
 int PSDLayer::blendTypeFromKey(uint32_t key) {
     for (int i = 0; i < 18; ++i) {
-        if (fourCC(kBlendKeys[i]) == key) return i;
+        if (fourCC(blendKeys[i]) == key) return i;
     }
     return 0;
 }
@@ -749,30 +750,18 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
 
     auto writeStyleData = [](EngineDataWriter& w, const CharacterStyleSheet& s) {
         w.beginDictionary();
-        w.key("Font");
-        w.integer(s.fontIndex());
-        w.key("FontSize");
-        w.number(s.fontSize());
-        w.key("AutoKerning");
-        w.boolean(s.autoKerning());
-        w.key("Kerning");
-        w.integer(s.kerning());
-        w.key("Tracking");
-        w.integer(s.tracking());
-        w.key("FauxBold");
-        w.boolean(s.fauxBold());
-        w.key("FauxItalic");
-        w.boolean(s.fauxItalic());
-        w.key("Underline");
-        w.boolean(s.underline());
-        w.key("Strikethrough");
-        w.boolean(s.strikethrough());
-        w.key("FillColor");
-        w.beginDictionary();
-        w.key("Type");
-        w.integer(1);
-        w.key("Values");
-        w.beginArray();
+        w.integer("Font", s.fontIndex());
+        w.number("FontSize", s.fontSize());
+        w.boolean("AutoKerning", s.autoKerning());
+        w.integer("Kerning", s.kerning());
+        w.integer("Tracking", s.tracking());
+        w.boolean("FauxBold", s.fauxBold());
+        w.boolean("FauxItalic", s.fauxItalic());
+        w.boolean("Underline", s.underline());
+        w.boolean("Strikethrough", s.strikethrough());
+        w.beginDictionary("FillColor");
+        w.integer("Type", 1);
+        w.beginArray("Values");
         const float* v = s.fillColor();
         for (int i = 0; i < 4; ++i) w.number(v[i]);
         w.endArray();
@@ -781,12 +770,9 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
     };
     auto writeParagraphSheet = [](EngineDataWriter& w, const ParagraphStyleSheet* s) {
         w.beginDictionary();
-        w.key("DefaultStyleSheet");
-        w.integer(0);
-        w.key("Properties");
-        w.beginDictionary();
-        w.key("Justification");
-        w.integer(s ? int(s->justification()) : 0);
+        w.integer("DefaultStyleSheet", 0);
+        w.beginDictionary("Properties");
+        w.integer("Justification", s ? int(s->justification()) : 0);
         w.endDictionary();
         w.endDictionary();
     };
@@ -798,111 +784,76 @@ std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, in
 
     EngineDataWriter w;
     w.beginDictionary();
-    w.key("EngineDict");
-    w.beginDictionary();
-    w.key("Editor");
-    w.beginDictionary();
-    w.key("Text");
-    w.string(body + "\r");
+    w.beginDictionary("EngineDict");
+    w.beginDictionary("Editor");
+    w.string("Text", body + "\r");
     w.endDictionary();
 
-    w.key("ParagraphRun");
-    w.beginDictionary();
-    w.key("RunArray");
-    w.beginArray();
-    const std::vector<int> paraRuns =
-        runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size()));
-    for (size_t i = 0; i < paraRuns.size(); ++i) {
-        w.beginDictionary();
-        w.key("ParagraphSheet");
-        writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
+    // A run list: one dictionary per run, then the run lengths.
+    auto writeRuns = [&w](const char* name, const std::vector<int>& runs, int joinable,
+                          const std::function<void(size_t)>& writeRun) {
+        w.beginDictionary(name);
+        w.beginArray("RunArray");
+        for (size_t i = 0; i < runs.size(); ++i) {
+            w.beginDictionary();
+            writeRun(i);
+            w.endDictionary();
+        }
+        w.endArray();
+        w.beginArray("RunLengthArray");
+        for (int n : runs) w.integer(n);
+        w.endArray();
+        w.integer("IsJoinable", joinable);
         w.endDictionary();
-    }
-    w.endArray();
-    w.key("RunLengthArray");
-    w.beginArray();
-    for (int n : paraRuns) w.integer(n);
-    w.endArray();
-    w.key("IsJoinable");
-    w.integer(1);
-    w.endDictionary();
-
-    w.key("StyleRun");
-    w.beginDictionary();
-    w.key("RunArray");
-    w.beginArray();
-    const std::vector<int> styleRuns =
-        runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size()));
-    for (size_t i = 0; i < styleRuns.size(); ++i) {
-        w.beginDictionary();
-        w.key("StyleSheet");
-        w.beginDictionary();
-        w.key("StyleSheetData");
-        writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
-        w.endDictionary();
-        w.endDictionary();
-    }
-    w.endArray();
-    w.key("RunLengthArray");
-    w.beginArray();
-    for (int n : styleRuns) w.integer(n);
-    w.endArray();
-    w.key("IsJoinable");
-    w.integer(2);
-    w.endDictionary();
-    w.key("AntiAlias");
-    w.integer(4);
-    w.key("UseFractionalGlyphWidths");
-    w.boolean(true);
+    };
+    writeRuns("ParagraphRun", runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size())), 1,
+              [&](size_t i) {
+                  w.key("ParagraphSheet");
+                  writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
+              });
+    writeRuns("StyleRun", runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size())), 2,
+              [&](size_t i) {
+                  w.beginDictionary("StyleSheet");
+                  w.key("StyleSheetData");
+                  writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
+                  w.endDictionary();
+              });
+    w.integer("AntiAlias", 4);
+    w.boolean("UseFractionalGlyphWidths", true);
     w.endDictionary();
 
     auto writeResources = [&](const char* name) {
-        w.key(name);
-        w.beginDictionary();
-        w.key("FontSet");
-        w.beginArray();
+        w.beginDictionary(name);
+        w.beginArray("FontSet");
         auto writeFont = [&w](const std::string& fontName) {
             w.beginDictionary();
-            w.key("Name");
-            w.string(fontName);
-            w.key("Script");
-            w.integer(0);
-            w.key("FontType");
-            w.integer(1);
-            w.key("Synthetic");
-            w.integer(0);
+            w.string("Name", fontName);
+            w.integer("Script", 0);
+            w.integer("FontType", 1);
+            w.integer("Synthetic", 0);
             w.endDictionary();
         };
         for (const auto& f : fonts) writeFont(f ? f->name() : std::string("MyriadPro-Regular"));
         if (fonts.empty()) writeFont("MyriadPro-Regular");
         w.endArray();
-        w.key("StyleSheetSet");
-        w.beginArray();
+        w.beginArray("StyleSheetSet");
         w.beginDictionary();
-        w.key("Name");
-        w.string("Normal RGB");
+        w.string("Name", "Normal RGB");
         w.key("StyleSheetData");
         writeStyleData(w, defaultChar);
         w.endDictionary();
         w.endArray();
-        w.key("ParagraphSheetSet");
-        w.beginArray();
+        w.beginArray("ParagraphSheetSet");
         w.beginDictionary();
-        w.key("Name");
-        w.string("Normal RGB");
-        w.key("DefaultStyleSheet");
-        w.integer(0);
-        w.key("Properties");
-        w.beginDictionary();
-        w.key("Justification");
-        w.integer(0);
+        w.string("Name", "Normal RGB");
+        w.integer("DefaultStyleSheet", 0);
+        w.beginDictionary("Properties");
+        w.integer("Justification", 0);
         w.endDictionary();
         w.endDictionary();
         w.endArray();
-        w.key("TheNormalStyleSheet");
-        w.integer(0);
-        w.key("TheNormalParagraphSheet");
-        w.integer(0);
+        w.integer("TheNormalStyleSheet", 0);
+        w.integer("TheNormalParagraphSheet", 0);
         w.endDictionary();
     };
     writeResources("ResourceDict");

@@ -1,25 +1,12 @@
 #include "PTValue.h"
 #include "QuillCoreStreams.h"
-#include <cfloat>
+#include "TextEngineJson.h"
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-float narrowToFloat(double d) {
-    // Out-of-range double to float conversion is undefined; saturate to infinity.
-    if (d > FLT_MAX) {
-        return INFINITY;
-    }
-    if (d < -FLT_MAX) {
-        return -INFINITY;
-    }
-    return static_cast<float>(d);
-}
-
-} // namespace
+using LayerTextTypes::narrowToFloat;
 
 int PTValue::toInt() const {
     const long v = std::strtol(text.c_str(), nullptr, 10);

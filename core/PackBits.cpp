@@ -73,7 +73,9 @@ void PackBits::writeRLEChannel(G3D::BinaryOutput& out, const unsigned char* plan
 bool PackBits::unpackBitsRow(const unsigned char* src, size_t srcSize, unsigned char* dst, size_t width) {
     size_t i = 0, o = 0;
     while (i < srcSize) {
-        const int h = static_cast<signed char>(src[i++]);
+        // The count byte is signed: 0..127 a literal run, -127..-1 a repeat.
+        const int h = src[i] < 128 ? int(src[i]) : int(src[i]) - 256;
+        ++i;
         if (h >= 0) {
             const size_t n = size_t(h) + 1;
             if (n > srcSize - i || n > width - o) return false;

@@ -15,14 +15,6 @@ const unsigned int Panel::panelVersion = 200;
 const unsigned int Panel::canvasVersion = 200;
 const unsigned int Panel::stageVersion = 200;
 
-namespace {
-std::string newBracedUuid() {
-    std::string uuid;
-    Guid::create(uuid, true);
-    return uuid;
-}
-} // namespace
-
 Panel::Panel() : m_data(std::make_unique<PanelData>()) {
     // A shell: "loaded" with nothing in it, so nobody loads before a header.
     m_data->canvas.loaded = true;
@@ -32,7 +24,7 @@ Panel::Panel() : m_data(std::make_unique<PanelData>()) {
 Panel::Panel(const std::string& name, std::shared_ptr<ProjectDefaults> defaults)
     : m_data(std::make_unique<PanelData>()) {
     m_data->name = name;
-    m_data->uuid = newBracedUuid();
+    m_data->uuid = Guid::create(true);
     m_data->canvas.reset(std::make_unique<Canvas>());
     m_data->stage.reset(std::make_unique<Stage>(defaults));
     m_data->canvasWidth = uint32_t(m_data->canvas.get()->width());
@@ -44,7 +36,7 @@ Panel::Panel(const std::string& name, std::shared_ptr<ProjectDefaults> defaults)
 Panel::Panel(const std::string& name, int width, int height, std::shared_ptr<ProjectDefaults> defaults)
     : m_data(std::make_unique<PanelData>()) {
     m_data->name = name;
-    m_data->uuid = newBracedUuid();
+    m_data->uuid = Guid::create(true);
     m_data->canvas.reset(std::make_unique<Canvas>(width, height));
     m_data->stage.reset(std::make_unique<Stage>(defaults));
     m_data->canvasWidth = uint32_t(m_data->canvas.get()->width());
@@ -75,7 +67,7 @@ Panel::Panel(const Panel& other, bool keepUuid) : m_data(std::make_unique<PanelD
     other.loadCanvas();
     other.loadStage();
 
-    if (!keepUuid) d.uuid = newBracedUuid();
+    if (!keepUuid) d.uuid = Guid::create(true);
 
     if (std::shared_ptr<SimpleImage> preview = other.previewImageCompressed())
         d.previewImageCompressed = std::make_shared<SimpleImage>(*preview);
@@ -124,7 +116,7 @@ void Panel::setUuid(const std::string& uuid) {
 }
 
 void Panel::generateNewUuid() {
-    m_data->uuid = newBracedUuid();
+    m_data->uuid = Guid::create(true);
     m_data->changedSinceSave = true;
 }
 

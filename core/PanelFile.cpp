@@ -1,6 +1,7 @@
 // The panel file: header, preview, panel data block, canvas and stage
 // sections; saving through a temporary file and lazy loading.
 #include "AssetsDirectory.h"
+#include "BoundedFileReader.h"
 #include "Canvas.h"
 #include "Panel.h"
 #include "PanelData.h"
@@ -8,6 +9,7 @@
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "Stage.h"
+#include "StreamFailure.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
@@ -28,63 +30,17 @@ constexpr int64_t headerBytes = 1024;
 constexpr size_t maxHeaderUuidBytes = headerBytes - 32;
 const char* const endMark = " OK!";
 
-// One read-only panel file. Every range is checked against the file's real
-// length before anything is allocated for it, so damaged sizes in a header
-// cannot make us allocate more than the file holds.
-class PanelFileReader {
-public:
-    explicit PanelFileReader(const std::string& path) {
-        m_file = std::fopen(path.c_str(), "rb");
-        if (!m_file) return;
-        if (fseeko(m_file, 0, SEEK_END) == 0) m_length = ftello(m_file);
-        if (m_length < 0) close();
-    }
-    ~PanelFileReader() { close(); }
-    PanelFileReader(const PanelFileReader&) = delete;
-    PanelFileReader& operator=(const PanelFileReader&) = delete;
-
-    bool isOpen() const { return m_file != nullptr; }
-    int64_t length() const { return m_length; }
-    void close() {
-        if (m_file) std::fclose(m_file);
-        m_file = nullptr;
-    }
-
-    // False when the file does not hold all of [offset, offset + n).
-    // `out` is not cleared first: the read overwrites it.
-    bool read(int64_t offset, uint64_t n, G3D::LargeByteVector& out) {
-        if (!m_file || offset < 0 || offset > m_length || n > uint64_t(m_length - offset)) return false;
-        try {
-            out.resize(size_t(n));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return readInto(offset, n, out.data());
-    }
-
-    bool readInto(int64_t offset, uint64_t n, uint8_t* dst) {
-        if (!m_file || offset < 0 || offset > m_length || n > uint64_t(m_length - offset)) return false;
-        if (n == 0) return true;
-        if (fseeko(m_file, offset, SEEK_SET) != 0) return false;
-        return std::fread(dst, 1, size_t(n), m_file) == n;
-    }
-
-private:
-    FILE* m_file = nullptr;
-    int64_t m_length = -1;
-};
-
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    G3D::FileSystem::clearCache(path);
-    return G3D::FileSystem::exists(path, false);
-}
-
-// Inflates one compressed block (content size, zlib stream). Throws the
-// stream's reason when the block is damaged: it does not inflate, inflates to
-// nothing or to more than its content size.
+// Inflates one compressed block (content size, zlib stream). Null when the
+// block is damaged: it does not inflate, inflates to nothing or to more than
+// its content size.
 std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block) {
-    return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+    try {
+        return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+    } catch (const char*) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Reads and inflates the canvas or stage section ("Canvas" / "Stage") of a
@@ -92,7 +48,7 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
 std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::string& kind, int64_t offset,
                                               uint32_t size, std::string& error) {
     const std::string path = d.currentFilePath;
-    if (!fileExists(path)) {
+    if (!QuillCoreFileSystem::exists(path)) {
         error += "Panel File does not exist \"" + path + "\".\n";
         return nullptr;
     }
@@ -105,7 +61,7 @@ std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::str
 
     G3D::LargeByteVector block;
     {
-        PanelFileReader file(path);
+        BoundedFileReader file(path);
         if (!file.isOpen()) {
             error += kind + " Panel File could not load.\n";
             return nullptr;
@@ -115,12 +71,9 @@ std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::str
             return nullptr;
         }
     }
-    try {
-        return inflateBlock(block);
-    } catch (const char*) {
-        error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
-        return nullptr;
-    }
+    std::unique_ptr<G3D::BinaryInput> in = inflateBlock(block);
+    if (!in) error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
+    return in;
 }
 
 // What differs between the canvas section and the stage section; the
@@ -204,27 +157,25 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
 
     std::unique_ptr<T> object;
     std::vector<std::string> legacyTexts;
-    try {
+    bool newer = false;
+    const bool read = readStream(error, "Panel " + kind + " could not load", inFile(path), [&] {
         const uint16_t version = in->readUInt16();
         if (version > Traits::version()) {
             Traits::logNewerVersion(version, section);
             error += "Panel File version not supported by this version of Quillmere.\n";
-            return finish(false);
+            newer = true;
+            return false;
         }
         object = Traits::read(*in, version, d, legacyTexts, error);
         if (object && in->readString() != endMark) {
             error += "Panel File " + kind + " is corrupt, restore from your most recent backup.\n";
-            object.reset();
+            return false;
         }
-    } catch (const char* reason) {
-        error += "Panel " + kind + " could not load \"" + reason + "\"\n" + path + "\".\n";
-        object.reset();
-    } catch (const std::bad_alloc&) {
-        error += "Panel " + kind + " could not load \"Out of memory\"\n" + path + "\".\n";
-        object.reset();
-    }
-    if (!object) {
-        section.reset(nullptr);
+        return object != nullptr;
+    });
+    if (!read) {
+        // A newer section leaves the panel as it was.
+        if (!newer) section.reset(nullptr);
         return finish(false);
     }
     if (!legacyTexts.empty()) {
@@ -370,7 +321,7 @@ struct SectionPiece {
 };
 
 template <class T>
-bool sectionPiece(SectionPiece& out, const PanelSection<T>& section, PanelFileReader& source, std::string& error) {
+bool sectionPiece(SectionPiece& out, const PanelSection<T>& section, BoundedFileReader& source, std::string& error) {
     using Traits = SectionTraits<T>;
     const std::string kind = Traits::kind;
     if (const T* object = section.loaded ? section.get() : nullptr) {
@@ -391,6 +342,72 @@ bool sectionPiece(SectionPiece& out, const PanelSection<T>& section, PanelFileRe
     }
     out.piece = {out.raw.data(), out.raw.size()};
     return true;
+}
+
+// A uuid longer than the header has room for cannot be written.
+bool uuidFitsHeader(const PanelData& d, std::string& error) {
+    if (d.uuid.substr(0, d.uuid.find('\0')).size() <= maxHeaderUuidBytes) return true;
+    error += "Panel uuid is too long for the Panel file header.\n";
+    return false;
+}
+
+// Where the parts of a written panel file lie.
+struct FileLayout {
+    uint32_t panelDataSize = 0;
+    uint32_t canvasSize = 0;
+    uint32_t stageSize = 0;
+    int64_t canvasOffset = 0;
+    int64_t stageOffset = 0;
+};
+
+// Writes the whole panel file into `path`: header, preview and panel data
+// from the panel, then the two sections as given. False when the file could
+// not be written; `layout` describes it either way.
+bool writePanelFile(const Panel& panel, const PanelData& d, const std::string& path, const Piece& canvas,
+                    const Piece& stage, FileLayout& layout) {
+    G3D::BinaryOutput panelData;
+    panel.streamOutPanelData(panelData);
+    layout.panelDataSize = uint32_t(panelData.size());
+    layout.canvasSize = uint32_t(canvas.size);
+    layout.stageSize = uint32_t(stage.size);
+    G3D::BinaryOutput header;
+    writeHeader(header, d, layout.panelDataSize, layout.canvasSize, layout.stageSize);
+
+    std::shared_ptr<SimpleImage> preview = panel.previewImageCompressed();
+    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
+    layout.canvasOffset = headerBytes + int64_t(previewSize) + int64_t(layout.panelDataSize);
+    layout.stageOffset = layout.canvasOffset + int64_t(canvas.size);
+    return writeWholeFile(path, {{header.getCArray(), uint64_t(header.size())},
+                                 {previewSize ? preview->data : nullptr, previewSize},
+                                 {panelData.getCArray(), layout.panelDataSize},
+                                 canvas,
+                                 stage});
+}
+
+// Reads a written file back whole, as a later load would.
+bool validateWritten(const std::string& path, bool written, std::string& error) {
+    std::string text;
+    bool valid = written;
+    if (valid) {
+        Panel shell;
+        shell.setCurrentFilePath(path);
+        valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
+    } else {
+        text += "Error occurred saving Panel file to disk.\n";
+    }
+    if (valid) return true;
+    error += "Error occurred validating saved file.\n";
+    error += "\n";
+    error += text;
+    return false;
+}
+
+void adoptLayout(PanelData& d, const FileLayout& layout) {
+    d.panelDataSize = layout.panelDataSize;
+    d.canvas.dataSize = layout.canvasSize;
+    d.stage.dataSize = layout.stageSize;
+    d.canvas.dataOffset = layout.canvasOffset;
+    d.stage.dataOffset = layout.stageOffset;
 }
 
 std::string systemTemporaryPath(const std::string& target) {
@@ -486,7 +503,7 @@ bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string& error, bool leg
 bool Panel::loadHeader(std::string& error) {
     PanelData& d = *m_data;
     const std::string path = d.currentFilePath;
-    if (!fileExists(path)) {
+    if (!QuillCoreFileSystem::exists(path)) {
         error += "Panel File does not exist \"" + path + "\".\n";
         return false;
     }
@@ -498,7 +515,7 @@ bool Panel::loadHeader(std::string& error) {
     d.canvas.loaded = false;
     d.stage.loaded = false;
 
-    PanelFileReader file(path);
+    BoundedFileReader file(path);
     if (!file.isOpen()) {
         error += "Panel File could not load.\n";
         return false;
@@ -511,7 +528,7 @@ bool Panel::loadHeader(std::string& error) {
 
     uint16_t version = 0, previewWidth = 0, previewHeight = 0;
     uint32_t previewSize = 0, panelDataSize = 0, canvasDataSize = 0, stageDataSize = 0;
-    try {
+    const bool headerRead = readStream(error, "Panel File Header could not load", inFile(path), [&] {
         G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
         const std::string magic = in.readString();
         if (magic.size() < 3 || magic.compare(0, 3, "QMN") != 0) {
@@ -526,10 +543,9 @@ bool Panel::loadHeader(std::string& error) {
         if (version >= 2) panelDataSize = in.readUInt32();
         canvasDataSize = in.readUInt32();
         if (version >= 3) stageDataSize = in.readUInt32();
-    } catch (const char* reason) {
-        error += std::string("Panel File Header could not load \"") + reason + "\"\n" + path + "\".\n";
-        return false;
-    }
+        return true;
+    });
+    if (!headerRead) return false;
     d.panelDataSize = panelDataSize;
     d.canvas.dataSize = canvasDataSize;
     d.stage.dataSize = stageDataSize;
@@ -563,19 +579,14 @@ bool Panel::loadHeader(std::string& error) {
             error += "Panel File Data could not load.\n";
             return false;
         }
-        std::unique_ptr<G3D::BinaryInput> in;
-        try {
-            in = inflateBlock(block);
-        } catch (const char*) {
+        std::unique_ptr<G3D::BinaryInput> in = inflateBlock(block);
+        if (!in) {
             error += "Panel File Data failed to decompress, file is corrupt.\n";
             return false;
         }
-        try {
-            if (!streamInPanelData(*in, error, version < 4)) return false;
-        } catch (const char* reason) {
-            error += std::string("Panel File Data is incomplete \"") + reason + "\"\n" + path + "\".\n";
+        if (!readStream(error, "Panel File Data is incomplete", inFile(path),
+                        [&] { return streamInPanelData(*in, error, version < 4); }))
             return false;
-        }
     }
 
     d.canvas.dataOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
@@ -642,57 +653,21 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
     const std::string target = d.currentFilePath;
     const std::string temp = useSystemTemporaryFolder ? systemTemporaryPath(target) : target + ".temp";
 
-    PanelFileReader source(sourcePath);
-
+    BoundedFileReader source(sourcePath);
     SectionPiece canvas, stage;
     if (!sectionPiece(canvas, d.canvas, source, error) || !sectionPiece(stage, d.stage, source, error)) return fail();
-    const Piece canvasPiece = canvas.piece, stagePiece = stage.piece;
     source.close();
-
-    if (canvasPiece.size > UINT32_MAX || stagePiece.size > UINT32_MAX) {
+    if (canvas.piece.size > UINT32_MAX || stage.piece.size > UINT32_MAX) {
         error += "Panel File sections are too large to save.\n";
         return fail();
     }
+    if (!uuidFitsHeader(d, error)) return fail();
 
-    G3D::BinaryOutput panelData;
-    streamOutPanelData(panelData);
-    const uint32_t panelDataSize = uint32_t(panelData.size());
-    G3D::BinaryOutput header;
-    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
-        error += "Panel uuid is too long for the Panel file header.\n";
-        return fail();
-    }
-    writeHeader(header, d, panelDataSize, uint32_t(canvasPiece.size), uint32_t(stagePiece.size));
-
-    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
-    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
-    std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
-                                 {previewSize ? preview->data : nullptr, previewSize},
-                                 {panelData.getCArray(), panelDataSize},
-                                 canvasPiece,
-                                 stagePiece};
-    const bool written = writeWholeFile(temp, pieces);
-
-    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    const int64_t stageOffset = canvasOffset + int64_t(canvasPiece.size);
-
+    FileLayout layout;
+    const bool written = writePanelFile(*this, d, temp, canvas.piece, stage.piece, layout);
     if (validate) {
-        std::string text;
-        bool valid = written;
-        if (valid) {
-            Panel shell;
-            shell.setCurrentFilePath(temp);
-            valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
-        } else {
-            text += "Error occurred saving Panel file to disk.\n";
-        }
-        if (!valid) {
-            error += "Error occurred validating saved file.\n";
-            error += "\n";
-            error += text;
-            return fail();
-        }
-    } else if (!written || !fileExists(temp)) {
+        if (!validateWritten(temp, written, error)) return fail();
+    } else if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred saving Panel file to disk.\n";
         return fail();
     }
@@ -703,11 +678,7 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
                  "); the saved file was kept as \"" + temp + "\".\n";
         return fail();
     }
-    d.panelDataSize = panelDataSize;
-    d.canvas.dataSize = uint32_t(canvasPiece.size);
-    d.stage.dataSize = uint32_t(stagePiece.size);
-    d.canvas.dataOffset = canvasOffset;
-    d.stage.dataOffset = stageOffset;
+    adoptLayout(d, layout);
     d.changedSinceSave = false;
     return true;
 }
@@ -721,7 +692,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     *out << "Panel::rename " << d.name << " -> " << newName << " | " << d.currentFilePath << " -> " << newFilePath
          << std::endl;
     const std::string oldPath = d.currentFilePath;
-    if (!fileExists(oldPath)) {
+    if (!QuillCoreFileSystem::exists(oldPath)) {
         error += "Panel file not found \"" + oldPath + "\".\n";
         return false;
     }
@@ -729,7 +700,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
 
     G3D::LargeByteVector rawCanvas, rawStage;
     {
-        PanelFileReader file(oldPath);
+        BoundedFileReader file(oldPath);
         if (!file.isOpen()) {
             error += "Panel File could not load.\n";
             return false;
@@ -745,31 +716,15 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         }
     }
     d.name = newName;
+    if (!uuidFitsHeader(d, error)) return false;
 
-    G3D::BinaryOutput panelData;
-    streamOutPanelData(panelData);
-    const uint32_t panelDataSize = uint32_t(panelData.size());
-    if (d.uuid.substr(0, d.uuid.find('\0')).size() > maxHeaderUuidBytes) {
-        error += "Panel uuid is too long for the Panel file header.\n";
-        return false;
-    }
-    G3D::BinaryOutput header;
-    writeHeader(header, d, panelDataSize, d.canvas.dataSize, d.stage.dataSize);
-
-    std::shared_ptr<SimpleImage> preview = previewImageCompressed();
-    const uint64_t previewSize = preview && preview->data ? preview->size : 0;
-    const std::vector<Piece> pieces = {{header.getCArray(), uint64_t(header.size())},
-                                       {previewSize ? preview->data : nullptr, previewSize},
-                                       {panelData.getCArray(), panelDataSize},
-                                       {rawCanvas.data(), rawCanvas.size()},
-                                       {rawStage.data(), rawStage.size()}};
-    const bool written = writeWholeFile(temp, pieces);
-    if (!written || !fileExists(temp)) {
+    FileLayout layout;
+    const bool written = writePanelFile(*this, d, temp, {rawCanvas.data(), rawCanvas.size()},
+                                        {rawStage.data(), rawStage.size()}, layout);
+    if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
         return false;
     }
-    const int64_t canvasOffset = headerBytes + int64_t(previewSize) + int64_t(panelDataSize);
-    const int64_t stageOffset = canvasOffset + int64_t(d.canvas.dataSize);
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
     std::string reason;
@@ -795,9 +750,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         G3D::FileSystem::clearCache(oldPath);
     }
     d.currentFilePath = target;
-    d.panelDataSize = panelDataSize;
-    d.canvas.dataOffset = canvasOffset;
-    d.stage.dataOffset = stageOffset;
+    adoptLayout(d, layout);
     return true;
 }
 

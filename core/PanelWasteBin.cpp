@@ -1,7 +1,9 @@
 #include "PanelWasteBin.h"
+#include "StreamFailure.h"
 #include "CBORInput.h"
 #include "CBOROutput.h"
 #include "CBORReading.h"
+#include "CBORWriting.h"
 #include "FileReplacement.h"
 #include "Panel.h"
 #include "QuillCoreFileSystem.h"
@@ -25,10 +27,12 @@ namespace {
 constexpr unsigned long long topPairs = 3;
 constexpr unsigned long long entryPairs = 9;
 
+using CBORReading::forEachPair;
 using CBORReading::isInt;
-using CBORReading::isText;
 using CBORReading::itemCount;
-using CBORReading::readKey;
+using CBORReading::takeText;
+using CBORWriting::writeInt64Pair;
+using CBORWriting::writePair;
 
 std::string* textMember(WastePanel& w, const std::string& key) {
     if (key == "filenameInPanels") return &w.filenameInPanels;
@@ -43,22 +47,12 @@ std::string* textMember(WastePanel& w, const std::string& key) {
 }
 
 void readEntry(CBORInput& in, WastePanel& w) {
-    const unsigned long long pairs = itemCount(in, true);
-    std::string key;
-    for (unsigned long long i = 0; i < pairs; ++i) {
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (std::string* text = textMember(w, key)) {
-            if (isText(in))
-                *text = in.readString();
-            else
-                in.skipItem();
-        } else if (key == "dateTime" && isInt(in)) {
-            w.dateTime = in.readInt64();
-        } else {
-            in.skipItem();
-        }
-    }
+    forEachPair(in, [&](const std::string& key) {
+        if (std::string* text = textMember(w, key)) return takeText(in, *text);
+        if (key != "dateTime" || !isInt(in)) return false;
+        w.dateTime = in.readInt64();
+        return true;
+    });
 }
 
 // Writes the finished bytes to disk before the rename can make them the
@@ -124,10 +118,8 @@ void PanelWasteBin::streamOut(CBOROutput& cbor) const {
     // hold is added to its expected count here, for the commit's check.
     cbor.writeInt(topPairs, CBORMajorType::Map);
     cbor.expectedItems += 2 * topPairs;
-    cbor.writeString("FileType");
-    cbor.writeString(fileType);
-    cbor.writeString("FileVersion");
-    cbor.writeString(fileVersion);
+    writePair(cbor, "FileType", fileType);
+    writePair(cbor, "FileVersion", fileVersion);
     cbor.writeString("WastePanels");
     unsigned long long count = 0;
     for (const std::shared_ptr<WastePanel>& entry : m_wastePanels)
@@ -139,24 +131,15 @@ void PanelWasteBin::streamOut(CBOROutput& cbor) const {
         const WastePanel& w = *entry;
         cbor.writeInt(entryPairs, CBORMajorType::Map);
         cbor.expectedItems += 2 * entryPairs;
-        cbor.writeString("filenameInPanels");
-        cbor.writeString(w.filenameInPanels);
-        cbor.writeString("filenameInWasteBin");
-        cbor.writeString(w.filenameInWasteBin);
-        cbor.writeString("panelUuid");
-        cbor.writeString(w.panelUuid);
-        cbor.writeString("panelName");
-        cbor.writeString(w.panelName);
-        cbor.writeString("dateTime");
-        cbor.writeInt64(w.dateTime);
-        cbor.writeString("prevUuid");
-        cbor.writeString(w.prevUuid);
-        cbor.writeString("prevName");
-        cbor.writeString(w.prevName);
-        cbor.writeString("nextUuid");
-        cbor.writeString(w.nextUuid);
-        cbor.writeString("nextName");
-        cbor.writeString(w.nextName);
+        writePair(cbor, "filenameInPanels", w.filenameInPanels);
+        writePair(cbor, "filenameInWasteBin", w.filenameInWasteBin);
+        writePair(cbor, "panelUuid", w.panelUuid);
+        writePair(cbor, "panelName", w.panelName);
+        writeInt64Pair(cbor, "dateTime", w.dateTime);
+        writePair(cbor, "prevUuid", w.prevUuid);
+        writePair(cbor, "prevName", w.prevName);
+        writePair(cbor, "nextUuid", w.nextUuid);
+        writePair(cbor, "nextName", w.nextName);
     }
 }
 
@@ -188,56 +171,41 @@ bool PanelWasteBin::save(const std::string& path) const {
 
 bool PanelWasteBin::load(const std::string& path, std::string& error) {
     if (path.empty()) return true;
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) {
-            error += "PanelWasteBin Restore Info File does not exist!.";
-            return false;
-        }
+    if (!QuillCoreFileSystem::exists(path)) {
+        error += "PanelWasteBin Restore Info File does not exist!.";
+        return false;
     }
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || G3D::toLower(path.substr(dot + 1)) != "qmw") return true;
 
-    try {
+    const bool read = readStream(error, "WastePanel File could not load", inFile(path), [&] {
         CBORInput in(path);
         *out << "PanelWasteBin::load: " << path << " " << in.getLength() << std::endl;
         m_wastePanels.clear();
         readRestoreInfo(in, error);
-    } catch (const char* e) {
-        error += std::string("WastePanel File could not load \"") + e + "\"\n" + path + "\".\n";
-        // The project writes the list back on its next save; keep the damaged
-        // bytes before that happens.
-        FileReplacement::keepDamagedCopy(path);
-        return false;
-    }
-    return true;
+        return true;
+    });
+    // The project writes the list back on its next save; keep the damaged
+    // bytes before that happens.
+    if (!read) FileReplacement::keepDamagedCopy(path);
+    return read;
 }
 
 bool PanelWasteBin::loadFromMemory(const unsigned char* bytes, size_t size, const std::string& source,
                                    std::string& error) {
-    try {
+    return readStream(error, "WastePanel File could not load", inFile(source), [&] {
         CBORInput in(bytes, (long long)size, false);
         m_wastePanels.clear();
         readRestoreInfo(in, error);
-    } catch (const char* e) {
-        error += std::string("WastePanel File could not load \"") + e + "\"\n" + source + "\".\n";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void PanelWasteBin::readRestoreInfo(CBORInput& in, std::string& error) {
     in.readHeader();
     if (in.majorType() != CBORMajorType::Map) return;
-    const unsigned long long pairs = itemCount(in, true);
-    std::string key;
-    for (unsigned long long i = 0; i < pairs; ++i) {
-        if (!readKey(in, key)) continue;
-        in.readHeader();
-        if (key != "WastePanels" || in.majorType() != CBORMajorType::Array) {
-            in.skipItem();
-            continue;
-        }
+    forEachPair(in, [&](const std::string& key) {
+        if (key != "WastePanels" || in.majorType() != CBORMajorType::Array) return false;
         const unsigned long long n = itemCount(in, false);
         for (unsigned long long j = 0; j < n; ++j) {
             in.readHeader();
@@ -259,7 +227,8 @@ void PanelWasteBin::readRestoreInfo(CBORInput& in, std::string& error) {
             m_wastePanels.push_back(entry);
             *out << "Loaded: " << entry->panelName << std::endl;
         }
-    }
+        return true;
+    });
 }
 
 bool PanelWasteBin::validateAgainstDirContents(const std::string& folder, std::string& error, bool reportOnly,
@@ -271,10 +240,7 @@ bool PanelWasteBin::validateAgainstDirContents(const std::string& folder, std::s
             const std::shared_ptr<WastePanel>& w = m_wastePanels[i];
             const std::string name = w ? w->filenameInWasteBin : std::string();
             bool found = false;
-            if (isPlainFileName(name)) {
-                G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-                found = G3D::FileSystem::exists(folder + name, false);
-            }
+            if (isPlainFileName(name)) found = QuillCoreFileSystem::exists(folder + name);
             if (found) continue;
             error += "Waste Panel File not found '" + name + "'.\n";
             result = false;

@@ -88,13 +88,16 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-ParagraphStyleSheet::ParagraphStyleSheet() : d(new ParagraphStyleSheetData) {}
+ParagraphStyleSheet::ParagraphStyleSheet() : d(std::make_unique<ParagraphStyleSheetData>()) {}
 
-ParagraphStyleSheet::ParagraphStyleSheet(const std::string& name) : d(new ParagraphStyleSheetData) { d->name = name; }
+ParagraphStyleSheet::ParagraphStyleSheet(const std::string& name) : d(std::make_unique<ParagraphStyleSheetData>()) {
+    d->name = name;
+}
 
-ParagraphStyleSheet::ParagraphStyleSheet(const ParagraphStyleSheet& other) : d(new ParagraphStyleSheetData(*other.d)) {}
+ParagraphStyleSheet::ParagraphStyleSheet(const ParagraphStyleSheet& other)
+    : d(std::make_unique<ParagraphStyleSheetData>(*other.d)) {}
 
-ParagraphStyleSheet::ParagraphStyleSheet(const PTValue& value) : d(new ParagraphStyleSheetData) {
+ParagraphStyleSheet::ParagraphStyleSheet(const PTValue& value) : d(std::make_unique<ParagraphStyleSheetData>()) {
     const auto name = value.dict.find("Name");
     if (name != value.dict.end()) {
         d->name = name->second.text;
@@ -120,7 +123,7 @@ ParagraphStyleSheet::ParagraphStyleSheet(const PTValue& value) : d(new Paragraph
     }
 }
 
-ParagraphStyleSheet::~ParagraphStyleSheet() { delete d; }
+ParagraphStyleSheet::~ParagraphStyleSheet() = default;
 
 ParagraphStyleSheet& ParagraphStyleSheet::operator=(const ParagraphStyleSheet& other) {
     *d = *other.d;

@@ -3,6 +3,7 @@
 #include "TextEngineJson.h"
 #include <cstdint>
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -52,7 +53,7 @@ public:
     void setWordSpacing(const float values[3]);
 
 private:
-    ParagraphStyleSheetData* d;
+    std::unique_ptr<ParagraphStyleSheetData> d;
 };
 
 } // namespace LayerTextTypes

@@ -7,9 +7,9 @@
 class QUILLCORE_API ProgressIndicator {
 public:
     ProgressIndicator() = default;
-    ProgressIndicator(const ProgressIndicator&) {}
-    ProgressIndicator& operator=(const ProgressIndicator&) { return *this; }
-    virtual ~ProgressIndicator() {}
+    ProgressIndicator(const ProgressIndicator&) = default;
+    ProgressIndicator& operator=(const ProgressIndicator&) = default;
+    virtual ~ProgressIndicator() = default;
 
     virtual void setLabel(const std::string& label) = 0;
     virtual void setProgress(int value) = 0;

@@ -39,16 +39,16 @@ const std::map<std::string, std::shared_ptr<Layer>>& emptyLayerMap() {
 
 } // namespace
 
-Project::Project(int width, int height) : m(new ProjectData) {
-    Guid::create(m->uuid, true);
-    m->defaultCanvasWidth = width;
-    m->defaultCanvasheight = height;
-    m->settings = std::make_shared<ProjectSettings>(this);
-    m->defaults = std::make_shared<ProjectDefaults>(this);
-    m->defaults->setMeterScale();
-    m->panelWasteBin = std::make_shared<PanelWasteBin>();
-    m->tracks.push_back(std::make_shared<Track>("Audio Track 1"));
-    m->tracks.back()->setProject(this);
+Project::Project(int width, int height) : d(std::make_unique<ProjectData>()) {
+    Guid::create(d->uuid, true);
+    d->defaultCanvasWidth = width;
+    d->defaultCanvasheight = height;
+    d->settings = std::make_shared<ProjectSettings>(this);
+    d->defaults = std::make_shared<ProjectDefaults>(this);
+    d->defaults->setMeterScale();
+    d->panelWasteBin = std::make_shared<PanelWasteBin>();
+    d->tracks.push_back(std::make_shared<Track>("Audio Track 1"));
+    d->tracks.back()->setProject(this);
 }
 
 // The copy shares panels, tracks, clips, layers and models with the source
@@ -56,86 +56,86 @@ Project::Project(int width, int height) : m(new ProjectData) {
 // defaults of its own: both hold a pointer back to
 // their project, and shared ones would point at whichever project was
 // copied last, dangling once it is gone.
-Project::Project(const Project& other) : m(new ProjectData(*other.m)) {
-    m->settings = other.m->settings ? std::make_shared<ProjectSettings>(*other.m->settings, this)
+Project::Project(const Project& other) : d(std::make_unique<ProjectData>(*other.d)) {
+    d->settings = other.d->settings ? std::make_shared<ProjectSettings>(*other.d->settings, this)
                                     : std::make_shared<ProjectSettings>(this);
-    m->defaults = other.m->defaults ? std::make_shared<ProjectDefaults>(*other.m->defaults)
+    d->defaults = other.d->defaults ? std::make_shared<ProjectDefaults>(*other.d->defaults)
                                     : std::make_shared<ProjectDefaults>(this);
-    m->defaults->setProject(this);
+    d->defaults->setProject(this);
+    d->stageModelCache = std::make_shared<StageModelCache>(*other.d->stageModelCache);
 }
 
 Project::~Project() {
     // Whoever still holds the settings or defaults must not reach a dead
     // project through them.
-    if (m->settings && m->settings->project() == this) m->settings->setProject(nullptr);
-    if (m->defaults && m->defaults->project() == this) m->defaults->setProject(nullptr);
-    for (const std::shared_ptr<Track>& track : m->tracks)
+    if (d->settings && d->settings->project() == this) d->settings->setProject(nullptr);
+    if (d->defaults && d->defaults->project() == this) d->defaults->setProject(nullptr);
+    for (const std::shared_ptr<Track>& track : d->tracks)
         if (track && track->project() == this) track->setProject(nullptr);
-    for (const auto& entry : m->clips)
+    for (const auto& entry : d->clips)
         if (entry.second && entry.second->project() == this) entry.second->setProject(nullptr);
-    delete m;
 }
 
-const std::string& Project::uuid() const { return m->uuid; }
+const std::string& Project::uuid() const { return d->uuid; }
 
 uint64_t Project::memSize() const {
     uint64_t size = sizeof(Project) + sizeof(ProjectData);
-    for (const std::string* s : {&m->currentFilePath, &m->panelFilePath, &m->primitiveAssetsFilePath,
-                                 &m->localAssetsFilePath, &m->currentPanelUuid, &m->wasteBinFilePath})
+    for (const std::string* s : {&d->currentFilePath, &d->panelFilePath, &d->primitiveAssetsFilePath,
+                                 &d->localAssetsFilePath, &d->currentPanelUuid, &d->wasteBinFilePath})
         size += s->size();
     for (const std::map<std::string, bool>* map :
-         {&m->primitiveAssetsExpandedDirectories, &m->localAssetsExpandedDirectories, &m->selectedPanelUuids})
+         {&d->primitiveAssetsExpandedDirectories, &d->localAssetsExpandedDirectories, &d->selectedPanelUuids})
         for (const auto& entry : *map) size += entry.first.size() + 1;
-    for (const std::shared_ptr<AssetsDirectory>& folder : m->externalAssetsFilePaths)
+    for (const std::shared_ptr<AssetsDirectory>& folder : d->externalAssetsFilePaths)
         if (folder) size += folder->memSize();
-    for (const std::shared_ptr<Panel>& panel : m->panels)
+    for (const std::shared_ptr<Panel>& panel : d->panels)
         if (panel) size += panel->memSize();
     return size;
 }
 
 // Change flag.
 
-bool Project::changedSinceSave() const { return m->changedSinceSave; }
-void Project::setChangedSinceSave(bool changed) { m->changedSinceSave = changed; }
+bool Project::changedSinceSave() const { return d->changedSinceSave; }
+void Project::setChangedSinceSave(bool changed) { d->changedSinceSave = changed; }
 
 // Panels.
 
-std::deque<std::shared_ptr<Panel>>& Project::panels() { return m->panels; }
-const std::deque<std::shared_ptr<Panel>>& Project::panels() const { return m->panels; }
-uint64_t Project::panelCount() const { return m->panels.size(); }
+std::deque<std::shared_ptr<Panel>>& Project::panels() { return d->panels; }
+const std::deque<std::shared_ptr<Panel>>& Project::panels() const { return d->panels; }
+uint64_t Project::panelCount() const { return d->panels.size(); }
 
 std::shared_ptr<Panel> Project::panel(uint64_t index) const {
-    return index < m->panels.size() ? m->panels[size_t(index)] : std::shared_ptr<Panel>();
+    return index < d->panels.size() ? d->panels[size_t(index)] : std::shared_ptr<Panel>();
 }
 
 std::shared_ptr<Panel> Project::panel(const std::string& uuid) const {
-    for (const std::shared_ptr<Panel>& p : m->panels)
+    for (const std::shared_ptr<Panel>& p : d->panels)
         if (p && p->uuid() == uuid) return p;
     return {};
 }
 
 std::shared_ptr<Panel> Project::panelName(const std::string& name) const {
-    for (const std::shared_ptr<Panel>& p : m->panels)
+    for (const std::shared_ptr<Panel>& p : d->panels)
         if (p && p->name() == name) return p;
     return {};
 }
 
 int Project::panelIdx(const std::string& uuid) const {
-    for (size_t i = 0; i < m->panels.size(); ++i)
-        if (m->panels[i] && m->panels[i]->uuid() == uuid) return int(i);
+    for (size_t i = 0; i < d->panels.size(); ++i)
+        if (d->panels[i] && d->panels[i]->uuid() == uuid) return int(i);
     return -1;
 }
 
 int Project::panelNameIdx(const std::string& name) const {
-    for (size_t i = 0; i < m->panels.size(); ++i)
-        if (m->panels[i] && m->panels[i]->name() == name) return int(i);
+    for (size_t i = 0; i < d->panels.size(); ++i)
+        if (d->panels[i] && d->panels[i]->name() == name) return int(i);
     return -1;
 }
 
 std::vector<std::shared_ptr<Panel>> Project::allPanels() const {
     std::vector<std::shared_ptr<Panel>> all;
-    all.reserve(m->panels.size());
-    for (const std::shared_ptr<Panel>& p : m->panels)
+    all.reserve(d->panels.size());
+    for (const std::shared_ptr<Panel>& p : d->panels)
         if (p) all.push_back(p);
     return all;
 }
@@ -147,48 +147,48 @@ std::vector<std::string> Project::allPanelsUuids() const {
 }
 
 void Project::allPanelsUuids(std::vector<std::string>& uuids) const {
-    uuids.reserve(uuids.size() + m->panels.size());
-    for (const std::shared_ptr<Panel>& p : m->panels)
+    uuids.reserve(uuids.size() + d->panels.size());
+    for (const std::shared_ptr<Panel>& p : d->panels)
         if (p) uuids.push_back(p->uuid());
 }
 
 void Project::allPanelsUuids(std::map<std::string, bool>& uuids) const {
-    for (const std::shared_ptr<Panel>& p : m->panels)
+    for (const std::shared_ptr<Panel>& p : d->panels)
         if (p) uuids[p->uuid()] = true;
 }
 
 void Project::panelPushBack(std::shared_ptr<Panel>& panel) {
-    m->changedSinceSave = true;
+    d->changedSinceSave = true;
     if (panel) {
-        m->currentPanelUuid = panel->uuid();
-        m->selectedPanelUuids.clear();
-        m->selectedPanelUuids[panel->uuid()] = true;
+        d->currentPanelUuid = panel->uuid();
+        d->selectedPanelUuids.clear();
+        d->selectedPanelUuids[panel->uuid()] = true;
     }
-    m->panels.push_back(panel);
+    d->panels.push_back(panel);
 }
 
 void Project::panelPushFront(std::shared_ptr<Panel>& panel) {
-    m->changedSinceSave = true;
+    d->changedSinceSave = true;
     if (panel) {
-        m->currentPanelUuid = panel->uuid();
-        m->selectedPanelUuids.clear();
-        m->selectedPanelUuids[panel->uuid()] = true;
+        d->currentPanelUuid = panel->uuid();
+        d->selectedPanelUuids.clear();
+        d->selectedPanelUuids[panel->uuid()] = true;
     }
-    m->panels.push_front(panel);
+    d->panels.push_front(panel);
 }
 
 // Current panel and selection.
 
-const std::string& Project::currentPanelUuid() const { return m->currentPanelUuid; }
+const std::string& Project::currentPanelUuid() const { return d->currentPanelUuid; }
 
-std::shared_ptr<Panel> Project::currentPanel() const { return panel(m->currentPanelUuid); }
+std::shared_ptr<Panel> Project::currentPanel() const { return panel(d->currentPanelUuid); }
 
 void Project::setCurrentPanelUuid(const std::string& uuid, bool movePlayback, bool clearSelection) {
-    if (movePlayback && m->settings) {
-        ProjectSettings& s = *m->settings;
+    if (movePlayback && d->settings) {
+        ProjectSettings& s = *d->settings;
         if (s.playbackType() == ProjectPlaybackType::Fixed) {
             const int idx = panelIdx(uuid);
-            const int position = idx < 0 ? int(m->panels.size()) : idx;
+            const int position = idx < 0 ? int(d->panels.size()) : idx;
             // The interval comes from the file: keep the frame in range.
             const int64_t frame = int64_t(position) * s.fixedPlaybackFrameInterval();
             s.setCurrentFrame(int(std::clamp<int64_t>(frame, INT32_MIN, INT32_MAX)));
@@ -206,27 +206,27 @@ void Project::setCurrentPanelUuid(const std::string& uuid, bool movePlayback, bo
             }
         }
     }
-    m->currentPanelUuid = uuid;
-    if (clearSelection) m->selectedPanelUuids.clear();
-    m->selectedPanelUuids[uuid] = true;
-    m->changedSinceSave = true;
+    d->currentPanelUuid = uuid;
+    if (clearSelection) d->selectedPanelUuids.clear();
+    d->selectedPanelUuids[uuid] = true;
+    d->changedSinceSave = true;
 }
 
 void Project::selectedPanels(std::vector<std::shared_ptr<Panel>>& panels) const {
-    panels.reserve(panels.size() + m->selectedPanelUuids.size());
-    for (const std::shared_ptr<Panel>& p : m->panels) {
+    panels.reserve(panels.size() + d->selectedPanelUuids.size());
+    for (const std::shared_ptr<Panel>& p : d->panels) {
         if (!p) continue;
-        auto it = m->selectedPanelUuids.find(p->uuid());
-        if (it != m->selectedPanelUuids.end() && it->second) panels.push_back(p);
+        auto it = d->selectedPanelUuids.find(p->uuid());
+        if (it != d->selectedPanelUuids.end() && it->second) panels.push_back(p);
     }
 }
 
 void Project::selectedPanels(std::vector<std::string>& uuids) const {
-    uuids.reserve(uuids.size() + m->selectedPanelUuids.size());
-    for (const std::shared_ptr<Panel>& p : m->panels) {
+    uuids.reserve(uuids.size() + d->selectedPanelUuids.size());
+    for (const std::shared_ptr<Panel>& p : d->panels) {
         if (!p) continue;
-        auto it = m->selectedPanelUuids.find(p->uuid());
-        if (it != m->selectedPanelUuids.end() && it->second) uuids.push_back(p->uuid());
+        auto it = d->selectedPanelUuids.find(p->uuid());
+        if (it != d->selectedPanelUuids.end() && it->second) uuids.push_back(p->uuid());
     }
 }
 
@@ -242,150 +242,150 @@ std::vector<std::string> Project::selectedPanelsUuids() const {
     return uuids;
 }
 
-const std::map<std::string, bool>& Project::selectedPanelUuids() const { return m->selectedPanelUuids; }
+const std::map<std::string, bool>& Project::selectedPanelUuids() const { return d->selectedPanelUuids; }
 
 // Paths and folders.
 
-const std::string& Project::currentFilePath() const { return m->currentFilePath; }
-void Project::setCurrentFilePath(const std::string& path) { m->currentFilePath = path; }
-const std::string& Project::panelFilePath() const { return m->panelFilePath; }
+const std::string& Project::currentFilePath() const { return d->currentFilePath; }
+void Project::setCurrentFilePath(const std::string& path) { d->currentFilePath = path; }
+const std::string& Project::panelFilePath() const { return d->panelFilePath; }
 
 bool Project::setPanelFilePath(const std::string& name) {
     if (!isPlainFolderName(name)) return false;
-    m->panelFilePath = name;
-    m->changedSinceSave = true;
+    d->panelFilePath = name;
+    d->changedSinceSave = true;
     return true;
 }
 
-const std::string& Project::defaultPanelFilePath() const { return m->defaultPanelFilePath; }
-const std::string& Project::localAssetsFilePath() const { return m->localAssetsFilePath; }
+const std::string& Project::defaultPanelFilePath() const { return d->defaultPanelFilePath; }
+const std::string& Project::localAssetsFilePath() const { return d->localAssetsFilePath; }
 
 bool Project::setLocalAssetsFilePath(const std::string& name) {
     if (!isPlainFolderName(name)) return false;
-    m->localAssetsFilePath = name;
-    m->changedSinceSave = true;
+    d->localAssetsFilePath = name;
+    d->changedSinceSave = true;
     return true;
 }
 
-const std::string& Project::primitiveAssetsFilePath() const { return m->primitiveAssetsFilePath; }
-const std::string& Project::wasteBinFilePath() const { return m->wasteBinFilePath; }
+const std::string& Project::primitiveAssetsFilePath() const { return d->primitiveAssetsFilePath; }
+const std::string& Project::wasteBinFilePath() const { return d->wasteBinFilePath; }
 
 bool Project::setWasteBinFilePath(const std::string& name) {
     if (!isPlainFolderName(name)) return false;
-    m->wasteBinFilePath = name;
+    d->wasteBinFilePath = name;
     return true;
 }
 
 std::string Project::panelFolderPath() const {
-    const size_t cut = m->currentFilePath.find_last_of("/\\");
+    const size_t cut = d->currentFilePath.find_last_of("/\\");
     // A project file without a folder lies in the working folder; its
     // panel folder is relative, never one at the file-system root.
-    if (cut == std::string::npos) return m->panelFilePath;
-    return m->currentFilePath.substr(0, cut + 1) + "/" + m->panelFilePath;
+    if (cut == std::string::npos) return d->panelFilePath;
+    return d->currentFilePath.substr(0, cut + 1) + "/" + d->panelFilePath;
 }
 
-std::string Project::wasteBinFolderPath() const { return panelFolderPath() + "/" + m->wasteBinFilePath; }
+std::string Project::wasteBinFolderPath() const { return panelFolderPath() + "/" + d->wasteBinFilePath; }
 
 std::map<std::string, bool>& Project::primitiveAssetsExpandedDirectories() {
-    return m->primitiveAssetsExpandedDirectories;
+    return d->primitiveAssetsExpandedDirectories;
 }
-std::map<std::string, bool>& Project::localAssetsExpandedDirectories() { return m->localAssetsExpandedDirectories; }
+std::map<std::string, bool>& Project::localAssetsExpandedDirectories() { return d->localAssetsExpandedDirectories; }
 
 std::deque<std::shared_ptr<AssetsDirectory>>& Project::externalAssetsFilePaths() {
-    m->changedSinceSave = true;
-    return m->externalAssetsFilePaths;
+    d->changedSinceSave = true;
+    return d->externalAssetsFilePaths;
 }
 const std::deque<std::shared_ptr<AssetsDirectory>>& Project::externalAssetsFilePaths() const {
-    return m->externalAssetsFilePaths;
+    return d->externalAssetsFilePaths;
 }
 const std::deque<std::shared_ptr<AssetsDirectory>>& Project::externalAssetsFilePathsConst() const {
-    return m->externalAssetsFilePaths;
+    return d->externalAssetsFilePaths;
 }
 
 // Settings and defaults.
 
-std::shared_ptr<ProjectSettings> Project::settings() const { return m->settings; }
-std::shared_ptr<ProjectDefaults> Project::defaults() const { return m->defaults; }
+std::shared_ptr<ProjectSettings> Project::settings() const { return d->settings; }
+std::shared_ptr<ProjectDefaults> Project::defaults() const { return d->defaults; }
 
 // Notes, preview and naming.
 
-ProjectNotesType Project::projectNotesType() const { return m->projectNotesType; }
+ProjectNotesType Project::projectNotesType() const { return d->projectNotesType; }
 void Project::setProjectNotesType(ProjectNotesType type) {
-    m->projectNotesType = type;
-    m->changedSinceSave = true;
+    d->projectNotesType = type;
+    d->changedSinceSave = true;
 }
-const std::string& Project::projectNotes() const { return m->projectNotes; }
+const std::string& Project::projectNotes() const { return d->projectNotes; }
 std::string& Project::projectNotes() {
-    m->changedSinceSave = true;
-    return m->projectNotes;
+    d->changedSinceSave = true;
+    return d->projectNotes;
 }
-ProjectPreviewUnit Project::previewUnits() const { return m->previewUnits; }
+ProjectPreviewUnit Project::previewUnits() const { return d->previewUnits; }
 void Project::setPreviewUnits(ProjectPreviewUnit units) {
-    m->previewUnits = units;
-    m->changedSinceSave = true;
+    d->previewUnits = units;
+    d->changedSinceSave = true;
 }
-float Project::previewSize() const { return m->previewSize; }
+float Project::previewSize() const { return d->previewSize; }
 void Project::setPreviewSize(const float& size) {
-    m->previewSize = size;
-    m->changedSinceSave = true;
+    d->previewSize = size;
+    d->changedSinceSave = true;
 }
-const std::string& Project::namingScheme() const { return m->namingScheme; }
+const std::string& Project::namingScheme() const { return d->namingScheme; }
 void Project::setNamingScheme(const std::string& scheme) {
-    m->namingScheme = scheme;
-    m->changedSinceSave = true;
+    d->namingScheme = scheme;
+    d->changedSinceSave = true;
 }
-int Project::numSchemeStart() const { return m->numSchemeStart; }
+int Project::numSchemeStart() const { return d->numSchemeStart; }
 void Project::setNumSchemeStart(int start) {
-    m->numSchemeStart = start;
-    m->changedSinceSave = true;
+    d->numSchemeStart = start;
+    d->changedSinceSave = true;
 }
-int Project::numSchemeIncreament() const { return m->numSchemeIncreament; }
+int Project::numSchemeIncreament() const { return d->numSchemeIncreament; }
 void Project::setNumSchemeIncreament(int step) {
-    m->numSchemeIncreament = step;
-    m->changedSinceSave = true;
+    d->numSchemeIncreament = step;
+    d->changedSinceSave = true;
 }
-bool Project::numSchemeInbetweenIncreament() const { return m->numSchemeInbetweenIncreament; }
+bool Project::numSchemeInbetweenIncreament() const { return d->numSchemeInbetweenIncreament; }
 void Project::setNumSchemeInbetweenIncreament(bool dynamic) {
-    m->numSchemeInbetweenIncreament = dynamic;
-    m->changedSinceSave = true;
+    d->numSchemeInbetweenIncreament = dynamic;
+    d->changedSinceSave = true;
 }
-int Project::numSchemePadding() const { return m->numSchemePadding; }
+int Project::numSchemePadding() const { return d->numSchemePadding; }
 void Project::setNumSchemePadding(int digits) {
-    m->numSchemePadding = digits;
-    m->changedSinceSave = true;
+    d->numSchemePadding = digits;
+    d->changedSinceSave = true;
 }
-int Project::defaultCanvasWidth() const { return m->defaultCanvasWidth; }
+int Project::defaultCanvasWidth() const { return d->defaultCanvasWidth; }
 void Project::setDefaultCanvasWidth(int width) {
-    m->defaultCanvasWidth = width;
-    m->changedSinceSave = true;
+    d->defaultCanvasWidth = width;
+    d->changedSinceSave = true;
 }
-int Project::defaultCanvasheight() const { return m->defaultCanvasheight; }
+int Project::defaultCanvasheight() const { return d->defaultCanvasheight; }
 void Project::setDefaultCanvasheight(int height) {
-    m->defaultCanvasheight = height;
-    m->changedSinceSave = true;
+    d->defaultCanvasheight = height;
+    d->changedSinceSave = true;
 }
-bool Project::panelLookupByNameFirst() const { return m->panelLookupByNameFirst; }
+bool Project::panelLookupByNameFirst() const { return d->panelLookupByNameFirst; }
 
 // Working layers.
 
 std::shared_ptr<Layer>& Project::getDrawOverlayLayer(const std::string& panelUuid, bool create) {
-    std::shared_ptr<Layer>& slot = m->drawOverlayLayers[panelUuid];
+    std::shared_ptr<Layer>& slot = d->drawOverlayLayers[panelUuid];
     if (create && !slot) slot = std::make_shared<Layer>("Draw Overlay", LayerType::Bitmap);
     return slot;
 }
 
 const std::shared_ptr<Layer>& Project::getDrawOverlayLayer(const std::string& panelUuid) const {
-    auto it = m->drawOverlayLayers.find(panelUuid);
-    return it == m->drawOverlayLayers.end() ? emptyLayer() : it->second;
+    auto it = d->drawOverlayLayers.find(panelUuid);
+    return it == d->drawOverlayLayers.end() ? emptyLayer() : it->second;
 }
 
 std::map<std::string, std::shared_ptr<Layer>>& Project::getTempReplaceLayers(const std::string& panelUuid, bool) {
-    return m->tempReplaceLayers[panelUuid];
+    return d->tempReplaceLayers[panelUuid];
 }
 
 const std::map<std::string, std::shared_ptr<Layer>>& Project::getTempReplaceLayers(const std::string& panelUuid) const {
-    auto it = m->tempReplaceLayers.find(panelUuid);
-    return it == m->tempReplaceLayers.end() ? emptyLayerMap() : it->second;
+    auto it = d->tempReplaceLayers.find(panelUuid);
+    return it == d->tempReplaceLayers.end() ? emptyLayerMap() : it->second;
 }
 
 std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid, const std::string& layerUuid,
@@ -414,9 +414,10 @@ std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid
     return it == layers.end() ? std::shared_ptr<Layer>() : it->second;
 }
 
-void Project::clearAllTempReplaceLayers() { m->tempReplaceLayers.clear(); }
+void Project::clearAllTempReplaceLayers() { d->tempReplaceLayers.clear(); }
 
 // Stage-model cache.
 
-Project::CachedStageModels& Project::cachedStageModels() { return m->cachedStageModels; }
-std::mutex& Project::cachedStageModelsMutex() { return m_cachedStageModelsMutex; }
+std::shared_ptr<StageModelCache> Project::stageModelCache() const { return d->stageModelCache; }
+Project::CachedStageModels& Project::cachedStageModels() { return d->stageModelCache->models(); }
+std::mutex& Project::cachedStageModelsMutex() { return d->stageModelCache->mutex(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillCoreExport.h"
+#include "StageModelCache.h"
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -39,7 +40,7 @@ public:
     // Written into every saved file; a load stores the version it read.
     static unsigned int headerVersion;
 
-    using CachedStageModels = std::map<std::string, std::pair<int, std::shared_ptr<G3D::ArticulatedModel>>>;
+    using CachedStageModels = StageModelCache::Models;
 
     Project(int width = 1920, int height = 1080);
     Project(const Project& other);
@@ -186,7 +187,9 @@ public:
     bool loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error);
 
     // Stage models shared by all panels, by model file path, with their use
-    // counts. Only touched under cachedStageModelsMutex().
+    // counts. The model entries use the cache through its own operations;
+    // the map and its lock are open for callers that hold the lock by hand.
+    std::shared_ptr<StageModelCache> stageModelCache() const;
     CachedStageModels& cachedStageModels();
     std::mutex& cachedStageModelsMutex();
 
@@ -199,7 +202,23 @@ protected:
 private:
     bool writeWasteBinInfoFile();
     bool placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error);
+    // Steps of load(), in file order.
+    struct LoadProgress;
+    struct StoredPanel {
+        bool present = false;
+        std::string name;
+        std::string uuid;
+    };
+    bool readProjectFields(G3D::BinaryInput& in, int version, const std::string& path, std::string& error);
+    bool readStoredOrder(G3D::BinaryInput& in, std::vector<StoredPanel>& order, const std::string& path,
+                         std::string& error);
+    void readPanelFolder(const std::string& folder, const std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                         std::map<std::string, std::string>& nameTable, bool& repairedUuids, int wasteCount,
+                         LoadProgress& progress, std::string& error);
+    void placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                     std::map<std::string, std::string>& nameTable, std::string& error);
+    void loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error);
+    void readClipsAndTracks(G3D::BinaryInput& in, int version, std::string& error);
 
-    ProjectData* m;
-    std::mutex m_cachedStageModelsMutex;
+    std::unique_ptr<ProjectData> d;
 };

@@ -28,7 +28,7 @@ struct ProjectData {
     std::map<std::string, std::shared_ptr<Clip>> clips;
     std::map<std::string, std::shared_ptr<ClipDataBase>> clipDatas;
     std::deque<std::shared_ptr<Track>> tracks;
-    Project::CachedStageModels cachedStageModels;
+    std::shared_ptr<StageModelCache> stageModelCache = std::make_shared<StageModelCache>();
     std::map<std::string, std::shared_ptr<Layer>> drawOverlayLayers;
     std::map<std::string, std::map<std::string, std::shared_ptr<Layer>>> tempReplaceLayers;
     std::shared_ptr<ProjectSettings> settings;

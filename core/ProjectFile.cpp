@@ -49,12 +49,6 @@ bool writeFileSynced(const std::string& path, const G3D::BinaryOutput& header, c
     return good;
 }
 
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    G3D::FileSystem::clearCache(path);
-    return G3D::FileSystem::exists(path, false);
-}
-
 // One rename: the old file is replaced in a single step, so there is never a
 // moment without a project file.
 bool moveOnto(const std::string& temp, const std::string& path, std::string& reason) {
@@ -69,24 +63,24 @@ bool moveOnto(const std::string& temp, const std::string& path, std::string& rea
 } // namespace
 
 bool Project::saveSettings(G3D::BinaryOutput& s, std::string& error) {
-    s.writeInt32(int32_t(m->previewUnits));
-    s.writeFloat32(m->previewSize);
-    s.writeString(m->namingScheme);
-    s.writeInt32(m->numSchemeStart);
-    s.writeInt32(m->numSchemeIncreament);
-    s.writeBool8(m->numSchemeInbetweenIncreament);
-    s.writeInt32(m->numSchemePadding);
-    if (!m->settings) {
+    s.writeInt32(int32_t(d->previewUnits));
+    s.writeFloat32(d->previewSize);
+    s.writeString(d->namingScheme);
+    s.writeInt32(d->numSchemeStart);
+    s.writeInt32(d->numSchemeIncreament);
+    s.writeBool8(d->numSchemeInbetweenIncreament);
+    s.writeInt32(d->numSchemePadding);
+    if (!d->settings) {
         const ProjectSettings fallback(nullptr);
         return fallback.save(s, error);
     }
-    return m->settings->save(s, error);
+    return d->settings->save(s, error);
 }
 
 void Project::saveWasteBinInfoFile() { writeWasteBinInfoFile(); }
 
 bool Project::writeWasteBinInfoFile() {
-    if (!m->panelWasteBin || m->currentFilePath.empty()) return true;
+    if (!d->panelWasteBin || d->currentFilePath.empty()) return true;
     const std::string folder = wasteBinFolderPath();
     {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
@@ -95,7 +89,7 @@ bool Project::writeWasteBinInfoFile() {
     }
     const std::string path = folder + "/PanelWasteBinRestoreInfo.qmw";
     *out << "wastePanelPath " << path << std::endl;
-    return m->panelWasteBin->save(path);
+    return d->panelWasteBin->save(path);
 }
 
 bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
@@ -103,7 +97,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     // A restore file that could not be written makes the save fail (after
     // the project file is written): the bin would be lost on the next load.
     const bool wasteBinWritten = !writeWasteBinInfo || writeWasteBinInfoFile();
-    const std::string path = m->currentFilePath;
+    const std::string path = d->currentFilePath;
     if (path.empty()) {
         error += "No Project file path specified.\n";
         return false;
@@ -112,48 +106,48 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
 
     G3D::BinaryOutput body;
     body.writeUInt16(uint16_t(fileVersion));
-    body.writeBool8(m->panelLookupByNameFirst);
-    body.writeInt32(int32_t(m->projectNotesType));
-    body.writeString(m->projectNotes);
-    body.writeInt32(m->defaultCanvasWidth);
-    body.writeInt32(m->defaultCanvasheight);
+    body.writeBool8(d->panelLookupByNameFirst);
+    body.writeInt32(int32_t(d->projectNotesType));
+    body.writeString(d->projectNotes);
+    body.writeInt32(d->defaultCanvasWidth);
+    body.writeInt32(d->defaultCanvasheight);
     {
         const ProjectDefaults fallback(this);
-        const ProjectDefaults& defaults = m->defaults ? *m->defaults : fallback;
+        const ProjectDefaults& defaults = d->defaults ? *d->defaults : fallback;
         if (!defaults.streamOut(body, error)) return false;
     }
-    body.writeString(m->panelFilePath);
-    body.writeString(m->localAssetsFilePath);
-    writeExpandedMap(body, m->localAssetsExpandedDirectories);
-    body.writeInt32(int32_t(m->externalAssetsFilePaths.size()));
-    for (const std::shared_ptr<AssetsDirectory>& entry : m->externalAssetsFilePaths) {
+    body.writeString(d->panelFilePath);
+    body.writeString(d->localAssetsFilePath);
+    writeExpandedMap(body, d->localAssetsExpandedDirectories);
+    body.writeInt32(int32_t(d->externalAssetsFilePaths.size()));
+    for (const std::shared_ptr<AssetsDirectory>& entry : d->externalAssetsFilePaths) {
         const AssetsDirectory empty;
         const AssetsDirectory& folder = entry ? *entry : empty;
         folder.streamOutFolder(body);
         writeExpandedMap(body, folder.expandedDirectories);
     }
-    body.writeString(m->currentPanelUuid);
-    writeExpandedMap(body, m->selectedPanelUuids);
+    body.writeString(d->currentPanelUuid);
+    writeExpandedMap(body, d->selectedPanelUuids);
 
-    body.writeInt32(int32_t(m->panels.size()));
-    *out << "int(m->panels.size()) " << int(m->panels.size()) << std::endl;
-    for (const std::shared_ptr<Panel>& panel : m->panels) {
+    body.writeInt32(int32_t(d->panels.size()));
+    *out << "int(d->panels.size()) " << int(d->panels.size()) << std::endl;
+    for (const std::shared_ptr<Panel>& panel : d->panels) {
         body.writeBool8(bool(panel));
         if (!panel) continue;
         body.writeString(panel->name());
         body.writeString(panel->uuid());
     }
-    if (m->panels.empty()) error += "Project has no Panels (Saved Project will not be valid).";
+    if (d->panels.empty()) error += "Project has no Panels (Saved Project will not be valid).";
 
-    body.writeInt32(int32_t(m->clips.size()));
-    for (const auto& [key, clip] : m->clips) {
+    body.writeInt32(int32_t(d->clips.size()));
+    for (const auto& [key, clip] : d->clips) {
         body.writeBool8(bool(clip));
         if (!clip) continue;
         body.writeString(key);
         clip->streamOut(body, error);
     }
-    body.writeInt32(int32_t(m->tracks.size()));
-    for (const std::shared_ptr<Track>& track : m->tracks) {
+    body.writeInt32(int32_t(d->tracks.size()));
+    for (const std::shared_ptr<Track>& track : d->tracks) {
         body.writeBool8(bool(track));
         if (track) track->streamOut(body, error);
     }
@@ -173,7 +167,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     G3D::BinaryOutput header;
     header.writeString(G3D::format("QMZ-%03d ", int(headerVersion)));
     header.writeUInt16(uint16_t(headerVersion));
-    header.writeString(m->uuid);
+    header.writeString(d->uuid);
     header.writeInt32(int32_t(body.size()));
     if (header.size() > headerBytes) {
         error += "Project uuid is too long for the Project file header.\n";
@@ -201,7 +195,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
             error += text;
             return false;
         }
-    } else if (!fileExists(temp)) {
+    } else if (!QuillCoreFileSystem::exists(temp)) {
         error += "Error occured finalizing Project file to disk \"" + temp + "\" -> \"" + path + "\".\n";
         return false;
     }
@@ -217,7 +211,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
                  "/PanelWasteBinRestoreInfo.qmw\".\n";
         return false;
     }
-    m->changedSinceSave = false;
+    d->changedSinceSave = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // files in the panel folder: missing files get placeholders, clashing uuids
 // new ones, repeated references copies, and unused files are reported.
 #include "AssetsDirectory.h"
+#include "BoundedFileReader.h"
 #include "Clip.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/FileSystem.h"
@@ -15,6 +16,7 @@
 #include "ProjectSettings.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
+#include "StreamFailure.h"
 #include "Track.h"
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +31,6 @@ constexpr int64_t headerBytes = 1024;
 // a canvas and a stage even when its file is missing, so a small damaged
 // file must not be able to ask for millions of them.
 constexpr int32_t maxPanelCount = 100000;
-
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-    G3D::FileSystem::clearCache(path);
-    return G3D::FileSystem::exists(path, false);
-}
 
 bool isPlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -68,39 +64,20 @@ void readExpandedMap(G3D::BinaryInput& in, std::map<std::string, bool>& map) {
     }
 }
 
-// Reads [offset, offset + n) of an open file; false when it holds less.
-bool readRange(FILE* f, int64_t fileLength, int64_t offset, uint64_t n, std::vector<uint8_t>& bytes) {
-    if (offset < 0 || offset > fileLength || n > uint64_t(fileLength - offset)) return false;
-    try {
-        bytes.resize(size_t(n));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (n == 0) return true;
-    return fseeko(f, offset, SEEK_SET) == 0 && std::fread(bytes.data(), 1, size_t(n), f) == n;
-}
-
-struct FileCloser {
-    FILE* f;
-    ~FileCloser() {
-        if (f) std::fclose(f);
-    }
-};
-
 } // namespace
 
 bool Project::loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error) {
     if (fileVersion >= 5) {
-        m->previewUnits = ProjectPreviewUnit(in.readInt32());
-        m->previewSize = in.readFloat32();
+        d->previewUnits = ProjectPreviewUnit(in.readInt32());
+        d->previewSize = in.readFloat32();
     }
-    m->namingScheme = in.readString();
-    m->numSchemeStart = in.readInt32();
-    m->numSchemeIncreament = in.readInt32();
-    if (fileVersion >= 18) m->numSchemeInbetweenIncreament = in.readBool8();
-    m->numSchemePadding = in.readInt32();
-    if (!m->settings) m->settings = std::make_shared<ProjectSettings>(this);
-    return m->settings->load(in, fileVersion, error);
+    d->namingScheme = in.readString();
+    d->numSchemeStart = in.readInt32();
+    d->numSchemeIncreament = in.readInt32();
+    if (fileVersion >= 18) d->numSchemeInbetweenIncreament = in.readBool8();
+    d->numSchemePadding = in.readInt32();
+    if (!d->settings) d->settings = std::make_shared<ProjectSettings>(this);
+    return d->settings->load(in, fileVersion, error);
 }
 
 bool Project::placePanel(UuidTable::iterator entry, const std::string& name, const char* via, std::string& error) {
@@ -108,7 +85,7 @@ bool Project::placePanel(UuidTable::iterator entry, const std::string& name, con
     int& uses = entry->second.second;
     if (uses == 0) {
         uses = 1;
-        m->panels.push_back(panel);
+        d->panels.push_back(panel);
         if (panel->name() != name)
             error += "Panel filename conflicts with internal panel label \"" + name + "\" \"" + panel->name() +
                      "\". (" + via + ")\n";
@@ -121,7 +98,7 @@ bool Project::placePanel(UuidTable::iterator entry, const std::string& name, con
     copy->setName(newName);
     copy->setCurrentFilePath("");
     copy->setChangedSinceSave(true);
-    m->panels.push_back(copy);
+    d->panels.push_back(copy);
     error += "Panel referenced multiple times \"" + oldName + "\" renamed \"" + newName + "\". (" + via + ")\n";
     ++uses;
     return true;
@@ -142,315 +119,345 @@ bool Project::addPanelViaNameLookup(std::string&, std::string& name, std::map<st
     return placePanel(it, name, "via filename match", error);
 }
 
-bool Project::load(std::string& error, ProgressIndicator* progress) {
-    *out << "Project::load" << std::endl;
-    const std::string path = m->currentFilePath;
-    if (!fileExists(path)) {
-        error += "Project File does not exist \"" + path + "\".\n";
-        return false;
-    }
-    FileCloser file{std::fopen(path.c_str(), "rb")};
-    int64_t fileLength = -1;
-    if (file.f && fseeko(file.f, 0, SEEK_END) == 0) fileLength = ftello(file.f);
-    if (!file.f || fileLength < 0) {
-        error += "Project File could not load \"" + path + "\".\n";
-        return false;
-    }
+namespace {
 
-    // Header.
-    std::vector<uint8_t> header;
-    if (!readRange(file.f, fileLength, 0, headerBytes, header)) {
+// Reads the header and inflates the body of a project file; null, with the
+// reason in `error`, when it cannot.
+std::unique_ptr<G3D::BinaryInput> readProjectBody(const std::string& path, std::string& uuid, std::string& error) {
+    BoundedFileReader file(path);
+    if (!file.isOpen()) {
+        error += "Project File could not load \"" + path + "\".\n";
+        return nullptr;
+    }
+    G3D::LargeByteVector header;
+    if (!file.read(0, headerBytes, header)) {
         error += "Project File Header could not load \"" + path + "\".\n";
-        return false;
+        return nullptr;
     }
     int32_t bodyLength = 0;
-    try {
+    const bool headerRead = readStream(error, "Project File Header could not load", inFile(path), [&] {
         G3D::BinaryInput in(header.data(), int64_t(header.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
         const std::string magic = in.readString();
         if (magic.size() < 3 || magic.compare(0, 3, "QMZ") != 0) {
             error += "Project File is not recognised as valid Panel file type \"" + path + "\".\n";
             return false;
         }
-        headerVersion = in.readUInt16();
-        m->uuid = in.readString();
+        Project::headerVersion = in.readUInt16();
+        uuid = in.readString();
         bodyLength = in.readInt32();
-    } catch (const char* e) {
-        error += std::string("Project File Header could not load \"") + e + "\"\n" + path + "\".\n";
-        return false;
-    }
+        return true;
+    });
+    if (!headerRead) return nullptr;
 
-    // Body: read whole and inflated in memory.
-    std::vector<uint8_t> block;
-    if (!readRange(file.f, fileLength, headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
+    // The body is read whole and inflated in memory.
+    G3D::LargeByteVector block;
+    if (!file.read(headerBytes, uint64_t(uint32_t(bodyLength)), block)) {
         error += "Project File could not load.\n";
-        return false;
+        return nullptr;
     }
-    std::fclose(file.f);
-    file.f = nullptr;
-    std::unique_ptr<G3D::BinaryInput> body;
     try {
-        body = std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
+        return std::make_unique<G3D::BinaryInput>(block.data(), int64_t(block.size()), G3D::G3D_LITTLE_ENDIAN, true);
     } catch (const char*) {
         error += "Project File failed to decompress, file is corrupt \"" + path + "\".\n";
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// How far the load has come, for the caller's progress display.
+struct Project::LoadProgress {
+    ProgressIndicator* indicator = nullptr;
+    int reported = 0;
+    void start(int steps) {
+        if (!indicator) return;
+        indicator->setProgressMin(0);
+        indicator->setProgressMax(steps);
+        indicator->setProgress(0);
+    }
+    void reach(int step) {
+        reported = step;
+        if (indicator) indicator->setProgress(reported);
+    }
+    void step() { reach(reported + 1); }
+};
+
+bool Project::readProjectFields(G3D::BinaryInput& in, int v, const std::string& path, std::string& error) {
+    if (v < 19) {
+        d->panelLookupByNameFirst = true;
+    } else {
+        d->panelLookupByNameFirst = in.readBool8();
+        if (v >= 203) {
+            d->projectNotesType = ProjectNotesType(in.readInt32());
+            d->projectNotes = in.readString();
+        }
+    }
+    d->defaultCanvasWidth = in.readInt32();
+    d->defaultCanvasheight = in.readInt32();
+    if (v >= 25) {
+        if (!d->defaults) d->defaults = std::make_shared<ProjectDefaults>(this);
+        if (!d->defaults->streamIn(in, error)) return false;
+    }
+    const std::string panelFolderName = in.readString();
+    const std::string assetsFolderName = in.readString();
+    // The folders are joined to the project's folder: a name that climbs
+    // out of it would have us read and write elsewhere.
+    for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
+        if (!isPlainName(*name)) {
+            error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path + "\".\n";
+            return false;
+        }
+    }
+    d->panelFilePath = panelFolderName;
+    d->localAssetsFilePath = assetsFolderName;
+    if (v >= 28) readExpandedMap(in, d->localAssetsExpandedDirectories);
+    if (v >= 9) {
+        d->externalAssetsFilePaths.clear();
+        const int32_t count = in.readInt32();
+        for (int32_t i = 0; i < count; ++i) {
+            auto folder = std::make_shared<AssetsDirectory>();
+            folder->streamInFolder(in);
+            if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
+            d->externalAssetsFilePaths.push_back(std::move(folder));
+        }
+    }
+    d->currentPanelUuid = in.readString();
+    d->selectedPanelUuids.clear();
+    if (v >= 17) readExpandedMap(in, d->selectedPanelUuids);
+    return true;
+}
+
+bool Project::readStoredOrder(G3D::BinaryInput& in, std::vector<StoredPanel>& order, const std::string& path,
+                              std::string& error) {
+    const int32_t count = in.readInt32();
+    *out << "panelCount: " << count << std::endl;
+    if (count > maxPanelCount) {
+        error += "Project File panel count is out of range \"" + path + "\".\n";
         return false;
     }
-    block = std::vector<uint8_t>();
+    for (int32_t i = 0; i < count; ++i) {
+        StoredPanel entry;
+        entry.present = in.readBool8();
+        if (entry.present) {
+            entry.name = in.readString();
+            entry.uuid = in.readString();
+        }
+        order.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// Reads the header of every panel file in the folder into the tables the
+// stored order is matched against. Files that claim one panel (a stale copy
+// kept beside it, say): the file named as the project names the panel (as
+// the panel names itself when the project does not know it) wins, then the
+// newest. The others are kept apart under new uuids and reported.
+void Project::readPanelFolder(const std::string& folder, const std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                              std::map<std::string, std::string>& nameTable, bool& repairedUuids, int wasteCount,
+                              LoadProgress& progress, std::string& error) {
+    const std::vector<std::string> files = panelFileNames(folder);
+    // One step per panel file and per waste panel, then the order, the clips
+    // and the settings.
+    progress.start(wasteCount + int(files.size()) + 3);
+    struct Found {
+        std::string base;
+        std::shared_ptr<Panel> panel;
+        std::filesystem::file_time_type written;
+    };
+    std::vector<Found> found;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string base = files[k].substr(0, files[k].size() - 4);
+        auto panel = std::make_shared<Panel>();
+        std::string panelPath = folder;
+        panelPath.append("/").append(base).append(".qmn");
+        panel->setCurrentFilePath(panelPath);
+        *out << "  LOAD PANEL: " << panelPath << std::endl;
+        if (!panel->loadHeader(error)) {
+            *out << "   FALILED TO LOAD!! " << std::endl;
+            continue;
+        }
+        *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
+        std::error_code ec;
+        found.push_back({base, panel, std::filesystem::last_write_time(panelPath, ec)});
+        progress.reach(int(k) + 1);
+    }
+
+    std::map<std::string, std::string> storedNames;
+    for (const StoredPanel& entry : order)
+        if (entry.present) storedNames.emplace(entry.uuid, entry.name);
+    const auto namedAsStored = [&storedNames](const Found& f) {
+        const auto stored = storedNames.find(f.panel->uuid());
+        return f.base == (stored != storedNames.end() ? stored->second : f.panel->name());
+    };
+    std::map<std::string, size_t> claimant;
+    for (size_t i = 0; i < found.size(); ++i) {
+        auto [it, first] = claimant.emplace(found[i].panel->uuid(), i);
+        if (first) continue;
+        const Found& held = found[it->second];
+        const Found& other = found[i];
+        const bool heldNamed = namedAsStored(held), otherNamed = namedAsStored(other);
+        if (otherNamed != heldNamed ? otherNamed : other.written > held.written) it->second = i;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        const std::shared_ptr<Panel>& panel = found[i].panel;
+        const size_t winner = claimant.at(panel->uuid());
+        if (winner != i) {
+            error += "Panel file \"" + panel->currentFilePath() + "\" holds the same panel as \"" +
+                     found[winner].panel->currentFilePath() + "\", which is used.\n";
+            // Stays marked changed, so that the new uuid reaches its file on
+            // the next save and the next load finds the same panels.
+            panel->generateNewUuid();
+            repairedUuids = true;
+            *out << "   Generate new uuid: " << panel->uuid() << std::endl;
+        }
+        uuidTable[panel->uuid()] = {panel, 0};
+        nameTable[found[i].base] = panel->uuid();
+    }
+}
+
+// The panels in the stored order, each matched to a panel file.
+void Project::placePanels(std::vector<StoredPanel>& order, UuidTable& uuidTable,
+                          std::map<std::string, std::string>& nameTable, std::string& error) {
+    for (StoredPanel& entry : order) {
+        if (!entry.present) {
+            d->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", d->defaultCanvasWidth,
+                                                        d->defaultCanvasheight, d->defaults));
+            continue;
+        }
+        std::string& name = entry.name;
+        std::string& uuid = entry.uuid;
+        *out << "  name: " << name << std::endl;
+        *out << "  uuid: " << uuid << std::endl;
+        const bool placed = d->panelLookupByNameFirst
+                                ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
+                                   addPanelViaUuidLookup(uuid, name, uuidTable, error))
+                                : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
+                                   addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
+        if (!placed) {
+            error += "Panel file not Found \"" + name + "\".\n";
+            d->panels.push_back(std::make_shared<Panel>("Missing! " + name, d->defaultCanvasWidth,
+                                                        d->defaultCanvasheight, d->defaults));
+        }
+    }
+    for (const auto& [uuid, entry] : uuidTable)
+        if (entry.second == 0)
+            error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
+                     entry.first->currentFilePath() + "\".\n";
+}
+
+void Project::loadWastePanelHeaders(const std::string& panelFolder, LoadProgress& progress, std::string& error) {
+    for (const std::shared_ptr<WastePanel>& waste : d->panelWasteBin->wastePanels()) {
+        if (waste) {
+            const std::string wastePath = panelFolder + "/" + d->wasteBinFilePath + "/" + waste->filenameInWasteBin;
+            if (isPlainName(waste->filenameInWasteBin) && QuillCoreFileSystem::exists(wastePath)) {
+                auto panel = std::make_shared<Panel>();
+                waste->panel = panel;
+                panel->setCurrentFilePath(wastePath);
+                panel->setChangedSinceSave(false);
+                *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
+                if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
+            } else {
+                *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
+            }
+        }
+        progress.step();
+    }
+}
+
+void Project::readClipsAndTracks(G3D::BinaryInput& in, int v, std::string& error) {
+    if (v < 200) return;
+    const int32_t clipCount = in.readInt32();
+    for (int32_t i = 0; i < clipCount; ++i) {
+        if (!in.readBool8()) continue;
+        const std::string key = in.readString();
+        auto clip = std::make_shared<Clip>(std::string(), std::string());
+        if (clip->streamIn(in, error)) {
+            clip->setProject(this);
+            d->clips[key] = clip;
+        }
+    }
+    for (const std::shared_ptr<Track>& track : d->tracks)
+        if (track && track->project() == this) track->setProject(nullptr);
+    d->tracks.clear();
+    const int32_t trackCount = in.readInt32();
+    for (int32_t i = 0; i < trackCount; ++i) {
+        if (!in.readBool8()) continue;
+        auto track = std::make_shared<Track>(std::string());
+        if (track->streamIn(in, error)) {
+            track->setProject(this);
+            d->tracks.push_back(track);
+        }
+    }
+}
+
+bool Project::load(std::string& error, ProgressIndicator* progress) {
+    *out << "Project::load" << std::endl;
+    const std::string path = d->currentFilePath;
+    if (!QuillCoreFileSystem::exists(path)) {
+        error += "Project File does not exist \"" + path + "\".\n";
+        return false;
+    }
+    const std::unique_ptr<G3D::BinaryInput> body = readProjectBody(path, d->uuid, error);
+    if (!body) return false;
     G3D::BinaryInput& in = *body;
 
     bool repairedUuids = false;
-    try {
+    const bool read = readStream(error, "Project File failed load", inFile(path), [&] {
         const int v = int16_t(in.readUInt16());
         if (v > int(fileVersion) || v < 0) {
             error += "Project File version not supported by this version of Quillmere \"" + path + "\".\n";
             return false;
         }
-        if (v < 19) {
-            m->panelLookupByNameFirst = true;
-        } else {
-            m->panelLookupByNameFirst = in.readBool8();
-            if (v >= 203) {
-                m->projectNotesType = ProjectNotesType(in.readInt32());
-                m->projectNotes = in.readString();
-            }
-        }
-        m->defaultCanvasWidth = in.readInt32();
-        m->defaultCanvasheight = in.readInt32();
-        if (v >= 25) {
-            if (!m->defaults) m->defaults = std::make_shared<ProjectDefaults>(this);
-            if (!m->defaults->streamIn(in, error)) return false;
-        }
-        const std::string panelFolderName = in.readString();
-        const std::string assetsFolderName = in.readString();
-        // The folders are joined to the project's folder: a name that climbs
-        // out of it would have us read and write elsewhere.
-        for (const std::string* name : {&panelFolderName, &assetsFolderName}) {
-            if (!isPlainName(*name)) {
-                error += "Project File names a folder outside the project folder \"" + *name + "\"\n" + path + "\".\n";
-                return false;
-            }
-        }
-        m->panelFilePath = panelFolderName;
-        m->localAssetsFilePath = assetsFolderName;
-        if (v >= 28) readExpandedMap(in, m->localAssetsExpandedDirectories);
-        if (v >= 9) {
-            m->externalAssetsFilePaths.clear();
-            const int32_t count = in.readInt32();
-            for (int32_t i = 0; i < count; ++i) {
-                auto folder = std::make_shared<AssetsDirectory>();
-                folder->streamInFolder(in);
-                if (v >= 28) readExpandedMap(in, folder->expandedDirectories);
-                m->externalAssetsFilePaths.push_back(std::move(folder));
-            }
-        }
-        m->currentPanelUuid = in.readString();
-        m->selectedPanelUuids.clear();
-        if (v >= 17) readExpandedMap(in, m->selectedPanelUuids);
+        if (!readProjectFields(in, v, path, error)) return false;
 
         // The waste bin of the panel folder this file names (not of the
-        // default one, or a project with its own panel folder would lose
-        // its bin on the next save).
+        // default one, or a project with its own panel folder would lose its
+        // bin on the next save).
         const std::string panelFolder = panelFolderPath();
         int wasteCount = 0;
-        const std::string restorePath = panelFolder + "/" + m->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
-        if (m->panelWasteBin && fileExists(restorePath)) {
-            m->panelWasteBin->load(restorePath, error);
-            wasteCount = int(m->panelWasteBin->wastePanels().size());
+        const std::string restorePath = panelFolder + "/" + d->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
+        if (d->panelWasteBin && QuillCoreFileSystem::exists(restorePath)) {
+            d->panelWasteBin->load(restorePath, error);
+            wasteCount = int(d->panelWasteBin->wastePanels().size());
         }
 
-        // The stored order, read before the folder is scanned: files that
+        // The stored order comes before the folder is scanned: files that
         // claim one panel are told apart by the name the project knows it by.
-        struct OrderEntry {
-            bool present = false;
-            std::string name, uuid;
-        };
-        const int32_t count = in.readInt32();
-        *out << "panelCount: " << count << std::endl;
-        if (count > maxPanelCount) {
-            error += "Project File panel count is out of range \"" + path + "\".\n";
-            return false;
-        }
-        std::vector<OrderEntry> order;
-        std::map<std::string, std::string> storedNames;
-        for (int32_t i = 0; i < count; ++i) {
-            OrderEntry entry;
-            entry.present = in.readBool8();
-            if (entry.present) {
-                entry.name = in.readString();
-                entry.uuid = in.readString();
-                storedNames.emplace(entry.uuid, entry.name);
-            }
-            order.push_back(std::move(entry));
-        }
-
-        // Scan the panel folder; only headers are read.
-        const std::vector<std::string> files = panelFileNames(panelFolder);
-        if (progress) {
-            progress->setProgressMin(0);
-            progress->setProgressMax(wasteCount + int(files.size()) + 3);
-            progress->setProgress(0);
-        }
-        struct Found {
-            std::string base;
-            std::shared_ptr<Panel> panel;
-            std::filesystem::file_time_type written;
-        };
-        std::vector<Found> found;
-        int reported = 0;
-        for (size_t k = 0; k < files.size(); ++k) {
-            const std::string base = files[k].substr(0, files[k].size() - 4);
-            auto panel = std::make_shared<Panel>();
-            const std::string panelPath = panelFolder + "/" + base + ".qmn";
-            panel->setCurrentFilePath(panelPath);
-            *out << "  LOAD PANEL: " << panelPath << std::endl;
-            if (!panel->loadHeader(error)) {
-                *out << "   FALILED TO LOAD!! " << std::endl;
-                continue;
-            }
-            *out << base << "   |||   " << panelPath << "   |||   " << panel->uuid() << std::endl;
-            std::error_code ec;
-            found.push_back({base, panel, std::filesystem::last_write_time(panelPath, ec)});
-            reported = int(k) + 1;
-            if (progress) progress->setProgress(reported);
-        }
-        // Files that claim one panel (a stale copy kept beside it, say): the
-        // file named as the project names the panel (as the panel names
-        // itself when the project does not know it) wins, then the newest.
-        // The others are kept apart under new uuids and reported.
-        const auto namedAsStored = [&storedNames](const Found& f) {
-            const auto stored = storedNames.find(f.panel->uuid());
-            return f.base == (stored != storedNames.end() ? stored->second : f.panel->name());
-        };
-        std::map<std::string, size_t> claimant;
-        for (size_t i = 0; i < found.size(); ++i) {
-            auto [it, first] = claimant.emplace(found[i].panel->uuid(), i);
-            if (first) continue;
-            const Found& held = found[it->second];
-            const Found& other = found[i];
-            const bool heldNamed = namedAsStored(held), otherNamed = namedAsStored(other);
-            if (otherNamed != heldNamed ? otherNamed : other.written > held.written) it->second = i;
-        }
+        std::vector<StoredPanel> order;
+        if (!readStoredOrder(in, order, path, error)) return false;
+        // Only the headers of the panel files are read.
+        LoadProgress steps{progress};
         UuidTable uuidTable;
         std::map<std::string, std::string> nameTable;
-        for (size_t i = 0; i < found.size(); ++i) {
-            const std::shared_ptr<Panel>& panel = found[i].panel;
-            const size_t winner = claimant.at(panel->uuid());
-            if (winner != i) {
-                error += "Panel file \"" + panel->currentFilePath() + "\" holds the same panel as \"" +
-                         found[winner].panel->currentFilePath() + "\", which is used.\n";
-                // Stays marked changed, so that the new uuid reaches its file
-                // on the next save and the next load finds the same panels.
-                panel->generateNewUuid();
-                repairedUuids = true;
-                *out << "   Generate new uuid: " << panel->uuid() << std::endl;
-            }
-            uuidTable[panel->uuid()] = {panel, 0};
-            nameTable[found[i].base] = panel->uuid();
-        }
-
-        // The panels in the stored order.
-        for (OrderEntry& entry : order) {
-            if (!entry.present) {
-                m->panels.push_back(std::make_shared<Panel>("Unknown Missing Panel", m->defaultCanvasWidth,
-                                                            m->defaultCanvasheight, m->defaults));
-                continue;
-            }
-            std::string& name = entry.name;
-            std::string& uuid = entry.uuid;
-            *out << "  name: " << name << std::endl;
-            *out << "  uuid: " << uuid << std::endl;
-            const bool placed = m->panelLookupByNameFirst
-                                    ? (addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error) ||
-                                       addPanelViaUuidLookup(uuid, name, uuidTable, error))
-                                    : (addPanelViaUuidLookup(uuid, name, uuidTable, error) ||
-                                       addPanelViaNameLookup(uuid, name, nameTable, uuidTable, error));
-            if (!placed) {
-                error += "Panel file not Found \"" + name + "\".\n";
-                m->panels.push_back(std::make_shared<Panel>("Missing! " + name, m->defaultCanvasWidth,
-                                                            m->defaultCanvasheight, m->defaults));
-            }
-        }
-        for (const auto& [uuid, entry] : uuidTable)
-            if (entry.second == 0)
-                error += "Panel file unused in Project Panel Directory \"" + entry.first->name() + "\"  \"" +
-                         entry.first->currentFilePath() + "\".\n";
-        reported += 1;
-        if (progress) progress->setProgress(reported);
-
-        // Panels in the waste bin.
-        if (wasteCount > 0) {
-            for (const std::shared_ptr<WastePanel>& waste : m->panelWasteBin->wastePanels()) {
-                if (waste) {
-                    const std::string wastePath =
-                        panelFolder + "/" + m->wasteBinFilePath + "/" + waste->filenameInWasteBin;
-                    if (isPlainName(waste->filenameInWasteBin) && fileExists(wastePath)) {
-                        auto panel = std::make_shared<Panel>();
-                        waste->panel = panel;
-                        panel->setCurrentFilePath(wastePath);
-                        panel->setChangedSinceSave(false);
-                        *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
-                        if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
-                    } else {
-                        *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
-                    }
-                }
-                reported += 1;
-                if (progress) progress->setProgress(reported);
-            }
-        }
-
-        // Clips and tracks.
-        if (v >= 200) {
-            const int32_t clipCount = in.readInt32();
-            for (int32_t i = 0; i < clipCount; ++i) {
-                if (!in.readBool8()) continue;
-                const std::string key = in.readString();
-                auto clip = std::make_shared<Clip>(std::string(), std::string());
-                if (clip->streamIn(in, error)) {
-                    clip->setProject(this);
-                    m->clips[key] = clip;
-                }
-            }
-            for (const std::shared_ptr<Track>& track : m->tracks)
-                if (track && track->project() == this) track->setProject(nullptr);
-            m->tracks.clear();
-            const int32_t trackCount = in.readInt32();
-            for (int32_t i = 0; i < trackCount; ++i) {
-                if (!in.readBool8()) continue;
-                auto track = std::make_shared<Track>(std::string());
-                if (track->streamIn(in, error)) {
-                    track->setProject(this);
-                    m->tracks.push_back(track);
-                }
-            }
-        }
-        reported += 1;
-        if (progress) progress->setProgress(reported);
-
+        readPanelFolder(panelFolder, order, uuidTable, nameTable, repairedUuids, wasteCount, steps, error);
+        placePanels(order, uuidTable, nameTable, error);
+        steps.step();
+        if (wasteCount > 0) loadWastePanelHeaders(panelFolder, steps, error);
+        readClipsAndTracks(in, v, error);
+        steps.step();
         if (!loadSettings(in, v, error)) return false;
-        reported += 1;
-        if (progress) progress->setProgress(reported);
+        steps.step();
 
         if (in.readString() != " OK!") {
             if (!error.empty()) error += "\n";
             error += "Project File is corrupt, hope you have a backup.\n";
             return false;
         }
-    } catch (const char* e) {
-        error += std::string("Project File failed load \"") + e + "\"\n" + path + "\".\n";
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
 
     if (!currentPanel()) {
-        *out << "Missing selected Panel: " << m->currentPanelUuid << "  " << m->panels.size() << std::endl;
-        if (!m->panels.empty() && m->panels.front()) {
-            const std::string first = m->panels.front()->uuid();
+        *out << "Missing selected Panel: " << d->currentPanelUuid << "  " << d->panels.size() << std::endl;
+        if (!d->panels.empty() && d->panels.front()) {
+            const std::string first = d->panels.front()->uuid();
             *out << "  Set new selected: " << first << std::endl;
             setCurrentPanelUuid(first, true, true);
         }
     }
     // A repaired uuid clash must be saved, or the next load repairs it
     // differently and no longer finds the same panels.
-    m->changedSinceSave = repairedUuids;
+    d->changedSinceSave = repairedUuids;
     return true;
 }
 

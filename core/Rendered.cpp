@@ -53,13 +53,15 @@ void forEachEngineKey(F&& f) {
 
 } // namespace
 
-Rendered::Rendered() : d(new RenderedData) {}
+Rendered::Rendered() : d(std::make_unique<RenderedData>()) {}
 
-Rendered::Rendered(const Rendered& other) : d(new RenderedData(*other.d)) {}
+Rendered::Rendered(const Rendered& other) : d(std::make_unique<RenderedData>(*other.d)) {}
 
-Rendered::Rendered(const PTValue& value) : d(new RenderedData) { forEachEngineKey(EngineFieldReader<D>{*d, value}); }
+Rendered::Rendered(const PTValue& value) : d(std::make_unique<RenderedData>()) {
+    forEachEngineKey(EngineFieldReader<D>{*d, value});
+}
 
-Rendered::~Rendered() { delete d; }
+Rendered::~Rendered() = default;
 
 Rendered& Rendered::operator=(const Rendered& other) {
     *d = *other.d;

@@ -2,6 +2,7 @@
 #include "QuillCoreExport.h"
 #include "TextEngineJson.h"
 #include <string>
+#include <memory>
 
 struct PTValue;
 
@@ -29,7 +30,7 @@ public:
     int version() const;
 
 private:
-    RenderedData* d;
+    std::unique_ptr<RenderedData> d;
 };
 
 } // namespace LayerTextTypes

@@ -23,68 +23,10 @@ std::string mojiKumiName(int n) {
 }
 
 template <class T>
-std::deque<std::shared_ptr<T>> deepCopy(const std::deque<std::shared_ptr<T>>& source) {
-    std::deque<std::shared_ptr<T>> copy;
-    for (const auto& e : source) {
-        copy.push_back(e ? std::make_shared<T>(*e) : std::make_shared<T>());
-    }
-    return copy;
-}
-
-template <class T>
-bool pairwiseEqual(const std::deque<std::shared_ptr<T>>& a, const std::deque<std::shared_ptr<T>>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] && b[i]) {
-            if (!(*a[i] == *b[i])) {
-                return false;
-            }
-        } else if (a[i] || b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class T>
 void fromEngineArray(std::deque<std::shared_ptr<T>>& set, const PTValue& value) {
     set.clear();
     for (const PTValue& e : value.array) {
         set.push_back(std::make_shared<T>(e));
-    }
-}
-
-template <class T>
-void addSet(JsonValue& object, JsonAllocator& a, const char* key, const std::deque<std::shared_ptr<T>>& set) {
-    if (set.empty()) {
-        return;
-    }
-    JsonValue array(rapidjson::kArrayType);
-    for (const auto& e : set) {
-        if (e) {
-            JsonValue element(rapidjson::kObjectType);
-            e->toJson(element, a);
-            array.PushBack(element, a);
-        }
-    }
-    object.AddMember(JsonValue(key, a), array, a);
-}
-
-template <class T>
-void readSet(const JsonValue& object, const char* key, std::deque<std::shared_ptr<T>>& set) {
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsArray()) {
-        return;
-    }
-    set.clear();
-    for (const auto& e : it->value.GetArray()) {
-        if (e.IsObject()) {
-            auto element = std::make_shared<T>();
-            element->fromJson(e);
-            set.push_back(element);
-        }
     }
 }
 
@@ -170,11 +112,11 @@ void forEachEngineScalar(F&& f) {
 
 } // namespace
 
-Resources::Resources() : d(new ResourcesData) {}
+Resources::Resources() : d(std::make_unique<ResourcesData>()) {}
 
-Resources::Resources(const Resources& other) : d(new ResourcesData(*other.d)) {}
+Resources::Resources(const Resources& other) : d(std::make_unique<ResourcesData>(*other.d)) {}
 
-Resources::Resources(const PTValue& value) : d(new ResourcesData) {
+Resources::Resources(const PTValue& value) : d(std::make_unique<ResourcesData>()) {
     const auto& dict = value.dict;
     if (auto it = dict.find("FontSet"); it != dict.end()) {
         fromEngineArray(d->fontSet, it->second);
@@ -200,7 +142,7 @@ Resources::Resources(const PTValue& value) : d(new ResourcesData) {
     forEachEngineScalar(EngineFieldReader<D>{*d, value});
 }
 
-Resources::~Resources() { delete d; }
+Resources::~Resources() = default;
 
 Resources& Resources::operator=(const Resources& other) {
     *d = *other.d;
@@ -219,8 +161,8 @@ bool Resources::operator==(const Resources& other) const {
 }
 
 void Resources::toJson(JsonValue& object, JsonAllocator& a) const {
-    addSet(object, a, "fontSet", d->fontSet);
-    addSet(object, a, "kinsokuSet", d->kinsokuSet);
+    addObjects(object, a, "fontSet", d->fontSet);
+    addObjects(object, a, "kinsokuSet", d->kinsokuSet);
     if (!d->mojiKumiSet.empty()) {
         JsonValue array(rapidjson::kArrayType);
         for (const std::string& name : d->mojiKumiSet) {
@@ -230,15 +172,15 @@ void Resources::toJson(JsonValue& object, JsonAllocator& a) const {
         }
         object.AddMember("mojiKumiSet", array, a);
     }
-    addSet(object, a, "paragraphSheetSet", d->paragraphSheetSet);
-    addSet(object, a, "styleSheetSet", d->styleSheetSet);
+    addObjects(object, a, "paragraphSheetSet", d->paragraphSheetSet);
+    addObjects(object, a, "styleSheetSet", d->styleSheetSet);
     const D def;
     forEachScalar(JsonFieldWriter<D>{*d, def, object, a});
 }
 
 void Resources::fromJson(const JsonValue& object) {
-    readSet(object, "fontSet", d->fontSet);
-    readSet(object, "kinsokuSet", d->kinsokuSet);
+    readObjects(object, "fontSet", d->fontSet);
+    readObjects(object, "kinsokuSet", d->kinsokuSet);
     const auto moji = object.FindMember("mojiKumiSet");
     if (moji != object.MemberEnd() && moji->value.IsArray()) {
         d->mojiKumiSet.clear();
@@ -248,8 +190,8 @@ void Resources::fromJson(const JsonValue& object) {
             }
         }
     }
-    readSet(object, "paragraphSheetSet", d->paragraphSheetSet);
-    readSet(object, "styleSheetSet", d->styleSheetSet);
+    readObjects(object, "paragraphSheetSet", d->paragraphSheetSet);
+    readObjects(object, "styleSheetSet", d->styleSheetSet);
     const D def;
     forEachScalar(JsonFieldReader<D>{*d, def, object, true});
 }

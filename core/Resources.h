@@ -41,7 +41,7 @@ public:
     const std::deque<std::shared_ptr<CharacterStyleSheet>>& styleSheetSet() const;
 
 private:
-    ResourcesData* d;
+    std::unique_ptr<ResourcesData> d;
 };
 
 } // namespace LayerTextTypes

@@ -29,16 +29,11 @@ SimpleImage::SimpleImage(int w, int h, int channels) {
 
 SimpleImage::SimpleImage(unsigned char* d, uint64 n, int w, int h, bool copy) {
     G3D::GMutexLock lock(&mutex);
-    if (!copy) {
-        data = d;
-        size = n;
-        width = w;
-        height = h;
+    if (copy) {
+        copyBytes(d, n, w, h);
         return;
     }
-    data = allocateBuffer(n);
-    if (!data) return;
-    std::memcpy(data, d, n);
+    data = d;
     size = n;
     width = w;
     height = h;
@@ -46,6 +41,10 @@ SimpleImage::SimpleImage(unsigned char* d, uint64 n, int w, int h, bool copy) {
 
 SimpleImage::SimpleImage(const unsigned char* d, uint64 n, int w, int h) {
     G3D::GMutexLock lock(&mutex);
+    copyBytes(d, n, w, h);
+}
+
+void SimpleImage::copyBytes(const unsigned char* d, uint64 n, int w, int h) {
     data = allocateBuffer(n);
     if (!data) return;
     std::memcpy(data, d, n);

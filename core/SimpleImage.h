@@ -163,4 +163,7 @@ private:
     void adopt(unsigned char* buffer, G3D::uint64 bytes);
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     void copyFrom(const SimpleImage& other);
+    // A new buffer holding a copy of n bytes; the image stays empty when the
+    // buffer cannot be had.
+    void copyBytes(const unsigned char* d, G3D::uint64 n, int w, int h);
 };

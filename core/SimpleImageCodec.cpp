@@ -200,12 +200,9 @@ SimpleImage::SimpleImage(const std::string& path) {
 SimpleImage::SimpleImage(const std::string& path, std::string& error) { loadFile(path, error); }
 
 void SimpleImage::loadFile(const std::string& path, std::string& error) {
-    {
-        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
-        if (!G3D::FileSystem::exists(path, false)) {
-            error = "The file does not exist.";
-            return;
-        }
+    if (!QuillCoreFileSystem::exists(path)) {
+        error = "The file does not exist.";
+        return;
     }
     initFreeImage();
     std::vector<G3D::uint8> bytes;

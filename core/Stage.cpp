@@ -1,4 +1,5 @@
 #include "Stage.h"
+#include "StreamFailure.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "GLG3D/ArticulatedModel.h"
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <numbers>
 
 struct StageData {
     StageCamera currentStageCamera = StageCameraPanel;
@@ -80,7 +82,7 @@ std::shared_ptr<G3D::ArticulatedModel> articulatedModelOf(const std::shared_ptr<
 
 Stage::Stage() : Stage(std::shared_ptr<ProjectDefaults>()) {}
 
-Stage::Stage(std::shared_ptr<ProjectDefaults> defaults) : m_data(new StageData) {
+Stage::Stage(std::shared_ptr<ProjectDefaults> defaults) : m_data(std::make_unique<StageData>()) {
     createCameras(defaults);
 
     auto material = std::make_shared<StageMaterial>("Default Material");
@@ -92,7 +94,7 @@ Stage::Stage(std::shared_ptr<ProjectDefaults> defaults) : m_data(new StageData) 
 
 void Stage::createCameras(const std::shared_ptr<ProjectDefaults>& defaults) {
     StageData& d = *m_data;
-    const float halfPi = 1.5707964f;
+    const float halfPi = std::numbers::pi_v<float> / 2;
     struct Slot {
         std::shared_ptr<StageEntryCamera>* camera;
         const char* label;
@@ -144,7 +146,7 @@ void Stage::createCameras(const std::shared_ptr<ProjectDefaults>& defaults) {
     }
 }
 
-Stage::~Stage() { delete m_data; }
+Stage::~Stage() = default;
 
 // ---------------------------------------------------------------- cameras
 
@@ -402,7 +404,7 @@ bool Stage::streamOut(G3D::BinaryOutput& o, std::string& error) const {
 
 bool Stage::streamIn(G3D::BinaryInput& in, std::string& error) {
     StageData& d = *m_data;
-    try {
+    const bool read = readStream(error, "Stage could not load", ".\n", [&] {
         const int32_t v = int32_t(in.readUInt32());
         *out << "Stage::streamIn " << v << std::endl;
         if (v <= 2) in.readUInt32();
@@ -476,13 +478,9 @@ bool Stage::streamIn(G3D::BinaryInput& in, std::string& error) {
         const uint32_t selected = in.readUInt32();
         requireRoom(in, selected, 1);
         for (uint32_t i = 0; i < selected; ++i) d.selection.push_back(in.readString());
-    } catch (const char* reason) {
-        error += std::string("Stage could not load \"") + reason + "\".\n";
-        return false;
-    } catch (const std::bad_alloc&) {
-        error += "Stage could not load \"Out of memory\".\n";
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     rebuildTreeLinks();
     return true;
 }
@@ -566,7 +564,7 @@ void Stage::breakOwnershipCycles() {
 
 // ---------------------------------------------------------------- copy
 
-Stage::Stage(const Stage& other) : m_data(new StageData) {
+Stage::Stage(const Stage& other) : m_data(std::make_unique<StageData>()) {
     StageData& d = *m_data;
     const StageData& o = *other.m_data;
     d.currentStageCamera = o.currentStageCamera;
@@ -603,8 +601,7 @@ Stage::Stage(const Stage& other) : m_data(new StageData) {
             *out << "  FAIL: Copy Stage Entries" << std::endl;
             continue;
         }
-        std::string fresh;
-        Guid::create(fresh, true);
+        const std::string fresh = Guid::create(true);
         copy->setUuid(fresh);
         if (copy->type() == StageEntryTypeModel) static_cast<StageEntryModel&>(*copy).updateArticulatedModelUuid();
         newUuids[source->uuid()] = fresh;
@@ -649,9 +646,7 @@ Stage::Stage(const Stage& other) : m_data(new StageData) {
         *out << "Copy Material: " << source->label() << "  " << source->uuid() << std::endl;
         auto copy = std::make_shared<StageMaterial>(*source, false);
         if (copy->uuid() != "default") {
-            std::string fresh;
-            Guid::create(fresh, true);
-            copy->setUuid(fresh);
+            copy->setUuid(Guid::create(true));
         }
         newMaterialUuids[source->uuid()] = copy->uuid();
         d.materials[copy->uuid()] = copy;

@@ -132,5 +132,5 @@ private:
     // Drops child links that would make an entry own one of its ancestors.
     void breakOwnershipCycles();
 
-    StageData* m_data;
+    std::unique_ptr<StageData> m_data;
 };

@@ -82,11 +82,7 @@ void StageEntry::setUuid(const std::string& uuid) {
     if (m_entity) m_entity->setName(uuid);
 }
 
-void StageEntry::generateNewUuid() {
-    std::string uuid;
-    Guid::create(uuid, true);
-    setUuid(uuid);
-}
+void StageEntry::generateNewUuid() { setUuid(Guid::create(true)); }
 
 void StageEntry::setLabel(const std::string& label) {
     m_label = label;

@@ -11,6 +11,8 @@
 #include "ModelDufParser.h"
 #include "ModelQmeParser.h"
 #include "Project.h"
+#include "StageModelCache.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
 #include <mutex>
@@ -69,10 +71,8 @@ void openParserPlugins() {
     });
 }
 
-bool fileExists(const std::string& path) {
-    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
-    return G3D::FileSystem::exists(path, false);
-}
+// Existence under the engine's file-system lock, as the model loaders ask.
+bool fileExists(const std::string& path) { return QuillCoreFileSystem::exists(path, G3D::engineFileSystemMutex()); }
 
 std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, const std::string& path,
                                                        std::string& error) {
@@ -143,11 +143,15 @@ StageEntryModel& StageEntryModel::operator=(const StageEntryModel& other) {
 }
 
 StageEntryModel::~StageEntryModel() {
-    if (m_referenceLoaded)
+    if (m_referenceLoaded) {
         *out << "StageEntryModel: deleted with existing reference: " << label() << " " << m_loadedReferencePath
              << std::endl;
-    else
+        // The use goes back with the entry, or the model would stay cached
+        // for the life of the project.
+        if (auto cache = m_cache.lock()) cache->release(m_loadedReferencePath);
+    } else {
         *out << "StageEntryModel: deleted clean: " << label() << std::endl;
+    }
 }
 
 std::shared_ptr<StageEntry> StageEntryModel::copy() const { return std::make_shared<StageEntryModel>(*this); }
@@ -200,19 +204,11 @@ void StageEntryModel::loadReference(Project* project, const std::string& library
         }
     }
 
-    std::shared_ptr<G3D::ArticulatedModel> cached;
-    {
-        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
-        auto& cache = project->cachedStageModels();
-        auto it = cache.find(key);
-        if (it != cache.end()) {
-            ++it->second.first;
-            cached = it->second.second;
-        }
-    }
-    if (cached) {
+    const std::shared_ptr<StageModelCache> cache = project->stageModelCache();
+    if (std::shared_ptr<G3D::ArticulatedModel> cached = cache->acquire(key)) {
         *out << "  Ref Increase: " << key << std::endl;
         installReference(key, cached);
+        m_cache = cache;
         return;
     }
 
@@ -258,55 +254,22 @@ void StageEntryModel::loadReference(Project* project, const std::string& library
         if (!model) return;
     }
 
-    {
-        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
-        auto& cache = project->cachedStageModels();
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            cache[key] = {1, model};
-        } else {
-            // Another entry parsed the same file meanwhile: join its element
-            // instead of resetting the count it already holds.
-            ++it->second.first;
-            model = it->second.second;
-        }
-    }
-    installReference(key, model);
+    // Another entry may have parsed the same file meanwhile: then this joins
+    // its element instead of resetting the count it already holds.
+    installReference(key, cache->insert(key, model));
+    m_cache = cache;
 }
 
 int StageEntryModel::referenceCount(Project* project) const {
     if (!m_referenceLoaded || !project) return 0;
-    std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
-    const auto& cache = project->cachedStageModels();
-    auto it = cache.find(m_loadedReferencePath);
-    return it == cache.end() ? 0 : it->second.first;
+    return project->stageModelCache()->useCount(m_loadedReferencePath);
 }
 
-void StageEntryModel::unloadReference(Project* project, bool) {
+void StageEntryModel::unloadReference(Project*, bool) {
     std::string key;
-    if (!releaseReference(key) || !project) return;
-    std::shared_ptr<G3D::ArticulatedModel> erased;
-    {
-        std::lock_guard<std::mutex> lock(project->cachedStageModelsMutex());
-        auto& cache = project->cachedStageModels();
-        auto it = cache.find(key);
-        if (it == cache.end()) return;
-        if (it->second.first <= 1) {
-            *out << "  Erase Ref: " << key << std::endl;
-            if (const auto& m = it->second.second) {
-                for (const auto& g : m->geometryArray())
-                    if (g) g->clearGPUArrays();
-                for (const auto& mesh : m->meshArray())
-                    if (mesh) mesh->clearGPUArrays();
-            }
-            erased = std::move(it->second.second);
-            cache.erase(it);
-        } else {
-            *out << "  UnRef: " << key << std::endl;
-            --it->second.first;
-        }
-    }
-    // The model itself goes here, outside the lock.
+    if (!releaseReference(key)) return;
+    if (auto cache = m_cache.lock()) cache->release(key);
+    m_cache.reset();
 }
 
 void StageEntryModel::boundingBox(G3D::AABox& box, bool includeChildren, bool keepBox, bool world) const {

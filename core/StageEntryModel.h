@@ -2,6 +2,7 @@
 #include "StageEntry.h"
 
 class Project;
+class StageModelCache;
 
 namespace G3D {
 class ArticulatedModel;
@@ -14,9 +15,9 @@ class ArticulatedModel;
 //
 // Models are shared through the project's model cache, counted per file:
 // loadReference parses a file only when no entry of the project holds it,
-// unloadReference gives the entry's use back and the last use frees the
-// cached model. Copies show the same model without holding a use
-// (loadedReferencePath empty). The first entry made in the process opens
+// unloadReference (or the entry's destructor) gives the entry's use back to
+// the cache it came from, and the last use frees the cached model. Copies
+// show the same model without holding a use (loadedReferencePath empty). The first entry made in the process opens
 // the Alembic and USD parser plug-ins beside the executable.
 class QUILLCORE_API StageEntryModel : public StageEntry {
 public:
@@ -65,7 +66,8 @@ public:
                        const float& scale, bool mergeGeometry, bool preferAlembic);
     // Uses of the entry's model in the cache; 0 when the entry holds none.
     int referenceCount(Project* project) const;
-    // Gives the entry's use back; the last use frees the cached model.
+    // Gives the entry's use back to the cache it was taken from (whatever
+    // `project` is); the last use frees the cached model.
     void unloadReference(Project* project, bool unused = false);
 
     // The cache key under which the entry holds its model; empty when it
@@ -89,6 +91,8 @@ private:
     std::string m_referenceLibrary;
     std::string m_referenceFilename;
     std::string m_loadedReferencePath;
+    // The cache the entry holds a use of, while it holds one.
+    std::weak_ptr<StageModelCache> m_cache;
     std::string m_exportObjectLabel;
     std::string m_exportFilePath;
 };

@@ -63,27 +63,27 @@ struct Component {
     std::shared_ptr<G3D::Texture> StageMaterialData::*installed;
 };
 
-const Component kDiffuse{"clearDiffuse: ",
-                         "loadDiffuse: ",
-                         &G3D::UniversalMaterial::Specification::lambertian,
-                         &G3D::UniversalMaterial::Specification::lambertianTexture,
-                         &StageMaterialData::diffuseLibrary,
-                         &StageMaterialData::diffuseFilename,
-                         &StageMaterialData::diffuseTexture};
-const Component kSpecular{"clearSpecular: ",
-                          "loadSpecular: ",
-                          &G3D::UniversalMaterial::Specification::glossy,
-                          &G3D::UniversalMaterial::Specification::glossyTexture,
-                          &StageMaterialData::specularLibrary,
-                          &StageMaterialData::specularFilename,
-                          &StageMaterialData::specularTexture};
-const Component kNormal{"clearNormal: ",
-                        "loadNormal: ",
-                        &G3D::UniversalMaterial::Specification::normals,
-                        &G3D::UniversalMaterial::Specification::normalsTexture,
-                        &StageMaterialData::normalLibrary,
-                        &StageMaterialData::normalFilename,
-                        &StageMaterialData::normalTexture};
+const Component diffuse{"clearDiffuse: ",
+                        "loadDiffuse: ",
+                        &G3D::UniversalMaterial::Specification::lambertian,
+                        &G3D::UniversalMaterial::Specification::lambertianTexture,
+                        &StageMaterialData::diffuseLibrary,
+                        &StageMaterialData::diffuseFilename,
+                        &StageMaterialData::diffuseTexture};
+const Component specular{"clearSpecular: ",
+                         "loadSpecular: ",
+                         &G3D::UniversalMaterial::Specification::glossy,
+                         &G3D::UniversalMaterial::Specification::glossyTexture,
+                         &StageMaterialData::specularLibrary,
+                         &StageMaterialData::specularFilename,
+                         &StageMaterialData::specularTexture};
+const Component normal{"clearNormal: ",
+                       "loadNormal: ",
+                       &G3D::UniversalMaterial::Specification::normals,
+                       &G3D::UniversalMaterial::Specification::normalsTexture,
+                       &StageMaterialData::normalLibrary,
+                       &StageMaterialData::normalFilename,
+                       &StageMaterialData::normalTexture};
 
 void load(StageMaterialData& d, const Component& c, const std::string& path) {
     if (!d.universalMaterial) return;
@@ -129,17 +129,18 @@ void StageMaterial::setTextureLoader(TextureLoader loader) {
 
 StageMaterial::StageMaterial() : StageMaterial("Unnamed Material") {}
 
-StageMaterial::StageMaterial(const std::string& label) : data(new StageMaterialData) {
-    data->label = label;
-    Guid::create(data->uuid, true);
-    data->universalMaterial = newEngineMaterial(data->uuid);
+StageMaterial::StageMaterial(const std::string& label) : m_data(std::make_unique<StageMaterialData>()) {
+    m_data->label = label;
+    Guid::create(m_data->uuid, true);
+    m_data->universalMaterial = newEngineMaterial(m_data->uuid);
     updateUniversalMaterials();
 }
 
-StageMaterial::StageMaterial(const StageMaterial& other, bool createEngineMaterial) : data(new StageMaterialData) {
-    *out << "StageMaterial::StageMaterial" << (createEngineMaterial ? 1 : 0) << " " << other.data->uuid << std::endl;
-    const StageMaterialData& o = *other.data;
-    StageMaterialData& d = *data;
+StageMaterial::StageMaterial(const StageMaterial& other, bool createEngineMaterial)
+    : m_data(std::make_unique<StageMaterialData>()) {
+    *out << "StageMaterial::StageMaterial" << (createEngineMaterial ? 1 : 0) << " " << other.m_data->uuid << std::endl;
+    const StageMaterialData& o = *other.m_data;
+    StageMaterialData& d = *m_data;
     d.label = o.label;
     d.uuid = o.uuid;
     d.diffuseAmount = o.diffuseAmount;
@@ -158,99 +159,99 @@ StageMaterial::StageMaterial(const StageMaterial& other, bool createEngineMateri
     if (createEngineMaterial) createUniversalMaterial();
 }
 
-StageMaterial::~StageMaterial() { delete data; }
+StageMaterial::~StageMaterial() = default;
 
 void StageMaterial::createUniversalMaterial() {
-    *out << "StageMaterial::createUniversalMaterial" << data->uuid << std::endl;
-    data->universalMaterial = newEngineMaterial(data->uuid);
+    *out << "StageMaterial::createUniversalMaterial" << m_data->uuid << std::endl;
+    m_data->universalMaterial = newEngineMaterial(m_data->uuid);
     updateUniversalMaterials();
 }
 
-std::shared_ptr<G3D::UniversalMaterial> StageMaterial::universalMaterial() const { return data->universalMaterial; }
+std::shared_ptr<G3D::UniversalMaterial> StageMaterial::universalMaterial() const { return m_data->universalMaterial; }
 
 void StageMaterial::updateUniversalMaterials() {
-    if (!data->universalMaterial) return;
-    G3D::UniversalMaterial::Specification spec = data->universalMaterial->specification();
-    spec.lambertianConstant = G3D::Color4(data->diffuseColor * data->diffuseAmount, 1.0f);
-    spec.specularAmount = data->specularAmount;
-    spec.specularRoughness = data->specularRoughness;
-    spec.specularSharpness = data->specularSharpness;
-    spec.reflectAmount = data->reflectAmount;
-    spec.normalAmount = data->normalAmount;
-    data->universalMaterial->setSpecification(spec);
+    if (!m_data->universalMaterial) return;
+    G3D::UniversalMaterial::Specification spec = m_data->universalMaterial->specification();
+    spec.lambertianConstant = G3D::Color4(m_data->diffuseColor * m_data->diffuseAmount, 1.0f);
+    spec.specularAmount = m_data->specularAmount;
+    spec.specularRoughness = m_data->specularRoughness;
+    spec.specularSharpness = m_data->specularSharpness;
+    spec.reflectAmount = m_data->reflectAmount;
+    spec.normalAmount = m_data->normalAmount;
+    m_data->universalMaterial->setSpecification(spec);
 }
 
 void StageMaterial::setUuid(const std::string& uuid) {
-    data->uuid = uuid;
-    if (data->universalMaterial) data->universalMaterial->setName(uuid);
+    m_data->uuid = uuid;
+    if (m_data->universalMaterial) m_data->universalMaterial->setName(uuid);
 }
 
-const std::string& StageMaterial::uuid() const { return data->uuid; }
-const std::string& StageMaterial::label() const { return data->label; }
-void StageMaterial::setLabel(const std::string& label) { data->label = label; }
+const std::string& StageMaterial::uuid() const { return m_data->uuid; }
+const std::string& StageMaterial::label() const { return m_data->label; }
+void StageMaterial::setLabel(const std::string& label) { m_data->label = label; }
 
-const float& StageMaterial::diffuseAmount() const { return data->diffuseAmount; }
+const float& StageMaterial::diffuseAmount() const { return m_data->diffuseAmount; }
 void StageMaterial::setDiffuseAmount(const float& v) {
-    data->diffuseAmount = v;
+    m_data->diffuseAmount = v;
     updateUniversalMaterials();
 }
-const G3D::Color3& StageMaterial::diffuseColor() const { return data->diffuseColor; }
+const G3D::Color3& StageMaterial::diffuseColor() const { return m_data->diffuseColor; }
 void StageMaterial::setDiffuseColor(const G3D::Color3& c) {
-    data->diffuseColor = c;
+    m_data->diffuseColor = c;
     updateUniversalMaterials();
 }
-const std::string& StageMaterial::diffuseLibrary() const { return data->diffuseLibrary; }
-void StageMaterial::setDiffuseLibrary(const std::string& s) { data->diffuseLibrary = s; }
-const std::string& StageMaterial::diffuseFilename() const { return data->diffuseFilename; }
-void StageMaterial::setDiffuseFilename(const std::string& s) { data->diffuseFilename = s; }
-const float& StageMaterial::specularAmount() const { return data->specularAmount; }
+const std::string& StageMaterial::diffuseLibrary() const { return m_data->diffuseLibrary; }
+void StageMaterial::setDiffuseLibrary(const std::string& s) { m_data->diffuseLibrary = s; }
+const std::string& StageMaterial::diffuseFilename() const { return m_data->diffuseFilename; }
+void StageMaterial::setDiffuseFilename(const std::string& s) { m_data->diffuseFilename = s; }
+const float& StageMaterial::specularAmount() const { return m_data->specularAmount; }
 void StageMaterial::setSpecularAmount(const float& v) {
-    data->specularAmount = v;
+    m_data->specularAmount = v;
     updateUniversalMaterials();
 }
-const float& StageMaterial::specularRoughness() const { return data->specularRoughness; }
+const float& StageMaterial::specularRoughness() const { return m_data->specularRoughness; }
 void StageMaterial::setSpecularRoughness(const float& v) {
-    data->specularRoughness = v;
+    m_data->specularRoughness = v;
     updateUniversalMaterials();
 }
-const float& StageMaterial::specularSharpness() const { return data->specularSharpness; }
+const float& StageMaterial::specularSharpness() const { return m_data->specularSharpness; }
 void StageMaterial::setSpecularSharpness(const float& v) {
-    data->specularSharpness = v;
+    m_data->specularSharpness = v;
     updateUniversalMaterials();
 }
-const std::string& StageMaterial::specularLibrary() const { return data->specularLibrary; }
-void StageMaterial::setSpecularLibrary(const std::string& s) { data->specularLibrary = s; }
-const std::string& StageMaterial::specularFilename() const { return data->specularFilename; }
-void StageMaterial::setSpecularFilename(const std::string& s) { data->specularFilename = s; }
-const float& StageMaterial::normalAmount() const { return data->normalAmount; }
+const std::string& StageMaterial::specularLibrary() const { return m_data->specularLibrary; }
+void StageMaterial::setSpecularLibrary(const std::string& s) { m_data->specularLibrary = s; }
+const std::string& StageMaterial::specularFilename() const { return m_data->specularFilename; }
+void StageMaterial::setSpecularFilename(const std::string& s) { m_data->specularFilename = s; }
+const float& StageMaterial::normalAmount() const { return m_data->normalAmount; }
 void StageMaterial::setNormalAmount(const float& v) {
-    data->normalAmount = v;
+    m_data->normalAmount = v;
     updateUniversalMaterials();
 }
-const std::string& StageMaterial::normalLibrary() const { return data->normalLibrary; }
-void StageMaterial::setNormalLibrary(const std::string& s) { data->normalLibrary = s; }
-const std::string& StageMaterial::normalFilename() const { return data->normalFilename; }
-void StageMaterial::setNormalFilename(const std::string& s) { data->normalFilename = s; }
-const float& StageMaterial::reflectAmount() const { return data->reflectAmount; }
+const std::string& StageMaterial::normalLibrary() const { return m_data->normalLibrary; }
+void StageMaterial::setNormalLibrary(const std::string& s) { m_data->normalLibrary = s; }
+const std::string& StageMaterial::normalFilename() const { return m_data->normalFilename; }
+void StageMaterial::setNormalFilename(const std::string& s) { m_data->normalFilename = s; }
+const float& StageMaterial::reflectAmount() const { return m_data->reflectAmount; }
 void StageMaterial::setReflectAmount(const float& v) {
-    data->reflectAmount = v;
+    m_data->reflectAmount = v;
     updateUniversalMaterials();
 }
 
-std::map<std::string, bool> StageMaterial::mappedOjects() const { return data->mappedObjects; }
-void StageMaterial::addMappedObject(const std::string& uuid) { data->mappedObjects[uuid] = true; }
-void StageMaterial::removeMappedObject(const std::string& uuid) { data->mappedObjects.erase(uuid); }
+std::map<std::string, bool> StageMaterial::mappedOjects() const { return m_data->mappedObjects; }
+void StageMaterial::addMappedObject(const std::string& uuid) { m_data->mappedObjects[uuid] = true; }
+void StageMaterial::removeMappedObject(const std::string& uuid) { m_data->mappedObjects.erase(uuid); }
 
-void StageMaterial::loadDiffuse(const std::string& path) { load(*data, kDiffuse, path); }
-void StageMaterial::loadSpecular(const std::string& path) { load(*data, kSpecular, path); }
-void StageMaterial::loadNormal(const std::string& path) { load(*data, kNormal, path); }
-bool StageMaterial::loadedDiffuse(const std::string& path) const { return loaded(*data, kDiffuse, path); }
-bool StageMaterial::loadedSpecular(const std::string& path) const { return loaded(*data, kSpecular, path); }
-bool StageMaterial::loadedNormal(const std::string& path) const { return loaded(*data, kNormal, path); }
+void StageMaterial::loadDiffuse(const std::string& path) { load(*m_data, diffuse, path); }
+void StageMaterial::loadSpecular(const std::string& path) { load(*m_data, specular, path); }
+void StageMaterial::loadNormal(const std::string& path) { load(*m_data, normal, path); }
+bool StageMaterial::loadedDiffuse(const std::string& path) const { return loaded(*m_data, diffuse, path); }
+bool StageMaterial::loadedSpecular(const std::string& path) const { return loaded(*m_data, specular, path); }
+bool StageMaterial::loadedNormal(const std::string& path) const { return loaded(*m_data, normal, path); }
 
 bool StageMaterial::compare(const StageMaterial& other, bool compareLabel, bool compareUuid) const {
-    const StageMaterialData& a = *data;
-    const StageMaterialData& b = *other.data;
+    const StageMaterialData& a = *m_data;
+    const StageMaterialData& b = *other.m_data;
     if (compareUuid && a.uuid != b.uuid) return false;
     if (compareLabel && a.label != b.label) return false;
     return a.diffuseAmount == b.diffuseAmount && a.diffuseColor == b.diffuseColor &&
@@ -263,7 +264,7 @@ bool StageMaterial::compare(const StageMaterial& other, bool compareLabel, bool 
 }
 
 bool StageMaterial::streamOut(G3D::BinaryOutput& o, std::string&) const {
-    const StageMaterialData& d = *data;
+    const StageMaterialData& d = *m_data;
     o.writeUInt32(fileVersion);
     o.writeString(d.label);
     o.writeString(d.uuid);
@@ -284,7 +285,7 @@ bool StageMaterial::streamOut(G3D::BinaryOutput& o, std::string&) const {
 }
 
 bool StageMaterial::streamIn(G3D::BinaryInput& in, std::string&) {
-    StageMaterialData& d = *data;
+    StageMaterialData& d = *m_data;
     const uint32_t v = in.readUInt32();
     d.label = in.readString();
     d.uuid = in.readString();

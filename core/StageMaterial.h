@@ -97,5 +97,5 @@ protected:
     void updateUniversalMaterials();
 
 private:
-    StageMaterialData* data;
+    std::unique_ptr<StageMaterialData> m_data;
 };

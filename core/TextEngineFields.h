@@ -4,6 +4,8 @@
 #include "PTValue.h"
 #include "TextEngineJson.h"
 #include "RapidJson.h"
+#include <deque>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -96,5 +98,94 @@ struct EngineFieldReader {
         }
     }
 };
+
+// Collections of records: deep copies, equality by value, and the JSON form
+// of a record list as an array of objects (an empty list is left out).
+template <class T>
+std::shared_ptr<T> copyOf(const std::shared_ptr<T>& p) {
+    return p ? std::make_shared<T>(*p) : std::make_shared<T>();
+}
+
+template <class T>
+std::deque<std::shared_ptr<T>> deepCopy(const std::deque<std::shared_ptr<T>>& source) {
+    std::deque<std::shared_ptr<T>> copy;
+    for (const auto& e : source) {
+        copy.push_back(copyOf(e));
+    }
+    return copy;
+}
+
+template <class T>
+bool sameValue(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    if (a && b) {
+        return *a == *b;
+    }
+    return !a && !b;
+}
+
+template <class T>
+bool pairwiseEqual(const std::deque<std::shared_ptr<T>>& a, const std::deque<std::shared_ptr<T>>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!sameValue(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+void addObjects(JsonValue& object, JsonAllocator& a, const char* key, const std::deque<std::shared_ptr<T>>& list) {
+    if (list.empty()) {
+        return;
+    }
+    JsonValue array(rapidjson::kArrayType);
+    for (const auto& e : list) {
+        if (e) {
+            JsonValue element(rapidjson::kObjectType);
+            e->toJson(element, a);
+            array.PushBack(element, a);
+        }
+    }
+    object.AddMember(JsonValue(key, a), array, a);
+}
+
+template <class T>
+void addObject(JsonValue& object, JsonAllocator& a, const char* key, const std::shared_ptr<T>& e) {
+    if (e) {
+        JsonValue element(rapidjson::kObjectType);
+        e->toJson(element, a);
+        object.AddMember(JsonValue(key, a), element, a);
+    }
+}
+
+template <class T>
+void readObjects(const JsonValue& object, const char* key, std::deque<std::shared_ptr<T>>& list) {
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsArray()) {
+        return;
+    }
+    list.clear();
+    for (const auto& e : it->value.GetArray()) {
+        if (e.IsObject()) {
+            auto element = std::make_shared<T>();
+            element->fromJson(e);
+            list.push_back(element);
+        }
+    }
+}
+
+template <class T>
+void readObject(const JsonValue& object, const char* key, std::shared_ptr<T>& target) {
+    const auto it = object.FindMember(key);
+    if (it != object.MemberEnd() && it->value.IsObject()) {
+        if (!target) {
+            target = std::make_shared<T>();
+        }
+        target->fromJson(it->value);
+    }
+}
 
 } // namespace LayerTextTypes

@@ -1,4 +1,5 @@
 #include "Tile.h"
+#include "TileUtils.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include <cstring>
@@ -10,13 +11,13 @@
 const uint32_t Tile::fileVersion = 1;
 
 namespace {
-constexpr std::align_val_t kAlign{64};
+constexpr std::align_val_t align{64};
 
 // Freed buffers of layer tiles, kept for the next ones: fills and effects
 // make and drop hundreds of tiles at a time, and memory handed back to the
 // system costs a page fault per 4 KB when it is touched again.
-constexpr uint64_t kPooledBytes = 128 * 128 * 4;
-constexpr size_t kPoolLimit = 512; // 32 MB: a 2048 x 2048 layer and its margins
+constexpr uint64_t pooledBytes = uint64_t(TileUtils::tilePixels) * 4;
+constexpr size_t poolLimit = 512; // 32 MB: a 2048 x 2048 layer and its margins
 struct BufferPool {
     std::mutex lock;
     std::vector<uint8_t*> buffers;
@@ -30,7 +31,7 @@ BufferPool& bufferPool() {
 
 uint8_t* Tile::allocate(uint64_t bytes) {
     if (bytes == 0) return nullptr;
-    if (bytes == kPooledBytes) {
+    if (bytes == pooledBytes) {
         BufferPool& pool = bufferPool();
         std::lock_guard<std::mutex> hold(pool.lock);
         if (!pool.buffers.empty()) {
@@ -39,20 +40,20 @@ uint8_t* Tile::allocate(uint64_t bytes) {
             return p;
         }
     }
-    return static_cast<uint8_t*>(::operator new(size_t(bytes), kAlign));
+    return static_cast<uint8_t*>(::operator new(size_t(bytes), align));
 }
 
 void Tile::release(uint8_t* p, uint64_t bytes) {
     if (!p) return;
-    if (bytes == kPooledBytes) {
+    if (bytes == pooledBytes) {
         BufferPool& pool = bufferPool();
         std::lock_guard<std::mutex> hold(pool.lock);
-        if (pool.buffers.size() < kPoolLimit) {
+        if (pool.buffers.size() < poolLimit) {
             pool.buffers.push_back(p);
             return;
         }
     }
-    ::operator delete(p, kAlign);
+    ::operator delete(p, align);
 }
 
 Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {

@@ -12,6 +12,7 @@ public:
     static constexpr int tileSize = 128;
     static constexpr int tileShift = 7;
     static constexpr int tileMask = tileSize - 1;
+    static constexpr int tilePixels = tileSize * tileSize;
 
     // Tile column or row holding a pixel coordinate (negative coordinates
     // give negative tiles).

@@ -31,16 +31,16 @@ const char* orderName(TransformRotationOrder order) {
 
 } // namespace
 
-Transform::Transform() : data(new TransformData) {}
+Transform::Transform() : m_data(std::make_unique<TransformData>()) {}
 
-Transform::Transform(const Transform& other) : data(new TransformData(*other.data)) {}
+Transform::Transform(const Transform& other) : m_data(std::make_unique<TransformData>(*other.m_data)) {}
 
 Transform& Transform::operator=(const Transform& other) {
-    if (this != &other) *data = *other.data;
+    if (this != &other) *m_data = *other.m_data;
     return *this;
 }
 
-Transform::~Transform() { delete data; }
+Transform::~Transform() = default;
 
 bool Transform::rotationMatrix(TransformRotationOrder order, const G3D::Vector3& a, G3D::Matrix3& out) {
     // The letters name the order the rotations reach a point, so the matrix
@@ -69,49 +69,49 @@ G3D::Vector3 Transform::rotationAngles(TransformRotationOrder order, const G3D::
     return a;
 }
 
-void Transform::setTranslation(const G3D::Vector3& translation) { data->translation = translation; }
+void Transform::setTranslation(const G3D::Vector3& translation) { m_data->translation = translation; }
 
 void Transform::setRotation(const G3D::Matrix3& rotation) {
-    setRotation(rotationAngles(data->rotationOrder, rotation));
+    setRotation(rotationAngles(m_data->rotationOrder, rotation));
 }
 
-void Transform::setRotation(const G3D::Vector3& angles) { data->rotation = angles; }
+void Transform::setRotation(const G3D::Vector3& angles) { m_data->rotation = angles; }
 
-const G3D::Vector3& Transform::scalePivotPoint() const { return data->scalePivotPoint; }
-void Transform::setScalePivotPoint(const G3D::Vector3& v) { data->scalePivotPoint = v; }
-const G3D::Vector3& Transform::scale() const { return data->scale; }
-void Transform::setScale(const G3D::Vector3& v) { data->scale = v; }
-const G3D::Vector3& Transform::scalePivotTranslation() const { return data->scalePivotTranslation; }
-void Transform::setScalePivotTranslation(const G3D::Vector3& v) { data->scalePivotTranslation = v; }
-const G3D::Vector3& Transform::rotationPivotPoint() const { return data->rotationPivotPoint; }
-void Transform::setRotationPivotPoint(const G3D::Vector3& v) { data->rotationPivotPoint = v; }
-const G3D::Vector3& Transform::rotationPivotTranslation() const { return data->rotationPivotTranslation; }
-void Transform::setRotationPivotTranslation(const G3D::Vector3& v) { data->rotationPivotTranslation = v; }
-const G3D::Vector3& Transform::translation() const { return data->translation; }
-const G3D::Vector3& Transform::rotation() const { return data->rotation; }
+const G3D::Vector3& Transform::scalePivotPoint() const { return m_data->scalePivotPoint; }
+void Transform::setScalePivotPoint(const G3D::Vector3& v) { m_data->scalePivotPoint = v; }
+const G3D::Vector3& Transform::scale() const { return m_data->scale; }
+void Transform::setScale(const G3D::Vector3& v) { m_data->scale = v; }
+const G3D::Vector3& Transform::scalePivotTranslation() const { return m_data->scalePivotTranslation; }
+void Transform::setScalePivotTranslation(const G3D::Vector3& v) { m_data->scalePivotTranslation = v; }
+const G3D::Vector3& Transform::rotationPivotPoint() const { return m_data->rotationPivotPoint; }
+void Transform::setRotationPivotPoint(const G3D::Vector3& v) { m_data->rotationPivotPoint = v; }
+const G3D::Vector3& Transform::rotationPivotTranslation() const { return m_data->rotationPivotTranslation; }
+void Transform::setRotationPivotTranslation(const G3D::Vector3& v) { m_data->rotationPivotTranslation = v; }
+const G3D::Vector3& Transform::translation() const { return m_data->translation; }
+const G3D::Vector3& Transform::rotation() const { return m_data->rotation; }
 
-void Transform::rotation(G3D::Matrix3& out) const { rotationMatrix(data->rotationOrder, data->rotation, out); }
+void Transform::rotation(G3D::Matrix3& out) const { rotationMatrix(m_data->rotationOrder, m_data->rotation, out); }
 
-TransformRotationOrder Transform::rotationOrder() const { return data->rotationOrder; }
+TransformRotationOrder Transform::rotationOrder() const { return m_data->rotationOrder; }
 
 void Transform::setRotationOrder(TransformRotationOrder order, bool keepOrientation) {
     if (!keepOrientation) {
-        data->rotationOrder = order;
+        m_data->rotationOrder = order;
         return;
     }
     G3D::Matrix3 r;
     rotation(r);
-    data->rotationOrder = order;
+    m_data->rotationOrder = order;
     setRotation(r);
 }
 
 void Transform::rotationOrderString(std::string& out) const {
-    if (const char* name = orderName(data->rotationOrder)) out = name;
+    if (const char* name = orderName(m_data->rotationOrder)) out = name;
 }
 
 G3D::Matrix4 Transform::matrix() const {
     using G3D::Matrix4;
-    const TransformData& d = *data;
+    const TransformData& d = *m_data;
     G3D::Matrix3 r;
     rotation(r);
     return Matrix4::translation(d.translation) * Matrix4::translation(d.rotationPivotTranslation) *
@@ -130,11 +130,11 @@ bool Transform::transform(const G3D::Matrix4& m) {
         *out << "Transform::transform: matrix collapses an axis, ignored" << std::endl;
         return false;
     }
-    const G3D::Vector3 p = data->rotationPivotPoint + data->rotationPivotTranslation;
-    const G3D::Vector4 moved = m * G3D::Vector4(data->translation + p, 1.0f);
-    const G3D::Vector3 newScale = s * data->scale;
+    const G3D::Vector3 p = m_data->rotationPivotPoint + m_data->rotationPivotTranslation;
+    const G3D::Vector4 moved = m * G3D::Vector4(m_data->translation + p, 1.0f);
+    const G3D::Vector3 newScale = s * m_data->scale;
     setRotation(a.upper3x3());
-    data->scale = newScale;
-    data->translation = G3D::Vector3(moved.x, moved.y, moved.z) - p;
+    m_data->scale = newScale;
+    m_data->translation = G3D::Vector3(moved.x, moved.y, moved.z) - p;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "QuillCoreExport.h"
 #include <cstdint>
 #include <string>
+#include <memory>
 
 // The order in which the three Euler angles apply to a point, first letter
 // first. Files store it as a 32-bit integer, so values outside 0..5 can turn
@@ -70,5 +71,5 @@ public:
     static G3D::Vector3 rotationAngles(TransformRotationOrder order, const G3D::Matrix3& m);
 
 private:
-    TransformData* data;
+    std::unique_ptr<TransformData> m_data;
 };

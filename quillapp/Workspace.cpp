@@ -150,6 +150,7 @@ QImage previewPicture(Panel& panel) {
 struct Workspace::Data {
     std::deque<std::shared_ptr<Command>> undoQueue;
     std::deque<std::shared_ptr<Command>> redoQueue;
+    std::shared_ptr<Panel> panel;
 };
 
 Workspace::Workspace() : d(std::make_unique<Data>()) {}
@@ -159,6 +160,13 @@ Workspace::~Workspace() = default;
 std::deque<std::shared_ptr<Command>>& Workspace::undoQueue() { return d->undoQueue; }
 
 std::deque<std::shared_ptr<Command>>& Workspace::redoQueue() { return d->redoQueue; }
+
+std::shared_ptr<Panel>& Workspace::panel() { return d->panel; }
+
+Canvas* Workspace::canvas() {
+    std::shared_ptr<Panel>& shown = panel();
+    return shown && shown->canvasLoaded() ? shown->canvas(false) : nullptr;
+}
 
 bool Workspace::generateLayerPreview(std::shared_ptr<Layer>& layer, int width, int height, float ratio) {
     if (!layer || width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide) return false;

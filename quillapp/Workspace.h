@@ -50,6 +50,12 @@ public:
     virtual void redoCommand() = 0;
     virtual void addUndoCommand(std::shared_ptr<Command> command, std::string mergeKey) = 0;
     virtual void runCommand(std::shared_ptr<Command> command, std::string mergeKey) = 0;
+    // The panel the workspace shows (empty when none); the program's
+    // workspace keeps it here or answers with its own.
+    virtual std::shared_ptr<Panel>& panel();
+
+    // The shown panel's canvas when it is loaded; never loads it.
+    Canvas* canvas();
 
     // Newest at the back; alive as long as the workspace.
     std::deque<std::shared_ptr<Command>>& undoQueue();

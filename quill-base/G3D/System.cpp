@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace G3D {
@@ -13,6 +15,26 @@ namespace G3D {
 double System::time() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int System::numCores() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (online > 0) return int(online);
+    const unsigned hint = std::thread::hardware_concurrency();
+    return hint > 0 ? int(hint) : 1;
+}
+
+std::string System::cpuArchitecture() {
+#if defined(__x86_64__) || defined(_M_X64)
+    const char* arch = "x64 Intel/AMD";
+#elif defined(__i386__) || defined(_M_IX86)
+    const char* arch = "x86 Intel";
+#elif defined(__arm__) || defined(__aarch64__)
+    const char* arch = "ARM";
+#else
+    const char* arch = "Unknown";
+#endif
+    return std::to_string(numCores()) + " - " + arch + " cores";
 }
 
 namespace {

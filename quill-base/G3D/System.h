@@ -9,6 +9,12 @@ public:
     // Seconds since the epoch, with sub-millisecond resolution.
     static double time();
 
+    // Logical processors the system runs.
+    static int numCores();
+    // The processor text: logical processors and architecture, e.g.
+    // "8 - x64 Intel/AMD cores" ("x86 Intel", "ARM" or "Unknown" elsewhere).
+    static std::string cpuArchitecture();
+
     // Resolves a data file name: the name itself, then the name found
     // before, then the search list (current directory, the application data
     // folder and its data packs, G3D9DATA, their standard subfolders and the

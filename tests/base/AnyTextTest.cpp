@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "TempDir.h"
 
 using namespace G3D;
 
@@ -192,9 +193,8 @@ TEST(AnyUnparse, ValueFormsRoundTrip) {
 }
 
 TEST(AnyFile, SaveAndLoad) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quill-any-file-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const quilltest::TempDir folder("quill-any-file");
+    const std::filesystem::path dir = folder.path();
     const std::string path = (dir / "x.Scene.Any").string();
     Any t(Any::TABLE, "Scene");
     t["name"] = "x";
@@ -208,7 +208,6 @@ TEST(AnyFile, SaveAndLoad) {
     EXPECT_EQ(back["name"].sourceLine(), 2);
     EXPECT_THROW(Any::fromFile((dir / "missing.Any").string()), ParseError);
     EXPECT_THROW(t.save((dir / "no-such-dir" / "y.Any").string()), ParseError);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AnyTableReader, MarksKeysAndReportsTheFirstUnread) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <unistd.h>
 #include <vector>
+#include "TempDir.h"
 
 using namespace G3D;
 using Bytes = std::vector<uint8>;
@@ -216,14 +217,13 @@ Bytes flatTileRecord() {
 }
 
 struct TempFile {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("quill-binstream-" + std::to_string(::getpid()) + ".bin")).string();
+    quilltest::TempDir folder{"quill-binstream"};
+    std::string path = folder.file("stream.bin");
     explicit TempFile(const Bytes& b) {
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
     }
-    ~TempFile() { std::remove(path.c_str()); }
 };
 
 } // namespace

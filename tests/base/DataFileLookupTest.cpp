@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "TempDir.h"
 
 using namespace G3D;
 namespace fsys = std::filesystem;
@@ -32,10 +33,10 @@ void touch(const std::string& path) {
 // the lookup state is reset through setAppDataDir.
 class DataFileLookup : public ::testing::Test {
 protected:
+    quilltest::TempDir folder{"quill-lookup"};
     void SetUp() override {
         oldCwd = fsys::current_path();
-        root = (fsys::temp_directory_path() / ("quill-lookup-" + std::to_string(::getpid()))).string();
-        fsys::remove_all(root);
+        root = folder.path();
         cwd = root + "/cwd";
         app = root + "/app";
         fsys::create_directories(cwd);
@@ -48,7 +49,6 @@ protected:
     }
     void TearDown() override {
         fsys::current_path(oldCwd);
-        fsys::remove_all(root);
         ::unsetenv("G3D9DATA");
         System::setAppDataDir("");
     }

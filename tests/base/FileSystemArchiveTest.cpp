@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 #include <utime.h>
+#include "TempDir.h"
 
 using namespace G3D;
 namespace fsys = std::filesystem;
@@ -32,9 +33,7 @@ void writeFile(const std::string& path, const std::string& bytes) { std::ofstrea
 class Archives : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = (fsys::temp_directory_path() / ("quill-fs-" + std::to_string(::getpid()))).string();
-        fsys::remove_all(dir);
-        fsys::create_directories(dir);
+        dir = folder.path();
         FileSystem::clearCache();
         // A data pack with a non-zip extension and its files under Data/.
         makeZip(dir + "/data.lbp", {{"Data/x.png", "PNGDATA"},
@@ -42,7 +41,7 @@ protected:
                                     {"Data/Shaders/a.pix", "shader"},
                                     {"Win\\dir\\y.txt", "backslashes"}});
     }
-    void TearDown() override { fsys::remove_all(dir); }
+    quilltest::TempDir folder{"quill-fs"};
     std::string dir;
 };
 

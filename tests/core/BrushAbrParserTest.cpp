@@ -496,7 +496,7 @@ TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
         f.brushes.push_back(d);
     }
     const auto bytes = f.bytes();
-    TempFolder folder("quill-abr");
+    quilltest::TempDir folder("quill-abr");
     const std::string path = folder.file("Set.abr");
     {
         std::ofstream o(path, std::ios::binary);
@@ -548,7 +548,7 @@ TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(lib.rootFolder()->children()[i]->label(), names[i].second);
 
     // cbor2 refuses a text string that is not UTF-8, and the whole file with it.
-    TempFolder folder("quill-abr-names");
+    quilltest::TempDir folder("quill-abr-names");
     const std::string path = folder.file("names.qmb");
     lib.save(path, false);
     const std::string listing = folder.file("labels.txt");

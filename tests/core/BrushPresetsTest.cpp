@@ -47,7 +47,7 @@ std::vector<unsigned char> libraryBytes(const std::function<void(CBOROutput&)>& 
 
 TEST(BrushPresets, SavedLibraryLoadsBackWithTreeAndTextures) {
     LogCapture log;
-    TempFolder dir("brushpresets-roundtrip");
+    quilltest::TempDir dir("brushpresets-roundtrip");
     const std::string path = dir.file("lib.qmb");
     BrushPresets lib(nullptr);
     fill(lib);
@@ -77,7 +77,7 @@ TEST(BrushPresets, SavedLibraryLoadsBackWithTreeAndTextures) {
 
 TEST(BrushPresets, WrittenFileDecodesWithCbor2ToTheRecordLayout) {
     LogCapture log;
-    TempFolder dir("brushpresets-cbor2");
+    quilltest::TempDir dir("brushpresets-cbor2");
     const std::string path = dir.file("lib.qmb");
     BrushPresets lib(nullptr);
     fill(lib);
@@ -90,7 +90,7 @@ TEST(BrushPresets, WrittenFileDecodesWithCbor2ToTheRecordLayout) {
 
 TEST(BrushPresets, FileBuiltWithCbor2FromTheFieldListLoads) {
     LogCapture log;
-    TempFolder dir("brushpresets-fromcbor2");
+    quilltest::TempDir dir("brushpresets-fromcbor2");
     const std::string path = dir.file("Charcoal.qmb");
     ASSERT_EQ(runPython("make_qmb.py", "'" + path + "'"), 0);
 
@@ -122,7 +122,7 @@ TEST(BrushPresets, FileBuiltWithCbor2FromTheFieldListLoads) {
 
 TEST(BrushPresets, PathsThatLoadNothing) {
     LogCapture log;
-    TempFolder dir("brushpresets-paths");
+    quilltest::TempDir dir("brushpresets-paths");
     writeBytes(dir.file("noext"), {0xA0});
     writeBytes(dir.file("lib.txt"), {0xA0});
     struct Case {
@@ -151,7 +151,7 @@ TEST(BrushPresets, PathsThatLoadNothing) {
 
 TEST(BrushPresets, MergeModes) {
     LogCapture log;
-    TempFolder dir("brushpresets-modes");
+    quilltest::TempDir dir("brushpresets-modes");
     const std::string path = dir.file("Flowers.QMB");
     {
         BrushPresets source(nullptr);
@@ -176,7 +176,7 @@ TEST(BrushPresets, MergeModes) {
 
 TEST(BrushPresets, FilesWithoutATreePlaceTheirBrushesInTheTarget) {
     LogCapture log;
-    TempFolder dir("brushpresets-notree");
+    quilltest::TempDir dir("brushpresets-notree");
     const std::string path = dir.file("flat.qmb");
     BrushPresets source(nullptr);
     auto a = std::make_shared<BrushPreset>("A"), b = std::make_shared<BrushPreset>("B");
@@ -230,7 +230,7 @@ TEST(BrushPresets, ClearGivesTheLibraryItsOwnStore) {
 
 TEST(BrushPresets, BrushWithAnImageButNoUuidStillSavesIt) {
     LogCapture log;
-    TempFolder dir("brushpresets-nouuid");
+    quilltest::TempDir dir("brushpresets-nouuid");
     BrushPresets lib(nullptr);
     auto brush = std::make_shared<BrushPreset>("Loose");
     brush->setSampleTexture("", tip(2, 2, 3));
@@ -245,7 +245,7 @@ TEST(BrushPresets, BrushWithAnImageButNoUuidStillSavesIt) {
 
 TEST(BrushPresets, DamagedLibraryIsReportedKeptAsideAndReplaceChangesNothing) {
     LogCapture log;
-    TempFolder dir("brushpresets-damaged");
+    quilltest::TempDir dir("brushpresets-damaged");
     const std::string path = dir.file("brushPresets.qmb");
     {
         BrushPresets source(nullptr);
@@ -275,7 +275,7 @@ TEST(BrushPresets, DamagedLibraryIsReportedKeptAsideAndReplaceChangesNothing) {
 
 TEST(BrushPresets, DamagedCopiesAreFewAndOnlyOfTheProgramsOwnFiles) {
     LogCapture log;
-    TempFolder dir("brushpresets-damaged-copies");
+    quilltest::TempDir dir("brushpresets-damaged-copies");
     const std::string path = dir.file("brushPresets.qmb");
     {
         BrushPresets source(nullptr);
@@ -329,7 +329,7 @@ TEST(BrushPresets, SavingIntoAMissingFolderLeavesTheNeedsSaveMark) {
 
 TEST(BrushPresets, SaveReplacesAnOlderFileWhole) {
     LogCapture log;
-    TempFolder dir("brushpresets-replace");
+    quilltest::TempDir dir("brushpresets-replace");
     const std::string path = dir.file("lib.qmb");
     writeBytes(path, std::vector<unsigned char>(100000, 0x55));
     BrushPresets lib(nullptr);
@@ -379,7 +379,7 @@ void code1Brush(G3D::BinaryOutput& b, const char* label, int dynamics, G3D::int6
 
 TEST(BrushPresets, Version1Files) {
     LogCapture log;
-    TempFolder dir("brushpresets-v1");
+    quilltest::TempDir dir("brushpresets-v1");
     const std::string path = dir.file("old.qmh");
     writeBytes(path, version1(
                          1,
@@ -452,7 +452,7 @@ TEST(BrushPresets, Version1Files) {
 
 TEST(BrushPresets, LibrariesLoadSideBySideIntoOneStore) {
     LogCapture log;
-    TempFolder dir("brushpresets-threads");
+    quilltest::TempDir dir("brushpresets-threads");
     std::vector<std::string> paths;
     for (int f = 0; f < 2; ++f) {
         BrushPresets source(nullptr);

@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "TempDir.h"
 
 namespace {
 
@@ -58,9 +59,10 @@ struct CapturedLog {
     }
 };
 
+// A path in a folder of the test binary's own, removed when it ends.
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("quill-cbor-" + std::to_string(::getpid()) + "-" + name))
-        .string();
+    static const quilltest::TempDir folder("quill-cbor");
+    return folder.file(name);
 }
 
 // Runs the cbor2 check script; returns its exit status and fills `output`.

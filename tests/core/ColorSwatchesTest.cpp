@@ -71,7 +71,7 @@ TEST(ColorSwatches, WritesTheDocumentedBytes) {
 }
 
 TEST(ColorSwatches, SaveAndLoadRoundTrip) {
-    TempFolder dir("swatches-roundtrip");
+    quilltest::TempDir dir("swatches-roundtrip");
     const std::string path = dir.file("colourSwatches.aco");
     ColorSwatches s;
     s.append(std::make_shared<ColorSwatch>("Sky", G3D::Color3(0.2f, 0.4f, 0.9f)));
@@ -198,7 +198,7 @@ TEST(ColorSwatches, DamagedFilesLeaveTheListAndAreKeptAside) {
     hugeName.insert(hugeName.end(), {0x7F, 0xFF, 0xFF, 0xFF, 0, 65});
 
     for (const Bytes& bytes : {truncated, hugeCount, hugeName}) {
-        TempFolder dir("swatches-damaged");
+        quilltest::TempDir dir("swatches-damaged");
         const std::string path = dir.file("colourSwatches.aco");
         writeBytes(path, bytes);
         ColorSwatches s;
@@ -222,7 +222,7 @@ TEST(ColorSwatches, DamagedFilesLeaveTheListAndAreKeptAside) {
 }
 
 TEST(ColorSwatches, NamesBeyondLatin1SurviveSaveAndLoad) {
-    TempFolder dir("swatches-utf16");
+    quilltest::TempDir dir("swatches-utf16");
     const std::string path = dir.file("colourSwatches.aco");
     const std::string label = "Caf\xC3\xA9 \xC4\x80 \xE6\x97\xA5 \xF0\x9F\x98\x80";
     ColorSwatches s;

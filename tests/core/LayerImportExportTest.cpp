@@ -1,5 +1,6 @@
 #include "EffectTestUtils.h"
 #include "SimpleImage.h"
+#include "TempDir.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,17 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Paths inside a fresh folder.
 struct ScratchDir {
-    fs::path dir;
-    ScratchDir() {
-        dir = fs::temp_directory_path() / ("quill-layer-io-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string operator()(const std::string& name) const { return (dir / name).string(); }
+    quilltest::TempDir dir{"quill-layer-io"};
+    std::string operator()(const std::string& name) const { return dir.file(name); }
 };
 
 // Runs Debian's Python with Pillow; returns its standard output.

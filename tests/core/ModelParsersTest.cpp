@@ -13,8 +13,8 @@
 
 using G3D::Vector2;
 using G3D::Vector3;
-using modeltest::Folder;
 using modeltest::Log;
+using quilltest::TempDir;
 
 namespace {
 
@@ -204,11 +204,11 @@ std::shared_ptr<G3D::ArticulatedModel> readDuf(const std::string& base, const st
 } // namespace
 
 TEST(ModelDuf, SceneNodesFollowUrlsIntoTheLibrary) {
-    Folder dir;
+    TempDir dir;
     const std::string lib = dir.path() + "/Library";
-    modeltest::writeGzip(dir.file("Library/data/figure.dsf"),
+    modeltest::writeGzip(dir.fileWithFolders("Library/data/figure.dsf"),
                          "{\"geometry_library\":[" + geometryJson("figure", kSquare, "[[0,0,0,1,2,3]]", 8, 1) + "]}");
-    modeltest::writeGzip(dir.file("Library/data/my prop.dsf"),
+    modeltest::writeGzip(dir.fileWithFolders("Library/data/my prop.dsf"),
                          "{\"geometry_library\":[" + geometryJson("prop", kSquare, "[]", 8, 0) + "]}");
     modeltest::writeGzip(dir.file("scene.duf"),
                          "{\"asset_info\":{},\"scene\":{\"nodes\":["
@@ -236,7 +236,7 @@ TEST(ModelDuf, SceneNodesFollowUrlsIntoTheLibrary) {
 }
 
 TEST(ModelDuf, PolygonsBecomeFansAroundTheirLastVertex) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeGzip(
         dir.file("g.dsf"),
         "{\"geometry_library\":[" +
@@ -261,7 +261,7 @@ TEST(ModelDuf, PolygonsBecomeFansAroundTheirLastVertex) {
 }
 
 TEST(ModelDuf, PlainTextAndLyingTrailers) {
-    Folder dir;
+    TempDir dir;
     const std::string json = "{\"geometry_library\":[" + geometryJson("g", kSquare, "[[0,0,0,1,2]]", 8, 1) + "]}";
     // Plain text whose last four bytes, read as a size, exceed its length.
     modeltest::writeText(dir.file("plain.dsf"), json + "    ");
@@ -293,7 +293,7 @@ TEST(ModelDuf, PlainTextAndLyingTrailers) {
 }
 
 TEST(ModelDuf, UnexpectedJsonIsRefusedCleanly) {
-    Folder dir;
+    TempDir dir;
     struct Case {
         const char* what;
         std::string json;
@@ -337,14 +337,15 @@ TEST(ModelDuf, UnexpectedJsonIsRefusedCleanly) {
 }
 
 TEST(ModelDuf, SelfReferenceAndEscapingUrlsAreNotFollowed) {
-    Folder dir;
+    TempDir dir;
     const std::string lib = dir.path() + "/lib";
     modeltest::writeGzip(dir.file("secret.dsf"),
                          "{\"geometry_library\":[" + geometryJson("secret", kSquare, "", 8) + "]}");
-    modeltest::writeGzip(dir.file("lib/loop.duf"), "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
-                                                   "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
-                                                   "\"geometry_library\":[" +
-                                                       geometryJson("self", kSquare, "", 8) + "]}");
+    modeltest::writeGzip(dir.fileWithFolders("lib/loop.duf"),
+                         "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
+                         "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
+                         "\"geometry_library\":[" +
+                             geometryJson("self", kSquare, "", 8) + "]}");
     Log log;
     std::string error;
     auto model = readDuf(lib, lib + "/loop.duf", error);
@@ -449,7 +450,7 @@ TEST(ModelQme, RecordsRoundTrip) {
 }
 
 TEST(ModelQme, WrittenFileLoadsBack) {
-    Folder dir;
+    TempDir dir;
     const QMEStageModelEntry e = sampleEntry();
     std::string error;
     ASSERT_TRUE(ModelQmeParser::save(dir.file("chair.qme"), e, error)) << error;
@@ -531,7 +532,7 @@ TEST(ModelQme, DamagedFilesAreRefused) {
         }
     cases[7].bytes = qmeFile("QME", uint32_t(cases[7].bytes.size() - 1024), cases[7].bytes.substr(1024));
 
-    Folder dir;
+    TempDir dir;
     for (const auto& c : cases) {
         modeltest::writeText(dir.file("bad.qme"), c.bytes);
         std::string error;

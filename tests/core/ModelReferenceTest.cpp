@@ -7,12 +7,13 @@
 #include "Project.h"
 #include "QMEStageModelEntry.h"
 #include "StageEntryModel.h"
+#include "StageModelCache.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
-using modeltest::Folder;
 using modeltest::Log;
+using quilltest::TempDir;
 
 namespace {
 
@@ -37,7 +38,7 @@ void load(StageEntryModel& e, Project& p, const std::string& path, bool merge = 
 } // namespace
 
 TEST(ModelReference, CountsUsesAndFreesWithTheLast) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     const std::string path = dir.file("box.obj");
     Project project;
@@ -124,8 +125,61 @@ TEST(ModelReference, CountsUsesAndFreesWithTheLast) {
     a.unloadReference(&project, false);
 }
 
+// The cache's own operations, as the entries use them.
+TEST(StageModelCache, AcquireInsertAndReleaseCountUses) {
+    Log log;
+    StageModelCache cache;
+    EXPECT_FALSE(cache.acquire("a"));
+    EXPECT_EQ(cache.useCount("a"), 0);
+    auto first = G3D::ArticulatedModel::createEmpty("first");
+    auto second = G3D::ArticulatedModel::createEmpty("second");
+    EXPECT_EQ(cache.insert("a", first), first);
+    // A second parse of the same file joins the stored model.
+    EXPECT_EQ(cache.insert("a", second), first);
+    EXPECT_EQ(cache.acquire("a"), first);
+    EXPECT_EQ(cache.useCount("a"), 3);
+    cache.release("a");
+    cache.release("a");
+    EXPECT_EQ(cache.useCount("a"), 1);
+    EXPECT_TRUE(log.has("  UnRef: a"));
+    cache.release("a");
+    EXPECT_TRUE(log.has("  Erase Ref: a"));
+    EXPECT_TRUE(cache.empty());
+    cache.release("a"); // nothing left: nothing happens
+    EXPECT_TRUE(cache.empty());
+}
+
+// An entry deleted while it holds a model gives its use back; one that
+// outlives its project's cache lets go of nothing.
+TEST(StageModelCache, DeletedEntriesGiveTheirUseBack) {
+    TempDir dir;
+    modeltest::writeText(dir.file("box.obj"), kBoxObj);
+    const std::string path = dir.file("box.obj");
+    Log log;
+    Project project;
+    const std::shared_ptr<StageModelCache> cache = project.stageModelCache();
+    auto kept = std::make_unique<StageEntryModel>("Kept");
+    {
+        StageEntryModel gone("Gone");
+        load(gone, project, path);
+        load(*kept, project, path);
+        EXPECT_EQ(cache->useCount(path), 2);
+        const StageEntryModel copy(gone); // holds no use
+    }
+    EXPECT_EQ(cache->useCount(path), 1);
+    auto orphan = std::make_unique<StageEntryModel>("Orphan");
+    {
+        Project other;
+        load(*orphan, other, path);
+        EXPECT_EQ(other.stageModelCache()->useCount(path), 1);
+    }
+    orphan.reset();
+    kept.reset();
+    EXPECT_TRUE(cache->empty());
+}
+
 TEST(ModelReference, ExtensionsPickTheirLoader) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("MODEL.OBJ"), kBoxObj);
     modeltest::writeGzip(dir.file("figure.DUF"),
                          "{\"geometry_library\":[{\"id\":\"g\",\"vertices\":{\"count\":3,\"values\":"
@@ -176,7 +230,7 @@ TEST(ModelReference, ExtensionsPickTheirLoader) {
 }
 
 TEST(ModelReference, AlembicSubstitutionForPrimitivesOnly) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     modeltest::writeText(dir.file("box.abc"), "abc");
     modeltest::writeText(dir.file("plain.obj"), kBoxObj);
@@ -212,7 +266,7 @@ TEST(ModelReference, AlembicSubstitutionForPrimitivesOnly) {
 }
 
 TEST(ModelReference, MergeAsksForOneMesh) {
-    Folder dir;
+    TempDir dir;
     modeltest::writeText(dir.file("box.obj"), kBoxObj);
     Project project;
     StageEntryModel e;
@@ -228,7 +282,7 @@ TEST(ModelReference, MergeAsksForOneMesh) {
 // the counts always equal the entries that hold each file, and a model
 // leaves the cache only with its last use.
 TEST(ModelReference, ParallelLoadsKeepCountsExact) {
-    Folder dir;
+    TempDir dir;
     std::vector<std::string> files;
     for (int f = 0; f < 3; ++f) {
         files.push_back(dir.file("m" + std::to_string(f) + ".obj"));
@@ -294,7 +348,7 @@ TEST(ModelReference, ParallelLoadsKeepCountsExact) {
 }
 
 TEST(ModelParserPlugin, HandsOutParsersAndRunsItsOwnDeleter) {
-    Folder dir;
+    TempDir dir;
     dlloader::DLLoader<ModelBaseParser> loader(QUILL_TEST_PARSER_PLUGIN, "allocateParser", "deleterParser");
     {
         Log log;
@@ -337,7 +391,9 @@ TEST(ModelParserPlugin, MissingLibraryOrSymbolsGiveNoParser) {
         dlloader::DLLoader<ModelBaseParser> loader("/nonexistent/QuillPluginUSD.so", "allocateParser", "deleterParser");
         Log log;
         loader.DLOpenLib();
-        EXPECT_EQ(log.text(), "Can't open and load /nonexistent/QuillPluginUSD.so\n");
+        // The path, then why it failed.
+        EXPECT_EQ(log.text().rfind("Can't open and load /nonexistent/QuillPluginUSD.so\n! ", 0), 0u) << log.text();
+        EXPECT_TRUE(log.has("No such file or directory")) << log.text();
         EXPECT_FALSE(loader.DLGetInstance());
         EXPECT_TRUE(log.has("Can't close /nonexistent/QuillPluginUSD.so\n"
                             "Can't find allocator or deleter symbol in /nonexistent/QuillPluginUSD.so\n"));

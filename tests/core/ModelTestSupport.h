@@ -1,6 +1,7 @@
 #pragma once
 #include "LogCapture.h"
 #include "QuillCoreStreams.h"
+#include "TempDir.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -36,30 +37,6 @@ class QuietLog {
 public:
     QuietLog() : m_saved(out) { out = &m_stream; }
     ~QuietLog() { out = m_saved; }
-};
-
-// A fresh folder, removed with its contents at the end.
-class Folder {
-public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("quill-models-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string path() const { return m_path.string(); }
-    std::string file(const std::string& name) const {
-        const auto p = m_path / name;
-        std::filesystem::create_directories(p.parent_path());
-        return p.string();
-    }
-
-private:
-    std::filesystem::path m_path;
 };
 
 inline void writeText(const std::string& path, const std::string& text) {

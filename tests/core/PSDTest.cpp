@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -112,16 +113,9 @@ protected:
     void SetUp() override {
         saved = out;
         out = &log;
-        dir = fs::temp_directory_path() / ("quill-psd-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = folder.path();
     }
-    void TearDown() override {
-        out = saved;
-        // QUILL_KEEP_TEST_FILES keeps the files for a look with other tools.
-        std::error_code ec;
-        if (!std::getenv("QUILL_KEEP_TEST_FILES")) fs::remove_all(dir, ec);
-    }
+    void TearDown() override { out = saved; }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     // Top to bottom: "Top ★" (multiply, 50 %), group "Grüppe" (collapsed) with
@@ -166,6 +160,8 @@ protected:
 
     std::ostringstream log;
     std::ostream* saved = nullptr;
+    // QUILL_KEEP_TEST_FILES keeps the files for a look with other tools.
+    quilltest::TempDir folder{"quill-psd"};
     fs::path dir;
 };
 

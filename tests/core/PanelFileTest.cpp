@@ -108,7 +108,7 @@ LoadResult loadAll(const std::string& path) {
 class PanelFileTest : public ::testing::Test {
 protected:
     QuietLog log;
-    ScratchFolder folder{"panelfile"};
+    quilltest::TempDir folder{"panelfile"};
 };
 
 } // namespace

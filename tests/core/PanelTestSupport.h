@@ -9,6 +9,7 @@
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
 #include "SimpleImage.h"
+#include "TempDir.h"
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,26 +21,6 @@
 #include <unistd.h>
 
 namespace panels {
-
-// A fresh folder for one test, removed at the end; per-process names because
-// several checkouts run their suites on this machine at once.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name) {
-        m_path = std::filesystem::temp_directory_path() / ("quill-" + name + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    std::string path() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Keeps the core library's log out of the test output, and readable.
 class QuietLog {

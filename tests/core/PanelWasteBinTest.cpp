@@ -54,7 +54,7 @@ std::string runChecker(const std::string& path, const std::string& report) {
 class PanelWasteBinTest : public ::testing::Test {
 protected:
     QuietLog log;
-    ScratchFolder folder{"wastebin"};
+    quilltest::TempDir folder{"wastebin"};
 };
 
 } // namespace

@@ -18,7 +18,7 @@ constexpr size_t panelFolderAt = 16 + 50;
 
 TEST(ProjectFile, HeaderAndFirstBodyBytes) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-bytes");
+    quilltest::TempDir scratch("projfile-bytes");
     ProjectOnDisk disk(scratch, {"A"});
     disk.save();
     const std::vector<uint8_t> file = panels::readFile(disk.path);
@@ -45,7 +45,7 @@ TEST(ProjectFile, HeaderAndFirstBodyBytes) {
 
 TEST(ProjectFile, RoundTripReadsOnlyHeadersOfPanels) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-roundtrip");
+    quilltest::TempDir scratch("projfile-roundtrip");
     ProjectOnDisk disk(scratch, {"A", "B", "C"});
     Project& p = *disk.project;
     p.projectNotes() = "Rain all day";
@@ -108,7 +108,7 @@ TEST(ProjectFile, RoundTripReadsOnlyHeadersOfPanels) {
 
 TEST(ProjectFile, ProjectWithoutPanelsSavesAndSaysSo) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-empty");
+    quilltest::TempDir scratch("projfile-empty");
     ProjectOnDisk disk(scratch, {});
     std::string error;
     EXPECT_TRUE(disk.project->save(error, true, true));
@@ -121,7 +121,7 @@ TEST(ProjectFile, ProjectWithoutPanelsSavesAndSaysSo) {
 
 TEST(ProjectFile, ValidatedSaveReplacesTheOldFile) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-validate");
+    quilltest::TempDir scratch("projfile-validate");
     ProjectOnDisk disk(scratch, {"A", "B"});
     disk.save();
     disk.project->setNamingScheme("changed");
@@ -134,7 +134,7 @@ TEST(ProjectFile, ValidatedSaveReplacesTheOldFile) {
 
 TEST(ProjectFile, FailedFinalMoveIsAFailedSave) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-rename");
+    quilltest::TempDir scratch("projfile-rename");
     ProjectOnDisk disk(scratch, {"A"});
     // Something that a file cannot replace stands at the project's path.
     fs::create_directories(disk.path + "/keep");
@@ -156,7 +156,7 @@ TEST(ProjectFile, FailedFinalMoveIsAFailedSave) {
 
 TEST(ProjectFile, UnwritableWasteBinIsAFailedSave) {
     QuietLog quiet;
-    ScratchFolder scratch("projfile-wastebin");
+    quilltest::TempDir scratch("projfile-wastebin");
     ProjectOnDisk disk(scratch, {"A"});
     // A file where the waste-bin folder belongs.
     panels::writeFile(disk.project->wasteBinFolderPath(), {1, 2, 3});
@@ -184,7 +184,7 @@ TEST(ProjectFile, UnsavablePathFails) {
 
 TEST(ProjectLoad, RefusedFiles) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-refused");
+    quilltest::TempDir scratch("projload-refused");
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> damage;
@@ -250,7 +250,7 @@ TEST(ProjectLoad, RefusedFiles) {
 
 TEST(ProjectLoad, RepairsThePanelList) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-repair");
+    quilltest::TempDir scratch("projload-repair");
     ProjectOnDisk disk(scratch, {"A", "B", "C"});
     // The order names A three times; B's file goes; a stray file arrives.
     disk.project->panels().push_back(disk.panels[0]);
@@ -295,7 +295,7 @@ TEST(ProjectLoad, RepairsThePanelList) {
 
 TEST(ProjectLoad, NameMatchReportsALabelThatDiffers) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-names");
+    quilltest::TempDir scratch("projload-names");
     ProjectOnDisk disk(scratch, {"A"});
     disk.save();
     // The file keeps its name, but the panel inside has another uuid and
@@ -313,7 +313,7 @@ TEST(ProjectLoad, NameMatchReportsALabelThatDiffers) {
 
 TEST(ProjectLoad, UuidClashRepairIsSavedSoTheNextLoadAgrees) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-clash");
+    quilltest::TempDir scratch("projload-clash");
     ProjectOnDisk disk(scratch, {"A", "B"});
     // C's file carries B's uuid (a panel file duplicated by hand).
     std::shared_ptr<Panel> c = disk.addPanel("C");
@@ -377,7 +377,7 @@ TEST(ProjectLoad, AStaleCopyBesideAPanelFileNeverWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool nameFirst : {false, true}) {
-            ScratchFolder scratch("projload-stale");
+            quilltest::TempDir scratch("projload-stale");
             ProjectOnDisk disk(scratch, {"P1", "P2"});
             disk.save();
             if (nameFirst) editBody(disk.path, [](std::vector<uint8_t>& body) { body[2] = 1; });
@@ -422,7 +422,7 @@ TEST(ProjectLoad, AStaleCopyBesideAPanelFileNeverWins) {
 
 TEST(ProjectLoad, WasteBinOfAProjectWithItsOwnPanelFolder) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-waste");
+    quilltest::TempDir scratch("projload-waste");
     ProjectOnDisk disk(scratch, {"A", "B"}, "Shots");
     // B is deleted: its file moves into the waste bin.
     const std::string binFolder = disk.project->wasteBinFolderPath();
@@ -472,7 +472,7 @@ public:
 
 TEST(ProjectLoad, ProgressSteps) {
     QuietLog quiet;
-    ScratchFolder scratch("projload-progress");
+    quilltest::TempDir scratch("projload-progress");
     {
         ProjectOnDisk disk(scratch, {});
         disk.save();

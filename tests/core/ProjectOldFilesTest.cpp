@@ -111,7 +111,7 @@ void writeOldProject(const std::string& path, int v, const std::vector<StoredPan
 
 TEST(ProjectOldFiles, Version18MatchesByFileNameFirst) {
     QuietLog quiet;
-    ScratchFolder scratch("projold-18");
+    quilltest::TempDir scratch("projold-18");
     ProjectOnDisk disk(scratch, {"A", "B"});
     // Version 18 files carry uuids the panel files no longer have.
     writeOldProject(disk.path, 18, {{"B", "{stale-b}"}, {"A", "{stale-a}"}});
@@ -133,7 +133,7 @@ TEST(ProjectOldFiles, Version18MatchesByFileNameFirst) {
 
 TEST(ProjectOldFiles, Version199HasNoClipsAndKeepsTheDefaultTrack) {
     QuietLog quiet;
-    ScratchFolder scratch("projold-199");
+    quilltest::TempDir scratch("projold-199");
     ProjectOnDisk disk(scratch, {"A"});
     writeOldProject(disk.path, 199, {{"A", disk.panels[0]->uuid()}});
     std::string error;

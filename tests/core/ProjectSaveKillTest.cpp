@@ -127,7 +127,7 @@ struct MemoryTemp {
 TEST(ProjectSaveKill, EveryFileOldOrNew) {
     QuietLog quiet;
     MemoryTemp memory;
-    ScratchFolder scratch("projkill");
+    quilltest::TempDir scratch("projkill");
     std::vector<std::string> names;
     for (int i = 0; i < panelCount; ++i) names.push_back("Shot " + std::to_string(i));
     ProjectOnDisk disk(scratch, names);

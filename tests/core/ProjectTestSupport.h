@@ -14,7 +14,6 @@
 namespace projects {
 
 using panels::QuietLog;
-using panels::ScratchFolder;
 
 // A project folder: Story.qmz with its panel folder, one saved panel file
 // per name (file named after the panel).
@@ -24,7 +23,7 @@ struct ProjectOnDisk {
     std::unique_ptr<Project> project = std::make_unique<Project>(320, 240);
     std::vector<std::shared_ptr<Panel>> panels;
 
-    ProjectOnDisk(const ScratchFolder& scratch, const std::vector<std::string>& names,
+    ProjectOnDisk(const quilltest::TempDir& scratch, const std::vector<std::string>& names,
                   const std::string& panelFolder = "Panels")
         : folder(scratch.path()), path(scratch.file("Story.qmz")) {
         project->setCurrentFilePath(path);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <libdeflate.h>
+#include "TempDir.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ TEST(SimpleImageZ, StreamIsReadableByPythonZlib) {
     auto src = gradient(16, 16, 1);
     auto z = src->compressZ(4);
     ASSERT_TRUE(z);
-    const auto path =
-        std::filesystem::temp_directory_path() / ("quill-simpleimage-z-" + std::to_string(::getpid()) + ".bin");
+    const quilltest::TempDir folder("quill-simpleimage-z");
+    const std::filesystem::path path = folder.file("z.bin");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(z->data), z->size);
     const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
                             " -c \"import zlib,sys,hashlib; d=zlib.decompress(open(sys.argv[1],'rb').read());"
@@ -89,7 +90,6 @@ TEST(SimpleImageZ, StreamIsReadableByPythonZlib) {
     char line[128] = {};
     ASSERT_NE(fgets(line, sizeof line, p), nullptr);
     pclose(p);
-    std::filesystem::remove(path);
     long sum = 0;
     for (G3D::uint64 i = 0; i < src->size; ++i) sum += src->data[i];
     EXPECT_EQ(std::string(line), std::to_string(src->size) + " " + std::to_string(sum) + "\n");
@@ -161,9 +161,8 @@ TEST(SimpleImageJPEG, DjpegReadsOurOutput) {
         }
     auto jpeg = src->compressJPEG(95);
     ASSERT_TRUE(jpeg);
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto jpgPath = dir / ("quill-simpleimage-" + std::to_string(::getpid()) + ".jpg");
-    const auto ppmPath = dir / ("quill-simpleimage-" + std::to_string(::getpid()) + ".ppm");
+    const quilltest::TempDir folder("quill-simpleimage");
+    const std::filesystem::path jpgPath = folder.file("a.jpg"), ppmPath = folder.file("a.ppm");
     std::ofstream(jpgPath, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data), jpeg->size);
     ASSERT_EQ(std::system(("djpeg -pnm -outfile " + ppmPath.string() + " " + jpgPath.string()).c_str()), 0);
 
@@ -184,8 +183,6 @@ TEST(SimpleImageJPEG, DjpegReadsOurOutput) {
     EXPECT_LT(left[2], 25);
     EXPECT_LT(right[0], 25);
     EXPECT_GT(right[2], 230);
-    std::filesystem::remove(jpgPath);
-    std::filesystem::remove(ppmPath);
 }
 
 TEST(SimpleImageJPEG, FailuresAreLoggedAndLeaveTheImage) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,7 @@ namespace {
 
 class SimpleImageFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quill-image-files-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = folder.path(); }
 
     // Runs Pillow with the folder as argv[1]; returns what it prints.
     std::string python(const std::string& body) {
@@ -41,6 +38,7 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
+    quilltest::TempDir folder{"quill-image-files"};
     fs::path dir;
 };
 

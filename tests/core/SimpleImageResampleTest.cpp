@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <vector>
+#include "TempDir.h"
 
 namespace {
 
@@ -87,15 +88,15 @@ TEST(SimpleImageResample, DownFastColorMatchesPillow) {
     ASSERT_TRUE(ours);
     ASSERT_EQ(ours->size, size_t(dw) * dh * 4);
 
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string tag = std::to_string(::getpid());
-    const auto in = dir / ("quill-resample-in-" + tag + ".raw"), out = dir / ("quill-resample-out-" + tag + ".raw");
+    const quilltest::TempDir folder("quill-resample");
+    const std::filesystem::path dir = folder.path();
+    const auto in = dir / "in.raw", out = dir / "out.raw";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(src->data), src->size);
     const std::string script = "import sys; from PIL import Image\n"
                                "im = Image.frombytes('RGBA', (97, 61), open(sys.argv[1], 'rb').read())\n"
                                "bands = [b.resize((23, 17), Image.BILINEAR) for b in im.split()]\n"
                                "open(sys.argv[2], 'wb').write(Image.merge('RGBA', bands).tobytes())\n";
-    const auto scriptPath = dir / ("quill-resample-" + tag + ".py");
+    const auto scriptPath = dir / "resample.py";
     std::ofstream(scriptPath) << script;
     ASSERT_EQ(std::system((std::string(QUILL_SYSTEM_PYTHON) + " " + scriptPath.string() + " " + in.string() + " " +
                            out.string())
@@ -115,9 +116,6 @@ TEST(SimpleImageResample, DownFastColorMatchesPillow) {
             }
     EXPECT_LE(worstInside, 1);
     EXPECT_LE(worstEdge, 8);
-    std::filesystem::remove(in);
-    std::filesystem::remove(out);
-    std::filesystem::remove(scriptPath);
 }
 
 TEST(SimpleImageResample, DownFastColorShapes) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "TempDir.h"
 
 using G3D::Color3;
 using G3D::Matrix3;
@@ -350,16 +351,13 @@ std::shared_ptr<G3D::Texture> fakeTexture(const std::string& path) { return G3D:
 class StageMaterialFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("stagematerial-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        dir = folder.path();
         for (const char* name : {"a.png", "b.png"}) std::ofstream(dir / name) << "x";
         StageMaterial::setTextureLoader(fakeTexture);
     }
-    void TearDown() override {
-        StageMaterial::setTextureLoader(nullptr);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { StageMaterial::setTextureLoader(nullptr); }
     std::string path(const char* name) const { return (dir / name).string(); }
+    quilltest::TempDir folder{"quill-stagematerial"};
     std::filesystem::path dir;
 };
 

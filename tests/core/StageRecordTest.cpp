@@ -557,7 +557,7 @@ TEST_F(StageRecordTest, CopyEqualsTheOriginalButForFreshUuids) {
 }
 
 TEST_F(StageRecordTest, PanelFileCarriesTheStage) {
-    panels::ScratchFolder folder("stage-record");
+    quilltest::TempDir folder("stage-record");
     Sample sample;
     auto panel = std::make_unique<Panel>("Staged", 64, 48, std::shared_ptr<ProjectDefaults>());
     Stage* stage = panel->stage(false);

@@ -501,7 +501,7 @@ TEST_F(StageTest, DecalsAreCollectedPerMaterial) {
 }
 
 TEST_F(StageTest, LoadedModelsAreMirroredAndUnloaded) {
-    modeltest::Folder dir;
+    quilltest::TempDir dir;
     const std::string path = dir.file("box.obj");
     modeltest::writeText(path, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
     Project project;

@@ -1,5 +1,6 @@
 #pragma once
 #include "G3D/Any.h"
+#include "TempDir.h"
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -26,26 +27,6 @@ public:
 private:
     std::ostringstream m_buffer;
     std::streambuf* m_old;
-};
-
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("glg3d-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string path() const { return m_path.string(); }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace quilltest

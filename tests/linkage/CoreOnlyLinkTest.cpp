@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include "TempDir.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ TEST(CoreOnlyLink, LazyCanvasLoadWritesItsBacktrace) {
     std::ostringstream log;
     std::ostream* saved = out;
     out = &log;
-    const auto folder = std::filesystem::temp_directory_path() / ("quill-coreonly-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "P1.qmn").string();
+    const quilltest::TempDir folder("quill-coreonly");
+    const std::string path = folder.file("P1.qmn");
     {
         Panel panel("P1", 64, 48, nullptr);
         std::string error;
@@ -60,5 +60,4 @@ TEST(CoreOnlyLink, LazyCanvasLoadWritesItsBacktrace) {
     EXPECT_EQ(canvas->width(), 64);
     EXPECT_EQ(canvas->height(), 48);
     out = saved;
-    std::filesystem::remove_all(folder);
 }

@@ -27,11 +27,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     std::string path() const { return m_path.string(); }
-    // A path inside the folder; the folders a relative name passes through
-    // are made.
-    std::string file(const std::string& name) const {
+    // A path inside the folder.
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+    // The same, with the folders that `name` passes through made.
+    std::string fileWithFolders(const std::string& name) const {
         const std::filesystem::path p = m_path / name;
-        if (p.parent_path() != m_path) std::filesystem::create_directories(p.parent_path());
+        std::filesystem::create_directories(p.parent_path());
         return p.string();
     }
 

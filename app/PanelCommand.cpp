@@ -1,0 +1,199 @@
+#include "PanelCommand.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "Stage.h"
+#include "StageEntry.h"
+#include "StageMaterial.h"
+#include "Workspace.h"
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdio>
+
+PanelCommand::PanelCommand(const std::string& panelUuid) : m_panelUuid(panelUuid) {}
+
+PanelCommand::~PanelCommand() = default;
+
+std::shared_ptr<Panel> PanelCommand::panel() const {
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    return project ? project->panel(m_panelUuid) : nullptr;
+}
+
+Canvas* PanelCommand::canvas(bool load) {
+    m_loadError.clear();
+    std::shared_ptr<Panel> p = panel();
+    if (!p) return nullptr;
+    if (p->canvasLoaded()) return p->canvas(true);
+    if (!load) return nullptr;
+    ProjectPanelManager* manager = Application::current()->projectPanelManager();
+    if (!manager) return nullptr;
+    manager->loadPanel(m_panelUuid, true, false, m_loadError);
+    return p->canvasLoaded() ? p->canvas(true) : nullptr;
+}
+
+Stage* PanelCommand::stage(bool load) {
+    m_loadError.clear();
+    std::shared_ptr<Panel> p = panel();
+    if (!p) return nullptr;
+    if (p->stageLoaded()) return p->stage(true);
+    if (!load) return nullptr;
+    ProjectPanelManager* manager = Application::current()->projectPanelManager();
+    if (!manager) return nullptr;
+    manager->loadPanel(m_panelUuid, false, true, m_loadError);
+    return p->stageLoaded() ? p->stage(true) : nullptr;
+}
+
+Canvas* PanelCommand::stepCanvas(bool& ok, std::string& messages) {
+    Canvas* c = canvas(true);
+    if (c) return c;
+    // A panel that is gone is not a failure: the command has nothing to do.
+    std::shared_ptr<Panel> p = panel();
+    if (!p) return nullptr;
+    std::string text;
+    name(text);
+    ok = false;
+    messages += "The picture of panel \"" + p->name() + "\" could not be loaded, so \"" + text +
+                "\" changed nothing. The panel file may be missing or damaged.\n";
+    if (!m_loadError.empty()) {
+        messages += m_loadError;
+        if (messages.back() != '\n') messages += '\n';
+    }
+    return nullptr;
+}
+
+void PanelCommand::redoByExec() {
+    execOk = true;
+    execMessages.clear();
+    exec();
+    redoOk = execOk;
+    redoMessages = execMessages;
+}
+
+void PanelCommand::setChangedSinceSave() {
+    if (std::shared_ptr<Panel> p = panel()) p->setChangedSinceSave(true);
+}
+
+void PanelCommand::setCanvasPreviewChanged() {
+    if (std::shared_ptr<Panel> p = panel()) p->setCanvasPreviewChanged(true);
+}
+
+void PanelCommand::setStagePreviewChanged() {
+    if (std::shared_ptr<Panel> p = panel()) p->setStagePreviewChanged(true);
+}
+
+void PanelCommand::generatePanelPreview() {
+    Workspace* w = workspace();
+    std::shared_ptr<Panel> p = panel();
+    if (w && p) w->generatePanelPreview(p, false);
+}
+
+bool PanelCommand::layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup) {
+    std::shared_ptr<Layer> parent = layer ? layer->parent().lock() : nullptr;
+    if (!parent) return false;
+    const std::string* above = nullptr;
+    for (const auto& child : parent->children()) {
+        if (!child) continue;
+        if (child->uuid() == layer->uuid()) {
+            intoGroup = above == nullptr;
+            placeUuid = intoGroup ? parent->uuid() : *above;
+            return true;
+        }
+        above = &child->uuid();
+    }
+    return false;
+}
+
+bool PanelCommand::onGuiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+Workspace* PanelCommand::workspace() {
+    Application* app = Application::current();
+    return app && onGuiThread() ? app->workspace() : nullptr;
+}
+
+void PanelCommand::completeTools() {
+    if (Workspace* w = workspace()) w->completeTools(true);
+}
+
+void PanelCommand::updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer) {
+    if (Workspace* w = workspace()) w->updateCanvasLayer(canvas, layer);
+}
+
+void PanelCommand::updateCanvasAll(Canvas* canvas) {
+    if (Workspace* w = workspace()) w->updateCanvasAll(canvas);
+}
+
+void PanelCommand::generateLayerPreview(std::shared_ptr<Layer> layer) {
+    Workspace* w = workspace();
+    if (w && layer) w->generateLayerPreview(layer);
+}
+
+void PanelCommand::updateCanvas() {
+    Application* app = Application::current();
+    if (app && onGuiThread()) app->updateCanvas();
+}
+
+void PanelCommand::updateCurrentLayer() {
+    Application* app = Application::current();
+    if (app && onGuiThread()) app->updateCurrentLayer();
+}
+
+void PanelCommand::saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection) {
+    current = canvas.getCurrentLayerUuid();
+    selection = canvas.currentSelectedtLayerUuids();
+}
+
+void PanelCommand::restoreSelection(Canvas& canvas, const std::string& current,
+                                    const std::map<std::string, bool>& selection) {
+    canvas.setCurrentLayer(current, true);
+    canvas.currentSelectedtLayerUuids() = selection;
+}
+
+StageCommand::StageCommand(const std::string& panelUuid) : PanelCommand(panelUuid) {}
+
+StageCommand::~StageCommand() = default;
+
+std::string StageCommand::uniqueLabel(const std::string& label, const std::set<std::string>& taken) {
+    if (!taken.count(label)) return label;
+    std::string base = label;
+    // The last word starts after the last blank; a first word never counts.
+    const size_t blank = label.rfind(' ');
+    if (blank != std::string::npos && blank + 1 < label.size() && label[blank + 1] >= '0' && label[blank + 1] <= '9')
+        base = label.substr(0, blank);
+    for (long long g = 1;; ++g) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, " %lld", g);
+        std::string candidate = base + suffix;
+        if (!taken.count(candidate)) return candidate;
+    }
+}
+
+void StageCommand::uniqueEntryLabel(const std::string& label, std::string& result) {
+    Stage* s = stage(true);
+    if (!s) {
+        result = label;
+        return;
+    }
+    std::set<std::string> taken;
+    for (const auto& [uuid, entry] : s->stageEntries())
+        if (entry) taken.insert(entry->label());
+    result = uniqueLabel(label, taken);
+}
+
+void StageCommand::uniqueMaterialLabel(const std::string& label, std::string& result) {
+    Stage* s = stage(true);
+    if (!s) {
+        result = label;
+        return;
+    }
+    std::set<std::string> taken;
+    for (const auto& [uuid, material] : s->stageMaterials())
+        if (material) taken.insert(material->label());
+    result = uniqueLabel(label, taken);
+}

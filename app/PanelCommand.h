@@ -1,0 +1,85 @@
+#pragma once
+#include "Command.h"
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class Canvas;
+class Layer;
+class Panel;
+class Stage;
+
+// The base of the commands that edit one panel. The panel is kept by uuid
+// and found again in the open project at every step, so a command survives
+// its panel being unloaded and does nothing once the panel is deleted.
+class PanelCommand : public Command {
+public:
+    explicit PanelCommand(const std::string& panelUuid);
+    ~PanelCommand() override;
+
+    void captureUndo(Workspace*) override {}
+    void captureRedo() override {}
+
+    const std::string& panelUuid() const { return m_panelUuid; }
+    std::shared_ptr<Panel> panel() const;
+    // With `load`, an unloaded canvas (stage) is loaded through the panel
+    // manager; null when there is no such panel or it is not loaded.
+    Canvas* canvas(bool load);
+    Stage* stage(bool load);
+    void setChangedSinceSave();
+    void setCanvasPreviewChanged();
+    void setStagePreviewChanged();
+    void generatePanelPreview();
+
+    // Where a layer stands in its parent: the sibling directly above it
+    // (intoGroup false) or, for a first child, its parent (intoGroup true);
+    // Canvas::addLayer(layer, placeUuid, true, intoGroup) puts it back there.
+    // False for a layer without a parent.
+    static bool layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup);
+
+protected:
+    // The canvas for a step, loaded when needed. When the panel exists but
+    // its canvas cannot be had, the step's flag is cleared and the reason
+    // appended to its messages: the step changes nothing.
+    Canvas* stepCanvas(bool& ok, std::string& messages);
+    // Redo by running exec again, with exec's outcome reported as redo's.
+    void redoByExec();
+
+    // Workspace notices. Each does nothing without a workspace or off the
+    // GUI thread (an import thread runs exec directly; it refreshes once it
+    // ends).
+    static bool onGuiThread();
+    static Workspace* workspace();
+    static void completeTools();
+    static void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
+    static void updateCanvasAll(Canvas* canvas);
+    static void generateLayerPreview(std::shared_ptr<Layer> layer);
+    static void updateCanvas();
+    static void updateCurrentLayer();
+
+    // The canvas's current layer and a copy of its selection, and back.
+    static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);
+    static void restoreSelection(Canvas& canvas, const std::string& current,
+                                 const std::map<std::string, bool>& selection);
+
+private:
+    std::string m_panelUuid;
+    std::string m_loadError;
+};
+
+// The base of the stage commands: new entry and material labels are made
+// unique among the panel's stage.
+class StageCommand : public PanelCommand {
+public:
+    explicit StageCommand(const std::string& panelUuid);
+    ~StageCommand() override;
+
+    void uniqueEntryLabel(const std::string& label, std::string& result);
+    void uniqueMaterialLabel(const std::string& label, std::string& result);
+
+    // The label itself when it is free; else its base (the label without a
+    // last word that starts with a digit) followed by " 1", " 2", ...: the
+    // first that is free.
+    static std::string uniqueLabel(const std::string& label, const std::set<std::string>& taken);
+};

@@ -1,0 +1,67 @@
+// Reads arbitrary bytes as the settings file's workspace names. What loads
+// is a list of distinct, non-empty layout identifiers, each with a title;
+// saving it and loading that gives the same names, and saving again the
+// same file.
+#include "FuzzSupport.h"
+#include "UI/ApplicationWorkspaces.h"
+#include <QFile>
+#include <QSettings>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+QString scratchPath() {
+    static unsigned counter = 0;
+    return QString("/dev/shm/quill-workspacefuzz-%1-%2.ini").arg(::getpid()).arg(counter++);
+}
+
+void ignore(const std::string&, const std::string&, const std::string&) {}
+
+ApplicationWorkspaces loaded(const QString& path) {
+    ApplicationWorkspaces w(ignore);
+    QSettings in(path, QSettings::IniFormat);
+    w.load(in);
+    return w;
+}
+
+QString saved(const ApplicationWorkspaces& w) {
+    const QString path = scratchPath();
+    QSettings out(path, QSettings::IniFormat);
+    w.save(out);
+    return path;
+}
+
+QByteArray text(const QString& path) {
+    QFile f(path);
+    check(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString input = scratchPath();
+    writeFile(input.toStdString(), data, size);
+    const ApplicationWorkspaces w = loaded(input);
+    check(!w.workspaces().empty());
+    std::set<std::string> seen;
+    for (const std::string& id : w.workspaces()) {
+        check(!id.empty() && seen.insert(id).second);
+        check(w.workspaceTitles().count(id) == 1);
+    }
+    check(w.currentWorkspace() == w.primaryWorkspace());
+
+    const QString first = saved(w);
+    const ApplicationWorkspaces again = loaded(first);
+    check(again.workspaces() == w.workspaces() && again.workspaceTitles() == w.workspaceTitles());
+    check(again.currentWorkspace() == w.currentWorkspace() && again.primaryWorkspace() == w.primaryWorkspace());
+    const QString second = saved(again);
+    check(text(first) == text(second));
+    for (const QString& path : {input, first, second}) QFile::remove(path);
+    return 0;
+}

@@ -1,0 +1,20 @@
+# A program that crashes on purpose for the crash handler's tests, and
+# plug-ins for the plug-in loader's, kept out of the executables' folder so
+# no program ever finds them there.
+add_executable(QuillCrashHelper ${CMAKE_CURRENT_LIST_DIR}/helpers/CrashHelper.cpp)
+target_link_libraries(QuillCrashHelper PRIVATE QuillmereApp)
+set_target_properties(QuillCrashHelper PROPERTIES ENABLE_EXPORTS ON
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
+
+add_library(QuillTestServicePlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestServicePlugin.cpp)
+add_library(QuillTestHalfPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestServicePlugin.cpp)
+target_compile_definitions(QuillTestHalfPlugin PRIVATE WITHOUT_DELETER)
+set_target_properties(QuillTestServicePlugin QuillTestHalfPlugin PROPERTIES PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins/app)
+
+add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin)
+target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
+target_compile_definitions(QuillmereTests PRIVATE
+  QUILL_CRASH_HELPER="${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper"
+  QUILL_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/plugins/app")
+target_link_libraries(QuillmereTests PRIVATE ${CMAKE_DL_LIBS})

@@ -1,0 +1,75 @@
+#include "UI/QMessageBoxPresenter.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Once the box is up, runs `act` on it as a person would.
+void whenShown(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start();
+}
+
+MessageNotice updateNotice() {
+    MessageNotice n;
+    n.title = "Quillmere: Update is Available.";
+    n.text = "Quillmere 2.0 is out.";
+    n.checkBoxText = "Do not show this message again.";
+    n.minimumWidth = 400;
+    return n;
+}
+
+} // namespace
+
+TEST(MessagePresenter, BoxHasTheNoticesButtonsCheckBoxAndWidth) {
+    std::unique_ptr<QMessageBox> box(QMessageBoxPresenter::build(updateNotice()));
+    EXPECT_EQ(box->windowTitle(), "Quillmere: Update is Available.");
+    EXPECT_EQ(box->text(), "Quillmere 2.0 is out.");
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), "OK");
+    EXPECT_EQ(box->defaultButton(), box->buttons()[0]);
+    ASSERT_TRUE(box->checkBox());
+    EXPECT_FALSE(box->checkBox()->isChecked());
+    box->show();
+    QApplication::processEvents();
+    EXPECT_GE(box->width(), 400);
+}
+
+TEST(MessagePresenter, ClicksOnTheRealBoxAreTheAnswer) {
+    QMessageBoxPresenter presenter;
+    whenShown([](QMessageBox* box) {
+        QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(8, box->checkBox()->height() / 2));
+        QTest::mouseClick(static_cast<QWidget*>(box->defaultButton()), Qt::LeftButton);
+    });
+    const MessageAnswer ticked = presenter.show(updateNotice());
+    EXPECT_TRUE(ticked.accepted);
+    EXPECT_TRUE(ticked.checked);
+
+    MessageNotice question;
+    question.icon = MessageNotice::Icon::Question;
+    question.title = "Quillmere: Crash Report";
+    question.acceptText = "Send Report";
+    question.rejectText = "Do Not Send";
+    whenShown([](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Do Not Send") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    EXPECT_FALSE(presenter.show(question).accepted);
+    // Escape on a box of two buttons is the refusal too.
+    whenShown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_FALSE(presenter.show(question).accepted);
+}
