@@ -2,11 +2,13 @@
 // entity kind, the lighting environment and the material specifications the
 // scene names. Input: the scene's text, a NUL, then the text of a material
 // file that the scene can name as "m.lbu" (it lies in the folder beside the
-// scene file). Bad text may only throw G3D::ParseError; a scene that loads
+// scene file). Bad text may only throw G3D::ParseError, and a scene naming a
+// data file that is not there G3D::FileNotFound; a scene that loads
 // must write a text that loads again to the same entities, and a material
 // specification that reads must write one that reads to the same text.
 #include "FuzzSupport.h"
 #include "G3D/Any.h"
+#include "G3D/FileNotFound.h"
 #include "G3D/FileSystem.h"
 #include "G3D/ParseError.h"
 #include "GLG3D/Entity.h"
@@ -70,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         scene = Scene::create(path);
     } catch (const ParseError&) {
+        return 0;
+    } catch (const FileNotFound&) {
         return 0;
     }
     if (!scene) std::abort();
