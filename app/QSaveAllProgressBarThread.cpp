@@ -1,0 +1,63 @@
+#include "QSaveAllProgressBarThread.h"
+#include "Panel.h"
+#include "PanelSaveLoop.h"
+#include "ProgressWorkspace.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "QuillCoreStreams.h"
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+QSaveAllProgressBarThread::QSaveAllProgressBarThread(ProgressWorkspace* workspace)
+    : QProjectProgressBarThread(workspace) {}
+
+QSaveAllProgressBarThread::~QSaveAllProgressBarThread() = default;
+
+void QSaveAllProgressBarThread::exec() {
+    *out << "QSaveAllProgressBarThread::exec " << std::endl;
+    Project* project = openProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project || !manager) return;
+    const bool validate = validateSavedFiles();
+    const bool projectChanged = project->changedSinceSave();
+    std::vector<std::shared_ptr<Panel>> panels;
+    for (const std::shared_ptr<Panel>& panel : project->panels())
+        if (panel && panel->changedSinceSave()) panels.push_back(panel);
+    const float steps = float((projectChanged ? 1 : 0) + panels.size());
+    if (steps == 0.0f) return;
+    const float step = 100.0f / steps;
+    const std::string folder = PanelSaveLoop::folderOf(project->currentFilePath());
+
+    std::mutex loopMutex;
+    int counter = 0;
+    PanelSaveLoop::run(panels.size(), [&](size_t i) {
+        std::shared_ptr<Panel> panel = panels[i];
+        mainThreadRequest(semaphore(), QMetaMethod::fromSignal(&QSaveAllProgressBarThread::generatePanelPreview),
+                          [&] { emit generatePanelPreview(&panel); });
+        if (!folderAllowed(folder)) return;
+        std::string error;
+        const bool ok = manager->savePanel(panel, validate, false, error);
+        std::lock_guard lock(loopMutex);
+        m_succeeded = m_succeeded && ok;
+        m_messages += QString::fromStdString(ok ? error : PanelSaveLoop::saveFailure(*panel, error));
+        emitStep(++counter, step);
+    });
+
+    if (projectChanged) {
+        if (!folderAllowed(folder)) return;
+        std::string error;
+        bool ok;
+        {
+            std::lock_guard lock(m_workspace->projectSaveMutex());
+            ok = project->save(error, validate, true);
+        }
+        m_succeeded = m_succeeded && ok;
+        if (ok) {
+            const std::string path = project->currentFilePath();
+            runOnMainThread(semaphore(), [&] { m_workspace->addRecentFile(path); });
+        }
+        m_messages += QString::fromStdString(error);
+        emitStep(++counter, step);
+    }
+}

@@ -1,0 +1,88 @@
+// A workspace widget for the progress threads' tests: serves their
+// main-thread requests as the program's does, records what the dialogs ask
+// of it, and an application and panel manager around a TestProject.
+#pragma once
+#include "FakeApplication.h"
+#include "FakeWorkspace.h"
+#include "ProgressWorkspace.h"
+#include "QCommandProgressBarThread.h"
+#include "QMutexPlus.h"
+#include <QObject>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Panel;
+class Project;
+class ProjectPanelManager;
+class QProgressBarThread;
+
+namespace progresstest {
+
+class ProgressTestWorkspace : public QObject, public FakeWorkspace, public ProgressWorkspace {
+    Q_OBJECT
+public:
+    ProgressTestWorkspace();
+    ~ProgressTestWorkspace() override;
+    QSemaphore& mainThreadSemaphore() override { return semaphore; }
+    std::mutex& projectSaveMutex() override { return saveMutex; }
+    std::mutex& progressMutex() override { return progress; }
+    QMutexPlus& commandMutex() override { return command; }
+    void pauseAutoSaveTimer() override { ++pauses; }
+    void continueAutoSaveTimer() override { ++continues; }
+    void setTaskbarProgress(int percent) override { taskbar.push_back(percent); }
+    void addRecentFile(const std::string& path) override;
+
+    // Whether the progress mutex is held now (by the dialog).
+    bool progressHeld();
+
+    QSemaphore semaphore{1};
+    std::mutex saveMutex;
+    std::mutex progress;
+    QMutexPlus command;
+    int pauses = 0;
+    int continues = 0;
+    std::vector<int> taskbar;
+    std::vector<std::string> recentFiles;
+    // Threads that served previews, and the panels they were for.
+    std::vector<std::string> previewed;
+    std::atomic<int> previewsOffGuiThread{0};
+    // The project handed over by the open-project thread.
+    std::unique_ptr<Project> opened;
+    std::string openError;
+    // Whether recent files were added on the GUI thread only.
+    bool recentOffGuiThread = false;
+
+public slots:
+    void commandMainThreadSlot(std::shared_ptr<Command> command, const QCommandProgressBarThreadRunMode runMode,
+                               ProgressIndicator* progressIndicator);
+    void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel);
+    void openProjectSlot(Project* project, std::string& error, bool& success);
+};
+
+// The application and its panel manager for a project; the workspace above
+// is the application's.
+struct ProgressApp {
+    explicit ProgressApp(Project& project);
+    ~ProgressApp();
+    FakeApplication app;
+    ProgressTestWorkspace workspace;
+    std::unique_ptr<ProjectPanelManager> manager;
+};
+
+// Connects the thread's preview requests, shows it through the dialog with
+// the usual 100 ms delay, and returns once it has ended.
+void runWithDialog(QProgressBarThread& thread, const QString& label);
+
+// Progress values a thread emitted, in order.
+struct ProgressLog : QObject {
+    explicit ProgressLog(QProgressBarThread& thread);
+    std::vector<int> values;
+    std::mutex mutex;
+};
+
+} // namespace progresstest
