@@ -24,8 +24,8 @@ void QCommandProgressBarThread::runCommand(const std::shared_ptr<Command>& comma
     *out << "QWorkspaceWidget::commandMainThreadSlot " << std::endl;
     if (!command) return;
     switch (runMode) {
-    case RunExec: command->exec(progressIndicator); break;
-    case RunUndo: command->undo(progressIndicator); break;
-    case RunRedo: command->redo(progressIndicator); break;
+        case RunExec: command->exec(progressIndicator); break;
+        case RunUndo: command->undo(progressIndicator); break;
+        case RunRedo: command->redo(progressIndicator); break;
     }
 }

@@ -64,9 +64,8 @@ bool QFileAccessUtils::allowFolder(const std::string&, const std::string&, bool)
 
 bool QFileAccessUtils::openFile(const std::string& start, std::string& result,
                                 const std::map<std::string, std::string>& types, const std::string& title) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(nullptr, titleOr(title, "Open file. Click 'Open' to continue."),
-                                     QString::fromStdString(start), fileTypeFilter(types));
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, titleOr(title, "Open file. Click 'Open' to continue."),
+                                                        QString::fromStdString(start), fileTypeFilter(types));
     if (chosen.isEmpty()) return false;
     result = chosen.toStdString();
     return true;
@@ -95,9 +94,8 @@ bool QFileAccessUtils::openFolder(const std::string& start, std::string& result,
 
 bool QFileAccessUtils::saveFile(const std::string& start, std::string& result,
                                 const std::map<std::string, std::string>& types, const std::string& title) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(nullptr, titleOr(title, "Save file. Click 'Save' to continue."),
-                                     QString::fromStdString(start), fileTypeFilter(types));
+    const QString chosen = QFileDialog::getSaveFileName(nullptr, titleOr(title, "Save file. Click 'Save' to continue."),
+                                                        QString::fromStdString(start), fileTypeFilter(types));
     if (chosen.isEmpty()) return false;
     result = chosen.toStdString();
     return true;

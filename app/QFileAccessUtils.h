@@ -20,8 +20,7 @@ public:
                   const std::string& title) override;
     bool openFiles(const std::string& start, std::vector<std::string>& result,
                    const std::map<std::string, std::string>& types, const std::string& title) override;
-    bool openFolder(const std::string& start, std::string& result, const std::string& title,
-                    bool foldersOnly) override;
+    bool openFolder(const std::string& start, std::string& result, const std::string& title, bool foldersOnly) override;
     bool saveFile(const std::string& start, std::string& result, const std::map<std::string, std::string>& types,
                   const std::string& title) override;
     bool moveToTrash(const std::string& path) override;

@@ -5,8 +5,7 @@
 #include <mutex>
 #include <ostream>
 
-QOpenProjectProgressBarThread::QOpenProjectProgressBarThread(ProgressWorkspace* workspace,
-                                                             const std::string& filePath)
+QOpenProjectProgressBarThread::QOpenProjectProgressBarThread(ProgressWorkspace* workspace, const std::string& filePath)
     : QProjectProgressBarThread(workspace), m_filePath(filePath) {}
 
 QOpenProjectProgressBarThread::~QOpenProjectProgressBarThread() = default;

@@ -60,7 +60,8 @@ void QProgressBarThread::mainThreadRequest(QSemaphore& semaphore, const QMetaMet
 ErrorBoxTexts errorBoxTexts(const QString& errors) {
     const int lines = int(errors.count(QLatin1Char('\n')));
     if (lines < 20) return {QString(), errors};
-    return {errors, QString::number(lines) + QCoreApplication::translate("QProgressBarThread", " errors were encountered.")};
+    return {errors,
+            QString::number(lines) + QCoreApplication::translate("QProgressBarThread", " errors were encountered.")};
 }
 
 void QProgressBarThread::showErrors(const QString& heading) {

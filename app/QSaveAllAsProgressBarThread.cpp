@@ -67,7 +67,8 @@ void QSaveAllAsProgressBarThread::exec() {
     PanelSaveLoop::copyFolder(oldFolder + wasteBin, newFolder + wasteBin);
 
     const QString defaultPanel = "/" + QString::fromStdString(project->defaultPanelFilePath());
-    if (QuillCoreFileSystem::exists((oldFolder + defaultPanel).toStdString())) QFile::copy(oldFolder + defaultPanel, newFolder + defaultPanel);
+    if (QuillCoreFileSystem::exists((oldFolder + defaultPanel).toStdString()))
+        QFile::copy(oldFolder + defaultPanel, newFolder + defaultPanel);
 
     const QString assets = "/" + QString::fromStdString(project->localAssetsFilePath());
     QDir().mkpath(newFolder + assets);

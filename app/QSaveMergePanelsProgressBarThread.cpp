@@ -39,8 +39,7 @@ void QSaveMergePanelsProgressBarThread::exec() {
             runOnMainThread(semaphore(), [&] {
                 if (project->panelNameIdx(imported) != -1) {
                     std::string name;
-                    for (int n = 1; project->panelNameIdx(name = imported + "_" + std::to_string(n)) != -1; ++n) {
-                    }
+                    for (int n = 1; project->panelNameIdx(name = imported + "_" + std::to_string(n)) != -1; ++n) {}
                     panel->setName(name);
                     appendError(tr("Imported Panel \"").toStdString() + imported +
                                 tr("\" has been renamed \"").toStdString() + name + tr("\".\n").toStdString());

@@ -33,8 +33,8 @@ TEST(ProgressRules, TaskbarPercent) {
     struct Case {
         int value, minimum, maximum, percent;
     } cases[] = {
-        {1, 0, 2, 50}, {1, 0, 8, 13}, {3, 0, 8, 38}, {0, 0, 100, 0}, {100, 0, 100, 100},
-        {5, 5, 5, -1}, {15, 10, 20, 50}, {-1, -2, 0, 50},
+        {1, 0, 2, 50},      {1, 0, 8, 13}, {3, 0, 8, 38},    {0, 0, 100, 0},
+        {100, 0, 100, 100}, {5, 5, 5, -1}, {15, 10, 20, 50}, {-1, -2, 0, 50},
     };
     for (const Case& c : cases)
         EXPECT_EQ(taskbarPercent(c.value, c.minimum, c.maximum), c.percent)

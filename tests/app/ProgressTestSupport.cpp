@@ -2,6 +2,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QImportPanelsProgressBarThread.h"
 #include "QOpenProjectProgressBarThread.h"
 #include "QProgressBarDialog.h"
 #include "QSaveAllProgressBarThread.h"
@@ -46,6 +47,13 @@ void ProgressTestWorkspace::openProjectSlot(Project* project, std::string& error
     semaphore.release();
 }
 
+void ProgressTestWorkspace::mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>*,
+                                                    std::deque<std::shared_ptr<Panel>>* updatePanels) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++previewsOffGuiThread;
+    for (const auto& panel : *updatePanels) merged.push_back(panel->name());
+    semaphore.release();
+}
+
 ProgressApp::ProgressApp(Project& project) {
     app.setWorkspace(&workspace);
     manager = std::make_unique<ProjectPanelManager>(&workspace, &project);
@@ -63,6 +71,9 @@ void runWithDialog(QProgressBarThread& thread, const QString& label) {
         if (auto* save = qobject_cast<QSavePanelsProgressBarThread*>(&thread))
             QObject::connect(save, &QSavePanelsProgressBarThread::generatePanelPreview, workspace,
                              &ProgressTestWorkspace::generatePanelPreviewSlot, Qt::BlockingQueuedConnection);
+        if (auto* import = qobject_cast<QImportPanelsProgressBarThread*>(&thread))
+            QObject::connect(import, &QImportPanelsProgressBarThread::mergeAssetLibraries, workspace,
+                             &ProgressTestWorkspace::mergeAssetLibrariesSlot, Qt::BlockingQueuedConnection);
         if (auto* open = qobject_cast<QOpenProjectProgressBarThread*>(&thread))
             QObject::connect(open, &QOpenProjectProgressBarThread::openProjectMainThread, workspace,
                              &ProgressTestWorkspace::openProjectSlot, Qt::BlockingQueuedConnection);

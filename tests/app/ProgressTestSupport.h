@@ -11,11 +11,13 @@
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class AssetsDirectory;
 class Panel;
 class Project;
 class ProjectPanelManager;
@@ -48,12 +50,14 @@ public:
     int continues = 0;
     std::vector<int> taskbar;
     std::vector<std::string> recentFiles;
-    // Threads that served previews, and the panels they were for.
+    // Panels previews were made for; requests served off the GUI thread.
     std::vector<std::string> previewed;
     std::atomic<int> previewsOffGuiThread{0};
     // The project handed over by the open-project thread.
     std::unique_ptr<Project> opened;
     std::string openError;
+    // Names of the panels whose asset libraries were merged.
+    std::vector<std::string> merged;
     // Whether recent files were added on the GUI thread only.
     bool recentOffGuiThread = false;
 
@@ -62,6 +66,8 @@ public slots:
                                ProgressIndicator* progressIndicator);
     void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel);
     void openProjectSlot(Project* project, std::string& error, bool& success);
+    void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
+                                 std::deque<std::shared_ptr<Panel>>* updatePanels);
 };
 
 // The application and its panel manager for a project; the workspace above

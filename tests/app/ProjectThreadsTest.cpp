@@ -117,7 +117,8 @@ TEST_F(ProjectThreadsTest, SaveAllFailureNamesThePanelAndKeepsTheRest) {
     ProgressLog log(thread);
     runWithDialog(thread, "Save All...");
     EXPECT_FALSE(thread.succeeded());
-    EXPECT_TRUE(thread.messages().startsWith("Panel \"Shot 2\" could not be saved:\n")) << thread.messages().toStdString();
+    EXPECT_TRUE(thread.messages().startsWith("Panel \"Shot 2\" could not be saved:\n"))
+        << thread.messages().toStdString();
     EXPECT_EQ(log.values, (std::vector<int>{25, 50, 75, 100}));
     EXPECT_TRUE(fs::is_directory(badPath + "/inside"));
     EXPECT_TRUE(bad->changedSinceSave());
@@ -152,11 +153,7 @@ TEST_F(ProjectThreadsTest, RefusedFolderAccessSavesNothing) {
 
 TEST(PanelFileNames, LegalFileName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Shot 1/A", "Shot_1_A"},
-        {"a(b)+c-d=e", "a(b)+c-d=e"},
-        {"..", "__"},
-        {"Szene \xc3\xa9", "Szene___"},
-        {"", ""},
+        {"Shot 1/A", "Shot_1_A"}, {"a(b)+c-d=e", "a(b)+c-d=e"}, {"..", "__"}, {"Szene \xc3\xa9", "Szene___"}, {"", ""},
     };
     for (const auto& [name, legal] : cases) EXPECT_EQ(PanelSaveLoop::legalFileName(name), legal) << name;
     EXPECT_EQ(PanelSaveLoop::legalFileName(std::string(200000, 'x')).size(), 100000u);
@@ -171,8 +168,9 @@ TEST_F(ProjectThreadsTest, SavePanelsNamesNewFilesAfterThePanels) {
     twin->setCurrentFilePath(std::string());
     twin->setChangedSinceSave(true);
     touch(*project.panel(uint64_t(0)), 44);
-    QSavePanelsProgressBarThread thread(&workspace, {fresh->uuid(), "no such uuid", twin->uuid(),
-                                                     project.panel(uint64_t(0))->uuid(), project.panel(uint64_t(1))->uuid()});
+    QSavePanelsProgressBarThread thread(&workspace,
+                                        {fresh->uuid(), "no such uuid", twin->uuid(),
+                                         project.panel(uint64_t(0))->uuid(), project.panel(uint64_t(1))->uuid()});
     ProgressLog log(thread);
     runWithDialog(thread, "Save Panels...");
     EXPECT_TRUE(thread.succeeded()) << thread.messages().toStdString();
