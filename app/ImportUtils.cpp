@@ -62,16 +62,11 @@ bool copyOver(const std::string& source, const std::string& destination) {
 } // namespace
 
 std::map<std::string, std::string> imageImportTypes() {
-    return {{"bmp", tr("Bitmap Image").toStdString()},
-            {"dds", tr("DirectDraw Image").toStdString()},
-            {"jpeg", tr("JPEG Image").toStdString()},
-            {"jpg", tr("JPEG Image").toStdString()},
-            {"png", tr("PNG Image").toStdString()},
-            {"psd", tr("'Photo Editor' Layered Image").toStdString()},
-            {"qmc", tr("Daubmere Image").toStdString()},
-            {"tga", tr("TARGA Image").toStdString()},
-            {"tif", tr("TIFF Image").toStdString()},
-            {"tiff", tr("TIFF Image").toStdString()},
+    return {{"bmp", tr("Bitmap Image").toStdString()},   {"dds", tr("DirectDraw Image").toStdString()},
+            {"jpeg", tr("JPEG Image").toStdString()},    {"jpg", tr("JPEG Image").toStdString()},
+            {"png", tr("PNG Image").toStdString()},      {"psd", tr("'Photo Editor' Layered Image").toStdString()},
+            {"qmc", tr("Daubmere Image").toStdString()}, {"tga", tr("TARGA Image").toStdString()},
+            {"tif", tr("TIFF Image").toStdString()},     {"tiff", tr("TIFF Image").toStdString()},
             {"webp", tr("WebP Image").toStdString()}};
 }
 
@@ -114,8 +109,7 @@ void importAudioFile(const std::string& filePath, int64_t startTime, const std::
         return;
     const QString projectFolder = QFileInfo(QString::fromStdString(project->currentFilePath())).absolutePath() + "/";
     const std::string name = QFileInfo(QString::fromStdString(filePath)).fileName().toStdString();
-    const std::string destination =
-        projectFolder.toStdString() + project->localAssetsFilePath() + "/" + name;
+    const std::string destination = projectFolder.toStdString() + project->localAssetsFilePath() + "/" + name;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ec);
     copyOver(filePath, destination);

@@ -12,6 +12,14 @@ std::shared_ptr<FileAccessUtils>& accessSlot() {
     return access;
 }
 
+// A dialog's answer: a chosen path replaces the result, a cancelled
+// dialog (empty) leaves it.
+bool take(const QString& chosen, std::string& result) {
+    if (chosen.isEmpty()) return false;
+    result = chosen.toStdString();
+    return true;
+}
+
 QString titleOr(const std::string& title, const char* fallback) {
     return title.empty() ? QString::fromUtf8(fallback) : QString::fromStdString(title);
 }
@@ -64,11 +72,9 @@ bool QFileAccessUtils::allowFolder(const std::string&, const std::string&, bool)
 
 bool QFileAccessUtils::openFile(const std::string& start, std::string& result,
                                 const std::map<std::string, std::string>& types, const std::string& title) {
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, titleOr(title, "Open file. Click 'Open' to continue."),
-                                                        QString::fromStdString(start), fileTypeFilter(types));
-    if (chosen.isEmpty()) return false;
-    result = chosen.toStdString();
-    return true;
+    return take(QFileDialog::getOpenFileName(nullptr, titleOr(title, "Open file. Click 'Open' to continue."),
+                                             QString::fromStdString(start), fileTypeFilter(types)),
+                result);
 }
 
 bool QFileAccessUtils::openFiles(const std::string& start, std::vector<std::string>& result,
@@ -84,21 +90,17 @@ bool QFileAccessUtils::openFiles(const std::string& start, std::vector<std::stri
 
 bool QFileAccessUtils::openFolder(const std::string& start, std::string& result, const std::string& title,
                                   bool foldersOnly) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        nullptr, titleOr(title, "Open this folder with 'Quillmere'. Click 'Open' to continue."),
-        QString::fromStdString(start), foldersOnly ? QFileDialog::ShowDirsOnly : QFileDialog::Options());
-    if (chosen.isEmpty()) return false;
-    result = chosen.toStdString();
-    return true;
+    return take(QFileDialog::getExistingDirectory(
+                    nullptr, titleOr(title, "Open this folder with 'Quillmere'. Click 'Open' to continue."),
+                    QString::fromStdString(start), foldersOnly ? QFileDialog::ShowDirsOnly : QFileDialog::Options()),
+                result);
 }
 
 bool QFileAccessUtils::saveFile(const std::string& start, std::string& result,
                                 const std::map<std::string, std::string>& types, const std::string& title) {
-    const QString chosen = QFileDialog::getSaveFileName(nullptr, titleOr(title, "Save file. Click 'Save' to continue."),
-                                                        QString::fromStdString(start), fileTypeFilter(types));
-    if (chosen.isEmpty()) return false;
-    result = chosen.toStdString();
-    return true;
+    return take(QFileDialog::getSaveFileName(nullptr, titleOr(title, "Save file. Click 'Save' to continue."),
+                                             QString::fromStdString(start), fileTypeFilter(types)),
+                result);
 }
 
 bool QFileAccessUtils::moveToTrash(const std::string& path) {

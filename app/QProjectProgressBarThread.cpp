@@ -1,8 +1,12 @@
 #include "QProjectProgressBarThread.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
+#include "Panel.h"
+#include "PanelSaveLoop.h"
 #include "ProgressWorkspace.h"
+#include "ProjectPanelManager.h"
 #include "QFileAccessUtils.h"
+#include <mutex>
 
 QProjectProgressBarThread::QProjectProgressBarThread(ProgressWorkspace* workspace) : m_workspace(workspace) {}
 
@@ -29,3 +33,23 @@ bool QProjectProgressBarThread::folderAllowed(const std::string& folder) {
 }
 
 QSemaphore& QProjectProgressBarThread::semaphore() { return m_workspace->mainThreadSemaphore(); }
+
+void QProjectProgressBarThread::savePanelsInParallel(const std::vector<std::shared_ptr<Panel>>& panels,
+                                                     const std::string& folder, bool validate, bool holdLocks,
+                                                     float step, int& counter, const QMetaMethod& previewSignal,
+                                                     const std::function<void(std::shared_ptr<Panel>*)>& emitPreview) {
+    ProjectPanelManager* manager = panelManager();
+    if (!manager) return;
+    std::mutex loopMutex;
+    PanelSaveLoop::run(panels.size(), [&](size_t i) {
+        std::shared_ptr<Panel> panel = panels[i];
+        mainThreadRequest(semaphore(), previewSignal, [&] { emitPreview(&panel); });
+        if (!folderAllowed(folder)) return;
+        std::string error;
+        const bool ok = manager->savePanel(panel, validate, holdLocks, error);
+        std::lock_guard lock(loopMutex);
+        m_succeeded = m_succeeded && ok;
+        m_messages += QString::fromStdString(ok ? error : PanelSaveLoop::saveFailure(*panel, error));
+        emitStep(++counter, step);
+    });
+}

@@ -2,6 +2,7 @@
 #include "QProgressBarThread.h"
 #include <QString>
 #include <memory>
+#include <vector>
 
 class ApplicationPreferences;
 class Panel;
@@ -29,6 +30,14 @@ protected:
     static bool folderAllowed(const std::string& folder);
     // The workspace's semaphore, for main-thread requests.
     QSemaphore& semaphore();
+    // The panels saved by the panel manager on the task scheduler's workers,
+    // each after a preview request through `previewSignal` (emitted by
+    // `emitPreview`) and only when its folder may be written. Results,
+    // messages (a failure names its panel) and progress (`counter` counts
+    // on, `step` percent each) are taken under one lock as panels finish.
+    void savePanelsInParallel(const std::vector<std::shared_ptr<Panel>>& panels, const std::string& folder,
+                              bool validate, bool holdLocks, float step, int& counter, const QMetaMethod& previewSignal,
+                              const std::function<void(std::shared_ptr<Panel>*)>& emitPreview);
     // Progress after `done` of the items, each `step` percent.
     void emitStep(int done, float step) { emit updateProgress(int(float(done) * step)); }
 

@@ -3,7 +3,6 @@
 #include "PanelSaveLoop.h"
 #include "ProgressWorkspace.h"
 #include "Project.h"
-#include "ProjectPanelManager.h"
 #include "QuillCoreStreams.h"
 #include <mutex>
 #include <ostream>
@@ -17,8 +16,7 @@ QSaveAllProgressBarThread::~QSaveAllProgressBarThread() = default;
 void QSaveAllProgressBarThread::exec() {
     *out << "QSaveAllProgressBarThread::exec " << std::endl;
     Project* project = openProject();
-    ProjectPanelManager* manager = panelManager();
-    if (!project || !manager) return;
+    if (!project || !panelManager()) return;
     const bool validate = validateSavedFiles();
     const bool projectChanged = project->changedSinceSave();
     std::vector<std::shared_ptr<Panel>> panels;
@@ -29,20 +27,10 @@ void QSaveAllProgressBarThread::exec() {
     const float step = 100.0f / steps;
     const std::string folder = PanelSaveLoop::folderOf(project->currentFilePath());
 
-    std::mutex loopMutex;
     int counter = 0;
-    PanelSaveLoop::run(panels.size(), [&](size_t i) {
-        std::shared_ptr<Panel> panel = panels[i];
-        mainThreadRequest(semaphore(), QMetaMethod::fromSignal(&QSaveAllProgressBarThread::generatePanelPreview),
-                          [&] { emit generatePanelPreview(&panel); });
-        if (!folderAllowed(folder)) return;
-        std::string error;
-        const bool ok = manager->savePanel(panel, validate, false, error);
-        std::lock_guard lock(loopMutex);
-        m_succeeded = m_succeeded && ok;
-        m_messages += QString::fromStdString(ok ? error : PanelSaveLoop::saveFailure(*panel, error));
-        emitStep(++counter, step);
-    });
+    savePanelsInParallel(panels, folder, validate, false, step, counter,
+                         QMetaMethod::fromSignal(&QSaveAllProgressBarThread::generatePanelPreview),
+                         [this](std::shared_ptr<Panel>* panel) { emit generatePanelPreview(panel); });
 
     if (projectChanged) {
         if (!folderAllowed(folder)) return;

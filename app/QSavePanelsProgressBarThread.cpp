@@ -2,9 +2,7 @@
 #include "Panel.h"
 #include "PanelSaveLoop.h"
 #include "Project.h"
-#include "ProjectPanelManager.h"
 #include "QuillCoreStreams.h"
-#include <mutex>
 #include <ostream>
 
 QSavePanelsProgressBarThread::QSavePanelsProgressBarThread(ProgressWorkspace* workspace,
@@ -16,8 +14,7 @@ QSavePanelsProgressBarThread::~QSavePanelsProgressBarThread() = default;
 void QSavePanelsProgressBarThread::exec() {
     *out << "QSavePanelsProgressBarThread::exec " << std::endl;
     Project* project = openProject();
-    ProjectPanelManager* manager = panelManager();
-    if (!project || !manager) return;
+    if (!project || !panelManager()) return;
     const bool validate = validateSavedFiles();
     std::vector<std::shared_ptr<Panel>> panels;
     for (const std::string& uuid : m_panelUuids) {
@@ -36,18 +33,8 @@ void QSavePanelsProgressBarThread::exec() {
         *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
     }
 
-    std::mutex loopMutex;
     int counter = 0;
-    PanelSaveLoop::run(panels.size(), [&](size_t i) {
-        std::shared_ptr<Panel> panel = panels[i];
-        mainThreadRequest(semaphore(), QMetaMethod::fromSignal(&QSavePanelsProgressBarThread::generatePanelPreview),
-                          [&] { emit generatePanelPreview(&panel); });
-        if (!folderAllowed(folder)) return;
-        std::string error;
-        const bool ok = manager->savePanel(panel, validate, true, error);
-        std::lock_guard lock(loopMutex);
-        m_succeeded = m_succeeded && ok;
-        m_messages += QString::fromStdString(ok ? error : PanelSaveLoop::saveFailure(*panel, error));
-        emitStep(++counter, step);
-    });
+    savePanelsInParallel(panels, folder, validate, true, step, counter,
+                         QMetaMethod::fromSignal(&QSavePanelsProgressBarThread::generatePanelPreview),
+                         [this](std::shared_ptr<Panel>* panel) { emit generatePanelPreview(panel); });
 }

@@ -4,6 +4,7 @@
 // The argument is the number of worker threads (`tbb::global_control`),
 // 0 meaning all; the project file is written too, as save-all does.
 #include "Canvas.h"
+#include "DebugLog.h"
 #include "FakeApplication.h"
 #include "FakeWorkspace.h"
 #include "Layer.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 #pragma push_macro("emit")
 #undef emit
 #include <tbb/global_control.h>
@@ -43,13 +43,6 @@ public:
     QMutexPlus command;
 };
 
-struct QuietLog {
-    std::ostringstream sink;
-    std::ostream* saved = out;
-    QuietLog() { out = &sink; }
-    ~QuietLog() { out = saved; }
-};
-
 // Memory-backed scratch when there is one: the figures are about the
 // encoding and the threads, not the disk.
 struct MemoryTemp {
@@ -59,7 +52,7 @@ struct MemoryTemp {
 };
 
 struct Board {
-    QuietLog quiet;
+    QuietDebugLog quiet;
     MemoryTemp memory;
     FakeApplication app;
     BenchWorkspace workspace;
@@ -112,8 +105,8 @@ void BM_SaveAllPanels(benchmark::State& state) {
     Board& b = board();
     std::unique_ptr<tbb::global_control> limit;
     if (state.range(0) > 0)
-        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
-                                                      size_t(state.range(0)));
+        limit =
+            std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         b.project.project().setChangedSinceSave(true);

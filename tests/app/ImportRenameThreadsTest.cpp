@@ -15,11 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ImportRenameTest : ::testing::Test {
-    TestProject disk;
-    ProgressApp progress{disk.project()};
-    ProgressTestWorkspace& workspace = progress.workspace;
-    Project& project = disk.project();
+struct ImportRenameTest : ProgressProjectTest {
 
     void SetUp() override {
         disk.addPanel("A", true, 1);

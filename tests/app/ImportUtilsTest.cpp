@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct ImportAudioTest : ::testing::Test {
     PanelProject f{1};
     quilltest::TempDir outside{"quill-audio"};
@@ -73,7 +68,7 @@ TEST_F(ImportAudioTest, MenuImportReplacesTheFirstClipInOneStep) {
     EXPECT_EQ(files->calls[0].types.size(), 12u);
     EXPECT_EQ(clipsOf(0), (std::vector<std::string>{"voice.wav 0..250"}));
     EXPECT_EQ(project().clip(track(0)->clips()[0])->referenceLibraryUuid(), "local");
-    EXPECT_EQ(readAll(assetsFolder() + "/voice.wav"), "RIFF");
+    EXPECT_EQ(quilltest::fileBytes(assetsFolder() + "/voice.wav"), "RIFF");
     EXPECT_EQ(QSettings().value("UI/FileDialogPaths/importAudio").toString().toStdString(), outside.path() + "/");
     ASSERT_EQ(f.workspace.undoQueue().size(), undoBefore + 1);
     f.workspace.undoCommand();
@@ -100,10 +95,10 @@ TEST_F(ImportAudioTest, AnAssetOfTheSameNameIsReplacedAndItselfIsKept) {
     fs::create_directories(assetsFolder());
     std::ofstream(assetsFolder() + "/same.wav") << "OLD";
     importAudioFile(audio("same.wav", "NEW"), 0, track(1)->uuid());
-    EXPECT_EQ(readAll(assetsFolder() + "/same.wav"), "NEW");
+    EXPECT_EQ(quilltest::fileBytes(assetsFolder() + "/same.wav"), "NEW");
     // Importing the asset itself leaves it as it is.
     importAudioFile(assetsFolder() + "/same.wav", 100, track(1)->uuid());
-    EXPECT_EQ(readAll(assetsFolder() + "/same.wav"), "NEW");
+    EXPECT_EQ(quilltest::fileBytes(assetsFolder() + "/same.wav"), "NEW");
     EXPECT_EQ(clipsOf(1), (std::vector<std::string>{"same.wav 0..250", "same.wav 100..350"}));
 }
 

@@ -52,11 +52,7 @@ TEST(ProgressRules, ErrorBoxTexts) {
     EXPECT_EQ(many.informative, "20 errors were encountered.");
 }
 
-struct DialogTest : ::testing::Test {
-    TestProject disk;
-    ProgressApp progress{disk.project()};
-    ProgressTestWorkspace& workspace = progress.workspace;
-};
+using DialogTest = ProgressProjectTest;
 
 TEST_F(DialogTest, QuickWorkShowsNothingAndLeavesAutoSaveAlone) {
     bool ran = false;

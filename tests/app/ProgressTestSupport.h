@@ -7,10 +7,12 @@
 #include "ProgressWorkspace.h"
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
+#include "TestProject.h"
 #include <QObject>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -78,6 +80,15 @@ struct ProgressApp {
     FakeApplication app;
     ProgressTestWorkspace workspace;
     std::unique_ptr<ProjectPanelManager> manager;
+};
+
+// A saved project in a folder of its own, with the application, its panel
+// manager and the workspace around it.
+struct ProgressProjectTest : ::testing::Test {
+    TestProject disk;
+    ProgressApp progress{disk.project()};
+    ProgressTestWorkspace& workspace = progress.workspace;
+    Project& project = disk.project();
 };
 
 // Connects the thread's preview requests, shows it through the dialog with

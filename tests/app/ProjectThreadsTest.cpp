@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A panel as it stands in its file.
 std::unique_ptr<Panel> reread(const std::string& path) {
     auto panel = std::make_unique<Panel>();
@@ -40,11 +35,7 @@ std::unique_ptr<Panel> reread(const std::string& path) {
     return panel;
 }
 
-struct ProjectThreadsTest : ::testing::Test {
-    TestProject disk;
-    ProgressApp progress{disk.project()};
-    ProgressTestWorkspace& workspace = progress.workspace;
-    Project& project = disk.project();
+struct ProjectThreadsTest : ProgressProjectTest {
 
     void SetUp() override {
         for (int i = 0; i < 3; ++i) disk.addPanel("Shot " + std::to_string(i + 1), true, uint8_t(i + 1));
@@ -63,7 +54,7 @@ struct ProjectThreadsTest : ::testing::Test {
 
 TEST_F(ProjectThreadsTest, SaveAllWritesChangedPanelsAndReportsEach) {
     for (int i = 0; i < 3; ++i) touch(*project.panel(uint64_t(i)), uint8_t(90 + i));
-    const std::string projectBefore = readAll(disk.path());
+    const std::string projectBefore = quilltest::fileBytes(disk.path());
     QSaveAllProgressBarThread thread(&workspace);
     ProgressLog log(thread);
     runWithDialog(thread, "Save All...");
@@ -74,7 +65,7 @@ TEST_F(ProjectThreadsTest, SaveAllWritesChangedPanelsAndReportsEach) {
     EXPECT_EQ(workspace.previewed.size(), 3u);
     EXPECT_EQ(workspace.previewsOffGuiThread, 0);
     EXPECT_EQ(workspace.semaphore.available(), 1);
-    EXPECT_EQ(readAll(disk.path()), projectBefore); // unchanged project, not written
+    EXPECT_EQ(quilltest::fileBytes(disk.path()), projectBefore); // unchanged project, not written
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<Panel> panel = project.panel(uint64_t(i));
         EXPECT_FALSE(panel->changedSinceSave());
@@ -130,8 +121,9 @@ TEST_F(ProjectThreadsTest, SaveAllFailureNamesThePanelAndKeepsTheRest) {
     // The only file beside the panels is the failed save's own, kept so the
     // work is not lost, and the message says where it is.
     for (const auto& entry : fs::directory_iterator(disk.folder() + "/Panels"))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_TRUE(entry.path().extension() == ".qmn" || entry.path() == badPath + ".temp") << entry.path();
+        }
     EXPECT_TRUE(thread.messages().contains(QString::fromStdString(badPath + ".temp")));
 }
 
@@ -141,12 +133,12 @@ TEST_F(ProjectThreadsTest, RefusedFolderAccessSavesNothing) {
     setProgramFileAccess(files);
     touch(*project.panel(uint64_t(0)), 7);
     project.setChangedSinceSave(true);
-    const std::string panelBefore = readAll(project.panel(uint64_t(0))->currentFilePath());
+    const std::string panelBefore = quilltest::fileBytes(project.panel(uint64_t(0))->currentFilePath());
     QSaveAllProgressBarThread thread(&workspace);
     runWithDialog(thread, "Save All...");
     EXPECT_TRUE(thread.succeeded());
     EXPECT_TRUE(thread.messages().isEmpty());
-    EXPECT_EQ(readAll(project.panel(uint64_t(0))->currentFilePath()), panelBefore);
+    EXPECT_EQ(quilltest::fileBytes(project.panel(uint64_t(0))->currentFilePath()), panelBefore);
     EXPECT_TRUE(project.changedSinceSave());
     EXPECT_TRUE(workspace.recentFiles.empty());
 }
@@ -210,9 +202,9 @@ TEST_F(ProjectThreadsTest, SaveAllAsCopiesTheWholeProject) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_EQ(project.panel(uint64_t(i - 1))->currentFilePath(), file);
     }
-    EXPECT_EQ(readAll(root + "/Panels/WasteBin/sub/old.qmn"), "waste");
-    EXPECT_EQ(readAll(root + "/" + project.defaultPanelFilePath()), "default");
-    EXPECT_EQ(readAll(root + "/" + project.localAssetsFilePath() + "/audio/a.wav"), "kept");
+    EXPECT_EQ(quilltest::fileBytes(root + "/Panels/WasteBin/sub/old.qmn"), "waste");
+    EXPECT_EQ(quilltest::fileBytes(root + "/" + project.defaultPanelFilePath()), "default");
+    EXPECT_EQ(quilltest::fileBytes(root + "/" + project.localAssetsFilePath() + "/audio/a.wav"), "kept");
     // The copy opens with its four panels.
     Project back;
     back.setCurrentFilePath(root + "/Copy.qmz");

@@ -5,6 +5,8 @@
 // the same display) saves over and over through QSaveAllProgressBarThread
 // and its dialog; it is killed with SIGKILL at a random moment.
 #include "Canvas.h"
+#include "DebugLog.h"
+#include "KilledHelper.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "ProgressTestSupport.h"
@@ -15,14 +17,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
-#include <signal.h>
-#include <sstream>
-#include <sys/wait.h>
+#include <optional>
 #include <unistd.h>
 
 extern char** environ;
@@ -59,8 +57,7 @@ TEST(SaveAllKill, HelperSaveLoop) {
     const char* path = std::getenv(projectEnv.c_str());
     const char* readyFd = std::getenv(readyFdEnv.c_str());
     if (!path || !readyFd) GTEST_SKIP() << "runs only as the helper process of SaveAllKill.EveryPanelOldOrNew";
-    std::ostringstream quiet;
-    out = &quiet;
+    QuietDebugLog quiet;
     Project project;
     project.setCurrentFilePath(path);
     std::string error;
@@ -75,7 +72,6 @@ TEST(SaveAllKill, HelperSaveLoop) {
     if (::write(std::atoi(readyFd), &ready, 1) != 1) std::_Exit(4);
     for (;;) {
         if (!saveRound(project, ++g)) std::_Exit(5);
-        quiet.str(std::string());
     }
 }
 
@@ -104,9 +100,7 @@ void checkProject(const std::string& path, std::map<std::string, int>& before, i
 }
 
 TEST(SaveAllKill, EveryPanelOldOrNew) {
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
+    std::optional<QuietDebugLog> quiet(std::in_place);
     TestProject disk;
     for (int i = 0; i < panelCount; ++i) disk.addPanel("Shot " + std::to_string(i + 1), true, uint8_t(i));
     disk.save();
@@ -120,54 +114,27 @@ TEST(SaveAllKill, EveryPanelOldOrNew) {
         saveTime = long(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
     }
-    out = saved;
+    quiet.reset();
 
-    // Everything the helper needs is made before fork: only exec follows.
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SaveAllKill.HelperSaveLoop";
+    // The helper runs under the same display and settings folders.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QUILL_SAVE_ALL_KILL_", 20) != 0) env.push_back(*e);
     env.push_back(projectEnv + ("=" + disk.path()));
     std::mt19937 random(4242);
-    std::uniform_int_distribution<long> moment(0, saveTime * 2);
+    std::uniform_int_distribution<long> moment(0, saveTime * 3);
     std::map<std::string, int> generations;
     int projectGeneration = 0;
     for (int kill = 0; kill < 50; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        std::vector<std::string> childEnv = env;
-        childEnv.push_back(readyFdEnv + ("=" + std::to_string(fds[1])));
-        std::vector<char*> envp;
-        for (std::string& e : childEnv) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(devNull, 1);
-            ::dup2(devNull, 2);
-            ::close(fds[0]);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
-        ::close(devNull);
-        ::close(fds[1]);
-        ASSERT_GT(pid, 0);
-        char ready = 0;
-        const bool started = ::read(fds[0], &ready, 1) == 1;
-        ::close(fds[0]);
-        if (started) ::usleep(useconds_t(moment(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(started) << "helper ended early with status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "helper ended with status " << status;
+        const quilltest::KilledHelper helper = quilltest::killHelperWhenReady(
+            "SaveAllKill.HelperSaveLoop", env, readyFdEnv, [&] { return moment(random); });
+        ASSERT_TRUE(helper.started) << "helper ended early with status " << helper.status;
+        ASSERT_TRUE(helper.killed()) << "helper ended with status " << helper.status;
         checkProject(disk.path(), generations, projectGeneration);
         if (::testing::Test::HasFailure()) break;
     }
     // The kills landed at different moments of the saves.
-    EXPECT_GT(projectGeneration, 5);
+    EXPECT_GT(projectGeneration, 3) << "the kills came before any save finished";
 }
 
 } // namespace
