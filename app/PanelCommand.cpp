@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+#include <set>
 
 PanelCommand::PanelCommand(const std::string& panelUuid) : m_panelUuid(panelUuid) {}
 
@@ -23,16 +24,20 @@ std::shared_ptr<Panel> PanelCommand::panel() const {
     return project ? project->panel(m_panelUuid) : nullptr;
 }
 
+Canvas* PanelCommand::canvasOf(const std::shared_ptr<Panel>& panel, bool load, std::string& error) {
+    if (!panel) return nullptr;
+    if (panel->canvasLoaded()) return panel->canvas(true);
+    if (!load) return nullptr;
+    Application* app = Application::current();
+    ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
+    if (!manager) return nullptr;
+    manager->loadPanel(panel->uuid(), true, false, error);
+    return panel->canvasLoaded() ? panel->canvas(true) : nullptr;
+}
+
 Canvas* PanelCommand::canvas(bool load) {
     m_loadError.clear();
-    std::shared_ptr<Panel> p = panel();
-    if (!p) return nullptr;
-    if (p->canvasLoaded()) return p->canvas(true);
-    if (!load) return nullptr;
-    ProjectPanelManager* manager = Application::current()->projectPanelManager();
-    if (!manager) return nullptr;
-    manager->loadPanel(m_panelUuid, true, false, m_loadError);
-    return p->canvasLoaded() ? p->canvas(true) : nullptr;
+    return canvasOf(panel(), load, m_loadError);
 }
 
 Stage* PanelCommand::stage(bool load) {
@@ -47,12 +52,13 @@ Stage* PanelCommand::stage(bool load) {
     return p->stageLoaded() ? p->stage(true) : nullptr;
 }
 
-Canvas* PanelCommand::stepCanvas(bool& ok, std::string& messages) {
-    Canvas* c = canvas(true);
-    if (c) return c;
+Canvas* PanelCommand::stepCanvas(bool& ok, std::string& messages) { return stepCanvas(panel(), ok, messages); }
+
+Canvas* PanelCommand::stepCanvas(const std::shared_ptr<Panel>& p, bool& ok, std::string& messages) {
     // A panel that is gone is not a failure: the command has nothing to do.
-    std::shared_ptr<Panel> p = panel();
     if (!p) return nullptr;
+    m_loadError.clear();
+    if (Canvas* c = canvasOf(p, true, m_loadError)) return c;
     std::string text;
     name(text);
     ok = false;
@@ -107,6 +113,27 @@ bool PanelCommand::layerPlace(const std::shared_ptr<Layer>& layer, std::string& 
     return false;
 }
 
+void PanelCommand::putBackAtPlaces(Canvas& canvas, const std::vector<std::shared_ptr<Layer>>& layers,
+                                   const std::vector<std::string>& places, const std::vector<bool>& intoGroup) {
+    std::set<std::string> waiting;
+    for (const auto& layer : layers)
+        if (layer) waiting.insert(layer->uuid());
+    std::vector<bool> done(layers.size(), false);
+    // Places were taken from one tree, so they form chains without loops; a
+    // pass that places nothing (a damaged record) puts the rest back as
+    // they come rather than dropping them.
+    for (bool force = false; !waiting.empty();) {
+        bool placed = false;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (done[i] || !layers[i] || (!force && waiting.count(places[i]))) continue;
+            canvas.addLayer(layers[i], places[i], true, intoGroup[i]);
+            waiting.erase(layers[i]->uuid());
+            done[i] = placed = true;
+        }
+        force = !placed;
+    }
+}
+
 bool PanelCommand::onGuiThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
@@ -142,6 +169,10 @@ void PanelCommand::updateCanvas() {
 void PanelCommand::updateCurrentLayer() {
     Application* app = Application::current();
     if (app && onGuiThread()) app->updateCurrentLayer();
+}
+
+void PanelCommand::updateViewport(bool refreshOnly) {
+    if (Workspace* w = workspace()) w->updateViewport(refreshOnly);
 }
 
 void PanelCommand::saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class Canvas;
 class Layer;
@@ -32,23 +33,9 @@ public:
     void setStagePreviewChanged();
     void generatePanelPreview();
 
-    // Where a layer stands in its parent: the sibling directly above it
-    // (intoGroup false) or, for a first child, its parent (intoGroup true);
-    // Canvas::addLayer(layer, placeUuid, true, intoGroup) puts it back there.
-    // False for a layer without a parent.
-    static bool layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup);
-
-protected:
-    // The canvas for a step, loaded when needed. When the panel exists but
-    // its canvas cannot be had, the step's flag is cleared and the reason
-    // appended to its messages: the step changes nothing.
-    Canvas* stepCanvas(bool& ok, std::string& messages);
-    // Redo by running exec again, with exec's outcome reported as redo's.
-    void redoByExec();
-
-    // Workspace notices. Each does nothing without a workspace or off the
-    // GUI thread (an import thread runs exec directly; it refreshes once it
-    // ends).
+    // Workspace and application notices. Each does nothing without a
+    // workspace or off the GUI thread (an import thread runs exec directly;
+    // it refreshes once it ends).
     static bool onGuiThread();
     static Workspace* workspace();
     static void completeTools();
@@ -57,11 +44,38 @@ protected:
     static void generateLayerPreview(std::shared_ptr<Layer> layer);
     static void updateCanvas();
     static void updateCurrentLayer();
+    static void updateViewport(bool refreshOnly);
 
     // The canvas's current layer and a copy of its selection, and back.
     static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);
     static void restoreSelection(Canvas& canvas, const std::string& current,
                                  const std::map<std::string, bool>& selection);
+
+    // The canvas of a panel of the open project, loaded through the panel
+    // manager when asked; the loader's messages are appended to `error`.
+    static Canvas* canvasOf(const std::shared_ptr<Panel>& panel, bool load, std::string& error);
+
+    // Where a layer stands in its parent: the sibling directly above it
+    // (intoGroup false) or, for a first child, its parent (intoGroup true);
+    // Canvas::addLayer(layer, placeUuid, true, intoGroup) puts it back there.
+    // False for a layer without a parent.
+    static bool layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup);
+    // Puts layers taken out of the canvas back at places that layerPlace
+    // recorded. A layer whose place is another of them waiting to go back
+    // follows that one, so callers may list them in any order; null
+    // entries are skipped.
+    static void putBackAtPlaces(Canvas& canvas, const std::vector<std::shared_ptr<Layer>>& layers,
+                                const std::vector<std::string>& places, const std::vector<bool>& intoGroup);
+
+protected:
+    // The canvas for a step, loaded when needed. When the panel exists but
+    // its canvas cannot be had, the step's flag is cleared and the reason
+    // appended to its messages: the step changes nothing.
+    Canvas* stepCanvas(bool& ok, std::string& messages);
+    // The same for another panel's canvas; null without such a panel.
+    Canvas* stepCanvas(const std::shared_ptr<Panel>& panel, bool& ok, std::string& messages);
+    // Redo by running exec again, with exec's outcome reported as redo's.
+    void redoByExec();
 
 private:
     std::string m_panelUuid;

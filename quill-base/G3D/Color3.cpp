@@ -1,5 +1,6 @@
 #include "G3D/Color3.h"
 #include "G3D/Any.h"
+#include "G3D/stringutils.h"
 
 namespace G3D {
 
@@ -15,7 +16,12 @@ Color3::Color3(const Any& any) {
         }
         return;
     }
-    any.verify(any.name() == "Color3", "Expected Color3(...), found \"" + any.name() + "\"");
+    // The radiometric names are colours too; case does not matter.
+    const std::string name = toLower(any.name());
+    bool known = false;
+    for (const char* prefix : {"color3", "power3", "radiance3", "biradiance3", "radiosity3"})
+        known = known || beginsWith(name, prefix);
+    any.verify(known, "Expected Color3(...), found \"" + any.name() + "\"");
     any.verifyType(Any::ARRAY);
     any.verifySize(3);
     for (int i = 0; i < 3; ++i) v[i] = float(any[i].number());

@@ -1,5 +1,6 @@
 #include "G3D/Color4.h"
 #include "G3D/Any.h"
+#include "G3D/stringutils.h"
 
 namespace G3D {
 
@@ -15,7 +16,7 @@ Color4::Color4(const Any& any) {
         }
         return;
     }
-    any.verify(any.name() == "Color4", "Expected Color4(...), found \"" + any.name() + "\"");
+    any.verify(beginsWith(toLower(any.name()), "color4"), "Expected Color4(...), found \"" + any.name() + "\"");
     any.verifyType(Any::ARRAY);
     any.verifySize(4);
     for (int i = 0; i < 4; ++i) v[i] = float(any[i].number());

@@ -15,7 +15,8 @@ public:
     int height() const { return m_height; }
     int depth() const { return m_depth; }
     const ImageFormat* format() const { return m_format; }
-    size_t rowStride() const { return size_t(m_width) * size_t(m_format->bytesPerPixel()); }
+    // Rows are packed: whole bytes, rounded up for formats below 8 bits.
+    size_t rowStride() const { return (size_t(m_width) * size_t(m_format->cpuBitsPerPixel) + 7) / 8; }
     size_t size() const { return rowStride() * size_t(m_height) * size_t(m_depth); }
 
     virtual const void* mapRead() const = 0;

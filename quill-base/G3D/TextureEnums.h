@@ -2,8 +2,9 @@
 
 namespace G3D {
 
-// How texture coordinates outside 0..1 are read.
-enum class WrapMode { CLAMP, TILE, ZERO, IGNORE };
+// How texture coordinates outside 0..1 are read. IGNORE and ERROR have no
+// OpenGL counterpart.
+enum class WrapMode { CLAMP, TILE, ZERO, IGNORE, ERROR };
 
 // Texture filtering; the first three and the last three read mip-maps.
 enum class InterpolateMode {

@@ -3,94 +3,72 @@
 #include "G3D/Rect2D.h"
 #include "GLG3DCORE/AttributeArray.h"
 #include "GLG3DCORE/UniformTable.h"
-#include <map>
 
 namespace G3D::Core {
 
-// Everything one draw needs besides the shader: uniforms and macros,
-// attribute arrays or a rectangle, indices, primitive and counts.
+// The whole argument set of one draw: the table's uniforms, macros and
+// attribute arrays, plus how the draw is issued (indices, counts,
+// instances, primitive, or a rectangle in pixels). Made on the stack for
+// each draw.
 class Args : public UniformTable {
 public:
-    enum RenderMode {
-        INVALID,
-        RECT,
-        INDEXED,
-        MULTI_DRAW_INDEXED,
-        MULTI_DRAW_NON_INDEXED,
-        NON_INDEXED,
-        INDIRECT,
-        COMPUTE
-    };
+    enum RenderMode { INVALID, RECT, INDEXED, MULTI_DRAW_INDEXED, MULTI_DRAW_NON_INDEXED, NON_INDEXED };
 
-    class GPUAttribute {
-    public:
-        AttributeArray attributeArray;
-        int divisor = 0;
-    };
-
-    // Sets g3d_ built-in uniforms from the device when drawn.
+    // Sets the g3d_ built-ins from the render device and ignores uniform
+    // arguments named g3d_...
     bool useG3DArgs = true;
 
-    Args();
+    Args() = default;
+    ~Args() override = default;
 
+    // Refused (but stored) in rect mode.
+    void setIndexStream(const IndexStream& indices);
+    void appendIndexStream(const IndexStream& indices) { m_indexStreamList.append(indices); }
+    void setNumIndices(int n) { m_indexCount = n; }
+    // The count set, else the index stream's, the multi-draw counts' sum or
+    // the shortest per-vertex array; refused (0) in rect mode or when none
+    // can be found.
+    int numIndices() const;
+    int numInstances() const { return m_numInstances; }
     void setPrimitiveType(GLenum p) { m_primitiveType = p; }
     GLenum primitiveType() const { return m_primitiveType; }
-    void setNumInstances(int n) { m_numInstances = n; }
-    int numInstances() const { return m_numInstances; }
-    // Vertex count for draws without indices; -1 unsets it.
-    void setNumIndices(int n) { m_numIndices = n; }
-    // The vertex count when set, else the indices, the multi-draw counts or
-    // the shortest attribute array. Not for rectangle, compute or indirect.
-    int numIndices() const;
-
-    void setAttributeArray(const std::string& name, const AttributeArray& array, int divisor = 0);
-    const std::map<std::string, GPUAttribute>& attributeArrays() const { return m_attributeArrays; }
-    bool hasStreamArgs() const { return !m_attributeArrays.empty(); }
-    void setIndexStream(const IndexStream& s) { m_indexStream = s; }
-    const IndexStream& indexStream() const { return m_indexStream; }
-    void appendIndexStream(const IndexStream& s) { m_indexStreamArray.append(s); }
-    const Array<IndexStream>& indexStreamArray() const { return m_indexStreamArray; }
-    void setMultiDraw(const Array<int>& counts, const Array<int>& firsts) {
-        m_multiDrawCounts = counts;
-        m_multiDrawFirsts = firsts;
-    }
-    const Array<int>& multiDrawCounts() const { return m_multiDrawCounts; }
-    const Array<int>& multiDrawFirsts() const { return m_multiDrawFirsts; }
-    void setIndirectBuffer(const std::shared_ptr<VertexBuffer>& b) { m_indirectBuffer = b; }
-    const std::shared_ptr<VertexBuffer>& indirectBuffer() const { return m_indirectBuffer; }
-    void setComputeGridDim(int x, int y, int z) {
-        m_computeGrid[0] = x;
-        m_computeGrid[1] = y;
-        m_computeGrid[2] = z;
-    }
-    bool hasComputeGrid() const { return m_computeGrid[0] || m_computeGrid[1] || m_computeGrid[2]; }
-
-    // Draw the rectangle (y down, pixels) at `depth`; cannot be mixed with
-    // attribute arrays, indices, compute or indirect draws.
+    // Refused (but stored) when attribute arrays or indices are set.
     void setRect(const Rect2D& rect, float depth = -1.0f, const Rect2D& texCoordRect = Rect2D::xyxy(0, 0, 1, 1));
+    void disableG3DArgs() { useG3DArgs = false; }
+    // Non-indexed multi-draw: first vertex and count of each draw.
+    void setMultiDraw(const Array<int>& firsts, const Array<int>& counts) {
+        m_multiDrawFirst = firsts;
+        m_multiDrawCount = counts;
+    }
+    // Drops the attribute arrays, the index stream and the rectangles.
+    void clearAttributeAndIndexBindings();
+
+    bool hasStreamArgs() const { return m_attributeArgs.size() > 0; }
+    bool hasGPUIndexStream() const { return m_indexStream.valid() || m_indexStreamList.size() > 0; }
+    bool hasRect() const { return !m_rect.isEmpty(); }
+    RenderMode renderMode() const;
+    std::string toString() const;
+
+    const IndexStream& indexStream() const { return m_indexStream; }
+    const Array<IndexStream>& indexStreamList() const { return m_indexStreamList; }
+    const Array<int>& multiDrawFirst() const { return m_multiDrawFirst; }
+    const Array<int>& multiDrawCount() const { return m_multiDrawCount; }
     const Rect2D& rect() const { return m_rect; }
     const Rect2D& texCoordRect() const { return m_texCoordRect; }
-    float rectDepth() const { return m_rectZCoord; }
-
-    // Drops attribute arrays, indices and rectangles; counts and primitive stay.
-    void clearStreamArgs();
-
-    RenderMode getRenderMode() const;
+    float depth() const { return m_depth; }
+    int indexCount() const { return m_indexCount; }
 
 private:
-    GLenum m_primitiveType;
     int m_numInstances = 1;
-    int m_numIndices = -1;
-    std::map<std::string, GPUAttribute> m_attributeArrays;
+    int m_indexCount = -1;
+    Array<int> m_multiDrawFirst;
+    Array<int> m_multiDrawCount;
     IndexStream m_indexStream;
-    Array<IndexStream> m_indexStreamArray;
-    Array<int> m_multiDrawCounts;
-    Array<int> m_multiDrawFirsts;
-    std::shared_ptr<VertexBuffer> m_indirectBuffer;
-    Rect2D m_rect;
-    Rect2D m_texCoordRect;
-    float m_rectZCoord = -1.0f;
-    int m_computeGrid[3] = {0, 0, 0};
+    Array<IndexStream> m_indexStreamList;
+    Rect2D m_rect = Rect2D::empty();
+    Rect2D m_texCoordRect = Rect2D::empty();
+    float m_depth = -1.0f;
+    GLenum m_primitiveType = 4; // GL_TRIANGLES
 };
 
 } // namespace G3D::Core

@@ -219,20 +219,15 @@ void GFont::renderGlyphQuads(RenderDevice* rd, const Array<CharVertex>& vertices
 
     const size_t vertexBytes = size_t(vertices.size()) * sizeof(CharVertex);
     auto buffer = VertexBuffer::create((size_t(vertices.size()) * 12 + size_t(indices.size())) * 4 + 8,
-                                       VertexBuffer::WRITE_EVERY_FRAME);
+                                       VertexBuffer::STREAM_CONTENT);
     const IndexStream indexStream(indices.getCArray(), indices.size(), buffer);
-    const AttributeArray area(vertexBytes, buffer);
+    AttributeArray area(int(vertexBytes), buffer);
+    area.upload(vertices.getCArray(), 0, vertexBytes);
     const int n = vertices.size();
-    const AttributeArray texCoord(area, 0, GL_FLOAT, 8, n, sizeof(CharVertex));
-    const AttributeArray position(area, 8, GL_FLOAT, 8, n, sizeof(CharVertex));
-    const AttributeArray color(area, 16, GL_FLOAT, 16, n, sizeof(CharVertex));
-    const AttributeArray borderColor(area, 32, GL_FLOAT, 16, n, sizeof(CharVertex));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->openGLVertexBufferID());
-    if (void* p = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY)) {
-        std::memcpy(static_cast<uint8*>(p) + area.byteOffset(), vertices.getCArray(), vertexBytes);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const AttributeArray texCoord(area, 0, GL_FLOAT, 8, n, sizeof(CharVertex), false);
+    const AttributeArray position(area, 8, GL_FLOAT, 8, n, sizeof(CharVertex), false);
+    const AttributeArray color(area, 16, GL_FLOAT, 16, n, sizeof(CharVertex), false);
+    const AttributeArray borderColor(area, 32, GL_FLOAT, 16, n, sizeof(CharVertex), false);
 
     Args args;
     args.setAttributeArray("g3d_Vertex", position);
@@ -243,7 +238,6 @@ void GFont::renderGlyphQuads(RenderDevice* rd, const Array<CharVertex>& vertices
     args.setPrimitiveType(GL_TRIANGLES);
     RenderDevice* device = RenderDevice::current ? RenderDevice::current : rd;
     const float* m = m_textureMatrix;
-    args.setUniform("g3d_ObjectToScreenMatrixTranspose", device->objectToScreenMatrix().transpose());
     args.setUniform("textureMatrix", Matrix4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11],
                                              m[12], m[13], m[14], m[15]));
     args.setUniform("borderWidth", Vector2(m[0], m[5]));

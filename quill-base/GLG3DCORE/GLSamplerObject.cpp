@@ -1,35 +1,25 @@
 #include "GLG3DCORE/GLSamplerObject.h"
 #include "G3D/Array.h"
+#include "G3D/Table.h"
 #include "Shellkit.h"
 #include <glad/gl.h>
-#include <map>
 #include <mutex>
 
 namespace G3D::Core {
 
 namespace {
 
-// Ordered by every field, floats compared as floats.
-struct SamplerLess {
-    bool operator()(const Sampler& a, const Sampler& b) const {
-        auto key = [](const Sampler& s) {
-            return std::make_tuple(int(s.interpolateMode), int(s.xWrapMode), int(s.yWrapMode), int(s.depthReadMode),
-                                   s.maxAnisotropy, s.maxMipMap, s.minMipMap, s.mipBias);
-        };
-        return key(a) < key(b);
-    }
-};
-
-// GL sampler names are never deleted: a released one waits here. The cache
-// dies first at exit (it is made after the list).
+// GL sampler names are never deleted: a released one waits here.
 Array<GLuint>& freeNames() {
     static Array<GLuint> names;
     return names;
 }
 
+// Made after the free list, so destroyed before it at exit: objects that
+// die with the cache still find the list.
 struct Cache {
     std::mutex mutex;
-    std::map<Sampler, std::weak_ptr<GLSamplerObject>, SamplerLess> table;
+    Table<Sampler, std::weak_ptr<GLSamplerObject>, SamplerHash> table;
 };
 Cache& cache() {
     freeNames();
@@ -37,10 +27,17 @@ Cache& cache() {
     return c;
 }
 
-GLint wrap(WrapMode m) {
+Array<std::shared_ptr<GLSamplerObject>>& keptObjects() {
+    freeNames();
+    static Array<std::shared_ptr<GLSamplerObject>> kept;
+    return kept;
+}
+
+GLint glWrap(WrapMode m) {
     switch (m) {
         case WrapMode::CLAMP: return GL_CLAMP_TO_EDGE;
         case WrapMode::TILE: return GL_REPEAT;
+        // The border colour is never set: transparent black shows.
         case WrapMode::ZERO: return GL_CLAMP_TO_BORDER;
         default: return 0;
     }
@@ -50,63 +47,76 @@ GLint wrap(WrapMode m) {
 
 GLSamplerObject::GLSamplerObject(const Sampler& s) : m_sampler(s) {
     Array<GLuint>& names = freeNames();
-    if (names.size() > 0) {
-        m_glSampler = names.pop();
-    } else {
-        glGenSamplers(1, &m_glSampler);
+    if (names.size() == 0) {
+        glGenSamplers(1, &names.next());
         if (Shellkit::err) *Shellkit::err << "glGenSamplers " << std::endl;
     }
-    const GLuint id = m_glSampler;
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap(s.xWrapMode));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap(s.yWrapMode));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_R, wrap(s.yWrapMode));
-    if (requiresMipMaps(s.interpolateMode)) {
-        glSamplerParameteri(id, GL_TEXTURE_MAX_LOD, s.maxMipMap);
-        glSamplerParameteri(id, GL_TEXTURE_MIN_LOD, s.minMipMap);
-    }
-    GLint mag = GL_LINEAR, min = GL_LINEAR_MIPMAP_LINEAR;
+    m_glSamplerID = names.pop();
+
+    const GLuint id = m_glSamplerID;
+    // IGNORE and ERROR have no GL mode; GL would refuse the call with an
+    // error and keep the old mode, so the call is left out.
+    const auto wrap = [id](GLenum parameter, WrapMode m) {
+        if (const GLint v = glWrap(m)) glSamplerParameteri(id, parameter, v);
+    };
+    wrap(GL_TEXTURE_WRAP_S, s.xWrapMode);
+    wrap(GL_TEXTURE_WRAP_T, s.yWrapMode);
+    wrap(GL_TEXTURE_WRAP_R, s.yWrapMode);
+    // A reused name keeps its former LOD range and bias unless set here, so
+    // both are set on every object.
+    glSamplerParameteri(id, GL_TEXTURE_MAX_LOD, s.maxMipMap);
+    glSamplerParameteri(id, GL_TEXTURE_MIN_LOD, s.minMipMap);
+    GLint mag = 0, min = 0;
     switch (s.interpolateMode) {
-        case InterpolateMode::TRILINEAR_MIPMAP: break;
+        case InterpolateMode::TRILINEAR_MIPMAP: mag = GL_LINEAR, min = GL_LINEAR_MIPMAP_LINEAR; break;
         case InterpolateMode::BILINEAR_MIPMAP:
-        case InterpolateMode::LINEAR_MIPMAP_NEAREST: min = GL_LINEAR_MIPMAP_NEAREST; break;
+        case InterpolateMode::LINEAR_MIPMAP_NEAREST: mag = GL_LINEAR, min = GL_LINEAR_MIPMAP_NEAREST; break;
         case InterpolateMode::NEAREST_MIPMAP: mag = GL_NEAREST, min = GL_NEAREST_MIPMAP_NEAREST; break;
-        case InterpolateMode::BILINEAR_NO_MIPMAP: min = GL_LINEAR; break;
+        case InterpolateMode::BILINEAR_NO_MIPMAP: mag = GL_LINEAR, min = GL_LINEAR; break;
         case InterpolateMode::NEAREST_NO_MIPMAP: mag = GL_NEAREST, min = GL_NEAREST; break;
         case InterpolateMode::NEAREST_MIPMAP_LINEAR: mag = GL_NEAREST, min = GL_NEAREST_MIPMAP_LINEAR; break;
-        case InterpolateMode::NEAREST_MAGNIFICATION_TRILINEAR_MIPMAP_MINIFICATION: mag = GL_NEAREST; break;
+        case InterpolateMode::NEAREST_MAGNIFICATION_TRILINEAR_MIPMAP_MINIFICATION:
+            mag = GL_NEAREST, min = GL_LINEAR_MIPMAP_LINEAR;
+            break;
     }
-    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, mag);
-    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min);
-    if (s.mipBias != 0.0f) glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, s.mipBias);
+    if (mag) {
+        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, mag);
+        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min);
+    }
+    glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, s.mipBias);
     glSamplerParameteri(id, GL_TEXTURE_COMPARE_MODE, GL_NONE);
 }
 
 GLSamplerObject::~GLSamplerObject() {
-    // Without a GL call, so a release at exit or off the GL thread is safe.
-    if (m_glSampler) freeNames().append(m_glSampler);
+    // No GL call, so a release at exit is safe.
+    if (m_glSamplerID) freeNames().append(m_glSamplerID);
+    m_glSamplerID = 0;
 }
 
-std::shared_ptr<GLSamplerObject> GLSamplerObject::create(const Sampler& sampler) {
+std::shared_ptr<GLSamplerObject> GLSamplerObject::create(const Sampler& settings) {
     Cache& c = cache();
     {
         std::lock_guard<std::mutex> lock(c.mutex);
-        const auto it = c.table.find(sampler);
+        const auto it = c.table.find(settings);
         if (it != c.table.end()) {
             if (auto live = it->second.lock()) return live;
             c.table.erase(it);
         }
     }
-    std::shared_ptr<GLSamplerObject> made(new GLSamplerObject(sampler));
-    {
-        std::lock_guard<std::mutex> lock(c.mutex);
-        c.table[sampler] = made;
-    }
-    if (sampler == Sampler::defaults()) {
-        // The default object (the font's) lives until exit.
-        static std::shared_ptr<GLSamplerObject> keep;
-        keep = made;
-    }
+    std::shared_ptr<GLSamplerObject> made(new GLSamplerObject(settings));
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.table[settings] = made;
     return made;
+}
+
+void GLSamplerObject::keepForever(const std::shared_ptr<GLSamplerObject>& object) { keptObjects().append(object); }
+
+int GLSamplerObject::freeNameCount() { return freeNames().size(); }
+
+int GLSamplerObject::cacheSize() {
+    Cache& c = cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.table.size();
 }
 
 } // namespace G3D::Core

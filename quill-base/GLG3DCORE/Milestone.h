@@ -1,4 +1,5 @@
 #pragma once
+#include "G3D/ReferenceCountedObject.h"
 #include <memory>
 #include <string>
 
@@ -6,19 +7,24 @@ typedef struct __GLsync* GLsync;
 
 namespace G3D::Core {
 
-// A named GL fence in the command stream.
-class Milestone {
+// A named GL fence: a point in the command stream the CPU can test or wait
+// for, e.g. before mapping a buffer the GPU may still be writing.
+class Milestone : public ReferenceCountedObject {
 public:
     static std::shared_ptr<Milestone> create(const std::string& name);
-    ~Milestone();
+    ~Milestone() override;
+
     const std::string& name() const { return m_name; }
-    // True once the GPU has passed the fence.
+    // The GPU has passed the fence; never blocks. A failed fence is not.
     bool completed() const;
+    // Waits at most timeout microseconds (0.1 s at most); false only when
+    // the wait timed out. A negative timeout waits for nothing.
+    bool wait(float timeout) const;
 
 private:
     explicit Milestone(const std::string& name);
+    GLsync m_glSync = nullptr;
     std::string m_name;
-    GLsync m_sync = nullptr;
 };
 
 } // namespace G3D::Core

@@ -11,8 +11,8 @@ namespace G3D::Core {
 namespace {
 
 const char* const kInvalidConfiguration =
-    "Invalid Shader + Args configuration. Likely causes: no rectangle and no attribute arrays were set on the Args, "
-    "or a compute shader was used with a graphics shader domain.";
+    "Invalid Shader + Args configuration. Likely causes: no rectangle, no attribute arrays and no vertex count were "
+    "set on the Args.";
 
 GLenum indexType(const IndexStream& s) {
     switch (s.elementSize()) {
@@ -122,7 +122,7 @@ void RenderDevice::setVertexBuffer(const AttributeArray& v) {
 
 void RenderDevice::setVertexAttribArray(unsigned index, const AttributeArray& v) {
     setVertexBuffer(v);
-    v.vertexAttribPointer(index);
+    v.setVertexAttribPointer(index);
 }
 
 void RenderDevice::disableVertexAttribArray(unsigned index) {
@@ -145,7 +145,7 @@ void RenderDevice::endIndexedPrimitives() {
 
 void RenderDevice::prepareRectArgs(Args& args) {
     RectCacheKey key;
-    key.depth = args.rectDepth();
+    key.depth = args.depth();
     key.rect = args.rect();
     key.texCoordRect = args.texCoordRect();
     key.singleTriangle = m_state.useClip2D && args.rect().contains(m_state.clip2D);
@@ -153,9 +153,9 @@ void RenderDevice::prepareRectArgs(Args& args) {
     if (!m_rectVertexArray.valid() && !m_rectTexCoordArray.valid()) {
         // One small stream buffer for the life of the device; holding it
         // keeps the pool from handing it out again.
-        auto area = AttributeArray(1080, VertexBuffer::create(1080, VertexBuffer::WRITE_EVERY_FRAME));
-        m_rectVertexArray = AttributeArray(area, 0, GL_FLOAT, 12, 4, 12);
-        m_rectTexCoordArray = AttributeArray(area, 48, GL_FLOAT, 8, 4, 8);
+        const AttributeArray area(80, VertexBuffer::create(80, VertexBuffer::STREAM_CONTENT));
+        m_rectVertexArray = AttributeArray(area, 0, GL_FLOAT, 12, 4, 12, false);
+        m_rectTexCoordArray = AttributeArray(area, 48, GL_FLOAT, 8, 4, 8, false);
         m_lastRectKey = RectCacheKey();
     }
     if (!(key == m_lastRectKey)) {
@@ -163,22 +163,22 @@ void RenderDevice::prepareRectArgs(Args& args) {
         const Rect2D& r = key.rect;
         const Rect2D& t = key.texCoordRect;
         const float z = key.depth;
+        // The arrays are views: their elements are written in place.
         if (key.singleTriangle) {
             // One triangle twice the rectangle's size; the scissor box,
             // which lies inside, cuts it down.
             const float pos[9] = {r.x0(), r.y0(), z, r.x0(), 2 * r.y1() - r.y0(), z, 2 * r.x1() - r.x0(), r.y0(), z};
             const float tex[6] = {t.x0(), t.y0(), t.x0(), 2 * t.y1() - t.y0(), 2 * t.x1() - t.x0(), t.y0()};
-            m_rectVertexArray.update(pos, 3, GL_FLOAT, 12);
-            m_rectTexCoordArray.update(tex, 3, GL_FLOAT, 8);
+            m_rectVertexArray.upload(pos, 0, sizeof(pos));
+            m_rectTexCoordArray.upload(tex, 0, sizeof(tex));
         } else {
             const float pos[12] = {r.x0(), r.y0(), z, r.x0(), r.y1(), z, r.x1(), r.y0(), z, r.x1(), r.y1(), z};
             const float tex[8] = {t.x0(), t.y0(), t.x0(), t.y1(), t.x1(), t.y0(), t.x1(), t.y1()};
-            m_rectVertexArray.update(pos, 4, GL_FLOAT, 12);
-            m_rectTexCoordArray.update(tex, 4, GL_FLOAT, 8);
+            m_rectVertexArray.upload(pos, 0, sizeof(pos));
+            m_rectTexCoordArray.upload(tex, 0, sizeof(tex));
         }
     }
-    args.clearStreamArgs();
-    args.setUniform("g3d_ObjectToScreenMatrixTranspose", objectToScreenMatrix().transpose());
+    args.clearAttributeAndIndexBindings();
     args.setAttributeArray("g3d_Vertex", m_rectVertexArray);
     args.setAttributeArray("g3d_TexCoord0", m_rectTexCoordArray);
     args.setNumIndices(key.singleTriangle ? 3 : 4);
@@ -186,66 +186,56 @@ void RenderDevice::prepareRectArgs(Args& args) {
 }
 
 void RenderDevice::apply(const std::shared_ptr<Shader>& shader, Args& args) {
+    if (!shader) return;
     std::string messages;
-    std::shared_ptr<Shader::ShaderProgram> program = shader ? shader->retrieveProgram(args, messages) : nullptr;
-    if (shader && !program) shader->handleError(false, args, messages, program);
+    std::shared_ptr<Shader::ShaderProgram> program = shader->retrieveProgram(args, messages);
+    if (!program) shader->handleError(Shader::COMPILE_FAILURE, args, messages, program);
+    // Without a program nothing can be drawn: a draw call would only raise
+    // a GL error.
+    if (!program) return;
+    glUseProgram(program->glProgramID);
+    if (args.useG3DArgs) shader->bindG3DArgs(program, this, args);
+    shader->bindUniformArgs(program, args, !args.useG3DArgs);
 
-    const Args::RenderMode mode = args.getRenderMode();
-    const bool compute = shader && shader->isCompute();
-    if (program) {
-        glUseProgram(program->glShaderProgram);
-        if (args.useG3DArgs) Shader::bindG3DArgs(*program, this, args);
-        Shader::bindUniformArgs(*program, args, !args.useG3DArgs);
-    } else {
-        glUseProgram(0);
-        return;
-    }
-
-    if (compute || mode == Args::INVALID || mode == Args::COMPUTE) {
+    const Args::RenderMode mode = args.renderMode();
+    if (mode == Args::INVALID) {
         alwaysAssertM(false, kInvalidConfiguration);
         glUseProgram(0);
         return;
     }
 
-    const Shader::ShaderProgram& p = *program;
     const int instances = args.numInstances();
-    bool rectDraw = false;
-    if (mode == Args::INDIRECT) {
-        m_inPrimitive = true;
-        Shader::bindStreamArgs(p, args, this);
-    } else if (mode == Args::MULTI_DRAW_INDEXED) {
-        m_inPrimitive = true;
-        Shader::bindStreamArgs(p, args, this);
-        multiDrawElements(args.primitiveType(), args.indexStreamArray(), instances);
-    } else if (mode == Args::INDEXED) {
-        m_inPrimitive = true;
-        Shader::bindStreamArgs(p, args, this);
-        sendIndicesInstanced(args.primitiveType(), args.indexStream(), instances);
-    } else if (mode == Args::MULTI_DRAW_NON_INDEXED) {
-        m_inPrimitive = true;
-        Shader::bindStreamArgs(p, args, this);
-        multiDrawArrays(args.primitiveType(), args.multiDrawCounts(), args.multiDrawFirsts());
-    } else {
-        if (mode == Args::RECT) {
-            rectDraw = true;
-            prepareRectArgs(args);
+    const bool rectDraw = mode == Args::RECT;
+    const Rect2D rect = args.rect(), texCoordRect = args.texCoordRect();
+    const float depth = args.depth();
+    if (rectDraw) prepareRectArgs(args);
+    m_inPrimitive = true;
+    shader->bindStreamArgs(program, args, this);
+    switch (rectDraw ? Args::NON_INDEXED : mode) {
+        case Args::MULTI_DRAW_INDEXED:
+            multiDrawElements(args.primitiveType(), args.indexStreamList(), instances);
+            break;
+        case Args::INDEXED: sendIndicesInstanced(args.primitiveType(), args.indexStream(), instances); break;
+        case Args::MULTI_DRAW_NON_INDEXED:
+            multiDrawArrays(args.primitiveType(), args.multiDrawCount(), args.multiDrawFirst());
+            break;
+        default: {
+            const int n = args.numIndices();
+            glDrawArraysInstanced(args.primitiveType(), 0, n, instances);
+            countTriangles(args.primitiveType(), n * instances);
+            ++m_stats.minorStateChanges;
+            ++m_stats.minorOpenGLStateChanges;
+            break;
         }
-        m_inPrimitive = true;
-        Shader::bindStreamArgs(p, args, this);
-        const int n = args.numIndices();
-        glDrawArraysInstanced(args.primitiveType(), 0, n, instances);
-        countTriangles(args.primitiveType(), n * instances);
-        ++m_stats.minorStateChanges;
-        ++m_stats.minorOpenGLStateChanges;
     }
-    Shader::unbindStreamArgs(p, args, this);
+    shader->unbindStreamArgs(program, args, this);
     endIndexedPrimitives();
     glUseProgram(0);
 
     if (rectDraw) {
         // The caller's set describes the rectangle again.
-        args.clearStreamArgs();
-        args.setRect(m_lastRectKey.rect, m_lastRectKey.depth, m_lastRectKey.texCoordRect);
+        args.clearAttributeAndIndexBindings();
+        args.setRect(rect, depth, texCoordRect);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "G3D/Image.h"
 #include "G3D/debugAssert.h"
 #include "GLG3DCORE/GLPixelTransferBuffer.h"
-#include "GLG3DCORE/Milestone.h"
 #include "GLG3DCORE/TextureInternal.h"
 #include "Shellkit.h"
 #include <glad/gl.h>
@@ -245,49 +244,6 @@ void setDepthCompare(GLenum target, DepthReadMode m) {
 
 } // namespace
 
-// -- records -----------------------------------------------------------------
-
-const Texture::Preprocess& Texture::Preprocess::defaults() {
-    static const Preprocess p;
-    return p;
-}
-
-bool Texture::Preprocess::operator==(const Preprocess& o) const {
-    return modulate == o.modulate && gammaAdjust == o.gammaAdjust && scaleFactor == o.scaleFactor &&
-           computeMinMaxMean == o.computeMinMaxMean && computeNormalMap == o.computeNormalMap &&
-           bumpMapPreprocess == o.bumpMapPreprocess && convertToPremultipliedAlpha == o.convertToPremultipliedAlpha;
-}
-
-void Texture::Preprocess::modulateImage(const Preprocess& p, ImageFormat::Code code, void* bytes, size_t n) {
-    int channels;
-    switch (code) {
-        case ImageFormat::CODE_R8: channels = 1; break;
-        case ImageFormat::CODE_RGB8: channels = 3; break;
-        case ImageFormat::CODE_RGBA8: channels = 4; break;
-        default: return;
-    }
-    uint8 table[4][256];
-    for (int c = 0; c < 4; ++c) {
-        for (int v = 0; v < 256; ++v) {
-            const double x = std::pow(double(v) * double(p.modulate[c]) / 255.0, double(p.gammaAdjust));
-            table[c][v] = uint8(std::clamp(std::lround(255.0 * x), 0L, 255L));
-        }
-    }
-    uint8* b = static_cast<uint8*>(bytes);
-    for (size_t i = 0; i + size_t(channels) <= n; i += size_t(channels)) {
-        for (int c = 0; c < channels; ++c) b[i + size_t(c)] = table[c][b[i + size_t(c)]];
-        if (channels == 4 && p.convertToPremultipliedAlpha) {
-            const int a = b[i + 3];
-            for (int c = 0; c < 3; ++c) b[i + size_t(c)] = uint8(b[i + size_t(c)] * a / 255);
-        }
-    }
-}
-
-const Texture::Visualization& Texture::Visualization::defaults() {
-    static const Visualization v;
-    return v;
-}
-
 // -- dimensions --------------------------------------------------------------
 
 GLenum Texture::dimensionToTarget(Dimension d, int numSamples) {
@@ -377,11 +333,9 @@ Texture::Texture(const Array<Array<std::shared_ptr<PixelTransferBuffer>>>& bytes
         const GLenum base = GLenum(buffer->format()->openGLBaseFormat);
         const GLenum type = GLenum(buffer->format()->openGLDataFormat);
         if (auto gl = std::dynamic_pointer_cast<GLPixelTransferBuffer>(buffer)) {
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl->glBufferID());
-            gl->setMilestone(Milestone::create("Bind GLPixelTransferBuffer"));
+            gl->bindAsUnpackBuffer();
             glTexImage2D(faceTarget, 0, m_encoding.format->openGLFormat, m_width, m_height, 0, base, type, nullptr);
-            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-            gl->setMilestone(Milestone::create("Unbind GLPixelTransferBuffer"));
+            gl->unbindAsUnpackBuffer();
         } else {
             const void* data = buffer->mapRead();
             glTexImage2D(faceTarget, 0, m_encoding.format->openGLFormat, m_width, m_height, 0, base, type, data);
@@ -420,7 +374,7 @@ std::shared_ptr<Texture> Texture::fromMemory(const std::string& name, const Arra
             for (auto& face : level) {
                 if (!face) continue;
                 copies.emplace_back(static_cast<const uint8*>(face), static_cast<const uint8*>(face) + n);
-                Preprocess::modulateImage(preprocess, bytesFormat->code, copies.back().data(), n);
+                preprocess.modulateImage(bytesFormat->code, copies.back().data(), n);
                 face = copies.back().data();
             }
             w = std::max(1, w / 2);

@@ -1,7 +1,9 @@
 #pragma once
 #include "G3D/Array.h"
+#include "G3D/BumpMapPreprocess.h"
 #include "G3D/Color4.h"
 #include "G3D/ImageFormat.h"
+#include "G3D/Matrix4.h"
 #include "G3D/Rect2D.h"
 #include "G3D/ReferenceCountedObject.h"
 #include "G3D/TextureEnums.h"
@@ -12,6 +14,9 @@
 #include <string>
 
 namespace G3D {
+class Any;
+class BinaryInput;
+class BinaryOutput;
 class Image;
 class Matrix3;
 class PixelTransferBuffer;
@@ -38,7 +43,8 @@ public:
         DIM_2D_ARRAY = 0x8C1A
     };
 
-    // How stored texels are read: value × readMultiplyFirst + readAddSecond.
+    // How stored texels are read: value × readMultiplyFirst + readAddSecond,
+    // the frame of vector data, and the pixel format wanted.
     class Encoding {
     public:
         FrameName frame;
@@ -53,6 +59,10 @@ public:
         Encoding(const ImageFormat* f, FrameName fr, const Color4& mul = Color4::one(),
                  const Color4& add = Color4::zero())
             : frame(fr), readMultiplyFirst(mul), readAddSecond(add), format(f) {}
+        // A format name, a number or colour (the multiplier), or a table
+        // with frame, readMultiplyFirst, readAddSecond and format.
+        explicit Encoding(const Any& any);
+        Any toAny() const;
         bool operator==(const Encoding& o) const {
             return frame == o.frame && readMultiplyFirst == o.readMultiplyFirst && readAddSecond == o.readAddSecond &&
                    format == o.format;
@@ -60,18 +70,10 @@ public:
         bool operator!=(const Encoding& o) const { return !(*this == o); }
     };
 
+    // What happens to 8-bit image data before upload, and flags for the
+    // upload code.
     class Preprocess {
     public:
-        class BumpMapPreprocess {
-        public:
-            bool lowPassFilter = false;
-            float zExtentPixels = -0.02f;
-            bool scaleZByNz = false;
-            bool operator==(const BumpMapPreprocess& o) const {
-                return lowPassFilter == o.lowPassFilter && zExtentPixels == o.zExtentPixels &&
-                       scaleZByNz == o.scaleZByNz;
-            }
-        };
         Color4 modulate = Color4::one();
         float gammaAdjust = 1.0f;
         float scaleFactor = 1.0f;
@@ -81,17 +83,31 @@ public:
         bool convertToPremultipliedAlpha = false;
 
         static const Preprocess& defaults();
+        static Preprocess gamma(float g);
+        static const Preprocess& none();
+        static const Preprocess& quake();
+        static const Preprocess& normalMap();
+
+        Preprocess() = default;
+        // A table named "Texture::Preprocess" or a preset call such as
+        // Texture::Preprocess::gamma(2.2).
+        explicit Preprocess(const Any& any);
+        Any toAny() const;
+
         // Whether an upload of 8-bit data must change it.
         bool changesData() const {
             return modulate != Color4::one() || gammaAdjust != 1.0f || convertToPremultipliedAlpha;
         }
-        // Applies modulate, gamma and premultiplication to 8-bit R8, RGB8 or
-        // RGBA8 texels in place; other formats are left alone.
-        static void modulateImage(const Preprocess& p, ImageFormat::Code code, void* bytes, size_t n);
+        // Modulates and gamma-adjusts n bytes of R8, RGB8 or RGBA8 pixels in
+        // place (alpha stays), premultiplying RGBA8 when asked; other
+        // formats are left alone.
+        void modulateImage(ImageFormat::Code format, void* bytes, size_t n) const;
         bool operator==(const Preprocess& o) const;
         bool operator!=(const Preprocess& o) const { return !(*this == o); }
     };
 
+    // How a texture is shown when inspected: channels, gamma, value range,
+    // layer and mip level.
     class Visualization {
     public:
         enum Channels { RGB, R, G, B, RasL, GasL, BasL, AasL, MeanRGBasL, Luminance };
@@ -100,20 +116,49 @@ public:
         float min = 0.0f;
         float max = 1.0f;
         bool invertIntensity = false;
-        int layer = 0;
-        int mipLevel = 0;
+        int32 layer = 0;
+        int32 mipLevel = 0;
+
+        Visualization() = default;
+        Visualization(Channels c, float gamma, float mn, float mx)
+            : channels(c), documentGamma(gamma), min(mn), max(mx) {}
+        // A table named "Texture::Visualization" or a preset call (sRGB() ...).
+        explicit Visualization(const Any& any);
+        Any toAny() const;
+
         static const Visualization& defaults();
+        static const Visualization& linearRGB();
+        static const Visualization& packedUnitVector();
+        static const Visualization& radiance();
+        static const Visualization& reflectivity();
+        static const Visualization& sRGB();
+        static const Visualization& unitVector();
+        static const Visualization& depthBuffer();
+        static const Visualization& bumpInAlpha();
+
+        // Unknown text gives RGB.
+        static Channels toChannels(const std::string& s);
+        static const char* toString(Channels c);
+        // Rows make the shown red, green and blue from (r, g, b, a).
+        Matrix4 colorShiftMatrix() const;
+        // The display shader's uniforms and its LAYER macro.
+        void setShaderArgs(UniformTable& args) const;
+
         bool operator==(const Visualization& o) const {
             return channels == o.channels && documentGamma == o.documentGamma && min == o.min && max == o.max &&
                    invertIntensity == o.invertIntensity && layer == o.layer && mipLevel == o.mipLevel;
         }
+        bool operator!=(const Visualization& o) const { return !(*this == o); }
     };
 
-    // What create() builds; equal specifications share one cached texture.
+    // Everything create() needs to make a texture; equal specifications
+    // share one cached texture.
     class Specification {
     public:
+        // An image file, or a built-in such as "<white>".
         std::string filename;
         std::string alphaFilename;
+        // Names the texture made; not part of equality or the text form.
         std::string name;
         Encoding encoding;
         Dimension dimension = DIM_2D;
@@ -125,6 +170,13 @@ public:
 
         Specification() = default;
         explicit Specification(const std::string& file) : filename(file) {}
+        explicit Specification(const char* file) : filename(file) {}
+        // A file name, a number or colour (a constant texture), or a table
+        // named "Texture::Specification".
+        explicit Specification(const Any& any);
+        Any toAny() const;
+        void serialize(BinaryOutput& b) const;
+        void deserialize(BinaryInput& b);
         // Every field but the name.
         bool operator==(const Specification& o) const;
         bool operator!=(const Specification& o) const { return !(*this == o); }

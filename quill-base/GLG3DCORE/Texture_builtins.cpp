@@ -1,7 +1,6 @@
 #include "G3D/CPUPixelTransferBuffer.h"
 #include "G3D/Random.h"
 #include "G3D/debugAssert.h"
-#include "G3D/superFastHash.h"
 #include "GLG3DCORE/GLPixelTransferBuffer.h"
 #include "GLG3DCORE/Texture.h"
 #include "GLG3DCORE/TextureInternal.h"
@@ -63,17 +62,6 @@ std::shared_ptr<Texture> build(const Texture::Specification& s) {
 }
 
 } // namespace
-
-bool Texture::Specification::operator==(const Specification& o) const {
-    return filename == o.filename && alphaFilename == o.alphaFilename && dimension == o.dimension &&
-           generateMipMaps == o.generateMipMaps && preprocess == o.preprocess && visualization == o.visualization &&
-           encoding == o.encoding && assumeSRGBSpaceForAuto == o.assumeSRGBSpaceForAuto && cachable == o.cachable;
-}
-
-size_t Texture::Specification::hashCode() const {
-    return size_t(superFastHash(filename.data(), filename.size()) ^
-                  superFastHash(alphaFilename.data(), alphaFilename.size()));
-}
 
 const std::shared_ptr<Texture>& Texture::white() {
     static std::shared_ptr<Texture> t;
@@ -143,7 +131,7 @@ const std::shared_ptr<Texture>& Texture::uniformRandom() {
     if (!t) {
         Random rng(0xF018A4D2, true);
         const int size = 1024;
-        auto buffer = GLPixelTransferBuffer::create(size, size, ImageFormat::RG16(), nullptr, 1, GL_STREAM_COPY);
+        auto buffer = GLPixelTransferBuffer::create(size, size, ImageFormat::RG16(), 1, GL_STREAM_COPY);
         uint16* p = static_cast<uint16*>(buffer->mapWrite());
         for (int i = 0; i < size * size * 2; ++i) {
             const float u = rng.uniform();

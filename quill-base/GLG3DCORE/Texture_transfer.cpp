@@ -47,8 +47,8 @@ std::shared_ptr<GLPixelTransferBuffer> Texture::toPixelTransferBuffer(const Imag
     }
     const int d = m_dimension == DIM_3D ? (m_depth >> mipLevel) : m_dimension == DIM_2D_ARRAY ? m_depth : 1;
     auto buffer =
-        GLPixelTransferBuffer::create(m_width >> mipLevel, m_height >> mipLevel, outFormat, nullptr, d, GL_STATIC_READ);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer->glBufferID());
+        GLPixelTransferBuffer::create(m_width >> mipLevel, m_height >> mipLevel, outFormat, d, GL_STATIC_READ);
+    buffer->bindAsPackBuffer();
     glBindTexture(openGLTextureTarget(), m_textureID);
     GLint alignment = 4;
     const size_t stride = buffer->rowStride();
@@ -65,7 +65,7 @@ std::shared_ptr<GLPixelTransferBuffer> Texture::toPixelTransferBuffer(const Imag
                   GLenum(outFormat->openGLDataFormat), nullptr);
     if (restore) glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindTexture(openGLTextureTarget(), 0);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    buffer->unbindAsPackBuffer();
     if (convert) {
         alwaysAssertM(outFormat == ImageFormat::RGB32F(), "CubeMap sRGB -> RGB conversion only supported for RGB32F "
                                                           "format output");
@@ -114,7 +114,7 @@ void Texture::update(const std::shared_ptr<PixelTransferBuffer>& src, int mipLev
     auto gl = std::dynamic_pointer_cast<GLPixelTransferBuffer>(src);
     const void* data = nullptr;
     if (gl) {
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl->glBufferID());
+        gl->bindAsUnpackBuffer();
     } else {
         data = src->mapRead();
     }
@@ -136,7 +136,7 @@ void Texture::update(const std::shared_ptr<PixelTransferBuffer>& src, int mipLev
             break;
     }
     if (gl) {
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        gl->unbindAsUnpackBuffer();
     } else {
         src->unmap();
     }

@@ -1,6 +1,5 @@
 #include "GLG3DCORE/VertexBuffer.h"
 #include "G3D/Array.h"
-#include "G3D/debugAssert.h"
 #include <glad/gl.h>
 
 namespace G3D::Core {
@@ -9,77 +8,84 @@ namespace {
 
 struct Pool {
     Array<std::shared_ptr<VertexBuffer>> buffers;
-    // Handed out since the last end of frame.
-    Array<uint8> usedThisFrame;
+    // Parallel to buffers: handed out since the marks were last cleared.
+    Array<uint8> marks;
 };
 Pool& pool() {
-    static Pool* p = new Pool(); // never destroyed: GL names must not be freed after the context
-    return *p;
+    static Pool p;
+    return p;
 }
 
-GLenum glUsage(int usage) {
+GLenum glUsage(VertexBuffer::UsageHint usage) {
     switch (usage) {
-        case VertexBuffer::WRITE_ONCE: return GL_STATIC_DRAW;
-        case VertexBuffer::WRITE_EVERY_FEW_FRAMES: return GL_DYNAMIC_DRAW;
+        case VertexBuffer::STATIC_CONTENT: return GL_STATIC_DRAW;
+        case VertexBuffer::DYNAMIC_CONTENT: return GL_DYNAMIC_DRAW;
         default: return GL_STREAM_DRAW;
     }
 }
 
 } // namespace
 
-VertexBuffer::VertexBuffer(size_t size, int usage) : m_size(size), m_usage(usage) {
+VertexBuffer::VertexBuffer(size_t size, UsageHint usage) : m_size(size), m_usage(usage) {
     glGenBuffers(1, &m_glBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_glBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size), nullptr, glUsage(usage));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-std::shared_ptr<VertexBuffer> VertexBuffer::create(size_t bytes, int usage) {
+VertexBuffer::~VertexBuffer() {
+    if (m_size != 0 && m_glBuffer != 0 && glad_glDeleteBuffers) glDeleteBuffers(1, &m_glBuffer);
+    m_glBuffer = 0;
+    m_size = 0;
+}
+
+std::shared_ptr<VertexBuffer> VertexBuffer::create(size_t size, UsageHint usage) {
     Pool& p = pool();
-    // The smallest free buffer that fits. One used this frame is taken only
-    // when no other fits, so a program that never ends frames does not
-    // make a new buffer for every draw.
-    int best = -1, bestUsed = -1;
+    // The smallest free buffer that fits; the earliest wins a tie.
+    int best = -1;
     for (int i = 0; i < p.buffers.size(); ++i) {
-        const auto& b = p.buffers[size_t(i)];
-        if (b.use_count() != 1 || b->m_usage != usage || b->m_size < bytes) continue;
-        int& slot = p.usedThisFrame[size_t(i)] ? bestUsed : best;
-        if (slot < 0 || b->m_size < p.buffers[size_t(slot)]->m_size) slot = i;
+        const std::shared_ptr<VertexBuffer>& b = p.buffers[size_t(i)];
+        if (b.use_count() != 1 || p.marks[size_t(i)] || b->m_size < size || b->m_usage != usage) continue;
+        if (best < 0 || b->m_size < p.buffers[size_t(best)]->m_size) best = i;
     }
-    if (best < 0) best = bestUsed;
     if (best >= 0) {
-        auto& b = p.buffers[size_t(best)];
-        p.usedThisFrame[size_t(best)] = 1;
-        ++b->m_generation;
-        b->m_allocated = 0;
-        return b;
+        p.marks[size_t(best)] = 1;
+        p.buffers[size_t(best)]->reset();
+        return p.buffers[size_t(best)];
     }
-    std::shared_ptr<VertexBuffer> made(new VertexBuffer(bytes, usage));
+    std::shared_ptr<VertexBuffer> made(new VertexBuffer(size, usage));
     p.buffers.append(made);
-    p.usedThisFrame.append(1);
+    p.marks.append(1);
     return made;
 }
 
-size_t VertexBuffer::allocate(size_t bytes) {
-    alwaysAssertM(bytes <= freeSize(), "VertexBuffer is too small for the data");
-    const size_t offset = m_allocated;
-    m_allocated += std::min(bytes, freeSize());
-    return offset;
+void VertexBuffer::reset() {
+    ++m_generation;
+    m_allocated = 0;
+}
+
+void VertexBuffer::releaseUnusedBuffers() {
+    Pool& p = pool();
+    for (int i = 0; i < p.buffers.size();) {
+        if (p.buffers[size_t(i)].use_count() == 1) {
+            // The last entry takes the place and is looked at next.
+            p.buffers.fastRemove(i);
+            p.marks.fastRemove(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void VertexBuffer::resetPool() {
+    Pool& p = pool();
+    for (auto& b : p.buffers) b->reset();
+    p.buffers.clear();
+    p.marks.clear();
 }
 
 void VertexBuffer::resetCacheMarks() {
-    for (uint8& m : pool().usedThisFrame) m = 0;
-}
-
-void VertexBuffer::cleanupAllVertexBuffers() {
-    Pool& p = pool();
-    for (auto& b : p.buffers) {
-        glDeleteBuffers(1, &b->m_glBuffer);
-        b->m_glBuffer = 0;
-        ++b->m_generation;
-    }
-    p.buffers.fastClear();
-    p.usedThisFrame.fastClear();
+    for (uint8& m : pool().marks) m = 0;
 }
 
 int VertexBuffer::poolSize() { return pool().buffers.size(); }

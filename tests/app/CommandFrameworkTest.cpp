@@ -6,6 +6,9 @@
 #include "PanelCommand.h"
 #include "Panel.h"
 #include "Project.h"
+#include "Stage.h"
+#include "StageEntry.h"
+#include "StageEntryNull.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <regex>
@@ -231,4 +234,40 @@ TEST(StageCommandTest, UniqueLabels) {
         {"Case", "Case"},           // case counts
     };
     for (const Case& c : cases) EXPECT_EQ(StageCommand::uniqueLabel(c.wanted, taken), c.result) << c.wanted;
+}
+
+namespace {
+
+class StageProbe : public StageCommand {
+public:
+    using StageCommand::StageCommand;
+    void exec() override {}
+    void undo() override {}
+    void redo() override {}
+    void name(std::string& text) override { text = "Stage Probe"; }
+};
+
+} // namespace
+
+TEST(StageCommandTest, LabelsAreMadeUniqueAmongThePanelsStage) {
+    CommandFixture f;
+    f.unload("A");
+    f.panel("A")->closeStage();
+    StageProbe probe(f.uuid("A"));
+    std::string label;
+    probe.uniqueEntryLabel("Nothing like it", label);
+    EXPECT_EQ(label, "Nothing like it");
+    Stage* stage = f.panel("A")->stage(false);
+    ASSERT_NE(stage, nullptr); // loaded for the question
+    for (const char* name : {"Lamp", "Lamp 1", "Lamp 3"}) stage->addEntryToRoot(std::make_shared<StageEntryNull>(name));
+    const std::string existing = "Lamp 1";
+    probe.uniqueEntryLabel(existing, label);
+    EXPECT_EQ(label, "Lamp 2");
+    probe.uniqueMaterialLabel(existing, label);
+    EXPECT_EQ(label, existing); // no material carries it
+
+    // Without the panel the label stays as asked.
+    StageProbe gone("{no-such-panel}");
+    gone.uniqueEntryLabel(existing, label);
+    EXPECT_EQ(label, existing);
 }

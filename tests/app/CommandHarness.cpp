@@ -2,6 +2,7 @@
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "Layer.h"
+#include "LayerText.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -48,29 +49,26 @@ void CommandWorkspace::undoCommand() {
                     "The \"" + nameOf(*command) + "\" Command is not Undoable.");
         return;
     }
-    if (command->showProgress()) {
-        ProgressRecorder progress;
-        command->undo(&progress);
-    } else {
-        command->undo();
-    }
-    redoQueue().push_back(command);
-    undoQueue().pop_back();
-    report(*command, Step::Undo);
+    move(undoQueue(), redoQueue(), Step::Undo);
 }
 
 void CommandWorkspace::redoCommand() {
     if (redoQueue().empty() || !redoQueue().back()) return;
-    std::shared_ptr<Command> command = redoQueue().back();
-    if (command->showProgress()) {
-        ProgressRecorder progress;
-        command->redo(&progress);
-    } else {
-        command->redo();
-    }
-    undoQueue().push_back(command);
-    redoQueue().pop_back();
-    report(*command, Step::Redo);
+    move(redoQueue(), undoQueue(), Step::Redo);
+}
+
+void CommandWorkspace::move(std::deque<std::shared_ptr<Command>>& from, std::deque<std::shared_ptr<Command>>& to,
+                            Step step) {
+    std::shared_ptr<Command> command = from.back();
+    ProgressRecorder progress;
+    ProgressIndicator* indicator = command->showProgress() ? &progress : nullptr;
+    if (step == Step::Undo)
+        command->undo(indicator);
+    else
+        command->redo(indicator);
+    to.push_back(command);
+    from.pop_back();
+    report(*command, step);
 }
 
 std::string CommandWorkspace::newestUndoName() {
@@ -161,6 +159,46 @@ void CommandFixture::unload(const std::string& name) {
     p->closeCanvas();
 }
 
+void CommandFixture::buildScene(const std::string& name) {
+    Canvas& c = canvas(name);
+    const std::string first = c.getLayerViaLabel("Layer 1")->uuid();
+    auto add = [&](const std::string& label, LayerType type, const std::string& place, bool below, bool into) {
+        auto layer = std::make_shared<Layer>(label, type);
+        c.addLayer(layer, place, below, into);
+        return layer;
+    };
+    auto locked = add("Locked", LayerType::Bitmap, first, true, false);
+    locked->fillColorLayer(40, 30, 60, 46, 250, 220, 0, 255);
+    locked->setEditable(false);
+    auto hidden = add("Hidden", LayerType::Bitmap, first, true, false);
+    hidden->fillColorLayer(40, 0, 60, 20, 128, 128, 128, 255);
+    hidden->setVisible(false);
+    auto title = add("Title", LayerType::Text, first, false, false);
+    title->layerText()->insertText("Hi", 0, 2, 0);
+    title->layerText()->setTransform(G3D::Matrix2D(1, 0, 10, 0, 1, 20, 0, 0, 1));
+    auto group = add("Group 1", LayerType::Group, title->uuid(), false, false);
+    auto sea = add("Sea", LayerType::Bitmap, group->uuid(), false, true);
+    sea->fillColorLayer(0, 20, 30, 40, 0, 200, 40, 255);
+    auto sky = add("Sky", LayerType::Bitmap, group->uuid(), false, true);
+    sky->fillColorLayer(0, 0, 30, 10, 20, 60, 230, 255);
+    auto ink = add("Ink", LayerType::Bitmap, group->uuid(), false, false);
+    ink->fillColorLayer(4, 4, 20, 12, 220, 20, 20, 255);
+    ink->setOpacity(0.8f);
+    ink->setBlendType(LayerBlendType::Multiply);
+    c.setCurrentLayer(ink, true);
+}
+
+void CommandFixture::select(const std::string& name, int x0, int y0, int x1, int y1, uint8_t alpha) {
+    Canvas& c = canvas(name);
+    std::shared_ptr<Layer> mask = c.getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Mask");
+        c.setQuickMaskLayer(mask);
+    }
+    mask->fillColorLayer(x0, y0, x1, y1, 255, 0, 0, alpha);
+    c.setSelectionMode(CanvasSelectionMode::QuickMask);
+}
+
 // ---- records ---------------------------------------------------------------------------
 
 namespace {
@@ -175,10 +213,17 @@ void sortTiles(Layer& layer) {
 
 } // namespace
 
-std::string canvasRecord(Canvas& canvas) {
+std::string canvasRecord(Canvas& canvas, bool withQuickMask) {
     // A copy keeps the uuids; its current layer and selection are set as the
     // original's, also where they name no layer.
     Canvas copy(canvas, true, true);
+    // A copy of a canvas whose stage layer is not in its tree makes one: it
+    // is taken out again, so the record says what the canvas holds.
+    std::shared_ptr<Layer> stage = canvas.getStageLayer();
+    if (!stage || !canvas.hasLayer(stage->uuid())) {
+        if (std::shared_ptr<Layer> made = copy.getStageLayer()) copy.removeLayer(made->uuid());
+        copy.setStageLayer(stage);
+    }
     copy.setCurrentLayer(canvas.getCurrentLayerUuid(), true);
     copy.currentSelectedtLayerUuids() = canvas.currentSelectedtLayerUuids();
     for (const auto& layer : copy.getLayers())
@@ -186,26 +231,27 @@ std::string canvasRecord(Canvas& canvas) {
     G3D::BinaryOutput out;
     std::string error;
     if (!copy.streamOut(out, error)) throw std::runtime_error("canvas record: " + error);
-    if (std::shared_ptr<Layer> mask = copy.getQuickMaskLayer()) {
+    if (std::shared_ptr<Layer> mask = copy.getQuickMaskLayer(); mask && withQuickMask) {
         sortTiles(*mask);
         mask->streamOut(out, error);
     }
     out.writeInt32(int32_t(copy.selectionMode()));
     // The tree as links, so that equal labels in different groups count.
+    // The root group is made anew at every load: it is named, not its uuid.
     for (const auto& layer : canvas.getLayers()) {
         if (!layer) continue;
         std::shared_ptr<Layer> parent = layer->parent().lock();
         out.writeString(layer->uuid());
-        out.writeString(parent ? parent->uuid() : std::string());
+        out.writeString(!parent ? std::string() : parent == canvas.getRootLayerGroup() ? "<root>" : parent->uuid());
     }
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
 }
 
-std::string canvasState(Panel& panel) {
+std::string canvasState(Panel& panel, bool withQuickMask) {
     Canvas* canvas = panel.canvas(true);
     std::ostringstream size;
     size << panel.canvasWidth() << "x" << panel.canvasHeight() << ";";
-    return size.str() + (canvas ? canvasRecord(*canvas) : std::string("<no canvas>"));
+    return size.str() + (canvas ? canvasRecord(*canvas, withQuickMask) : std::string("<no canvas>"));
 }
 
 testing::AssertionResult sameRecord(const std::string& expected, const std::string& actual) {
@@ -221,8 +267,9 @@ testing::AssertionResult sameRecord(const std::string& expected, const std::stri
 RoundTrip exactUndoRedo(CommandWorkspace& workspace, const std::function<std::shared_ptr<Command>()>& make,
                         const std::function<std::string()>& state, Expect expect) {
     RoundTrip trip;
-    trip.before = state();
+    // Built first: what the test sets up for it counts as the state before.
     trip.command = make();
+    trip.before = state();
     const std::string name = trip.command ? nameOf(*trip.command) : std::string("<none>");
     workspace.runCommand(trip.command, "");
     trip.executed = state();
@@ -261,6 +308,11 @@ RoundTrip exactUndoRedoOfEdit(CommandWorkspace& workspace, const std::function<v
     EXPECT_TRUE(sameRecord(trip.executed, trip.redone)) << "redo";
     EXPECT_TRUE(sameRecord(trip.before, trip.undoneAgain)) << "second undo";
     return trip;
+}
+
+std::array<int, 4> pixelOf(const Layer& layer, int x, int y) {
+    const unsigned char* p = layer.getPixel(x, y);
+    return p ? std::array<int, 4>{p[0], p[1], p[2], p[3]} : std::array<int, 4>{0, 0, 0, 0};
 }
 
 std::vector<std::string> layerTree(Canvas& canvas) {

@@ -22,6 +22,8 @@
 #include "ProgressIndicator.h"
 #include "TestProject.h"
 #include <gtest/gtest.h>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ public:
 
 private:
     enum class Step { Exec, Undo, Redo };
+    // Undo or redo of the newest entry of `from`, which then goes to `to`.
+    void move(std::deque<std::shared_ptr<Command>>& from, std::deque<std::shared_ptr<Command>>& to, Step step);
     void report(Command& command, Step step);
     void trim();
 };
@@ -93,6 +97,21 @@ public:
     // step loads it again.
     void unload(const std::string& name);
 
+    // Gives the panel's canvas a tree of every kind of layer, top first:
+    //   Ink        bitmap, red 4..20 x 4..12, opacity 0.8, multiply
+    //   Group 1    group holding
+    //     Sky      bitmap, blue 0..30 x 0..10
+    //     Sea      bitmap, green 0..30 x 20..40
+    //   Title      text layer "Hi" at (10, 20)
+    //   Layer 1    the panel's first layer
+    //   Hidden     bitmap, hidden, grey 40..60 x 0..20
+    //   Locked     bitmap, locked, yellow 40..60 x 30..46
+    //   Stage      the stage layer
+    // Ink is current and the only selected layer.
+    void buildScene(const std::string& name);
+    // A selection in the quick mask: rectangle x0..x1 x y0..y1 at `alpha`.
+    void select(const std::string& name, int x0, int y0, int x1, int y1, uint8_t alpha = 255);
+
     FakeApplication app;
     CommandWorkspace workspace;
     TestProject project;
@@ -102,9 +121,10 @@ public:
 
 // The canvas record, with the quick mask, the selection mode and the layer
 // tree. Tile maps are unordered, so each layer's tiles are written in key
-// order: their order is not part of the document.
-std::string canvasRecord(Canvas& canvas);
-std::string canvasState(Panel& panel);
+// order: their order is not part of the document. The quick mask is not
+// saved with the panel: compare without it across a reload.
+std::string canvasRecord(Canvas& canvas, bool withQuickMask = true);
+std::string canvasState(Panel& panel, bool withQuickMask = true);
 
 struct RoundTrip {
     std::string before, executed, undone, redone, undoneAgain;
@@ -113,8 +133,9 @@ struct RoundTrip {
 
 enum class Expect { Changes, NoChange };
 
-// Builds the command, runs it through the workspace, then undo, redo and
-// undo again: undo gives back `before` exactly and redo `executed` exactly.
+// Builds the command (with whatever the test sets up for it), reads the
+// state, runs the command through the workspace, then undo, redo and undo
+// again: undo gives back `before` exactly and redo `executed` exactly.
 RoundTrip exactUndoRedo(CommandWorkspace& workspace, const std::function<std::shared_ptr<Command>()>& make,
                         const std::function<std::string()>& state, Expect expect = Expect::Changes);
 
@@ -124,6 +145,9 @@ RoundTrip exactUndoRedoOfEdit(CommandWorkspace& workspace, const std::function<v
 
 // Equal records, or where they first differ.
 testing::AssertionResult sameRecord(const std::string& expected, const std::string& actual);
+
+// A layer's pixel as R, G, B, A; transparent black where it has no tile.
+std::array<int, 4> pixelOf(const Layer& layer, int x, int y);
 
 // Layer labels of the canvas in drawing order, top first, a group's
 // members indented by two blanks per level.

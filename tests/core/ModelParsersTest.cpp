@@ -206,9 +206,9 @@ std::shared_ptr<G3D::ArticulatedModel> readDuf(const std::string& base, const st
 TEST(ModelDuf, SceneNodesFollowUrlsIntoTheLibrary) {
     TempDir dir;
     const std::string lib = dir.path() + "/Library";
-    modeltest::writeGzip(dir.fileWithFolders("Library/data/figure.dsf"),
+    modeltest::writeGzip(dir.file("Library/data/figure.dsf"),
                          "{\"geometry_library\":[" + geometryJson("figure", kSquare, "[[0,0,0,1,2,3]]", 8, 1) + "]}");
-    modeltest::writeGzip(dir.fileWithFolders("Library/data/my prop.dsf"),
+    modeltest::writeGzip(dir.file("Library/data/my prop.dsf"),
                          "{\"geometry_library\":[" + geometryJson("prop", kSquare, "[]", 8, 0) + "]}");
     modeltest::writeGzip(dir.file("scene.duf"),
                          "{\"asset_info\":{},\"scene\":{\"nodes\":["
@@ -341,11 +341,10 @@ TEST(ModelDuf, SelfReferenceAndEscapingUrlsAreNotFollowed) {
     const std::string lib = dir.path() + "/lib";
     modeltest::writeGzip(dir.file("secret.dsf"),
                          "{\"geometry_library\":[" + geometryJson("secret", kSquare, "", 8) + "]}");
-    modeltest::writeGzip(dir.fileWithFolders("lib/loop.duf"),
-                         "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
-                         "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
-                         "\"geometry_library\":[" +
-                             geometryJson("self", kSquare, "", 8) + "]}");
+    modeltest::writeGzip(dir.file("lib/loop.duf"), "{\"scene\":{\"nodes\":[{\"url\":\"/loop.duf\",\"geometries\":[{}]},"
+                                                   "{\"url\":\"/../secret.dsf\",\"geometries\":[{}]}]},"
+                                                   "\"geometry_library\":[" +
+                                                       geometryJson("self", kSquare, "", 8) + "]}");
     Log log;
     std::string error;
     auto model = readDuf(lib, lib + "/loop.duf", error);

@@ -94,8 +94,8 @@ TEST_F(Font, FilesAreSharedByNameWhileAlive) {
     FontSpec a, b;
     a.baseline = 3;
     b.baseline = 9;
-    writeFile(dir.fileWithFolders("one/small.fnt"), makeFont(a));
-    writeFile(dir.fileWithFolders("two/small.fnt"), makeFont(b));
+    writeFile(dir.file("one/small.fnt"), makeFont(a));
+    writeFile(dir.file("two/small.fnt"), makeFont(b));
     std::weak_ptr<GFont> weak;
     {
         auto first = GFont::fromFile(dir.file("one/small.fnt"));

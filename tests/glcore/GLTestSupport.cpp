@@ -1,6 +1,8 @@
 #include "GLTestSupport.h"
 #include "G3D/System.h"
 #include "G3D/debugAssert.h"
+#include "G3D/prompt.h"
+#include "GLG3DCORE/Shader.h"
 #include <glad/gl.h>
 #include <fstream>
 
@@ -14,6 +16,16 @@ std::vector<std::string>& GLTest::assertions() {
     return seen;
 }
 
+std::vector<std::string>& GLTest::prompts() {
+    static std::vector<std::string> asked;
+    return asked;
+}
+
+std::deque<int>& GLTest::promptAnswers() {
+    static std::deque<int> answers;
+    return answers;
+}
+
 void GLTest::SetUp() {
     HeadlessGL& g = sharedGL();
     ASSERT_TRUE(g.ok()) << g.error();
@@ -21,6 +33,15 @@ void GLTest::SetUp() {
     G3D::setAssertionHook([](const char* expression, const std::string& message, const char*, int) {
         assertions().push_back(std::string(expression) + "|" + message);
         return false;
+    });
+    prompts().clear();
+    promptAnswers().clear();
+    G3D::setPromptHook([](const std::string& title, const std::string& text, const std::vector<std::string>&, bool) {
+        prompts().push_back(title + "|" + text);
+        if (promptAnswers().empty()) return -1;
+        const int answer = promptAnswers().front();
+        promptAnswers().pop_front();
+        return answer;
     });
     G3D::System::setAppDataDir(QUILL_RESOURCES_DIR);
     while (glGetError() != GL_NO_ERROR) {}
@@ -30,6 +51,7 @@ void GLTest::SetUp() {
 
 void GLTest::TearDown() {
     G3D::setAssertionHook(nullptr);
+    G3D::setPromptHook(nullptr);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL error was left behind";
 }
 
@@ -43,4 +65,11 @@ void writePGM(const std::string& path, int width, int height, const std::vector<
     std::ofstream f(path, std::ios::binary);
     f << "P5\n" << width << " " << height << "\n255\n";
     f.write(reinterpret_cast<const char*>(grey.data()), std::streamsize(grey.size()));
+}
+
+std::shared_ptr<G3D::Core::Shader> shaderFromText(const std::string& vertex, const std::string& pixel) {
+    G3D::Core::Shader::Specification spec;
+    spec.shaderStage[0] = G3D::Core::Shader::Source(vertex);
+    spec.shaderStage[2] = G3D::Core::Shader::Source(pixel);
+    return G3D::Core::Shader::create(spec);
 }

@@ -19,7 +19,6 @@ using G3D::Core::VertexBuffer;
 namespace {
 
 const char* const kVertex = R"(#version 330
-uniform mat4 g3d_ObjectToScreenMatrixTranspose;
 in vec3 g3d_Vertex;
 void main() { gl_Position = vec4(g3d_Vertex, 1.0) * g3d_ObjectToScreenMatrixTranspose; }
 )";
@@ -30,9 +29,6 @@ void main() { result = paint; }
 )";
 // Reads the three rectangle built-ins, so the compiler keeps them.
 const char* const kRectPixel = R"(#version 330
-uniform vec2 g3d_FragCoordMin;
-uniform vec2 g3d_FragCoordExtent;
-uniform vec2 g3d_FragCoordMax;
 out vec4 result;
 void main() { result = vec4(g3d_FragCoordMin + g3d_FragCoordExtent + g3d_FragCoordMax, 0.0, 1.0); }
 )";
@@ -46,7 +42,7 @@ protected:
         rd->push2D();
         rd->setColorClearValue(Color4(0, 0, 0, 1));
         rd->clear();
-        shader = Shader::fromSources("flat", kVertex, kPixel);
+        shader = shaderFromText(kVertex, kPixel);
     }
     void TearDown() override {
         rd->setClip2D(Rect2D::inf());
@@ -88,7 +84,7 @@ TEST_F(RenderDeviceDraw, TheRectangleIsUploadedOnlyWhenItChanges) {
     EXPECT_EQ(r.count("glBufferSubData"), 2) << "positions and texture coordinates";
     rd->apply(shader, args);
     EXPECT_EQ(r.count("glBufferSubData"), 2) << "same rectangle: nothing uploaded";
-    args.clearStreamArgs();
+    args.clearAttributeAndIndexBindings();
     args.setRect(Rect2D::xywh(1, 1, 5, 5), 0.5f);
     rd->apply(shader, args);
     EXPECT_EQ(r.count("glBufferSubData"), 4) << "a new depth uploads again";
@@ -102,9 +98,9 @@ TEST_F(RenderDeviceDraw, AfterApplyTheArgsStillDescribeTheRectangle) {
     rd->apply(shader, args);
     EXPECT_EQ(args.rect(), rect);
     EXPECT_EQ(args.texCoordRect(), tex);
-    EXPECT_EQ(args.rectDepth(), -0.5f);
+    EXPECT_EQ(args.depth(), -0.5f);
     EXPECT_FALSE(args.hasStreamArgs());
-    EXPECT_EQ(args.getRenderMode(), Args::RECT);
+    EXPECT_EQ(args.renderMode(), Args::RECT);
 }
 
 TEST_F(RenderDeviceDraw, AScissoredRectangleIsOneTriangleWithTheSamePixels) {
@@ -134,13 +130,17 @@ TEST_F(RenderDeviceDraw, AScissoredRectangleIsOneTriangleWithTheSamePixels) {
 
 TEST_F(RenderDeviceDraw, ArgsWithNothingToDrawFailTheAssertionAndDrawNothing) {
     Args args;
+    args.setUniform("paint", Color4(1, 0, 0, 1));
     GLRecorder r;
     GL_HOOK(r, glDrawArraysInstanced);
     GL_HOOK(r, glDrawElements);
     GL_HOOK(r, glUseProgram);
     rd->apply(shader, args);
-    ASSERT_EQ(assertions().size(), 1u);
-    EXPECT_NE(assertions()[0].find("|Invalid Shader + Args configuration."), std::string::npos);
+    // Finding the mode asks for a count first, which has no source.
+    ASSERT_EQ(assertions().size(), 2u);
+    EXPECT_NE(assertions()[0].find("|Args::setNumIndices must be called if there are no stream arguments."),
+              std::string::npos);
+    EXPECT_NE(assertions()[1].find("|Invalid Shader + Args configuration."), std::string::npos);
     EXPECT_EQ(r.count("glDrawArraysInstanced") + r.count("glDrawElements"), 0);
     EXPECT_EQ(r.calls.back(), glCall("glUseProgram", 0));
 }
@@ -148,12 +148,12 @@ TEST_F(RenderDeviceDraw, ArgsWithNothingToDrawFailTheAssertionAndDrawNothing) {
 TEST_F(RenderDeviceDraw, IndexedTrianglesFromAttributeArrays) {
     const float corners[] = {32, 32, 0, 60, 32, 0, 60, 60, 0, 32, 60, 0};
     const int indices[] = {0, 1, 2, 0, 2, 3};
-    auto buffer = VertexBuffer::create(sizeof(corners) + sizeof(indices), VertexBuffer::WRITE_ONCE);
+    auto buffer = VertexBuffer::create(sizeof(corners) + sizeof(indices), VertexBuffer::STATIC_CONTENT);
     Args args;
     args.setUniform("paint", Color4(1, 0, 0, 1));
     args.setAttributeArray("g3d_Vertex", AttributeArray(corners, 4, buffer, GL_FLOAT, 12));
     args.setIndexStream(IndexStream(indices, 6, buffer));
-    EXPECT_EQ(args.getRenderMode(), Args::INDEXED);
+    EXPECT_EQ(args.renderMode(), Args::INDEXED);
     rd->apply(shader, args);
     const auto p = painted();
     EXPECT_TRUE(p[size_t(40 * 64 + 40)]);
@@ -175,31 +175,32 @@ TEST_F(RenderDeviceDraw, EmptyIndexStreamsIssueNoCall) {
 }
 
 TEST_F(RenderDeviceDraw, RectangleBuiltInsAreSetOnlyForRectangles) {
-    auto s = Shader::fromSources("rect", kVertex, kRectPixel);
+    auto s = shaderFromText(kVertex, kRectPixel);
     GLRecorder r;
-    GL_HOOK(r, glUniform2fv);
+    GL_HOOK(r, glUniform2f);
     Args rect;
     rect.setRect(Rect2D::xywh(0, 0, 8, 8));
     rd->apply(s, rect);
-    EXPECT_EQ(r.count("glUniform2fv"), 3);
+    EXPECT_EQ(r.count("glUniform2f"), 3);
     r.clear();
     const float tri[] = {0, 0, 0, 8, 0, 0, 0, 8, 0};
     Args plain;
     plain.setAttributeArray("g3d_Vertex", AttributeArray(tri, 3, VertexBuffer::create(36), GL_FLOAT, 12));
     rd->apply(s, plain);
-    EXPECT_EQ(r.count("glUniform2fv"), 0);
+    EXPECT_EQ(r.count("glUniform2f"), 0);
 }
 
 TEST_F(RenderDeviceDraw, ABrokenShaderDrawsNothingAndSaysWhy) {
-    auto broken = Shader::fromSources("broken", kVertex, "#version 330\nout vec4 result; void main() { oops }");
-    std::ostringstream log;
-    std::ostream* saved = Shellkit::err;
-    Shellkit::err = &log;
+    auto broken = shaderFromText(kVertex, "#version 330\nout vec4 result; void main() { oops }");
     Args args;
     args.setRect(Rect2D::xywh(0, 0, 64, 64));
+    GLRecorder r;
+    GL_HOOK(r, glDrawArraysInstanced);
     rd->apply(broken, args);
-    Shellkit::err = saved;
-    EXPECT_NE(log.str().find("Shader Compilation Failed: broken"), std::string::npos);
+    ASSERT_EQ(prompts().size(), 1u);
+    EXPECT_EQ(prompts()[0].substr(0, 26), "Shader Compilation Failed|");
+    EXPECT_NE(prompts()[0].find("<:Pixel:>"), std::string::npos) << prompts()[0];
+    EXPECT_EQ(r.count("glDrawArraysInstanced"), 0);
     EXPECT_FALSE(painted()[0]);
 }
 
@@ -253,14 +254,14 @@ namespace {
 TEST_F(RenderDeviceDraw, MultiDrawsAndInstancesCoverEveryPiece) {
     // Two separate quads as triangle strips in one buffer.
     const float corners[] = {2, 2, 0, 2, 10, 0, 10, 2, 0, 10, 10, 0, 40, 40, 0, 40, 50, 0, 50, 40, 0, 50, 50, 0};
-    auto buffer = VertexBuffer::create(sizeof(corners) + 64, VertexBuffer::WRITE_ONCE);
+    auto buffer = VertexBuffer::create(sizeof(corners) + 64, VertexBuffer::STATIC_CONTENT);
     const AttributeArray vertices(corners, 8, buffer, GL_FLOAT, 12);
     Args arrays;
     arrays.setUniform("paint", Color4(1, 0, 0, 1));
     arrays.setPrimitiveType(GL_TRIANGLE_STRIP);
     arrays.setAttributeArray("g3d_Vertex", vertices);
-    arrays.setMultiDraw({4, 4}, {0, 4});
-    EXPECT_EQ(arrays.getRenderMode(), Args::MULTI_DRAW_NON_INDEXED);
+    arrays.setMultiDraw({0, 4}, {4, 4});
+    EXPECT_EQ(arrays.renderMode(), Args::MULTI_DRAW_NON_INDEXED);
     rd->apply(shader, arrays);
     auto p = painted();
     EXPECT_TRUE(p[size_t(5 * 64 + 5)]);
@@ -274,28 +275,11 @@ TEST_F(RenderDeviceDraw, MultiDrawsAndInstancesCoverEveryPiece) {
     streams.setAttributeArray("g3d_Vertex", vertices);
     streams.appendIndexStream(IndexStream(first, 6, buffer));
     streams.appendIndexStream(IndexStream(second, 6, buffer));
-    EXPECT_EQ(streams.getRenderMode(), Args::MULTI_DRAW_INDEXED);
+    EXPECT_EQ(streams.renderMode(), Args::MULTI_DRAW_INDEXED);
     rd->apply(shader, streams);
     p = painted();
     EXPECT_TRUE(p[size_t(5 * 64 + 5)]);
     EXPECT_TRUE(p[size_t(45 * 64 + 45)]);
-}
-
-TEST_F(RenderDeviceDraw, IndirectArgumentsDrawNothing) {
-    const float tri[] = {0, 0, 0, 60, 0, 0, 0, 60, 0};
-    Args args;
-    args.setUniform("paint", Color4(1, 0, 0, 1));
-    args.setAttributeArray("g3d_Vertex", AttributeArray(tri, 3, VertexBuffer::create(36), GL_FLOAT, 12));
-    args.setIndirectBuffer(VertexBuffer::create(64));
-    GLRecorder r;
-    GL_HOOK(r, glDrawArraysInstanced);
-    GL_HOOK(r, glEnableVertexAttribArray);
-    GL_HOOK(r, glDisableVertexAttribArray);
-    rd->apply(shader, args);
-    EXPECT_EQ(r.count("glDrawArraysInstanced"), 0);
-    EXPECT_EQ(r.count("glEnableVertexAttribArray"), 1) << "the arrays are bound";
-    EXPECT_EQ(r.count("glDisableVertexAttribArray"), 1) << "and unbound";
-    EXPECT_FALSE(painted()[size_t(10 * 64 + 10)]);
 }
 
 TEST_F(RenderDeviceDraw, DepthValuesAreReadFromTheTop) {

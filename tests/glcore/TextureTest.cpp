@@ -278,13 +278,13 @@ TEST(TexturePreprocess, ModulateAndPremultiply) {
     p.modulate = G3D::Color4(0.5f, 1, 1, 1);
     p.convertToPremultipliedAlpha = true;
     uint8_t texels[] = {200, 100, 50, 128, 10, 20, 30, 40};
-    Texture::Preprocess::modulateImage(p, ImageFormat::CODE_RGBA8, texels, sizeof(texels));
+    p.modulateImage(ImageFormat::CODE_RGBA8, texels, sizeof(texels));
     EXPECT_EQ(texels[0], 100 * 128 / 255);
     EXPECT_EQ(texels[1], 100 * 128 / 255);
     EXPECT_EQ(texels[3], 128);
     EXPECT_EQ(texels[4], 5 * 40 / 255);
     uint8_t untouched[] = {1, 2, 3, 4};
-    Texture::Preprocess::modulateImage(p, ImageFormat::CODE_R32F, untouched, 4);
+    p.modulateImage(ImageFormat::CODE_R32F, untouched, 4);
     EXPECT_EQ(untouched[0], 1);
 }
 

@@ -157,28 +157,38 @@ TEST_F(TextureTransfer, ShaderArgumentsByPrefixStyle) {
     t->setShaderArgs(structStyle, "tex.", Sampler(G3D::WrapMode::CLAMP, G3D::InterpolateMode::NEAREST_NO_MIPMAP));
     const char* structNames[] = {"tex.notNull",       "tex.sampler", "tex.readMultiplyFirst",
                                  "tex.readAddSecond", "tex.size",    "tex.invSize"};
-    EXPECT_EQ(structStyle.uniforms().size(), 6u);
-    for (const char* n : structNames) EXPECT_TRUE(structStyle.uniform(n)) << n;
-    EXPECT_EQ(structStyle.uniform("tex.notNull")->type, GLenum(GL_BOOL));
-    EXPECT_EQ(structStyle.uniform("tex.size")->type, GLenum(GL_FLOAT_VEC2));
-    EXPECT_EQ(structStyle.uniform("tex.invSize")->floats, (std::vector<float>{0.125f, 0.25f}));
-    EXPECT_TRUE(structStyle.uniform("tex.readMultiplyFirst")->optional);
-    EXPECT_EQ(structStyle.uniform("tex.sampler")->texture, t);
-    EXPECT_TRUE(structStyle.macros().empty());
+    EXPECT_EQ(structStyle.uniformArgs().size(), 6);
+    for (const char* n : structNames) EXPECT_TRUE(structStyle.uniformArgs().containsKey(n)) << n;
+    EXPECT_EQ(structStyle.uniform("tex.notNull").type, GLenum(GL_BOOL));
+    EXPECT_EQ(structStyle.uniform("tex.size").type, GLenum(GL_FLOAT_VEC2));
+    const UniformTable::Arg& invSize = structStyle.uniform("tex.invSize");
+    EXPECT_EQ(invSize.value.size(), 2);
+    EXPECT_EQ(invSize.floatAt(0), 0.125f);
+    EXPECT_EQ(invSize.floatAt(1), 0.25f);
+    EXPECT_TRUE(structStyle.uniform("tex.readMultiplyFirst").optional);
+    EXPECT_EQ(structStyle.uniform("tex.sampler").texture, t);
+    EXPECT_EQ(structStyle.macroArgs().size(), 0);
 
     UniformTable flat;
     t->setShaderArgs(flat, "tex_", Sampler(G3D::WrapMode::CLAMP, G3D::InterpolateMode::NEAREST_NO_MIPMAP));
-    EXPECT_EQ(flat.macros().at("tex_notNull"), "1");
-    EXPECT_TRUE(flat.uniform("tex_buffer"));
-    EXPECT_FALSE(flat.uniform("tex_notNull"));
-    EXPECT_EQ(flat.uniform("tex_size")->floats, (std::vector<float>{8, 4, 1}));
-    EXPECT_EQ(flat.uniform("tex_invSize")->type, GLenum(GL_FLOAT_VEC3));
+    std::string notNull;
+    EXPECT_TRUE(flat.getMacro("tex_notNull", notNull));
+    EXPECT_EQ(notNull, "1");
+    EXPECT_TRUE(flat.uniformArgs().containsKey("tex_buffer"));
+    EXPECT_FALSE(flat.uniformArgs().containsKey("tex_notNull"));
+    const UniformTable::Arg& size = flat.uniform("tex_size");
+    EXPECT_EQ(size.value.size(), 3);
+    EXPECT_EQ(size.floatAt(0), 8.0f);
+    EXPECT_EQ(size.floatAt(2), 1.0f);
+    EXPECT_EQ(flat.uniform("tex_invSize").type, GLenum(GL_FLOAT_VEC3));
 
     // A mip-mapping sampler on a texture without mip-maps is refused.
     UniformTable refused;
     t->setShaderArgs(refused, "t.", Sampler::defaults());
     ASSERT_EQ(assertions().size(), 1u);
-    EXPECT_EQ(assertions()[0].rfind("!sampler.interpolateMode.requiresMipMaps() || val->hasMipMaps()|", 0), 0u);
+    EXPECT_EQ(assertions()[0],
+              "!sampler.interpolateMode.requiresMipMaps() || texture->hasMipMaps()|Tried to bind a Texture without "
+              "mipmaps using a Sampler that requires them");
 }
 
 TEST(TexelTypes, ByNumberFormatAndComponentType) {

@@ -248,6 +248,15 @@ KINDS = {
     "badcompression": lambda: psd(6, 4, [L("Odd", (0, 0, 4, 6), (9, 9, 9, 255), compression=7)]),
     "flat": lambda: psd(5, 4, [], composite=(40, 80, 120)),
     "deep": lambda: deep(10),
+    # A folder of two layers above a loose layer, top first: Folder (Upper,
+    # Lower), Loose.
+    "folder": lambda: psd(20, 16, [
+        L("Loose", (8, 0, 16, 20), (0, 200, 0, 255)),
+        L("</Layer group>", divider=3),
+        L("Lower", (0, 10, 8, 20), (0, 0, 200, 255)),
+        L("Upper", (0, 0, 8, 10), (200, 0, 0, 255)),
+        L("Folder", divider=1),
+    ]),
     # Layer information of odd length without its pad byte: a three-channel
     # layer of one raw pixel.
     "oddinfo": lambda: psd(4, 4, [L("Dot", (1, 1, 2, 2), (10, 20, 30, 255), compression=0, alpha=False)],

@@ -29,12 +29,13 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     std::string path() const { return m_path.string(); }
-    // A path inside the folder.
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    // The same, with the folders that `name` passes through made.
-    std::string fileWithFolders(const std::string& name) const {
+    // A path inside the folder. The folders a relative name passes through
+    // are made where they can be (a test may have put a file in the way on
+    // purpose).
+    std::string file(const std::string& name) const {
         const std::filesystem::path p = m_path / name;
-        std::filesystem::create_directories(p.parent_path());
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
         return p.string();
     }
 

@@ -1,0 +1,1 @@
+quill_add_fuzzer(ShaderPreprocessorFuzz ${CMAKE_CURRENT_SOURCE_DIR}/ShaderPreprocessorFuzz.cpp GLG3DCORE)

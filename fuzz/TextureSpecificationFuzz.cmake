@@ -1,0 +1,1 @@
+quill_add_fuzzer(TextureSpecificationFuzz ${CMAKE_CURRENT_SOURCE_DIR}/TextureSpecificationFuzz.cpp GLG3DCORE)

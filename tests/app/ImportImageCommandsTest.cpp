@@ -1,0 +1,260 @@
+// Image-file and layered-file imports, with PSD files made by ImageMagick
+// and by the test's own PSD script, checked with psd-tools.
+#include "Canvas.h"
+#include "CommandHarness.h"
+#include "ImportImageCommands.h"
+#include "Layer.h"
+#include "Panel.h"
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+using namespace commandtest;
+
+namespace {
+
+using Tree = std::vector<std::string>;
+
+// The layer names psd-tools reads from a file, top first, with their depth.
+std::vector<std::string> psdToolsLayers(const std::string& path) {
+    QProcess python;
+    python.start(QUILL_SYSTEM_PYTHON,
+                 {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump", QString::fromStdString(path)});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<std::string> names;
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QJsonObject layer = QJsonDocument::fromJson(lines[i]).object();
+        if (layer.isEmpty()) continue;
+        names.push_back(std::string(size_t(layer["depth"].toInt()) * 2, ' ') + layer["name"].toString().toStdString());
+    }
+    return names;
+}
+
+class Imports : public testing::Test {
+protected:
+    std::string run(const std::string& script) {
+        const std::string line = "cd '" + files.path() + "' && " + script;
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        return files.path();
+    }
+    // Red (bottom) and Blue (top) on a 40 x 30 canvas, made by ImageMagick.
+    std::string twoLayerPsd(int depth = 8) {
+        const std::string name = "two-" + std::to_string(depth) + ".psd";
+        run("convert -size 40x30 xc:none -fill red -draw 'rectangle 2,2 10,10' red.png"
+            " && convert -size 40x30 xc:none -fill blue -draw 'rectangle 20,5 30,25' blue.png"
+            " && convert blue.png red.png -background none -flatten m.png"
+            " && convert m.png \\( red.png -set label Red \\) \\( blue.png -set label Blue \\) -depth " +
+            std::to_string(depth) + " " + name);
+        return files.file(name);
+    }
+    std::string png(const std::string& name, int w, int h) {
+        QImage image(w, h, QImage::Format_RGBA8888);
+        image.fill(QColor(10, 120, 250, 255));
+        const std::string path = files.file(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        return path;
+    }
+    std::shared_ptr<NewLayerFromImageFileCommand> importImage(CommandFixture& f, const std::string& path, bool centre,
+                                                              bool resize, int x, int y) {
+        auto command = std::make_shared<NewLayerFromImageFileCommand>(f.uuid("A"), path, centre, resize, x, y);
+        f.workspace.runCommand(command, "");
+        return command;
+    }
+
+    quilltest::TempDir files{"quill-import"};
+};
+
+} // namespace
+
+TEST(ImportRules, Offsets) {
+    struct Case {
+        bool centre;
+        int x, y, w, h, dx, dy;
+    } cases[] = {
+        {true, 0, 0, 300, 200, 810, 440},   // the canvas centre
+        {true, 100, 100, 300, 200, -50, 0}, // the picture's centre at the point
+        {true, 0, 0, 301, 201, 810, 440},   // odd sizes drop the remainder
+        {true, 0, 7, 300, 200, -150, -93},  // one coordinate is enough
+        {false, 12, -4, 300, 200, 12, -4},  // the top-left corner at the point
+    };
+    for (const Case& c : cases) {
+        int dx = 0, dy = 0;
+        importOffset(c.centre, c.x, c.y, c.w, c.h, 1920, 1080, dx, dy);
+        EXPECT_EQ(dx, c.dx) << c.x << "," << c.y << " " << c.w;
+        EXPECT_EQ(dy, c.dy) << c.x << "," << c.y << " " << c.w;
+    }
+}
+
+TEST(ImportRules, LabelsAndNames) {
+    struct Case {
+        const char *path, *label, *name;
+    } cases[] = {
+        {"C:\\art\\sky.final.png", "sky.final", "sky.final.png"},
+        {"/home/me/boards/sky.png", "sky", "sky.png"},
+        {"/home/me/.png", "", ".png"},
+        {"D:pic.psd", "pic", "pic.psd"},
+        {"plain", "plain", "plain"},
+        {"a/b\\c.d/e", "e", "e"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(importFileLabel(c.path), c.label) << c.path;
+        EXPECT_EQ(importFileName(c.path), c.name) << c.path;
+    }
+}
+
+TEST_F(Imports, AnImageIsCentredOnTheCanvas) {
+    CommandFixture f(2, 1920, 1080);
+    auto command = importImage(f, png("sky.png", 300, 200), true, false, 0, 0);
+    std::shared_ptr<Layer> layer = f.canvas("A").getLayer(command->layerUuid());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->label(), "sky");
+    EXPECT_EQ(f.canvas("A").getLayer(0), layer); // above the current layer
+    EXPECT_EQ(f.canvas("A").getCurrentLayerUuid(), layer->uuid());
+    EXPECT_FLOAT_EQ(layer->boundingBox().x0(), 810);
+    EXPECT_FLOAT_EQ(layer->boundingBox().y0(), 440);
+    EXPECT_EQ(pixelOf(*layer, 810, 440), (std::array<int, 4>{10, 120, 250, 255}));
+    EXPECT_EQ(pixelOf(*layer, 809, 440)[3], 0);
+}
+
+TEST_F(Imports, ResizingTheCanvasIsUndoneToo) {
+    CommandFixture f(2, 200, 100);
+    importImage(f, png("wide.png", 640, 480), false, true, 0, 0);
+    EXPECT_EQ(f.canvas("A").width(), 640);
+    EXPECT_EQ(f.canvas("A").height(), 480);
+    EXPECT_EQ(f.panel("A")->canvasWidth(), 640u);
+    EXPECT_EQ(f.panel("A")->canvasHeight(), 480u);
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.canvas("A").width(), 200);
+    EXPECT_EQ(f.panel("A")->canvasHeight(), 100u);
+}
+
+TEST_F(Imports, AnImageGoesIntoTheCurrentGroupOrOnTop) {
+    CommandFixture f;
+    f.buildScene("A");
+    f.canvas("A").setCurrentLayer(f.layer("A", "Group 1"), true);
+    importImage(f, png("in.png", 8, 8), false, false, 0, 0);
+    EXPECT_EQ(layerTree(f.canvas("A"))[2], "  in");
+    f.canvas("A").setCurrentLayer("", true);
+    importImage(f, png("top.png", 8, 8), false, false, 0, 0);
+    EXPECT_EQ(layerTree(f.canvas("A"))[0], "top");
+}
+
+TEST_F(Imports, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
+    CommandFixture f;
+    const std::string broken = files.file("broken.png");
+    std::ofstream(broken, std::ios::binary) << "\x89PNG but not really";
+    const std::string before = canvasState(*f.panel("A"));
+    for (const std::string& path : {broken, files.file("missing.png")}) {
+        auto command = importImage(f, path, true, true, 0, 0);
+        EXPECT_FALSE(command->execSucceeded()) << path;
+        EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A")))) << path;
+    }
+    const auto messages = f.workspace.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].informative.find("'broken.png' could not be read"), std::string::npos);
+    EXPECT_NE(messages[1].informative.find("missing.png' could not be found"), std::string::npos);
+}
+
+// The PSD import from an outside program's file gives the layers it holds.
+TEST_F(Imports, APsdMadeByImageMagickGivesItsLayers) {
+    const std::string psd = twoLayerPsd();
+    ASSERT_EQ(psdToolsLayers(psd), (Tree{"Blue", "Red"}));
+    CommandFixture f;
+    f.buildScene("A");
+    f.canvas("A").setCurrentLayer(f.layer("A", "Title"), true);
+    auto command =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, false, false, 0, 0, false, false);
+    f.workspace.runCommand(command, "");
+    EXPECT_TRUE(command->execSucceeded());
+    const Tree tree = layerTree(f.canvas("A"));
+    EXPECT_EQ(Tree(tree.begin() + 4, tree.begin() + 7), (Tree{"Blue", "Red", "Title"}));
+    std::shared_ptr<Layer> red = f.layer("A", "Red"), blue = f.layer("A", "Blue");
+    EXPECT_EQ(pixelOf(*red, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelOf(*red, 15, 5)[3], 0);
+    EXPECT_EQ(pixelOf(*blue, 25, 20), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(command->importedLayerUuids().size(), 2u);
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.canvas("A").getLayerViaLabel("Red"), nullptr);
+    EXPECT_EQ(f.canvas("A").getLayerViaLabel("Blue"), nullptr);
+}
+
+TEST_F(Imports, AFolderAndALooseLayerStandAboveTheCurrentLayerInTheFilesOrder) {
+    const std::string psd = files.file("folder.psd");
+    run(std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/psd_check.py make folder.psd folder");
+    ASSERT_EQ(psdToolsLayers(psd), (Tree{"Folder", "  Upper", "  Lower", "Loose"}));
+    CommandFixture f;
+    f.buildScene("A");
+    Canvas& canvas = f.canvas("A");
+    canvas.setCurrentLayer(f.layer("A", "Layer 1"), true);
+    canvas.currentSelectedtLayerUuids()[f.layer("A", "Ink")->uuid()] = true;
+    const auto selectionBefore = canvas.currentSelectedtLayerUuids();
+    const std::string before = canvasState(*f.panel("A"));
+    f.workspace.runCommand(
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, false, false, 0, 0, false, true), "");
+    const Tree tree = layerTree(canvas);
+    EXPECT_EQ(Tree(tree.begin() + 4, tree.end()),
+              (Tree{"Title", "Folder", "  Upper", "  Lower", "Loose", "Layer 1", "Hidden", "Locked", "Stage"}));
+    // Every imported layer selected, the file's top-most current.
+    EXPECT_EQ(canvas.getCurrentLayer()->label(), "Folder");
+    EXPECT_EQ(canvas.currentSelectedtLayerUuids().size(), 4u);
+    EXPECT_EQ(pixelOf(*f.layer("A", "Lower"), 15, 3), (std::array<int, 4>{0, 0, 200, 255}));
+    f.workspace.undoCommand();
+    EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+    EXPECT_EQ(canvas.currentSelectedtLayerUuids(), selectionBefore);
+}
+
+TEST_F(Imports, ASixteenBitPsdFailsWithTheReadersReason) {
+    const std::string psd = twoLayerPsd(16);
+    CommandFixture f;
+    const std::string before = canvasState(*f.panel("A"));
+    auto command =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, false, 0, 0, false, true);
+    f.workspace.runCommand(command, "");
+    EXPECT_FALSE(command->execSucceeded());
+    std::string messages;
+    command->appendExecMessages(messages);
+    EXPECT_EQ(messages.rfind("PSD File Import Failed: 'two-16.psd'.\n", 0), 0u) << messages;
+    EXPECT_NE(messages.find("16bit"), std::string::npos) << messages;
+    EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+    EXPECT_EQ(f.workspace.messages().size(), 1u);
+}
+
+TEST_F(Imports, AMissingLayeredFileSaysSoAndKeepsTheSelection) {
+    CommandFixture f;
+    const std::string before = canvasState(*f.panel("A"));
+    auto command = std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), files.file("gone.psd"), true,
+                                                                          false, 0, 0, false, true);
+    f.workspace.runCommand(command, "");
+    EXPECT_FALSE(command->execSucceeded());
+    EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+}
+
+TEST_F(Imports, OnAnImportThreadTheCommandsSendNoWorkspaceNotices) {
+    const std::string image = png("worker.png", 16, 16), psd = twoLayerPsd();
+    CommandFixture f;
+    auto one = std::make_shared<NewLayerFromImageFileCommand>(f.uuid("A"), image, false, false, 0, 0);
+    auto layered =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("B"), psd, false, false, 0, 0, false, true);
+    f.unload("B");
+    std::thread worker([&] {
+        one->exec();
+        layered->exec();
+    });
+    worker.join();
+    EXPECT_TRUE(one->execSucceeded());
+    EXPECT_TRUE(layered->execSucceeded());
+    EXPECT_TRUE(f.canvas("A").hasLayer(one->layerUuid()));
+    EXPECT_EQ(layerTree(f.canvas("B")), (Tree{"Blue", "Red", "Layer 1", "Stage"}));
+    EXPECT_EQ(f.workspace.count("completeTools(true)"), 0);
+    EXPECT_EQ(f.workspace.count("updateCanvasLayer"), 0);
+    EXPECT_EQ(f.workspace.count("generatePanelPreview"), 0);
+    EXPECT_EQ(f.app.notifications("updateCanvas"), 0);
+}
