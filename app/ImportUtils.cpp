@@ -1,22 +1,32 @@
 #include "ImportUtils.h"
 #include "Application.h"
+#include "ApplicationPreferences.h"
 #include "ClipDataBase.h"
 #include "ClipMediaSource.h"
 #include "Command.h"
 #include "Guid.h"
+#include "Panel.h"
+#include "ProgressWorkspace.h"
 #include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
+#include "QImportImagesAsPanelsProgressBarThread.h"
+#include "QProgressBarDialog.h"
 #include "QuillCoreFileSystem.h"
 #include "Track.h"
 #include "TrackClipCommands.h"
 #include "Workspace.h"
+#include "WorkspaceWidget.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QWidget>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -148,4 +158,85 @@ void importTimelineAudioClip(const std::string& libraryUuid, const std::string& 
                           std::string());
 }
 
-void importImagesAsPanels() {}
+namespace {
+
+// The image document the paint product makes when images are opened with
+// no project open; kept until it is replaced or removed again.
+struct PaintDocument {
+    std::unique_ptr<ProjectPanelManager> manager;
+    std::unique_ptr<Project> project;
+};
+PaintDocument& paintDocument() {
+    static PaintDocument document;
+    return document;
+}
+
+// Closes a document made here that ended up without panels.
+void dropEmptyPaintDocument() {
+    PaintDocument& document = paintDocument();
+    if (document.project && document.project->panelCount() == 0) closePaintDocument();
+}
+
+} // namespace
+
+void closePaintDocument() {
+    PaintDocument& document = paintDocument();
+    Application* app = Application::current();
+    if (app && document.project && app->project() == document.project.get()) app->setProjectPanelManager(nullptr, true);
+    document.manager.reset();
+    document.project.reset();
+}
+
+void importImagesAsPanels() {
+    Application* app = Application::current();
+    Workspace* workspace = app ? app->workspace() : nullptr;
+    ProgressWorkspace* progress = ProgressWorkspace::current();
+    if (!workspace || !progress) return;
+    const bool paint = app->product() == ApplicationProduct::Daubmere;
+    if (!app->project()) {
+        if (!paint) return;
+        PaintDocument& document = paintDocument();
+        app->setProjectPanelManager(nullptr, true);
+        document.manager.reset();
+        document.project = std::make_unique<Project>(1920, 1080);
+        document.project->settings()->setShowActionSafeRegion(false);
+        document.manager = std::make_unique<ProjectPanelManager>(workspace, document.project.get());
+        if (const ApplicationPreferences* preferences = app->preferences())
+            document.manager->setMaximumLoadedPanels(preferences->maximumOpenPanels());
+        app->setProjectPanelManager(document.manager.get(), true);
+    }
+    Project* project = app->project();
+    workspace->completeTools(true);
+
+    std::vector<std::string> chosen;
+    if (!programFileAccess()->openFiles(startFolder("importImageAsPanel"), chosen, imageImportTypes(),
+                                        tr("Open Image Files:").toStdString())) {
+        dropEmptyPaintDocument();
+        return;
+    }
+    rememberFolder("importImageAsPanel", chosen.front());
+    const QString label = app->product() != ApplicationProduct::Quillmere ? tr("Loading Image Files...")
+                                                                          : tr("Import Images as Panels...");
+    QImportImagesAsPanelsProgressBarThread thread(progress, chosen);
+    QObject::connect(
+        &thread, &QImportImagesAsPanelsProgressBarThread::generatePanelPreview, progress->requestReceiver(),
+        [progress](std::shared_ptr<Panel>* panel) { progress->generatePanelPreviewSlot(panel); },
+        Qt::BlockingQueuedConnection);
+    {
+        QWidget* window = workspace->qWidget() ? workspace->qWidget()->window() : nullptr;
+        QProgressBarDialog dialog(window, &thread, label);
+        dialog.execDelayed(100);
+    }
+    if (!thread.createdPanels().empty()) {
+        const std::shared_ptr<Panel> first = thread.createdPanels().front();
+        project->setCurrentPanelUuid(first->uuid(), true, true);
+        if (WorkspaceWidget* widget = WorkspaceWidget::current()) widget->setPanel(first, true, false, false, false);
+    }
+    thread.showErrors(tr("The Following issues occurred during Importing:"));
+    if (paint && project->panelCount() == 0)
+        dropEmptyPaintDocument();
+    else
+        project->setChangedSinceSave(true);
+    app->updateProject();
+    app->updateAssets();
+}

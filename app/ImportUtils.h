@@ -6,8 +6,13 @@
 // Bringing outside files into the open project, from the menus, the
 // workspace and the timeline. GUI thread.
 
-// Asks for image and panel files and adds each as a new panel.
+// Asks for image and panel files and adds each as a new panel; in the paint
+// product a document is made first when none is open (and dropped again when
+// no panel results).
 void importImagesAsPanels();
+// Closes the image document importImagesAsPanels made, when it is the open
+// project; for closing the document and for tests.
+void closePaintDocument();
 // Asks for one audio file and imports it at the start of the timeline.
 void importAudioFiles();
 // After a notice, copies the file into the project's assets folder and puts

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <mutex>
 #include <string>
 
+class Panel;
 class QMutexPlus;
+class QObject;
 class QSemaphore;
 
 // What the progress threads and their dialog need of the workspace widget.
@@ -30,4 +33,11 @@ public:
     virtual void setTaskbarProgress(int percent) = 0;
     // GUI thread.
     virtual void addRecentFile(const std::string& path) = 0;
+
+    // The object on the GUI thread that serves main-thread requests, for
+    // callers that connect a thread's request signal to the serving
+    // function below (blocking queued, with this object as context).
+    virtual QObject* requestReceiver() = 0;
+    // Renders the panel's preview, then releases one semaphore token.
+    virtual void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) = 0;
 };

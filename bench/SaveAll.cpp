@@ -37,6 +37,8 @@ public:
     void continueAutoSaveTimer() override {}
     void setTaskbarProgress(int) override {}
     void addRecentFile(const std::string&) override {}
+    QObject* requestReceiver() override { return nullptr; }
+    void generatePanelPreviewSlot(std::shared_ptr<Panel>*) override { semaphore.release(); }
 
     QSemaphore semaphore{1};
     std::mutex saveMutex, progress;

@@ -2,6 +2,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QImportImagesAsPanelsProgressBarThread.h"
 #include "QImportPanelsProgressBarThread.h"
 #include "QOpenProjectProgressBarThread.h"
 #include "QProgressBarDialog.h"
@@ -54,13 +55,23 @@ void ProgressTestWorkspace::mergeAssetLibrariesSlot(std::deque<std::shared_ptr<A
     semaphore.release();
 }
 
-ProgressApp::ProgressApp(Project& project) {
+void ProgressTestWorkspace::setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) {
+    this->panel() = panel;
+    shown.push_back(panel ? panel->uuid() : std::string());
+}
+
+ProgressApp::ProgressApp(Project& project, ApplicationProduct product) : app(product) {
     app.setWorkspace(&workspace);
     manager = std::make_unique<ProjectPanelManager>(&workspace, &project);
     app.setProjectPanelManager(manager.get(), true);
 }
 
-ProgressApp::~ProgressApp() { app.setProjectPanelManager(nullptr, true); }
+ProgressApp::ProgressApp(ApplicationProduct product) : app(product) { app.setWorkspace(&workspace); }
+
+ProgressApp::~ProgressApp() {
+    app.setProjectPanelManager(nullptr, true);
+    app.setWorkspace(nullptr);
+}
 
 void runWithDialog(QProgressBarThread& thread, const QString& label) {
     if (ProgressWorkspace* progress = ProgressWorkspace::current()) {
@@ -74,6 +85,9 @@ void runWithDialog(QProgressBarThread& thread, const QString& label) {
         if (auto* import = qobject_cast<QImportPanelsProgressBarThread*>(&thread))
             QObject::connect(import, &QImportPanelsProgressBarThread::mergeAssetLibraries, workspace,
                              &ProgressTestWorkspace::mergeAssetLibrariesSlot, Qt::BlockingQueuedConnection);
+        if (auto* import = qobject_cast<QImportImagesAsPanelsProgressBarThread*>(&thread))
+            QObject::connect(import, &QImportImagesAsPanelsProgressBarThread::generatePanelPreview, workspace,
+                             &ProgressTestWorkspace::generatePanelPreviewSlot, Qt::BlockingQueuedConnection);
         if (auto* open = qobject_cast<QOpenProjectProgressBarThread*>(&thread))
             QObject::connect(open, &QOpenProjectProgressBarThread::openProjectMainThread, workspace,
                              &ProgressTestWorkspace::openProjectSlot, Qt::BlockingQueuedConnection);

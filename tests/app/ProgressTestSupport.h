@@ -8,6 +8,7 @@
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
 #include "TestProject.h"
+#include "WorkspaceWidget.h"
 #include <QObject>
 #include <QSemaphore>
 #include <QThread>
@@ -27,7 +28,7 @@ class QProgressBarThread;
 
 namespace progresstest {
 
-class ProgressTestWorkspace : public QObject, public FakeWorkspace, public ProgressWorkspace {
+class ProgressTestWorkspace : public QObject, public FakeWorkspace, public ProgressWorkspace, public WorkspaceWidget {
     Q_OBJECT
 public:
     ProgressTestWorkspace();
@@ -40,6 +41,12 @@ public:
     void continueAutoSaveTimer() override { ++continues; }
     void setTaskbarProgress(int percent) override { taskbar.push_back(percent); }
     void addRecentFile(const std::string& path) override;
+    QObject* requestReceiver() override { return this; }
+    // Records the panels shown.
+    void setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) override;
+    bool renamePanels(const std::vector<std::string>&, const std::vector<std::string>&, bool) override { return false; }
+    void updateProject() override {}
+    SplitCanvasView* splitCanvasView() override { return nullptr; }
 
     // Whether the progress mutex is held now (by the dialog).
     bool progressHeld();
@@ -58,6 +65,7 @@ public:
     // The project handed over by the open-project thread.
     std::unique_ptr<Project> opened;
     std::string openError;
+    std::vector<std::string> shown;
     // Names of the panels whose asset libraries were merged.
     std::vector<std::string> merged;
     // Whether recent files were added on the GUI thread only.
@@ -66,7 +74,7 @@ public:
 public slots:
     void commandMainThreadSlot(std::shared_ptr<Command> command, const QCommandProgressBarThreadRunMode runMode,
                                ProgressIndicator* progressIndicator);
-    void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel);
+    void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) override;
     void openProjectSlot(Project* project, std::string& error, bool& success);
     void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                  std::deque<std::shared_ptr<Panel>>* updatePanels);
@@ -75,7 +83,9 @@ public slots:
 // The application and its panel manager for a project; the workspace above
 // is the application's.
 struct ProgressApp {
-    explicit ProgressApp(Project& project);
+    explicit ProgressApp(Project& project, ApplicationProduct product = ApplicationProduct::Quillmere);
+    // With no project open.
+    explicit ProgressApp(ApplicationProduct product);
     ~ProgressApp();
     FakeApplication app;
     ProgressTestWorkspace workspace;
