@@ -80,8 +80,7 @@ QImportImagesAsPanelsProgressBarThread::importImage(const std::string& path, boo
     // thread: the panel list and the views that read it live there.
     // After the current panel, and each further one after the one before,
     // so the panels stand in the order of the files.
-    const std::string after =
-        m_createdPanels.empty() ? project.currentPanelUuid() : m_createdPanels.back()->uuid();
+    const std::string after = m_createdPanels.empty() ? project.currentPanelUuid() : m_createdPanels.back()->uuid();
     std::shared_ptr<Panel> panel;
     runOnMainThread(semaphore, [&] {
         const std::string uuid = manager.newPanel(after, PanelIncrement::Panel, Guid::create(true), false);

@@ -5,6 +5,7 @@
 #include "ImportUtils.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "PSD.h"
 #include "ProgressTestSupport.h"
 #include "Project.h"
 #include "QFileAccessUtils.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QSettings>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace progresstest;
@@ -87,6 +89,31 @@ TEST_F(ImportImagesTest, ImagesBecomeSavedPanelsWithTheImageLayerCurrent) {
     EXPECT_EQ(centre[3], 255);
 }
 
+TEST_F(ImportImagesTest, ALayeredFileKeepsItsLayers) {
+    // A two-layer document written by our own PSD writer.
+    std::shared_ptr<Panel> source = disk.addPanel("Source", false, 3);
+    Canvas* canvas = source->canvas(false);
+    auto top = std::make_shared<Layer>("Ink");
+    top->fillColorLayer(0, 0, 8, 8, 10, 20, 30, 255);
+    canvas->addLayer(top, canvas->getLayer(0)->uuid(), false, false);
+    std::vector<std::string> labels;
+    for (const auto& layer : canvas->getLayers())
+        if (layer && layer != canvas->getStageLayer()) labels.push_back(layer->label());
+    const std::string psd = images.file("layered.psd");
+    std::string error;
+    ASSERT_TRUE(PSD().save(psd, error, canvas, PSD::Settings())) << error;
+    QImportImagesAsPanelsProgressBarThread thread(&workspace, {psd});
+    runWithDialog(thread, "Import Images as Panels...");
+    EXPECT_TRUE(thread.success()) << thread.errorText();
+    ASSERT_EQ(thread.createdPanels().size(), 1u);
+    Canvas* imported = thread.createdPanels()[0]->canvas(false);
+    std::vector<std::string> importedLabels;
+    for (const auto& layer : imported->getLayers())
+        if (layer && layer != imported->getStageLayer()) importedLabels.push_back(layer->label());
+    EXPECT_EQ(importedLabels, labels);
+    EXPECT_NE(imported->getStageLayer(), nullptr);
+}
+
 TEST_F(ImportImagesTest, ABadImageIsReportedAndTheRestGoesOn) {
     const std::string bad = images.file("broken.png");
     std::ofstream(bad) << "not an image";
@@ -133,8 +160,7 @@ TEST_F(ImportImagesTest, TheMenuImportShowsTheFirstNewPanel) {
     EXPECT_EQ(workspace.shown, (std::vector<std::string>{first}));
     EXPECT_TRUE(project.changedSinceSave());
     EXPECT_EQ(progress.app.notifications("updateProject"), 1);
-    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/importImageAsPanel").toString().toStdString(),
-              images.path() + "/");
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/importImageAsPanel").toString().toStdString(), images.path() + "/");
     EXPECT_TRUE(workspace.messages().empty());
 }
 
