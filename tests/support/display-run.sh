@@ -8,7 +8,10 @@
 set -uo pipefail
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quill-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-mkdir -m 700 "$scratch/runtime" "$scratch/config" "$scratch/data" "$scratch/cache"
+mkdir -m 700 "$scratch/runtime" "$scratch/config" "$scratch/data" "$scratch/cache" "$scratch/home"
+# Qt's test mode keeps settings under $HOME/.qttest: a home of its own keeps
+# parallel tests from reading each other's settings.
+export HOME="$scratch/home"
 export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
 export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
