@@ -22,9 +22,7 @@ std::string WinQtUtils::versionStringOf(const std::string& version) {
     return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]);
 }
 
-void WinQtUtils::executableVersionString(std::string& text) {
-    text = versionStringOf(QUILL_VERSION_STRING);
-}
+void WinQtUtils::executableVersionString(std::string& text) { text = versionStringOf(QUILL_VERSION_STRING); }
 
 int WinQtUtils::versionNumberOf(const std::string& versionText) {
     std::string digits;

@@ -116,7 +116,8 @@ TEST(GLContextCreation, ContextTheDriverCannotMakeShowsTheDriverErrorAndGivesNon
     EXPECT_EQ(presenter.shown[0].icon, MessageNotice::Icon::Critical);
     // Either the driver refuses, or it hands out an older version.
     QString text = presenter.shown[0].text;
-    EXPECT_TRUE(text == noOpenGLDriverText() || text.startsWith("Non Valid OpenGL Driver Version found.")) << text.toStdString();
+    EXPECT_TRUE(text == noOpenGLDriverText() || text.startsWith("Non Valid OpenGL Driver Version found."))
+        << text.toStdString();
 }
 
 // Two contexts on one offscreen surface, the first current.
@@ -159,9 +160,8 @@ TEST_F(TwoContexts, MakingTheCurrentContextCurrentAgainKeepsItCurrentAfterReleas
 struct MessageCapture {
     MessageCapture() {
         lines().clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            lines().push_back(m);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { lines().push_back(m); });
     }
     ~MessageCapture() { qInstallMessageHandler(previous); }
     static QStringList& lines() {

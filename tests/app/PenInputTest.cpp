@@ -37,7 +37,8 @@ struct PenEvent {
 // Records every pen-level call, and with it every pen sample that reached
 // the view: the current one at a press and a release, the history batch at
 // moves and releases.
-template <class Base> struct Recorder : Base {
+template <class Base>
+struct Recorder : Base {
     using Base::Base;
     std::vector<PenEvent> events;
     std::vector<G3D::Vector2> samples;
@@ -131,8 +132,8 @@ TEST(PenMapping, DevicePositionsMapOntoTheDisplayRelativeToTheWindow) {
 std::unique_ptr<QPointingDevice> stylus(bool full, QPointingDevice::PointerType type) {
     QInputDevice::Capabilities caps = QInputDevice::Capability::Position;
     if (full)
-        caps |= QInputDevice::Capability::Pressure | QInputDevice::Capability::XTilt |
-                QInputDevice::Capability::YTilt | QInputDevice::Capability::Rotation;
+        caps |= QInputDevice::Capability::Pressure | QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt |
+                QInputDevice::Capability::Rotation;
     return std::make_unique<QPointingDevice>("test pen", 4711, QInputDevice::DeviceType::Stylus, type, caps, 1, 2);
 }
 
@@ -167,8 +168,8 @@ TEST(PenMapping, TabletEventsBecomePenReports) {
          1024, true, true, false, 0, 0, 270},
         {"eraser end", tabletEvent(QEvent::TabletRelease, eraser.get(), {3, 4}, 0.0), 1, P::Up, 3, 4, 0, true, true,
          true, 0, 0, 0},
-        {"no pressure axis", tabletEvent(QEvent::TabletMove, plain.get(), {3, 4}, 0.7), 1, P::Update, 3, 4, 717,
-         false, false, false, 0, 0, 0},
+        {"no pressure axis", tabletEvent(QEvent::TabletMove, plain.get(), {3, 4}, 0.7), 1, P::Update, 3, 4, 717, false,
+         false, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,12 +193,9 @@ TEST(PenMapping, WintabOrientationAndPressure) {
         G3D::Vector2 tilt;
     };
     const Case cases[] = {
-        {0, 450, {0, 0.5f}},
-        {900, 450, {0.5f, 0}},
-        {900, -450, {0.5f, 0}}, // the eraser end leans the same way
-        {0, 900, {0, 0}},       // upright
-        {1800, 450, {0, -0.5f}},
-        {900, 0, {1.0f, 0}}, // lying flat: no division by zero
+        {0, 450, {0, 0.5f}},     {900, 450, {0.5f, 0}}, {900, -450, {0.5f, 0}}, // the eraser end leans the same way
+        {0, 900, {0, 0}},                                                       // upright
+        {1800, 450, {0, -0.5f}}, {900, 0, {1.0f, 0}},                           // lying flat: no division by zero
         {0, 0, {0, 1.0f}},
     };
     for (const Case& c : cases) {
@@ -258,7 +256,8 @@ TEST_F(PointerFixture, CoalescedHistoryKeepsSamplesWithPressureOldestFirst) {
     handler.handlePenSample(sample(P::Down, 0, 0, 512));
     PenPointerSample s = sample(P::Update, 5, 5, 600);
     // Newest first, as the system gives them; two without pressure.
-    s.history = {{5, 5, 600, 0, 0, 0}, {4, 4, 0, 0, 0, 0}, {3, 3, 300, 0, 0, 0}, {2, 2, 0, 0, 0, 0}, {1, 1, 100, 0, 0, 0}};
+    s.history = {
+        {5, 5, 600, 0, 0, 0}, {4, 4, 0, 0, 0, 0}, {3, 3, 300, 0, 0, 0}, {2, 2, 0, 0, 0, 0}, {1, 1, 100, 0, 0, 0}};
     s.hasTilt = true;
     s.history[0].tiltX = 45;
     handler.handlePenSample(s);
@@ -427,9 +426,9 @@ TEST(Gestures, ZoomPanAndRotateAreClaimedOthersAreNot) {
         Qt::NativeGestureType type;
         bool claimed;
     };
-    for (Case c : {Case{Qt::ZoomNativeGesture, true}, Case{Qt::PanNativeGesture, true},
-                   Case{Qt::RotateNativeGesture, true}, Case{Qt::SmartZoomNativeGesture, false},
-                   Case{Qt::SwipeNativeGesture, false}}) {
+    for (Case c :
+         {Case{Qt::ZoomNativeGesture, true}, Case{Qt::PanNativeGesture, true}, Case{Qt::RotateNativeGesture, true},
+          Case{Qt::SmartZoomNativeGesture, false}, Case{Qt::SwipeNativeGesture, false}}) {
         QNativeGestureEvent e(c.type, device, 2, QPointF(), QPointF(), QPointF(), 1.0, QPointF());
         EXPECT_EQ(handler.handleGestureEvent(e), c.claimed) << int(c.type);
     }
@@ -529,6 +528,26 @@ TEST_F(ViewFixture, WithQtTabletEventsAndThePenNearTheMouseIsIgnored) {
     EXPECT_EQ(view.count("move"), moves + 1);
 }
 
+TEST_F(ViewFixture, PenBackEndsTakeTheQtMouseAsTheirMouseInput) {
+    for (TabletDriverSupport support : {TabletDriverSupport::WinTabEvents, TabletDriverSupport::PointerEvents}) {
+        app.memoryPreferences().setTabletDriverSupport(support);
+        view.stopTabletEventHandler();
+        view.startTabletEventHandler(nullptr, &view);
+        view.events.clear();
+        QTest::mousePress(&view, Qt::RightButton, {}, QPoint(30, 40));
+        EXPECT_EQ(view.count("press"), 1) << int(support);
+        EXPECT_TRUE(view.input()->mouseRight());
+        QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(30, 40));
+        EXPECT_EQ(view.count("release"), 1) << int(support);
+        EXPECT_FALSE(view.input()->mouseRight());
+    }
+    // Without a back-end running, the pointer preference leaves the mouse alone.
+    view.stopTabletEventHandler();
+    view.events.clear();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_EQ(view.count("press"), 0);
+}
+
 // Pen samples posted faster than frames are drawn all reach the view, in
 // order, whether every move is delivered or the stabilisation holds them.
 class QueuedSamples : public ViewFixture, public ::testing::WithParamInterface<int> {};
@@ -563,5 +582,121 @@ TEST_P(QueuedSamples, AThousandTabletEventsBetweenTwoFramesAllArriveInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stabilisation, QueuedSamples, ::testing::Values(0, 60000));
+
+} // namespace
+
+namespace {
+
+// A Wintab back-end on a bare pen view of 100 x 100 device pixels at the
+// screen's origin, packets mapped one to one.
+struct WintabFixture : ::testing::Test {
+    OutCapture log;
+    PenView view;
+    WinTabEventHandler handler{nullptr, nullptr, &view, 0};
+    WintabMapping mapping;
+    QSize viewPixels{100, 100};
+
+    static WintabPacket packet(int x, int y, unsigned pressure, unsigned change = 0, unsigned cursor = 1) {
+        WintabPacket p;
+        p.x = x;
+        p.y = y;
+        p.pressure = pressure;
+        p.buttons = change << 16;
+        p.cursor = cursor;
+        return p;
+    }
+    void batch(const std::vector<WintabPacket>& packets) {
+        EXPECT_TRUE(handler.handlePackets(packets, mapping, QPointF(0, 0), viewPixels));
+    }
+    std::vector<std::string> kinds() const {
+        std::vector<std::string> k;
+        for (const PenEvent& e : view.events) k.push_back(e.kind);
+        return k;
+    }
+};
+
+TEST_F(WintabFixture, ADownInABatchGivesOnePressAndNoMoveFromThatBatch) {
+    batch({packet(10, 10, 500, 2), packet(12, 10, 520), packet(14, 10, 540)});
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"press"}));
+    EXPECT_EQ(view.events[0].position, G3D::Vector2(10, 10));
+    EXPECT_TRUE(handler.penDown());
+    batch({packet(16, 10, 560), packet(18, 10, 580)});
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"press", "move"}));
+    // The batch's state is its first moving packet.
+    EXPECT_EQ(view.events[1].position, G3D::Vector2(16, 10));
+    batch({packet(18, 10, 0, 1)});
+    EXPECT_EQ(kinds().back(), "release");
+    EXPECT_FALSE(handler.penDown());
+    EXPECT_FALSE(handler.handlePackets({}, mapping, QPointF(), viewPixels));
+}
+
+TEST_F(WintabFixture, WithTheHistoryOnEveryMovingPacketIsQueuedInOrder) {
+    handler.setUseHistory(true);
+    batch({packet(10, 10, 500, 2)});
+    batch({packet(11, 10, 500), packet(12, 11, 510), packet(13, 12, 520), packet(13, 12, 520)});
+    ASSERT_EQ(view.count("move"), 1);
+    const std::vector<G3D::Vector2> expected = {{10, 10}, {11, 10}, {12, 11}, {13, 12}};
+    EXPECT_EQ(view.samples, expected); // the press, then the batch (the repeat is no sample)
+}
+
+TEST_F(WintabFixture, DownOutsideTheViewIsIgnored) {
+    for (auto [x, y] : {std::pair{-1, 10}, std::pair{10, -1}, std::pair{100, 10}, std::pair{10, 100}}) {
+        batch({packet(x, y, 500, 2)});
+        EXPECT_FALSE(handler.penDown()) << x << " " << y;
+        batch({packet(x, y, 0, 1)});
+    }
+    EXPECT_EQ(view.count("press"), 0);
+    batch({packet(99, 99, 500, 2)});
+    EXPECT_TRUE(handler.penDown());
+}
+
+TEST_F(WintabFixture, PressureAloneStartsAndEndsAStroke) {
+    batch({packet(20, 20, 300)});
+    EXPECT_TRUE(handler.penDown());
+    batch({packet(20, 20, 0)});
+    EXPECT_FALSE(handler.penDown());
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"press", "release"}));
+}
+
+TEST_F(WintabFixture, CursorAfterAProximityChangeSelectsTheEraserOrThePen) {
+    handler.handleProximity(true);
+    batch({packet(20, 20, 0, 0, 2)});
+    batch({packet(21, 20, 0, 0, 1)}); // no proximity change: no switch
+    handler.handleProximity(true);
+    batch({packet(22, 20, 0, 0, 1)});
+    EXPECT_EQ(view.stylus, (std::vector<int>{1, 0}));
+}
+
+TEST_F(WintabFixture, LeavingProximityWhileDownReleasesAndTheMouseReturns) {
+    batch({packet(20, 20, 300, 2)});
+    handler.handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonDown, 5, 5, 0);
+    EXPECT_EQ(view.count("press"), 1); // the pen is near: the mouse waits
+    handler.handleProximity(false);
+    EXPECT_EQ(view.count("release"), 1);
+    EXPECT_FALSE(handler.penDown());
+    handler.handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonDown, 5, 5, 1);
+    EXPECT_EQ(view.count("press"), 2);
+    EXPECT_TRUE(view.input()->mouseRight());
+}
+
+TEST(WintabMappingRules, ModesMapRawPositionsOntoTheScreen) {
+    WintabMapping m;
+    m.scaleX = 0.5;
+    m.scaleY = 0.25;
+    m.originX = 10;
+    m.originY = 20;
+    EXPECT_EQ(m.screenPosition(100, 100), QPointF(60, 45));
+    m.mode = 1;
+    m.inExtX = 1000;
+    m.inExtY = 500;
+    m.sysExtX = 1920;
+    m.sysExtY = 1080;
+    m.sysOrgX = -1920;
+    m.sysOrgY = 0;
+    EXPECT_EQ(m.screenPosition(500, 250), QPointF(-960, 540));
+    // A context without input extent maps to its origin, never divides by zero.
+    m.inExtX = 0;
+    EXPECT_EQ(m.screenPosition(500, 250), QPointF(-1920, 0));
+}
 
 } // namespace

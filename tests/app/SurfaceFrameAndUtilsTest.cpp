@@ -51,9 +51,14 @@ TEST(ProgramVersion, TextAndNumber) {
         int number;
     };
     const Case cases[] = {
-        {"10.2.3", "10.2.3", 1023}, {"9.0.1", "9.0.1", 901},      {"0.1.0-beta", "0.1.0", 10},
-        {"7", "7.0.0", 700},        {"", "0.0.0", 0},             {"garbage", "0.0.0", 0},
-        {"70000.1.2", "0.1.2", 12}, {"65535.65535.65535", "65535.65535.65535", 0},
+        {"10.2.3", "10.2.3", 1023},
+        {"9.0.1", "9.0.1", 901},
+        {"0.1.0-beta", "0.1.0", 10},
+        {"7", "7.0.0", 700},
+        {"", "0.0.0", 0},
+        {"garbage", "0.0.0", 0},
+        {"70000.1.2", "0.1.2", 12},
+        {"65535.65535.65535", "65535.65535.65535", 0},
     };
     for (const Case& c : cases) {
         std::string text = WinQtUtils::versionStringOf(c.version);
@@ -80,8 +85,9 @@ TEST(ShowInFolder, FolderUpToTheLastSeparatorWithBackslashes) {
         const char* folder;
         const char* item;
     };
-    for (const Case& c : {Case{"C:/Projects/a/b.png", "C:\\Projects\\a\\", "C:\\Projects\\a\\b.png"},
-                          Case{"C:\\x/y\\z.qmz", "C:\\x\\y\\", "C:\\x\\y\\z.qmz"}, Case{"plain.png", "", "plain.png"}}) {
+    for (const Case& c :
+         {Case{"C:/Projects/a/b.png", "C:\\Projects\\a\\", "C:\\Projects\\a\\b.png"},
+          Case{"C:\\x/y\\z.qmz", "C:\\x\\y\\", "C:\\x\\y\\z.qmz"}, Case{"plain.png", "", "plain.png"}}) {
         std::string folder, item;
         WinQtUtils::explorerFolderAndItem(c.path, folder, item);
         EXPECT_EQ(folder, c.folder);

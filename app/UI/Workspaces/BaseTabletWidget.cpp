@@ -69,3 +69,20 @@ void BaseTabletWidget::appendHistory(const G3D::Vector2& position, float pressur
     m_historyRotations.push_back(rotation);
     m_historyTilts.push_back(tilt);
 }
+
+void BaseTabletWidget::setMouseButtonPressed(int button, float x, float y) {
+    setMouseLeft(button == 0);
+    setMouseRight(button == 1);
+    setMouseMiddle(button == 2);
+    setTabletPressure(1);
+    setPressMousePos(x, y);
+    setCurentMousePos(x, y, false);
+}
+
+void BaseTabletWidget::setMouseButtonsReleased(float x, float y) {
+    setMouseLeft(false);
+    setMouseRight(false);
+    setMouseMiddle(false);
+    setTabletPressure(0);
+    setCurentMousePos(x, y, false);
+}

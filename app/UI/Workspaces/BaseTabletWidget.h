@@ -47,6 +47,12 @@ public:
     void clearHistory();
     void appendHistory(const G3D::Vector2& position, float pressure, float rotation, const G3D::Vector2& tilt);
 
+    // The input state of a mouse button going down (`button` 0 left, 1
+    // right, 2 middle: exactly that one held, full pressure, press and
+    // current position) and of all going up (no pressure).
+    void setMouseButtonPressed(int button, float x, float y);
+    void setMouseButtonsReleased(float x, float y);
+
     WinTabEventHandler* wintabHandler() const { return m_wintabHandler.get(); }
     WinPointerEventHandler* pointerHandler() const { return m_pointerHandler.get(); }
     WinGestureEventHandler* gestureHandler() const { return m_gestureHandler.get(); }

@@ -12,6 +12,7 @@
 #include "StagePreferences.h"
 #include "WinGestureEventHandler.h"
 #include "WinPointerEventHandler.h"
+#include "WinTabEventHandler.h"
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -183,6 +184,9 @@ bool fromPen(const QMouseEvent* e) { return e->source() != Qt::MouseEventNotSynt
 void QBaseGLWidget::mousePressEvent(QMouseEvent* event) {
     int support = tabletDriverSupport();
     G3D::Vector2 p = devicePosition(event->position());
+    if (support == 3 && wintabHandler())
+        wintabHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonDown, int(p.x), int(p.y),
+                                            buttonNumber(event->button()));
     if (support == 5 && pointerHandler()) {
         pointerHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonDown, int(p.x), int(p.y),
                                              buttonNumber(event->button()), fromPen(event));
@@ -205,6 +209,8 @@ void QBaseGLWidget::mousePressEvent(QMouseEvent* event) {
 void QBaseGLWidget::mouseMoveEvent(QMouseEvent* event) {
     int support = tabletDriverSupport();
     G3D::Vector2 p = devicePosition(event->position());
+    if (support == 3 && wintabHandler())
+        wintabHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::Move, int(p.x), int(p.y), 0);
     if (support == 5 && pointerHandler()) {
         pointerHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::Move, int(p.x), int(p.y), 0,
                                              fromPen(event));
@@ -219,6 +225,9 @@ void QBaseGLWidget::mouseMoveEvent(QMouseEvent* event) {
 void QBaseGLWidget::mouseReleaseEvent(QMouseEvent* event) {
     int support = tabletDriverSupport();
     G3D::Vector2 p = devicePosition(event->position());
+    if (support == 3 && wintabHandler())
+        wintabHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonUp, int(p.x), int(p.y),
+                                            buttonNumber(event->button()));
     if (support == 5 && pointerHandler()) {
         pointerHandler()->handleMouseMessage(WinPointerEventHandler::MouseMessage::ButtonUp, int(p.x), int(p.y),
                                              buttonNumber(event->button()), fromPen(event));

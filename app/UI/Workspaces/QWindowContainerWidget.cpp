@@ -91,9 +91,7 @@ bool QWindowContainerWidget::event(QEvent* e) {
             return true;
         case QEvent::DragMove:
         case QEvent::DragLeave:
-        case QEvent::Drop:
-            QCoreApplication::sendEvent(m_embeddedWindow, e);
-            return e->isAccepted();
+        case QEvent::Drop: QCoreApplication::sendEvent(m_embeddedWindow, e); return e->isAccepted();
         case QEvent::ChildRemoved:
             if (static_cast<QChildEvent*>(e)->child() == m_embeddedWindow) m_embeddedWindow = nullptr;
             break;

@@ -75,9 +75,10 @@ bool WinPointerEventHandler::handlePenSample(const PenPointerSample& sample) {
             m_viewport->setPressMousePos(x, y);
             if (m_window) m_window->requestActivate();
             double near = 10.0 * devicePixelRatio();
-            bool doubleClick = m_penDownSeen &&
-                               sample.time - m_lastPenDownTime < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-                               std::fabs(x - px) < near && std::fabs(y - py) < near;
+            bool doubleClick =
+                m_penDownSeen &&
+                sample.time - m_lastPenDownTime < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                std::fabs(x - px) < near && std::fabs(y - py) < near;
             if (doubleClick) {
                 *out << "m_widget->mouseDoubleClickEvent();" << std::endl;
                 m_viewport->mouseDoubleClickEvent();
@@ -151,12 +152,7 @@ bool WinPointerEventHandler::handleMouseMessage(MouseMessage message, int x, int
             m_lastMouseX = x;
             m_lastMouseY = y;
             m_clock.restart();
-            m_viewport->setMouseLeft(button == 0);
-            m_viewport->setMouseRight(button == 1);
-            m_viewport->setMouseMiddle(button == 2);
-            m_viewport->setTabletPressure(1);
-            m_viewport->setPressMousePos(float(x), float(y));
-            m_viewport->setCurentMousePos(float(x), float(y), false);
+            m_viewport->setMouseButtonPressed(button, float(x), float(y));
             m_viewport->mousePressEvent();
             m_mouseButtonDown = true;
             return true;
@@ -164,11 +160,7 @@ bool WinPointerEventHandler::handleMouseMessage(MouseMessage message, int x, int
             if (fromPenOrTouch) return false;
             m_lastMouseX = x;
             m_lastMouseY = y;
-            m_viewport->setMouseLeft(false);
-            m_viewport->setMouseRight(false);
-            m_viewport->setMouseMiddle(false);
-            m_viewport->setTabletPressure(0);
-            m_viewport->setCurentMousePos(float(x), float(y), false);
+            m_viewport->setMouseButtonsReleased(float(x), float(y));
             m_viewport->mouseReleaseEvent();
             m_mouseButtonDown = false;
             m_clock.stop();
