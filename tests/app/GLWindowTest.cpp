@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QOffscreenSurface>
 #include <QOpenGLFunctions>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -98,6 +99,22 @@ TEST_P(GLWindowTest, ViewOfEachContextKindClearsToItsExteriorColour) {
     EXPECT_NEAR(view.pixel[0], byte(c.r), 1);
     EXPECT_NEAR(view.pixel[1], byte(c.g), 1);
     EXPECT_NEAR(view.pixel[2], byte(c.b), 1);
+    // What the screen shows once the frame was presented: the X server's
+    // picture of the window.
+    QImage shown;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::qWait(50);
+        view.paintGL();
+        QCoreApplication::processEvents();
+        shown = view.screen()->grabWindow(0, view.x(), view.y(), view.width(), view.height()).toImage();
+        QColor mid = shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        if (std::abs(mid.red() - byte(c.r)) <= 1 && std::abs(mid.green() - byte(c.g)) <= 1) break;
+    }
+    ASSERT_FALSE(shown.isNull());
+    QColor mid = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_NEAR(mid.red(), byte(c.r), 1);
+    EXPECT_NEAR(mid.green(), byte(c.g), 1);
+    EXPECT_NEAR(mid.blue(), byte(c.b), 1);
     view.deleteGL();
 }
 

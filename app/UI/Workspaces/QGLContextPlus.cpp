@@ -42,7 +42,9 @@ QSurfaceFormat QGLContextPlus::canvasFormat() {
     f.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     f.setDepthBufferSize(24);
     f.setStencilBufferSize(8);
-    f.setAlphaBufferSize(8);
+    // No alpha in the window: the empty views clear with alpha 0, which a
+    // compositor would show as a see-through window.
+    f.setAlphaBufferSize(0);
     return f;
 }
 
