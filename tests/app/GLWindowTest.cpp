@@ -12,6 +12,8 @@
 #include "UI/Workspaces/QGLContextPlus.h"
 #include "UI/Workspaces/QWindowContainerWidget.h"
 #include <QDragEnterEvent>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QOffscreenSurface>
 #include <QOpenGLFunctions>
@@ -310,6 +312,19 @@ TEST_F(ContainerFixture, DragEnterIsAcceptedWhateverTheWindowSaysDropsReportItsA
         EXPECT_EQ(QCoreApplication::sendEvent(container, &drop), accept);
     }
     EXPECT_EQ(window->dragEvents, 4);
+}
+
+TEST_F(ContainerFixture, FocusOnTheGLWindowTakesItFromTheWidgets) {
+    auto* edit = new QLineEdit(&top);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    QApplication::setActiveWindow(&top);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    container->focusWindowChanged(top.windowHandle());
+    EXPECT_TRUE(edit->hasFocus());
+    container->focusWindowChanged(window);
+    EXPECT_FALSE(edit->hasFocus());
 }
 
 TEST_F(ContainerFixture, DestroyedWindowLeavesAPlainWidget) {
