@@ -6,6 +6,7 @@
 #include "UI/Palettes/QHistoryPaletteWidget.h"
 #include "UI/Palettes/QHistoryScrollArea.h"
 #include "UI/Palettes/QHistoryWidget.h"
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -149,6 +150,13 @@ TEST_F(HistoryPaletteTest, ClickingARowUndoesOrRedoesToIt) {
                                                     "Step 32", "Step 64"}));
     EXPECT_EQ(row(5)->body()->styleSheet(), QHistoryWidget::rowStyle(5, 5)) << "the present state";
     EXPECT_EQ(row(6)->body()->styleSheet(), QHistoryWidget::rowStyle(6, 5)) << "undone";
+    // As drawn: the present state stands out from the rows around it.
+    const QImage shot = palette->scrollArea()->contentWidget()->grab().toImage();
+    const struct {
+        int index;
+        QRgb colour;
+    } drawn[] = {{0, qRgb(90, 90, 90)}, {4, qRgb(70, 70, 70)}, {5, qRgb(150, 150, 150)}, {6, qRgb(60, 60, 60)}};
+    for (const auto& d : drawn) EXPECT_EQ(shot.pixel(3, row(d.index)->y() + 3), d.colour) << "row " << d.index;
     EXPECT_TRUE(palette->undoToolButton()->isEnabled());
     EXPECT_TRUE(palette->redoToolButton()->isEnabled());
 

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QLayerContextMenu.h"
+#include "UI/Palettes/LayerActions.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Command.h"
@@ -7,122 +8,12 @@
 #include "MergeLayersCommands.h"
 #include "Panel.h"
 #include "PasteImageAndTextCommands.h"
-#include "Project.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
 #include "G3D/Rect2D.h"
 #include <QAction>
 #include <QInputDialog>
-
-namespace {
-
-Workspace* workspace() {
-    Application* app = Application::current();
-    return app ? app->workspace() : nullptr;
-}
-
-void runCommand(std::shared_ptr<Command> command) {
-    if (Workspace* w = workspace()) w->runCommand(std::move(command), std::string());
-}
-
-// The panel, its canvas and its current layer, or false.
-bool currentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer) {
-    if (!LayerActions::panelAndCanvas(panel, canvas)) return false;
-    layer = canvas->getCurrentLayer();
-    return layer != nullptr;
-}
-
-// Runs the command `make` builds from the panel uuid, the selected layers
-// and the current layer, when there are all three.
-template <typename Make>
-void runOnSelection(Make make) {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::shared_ptr<Layer> current;
-    if (!currentLayer(panel, canvas, current)) return;
-    std::vector<std::string> layers = LayerActions::selectedLayers(*canvas);
-    if (!layers.empty()) runCommand(make(panel->uuid(), std::move(layers), *current));
-}
-
-// The same with a current layer that shows, its groups too.
-bool visibleCurrentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer) {
-    return currentLayer(panel, canvas, layer) && layer->worldVisible();
-}
-
-} // namespace
-
-namespace LayerActions {
-
-bool panelAndCanvas(std::shared_ptr<Panel>& panel, Canvas*& canvas) {
-    Workspace* w = workspace();
-    if (!w || !w->qWidget()) return false;
-    panel = w->panel();
-    canvas = w->canvas();
-    return panel && canvas;
-}
-
-std::vector<std::string> selectedLayers(Canvas& canvas) {
-    std::vector<std::string> uuids;
-    canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::SelectedOnly, false);
-    return uuids;
-}
-
-std::vector<std::string> topmostSelectedLayers(Canvas& canvas) {
-    std::vector<std::string> uuids;
-    canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::TopmostOnly, true);
-    return uuids;
-}
-
-std::vector<std::string> flaggedSelection(Canvas& canvas) {
-    std::vector<std::string> uuids;
-    for (const auto& [uuid, selected] : canvas.currentSelectedtLayerUuids())
-        if (selected) uuids.push_back(uuid);
-    return uuids;
-}
-
-void mergeSelected() {
-    runOnSelection([](const std::string& panel, std::vector<std::string> layers, Layer& current) {
-        return std::make_shared<MergeLayersCommand>(panel, std::move(layers), current.uuid());
-    });
-}
-
-void mergeWithBelow() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::shared_ptr<Layer> current;
-    if (!visibleCurrentLayer(panel, canvas, current)) return;
-    runCommand(std::make_shared<MergeLayersCommand>(panel->uuid(), current->uuid()));
-}
-
-void duplicateSelected() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
-    if (!operations || !panelAndCanvas(panel, canvas)) return;
-    operations->duplicateLayers(selectedLayers(*canvas), nullptr);
-}
-
-void groupSelected() {
-    Application* app = Application::current();
-    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
-    if (!app || !app->project() || !operations) return;
-    std::shared_ptr<Panel> panel = app->project()->currentPanel();
-    if (!panel || !panel->canvasLoaded()) return;
-    Canvas* canvas = panel->canvas(true);
-    if (!canvas) return;
-    operations->newLayerGroup(topmostSelectedLayers(*canvas));
-}
-
-void deleteSelected() {
-    Workspace* w = workspace();
-    Canvas* canvas = w ? w->canvas() : nullptr;
-    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
-    if (!canvas || !operations || canvas->currentSelectedtLayerUuids().empty()) return;
-    operations->deleteLayers(flaggedSelection(*canvas));
-}
-
-} // namespace LayerActions
 
 QLayerContextMenu::Conditions QLayerContextMenu::conditions(QWorkspacePaletteOperations* workspace, Canvas* canvas) {
     Conditions c;
@@ -210,7 +101,8 @@ QLayerContextMenu::QLayerContextMenu(const QString& title, QWidget* parent) : QM
 QLayerContextMenu::~QLayerContextMenu() = default;
 
 void QLayerContextMenu::menuShow() {
-    Workspace* w = workspace();
+    Application* app = Application::current();
+    Workspace* w = app ? app->workspace() : nullptr;
     QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
     const bool live = w && w->qWidget() && operations;
     setEnabled(live);
@@ -237,7 +129,7 @@ void QLayerContextMenu::setNewLayerViaCopyAction() {
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
     QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
-    if (operations && currentLayer(panel, canvas, current)) operations->newLayerViaCopy(current);
+    if (operations && LayerActions::currentLayer(panel, canvas, current)) operations->newLayerViaCopy(current);
 }
 
 void QLayerContextMenu::setNewLayerViaCutAction() {
@@ -245,7 +137,7 @@ void QLayerContextMenu::setNewLayerViaCutAction() {
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
     QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
-    if (operations && currentLayer(panel, canvas, current)) operations->newLayerViaCut(current);
+    if (operations && LayerActions::currentLayer(panel, canvas, current)) operations->newLayerViaCut(current);
 }
 
 void QLayerContextMenu::setPaintLayerCopyAction() { LayerActions::duplicateSelected(); }
@@ -270,7 +162,7 @@ void QLayerContextMenu::setRenameLayerAction() {
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
     QWorkspaceUIServices* services = QWorkspaceUIServices::current();
-    if (!services || !currentLayer(panel, canvas, current)) return;
+    if (!services || !LayerActions::currentLayer(panel, canvas, current)) return;
     QString text = QString::fromStdString(current->label());
     if (!m_askText || !m_askText(tr("Set Layer Name"), tr("Layer Name:"), text)) return;
     services->renameLayer(current, text, true);
@@ -278,23 +170,26 @@ void QLayerContextMenu::setRenameLayerAction() {
 
 void QLayerContextMenu::setHideLayersAction() {
     // Every selected layer gets the opposite of the current layer's flag.
-    runOnSelection([](const std::string& panel, std::vector<std::string> layers, Layer& current) {
-        std::vector<bool> visible(layers.size(), !current.visible());
-        return std::make_shared<SetLayerVisibilityCommand>(panel, std::move(layers), std::move(visible));
-    });
+    LayerActions::runOnSelection(
+        [](const std::string& panel, std::vector<std::string> layers, Layer& current) -> std::shared_ptr<Command> {
+            std::vector<bool> visible(layers.size(), !current.visible());
+            return std::make_shared<SetLayerVisibilityCommand>(panel, std::move(layers), std::move(visible));
+        });
 }
 
 void QLayerContextMenu::setLockLayersAction() {
-    runOnSelection([](const std::string& panel, std::vector<std::string> layers, Layer& current) {
-        std::vector<bool> editable(layers.size(), !current.editable());
-        return std::make_shared<SetLayerLockedCommand>(panel, std::move(layers), std::move(editable));
-    });
+    LayerActions::runOnSelection(
+        [](const std::string& panel, std::vector<std::string> layers, Layer& current) -> std::shared_ptr<Command> {
+            std::vector<bool> editable(layers.size(), !current.editable());
+            return std::make_shared<SetLayerLockedCommand>(panel, std::move(layers), std::move(editable));
+        });
 }
 
 void QLayerContextMenu::setRasteriseLayersAction() {
-    runOnSelection([](const std::string& panel, std::vector<std::string> layers, Layer&) {
-        return std::make_shared<RasterizeLayerCommand>(panel, layers);
-    });
+    LayerActions::runOnSelection(
+        [](const std::string& panel, std::vector<std::string> layers, Layer&) -> std::shared_ptr<Command> {
+            return std::make_shared<RasterizeLayerCommand>(panel, layers);
+        });
 }
 
 void QLayerContextMenu::setMergeSelectedAction() { LayerActions::mergeSelected(); }
@@ -305,14 +200,14 @@ void QLayerContextMenu::setMergeVisibleAction() {
     std::shared_ptr<Panel> panel;
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
-    if (visibleCurrentLayer(panel, canvas, current))
-        runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), false));
+    if (LayerActions::visibleCurrentLayer(panel, canvas, current))
+        LayerActions::runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), false));
 }
 
 void QLayerContextMenu::setFlattenImageAction() {
     std::shared_ptr<Panel> panel;
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
-    if (visibleCurrentLayer(panel, canvas, current))
-        runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), true));
+    if (LayerActions::visibleCurrentLayer(panel, canvas, current))
+        LayerActions::runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), true));
 }

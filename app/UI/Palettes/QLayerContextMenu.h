@@ -3,12 +3,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 class Canvas;
-class Layer;
-class Panel;
 class QAction;
 class QWorkspacePaletteOperations;
 
@@ -88,21 +84,3 @@ private:
     std::array<QAction*, itemCount> m_actions{};
     TextAsker m_askText;
 };
-
-// The layer operations the layers palette shares with the menu; each does
-// nothing when what it needs is missing.
-namespace LayerActions {
-// The workspace's panel and its loaded canvas; false when either is missing.
-bool panelAndCanvas(std::shared_ptr<Panel>& panel, Canvas*& canvas);
-// The selected layers in drawing order, without their children.
-std::vector<std::string> selectedLayers(Canvas& canvas);
-// The selected layers none of whose groups is selected, for grouping.
-std::vector<std::string> topmostSelectedLayers(Canvas& canvas);
-// The flagged keys of the selection map, in key order.
-std::vector<std::string> flaggedSelection(Canvas& canvas);
-void mergeSelected();
-void mergeWithBelow();
-void duplicateSelected();
-void groupSelected();
-void deleteSelected();
-} // namespace LayerActions

@@ -7,6 +7,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
+#include "UI/Palettes/LayerActions.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/QLayerContextMenu.h"
 #include "UI/Palettes/QLayersScrollArea.h"
@@ -301,7 +302,7 @@ void QLayersPaletteWidget::updateUI() {
     }
     setEnabled(true);
     m_layers->show();
-    Canvas* canvas = panel->canvas(true);
+    Canvas* canvas = panel->canvas(false);
     QScrollBar* bar = m_layers->scrollBar();
     int value = bar->value();
     if (!canvas || canvas->layerCount() == 0) return;
