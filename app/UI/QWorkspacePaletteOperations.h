@@ -20,7 +20,7 @@ public:
     static QWorkspacePaletteOperations* current();
 
     // 0 welcome, 1 canvas, 2 stage.
-    virtual int viewportMode() = 0;
+    virtual int viewportMode() const = 0;
     // The canvas view's mode (3 is Playback); -1 while there is no canvas
     // view.
     virtual int canvasViewMode() = 0;
@@ -39,11 +39,12 @@ public:
     virtual void deleteHiddenLayers() = 0;
 
     // Makes the panel selected and current.
-    virtual void setCurrentPanel(const std::string& uuid, bool select, bool updateUI, bool delayedFullView,
-                                 bool hideMainWindow) = 0;
+    virtual void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
+                                 bool delayedFullView) = 0;
     // Closes the current panel, asking about unsaved changes when `ask`;
     // false when the user cancelled or saving failed.
-    virtual bool closePanel(bool ask, bool reserved) = 0;
-    // The New Image dialog, then a new untitled image.
-    virtual void newImage() = 0;
+    virtual bool closePanel(bool ask, bool hideMainWindow) = 0;
+    // The New Image dialog, then a new untitled image; false when cancelled
+    // or refused.
+    virtual bool newImage() = 0;
 };

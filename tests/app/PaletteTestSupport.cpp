@@ -191,7 +191,10 @@ bool UIWorkspace::closePanel(bool ask, bool reserved) {
     return onClosePanel ? onClosePanel() : false;
 }
 
-void UIWorkspace::newImage() { operations.push_back("newImage"); }
+bool UIWorkspace::newImage() {
+    operations.push_back("newImage");
+    return true;
+}
 
 PaletteTest::PaletteTest() : m_savedOut(out) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));

@@ -133,7 +133,7 @@ public:
     void undoCommand() override;
     void redoCommand() override;
 
-    int viewportMode() override { return viewport; }
+    int viewportMode() const override { return viewport; }
     int canvasViewMode() override { return canvasMode; }
     void newTextLayer(int kind) override;
     void newLayerGroup(const std::vector<std::string>& layerUuids) override;
@@ -145,7 +145,7 @@ public:
     void setCurrentPanel(const std::string& uuid, bool select, bool updateUI, bool delayedFullView,
                          bool hideMainWindow) override;
     bool closePanel(bool ask, bool reserved) override;
-    void newImage() override;
+    bool newImage() override;
 
     int viewport = 1;
     int canvasMode = 0;

@@ -1616,6 +1616,8 @@ bool QWorkspaceWidget::currentCanvas(Canvas*& canvas) const {
     return canvas != nullptr;
 }
 
+void QWorkspaceWidget::newTextLayer(int kind) { newLayer(kind == 2 ? LayerType::Text : LayerType::Bitmap); }
+
 void QWorkspaceWidget::newLayer(LayerType type) {
     Canvas* canvas;
     if (!currentCanvas(canvas)) return;

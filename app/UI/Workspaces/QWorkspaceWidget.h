@@ -2,6 +2,7 @@
 #include "ProgressWorkspace.h"
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
+#include "UI/QWorkspacePaletteOperations.h"
 #include "Workspace.h"
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
@@ -83,7 +84,11 @@ struct NewProjectRequest {
 // projects, keeps the current panel and loads its canvas, and performs the
 // layer operations of the menus. Boxes go through a presenter and dialogs
 // through replaceable functions, so nothing waits for a person in tests.
-class QWorkspaceWidget : public QWidget, public Workspace, public WorkspaceWidget, public ProgressWorkspace {
+class QWorkspaceWidget : public QWidget,
+                         public Workspace,
+                         public WorkspaceWidget,
+                         public ProgressWorkspace,
+                         public QWorkspacePaletteOperations {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -152,7 +157,7 @@ public:
     bool maybeSavePanel(bool ask);
     bool saveImage();
     bool revertPanel(bool ask);
-    bool closePanel(bool ask, bool hideMainWindow);
+    bool closePanel(bool ask, bool hideMainWindow) override;
     bool closeAllPanels(bool ask, bool hideMainWindow);
 
     // ---- Opening and creating
@@ -162,7 +167,7 @@ public:
     bool newProject();
     // The project of `request`, without the dialog: made, saved, current.
     bool newProject(const NewProjectRequest& request);
-    bool newImage();
+    bool newImage() override;
     bool newImage(int width, int height);
     bool openImageAsPanel(const std::string& path, bool askAccess);
     bool importImages();
@@ -173,12 +178,14 @@ public:
 
     // ---- Current panel
     void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
-                         bool delayedFullView);
+                         bool delayedFullView) override;
     void setCurrentPanels(std::deque<std::string> selectedUuids, const std::string& currentUuid, bool moveFrame,
                           bool scrollSplitView, bool stopPlayback, bool delayedFullView);
     void setCurrentPanels(const std::vector<std::string>& selectedUuids, const std::string& currentUuid, bool moveFrame,
                           bool scrollSplitView, bool stopPlayback, bool delayedFullView);
-    int viewportMode() const { return m_viewportMode; }
+    int viewportMode() const override { return m_viewportMode; }
+    // No canvas view exists yet, so the layer palettes stay disabled.
+    int canvasViewMode() override { return -1; }
     void setViewportMode(int mode, bool refresh);
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
@@ -198,12 +205,14 @@ public:
 
     // ---- Layers of the current panel
     void newLayer(LayerType type);
-    void newLayerGroup(const std::vector<std::string>& layerUuids);
-    void newLayerViaCopy(std::shared_ptr<Layer> layer);
-    void newLayerViaCut(std::shared_ptr<Layer> layer);
-    void deleteLayers(const std::vector<std::string>& layerUuids);
-    void deleteHiddenLayers();
-    void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel);
+    // kind 0 raster, 2 text.
+    void newTextLayer(int kind) override;
+    void newLayerGroup(const std::vector<std::string>& layerUuids) override;
+    void newLayerViaCopy(std::shared_ptr<Layer> layer) override;
+    void newLayerViaCut(std::shared_ptr<Layer> layer) override;
+    void deleteLayers(const std::vector<std::string>& layerUuids) override;
+    void deleteHiddenLayers() override;
+    void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel) override;
     bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify);
 
     // ---- What tests and the window replace
