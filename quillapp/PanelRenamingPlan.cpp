@@ -65,8 +65,7 @@ std::string plannedName(const Project& project, const std::vector<std::string>& 
 }
 
 std::vector<PanelNumbers> numbersInOrder(const Project& project, const PanelNamingScheme& scheme,
-                                         const std::vector<std::string>& uuids,
-                                         const std::vector<std::string>& names) {
+                                         const std::vector<std::string>& uuids, const std::vector<std::string>& names) {
     std::map<std::string, std::string> planned;
     for (size_t i = 0; i < uuids.size() && i < names.size(); ++i) planned[uuids[i]] = names[i];
     std::vector<PanelNumbers> numbers;
