@@ -199,8 +199,8 @@ bool QProjectPanelManager::duplicatePanels(std::vector<std::string>& newUuids, c
     return true;
 }
 
-bool QProjectPanelManager::duplicatePanels(const std::vector<std::string>& uuids, PanelIncrement increment,
-                                           bool select, bool saveAtOnce) {
+bool QProjectPanelManager::duplicatePanels(const std::vector<std::string>& uuids, PanelIncrement increment, bool select,
+                                           bool saveAtOnce) {
     std::vector<std::string> newUuids;
     return duplicatePanels(newUuids, uuids, increment, select, saveAtOnce);
 }
@@ -358,8 +358,8 @@ void QProjectPanelManager::renamePanel(const std::string& uuid, const std::strin
     }
     if (project()->panelNameIdx(newName) >= 0) {
         QCoreApplication::processEvents();
-        PanelManagerBox box = errorBox(std::string(), "Panel Rename Failed.\n\nA Panel already exists named \"" +
-                                                          newName + "\". ");
+        PanelManagerBox box =
+            errorBox(std::string(), "Panel Rename Failed.\n\nA Panel already exists named \"" + newName + "\". ");
         ask(box);
         return;
     }
@@ -494,10 +494,9 @@ bool QProjectPanelManager::confirmAndRun(std::vector<std::string>& uuids, std::v
             if (std::shared_ptr<Panel> panel = project()->panel(uuids[i]))
                 list += "  \"" + panel->name() + "\" to \"" + names[i] + "\".\n";
         list += "\n";
-        PanelManagerBox box = questionBox(productName() + ": 'Auto Rename' Panels Warning",
-                                          "Permanently Rename '" + std::to_string(uuids.size()) +
-                                              "' Panels from the Current Project:\n",
-                                          "Continue");
+        PanelManagerBox box = questionBox(
+            productName() + ": 'Auto Rename' Panels Warning",
+            "Permanently Rename '" + std::to_string(uuids.size()) + "' Panels from the Current Project:\n", "Continue");
         box.informative = "These actions are not undoable.\n";
         box.detailed = list;
         box.widen = true;
@@ -573,8 +572,8 @@ bool QProjectPanelManager::autoRenamePanelsAfterReorder(const std::string& targe
         if (!reference.empty()) utils()->getNameNumbering(reference, at.episode, at.scene, at.shot, at.panel);
         // A full step may land on the next panel that stays (an in-between
         // scheme leaves room short of a step): numbers then go in between.
-        const auto next = std::find_if(staying.begin(), staying.end(),
-                                       [&](const auto& entry) { return entry.first == targetUuid; });
+        const auto next =
+            std::find_if(staying.begin(), staying.end(), [&](const auto& entry) { return entry.first == targetUuid; });
         if (next != staying.end() && next + 1 != staying.end() && sameShot((next + 1)->second, at))
             bound = (next + 1)->second.panel;
     } else {

@@ -42,8 +42,7 @@ public:
     // refused or cancelled; the new uuids follow the listed order.
     bool duplicatePanels(std::vector<std::string>& newUuids, const std::vector<std::string>& uuids,
                          PanelIncrement increment, bool select, bool saveAtOnce);
-    bool duplicatePanels(const std::vector<std::string>& uuids, PanelIncrement increment, bool select,
-                         bool saveAtOnce);
+    bool duplicatePanels(const std::vector<std::string>& uuids, PanelIncrement increment, bool select, bool saveAtOnce);
     std::shared_ptr<Panel> duplicatePanel(std::shared_ptr<Panel> panel, PanelIncrement increment, bool select);
     // To the waste bin; at least one panel always stays.
     void removePanels(const std::vector<std::string>& uuids, bool saveFirst, bool keep);

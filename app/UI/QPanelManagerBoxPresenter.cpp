@@ -42,10 +42,9 @@ QMessageBox* QPanelManagerBoxPresenter::build(const PanelManagerBox& box, QWidge
     if (!box.detailed.empty()) messageBox->setDetailedText(QString::fromStdString(box.detailed));
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         const PanelManagerBox::Choice& choice = box.buttons[i];
-        QAbstractButton* button =
-            choice.kind == PanelManagerBox::Button::Custom
-                ? messageBox->addButton(QString::fromStdString(choice.text), QMessageBox::YesRole)
-                : messageBox->addButton(standardOf(choice.kind));
+        QAbstractButton* button = choice.kind == PanelManagerBox::Button::Custom
+                                      ? messageBox->addButton(QString::fromStdString(choice.text), QMessageBox::YesRole)
+                                      : messageBox->addButton(standardOf(choice.kind));
         button->setProperty(indexProperty, int(i));
         if (int(i) == box.defaultButton)
             if (auto* push = qobject_cast<QPushButton*>(button)) messageBox->setDefaultButton(push);

@@ -266,7 +266,8 @@ TEST_F(ManagerTest, RenamingRefusesTakenNamesAndSavesChangedPanelsFirst) {
     const std::string path = p.at(1)->currentFilePath();
     boxes->answers = {{0, false}};
     qm->renamePanel(second, "Storm", false);
-    EXPECT_EQ(boxes->shown.back().text, "Panel has unsaved changes.\n\n Save and rename panel \"01-02\" to \"Storm\"?\n");
+    EXPECT_EQ(boxes->shown.back().text,
+              "Panel has unsaved changes.\n\n Save and rename panel \"01-02\" to \"Storm\"?\n");
     EXPECT_EQ(p.at(1)->name(), "01-02");
     EXPECT_EQ(p.at(1)->currentFilePath(), path);
     EXPECT_TRUE(p.at(1)->changedSinceSave());
@@ -371,8 +372,8 @@ TEST_F(ManagerTest, RemovalsAndDeletionsCloseTheirGaps) {
     EXPECT_EQ(names(), (std::vector<std::string>{"01-01", "01-02", "01-03", "01-04"}));
     qm->deletePanels({p.uuid(0)}, true);
     EXPECT_EQ(names(), (std::vector<std::string>{"01-01", "01-02", "01-03"}));
-    EXPECT_EQ(history(), (std::vector<std::string>{"Remove Panels", "Auto-Rename Panels", "Delete Panels",
-                                                   "Auto-Rename Panels"}));
+    EXPECT_EQ(history(),
+              (std::vector<std::string>{"Remove Panels", "Auto-Rename Panels", "Delete Panels", "Auto-Rename Panels"}));
     EXPECT_TRUE(p.folderMatches());
 }
 
