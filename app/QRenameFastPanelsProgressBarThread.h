@@ -4,7 +4,10 @@
 #include <vector>
 
 // Gives panels new names in two passes, first "<name>_temp", then the
-// names themselves, so panels may swap names without ever clashing.
+// names themselves, so panels may swap names without ever clashing. A plan
+// that would leave two panels one name is refused before anything is
+// renamed; a rename that fails midway stops the run and every panel gets
+// its name and file back.
 class QRenameFastPanelsProgressBarThread : public QProjectProgressBarThread {
     Q_OBJECT
 public:

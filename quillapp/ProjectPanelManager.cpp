@@ -2,6 +2,8 @@
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Panel.h"
+#include "PanelNamingScheme.h"
+#include "PanelRenamingPlan.h"
 #include "PanelSectionGuard.h"
 #include "PanelWasteBin.h"
 #include "Project.h"
@@ -118,6 +120,9 @@ struct ProjectPanelManager::Data {
     std::map<std::string, std::string> messages;
     int maximum = 12;
     std::shared_ptr<Panel> defaultPanel;
+    // The last name of each panel deleted for good, for closing the gaps it
+    // left; GUI thread only.
+    std::map<std::string, std::string> deletedNames;
     // Last, so that it stops (and its jobs end) before the rest goes.
     std::unique_ptr<ThreadPool> workers = std::make_unique<ThreadPool>(2);
 };
@@ -494,6 +499,47 @@ bool ProjectPanelManager::renamePanel(const std::string& uuid, const std::string
     return true;
 }
 
+// ---- Renaming plans ----
+
+bool ProjectPanelManager::advancePanelNames(std::vector<std::string>& uuids, std::vector<std::string>& names,
+                                            const std::string& referenceUuid, int count, PanelIncrement level, bool) {
+    return d->project &&
+           PanelRenamingPlan::advance(*d->project, d->utils->scheme(), uuids, names, referenceUuid, count, level);
+}
+
+bool ProjectPanelManager::removePanelNames(std::vector<std::string>& uuids, std::vector<std::string>& names,
+                                           const std::vector<std::string>& removed, bool reorder) {
+    if (!d->project) return false;
+    const Project& project = *d->project;
+    std::vector<std::pair<std::string, std::string>> departed;
+    for (const std::string& uuid : removed) {
+        if (project.panel(uuid)) {
+            // Still listed after a removal: it kept its place and its number.
+            if (reorder) departed.emplace_back(uuid, PanelRenamingPlan::plannedName(project, uuids, names, uuid));
+            continue;
+        }
+        if (const auto it = d->deletedNames.find(uuid); it != d->deletedNames.end()) {
+            departed.emplace_back(uuid, it->second);
+            continue;
+        }
+        if (const std::shared_ptr<PanelWasteBin>& bin = project.panelWasteBin())
+            for (const std::shared_ptr<WastePanel>& entry : static_cast<const PanelWasteBin&>(*bin).wastePanels())
+                if (entry && entry->panelUuid == uuid && entry->panel)
+                    departed.emplace_back(uuid, entry->panel->name());
+    }
+    return PanelRenamingPlan::closeGaps(project, d->utils->scheme(), uuids, names, departed, reorder);
+}
+
+bool ProjectPanelManager::renamePanelName(std::vector<std::string>& uuids, std::vector<std::string>& names,
+                                          const std::string& uuid, const std::string& name, PanelIncrement) {
+    return d->project && PanelRenamingPlan::renameOne(*d->project, d->utils->scheme(), uuids, names, uuid, name);
+}
+
+void ProjectPanelManager::copyBackOriginalPrefixSuffix(const std::vector<std::string>& uuids,
+                                                       std::vector<std::string>& names) {
+    if (d->project) PanelRenamingPlan::copyBackPrefixSuffix(*d->project, d->utils->scheme(), uuids, names);
+}
+
 // ---- Changes of the panel list ----
 
 int ProjectPanelManager::insertAfter(const std::shared_ptr<Panel>& panel, const std::string& afterUuid) {
@@ -590,6 +636,7 @@ bool ProjectPanelManager::deletePanels(const std::vector<std::string>& uuids, st
             continue;
         }
         forget(uuid);
+        d->deletedNames[uuid] = panel->name();
         d->project->panels().erase(d->project->panels().begin() + d->project->panelIdx(uuid));
         changed = true;
     }

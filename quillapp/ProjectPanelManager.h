@@ -125,6 +125,34 @@ public:
     // Takes the panel out of the project and the records.
     std::shared_ptr<Panel> detatchPanel(const std::string& uuid);
 
+    // Renaming plans: the uuids of panels to rename and their new names,
+    // appended position by position to the two lists (a panel the lists
+    // already hold gets its entry replaced). Names are bare scheme names;
+    // copyBackOriginalPrefixSuffix puts each panel's own prefix and suffix
+    // back. Nothing is renamed here.
+    //
+    // Room for `count` panels after the reference at the level: the panels
+    // following it in its shot (scene, episode) move up by whole steps.
+    // True with nothing appended when the room is there; false for an
+    // unknown or unnumbered reference. The last flag is not read.
+    bool advancePanelNames(std::vector<std::string>& uuids, std::vector<std::string>& names,
+                           const std::string& referenceUuid, int count, PanelIncrement level, bool unused);
+    // Closes the gaps the removed panels leave in their shots: the panels
+    // that stay move down into the freed numbers in story order. With
+    // `reorder` the removed panels are still listed (they are being moved)
+    // and stay out of the plan; otherwise they have left the list (deleted
+    // or in the waste bin) and are found by the names they had. False when
+    // no removed panel carried numbering.
+    bool removePanelNames(std::vector<std::string>& uuids, std::vector<std::string>& names,
+                          const std::vector<std::string>& removed, bool reorder);
+    // One panel renamed, carrying its followers in the shot along when its
+    // new number reaches theirs. False for an unknown panel, an empty name or
+    // a name another panel keeps. The level is not read: only panel numbers
+    // carry followers.
+    bool renamePanelName(std::vector<std::string>& uuids, std::vector<std::string>& names, const std::string& uuid,
+                         const std::string& name, PanelIncrement level);
+    void copyBackOriginalPrefixSuffix(const std::vector<std::string>& uuids, std::vector<std::string>& names);
+
     // The new-panel template: the project's "DefaultPanel.qmn" beside the
     // project file. Loaded once unless reload; false when there is none.
     bool loadDefaultPanel(bool reload);

@@ -1,31 +1,10 @@
 #include "ProjectPanelManagerUtils.h"
 #include "Panel.h"
 #include "PanelNamingScheme.h"
+#include "PanelRenamingPlan.h"
 #include "PanelWasteBin.h"
 #include "Project.h"
-
-namespace {
-
-int numberAt(const PanelNumbers& n, PanelIncrement level) {
-    switch (level) {
-        case PanelIncrement::Shot: return n.shot;
-        case PanelIncrement::Scene: return n.scene;
-        default: return n.panel;
-    }
-}
-
-// Whether `other` lies in the same group as `ref` one level above `level`
-// (the same shot for panels, the same scene for shots, the same episode for
-// scenes).
-bool sameGroup(const PanelNumbers& ref, const PanelNumbers& other, PanelIncrement level) {
-    switch (level) {
-        case PanelIncrement::Shot: return other.episode == ref.episode && other.scene == ref.scene;
-        case PanelIncrement::Scene: return other.episode == ref.episode;
-        default: return other.episode == ref.episode && other.scene == ref.scene && other.shot == ref.shot;
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 ProjectPanelManagerUtils::ProjectPanelManagerUtils(Project* project) : m_project(project) {}
 
@@ -77,29 +56,46 @@ bool ProjectPanelManagerUtils::generateSetName(std::string& name, const std::str
     return true;
 }
 
-int ProjectPanelManagerUtils::boundAfter(int index, const PanelNumbers& ref, PanelIncrement level) const {
-    const PanelNamingScheme s = scheme();
-    const auto& panels = m_project->panels();
-    for (size_t i = size_t(index) + 1; i < panels.size(); ++i) {
-        if (!panels[i]) continue;
-        PanelNumbers next;
-        if (!s.parse(panels[i]->name(), next) || next.panel < 0) return -1;
-        if (!sameGroup(ref, next, level)) return -1;
-        // Panels of the same shot (scene) do not bound a new shot (scene).
-        if (level != PanelIncrement::Panel && numberAt(next, level) == numberAt(ref, level)) continue;
-        // Numbers that run backwards leave no room.
-        return std::max(numberAt(next, level), numberAt(ref, level));
-    }
-    return -1;
+int ProjectPanelManagerUtils::availableGapAfterPanel(const std::string& uuid, PanelIncrement level) const {
+    return availableGapAfterPanel({}, {}, uuid, level);
 }
 
-int ProjectPanelManagerUtils::availableGapAfterPanel(const std::string& uuid, PanelIncrement level) const {
-    if (!m_project) return -1;
+int ProjectPanelManagerUtils::availableGapAfterPanel(const std::vector<std::string>& uuids,
+                                                     const std::vector<std::string>& names, const std::string& uuid,
+                                                     PanelIncrement level) const {
+    return m_project ? PanelRenamingPlan::gapAfter(*m_project, scheme(), uuids, names, uuid, level) : -1;
+}
+
+bool ProjectPanelManagerUtils::validateRenaming(const std::vector<std::string>& uuids,
+                                                const std::vector<std::string>& names) const {
+    return m_project && PanelRenamingPlan::validate(*m_project, uuids, names);
+}
+
+int ProjectPanelManagerUtils::nextPanelName(const std::string& uuid, std::string& name) const {
+    name = namesAfterPanel(uuid, PanelIncrement::Panel, 1).front();
+    if (!m_project) return 0;
     const int index = m_project->panelIdx(uuid);
-    if (index < 0) return -1;
-    PanelNumbers ref;
-    if (!scheme().parse(m_project->panels()[size_t(index)]->name(), ref) || ref.panel < 0) return -1;
-    return PanelNamingScheme::gap(numberAt(ref, level), boundAfter(index, ref, level));
+    return index < 0 ? int(m_project->panels().size()) : index + 1;
+}
+
+namespace {
+constexpr int numberField = 16;
+constexpr uint64_t fieldMask = (uint64_t(1) << numberField) - 1;
+
+uint64_t field(int number) { return uint64_t(std::clamp(number, -1, int(fieldMask) - 1) + 1); }
+} // namespace
+
+uint64_t ProjectPanelManagerUtils::packNumbers(int episode, int scene, int shot, int panel) {
+    return field(episode) << (3 * numberField) | field(scene) << (2 * numberField) | field(shot) << numberField |
+           field(panel);
+}
+
+void ProjectPanelManagerUtils::unpackNumbers(uint64_t key, int& episode, int& scene, int& shot, int& panel) {
+    auto at = [key](int index) { return int((key >> (index * numberField)) & fieldMask) - 1; };
+    episode = at(3);
+    scene = at(2);
+    shot = at(1);
+    panel = at(0);
 }
 
 std::vector<std::string> ProjectPanelManagerUtils::namesAfterPanel(const std::string& uuid, PanelIncrement level,
@@ -137,7 +133,8 @@ std::vector<std::string> ProjectPanelManagerUtils::namesAfterPanel(const std::st
         return names;
     }
     // A new shot or scene holds all the new panels, numbered from the start.
-    const int bound = boundAfter(index, n, level);
+    const int bound =
+        PanelRenamingPlan::boundAfter(PanelRenamingPlan::numbersInOrder(*m_project, s, {}, {}), size_t(index), level);
     switch (level) {
         case PanelIncrement::Scene:
             n.scene = s.numberAfter(n.scene, bound);

@@ -1,13 +1,13 @@
 #pragma once
 #include "QuillAppEnums.h"
 #include "QuillAppExport.h"
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 class PanelNamingScheme;
 class Project;
-struct PanelNumbers;
 
 // Panel names by the project's naming scheme: reading the numbers out of a
 // name, building names, and finding the free numbers after a panel. Reads
@@ -35,6 +35,24 @@ public:
     // scenes before the next scene of the episode. -1 when nothing of that
     // level follows or the panel's name carries no numbering.
     int availableGapAfterPanel(const std::string& uuid, PanelIncrement level) const;
+    // The same once the renaming plan (uuids and their new names, position
+    // by position) is applied.
+    int availableGapAfterPanel(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
+                               const std::string& uuid, PanelIncrement level) const;
+    // False for a plan that cannot be applied whole: lists of different
+    // length, an empty name, a panel unknown or named twice, or a new name
+    // another panel would bear too.
+    bool validateRenaming(const std::vector<std::string>& uuids, const std::vector<std::string>& names) const;
+
+    // The name a new panel after the panel `uuid` takes, and the story
+    // position it takes (after the last panel when the uuid names none).
+    int nextPanelName(const std::string& uuid, std::string& name) const;
+
+    // The four numbers as one key that sorts as the numbers do (episode
+    // first). Each number takes 16 bits; -1 (no number) sorts first and
+    // numbers beyond 65534 are clamped there.
+    static uint64_t packNumbers(int episode, int scene, int shot, int panel);
+    static void unpackNumbers(uint64_t key, int& episode, int& scene, int& shot, int& panel);
 
     // Names for `count` new panels placed after the panel `uuid` (after the
     // last panel when the uuid names none; the first panel's name in an
@@ -49,7 +67,5 @@ public:
     void panelUuidsFromWasteBin(const std::vector<std::string>& wasteUuids, std::vector<std::string>& panelUuids) const;
 
 private:
-    int boundAfter(int index, const PanelNumbers& ref, PanelIncrement level) const;
-
     Project* m_project;
 };

@@ -8,6 +8,7 @@
 #include "WriteFailures.h"
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace progresstest;
@@ -49,16 +50,81 @@ TEST_F(ImportRenameTest, RenameSwapsNamesThroughTemporaryOnes) {
     }
 }
 
-TEST_F(ImportRenameTest, RenameFailureStillRunsBothPasses) {
+// Every panel file in the panel folder with the name stored in it.
+std::map<std::string, std::string> namesOnDisk(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        Panel panel;
+        panel.setCurrentFilePath(entry.path().string());
+        std::string error;
+        files[entry.path().filename().string()] = panel.loadHeader(error) ? panel.name() : "unreadable: " + error;
+    }
+    return files;
+}
+
+TEST_F(ImportRenameTest, AFailureMidwayPutsEveryNameAndFileBack) {
+    for (const char* name : {"C", "D", "E"}) disk.addPanel(name, true, 3);
+    disk.save();
+    const std::vector<std::string> uuids = disk.panelUuids();
+    // The third panel's file cannot be rewritten (a folder stands where its
+    // new copy goes): its rename fails after two panels already carry
+    // temporary names.
+    fs::create_directory(project.panels()[2]->currentFilePath() + ".temp");
+    const auto before = namesOnDisk(disk.folder() + "/Panels");
+    const std::vector<std::string> namesBefore = disk.panelNames();
+    std::vector<std::string> pathsBefore;
+    for (const auto& panel : project.panels()) pathsBefore.push_back(panel->currentFilePath());
+
+    QRenameFastPanelsProgressBarThread thread(&workspace, uuids, {"E", "D", "C", "B", "A"});
+    std::vector<std::vector<std::string>> namesAtProgress;
+    QObject::connect(
+        &thread, &QProgressBarThread::updateProgress, &thread,
+        [&](int) { namesAtProgress.push_back(disk.panelNames()); }, Qt::DirectConnection);
+    runWithDialog(thread, "Rename Panels...");
+    EXPECT_FALSE(thread.succeeded());
+    EXPECT_NE(thread.messages().toStdString().find("Error occurred renaming Panel file to disk."), std::string::npos)
+        << thread.messages().toStdString();
+    ASSERT_GE(namesAtProgress.size(), 2u);
+    EXPECT_EQ(namesAtProgress[1], (std::vector<std::string>{"E_temp", "D_temp", "C", "D", "E"}));
+    EXPECT_EQ(disk.panelNames(), namesBefore);
+    std::vector<std::string> pathsAfter;
+    for (const auto& panel : project.panels()) pathsAfter.push_back(panel->currentFilePath());
+    EXPECT_EQ(pathsAfter, pathsBefore);
+    EXPECT_EQ(namesOnDisk(disk.folder() + "/Panels"), before);
+}
+
+TEST_F(ImportRenameTest, APlanGivingTwoPanelsOneNameRenamesNothing) {
+    disk.addPanel("C", true, 3);
+    const std::vector<std::string> uuids = disk.panelUuids();
+    const auto before = namesOnDisk(disk.folder() + "/Panels");
+    struct Case {
+        const char* what;
+        std::vector<std::string> uuids, names;
+    } cases[] = {
+        {"two planned panels", {uuids[0], uuids[1]}, {"X", "X"}},
+        {"onto a panel left alone", {uuids[0]}, {"C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRenameFastPanelsProgressBarThread thread(&workspace, c.uuids, c.names);
+        ProgressLog log(thread);
+        runWithDialog(thread, "Rename Panels...");
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_TRUE(log.values.empty());
+        EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(namesOnDisk(disk.folder() + "/Panels"), before);
+    }
+}
+
+TEST_F(ImportRenameTest, AFolderThatCannotBeWrittenRenamesNothing) {
     ReadOnlyPanelFolder readOnly(project);
     if (!readOnly.active()) GTEST_SKIP() << "no way to make the panel folder read-only here";
     const std::vector<std::string> uuids = disk.panelUuids();
     QRenameFastPanelsProgressBarThread thread(&workspace, uuids, {"C", "D"});
-    ProgressLog log(thread);
     runWithDialog(thread, "Rename Panels...");
     EXPECT_FALSE(thread.succeeded());
     EXPECT_FALSE(thread.messages().isEmpty());
-    EXPECT_EQ(log.values.size(), 4u);
     EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B"}));
 }
 

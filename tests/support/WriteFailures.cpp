@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool setImmutable(const std::string& folder, bool on) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+bool setImmutable(const std::string& path, bool on, bool folder = true) {
+    const int fd = ::open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
     if (fd < 0) return false;
     int flags = 0;
     bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -51,6 +51,16 @@ void ReadOnlyPanelFolder::release() {
             ::chmod(folder.c_str(), 0755);
     }
     m_folders.clear();
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::string& path) : m_path(path) {
+    // Only the immutable attribute stops a save that writes beside the file
+    // and renames over it.
+    m_active = ::geteuid() == 0 && setImmutable(path, true, false);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (m_active) setImmutable(m_path, false, false);
 }
 
 FullDisk::FullDisk(long bytes) {

@@ -22,6 +22,19 @@ private:
     bool m_immutable = false;
 };
 
+// One file that can be neither written, replaced nor removed for the scope
+// (the immutable attribute; active() is false where it cannot be set).
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path);
+    ~ReadOnlyFile();
+    bool active() const { return m_active; }
+
+private:
+    std::string m_path;
+    bool m_active = false;
+};
+
 // A full disk for this process for the scope: no file grows beyond `bytes`
 // (RLIMIT_FSIZE, which binds root as well), so writes fail as on a full file
 // system while moves and deletions still work.
