@@ -1,9 +1,12 @@
-// Layer compositing beside pixman's OVER on the same pixels, plus the
-// transform copy and the bounding-box scan. items_per_second is pixels.
+// Layer compositing beside pixman's OVER on the same pixels, the transform
+// copy beside OpenCV's warpAffine, and the bounding-box scan.
+// items_per_second is pixels.
 #include "Layer.h"
 #include "Matrix2D.h"
 #include "Tile.h"
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
 #include <pixman.h>
 #include <tbb/global_control.h>
 #include <tbb/info.h>
@@ -107,11 +110,19 @@ void pixmanBench(benchmark::State& state, double opacity) {
 void BM_PixmanOver(benchmark::State& s) { pixmanBench(s, 1.0); }
 void BM_PixmanOverHalf(benchmark::State& s) { pixmanBench(s, 0.5); }
 
+const std::shared_ptr<Layer>& transformSource() {
+    static auto src = paintedLayer(2048, 3);
+    return src;
+}
+
+// 30 degrees about the centre of the 2048 x 2048 layer.
+const float kTurn = 30.0f * float(M_PI) / 180.0f;
+
 void transformBench(benchmark::State& state, TransformFilterType filter) {
     const int threads = threadsFor(state);
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
-    static auto src = paintedLayer(2048, 3);
-    const float a = 30.0f * float(M_PI) / 180.0f;
+    const std::shared_ptr<Layer>& src = transformSource();
+    const float a = kTurn;
     const G3D::Matrix2D m = G3D::Matrix2D::translation(1024, 1024) *
                             G3D::Matrix2D(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1) *
                             G3D::Matrix2D::translation(-1024, -1024);
@@ -129,6 +140,36 @@ void transformBench(benchmark::State& state, TransformFilterType filter) {
 void BM_TransformNearest(benchmark::State& s) { transformBench(s, TransformFilterType::Nearest); }
 void BM_TransformAverage(benchmark::State& s) { transformBench(s, TransformFilterType::Average); }
 void BM_TransformBicubic(benchmark::State& s) { transformBench(s, TransformFilterType::Bicubic); }
+
+// The same pixels and turn through cv::warpAffine into a new image that
+// holds the whole turned layer (2798 pixels a side), transparent around it.
+// Nearest, linear and cubic beside the layer's Nearest, Average and Bicubic.
+void openCVWarpBench(benchmark::State& state, int interpolation) {
+    const int threads = threadsFor(state);
+    cv::setNumThreads(threads);
+    static const cv::Mat source = [] {
+        cv::Mat m(2048, 2048, CV_8UC4);
+        transformSource()->getPixelRect(m.data, 0, 0, 2048, 2048);
+        return m;
+    }();
+    const double a = kTurn, c = std::cos(a), s = std::sin(a);
+    const int side = int(std::ceil(2048.0 * (c + s)));
+    const double shift = (side - 2048) / 2.0;
+    // Turn about the centre, then move the result into the image.
+    const cv::Matx23d m(c, -s, 1024 - c * 1024 + s * 1024 + shift, s, c, 1024 - s * 1024 - c * 1024 + shift);
+    for (auto _ : state) {
+        cv::Mat dst;
+        cv::warpAffine(source, dst, m, cv::Size(side, side), interpolation, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        benchmark::DoNotOptimize(dst.data);
+    }
+    cv::setNumThreads(-1);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2048 * 2048);
+    state.counters["threads"] = threads;
+}
+
+void BM_OpenCVWarpNearest(benchmark::State& s) { openCVWarpBench(s, cv::INTER_NEAREST); }
+void BM_OpenCVWarpLinear(benchmark::State& s) { openCVWarpBench(s, cv::INTER_LINEAR); }
+void BM_OpenCVWarpCubic(benchmark::State& s) { openCVWarpBench(s, cv::INTER_CUBIC); }
 
 // Solid content is found in the outermost tiles; a layer whose only pixel
 // sits in the middle makes every scan walk in from the edges.
@@ -162,6 +203,9 @@ BENCHMARK(BM_CompositeBehind) THREADS;
 BENCHMARK(BM_TransformNearest) THREADS;
 BENCHMARK(BM_TransformAverage) THREADS;
 BENCHMARK(BM_TransformBicubic) THREADS;
+BENCHMARK(BM_OpenCVWarpNearest) THREADS;
+BENCHMARK(BM_OpenCVWarpLinear) THREADS;
+BENCHMARK(BM_OpenCVWarpCubic) THREADS;
 BENCHMARK(BM_BoundingBoxSolid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoundingBoxSparse)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -143,17 +143,22 @@ void BM_RadialBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_RadialBlur)->Args({20, 0})->Args({0, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Fill scene: one background colour cut by walls with gaps (the region
-// winds round them) and a sprinkle of near-background pixels that tolerance
-// 0 leaves out and 0.5 takes in.
-const std::vector<uint8_t>& fillPixels() {
-    static const std::vector<uint8_t> px = [] {
+// Fill scenes, one background colour and a sprinkle of near-background
+// pixels that tolerance 0 leaves out and 0.5 takes in. Scene 0: walls with
+// gaps that the region winds round (about half a megapixel is reached).
+// Scene 1: a grid of walls every 256 pixels with a gap in each side, so
+// the region is nearly the whole 4096 x 4096 layer (the counter `filled`
+// says how much; over three quarters at either tolerance).
+const std::vector<uint8_t>& fillPixels(int scene) {
+    static const auto make = [](int which) {
         std::vector<uint8_t> v(size_t(kFillSide) * kFillSide * 4);
         std::mt19937 rng(5);
         for (int y = 0; y < kFillSide; ++y)
             for (int x = 0; x < kFillSide; ++x) {
                 uint8_t* p = &v[(size_t(y) * kFillSide + x) * 4];
-                const bool wall = (y % 64 == 63 && (x + y) % 1024 > 40) || (x % 256 == 255 && y % 512 > 30);
+                const bool wall = which == 0 ? (y % 64 == 63 && (x + y) % 1024 > 40) || (x % 256 == 255 && y % 512 > 30)
+                                             : (y % 256 == 255 && (x % 256 < 100 || x % 256 >= 140)) ||
+                                                   (x % 256 == 255 && (y % 256 < 100 || y % 256 >= 140));
                 if (wall) {
                     p[0] = p[1] = p[2] = 0;
                 } else if (rng() % 10 == 0) {
@@ -164,13 +169,16 @@ const std::vector<uint8_t>& fillPixels() {
                 p[3] = 255;
             }
         return v;
-    }();
-    return px;
+    };
+    static const std::vector<uint8_t> winding = make(0), open = make(1);
+    return scene == 0 ? winding : open;
 }
 
+// Arguments of the fills: tolerance in hundredths, scene.
+#define FILL_ARGS ArgNames({"tol", "scene"})->ArgsProduct({{0, 50}, {0, 1}})
 void BM_FloodFill(benchmark::State& state) {
     const float tolerance = float(state.range(0)) / 100.0f;
-    auto src = layerOf(fillPixels(), kFillSide);
+    auto src = layerOf(fillPixels(int(state.range(1))), kFillSide);
     LayerUtils::FloodFill fill;
     for (auto _ : state) {
         auto target = std::make_shared<Layer>();
@@ -187,13 +195,13 @@ void BM_FloodFill(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kFillSide) * kFillSide);
 }
-BENCHMARK(BM_FloodFill)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloodFill)->FILL_ARGS->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same into a target whose tiles exist already (cleared between runs),
 // as OpenCV paints into an image that exists: the fill alone.
 void BM_FloodFillExistingTarget(benchmark::State& state) {
     const float tolerance = float(state.range(0)) / 100.0f;
-    auto src = layerOf(fillPixels(), kFillSide);
+    auto src = layerOf(fillPixels(int(state.range(1))), kFillSide);
     auto target = std::make_shared<Layer>();
     for (int ty = 0; ty < kFillSide / 128; ++ty)
         for (int tx = 0; tx < kFillSide / 128; ++tx) target->getTileCreateIfNull(tx, ty);
@@ -208,13 +216,14 @@ void BM_FloodFillExistingTarget(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kFillSide) * kFillSide);
 }
-BENCHMARK(BM_FloodFillExistingTarget)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloodFillExistingTarget)->FILL_ARGS->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // OpenCV's fill has no four-channel form: the same opaque pixels as RGB,
 // compared with the seed (fixed range), 4-connected, painting the image.
 void BM_OpenCVFloodFill(benchmark::State& state) {
     const double tolerance = std::floor(double(state.range(0)) / 100.0 * 255.0);
-    cv::Mat rgba(kFillSide, kFillSide, CV_8UC4, const_cast<uint8_t*>(fillPixels().data())), rgb, work;
+    cv::Mat rgba(kFillSide, kFillSide, CV_8UC4, const_cast<uint8_t*>(fillPixels(int(state.range(1))).data())), rgb,
+        work;
     cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
     for (auto _ : state) {
         state.PauseTiming();
@@ -227,7 +236,7 @@ void BM_OpenCVFloodFill(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kFillSide) * kFillSide);
 }
-BENCHMARK(BM_OpenCVFloodFill)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVFloodFill)->FILL_ARGS->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

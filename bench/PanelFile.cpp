@@ -5,16 +5,22 @@
 // The compressor alone writes either into a buffer that exists and was
 // touched before (so it pays neither allocation nor page faults) or into a
 // new one per run, of the same kind the panel file uses.
+// Saving compresses big sections in parallel pieces; the parallel
+// compressor alone runs at several levels and thread counts, with the size
+// it gives beside one libdeflate level 6 stream (`size_vs_level6`).
 // Times are wall clock; the CPU column is the whole process's, since the
 // load fills tiles on several threads.
 #include "Canvas.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "ParallelZlib.h"
 #include "QuillCoreStreams.h"
 #include "Tile.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/LargeBuffer.h"
 #include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <libdeflate.h>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +62,7 @@ struct Fixture {
     std::string path;
     G3D::LargeByteVector section;    // the canvas section's content
     G3D::LargeByteVector compressed; // libdeflate's zlib stream of it
+    G3D::LargeByteVector pieces;     // the same as saving writes it, in parallel pieces
 
     Fixture() {
         static std::ostringstream quiet;
@@ -88,6 +95,8 @@ struct Fixture {
         compressed.resize(
             libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(), compressed.size()));
         libdeflate_free_compressor(c);
+        ParallelZlib::Stream z = ParallelZlib::compress(section.data(), section.size(), 0);
+        pieces.assign(z.bytes.get(), z.bytes.get() + z.size);
     }
     ~Fixture() { std::filesystem::remove(path); }
 };
@@ -97,8 +106,16 @@ Fixture& fixture() {
     return f;
 }
 
+// Worker threads of a run: the argument, 0 meaning all.
+tbb::global_control threadLimit(const benchmark::State& state, int arg) {
+    const int n = int(state.range(arg));
+    return tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                               size_t(n > 0 ? n : tbb::info::default_concurrency()));
+}
+
 void BM_PanelSave(benchmark::State& state) {
     Fixture& f = fixture();
+    tbb::global_control threads = threadLimit(state, 0);
     for (auto _ : state) {
         std::string error;
         if (!f.panel->save(error, false, false)) state.SkipWithError(error.c_str());
@@ -108,6 +125,7 @@ void BM_PanelSave(benchmark::State& state) {
 
 void BM_PanelLoad(benchmark::State& state) {
     Fixture& f = fixture();
+    tbb::global_control threads = threadLimit(state, 0);
     for (auto _ : state) {
         Panel panel;
         panel.setCurrentFilePath(f.path);
@@ -139,9 +157,24 @@ void BM_LibdeflateCompress(benchmark::State& state) {
     state.counters["ratio"] = double(f.section.size()) / double(f.compressed.size());
 }
 
+void BM_ParallelZlib(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int level = int(state.range(0));
+    tbb::global_control threads = threadLimit(state, 1);
+    size_t size = 0;
+    for (auto _ : state) {
+        ParallelZlib::Stream z = ParallelZlib::compress(f.section.data(), f.section.size(), 4, level, level);
+        size = z.size - 4;
+        benchmark::DoNotOptimize(z.bytes.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+    state.counters["size_vs_level6"] = double(size) / double(f.compressed.size());
+}
+
 void BM_LibdeflateDecompress(benchmark::State& state) {
     Fixture& f = fixture();
     const bool fresh = state.range(0) != 0;
+    const G3D::LargeByteVector& stream = state.range(1) != 0 ? f.pieces : f.compressed;
     G3D::LargeByteVector reused(fresh ? 0 : f.section.size(), 0);
     for (auto _ : state) {
         G3D::LargeByteVector out;
@@ -152,7 +185,9 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
         }
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
         size_t produced = 0;
-        libdeflate_zlib_decompress(d, f.compressed.data(), f.compressed.size(), dst, f.section.size(), &produced);
+        if (libdeflate_zlib_decompress(d, stream.data(), stream.size(), dst, f.section.size(), &produced) !=
+            LIBDEFLATE_SUCCESS)
+            state.SkipWithError("does not inflate");
         libdeflate_free_decompressor(d);
         benchmark::DoNotOptimize(dst);
     }
@@ -166,7 +201,11 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
 // the result must).
 #define TIMED ->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime()
 BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
-BENCHMARK(BM_PanelSave) TIMED;
-BENCHMARK(BM_LibdeflateDecompress)->Arg(0)->Arg(1) TIMED;
-BENCHMARK(BM_PanelLoad) TIMED;
+// Saving and loading on one thread and on all (argument 0).
+BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
+// Arguments: libdeflate level, threads (0 = all).
+BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{5, 6}, {1, 2, 4, 0}}) TIMED;
+// Second argument: 0 inflates the single stream, 1 the one saved in pieces.
+BENCHMARK(BM_LibdeflateDecompress)->ArgNames({"fresh", "pieces"})->ArgsProduct({{0, 1}, {0, 1}}) TIMED;
+BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 BENCHMARK_MAIN();

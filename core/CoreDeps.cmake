@@ -12,6 +12,11 @@ target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBR
 # floating-point exception flags).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
-# zlib: ZIP-compressed channels of PSD layers.
+# The transform's samplers likewise (plain x86-64, so no fused multiply-adds
+# that would change the bicubic's rounding).
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerTransform.cpp
+                            PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math;-ffp-contract=off")
+# zlib: ZIP-compressed channels of PSD layers, and the block walk that joins
+# panel sections compressed in parallel pieces.
 find_package(ZLIB REQUIRED)
 target_link_libraries(QuillCore PRIVATE ZLIB::ZLIB)

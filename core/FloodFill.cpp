@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace LayerUtils {
@@ -22,8 +23,9 @@ int truncated(float v) {
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
-// Visited cells kept for the next fill: 4 MB at most.
-constexpr size_t spareCells = 256;
+// Visited cells per slab, and slabs kept for the next fill (4 MB).
+constexpr size_t cellsPerSlab = (size_t(2) << 20) / TileUtils::tilePixels;
+constexpr size_t spareSlabs = 2;
 
 } // namespace
 
@@ -63,8 +65,8 @@ FloodFill& FloodFill::operator=(FloodFill&& other) noexcept {
 FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
-    for (auto& cell : m_visited)
-        if (cell && m_spareCells.size() < spareCells) m_spareCells.push_back(std::move(cell));
+    if (m_slabs.size() > spareSlabs) m_slabs.resize(spareSlabs);
+    m_cellsCut = 0;
     m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
@@ -85,7 +87,7 @@ FloodFill::Segment FloodFill::segment(int column, int row) const {
     if (m_hasMask)
         if (uint8_t* p = m_maskGrid.pixels[s.cell]) s.mask = p + s.rowOffset * 4;
     if (uint8_t* p = m_targetGrid.pixels[s.cell]) s.target = p + s.rowOffset * 4;
-    if (uint8_t* v = m_visited[s.cell].get()) s.visited = v + s.rowOffset;
+    if (uint8_t* v = m_visited[s.cell]) s.visited = v + s.rowOffset;
     return s;
 }
 
@@ -121,7 +123,15 @@ inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
             if constexpr (hasVisited)
                 if (visited[i]) {
                     if (Open) break;
-                    continue;
+                    // A neighbouring row is mostly filled already: skip
+                    // its visited stretch with memchr's wide compares.
+                    if (step == 1) {
+                        const void* z = std::memchr(visited + i, 0, size_t(end - i));
+                        if (!z) return end;
+                        i = int(static_cast<const uint8_t*>(z) - visited);
+                    } else {
+                        continue;
+                    }
                 }
             if constexpr (hasSource) {
                 uint32_t raw;
@@ -141,6 +151,20 @@ inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
     return source ? body(No{}, Yes{}) : body(No{}, No{});
 }
 
+uint8_t* FloodFill::newCell() {
+    const size_t slab = m_cellsCut / cellsPerSlab;
+    if (slab == m_slabs.size()) {
+        m_slabs.emplace_back(static_cast<uint8_t*>(G3D::allocateLargeBuffer(cellsPerSlab * TileUtils::tilePixels)));
+        if (!m_slabs.back()) {
+            m_slabs.pop_back();
+            throw std::bad_alloc();
+        }
+    }
+    uint8_t* cell = m_slabs[slab].get() + (m_cellsCut++ % cellsPerSlab) * TileUtils::tilePixels;
+    std::memset(cell, 0, TileUtils::tilePixels);
+    return cell;
+}
+
 void FloodFill::touch(Segment& s) {
     if (s.target) return;
     // First touch of this tile in this fill: create it when missing and
@@ -149,13 +173,7 @@ void FloodFill::touch(Segment& s) {
     std::shared_ptr<Tile> tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
     m_target->updateTile(tile);
     tile->empty = false;
-    if (m_spareCells.empty()) {
-        m_visited[s.cell] = std::make_unique<uint8_t[]>(TileUtils::tilePixels);
-    } else {
-        m_visited[s.cell] = std::move(m_spareCells.back());
-        m_spareCells.pop_back();
-        std::memset(m_visited[s.cell].get(), 0, TileUtils::tilePixels);
-    }
+    m_visited[s.cell] = newCell();
     m_targetGrid.pixels[s.cell] = tile->pixels;
     if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
     if (m_maskIsTarget) m_maskGrid.pixels[s.cell] = tile->pixels;

@@ -1,6 +1,7 @@
 #pragma once
 #include "QuillCoreExport.h"
 #include "G3D/Color3.h"
+#include "G3D/LargeBuffer.h"
 #include "G3D/Rect2D.h"
 #include <array>
 #include <cstdint>
@@ -82,9 +83,13 @@ private:
     int32_t m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
     // Visited flags in 128 x 128 cells on the tile grid, made on first
     // touch: a small region over a large canvas clears only what it uses.
-    std::vector<std::unique_ptr<uint8_t[]>> m_visited;
-    // Cells of earlier fills, reused (fills usually come one after another).
-    std::vector<std::unique_ptr<uint8_t[]>> m_spareCells;
+    std::vector<uint8_t*> m_visited;
+    // The cells are cut from 2 MiB slabs (huge pages: a fill over a big
+    // canvas would otherwise fault in its flags 4 KiB at a time). The first
+    // slabs are kept for the next fill (fills usually come one after another).
+    std::vector<G3D::LargeBuffer> m_slabs;
+    size_t m_cellsCut = 0;
+    uint8_t* newCell();
     std::array<uint8_t, 3> m_fillColour{};
     // Premultiplied red, green, blue, then alpha.
     std::array<uint8_t, 4> m_seedColour{};

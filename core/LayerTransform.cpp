@@ -3,10 +3,13 @@
 #include "LayerText.h"
 #include "Matrix2D.h"
 #include "QuillCoreStreams.h"
+#include "TargetClones.h"
+#include "G3D/LargeBuffer.h"
 #include <tbb/parallel_for.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 using namespace LayerDetail;
@@ -40,52 +43,98 @@ struct Buffer {
     const uint8_t* at(long long x, long long y) const { return px + (size_t(y) * size_t(W) + size_t(x)) * 4; }
 };
 
+// std::floor and std::trunc are library calls on plain x86-64 (no SSE4.1
+// rounding instruction); for the coordinates the samplers see, which are
+// checked to lie within a few pixels of the source, the conversion to an
+// integer gives the same values.
+inline long long truncated(double v) { return (long long)v; }
+inline long long floored(double v) {
+    const long long t = (long long)v;
+    return double(t) > v ? t - 1 : t;
+}
+
 bool sampleNearest(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px > -1.0 && py > -1.0 && px < double(b.W) && py < double(b.H))) return false;
-    const long long cx = (long long)std::trunc(px), cy = (long long)std::trunc(py);
+    const long long cx = truncated(px), cy = truncated(py);
     if (cx < 0 || cy < 0 || cx >= b.W || cy >= b.H) return false;
     std::memcpy(out, b.at(cx, cy), 4);
     return true;
 }
 
+// Per byte floor((a + b) / 2), without carries between the bytes.
+inline uint32_t halves(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1); }
+
 bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.5 && py >= 0.5 && px < double(b.W) && py < double(b.H))) return false;
-    const long long x = (long long)std::floor(px - 0.5), y = (long long)std::floor(py - 0.5);
+    const long long x = floored(px - 0.5), y = floored(py - 0.5);
     if (x < 0 || y < 0 || x + 1 > b.W - 1 || y + 1 > b.H - 1) return false;
-    const uint8_t *p00 = b.at(x, y), *p10 = b.at(x + 1, y), *p01 = b.at(x, y + 1), *p11 = b.at(x + 1, y + 1);
-    for (int c = 0; c < 4; ++c)
-        out[c] = uint8_t((((unsigned(p00[c]) + p10[c]) >> 1) + ((unsigned(p01[c]) + p11[c]) >> 1)) >> 1);
+    uint32_t p00, p10, p01, p11;
+    std::memcpy(&p00, b.at(x, y), 4);
+    std::memcpy(&p10, b.at(x + 1, y), 4);
+    std::memcpy(&p01, b.at(x, y + 1), 4);
+    std::memcpy(&p11, b.at(x + 1, y + 1), 4);
+    // Per channel ((p00 + p10) / 2 + (p01 + p11) / 2) / 2, each halving
+    // rounded down, on all four bytes at once.
+    const uint32_t v = halves(halves(p00, p10), halves(p01, p11));
+    std::memcpy(out, &v, 4);
     return true;
 }
 
-inline double cubic(double p0, double p1, double p2, double p3, double t) {
-    return (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+// The four channels side by side; element-wise arithmetic rounds exactly as
+// the same sums one channel at a time.
+using Channels = double __attribute__((vector_size(32)));
+
+// (Results through references: a 32-byte vector passed by value would
+// differ between the plain and the AVX builds of a caller.)
+inline void cubic(Channels& r, const Channels& p0, const Channels& p1, const Channels& p2, const Channels& p3,
+                  double t) {
+    r = (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+}
+
+// Four bytes to four doubles, two at a time (SSE2 is part of x86-64).
+inline void channels(Channels& c, const uint8_t* p) {
+    uint32_t bytes;
+    std::memcpy(&bytes, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), zero);
+    const __m128d low = _mm_cvtepi32_pd(words), high = _mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0xEE));
+    std::memcpy(&c, &low, 16);
+    std::memcpy(reinterpret_cast<char*>(&c) + 16, &high, 16);
+}
+
+// One row of four taps through the cubic.
+inline void cubicRow(Channels& r, const uint8_t* const taps[4], double t) {
+    Channels p[4];
+    for (int k = 0; k < 4; ++k) channels(p[k], taps[k]);
+    cubic(r, p[0], p[1], p[2], p[3], t);
 }
 
 bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
-    const double gxf = std::floor(px - 0.5), gyf = std::floor(py - 0.5);
+    const double gxf = double(floored(px - 0.5)), gyf = double(floored(py - 0.5));
     const double fx = (px - 0.5) - gxf, fy = (py - 0.5) - gyf;
     const long long gx = (long long)gxf, gy = (long long)gyf;
     static const uint8_t outside[4] = {255, 255, 255, 0};
-    const uint8_t* taps[4][4];
+    Channels rows[4];
     if (gx >= 1 && gy >= 1 && gx + 2 < b.W && gy + 2 < b.H) {
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) taps[j][i] = b.at(gx - 1 + i, gy - 1 + j);
+        for (int j = 0; j < 4; ++j) {
+            const uint8_t* row = b.at(gx - 1, gy - 1 + j);
+            const uint8_t* const taps[4] = {row, row + 4, row + 8, row + 12};
+            cubicRow(rows[j], taps, fx);
+        }
     } else {
         for (int j = 0; j < 4; ++j) {
+            const uint8_t* taps[4];
             for (int i = 0; i < 4; ++i) {
                 const long long x = gx - 1 + i, y = gy - 1 + j;
-                taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+                taps[i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
             }
+            cubicRow(rows[j], taps, fx);
         }
     }
-    for (int c = 0; c < 4; ++c) {
-        double rows[4];
-        for (int j = 0; j < 4; ++j) rows[j] = cubic(taps[j][0][c], taps[j][1][c], taps[j][2][c], taps[j][3][c], fx);
-        const double v = cubic(rows[0], rows[1], rows[2], rows[3], fy);
-        out[c] = v <= 0.0 ? 0 : v >= 255.0 ? 255 : uint8_t(v);
-    }
+    Channels v;
+    cubic(v, rows[0], rows[1], rows[2], rows[3], fy);
+    for (int c = 0; c < 4; ++c) out[c] = v[c] <= 0.0 ? 0 : v[c] >= 255.0 ? 255 : uint8_t(v[c]);
     return true;
 }
 
@@ -98,6 +147,64 @@ struct AverageSampler {
 struct BicubicSampler {
     bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleBicubic(b, x, y, out); }
 };
+
+// One destination tile of a transform: everything the pixel loop reads.
+struct TileJob {
+    const Buffer& src;
+    const Buffer& msk;
+    const double* i; // the inverse matrix, row by row
+    long long sx0, sy0;
+    int tx, ty;
+    bool affine, masked;
+    uint8_t* pixels;
+};
+
+template <class Sampler>
+__attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
+    const Sampler sample;
+    for (int py = 0; py < TileUtils::tileSize; ++py) {
+        const double y = double(j.ty) * TileUtils::tileSize + py;
+        // The row's source positions first, in a loop that vectorises.
+        double ts[TileUtils::tileSize], us[TileUtils::tileSize];
+        for (int px = 0; px < TileUtils::tileSize; ++px) {
+            const double x = double(j.tx) * TileUtils::tileSize + px;
+            ts[px] = j.i[0] * x + j.i[1] * y + j.i[2];
+            us[px] = j.i[3] * x + j.i[4] * y + j.i[5];
+        }
+        if (!j.affine)
+            for (int px = 0; px < TileUtils::tileSize; ++px) {
+                const double x = double(j.tx) * TileUtils::tileSize + px;
+                const double w = j.i[6] * x + j.i[7] * y + j.i[8];
+                ts[px] /= w;
+                us[px] /= w;
+            }
+        for (int px = 0; px < TileUtils::tileSize; ++px) {
+            const double t = ts[px], u = us[px];
+            uint8_t s[4];
+            if (!sample(j.src, t - double(j.sx0), u - double(j.sy0), s) || s[3] == 0) continue;
+            uint8_t* dp = j.pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
+            if (!j.masked) {
+                std::memcpy(dp, s, 4);
+                continue;
+            }
+            uint8_t ms[4];
+            if (!sample(j.msk, t - double(j.sx0), u - double(j.sy0), ms) || ms[3] == 0) continue;
+            const unsigned dm = ms[3];
+            if (dm == 255 && (dp[3] == 0 || s[3] == 255)) {
+                std::memcpy(dp, s, 4);
+                continue;
+            }
+            s[3] = uint8_t((unsigned(s[3]) * dm) >> 8);
+            if (s[3] != 0) compositePixel(dp, s, 0xFFFF);
+        }
+    }
+}
+
+void nearestTile(const TileJob& j) { sampleTile<NearestSampler>(j); }
+void averageTile(const TileJob& j) { sampleTile<AverageSampler>(j); }
+// The bicubic's four-channel arithmetic fills AVX registers; without fused
+// multiply-adds (-ffp-contract=off) each clone rounds the same.
+QUILL_TARGET_CLONES("avx2", "default") void bicubicTile(const TileJob& j) { sampleTile<BicubicSampler>(j); }
 
 } // namespace
 
@@ -334,6 +441,11 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     const uint64_t bytes = uint64_t(W) * uint64_t(H) * 4 * (mask ? 2 : 1);
     if (bytes > maxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
 
+    const size_t rectBytes = size_t(W * H * 4);
+    G3D::LargeBuffer source(static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)));
+    G3D::LargeBuffer maskSource(mask ? static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)) : nullptr);
+    if (!source || (mask && !maskSource)) return refuse("there is not enough memory for the source buffer");
+
     std::unique_lock<std::mutex> lock(updated.mutex);
     if (mask) {
         seedWithCopies(dst, *this);
@@ -343,78 +455,80 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         dst.d->tiles.clear();
         dst.d->boundingBox = G3D::Rect2D::empty();
     }
-    std::vector<uint8_t> source(size_t(W * H * 4));
-    getPixelRect(source.data(), int(sx0), int(sy0), int(W), int(H));
-    std::vector<uint8_t> maskSource;
-    if (mask) {
-        maskSource.resize(size_t(W * H * 4));
-        mask->getPixelRect(maskSource.data(), int(sx0), int(sy0), int(W), int(H));
-    }
+    // The source and mask rectangles are copied out in bands on all cores;
+    // their memory is not cleared first, since the copy writes every byte.
+    const int bandRows = TileUtils::tileSize;
+    tbb::parallel_for(0, int((H + bandRows - 1) / bandRows), [&](int band) {
+        const long long y = (long long)band * bandRows, h = std::min<long long>(bandRows, H - y);
+        const size_t at = size_t(y) * size_t(W) * 4;
+        getPixelRect(source.get() + at, int(sx0), int(sy0 + y), int(W), int(h));
+        if (mask) mask->getPixelRect(maskSource.get() + at, int(sx0), int(sy0 + y), int(W), int(h));
+    });
     const int rows = ty1 - ty0 + 1, cols = tx1 - tx0 + 1;
+    // Made and put into the map here (the map is not for sharing), but a new
+    // tile is cleared by the worker that fills it, while it is in its cache.
     std::vector<Tile*> grid(size_t(rows) * cols);
+    std::vector<char> fresh(grid.size(), 0);
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
-            std::shared_ptr<Tile> t = dst.getTileCreateIfNull(tx, ty);
+            const size_t g = size_t(ty - ty0) * cols + (tx - tx0);
+            std::shared_ptr<Tile>& t = dst.d->tiles[TileUtils::makeKey(tx, ty)];
+            if (!t) {
+                t = std::make_shared<Tile>(TileUtils::tileSize, tx, ty, Tile::Uninitialised{});
+                fresh[g] = 1;
+            }
             t->empty = false;
-            grid[size_t(ty - ty0) * cols + (tx - tx0)] = t.get();
+            grid[g] = t.get();
         }
     }
     lock.unlock();
 
-    const Buffer src{source.data(), W, H};
-    const Buffer msk{maskSource.data(), W, H};
+    const Buffer src{source.get(), W, H};
+    const Buffer msk{maskSource.get(), W, H};
     double i[9];
     for (int k = 0; k < 9; ++k) i[k] = inv[k / 3][k % 3];
 
-    // The sampler is a template argument so that it inlines into the pixel loop.
-    auto rowBody = [&](int r, auto sample) {
-        const int ty = ty0 + r;
-        for (int c = 0; c < cols; ++c) {
-            const int tx = tx0 + c;
-            Tile* D = grid[size_t(r) * cols + c];
-            for (int py = 0; py < TileUtils::tileSize; ++py) {
-                const double y = double(ty) * TileUtils::tileSize + py;
-                for (int px = 0; px < TileUtils::tileSize; ++px) {
-                    const double x = double(tx) * TileUtils::tileSize + px;
-                    double t = i[0] * x + i[1] * y + i[2], u = i[3] * x + i[4] * y + i[5];
-                    if (!affine) {
-                        const double w = i[6] * x + i[7] * y + i[8];
-                        t /= w;
-                        u /= w;
-                    }
-                    uint8_t s[4];
-                    if (!sample(src, t - double(sx0), u - double(sy0), s) || s[3] == 0) continue;
-                    uint8_t* dp = D->pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
-                    if (!mask) {
-                        std::memcpy(dp, s, 4);
-                        continue;
-                    }
-                    uint8_t ms[4];
-                    if (!sample(msk, t - double(sx0), u - double(sy0), ms) || ms[3] == 0) continue;
-                    const unsigned dm = ms[3];
-                    if (dm == 255 && (dp[3] == 0 || s[3] == 255)) {
-                        std::memcpy(dp, s, 4);
-                        continue;
-                    }
-                    s[3] = uint8_t((unsigned(s[3]) * dm) >> 8);
-                    if (s[3] != 0) compositePixel(dp, s, 0xFFFF);
-                }
-            }
-            std::lock_guard<std::mutex> g(updated.mutex);
-            updated.updatedTiles.push_back(TileUtils::makeKey(tx, ty));
+    // A destination tile whose pixels all sample outside the source needs no
+    // sampling. With an affine matrix the sample points of a tile lie in the
+    // parallelogram of its corners; the margin covers the filters' reach and
+    // rounding.
+    auto outsideSource = [&](int tx, int ty) {
+        if (!affine) return false;
+        double t0 = 1e300, t1 = -1e300, u0 = 1e300, u1 = -1e300;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double x = double(tx) * TileUtils::tileSize + ((corner & 1) ? TileUtils::tileSize - 1 : 0);
+            const double y = double(ty) * TileUtils::tileSize + ((corner & 2) ? TileUtils::tileSize - 1 : 0);
+            const double t = i[0] * x + i[1] * y + i[2] - double(sx0), u = i[3] * x + i[4] * y + i[5] - double(sy0);
+            t0 = std::min(t0, t), t1 = std::max(t1, t), u0 = std::min(u0, u), u1 = std::max(u1, u);
         }
+        constexpr double margin = 4.0;
+        return t1 < -margin || u1 < -margin || t0 > double(W) + margin || u0 > double(H) + margin;
     };
+
+    auto tileBody = [&](size_t g, auto sample) {
+        const int ty = ty0 + int(g / size_t(cols)), tx = tx0 + int(g % size_t(cols));
+        Tile* D = grid[g];
+        if (fresh[g] && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
+        if (!outsideSource(tx, ty)) {
+            const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, D->pixels};
+            sample(job);
+        }
+        std::lock_guard<std::mutex> guard(updated.mutex);
+        updated.updatedTiles.push_back(TileUtils::makeKey(tx, ty));
+    };
+    // Tile by tile rather than row by row: a turned layer's rows of tiles
+    // are few and uneven.
     auto run = [&](auto sample) {
-        if (rows == 1) {
-            rowBody(0, sample);
+        if (grid.size() == 1) {
+            tileBody(0, sample);
         } else {
-            tbb::parallel_for(0, rows, [&](int r) { rowBody(r, sample); });
+            tbb::parallel_for(size_t(0), grid.size(), [&](size_t g) { tileBody(g, sample); });
         }
     };
     switch (filter) {
-        case TransformFilterType::Nearest: run(NearestSampler{}); break;
-        case TransformFilterType::Average: run(AverageSampler{}); break;
-        default: run(BicubicSampler{}); break;
+        case TransformFilterType::Nearest: run(nearestTile); break;
+        case TransformFilterType::Average: run(averageTile); break;
+        default: run(bicubicTile); break;
     }
     if (updateBounds) dst.generateBoundingBox();
     finish(updated, false);

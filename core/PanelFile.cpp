@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "Panel.h"
 #include "PanelData.h"
+#include "ParallelZlib.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <libdeflate.h>
 #include <unistd.h>
 
 namespace {
@@ -220,8 +220,8 @@ void writeHeader(G3D::BinaryOutput& s, const PanelData& d, uint32_t panelDataSiz
 }
 
 // A section written fresh: version, record and end mark, compressed as one
-// block. Compressed straight from the record's buffer into one allocation:
-// with canvases of a few hundred megabytes every extra pass shows.
+// block. Compressed straight from the record's buffer, big records on every
+// core: with canvases of a few hundred megabytes every extra pass shows.
 struct FreshSection {
     G3D::LargeBuffer bytes;
     size_t size = 0;
@@ -243,16 +243,10 @@ bool compressedSection(FreshSection& section, unsigned int version, uint64_t siz
             error += "Panel File section is too large to save.\n";
             return false;
         }
-        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-        if (!c) throw std::bad_alloc();
-        const size_t bound = libdeflate_zlib_compress_bound(c, contentSize);
-        section.bytes.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(4 + bound)));
-        const size_t n =
-            section.bytes ? libdeflate_zlib_compress(c, s.getCArray(), contentSize, section.bytes.get() + 4, bound) : 0;
-        libdeflate_free_compressor(c);
-        if (n == 0) throw std::bad_alloc();
+        ParallelZlib::Stream z = ParallelZlib::compress(s.getCArray(), contentSize, 4);
+        section.bytes = std::move(z.bytes);
         for (int i = 0; i < 4; ++i) section.bytes[size_t(i)] = uint8_t(uint32_t(contentSize) >> (8 * i));
-        section.size = 4 + n;
+        section.size = z.size;
         return true;
     } catch (const std::bad_alloc&) {
         error += "Panel File could not be saved: out of memory.\n";

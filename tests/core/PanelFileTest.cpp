@@ -6,9 +6,11 @@
 #include "G3D/BinaryOutput.h"
 #include "G3D/stringutils.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -109,6 +111,24 @@ class PanelFileTest : public ::testing::Test {
 protected:
     QuietLog log;
     quilltest::TempDir folder{"panelfile"};
+
+    // Runs the outside decoder (python's struct and zlib) over a panel file;
+    // its key=value lines land in `found`, its whole output under "report".
+    bool decodeWithPython(const std::string& path, const std::string& jpeg, std::map<std::string, std::string>& found) {
+        const std::string report = folder.file("report.txt");
+        const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/decode_qmn.py '" +
+                                path + "' '" + jpeg + "' > '" + report + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        std::ifstream lines(report);
+        std::string all, line;
+        while (std::getline(lines, line)) {
+            all += line + "\n";
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        found["report"] = all;
+        return rc == 0;
+    }
 };
 
 } // namespace
@@ -186,19 +206,8 @@ TEST_F(PanelFileTest, IndependentDecoderReadsTheFile) {
     const std::string path = folder.file("decode.qmn");
     ASSERT_EQ(panel->saveAs("Decoded", path, false, false), "");
     const std::string jpeg = folder.file("preview.jpg");
-    const std::string report = folder.file("report.txt");
-    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/decode_qmn.py '" +
-                            path + "' '" + jpeg + "' > '" + report + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
     std::map<std::string, std::string> found;
-    std::ifstream lines(report);
-    std::string all, line;
-    while (std::getline(lines, line)) {
-        all += line + "\n";
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    ASSERT_EQ(rc, 0) << all;
+    ASSERT_TRUE(decodeWithPython(path, jpeg, found)) << found["report"];
     EXPECT_EQ(found["magic"], "QMN-004 ");
     EXPECT_EQ(found["version"], "4");
     EXPECT_EQ(found["uuid"], panel->uuid());
@@ -227,6 +236,53 @@ TEST_F(PanelFileTest, IndependentDecoderReadsTheFile) {
     const std::vector<uint8_t> pixels = readFile(ppm);
     ASSERT_GT(pixels.size(), 10u);
     EXPECT_EQ(std::string(pixels.begin(), pixels.begin() + 9), "P6\n64 48\n");
+}
+
+// A canvas record of several compression pieces is saved on all cores as one
+// zlib stream: the outside decoder inflates it to the end with nothing left
+// over, and the loader reads every pixel back.
+TEST_F(PanelFileTest, BigCanvasSavedInParallelReadsEverywhere) {
+    constexpr int width = 2048, height = 1536; // a 12 MiB record: three pieces
+    std::unique_ptr<Panel> panel = makeFullPanel(width, height);
+    std::shared_ptr<Layer> layer;
+    for (const std::shared_ptr<Layer>& l : panel->canvas(false)->getLayers())
+        if (l && l->type() == LayerType::Bitmap && l->editable()) layer = l;
+    ASSERT_NE(layer, nullptr);
+    // Grain that compresses badly, so some pieces come out as stored blocks.
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            unsigned char* p = layer->getPixel(x, y, true, true);
+            const bool noisy = (y / 256) % 2 == 0;
+            p[0] = uint8_t(noisy ? state >> 24 : x >> 3);
+            p[1] = uint8_t(noisy ? state >> 16 : y >> 3);
+            p[2] = uint8_t(x ^ y);
+            p[3] = uint8_t(noisy ? 255 : 128 + (x & 1));
+        }
+    layer->generateBoundingBox();
+    const std::string path = folder.file("big.qmn");
+    ASSERT_EQ(panel->saveAs("Big", path, false, false), "");
+
+    std::map<std::string, std::string> found;
+    ASSERT_TRUE(decodeWithPython(path, folder.file("preview.jpg"), found)) << found["report"];
+    EXPECT_EQ(found["canvas.zlib_header"], "785e");
+    EXPECT_EQ(found["canvas.end_mark"], "1");
+    EXPECT_EQ(found["canvas.record"], "4 2048x1536");
+    EXPECT_GT(std::stoll(found["canvas.content_size"]), 12ll << 20);
+    EXPECT_EQ(found["trailing"], "0");
+
+    Panel loaded;
+    loaded.setCurrentFilePath(path);
+    std::string error;
+    ASSERT_TRUE(loaded.loadHeader(error) && loaded.loadCanvas(error)) << error;
+    std::shared_ptr<Layer> back = loaded.canvas(false)->getLayer(layer->uuid());
+    ASSERT_NE(back, nullptr);
+    std::vector<unsigned char> before(size_t(width) * height * 4), after(before.size());
+    layer->getPixelRect(before.data(), 0, 0, width, height);
+    back->getPixelRect(after.data(), 0, 0, width, height);
+    const auto differing = std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin();
+    EXPECT_EQ(size_t(differing), before.size()) << "first differing byte";
 }
 
 TEST_F(PanelFileTest, PanelWithoutPreviewStartsItsDataAt1024) {

@@ -37,6 +37,9 @@ def block(data, offset, size, name):
         fail(name + " stream does not end where the block ends")
     if len(content) != content_size:
         fail("%s inflates to %d bytes, header says %d" % (name, len(content), content_size))
+    # The one-call form too, which checks the Adler-32 trailer like the above.
+    if zlib.decompress(stream) != content:
+        fail(name + " inflates differently in one call")
     print("%s.content_size=%d" % (name, content_size))
     return content
 

@@ -1,0 +1,160 @@
+#include "ParallelZlib.h"
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
+#include <new>
+#include <vector>
+#include <zlib.h>
+
+namespace ParallelZlib {
+namespace {
+
+Stream oneStream(const uint8_t* data, size_t n, size_t prefix, int level) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (!c) throw std::bad_alloc();
+    const size_t bound = libdeflate_zlib_compress_bound(c, n);
+    Stream s;
+    s.bytes.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(prefix + bound)));
+    const size_t len = s.bytes ? libdeflate_zlib_compress(c, data, n, s.bytes.get() + prefix, bound) : 0;
+    libdeflate_free_compressor(c);
+    if (len == 0) throw std::bad_alloc();
+    s.size = prefix + len;
+    return s;
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
+
+// The empty stored block that ends a piece on a byte boundary (a zlib full
+// flush): three header bits of zero, then LEN 0 and NLEN 0xffff.
+constexpr size_t syncBytes = 5;
+
+// Turns a complete raw deflate stream into one that continues: the final
+// block loses its last-block bit and an empty stored block follows, so the
+// next piece starts on a byte boundary. libdeflate does not say where its
+// final block starts, so zlib's inflate walks the blocks (Z_BLOCK stops at
+// each boundary). Returns the new length, or 0 when the stream does not
+// inflate as it should.
+size_t openEnd(uint8_t* raw, size_t length) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return 0;
+    z.next_in = raw;
+    z.avail_in = uInt(length);
+    uint8_t scratch[1 << 15];
+    // Where the current block's last-block bit is: byte and mask.
+    size_t lastBitByte = 0;
+    uint8_t lastBitMask = 1;
+    size_t finalBitByte = length;
+    uint8_t finalBitMask = 0;
+    bool inFinal = (raw[0] & 1) != 0;
+    if (inFinal) finalBitByte = 0, finalBitMask = 1;
+    int ret = Z_OK;
+    while (ret == Z_OK) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        ret = inflate(&z, Z_BLOCK);
+        if (ret != Z_OK && ret != Z_STREAM_END) break;
+        if (ret == Z_STREAM_END || !(z.data_type & 128)) continue;
+        // At a block boundary: the next block's header starts at the first
+        // unused bit.
+        if (inFinal) break;
+        const int unused = z.data_type & 7;
+        const size_t used = size_t(z.next_in - raw);
+        if (unused != 0) {
+            lastBitByte = used - 1;
+            lastBitMask = uint8_t(0x100 >> unused);
+        } else {
+            if (used >= length) break;
+            lastBitByte = used;
+            lastBitMask = 1;
+        }
+        if (raw[lastBitByte] & lastBitMask) {
+            inFinal = true;
+            finalBitByte = lastBitByte;
+            finalBitMask = lastBitMask;
+        }
+    }
+    const size_t used = size_t(z.next_in - raw);
+    const int unused = z.data_type & 7;
+    inflateEnd(&z);
+    if ((ret != Z_OK && ret != Z_STREAM_END) || !inFinal || used != length || finalBitMask == 0) return 0;
+    raw[finalBitByte] &= uint8_t(~finalBitMask);
+    size_t end = length;
+    // Zero the padding after the final block: it becomes the stored block's
+    // header, which spills into a new byte when fewer than three bits are left.
+    if (unused != 0) raw[end - 1] &= uint8_t(0xff >> unused);
+    if (unused < 3) raw[end++] = 0;
+    const uint8_t lenNlen[4] = {0x00, 0x00, 0xff, 0xff};
+    std::memcpy(raw + end, lenNlen, 4);
+    return end + 4;
+}
+
+} // namespace
+
+Stream compress(const uint8_t* data, size_t n, size_t prefix, int singleLevel, int pieceLevel, size_t pieceBytes) {
+    singleLevel = std::clamp(singleLevel, 0, 12);
+    pieceBytes = std::clamp<size_t>(pieceBytes, 1, UINT32_MAX / 2);
+    if (n < 2 * pieceBytes) return oneStream(data, n, prefix, singleLevel);
+    const int level = std::clamp(pieceLevel, 0, 12);
+    const size_t count = (n + pieceBytes - 1) / pieceBytes;
+    constexpr size_t header = 2, trailer = 4;
+
+    tbb::enumerable_thread_specific<Compressor> compressors;
+    // Slots of the worst-case size (the bound does not depend on the level).
+    size_t slot = 0;
+    {
+        Compressor probe(libdeflate_alloc_compressor(level));
+        if (!probe) throw std::bad_alloc();
+        slot = libdeflate_deflate_compress_bound(probe.get(), pieceBytes) + syncBytes + 1;
+    }
+    // Each piece is written into its own slot, then the slots are closed up.
+    Stream s;
+    s.bytes.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(prefix + header + count * slot + trailer)));
+    if (!s.bytes) throw std::bad_alloc();
+    uint8_t* const base = s.bytes.get() + prefix + header;
+    std::vector<size_t> lengths(count, 0);
+    std::vector<uint32_t> sums(count, 1);
+    std::atomic<bool> failed = false;
+    tbb::parallel_for(size_t(0), count, [&](size_t i) {
+        const size_t at = i * pieceBytes;
+        const size_t len = std::min(pieceBytes, n - at);
+        Compressor& c = compressors.local();
+        if (!c) c.reset(libdeflate_alloc_compressor(level));
+        uint8_t* out = base + i * slot;
+        size_t written = c ? libdeflate_deflate_compress(c.get(), data + at, len, out, slot - syncBytes - 1) : 0;
+        if (written != 0 && i + 1 < count) written = openEnd(out, written);
+        if (written == 0) {
+            failed = true;
+            return;
+        }
+        lengths[i] = written;
+        sums[i] = uint32_t(libdeflate_adler32(1, data + at, len));
+    });
+    // Not expected; a single stream is still a correct answer.
+    if (failed) return oneStream(data, n, prefix, singleLevel);
+
+    size_t end = 0;
+    uLong adler = sums[0];
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::memmove(base + end, base + i * slot, lengths[i]);
+            adler = adler32_combine(adler, sums[i], z_off_t(std::min(pieceBytes, n - i * pieceBytes)));
+        }
+        end += lengths[i];
+    }
+    uint8_t* const zlib = s.bytes.get() + prefix;
+    // Deflate with a 32 KiB window, the level field as libdeflate sets it.
+    zlib[0] = 0x78;
+    zlib[1] = level < 2 ? 0x01 : level < 6 ? 0x5e : level == 6 ? 0x9c : 0xda;
+    for (int k = 0; k < 4; ++k) base[end + size_t(k)] = uint8_t(adler >> (24 - 8 * k));
+    s.size = prefix + header + end + trailer;
+    return s;
+}
+
+} // namespace ParallelZlib

@@ -1,0 +1,30 @@
+#pragma once
+// Compressing big records into one zlib stream on every core.
+#include "G3D/LargeBuffer.h"
+#include <cstddef>
+#include <cstdint>
+
+namespace ParallelZlib {
+
+// Input is cut into pieces of this many bytes, compressed side by side.
+constexpr size_t defaultPieceBytes = size_t(4) << 20;
+
+struct Stream {
+    G3D::LargeBuffer bytes; // `prefix` bytes left for the caller, then the stream
+    size_t size = 0;        // prefix + stream
+};
+
+// One standard zlib stream (RFC 1950) of `n` bytes, readable by any
+// inflater. Inputs under two pieces are one libdeflate stream at `level`.
+// Bigger ones are compressed piece by piece in parallel at `pieceLevel`;
+// each piece but the last ends in a full flush (an empty stored block, no
+// history carried over), so the pieces join on byte boundaries, and their
+// Adler-32 sums are combined. The cost is a few bytes per piece and the
+// matches that would have reached back across a cut. Level 5 in pieces came
+// out within 0.1% of one level-6 stream on the canvases measured (see
+// bench/README.md), for about a fifth less work. Throws std::bad_alloc when
+// memory runs out.
+Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, int pieceLevel = 5,
+                size_t pieceBytes = defaultPieceBytes);
+
+} // namespace ParallelZlib

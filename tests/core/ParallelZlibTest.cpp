@@ -1,0 +1,98 @@
+// Big records compressed in parallel pieces must stay one standard zlib
+// stream that any inflater reads to its end.
+#include "ParallelZlib.h"
+#include "G3D/Compression.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+constexpr size_t piece = 64 << 10;
+
+// Stretches of smooth bytes and of noise, so that pieces hold both
+// compressed and stored blocks.
+std::vector<uint8_t> mixedBytes(size_t n) {
+    std::vector<uint8_t> b(n);
+    uint32_t state = 7;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        b[i] = (i / 40000) % 3 == 1 ? uint8_t(state >> 24) : uint8_t((i >> 6) + (i % 7));
+    }
+    return b;
+}
+
+struct SizeCase {
+    const char* what;
+    size_t n;
+};
+
+class ParallelZlibSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ParallelZlibSizes, EveryInflaterReadsItBack) {
+    const std::vector<uint8_t> data = mixedBytes(GetParam().n);
+    for (int level : {1, 6, 12}) {
+        SCOPED_TRACE(level);
+        ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 4, level, level, piece);
+        ASSERT_GT(z.size, 4u + 6u);
+        const uint8_t* stream = z.bytes.get() + 4;
+        const size_t length = z.size - 4;
+        EXPECT_EQ((stream[0] << 8 | stream[1]) % 31, 0) << "zlib header check";
+        EXPECT_EQ(stream[0] & 0x0f, 8) << "deflate";
+        // Every piece but the last ends in a full flush.
+        const size_t pieces = data.size() < 2 * piece ? 1 : (data.size() + piece - 1) / piece;
+        const uint8_t sync[4] = {0x00, 0x00, 0xff, 0xff};
+        size_t flushes = 0;
+        for (const uint8_t* p = stream;
+             (p = static_cast<const uint8_t*>(std::memchr(p, 0, size_t(stream + length - p)))) != nullptr; ++p)
+            flushes += size_t(stream + length - p) >= 4 && std::memcmp(p, sync, 4) == 0;
+        EXPECT_GE(flushes, pieces - 1);
+
+        // zlib's own inflate must reach the stream's end exactly, checksum
+        // included (it fails on a wrong Adler-32).
+        std::vector<uint8_t> back(data.size() + 16);
+        z_stream zs{};
+        ASSERT_EQ(inflateInit(&zs), Z_OK);
+        zs.next_in = const_cast<Bytef*>(stream);
+        zs.avail_in = uInt(length);
+        zs.next_out = back.data();
+        zs.avail_out = uInt(back.size());
+        EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+        EXPECT_EQ(zs.avail_in, 0u) << "bytes after the stream";
+        EXPECT_EQ(zs.total_out, data.size());
+        inflateEnd(&zs);
+        back.resize(data.size());
+        EXPECT_TRUE(back == data);
+
+        // The panel file's inflater.
+        std::vector<uint8_t> again(data.size());
+        EXPECT_EQ(G3D::Compression::zlibDecompress(stream, length, again.data(), again.size()), int64_t(data.size()));
+        EXPECT_TRUE(again == data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ParallelZlibSizes,
+                         ::testing::Values(SizeCase{"empty", 0}, SizeCase{"under two pieces", 2 * piece - 1},
+                                           SizeCase{"exactly two pieces", 2 * piece},
+                                           SizeCase{"one byte in the last piece", 5 * piece + 1},
+                                           SizeCase{"many pieces", 37 * piece + 999}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+// The prefix is left for the caller; the header names the level either way.
+TEST(ParallelZlib, PrefixAndHeader) {
+    const std::vector<uint8_t> data = mixedBytes(40 * piece);
+    ParallelZlib::Stream one = ParallelZlib::compress(data.data(), data.size(), 0, 6, 5, data.size());
+    ParallelZlib::Stream many = ParallelZlib::compress(data.data(), data.size(), 9, 6, 5, piece);
+    EXPECT_EQ(one.bytes[0], 0x78);
+    EXPECT_EQ(one.bytes[1], 0x9c);
+    EXPECT_EQ(many.bytes[9], 0x78);
+    EXPECT_EQ(many.bytes[10], 0x5e);
+}
+
+} // namespace
