@@ -61,8 +61,7 @@ void BM_StrokeToScreen(benchmark::State& state) {
     // The whole canvas on the GPU before the stroke, as on screen.
     G3D::Rect2D area;
     tiles.updateDrawQueue(layers, view);
-    while (tiles.generateDrawTextures(layers, view, area, nullptr)) {
-    }
+    while (tiles.generateDrawTextures(layers, view, area, nullptr)) {}
     ViewportBase input;
     CanvasBrushInterpolation interp;
     std::vector<G3D::Vector2> positions, tilts;
@@ -83,9 +82,9 @@ void BM_StrokeToScreen(benchmark::State& state) {
                                               true, spacing, pos, 0.5f + 0.5f * std::sin(t * 30.0f),
                                               G3D::Vector2(0, 0));
             touched.clear();
-            BrushRendering::brushRender(overlay, touched, positions, pressures, tilts, positions.empty() ? pos : positions[0],
-                                        G3D::Vector2(1, 0), nullptr, false, G3D::Color3(0.1f, 0.1f, 0.3f),
-                                        G3D::Color3(0, 0, 0), brush, i == 0 ? 0 : -1);
+            BrushRendering::brushRender(overlay, touched, positions, pressures, tilts,
+                                        positions.empty() ? pos : positions[0], G3D::Vector2(1, 0), nullptr, false,
+                                        G3D::Color3(0.1f, 0.1f, 0.3f), G3D::Color3(0, 0, 0), brush, i == 0 ? 0 : -1);
             tiles.addToQueue(touched);
             if ((i + 1) % perFrame == 0 || i + 1 == Samples) {
                 tiles.updateDrawQueue(layers, view);
@@ -96,14 +95,13 @@ void BM_StrokeToScreen(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * Samples);
-    state.counters["ms_per_sample"] = benchmark::Counter(double(Samples) / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["ms_per_sample"] = benchmark::Counter(
+        double(Samples) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     tiles.deleteGL();
     renderer.deleteGL();
 }
-BENCHMARK(BM_StrokeToScreen)->ArgName("samplesPerFrame")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeToScreen)->ArgName("samplesPerFrame")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -26,8 +26,7 @@ G3D::Vector2 toCanvas(const Canvas& canvas, const CanvasGLSettings& settings, G3
 // Dabs every `spacing` along a polyline; a closed one leaves out the end
 // point, which is its start.
 void outline(const std::vector<G3D::Vector2>& points, float spacing, bool closed, std::vector<G3D::Vector2>& out) {
-    if (points.empty())
-        return;
+    if (points.empty()) return;
     spacing = safeSpacing(spacing);
     out.push_back(points.front());
     float carry = 0.0f;
@@ -43,14 +42,13 @@ void outline(const std::vector<G3D::Vector2>& points, float spacing, bool closed
     }
     if (closed) {
         // A last dab closer than half a step to the start doubles it.
-        if (out.size() > 1 && distance(out.back(), points.front()) < spacing * 0.5f)
-            out.pop_back();
+        if (out.size() > 1 && distance(out.back(), points.front()) < spacing * 0.5f) out.pop_back();
     } else if (carry > 0.0f && distance(out.back(), points.back()) > 1e-4f) {
         out.push_back(points.back());
     }
 }
 
-}  // namespace
+} // namespace
 
 void CanvasBrushInterpolation::reset() {
     m_started = false;
@@ -58,8 +56,7 @@ void CanvasBrushInterpolation::reset() {
 }
 
 float CanvasBrushInterpolation::mapPressure(float pressure, bool flowByPressure, bool radiusByPressure) {
-    if (!flowByPressure && !radiusByPressure)
-        return 1.0f;
+    if (!flowByPressure && !radiusByPressure) return 1.0f;
     return std::isfinite(pressure) ? std::clamp(pressure, 0.0f, 1.0f) : 0.0f;
 }
 
@@ -74,8 +71,7 @@ G3D::Vector2 CanvasBrushInterpolation::mapTilt(const G3D::Vector2& tilt, float r
 G3D::Vector2 CanvasBrushInterpolation::constrainLine(const G3D::Vector2& from, const G3D::Vector2& to) {
     const G3D::Vector2 d = to - from;
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len == 0.0f)
-        return to;
+    if (len == 0.0f) return to;
     constexpr float step = std::numbers::pi_v<float> / 4.0f;
     const float angle = std::round(std::atan2(d.y, d.x) / step) * step;
     const G3D::Vector2 dir(std::cos(angle), std::sin(angle));
@@ -83,10 +79,8 @@ G3D::Vector2 CanvasBrushInterpolation::constrainLine(const G3D::Vector2& from, c
     const float along = d.x * dir.x + d.y * dir.y;
     G3D::Vector2 end = from + dir * along;
     // Exact axes, free of the sine's rounding.
-    if (std::abs(dir.x) < 1e-6f)
-        end.x = from.x;
-    if (std::abs(dir.y) < 1e-6f)
-        end.y = from.y;
+    if (std::abs(dir.x) < 1e-6f) end.x = from.x;
+    if (std::abs(dir.y) < 1e-6f) end.y = from.y;
     return end;
 }
 
@@ -103,9 +97,8 @@ void CanvasBrushInterpolation::walk(const std::vector<Sample>& path, bool radius
         const Sample& a = path[i - 1];
         const Sample& b = path[i];
         const float len = distance(a.pos, b.pos);
-        if (len <= 0.0f)
-            continue;
-        float at = 0.0f;  // distance along this piece already walked
+        if (len <= 0.0f) continue;
+        float at = 0.0f; // distance along this piece already walked
         for (;;) {
             const float f = at / len;
             const float p = a.pressure + (b.pressure - a.pressure) * f;
@@ -133,8 +126,7 @@ void CanvasBrushInterpolation::brushFreeformInterpolation(Canvas* canvas, Canvas
                                                           std::vector<G3D::Vector2>& tilts, bool flowByPressure,
                                                           bool radiusByPressure, bool smoothing, float spacing,
                                                           G3D::Vector2 pos, float pressure, G3D::Vector2 tilt) {
-    if (!canvas || !std::isfinite(pos.x) || !std::isfinite(pos.y))
-        return;
+    if (!canvas || !std::isfinite(pos.x) || !std::isfinite(pos.y)) return;
     const Sample s{toCanvas(*canvas, settings, pos), mapPressure(pressure, flowByPressure, radiusByPressure),
                    mapTilt(tilt, settings.rotate())};
     if (!m_started) {
@@ -172,14 +164,11 @@ void CanvasBrushInterpolation::brushFreeformInterpolation(Canvas* canvas, Canvas
 
 void CanvasBrushInterpolation::brushLineInterpolation(Canvas* canvas, CanvasGLSettings& settings,
                                                       const ViewportInputBase& input,
-                                                      std::vector<G3D::Vector2>& positions, float spacing,
-                                                      bool shift) {
-    if (!canvas)
-        return;
+                                                      std::vector<G3D::Vector2>& positions, float spacing, bool shift) {
+    if (!canvas) return;
     const G3D::Vector2 a = toCanvas(*canvas, settings, input.pressMousePos());
     G3D::Vector2 b = toCanvas(*canvas, settings, input.curentMousePos());
-    if (shift)
-        b = constrainLine(a, b);
+    if (shift) b = constrainLine(a, b);
     outline({a, b}, spacing, false, positions);
 }
 
@@ -187,12 +176,10 @@ void CanvasBrushInterpolation::brushRectangleInterpolation(Canvas* canvas, Canva
                                                            const ViewportInputBase& input,
                                                            std::vector<G3D::Vector2>& positions, float spacing,
                                                            bool shift) {
-    if (!canvas)
-        return;
+    if (!canvas) return;
     const G3D::Vector2 a = toCanvas(*canvas, settings, input.pressMousePos());
     G3D::Vector2 b = toCanvas(*canvas, settings, input.curentMousePos());
-    if (shift)
-        b = constrainSquare(a, b);
+    if (shift) b = constrainSquare(a, b);
     if (a.x == b.x || a.y == b.y) {
         // Flat: a line, not a closed outline that walks it twice.
         outline({a, b}, spacing, false, positions);
@@ -205,12 +192,10 @@ void CanvasBrushInterpolation::brushCircleInterpolation(Canvas* canvas, CanvasGL
                                                         const ViewportInputBase& input,
                                                         std::vector<G3D::Vector2>& positions, float spacing,
                                                         bool shift) {
-    if (!canvas)
-        return;
+    if (!canvas) return;
     const G3D::Vector2 a = toCanvas(*canvas, settings, input.pressMousePos());
     G3D::Vector2 b = toCanvas(*canvas, settings, input.curentMousePos());
-    if (shift)
-        b = constrainSquare(a, b);
+    if (shift) b = constrainSquare(a, b);
     const G3D::Vector2 centre = (a + b) * 0.5f;
     const float rx = std::abs(b.x - a.x) * 0.5f, ry = std::abs(b.y - a.y) * 0.5f;
     if (rx == 0.0f && ry == 0.0f) {
@@ -219,8 +204,8 @@ void CanvasBrushInterpolation::brushCircleInterpolation(Canvas* canvas, CanvasGL
     }
     // Fine enough that the chords run within a tenth of a pixel of the curve.
     const float r = std::max(rx, ry);
-    const int pieces = std::clamp(int(std::ceil(std::numbers::pi_v<float> / std::acos(std::max(0.0f, 1.0f - 0.1f / r)))),
-                                  16, 8192);
+    const int pieces =
+        std::clamp(int(std::ceil(std::numbers::pi_v<float> / std::acos(std::max(0.0f, 1.0f - 0.1f / r)))), 16, 8192);
     std::vector<G3D::Vector2> ring;
     ring.reserve(size_t(pieces) + 1);
     for (int i = 0; i <= pieces; ++i) {

@@ -26,8 +26,7 @@ public:
     void brushFreeformInterpolation(Canvas* canvas, CanvasGLSettings& settings, const ViewportInputBase& input,
                                     std::vector<G3D::Vector2>& positions, std::vector<float>& pressures,
                                     std::vector<G3D::Vector2>& tilts, bool flowByPressure, bool radiusByPressure,
-                                    bool smoothing, float spacing, G3D::Vector2 pos, float pressure,
-                                    G3D::Vector2 tilt);
+                                    bool smoothing, float spacing, G3D::Vector2 pos, float pressure, G3D::Vector2 tilt);
 
     // Outlines from the press to the current pointer position, dabs
     // `spacing` canvas pixels apart. `shift` keeps a line to multiples of

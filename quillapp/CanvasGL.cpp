@@ -35,11 +35,10 @@ void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior) {
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (!scissorOn)
-        glDisable(GL_SCISSOR_TEST);
+    if (!scissorOn) glDisable(GL_SCISSOR_TEST);
 }
 
-}  // namespace
+} // namespace
 
 G3D::Rect2D CanvasGL::canvasViewportBounds(const CanvasGLSettings& settings, int w, int h) {
     G3D::Rect2D bounds;
@@ -64,20 +63,17 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
     layers.targetLayer = targetLayer;
     layers.overlay.reset();
     layers.replaceLayers.clear();
-    if (project && project->settings())
-        layers.background = project->settings()->canvasBackgroundColor();
+    if (project && project->settings()) layers.background = project->settings()->canvasBackgroundColor();
     layers.translateTarget = false;
     layers.translateX = layers.translateY = 0;
     layers.onionSkins.clear();
     layers.lightBox = false;
     layers.lightBoxKeep.clear();
     layers.quickMask.reset();
-    if (!project || !panel)
-        return;
+    if (!project || !panel) return;
     const Project& p = *project;
     layers.overlay = p.getDrawOverlayLayer(panel->uuid());
-    if (!settings.drawViewState)
-        return;
+    if (!settings.drawViewState) return;
     layers.replaceLayers = p.getTempReplaceLayers(panel->uuid());
     if (settings.currentLayerTranslate()) {
         layers.translateTarget = true;
@@ -92,8 +88,7 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
             layers.lightBoxKeep.insert(canvas->getCurrentLayerUuid());
         if (box.type == 11)
             for (const auto& [uuid, selected] : canvas->currentSelectedtLayerUuids())
-                if (selected)
-                    layers.lightBoxKeep.insert(uuid);
+                if (selected) layers.lightBoxKeep.insert(uuid);
         layers.lightBoxExcludeStage = box.excludeStage;
         layers.lightBoxOpacity = box.opacity;
         layers.lightBoxDesaturate = box.desaturate;
@@ -109,18 +104,15 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
     // Onion skins: farthest panel first, so the nearest lies on top.
     const int index = p.panelIdx(panel->uuid());
     auto addSide = [&](bool show, const CanvasOnionskinPreferences& side, int direction) {
-        if (!show || index < 0)
-            return;
+        if (!show || index < 0) return;
         for (int k = std::min(side.level, 16); k >= 1; --k) {
             const int at = index + direction * k;
-            if (at < 0 || at >= int(p.panels().size()))
-                continue;
+            if (at < 0 || at >= int(p.panels().size())) continue;
             const std::shared_ptr<Panel>& other = p.panels()[size_t(at)];
             // Only panels already in memory: a frame never waits for a load.
             const Canvas* otherCanvas = other ? other->canvas(false) : nullptr;
             const float opacity = side.opacityStarting - float(k - 1) * side.opacityReduction;
-            if (!otherCanvas || opacity <= 0.0f)
-                continue;
+            if (!otherCanvas || opacity <= 0.0f) continue;
             layers.onionSkins.push_back(
                 {otherCanvas, std::min(opacity, 1.0f), side.mode == 0, side.colorisation, side.excludeStage});
         }
@@ -137,12 +129,10 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
                               const G3D::Rect2D& /*toolRegion*/, int /*margin*/, const G3D::Rect2D& /*previousRegion*/,
                               CanvasToolsSettings* /*tools*/, const ApplicationPreferences* preferences,
                               Project* project, std::shared_ptr<Panel>& panel) {
-    if (!panel || !canvasRenderer || !tiles)
-        return G3D::Rect2D();
+    if (!panel || !canvasRenderer || !tiles) return G3D::Rect2D();
     const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
     Canvas* canvas = guard.get();
-    if (!canvas || canvas->width() <= 0 || canvas->height() <= 0)
-        return G3D::Rect2D();
+    if (!canvas || canvas->width() <= 0 || canvas->height() <= 0) return G3D::Rect2D();
 
     CanvasGLLayersSettings layers(drawStage);
     defaultLayersSettings(layers, settings, drawStage, targetLayer, preferences, project, panel);
@@ -151,8 +141,8 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
     G3D::Rect2D changed;
     tiles->generateDrawTextures(layers, settings, changed, device);
 
-    const G3D::Color3 exterior = preferences && preferences->canvas() ? preferences->canvas()->exteriorColor()
-                                                                      : G3D::Color3(0.5f, 0.5f, 0.5f);
+    const G3D::Color3 exterior =
+        preferences && preferences->canvas() ? preferences->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
     clearFrame(settings, exterior);
     canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device);
     bool full = false;

@@ -18,9 +18,9 @@ bool CanvasGLLayersSettings::operator==(const CanvasGLLayersSettings& o) const {
     return canvas == o.canvas && drawStage == o.drawStage && drawCanvasLayers == o.drawCanvasLayers &&
            transparentBackground == o.transparentBackground && background == o.background &&
            drawLayerMode == o.drawLayerMode && targetLayer == o.targetLayer && overlay == o.overlay &&
-           replaceLayers == o.replaceLayers && translateTarget == o.translateTarget &&
-           translateX == o.translateX && translateY == o.translateY && onionSkins == o.onionSkins &&
-           lightBox == o.lightBox && lightBoxKeep == o.lightBoxKeep && lightBoxExcludeStage == o.lightBoxExcludeStage &&
+           replaceLayers == o.replaceLayers && translateTarget == o.translateTarget && translateX == o.translateX &&
+           translateY == o.translateY && onionSkins == o.onionSkins && lightBox == o.lightBox &&
+           lightBoxKeep == o.lightBoxKeep && lightBoxExcludeStage == o.lightBoxExcludeStage &&
            lightBoxOpacity == o.lightBoxOpacity && lightBoxDesaturate == o.lightBoxDesaturate &&
            quickMask == o.quickMask && quickMaskColor == o.quickMaskColor && quickMaskOpacity == o.quickMaskOpacity &&
            quickMaskInvert == o.quickMaskInvert;

@@ -83,15 +83,13 @@ struct SavedState {
     }
 };
 
-}  // namespace
+} // namespace
 
 DrawGLCanvas::DrawGLCanvas() = default;
 
 DrawGLCanvas::~DrawGLCanvas() = default;
 
-void DrawGLCanvas::setNeedsRefresh() {
-    m_needsRefresh = true;
-}
+void DrawGLCanvas::setNeedsRefresh() { m_needsRefresh = true; }
 
 void DrawGLCanvas::expandUpdateCanvasArea(const G3D::Rect2D& area) {
     std::lock_guard lock(m_mutex);
@@ -107,8 +105,7 @@ G3D::Rect2D DrawGLCanvas::takeUpdateCanvasArea(bool& full) {
 }
 
 bool DrawGLCanvas::makeProgram() {
-    if (m_program)
-        return true;
+    if (m_program) return true;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, pixelSource);
     if (!vs || !fs) {
         glDeleteShader(vs);
@@ -144,15 +141,12 @@ bool DrawGLCanvas::makeProgram() {
 void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
                                    const std::unordered_map<int, unsigned>& tiles,
                                    G3D::Core::RenderDevice* /*device*/) {
-    if (w <= 0 || h <= 0 || tiles.empty())
-        return;
+    if (w <= 0 || h <= 0 || tiles.empty()) return;
     SavedState saved;
-    if (!makeProgram())
-        return;
+    if (!makeProgram()) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[2] <= 0 || viewport[3] <= 0)
-        return;
+    if (viewport[2] <= 0 || viewport[3] <= 0) return;
     constexpr int T = TileUtils::tileSize;
     // View pixels (y down from the viewport's top) to clip space.
     auto corner = [&](float cx, float cy, float u, float v, std::vector<float>& out) {
@@ -182,8 +176,7 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
     vertices.reserve(16);
     for (const auto& [key, texture] : tiles) {
         const int gx = TileUtils::keyX(key) * T, gy = TileUtils::keyY(key) * T;
-        if (gx < 0 || gy < 0 || gx >= w || gy >= h)
-            continue;
+        if (gx < 0 || gy < 0 || gx >= w || gy >= h) continue;
         // Only the part on the canvas: edge tiles stop at its border.
         const int tw = std::min(T, w - gx), th = std::min(T, h - gy);
         const float u1 = float(tw) / T, v1 = float(th) / T;
@@ -202,12 +195,9 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
 }
 
 void DrawGLCanvas::deleteGL() {
-    if (m_vbo)
-        glDeleteBuffers(1, &m_vbo);
-    if (m_vao)
-        glDeleteVertexArrays(1, &m_vao);
-    if (m_program)
-        glDeleteProgram(m_program);
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_program) glDeleteProgram(m_program);
     m_vbo = m_vao = m_program = 0;
     m_textureUniform = -1;
     m_needsRefresh = true;

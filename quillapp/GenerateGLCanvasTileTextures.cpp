@@ -19,11 +19,9 @@ namespace {
 constexpr int T = TileUtils::tileSize;
 
 void canvasTiles(int width, int height, std::unordered_set<int>& keys) {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     for (int ty = 0; ty * T < height; ++ty)
-        for (int tx = 0; tx * T < width; ++tx)
-            keys.insert(TileUtils::makeKey(tx, ty));
+        for (int tx = 0; tx * T < width; ++tx) keys.insert(TileUtils::makeKey(tx, ty));
 }
 
 bool insideCanvas(int key, int width, int height) {
@@ -31,11 +29,9 @@ bool insideCanvas(int key, int width, int height) {
     return tx >= 0 && ty >= 0 && tx * T < width && ty * T < height;
 }
 
-unsigned char channel(float c) {
-    return (unsigned char)std::clamp(int(c * 255.0f), 0, 255);
-}
+unsigned char channel(float c) { return (unsigned char)std::clamp(int(c * 255.0f), 0, 255); }
 
-}  // namespace
+} // namespace
 
 GenerateGLCanvasTileTextures::GenerateGLCanvasTileTextures(int queueSize) : m_queueSize(std::max(queueSize, 1)) {}
 
@@ -52,19 +48,16 @@ void GenerateGLCanvasTileTextures::addToQueue(const std::unordered_set<int>& key
 }
 
 void GenerateGLCanvasTileTextures::addToQueue(Canvas* canvas, bool rebuild) {
-    if (!canvas)
-        return;
+    if (!canvas) return;
     std::unordered_set<int> keys;
     canvasTiles(canvas->width(), canvas->height(), keys);
     std::lock_guard lock(m_mutex);
     m_queue.insert(keys.begin(), keys.end());
-    if (rebuild)
-        m_rebuild = true;
+    if (rebuild) m_rebuild = true;
 }
 
 void GenerateGLCanvasTileTextures::addToQueue(std::shared_ptr<Layer> layer) {
-    if (!layer)
-        return;
+    if (!layer) return;
     std::unordered_set<int> keys;
     layer->getTiles(keys);
     addToQueue(keys);
@@ -84,8 +77,8 @@ void GenerateGLCanvasTileTextures::updateDrawQueue(CanvasGLLayersSettings& layer
     const Canvas* canvas = layers.canvas;
     const int w = canvas ? canvas->width() : 0, h = canvas ? canvas->height() : 0;
     std::lock_guard lock(m_mutex);
-    const bool changed = canvas != m_canvas || w != m_canvasWidth || h != m_canvasHeight || !m_layers ||
-                         *m_layers != layers;
+    const bool changed =
+        canvas != m_canvas || w != m_canvasWidth || h != m_canvasHeight || !m_layers || *m_layers != layers;
     if (changed || m_rebuild) {
         m_queue.clear();
         canvasTiles(w, h, m_queue);
@@ -94,8 +87,7 @@ void GenerateGLCanvasTileTextures::updateDrawQueue(CanvasGLLayersSettings& layer
     m_canvas = canvas;
     m_canvasWidth = w;
     m_canvasHeight = h;
-    if (!m_layers || *m_layers != layers)
-        m_layers = std::make_unique<CanvasGLLayersSettings>(layers);
+    if (!m_layers || *m_layers != layers) m_layers = std::make_unique<CanvasGLLayersSettings>(layers);
 }
 
 namespace {
@@ -103,8 +95,7 @@ namespace {
 // A layer holding only tile (tx, ty) of `layer`, copied so it can be changed.
 std::shared_ptr<Layer> tileCopy(const Layer& layer, int tx, int ty) {
     auto out = std::make_shared<Layer>("Tile");
-    if (std::shared_ptr<Tile> src = layer.getTile(tx, ty))
-        out->insertTile(tx, ty, std::make_shared<Tile>(*src));
+    if (std::shared_ptr<Tile> src = layer.getTile(tx, ty)) out->insertTile(tx, ty, std::make_shared<Tile>(*src));
     return out;
 }
 
@@ -121,8 +112,7 @@ std::shared_ptr<Layer> shiftedTile(const Layer& layer, int tx, int ty, int dx, i
 template <class F>
 void forPixels(Layer& layer, int tx, int ty, F&& f) {
     if (std::shared_ptr<Tile> tile = layer.getTile(tx, ty); tile && tile->pixels)
-        for (int i = 0; i < T * T; ++i)
-            f(tile->pixels + size_t(i) * 4);
+        for (int i = 0; i < T * T; ++i) f(tile->pixels + size_t(i) * 4);
 }
 
 // The canvas's own layers of tile (tx, ty), flattened without background.
@@ -131,23 +121,20 @@ void flattenInto(Layer& result, const Canvas& canvas, bool excludeStage, const G
     const auto& all = canvas.getLayers();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = *it;
-        if (!layer || (excludeStage && layer == stage) || !layer->worldVisible())
-            continue;
+        if (!layer || (excludeStage && layer == stage) || !layer->worldVisible()) continue;
         float o = layer->opacity();
-        if (auto p = layer->parent().lock())
-            o *= p->worldOpacity();
+        if (auto p = layer->parent().lock()) o *= p->worldOpacity();
         result.compositeLayer(layer, rect, false, o, layer->blendType());
     }
 }
 
-}  // namespace
+} // namespace
 
 void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& layers, int key,
                                                  std::vector<uint8_t>& rgba) {
     rgba.assign(size_t(T) * T * 4, 0);
     const Canvas* canvas = layers.canvas;
-    if (!canvas)
-        return;
+    if (!canvas) return;
     const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
     const int gx = tx * T, gy = ty * T;
     const int w = canvas->width(), h = canvas->height();
@@ -156,34 +143,26 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
 
     auto result = std::make_shared<Layer>("Tile");
     const G3D::Color3& bg = layers.background;
-    result->fillColorLayer(std::max(gx, 0), std::max(gy, 0), std::min(gx + T, w), std::min(gy + T, h),
-                           channel(bg.r), channel(bg.g), channel(bg.b), layers.transparentBackground ? 0 : 255);
+    result->fillColorLayer(std::max(gx, 0), std::max(gy, 0), std::min(gx + T, w), std::min(gy + T, h), channel(bg.r),
+                           channel(bg.g), channel(bg.b), layers.transparentBackground ? 0 : 255);
     const std::shared_ptr<Layer> stage = canvas->getStageLayer();
     const bool overlay = layers.overlayActive();
     const auto& all = canvas->getLayers();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         std::shared_ptr<Layer> layer = *it;
-        if (!layer)
-            continue;
+        if (!layer) continue;
         const bool isStage = layer == stage;
-        if (isStage ? !layers.drawStage : !layers.drawCanvasLayers)
-            continue;
-        if (!layer->worldVisible())
-            continue;
+        if (isStage ? !layers.drawStage : !layers.drawCanvasLayers) continue;
+        if (!layer->worldVisible()) continue;
         float opacity = layer->opacity();
-        if (auto p = layer->parent().lock())
-            opacity *= p->worldOpacity();
+        if (auto p = layer->parent().lock()) opacity *= p->worldOpacity();
         const std::string& uuid = layer->uuid();
         const bool faded = layers.lightBox && !layers.lightBoxKeep.count(uuid) && layer->type() != LayerType::Group;
-        if (faded && isStage && layers.lightBoxExcludeStage)
-            continue;
-        if (faded)
-            opacity *= std::clamp(layers.lightBoxOpacity, 0.0f, 1.0f);
-        if (opacity <= 0.0f)
-            continue;
+        if (faded && isStage && layers.lightBoxExcludeStage) continue;
+        if (faded) opacity *= std::clamp(layers.lightBoxOpacity, 0.0f, 1.0f);
+        if (opacity <= 0.0f) continue;
         const LayerBlendType mode = layer->blendType();
-        if (auto r = layers.replaceLayers.find(uuid); r != layers.replaceLayers.end() && r->second)
-            layer = r->second;
+        if (auto r = layers.replaceLayers.find(uuid); r != layers.replaceLayers.end() && r->second) layer = r->second;
         const bool isTarget = uuid == layers.targetLayer && !layers.targetLayer.empty();
         if (isTarget && layers.translateTarget && (layers.translateX || layers.translateY))
             layer = shiftedTile(*layer, tx, ty, layers.translateX, layers.translateY);
@@ -193,28 +172,25 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
             std::shared_ptr<Layer> work = tileCopy(*layer, tx, ty);
             const float strength = layers.overlay->opacity();
             switch (layers.drawLayerMode) {
-            case 1: work->compositeLayer(layers.overlay, rect, false, strength, LayerBlendType::Normal); break;
-            case 2: work->compositeLayer(layers.overlay, rect, true, strength, LayerBlendType::Normal); break;
-            default: work->eraseLayer(tileCopy(*layers.overlay, tx, ty), strength); break;
+                case 1: work->compositeLayer(layers.overlay, rect, false, strength, LayerBlendType::Normal); break;
+                case 2: work->compositeLayer(layers.overlay, rect, true, strength, LayerBlendType::Normal); break;
+                default: work->eraseLayer(tileCopy(*layers.overlay, tx, ty), strength); break;
             }
             layer = work;
         }
         if (faded && layers.lightBoxDesaturate > 0.0f) {
-            if (layer == *it)
-                layer = tileCopy(*layer, tx, ty);
+            if (layer == *it) layer = tileCopy(*layer, tx, ty);
             const float k = std::clamp(layers.lightBoxDesaturate, 0.0f, 1.0f);
             forPixels(*layer, tx, ty, [k](uint8_t* p) {
                 const float grey = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t(std::lround(p[c] + (grey - p[c]) * k));
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::lround(p[c] + (grey - p[c]) * k));
             });
         }
         result->compositeLayer(layer, rect, false, opacity, mode);
     }
 
     for (const CanvasGLLayersSettings::OnionSkin& skin : layers.onionSkins) {
-        if (!skin.canvas || !(skin.opacity > 0.0f))
-            continue;
+        if (!skin.canvas || !(skin.opacity > 0.0f)) continue;
         auto picture = std::make_shared<Layer>("Onion Skin");
         flattenInto(*picture, *skin.canvas, skin.excludeStage, rect);
         if (skin.colorise) {
@@ -256,15 +232,13 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
                                                         G3D::Rect2D& area, G3D::Core::RenderDevice* /*device*/) {
     m_lastUploaded.clear();
     const Canvas* canvas = layers.canvas;
-    if (!canvas)
-        return false;
+    if (!canvas) return false;
     const int w = canvas->width(), h = canvas->height();
     std::vector<int> keys;
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_queue.begin(); it != m_queue.end() && int(keys.size()) < m_queueSize;) {
-            if (insideCanvas(*it, w, h))
-                keys.push_back(*it);
+            if (insideCanvas(*it, w, h)) keys.push_back(*it);
             it = m_queue.erase(it);
         }
     }
@@ -277,8 +251,7 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
             ++it;
         }
     }
-    if (keys.empty())
-        return false;
+    if (keys.empty()) return false;
     std::sort(keys.begin(), keys.end());
 
     std::vector<std::vector<uint8_t>> pixels(keys.size());
@@ -305,8 +278,8 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, T, T, GL_RGBA, GL_UNSIGNED_BYTE, pixels[i].data());
         }
         const int gx = TileUtils::keyX(keys[i]) * T, gy = TileUtils::keyY(keys[i]) * T;
-        area = area.merge(G3D::Rect2D::xywh(float(gx), float(gy), float(std::min(T, w - gx)),
-                                            float(std::min(T, h - gy))));
+        area =
+            area.merge(G3D::Rect2D::xywh(float(gx), float(gy), float(std::min(T, w - gx)), float(std::min(T, h - gy))));
     }
     glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
@@ -317,8 +290,7 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
 }
 
 void GenerateGLCanvasTileTextures::deleteGL() {
-    for (auto& [key, tex] : m_textures)
-        glDeleteTextures(1, &tex);
+    for (auto& [key, tex] : m_textures) glDeleteTextures(1, &tex);
     m_textures.clear();
     std::lock_guard lock(m_mutex);
     m_rebuild = true;

@@ -15,8 +15,7 @@ void ViewportBase::setCurentMousePos(float x, float y, bool resetPrevious) {
     if (in.m_pressDir.x == 0.0f && in.m_pressDir.y == 0.0f) {
         const G3D::Vector2 d = next - in.m_press;
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        if (len > 0.0f && (in.m_mouseLeft || in.m_mouseMiddle || in.m_mouseRight))
-            in.m_pressDir = d / len;
+        if (len > 0.0f && (in.m_mouseLeft || in.m_mouseMiddle || in.m_mouseRight)) in.m_pressDir = d / len;
     }
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-float dist(const G3D::Vector2& a, const G3D::Vector2& b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
+float dist(const G3D::Vector2& a, const G3D::Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // A 200 x 200 canvas seen 1:1, so view and canvas pixels agree unless a
 // test turns or zooms the view.
@@ -57,7 +55,7 @@ TEST(ViewportInput, SettersFeedTheStateTheToolsRead) {
     ViewportBase view;
     EXPECT_FALSE(view.tabletInProximity);
     const ViewportInputBase& in = *view.input();
-    EXPECT_FLOAT_EQ(in.tabletPressure(), 1.0f);  // a mouse presses fully
+    EXPECT_FLOAT_EQ(in.tabletPressure(), 1.0f); // a mouse presses fully
 
     view.setMouseLeft(true);
     view.setPressMousePos(10, 20);
@@ -135,14 +133,12 @@ TEST(BrushFreeform, SpacingAlongALineIgnoresHowTheSamplesCutIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stroke s;
-        for (float x : c.xs)
-            s.sample(x, 50, c.spacing);
+        for (float x : c.xs) s.sample(x, 50, c.spacing);
         ASSERT_EQ(s.pos.size(), c.dabs);
         EXPECT_EQ(s.pressures.size(), c.dabs);
         EXPECT_EQ(s.tilts.size(), c.dabs);
         const float gap = std::isfinite(c.spacing) ? std::max(c.spacing, 1.0f) : 1.0f;
-        for (size_t i = 0; i < s.pos.size(); ++i)
-            EXPECT_NEAR(s.pos[i].x, 10 + gap * float(i), 1e-3f);
+        for (size_t i = 0; i < s.pos.size(); ++i) EXPECT_NEAR(s.pos[i].x, 10 + gap * float(i), 1e-3f);
     }
 }
 
@@ -154,8 +150,7 @@ TEST(BrushFreeform, SpacingAlongASmoothedCurveIsMeasuredAlongTheCurve) {
     ASSERT_GT(s.pos.size(), 20u);
     expectEvenGaps(s.pos, 4.0f, 0.05f);
     // The curve through the midpoints stays within a pixel of the circle.
-    for (size_t i = 1; i < s.pos.size(); ++i)
-        EXPECT_NEAR(dist(s.pos[i], G3D::Vector2(100, 100)), 60.0f, 1.1f) << i;
+    for (size_t i = 1; i < s.pos.size(); ++i) EXPECT_NEAR(dist(s.pos[i], G3D::Vector2(100, 100)), 60.0f, 1.1f) << i;
 }
 
 TEST(BrushFreeform, SmoothingRoundsACorner) {
@@ -166,8 +161,7 @@ TEST(BrushFreeform, SmoothingRoundsACorner) {
     }
     auto closestToCorner = [](const Stroke& st) {
         float best = 1e9f;
-        for (auto p : st.pos)
-            best = std::min(best, dist(p, G3D::Vector2(100, 20)));
+        for (auto p : st.pos) best = std::min(best, dist(p, G3D::Vector2(100, 20)));
         return best;
     };
     EXPECT_LT(closestToCorner(sharp), 1.5f);
@@ -194,7 +188,7 @@ TEST(BrushFreeform, PressureMapping) {
         float out;
     } cases[] = {
         {0.3f, false, false, 1.0f}, {0.3f, true, false, 0.3f}, {0.3f, false, true, 0.3f}, {1.5f, true, true, 1.0f},
-        {-1.0f, true, false, 0.0f}, {NAN, true, false, 0.0f}, {NAN, false, false, 1.0f},
+        {-1.0f, true, false, 0.0f}, {NAN, true, false, 0.0f},  {NAN, false, false, 1.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(CanvasBrushInterpolation::mapPressure(c.in, c.flow, c.radius), c.out)
@@ -239,7 +233,7 @@ TEST(BrushFreeform, SamplesAreMappedThroughTheView) {
 TEST(BrushFreeform, ResetStartsANewStroke) {
     Stroke s;
     s.sample(10, 10, 5);
-    s.sample(14, 10, 5);  // 4 pixels carried
+    s.sample(14, 10, 5); // 4 pixels carried
     s.interp.reset();
     s.sample(100, 100, 5);
     s.sample(102, 100, 5);
@@ -250,8 +244,8 @@ TEST(BrushFreeform, ResetStartsANewStroke) {
 
 TEST(BrushFreeform, NoCanvasOrNoPositionGivesNoDabs) {
     Stroke s;
-    s.interp.brushFreeformInterpolation(nullptr, s.settings, *s.view.input(), s.pos, s.pressures, s.tilts, false,
-                                        false, false, 5, G3D::Vector2(1, 1), 1, G3D::Vector2(0, 0));
+    s.interp.brushFreeformInterpolation(nullptr, s.settings, *s.view.input(), s.pos, s.pressures, s.tilts, false, false,
+                                        false, 5, G3D::Vector2(1, 1), 1, G3D::Vector2(0, 0));
     s.sample(NAN, 5, 5);
     EXPECT_TRUE(s.pos.empty());
 }
@@ -278,7 +272,7 @@ TEST(BrushShapes, LineRunsFromPressToPointerWithBothEnds) {
         size_t dabs;
     } cases[] = {
         {{10, 10}, {110, 10}, false, {110, 10}, 11},
-        {{10, 10}, {113, 10}, false, {113, 10}, 12},  // a short last step keeps the end
+        {{10, 10}, {113, 10}, false, {113, 10}, 12}, // a short last step keeps the end
         {{10, 10}, {110, 18}, true, {110, 10}, 11},
         {{10, 10}, {10, 10}, false, {10, 10}, 1},
     };
@@ -332,9 +326,9 @@ TEST(BrushShapes, CircleFillsTheBoxAndShiftMakesItRound) {
             EXPECT_NEAR(e, 1.0f, 0.01f);
         }
         // Even steps all round; the closing gap is at most a step and a half.
-        expectEvenGaps(s.pos, 3.0f, 0.03f);  // chords of 3-pixel arcs
+        expectEvenGaps(s.pos, 3.0f, 0.03f); // chords of 3-pixel arcs
         EXPECT_LE(dist(s.pos.back(), s.pos.front()), 4.5f);
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,6 +13,7 @@
 #include "GenerateGLCanvasTileTextures.h"
 #include "HeadlessGL.h"
 #include "Layer.h"
+#include "OpenGLOffscreenTextureBuffer.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectSettings.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int W = 300, H = 200;  // edge tiles cut by the canvas border both ways
+constexpr int W = 300, H = 200; // edge tiles cut by the canvas border both ways
 
 // A panel of every blend mode over a patterned base, at several opacities,
 // with a hidden layer and a half-opaque group, drawn on a headless context.
@@ -83,9 +84,9 @@ protected:
         glViewport(0, 0, W, H);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        region = CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view,
-                                   true, targetLayer, G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr,
-                                   &fixture.project(), panel);
+        region = CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true,
+                                   targetLayer, G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(),
+                                   panel);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         return gl.readTopDown();
     }
@@ -103,8 +104,7 @@ protected:
                                            int(image.data[(size_t(y) * image.width + x) * c + k]));
                     if (d > worst) {
                         worst = d;
-                        if (where)
-                            *where = y * W + x;
+                        if (where) *where = y * W + x;
                     }
                 }
         return worst;
@@ -157,8 +157,7 @@ TEST_F(GLCanvas, StrokeOverlayMatchesTheMergedStroke) {
         if (c.mode == 3)
             base->eraseLayer(overlay, overlay->opacity());
         else
-            base->compositeLayer(overlay, G3D::Rect2D::inf(), c.mode == 2, overlay->opacity(),
-                                 LayerBlendType::Normal);
+            base->compositeLayer(overlay, G3D::Rect2D::inf(), c.mode == 2, overlay->opacity(), LayerBlendType::Normal);
         overlay.reset();
         const std::shared_ptr<SimpleImage> cpu = drawCPU();
         canvas->replaceLayer(base->uuid(), saved);
@@ -208,8 +207,7 @@ TEST_F(GLCanvas, PaintingADabReuploadsOnlyTheTilesItTouched) {
 TEST_F(GLCanvas, TilesFollowTheViewTransform) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     // A lone marker on a plain canvas, so every drawn pixel can be placed.
-    for (const auto& layer : canvas->getLayers())
-        layer->clearLayer();
+    for (const auto& layer : canvas->getLayers()) layer->clearLayer();
     base->fillColorLayer(200, 40, 210, 50, 255, 0, 0, 255);
     struct Case {
         float zoom, rotation;
@@ -263,16 +261,51 @@ TEST_F(GLCanvas, LeavesTheGLStateAsFoundAndWorksAgainAfterDeleteGL) {
     EXPECT_EQ(drawGL(), first);
 }
 
+TEST_F(GLCanvas, OffscreenBufferTakesTheCanvasAndPutsBackTheTarget) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    glViewport(0, 0, 17, 19);
+    OpenGLOffscreenTextureBuffer buffer;
+    ASSERT_TRUE(buffer.create(W, H, 0, 0, true));
+    EXPECT_NE(buffer.colorTexture(), 0u);
+    buffer.bind();
+    CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true, "",
+                      G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(), panel);
+    std::vector<uint8_t> rows(size_t(W) * H * 4);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    buffer.unbind();
+    GLint fbo = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(GLuint(fbo), gl.framebuffer());
+    EXPECT_EQ(viewport[2], 17);
+    EXPECT_EQ(viewport[3], 19);
+    // GL rows run bottom up.
+    std::vector<uint8_t> topDown(rows.size());
+    for (int y = 0; y < H; ++y)
+        std::copy_n(rows.begin() + ptrdiff_t(size_t(H - 1 - y) * W * 4), W * 4,
+                    topDown.begin() + ptrdiff_t(size_t(y) * W * 4));
+    EXPECT_LE(maxDifference(topDown, *drawCPU()), 1);
+
+    // Wrapped textures outlive a remove that leaves them to their owner.
+    const GLuint colour = buffer.colorTexture();
+    OpenGLOffscreenTextureBuffer wrapper;
+    ASSERT_TRUE(wrapper.createExistingTextures(W, H, colour, 0));
+    wrapper.remove(false);
+    EXPECT_TRUE(glIsTexture(colour));
+    buffer.remove();
+    EXPECT_FALSE(glIsTexture(colour));
+    EXPECT_FALSE(buffer.create(0, 10));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(TileQueue, WorkersQueueTilesWhileTheViewTakesThem) {
     GenerateGLCanvasTileTextures tiles(4);
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&tiles, t] {
-            for (int i = 0; i < 500; ++i)
-                tiles.addToQueue(TileUtils::makeKey(i % 50, t));
+            for (int i = 0; i < 500; ++i) tiles.addToQueue(TileUtils::makeKey(i % 50, t));
         });
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
     EXPECT_EQ(tiles.queuedCount(), 200u);
     auto layer = std::make_shared<Layer>("L");
     layer->fillColorLayer(0, 0, 300, 10, 1, 2, 3, 255);
@@ -281,7 +314,7 @@ TEST(TileQueue, WorkersQueueTilesWhileTheViewTakesThem) {
     EXPECT_EQ(fromLayer.queuedCount(), 3u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -296,10 +329,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             panels.push_back(fixture.addPanel("EP001_SC010_SH010_PN0" + std::to_string(10 + 10 * i), false));
             Canvas& c = *panels.back()->canvas(false);
-            for (const auto& layer : c.getLayers())
-                layer->clearLayer();
-            if (squares[i] >= 0)
-                c.getLayer(0)->fillColorLayer(squares[i], 20, squares[i] + 40, 60, 0, 0, 0, 255);
+            for (const auto& layer : c.getLayers()) layer->clearLayer();
+            if (squares[i] >= 0) c.getLayer(0)->fillColorLayer(squares[i], 20, squares[i] + 40, 60, 0, 0, 0, 255);
         }
         view.setWidth(W);
         view.setHeight(H);
@@ -343,7 +374,7 @@ TEST_F(ViewState, OnionSkinsShowTheNeighboursColouredAndFading) {
     view.setShowOnionPrev(true);
     view.setShowOnionNext(true);
     view.onionPrevSettings().level = 2;
-    view.onionNextSettings().level = 2;  // only one panel follows
+    view.onionNextSettings().level = 2; // only one panel follows
     const std::vector<uint8_t> px = draw();
     expectPixel(px, 30, 40, 255, 191, 191);  // two panels back: red at 0.5 - 0.25
     expectPixel(px, 90, 40, 255, 128, 128);  // one back: red at 0.5
@@ -373,9 +404,9 @@ TEST_F(ViewState, LightBoxFadesAllButTheLayersItLeavesOut) {
         float desaturate;
         int keptRed, otherR, otherG, otherB;
     } cases[] = {
-        {10, 0.0f, 200, 128, 228, 128},  // green at half strength
-        {10, 1.0f, 200, 186, 186, 186},  // ... and grey
-        {12, 1.0f, 200, 0, 200, 0},      // every layer left out: nothing fades
+        {10, 0.0f, 200, 128, 228, 128}, // green at half strength
+        {10, 1.0f, 200, 186, 186, 186}, // ... and grey
+        {12, 1.0f, 200, 0, 200, 0},     // every layer left out: nothing fades
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
@@ -417,7 +448,7 @@ TEST_F(ViewState, PendingMoveOfTheCurrentLayerIsShownBeforeItIsApplied) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     auto layer = current().getLayer(0);
     layer->fillColorLayer(10, 10, 30, 30, 0, 0, 255, 255);
-    view.setCurrentLayerTranslation(true, G3D::Vector2(130.4f, 20.0f));  // across a tile border
+    view.setCurrentLayerTranslation(true, G3D::Vector2(130.4f, 20.0f)); // across a tile border
     const std::vector<uint8_t> moved = draw(layer->uuid());
     expectPixel(moved, 20, 20, 255, 255, 255);
     expectPixel(moved, 150, 40, 0, 0, 255);
@@ -430,4 +461,4 @@ TEST_F(ViewState, PendingMoveOfTheCurrentLayerIsShownBeforeItIsApplied) {
     expectPixel(draw(layer->uuid()), 20, 20, 0, 0, 255);
 }
 
-}  // namespace
+} // namespace
