@@ -1,5 +1,6 @@
 #include "DrawGLCanvas.h"
 #include "CanvasGLSettings.h"
+#include "GLSavedState.h"
 #include "TileUtils.h"
 #include <glad/gl.h>
 #include <algorithm>
@@ -39,49 +40,6 @@ GLuint compile(GLenum type, const char* source) {
     }
     return shader;
 }
-
-// Everything the draw changes, put back afterwards: the renderer shares the
-// context with the render device's own state mirror.
-struct SavedState {
-    GLint program, vao, arrayBuffer, activeTexture, texture, sampler;
-    GLboolean blend, depthTest, cullFace, scissorTest;
-    GLint srcRGB, dstRGB, srcAlpha, dstAlpha, eqRGB, eqAlpha;
-
-    SavedState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
-        blend = glIsEnabled(GL_BLEND);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        cullFace = glIsEnabled(GL_CULL_FACE);
-        scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRGB);
-        glGetIntegerv(GL_BLEND_DST_RGB, &dstRGB);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
-        glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRGB);
-        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
-    }
-    ~SavedState() {
-        glUseProgram(GLuint(program));
-        glBindVertexArray(GLuint(vao));
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glBindSampler(0, GLuint(sampler));
-        glActiveTexture(GLenum(activeTexture));
-        auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-        set(GL_BLEND, blend);
-        set(GL_DEPTH_TEST, depthTest);
-        set(GL_CULL_FACE, cullFace);
-        set(GL_SCISSOR_TEST, scissorTest);
-        glBlendFuncSeparate(GLenum(srcRGB), GLenum(dstRGB), GLenum(srcAlpha), GLenum(dstAlpha));
-        glBlendEquationSeparate(GLenum(eqRGB), GLenum(eqAlpha));
-    }
-};
 
 } // namespace
 
@@ -142,7 +100,7 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
                                    const std::unordered_map<int, unsigned>& tiles,
                                    G3D::Core::RenderDevice* /*device*/) {
     if (w <= 0 || h <= 0 || tiles.empty()) return;
-    SavedState saved;
+    GLSavedState saved;
     if (!makeProgram()) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
