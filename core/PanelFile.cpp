@@ -702,16 +702,28 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             return false;
         }
     }
+    // A rename that does not reach the disk leaves the panel's name as well.
+    const std::string oldName = d.name;
+    auto fail = [&]() {
+        d.name = oldName;
+        return false;
+    };
     d.name = newName;
-    if (!uuidFitsHeader(d, error)) return false;
+    if (!uuidFitsHeader(d, error)) return fail();
 
     FileLayout layout;
     const bool written = writePanelFile(*this, d, temp, {rawCanvas.data(), rawCanvas.size()},
                                         {rawStage.data(), rawStage.size()}, layout);
     if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
-        return false;
+        return fail();
     }
+    // The old file is still whole, so a copy that cannot take its place goes.
+    auto dropTemp = [&]() {
+        G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+        G3D::FileSystem::removeFile(temp);
+        G3D::FileSystem::clearCache(temp);
+    };
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
     std::string reason;
@@ -719,8 +731,9 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, true, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the renamed file was kept as \"" + temp + "\".\n";
-            return false;
+                     "); the panel keeps its file and name.\n";
+            dropTemp();
+            return fail();
         }
     } else {
         // Never over another file (another panel's): the old file goes only
@@ -728,8 +741,9 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, false, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the renamed file was kept as \"" + temp + "\".\n";
-            return false;
+                     "); the panel keeps its file and name.\n";
+            dropTemp();
+            return fail();
         }
         *out << "Remove File: " << oldPath << std::endl;
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());

@@ -244,6 +244,8 @@ std::vector<std::string> Project::selectedPanelsUuids() const {
 
 const std::map<std::string, bool>& Project::selectedPanelUuids() const { return d->selectedPanelUuids; }
 
+std::map<std::string, bool>& Project::currentSelectedPanelsUuids() { return d->selectedPanelUuids; }
+
 // Paths and folders.
 
 const std::string& Project::currentFilePath() const { return d->currentFilePath; }

@@ -80,6 +80,8 @@ public:
     std::vector<std::shared_ptr<Panel>> selectedPanels() const;
     std::vector<std::string> selectedPanelsUuids() const;
     const std::map<std::string, bool>& selectedPanelUuids() const;
+    // The selection map for changing; does not mark the project changed.
+    std::map<std::string, bool>& currentSelectedPanelsUuids();
 
     // Paths and folders. The folder names are plain names inside the
     // project folder.

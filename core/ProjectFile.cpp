@@ -46,6 +46,9 @@ bool writeFileSynced(const std::string& path, const G3D::BinaryOutput& header, c
     good = ::fsync(fileno(f)) == 0 && good;
     if (!good) reason = std::strerror(errno);
     good = std::fclose(f) == 0 && good;
+    // Part of a file is no use to anyone, and on a full disk it takes the
+    // room the next try needs.
+    if (!good) std::remove(path.c_str());
     return good;
 }
 

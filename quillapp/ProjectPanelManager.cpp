@@ -39,19 +39,21 @@ bool fileExists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-bool removeFile(const std::string& path) {
+bool removeFile(const std::string& path, std::string* reason = nullptr) {
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
     std::error_code ec;
     fs::remove(path, ec);
+    if (ec && reason) *reason = ec.message();
     return !ec && !fs::exists(path, ec);
 }
 
-bool moveFile(const std::string& from, const std::string& to) {
+bool moveFile(const std::string& from, const std::string& to, std::string* reason = nullptr) {
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
     std::error_code ec;
     fs::create_directories(fs::path(to).parent_path(), ec);
     ec.clear();
     fs::rename(from, to, ec);
+    if (ec && reason) *reason = ec.message();
     return !ec;
 }
 
@@ -571,19 +573,27 @@ bool ProjectPanelManager::duplicatePanels(const std::vector<std::string>& newUui
 bool ProjectPanelManager::deletePanels(const std::vector<std::string>& uuids, std::string& error) {
     if (!d->project) return false;
     bool ok = true;
+    bool changed = false;
     for (const std::string& uuid : uuids) {
         const int index = d->project->panelIdx(uuid);
         if (index < 0) continue;
         std::shared_ptr<Panel> panel = d->project->panels()[size_t(index)];
-        forget(uuid);
-        d->project->panels().erase(d->project->panels().begin() + index);
+        // The file goes first: a panel whose file stays stays as well, or the
+        // next load would find the file without its panel.
         const std::string path = panel->currentFilePath();
-        if (fileExists(path) && !removeFile(path)) {
-            error += "Panel file could not be deleted \"" + path + "\".\n";
+        std::string reason;
+        const bool removed = withSections(*panel, true, [&] { return !fileExists(path) || removeFile(path, &reason); });
+        if (!removed) {
+            error += "Panel \"" + panel->name() + "\" was not deleted: its file could not be deleted \"" + path +
+                     "\" (" + reason + ").\n";
             ok = false;
+            continue;
         }
+        forget(uuid);
+        d->project->panels().erase(d->project->panels().begin() + d->project->panelIdx(uuid));
+        changed = true;
     }
-    d->project->setChangedSinceSave(true);
+    if (changed) d->project->setChangedSinceSave(true);
     return ok;
 }
 
@@ -632,7 +642,11 @@ bool ProjectPanelManager::removePanels(const std::vector<std::string>& uuids, st
                 if (fileExists(oldPath)) removeFile(oldPath);
                 return true;
             }
-            if (!moveFile(oldPath, wastePath)) return false;
+            std::string reason;
+            if (!moveFile(oldPath, wastePath, &reason)) {
+                saveError += "\"" + oldPath + "\" -> \"" + wastePath + "\" (" + reason + ").\n";
+                return false;
+            }
             panel->setCurrentFilePath(wastePath);
             return true;
         });
@@ -676,8 +690,22 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
     // An empty or unknown target is no target.
     std::string anchor = d->project->panelIdx(targetUuid) >= 0 ? targetUuid : std::string();
     const bool hasTarget = !anchor.empty();
+    std::vector<std::string> order = wasteUuids;
+    if (!hasTarget) {
+        // Each entry goes back beside the neighbours it had when it left, so
+        // the newest removal returns first: panels removed one after another
+        // come back in their order.
+        const auto& entries = bin->wastePanels();
+        auto rank = [&entries](const std::string& uuid) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i] && entries[i]->uuid == uuid) return int(i);
+            return -1;
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&rank](const std::string& a, const std::string& b) { return rank(a) > rank(b); });
+    }
     bool ok = true;
-    for (const std::string& wasteUuid : wasteUuids) {
+    for (const std::string& wasteUuid : order) {
         std::shared_ptr<WastePanel> entry = bin->wastePanel(wasteUuid);
         if (!entry) {
             error += "Waste bin entry \"" + wasteUuid + "\" not found.\n";
@@ -698,8 +726,10 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
         const std::string panelPath = panelFilePathFor(name);
         const bool back = withSections(*panel, true, [&] {
             if (!fileExists(wastePath)) return panel->saveAs(error, panel->name(), panelPath, false, false);
-            if (!moveFile(wastePath, panelPath)) {
-                error += "Panel \"" + panel->name() + "\" could not be moved out of the waste bin.\n";
+            std::string reason;
+            if (!moveFile(wastePath, panelPath, &reason)) {
+                error += "Panel \"" + panel->name() + "\" could not be moved out of the waste bin \"" + wastePath +
+                         "\" -> \"" + panelPath + "\" (" + reason + ").\n";
                 return false;
             }
             panel->setCurrentFilePath(panelPath);

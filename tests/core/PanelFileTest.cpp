@@ -716,8 +716,8 @@ TEST_F(PanelFileTest, RenameNeverReplacesAnotherPanelsFile) {
     EXPECT_EQ(readFile(pathB), fileB);
     EXPECT_EQ(readFile(pathA), fileA);
     EXPECT_EQ(a->currentFilePath(), pathA);
-    EXPECT_TRUE(std::filesystem::exists(pathA + ".temp"));
-    std::filesystem::remove(pathA + ".temp");
+    EXPECT_EQ(a->name(), "A") << "a rename that did not reach the disk keeps the name";
+    EXPECT_FALSE(std::filesystem::exists(pathA + ".temp")) << "the old file is whole: no copy is left";
 
     // In place, under the new name: the sections keep their bytes even with
     // unsaved canvas edits in memory.

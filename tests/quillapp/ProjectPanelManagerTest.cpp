@@ -9,7 +9,9 @@
 #include "ProjectPanelManagerUtils.h"
 #include "TestProject.h"
 #include "WastePanel.h"
+#include "WriteFailures.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +392,35 @@ TEST_F(PanelManager, DeletingRemovesPanelsAndFilesForGood) {
     EXPECT_TRUE(manager.deletePanels({uuid("B"), "{unknown}"}, error)) << error;
     EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"A", "C"}));
     EXPECT_FALSE(fs::exists(bPath));
+}
+
+TEST_F(PanelManager, APanelWhoseFileCannotBeDeletedStaysInTheProject) {
+    makePanels(3);
+    const std::string bPath = named("B")->currentFilePath();
+    std::string error;
+    {
+        ReadOnlyPanelFolder readOnly(fixture.project());
+        if (!readOnly.active()) GTEST_SKIP() << "no way to make a folder read-only here";
+        EXPECT_FALSE(manager.deletePanels({uuid("A"), uuid("B")}, error));
+    }
+    EXPECT_NE(error.find("Panel \"B\" was not deleted: its file could not be deleted"), std::string::npos) << error;
+    EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(fs::exists(bPath));
+}
+
+TEST_F(PanelManager, PanelsRemovedOneAfterAnotherComeBackInTheirOrderWithoutATarget) {
+    makePanels(6);
+    std::string error;
+    // Adjacent panels, listed out of order, and the first panel; the
+    // entries handed back in the order removed and reversed.
+    for (bool reversed : {false, true}) {
+        std::vector<std::string> waste;
+        ASSERT_TRUE(manager.removePanels({uuid("D"), uuid("B"), uuid("C"), uuid("A")}, waste, false, error)) << error;
+        EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"E", "F"}));
+        if (reversed) std::reverse(waste.begin(), waste.end());
+        ASSERT_TRUE(manager.restorePanels(waste, false, error)) << error;
+        EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+    }
 }
 
 TEST_F(PanelManager, WasteBinRoundTripKeepsUnsavedWorkAndPlaces) {
