@@ -2,6 +2,7 @@
 #include "CanvasGLSettings.h"
 #include "GLSavedState.h"
 #include "TileUtils.h"
+#include "GLLinkProgram.h"
 #include <glad/gl.h>
 #include <algorithm>
 #include <string>
@@ -28,19 +29,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 DrawGLCanvas::DrawGLCanvas() = default;
@@ -64,24 +52,8 @@ G3D::Rect2D DrawGLCanvas::takeUpdateCanvasArea(bool& full) {
 
 bool DrawGLCanvas::makeProgram() {
     if (m_program) return true;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, pixelSource);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return false;
-    }
+    const GLuint program = glLinkProgramFromText(vertexSource, pixelSource);
+    if (!program) return false;
     m_program = program;
     m_textureUniform = glGetUniformLocation(program, "tile");
     glGenVertexArrays(1, &m_vao);

@@ -4,14 +4,12 @@
 
 void DrawGLFastLine::draw(G3D::Core::RenderDevice* /*device*/, const std::vector<G3D::Vector2>& points, int type,
                           const G3D::Color4& color, float width) {
-    if (points.size() < 2)
-        return;
+    if (points.size() < 2) return;
     const float half = (std::isfinite(width) && width > 1.0f ? width : 1.0f) * 0.5f;
     std::vector<float> v;
     auto segment = [&](const G3D::Vector2& a, const G3D::Vector2& b) {
         const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-        if (!(len > 0.0f))
-            return;
+        if (!(len > 0.0f)) return;
         // Square caps: joints of a polyline have no gaps.
         const float ux = dx / len * half, uy = dy / len * half;
         const float nx = -uy, ny = ux;
@@ -19,12 +17,9 @@ void DrawGLFastLine::draw(G3D::Core::RenderDevice* /*device*/, const std::vector
                                {b.x + ux + nx, b.y + uy + ny},
                                {a.x - ux - nx, a.y - uy - ny},
                                {b.x + ux - nx, b.y + uy - ny}};
-        for (int i : {0, 1, 2, 1, 3, 2})
-            v.insert(v.end(), {c[i][0], c[i][1], 0.0f, 0.0f});
+        for (int i : {0, 1, 2, 1, 3, 2}) v.insert(v.end(), {c[i][0], c[i][1], 0.0f, 0.0f});
     };
-    for (size_t i = 1; i < points.size(); ++i)
-        segment(points[i - 1], points[i]);
-    if (type == 1)
-        segment(points.back(), points.front());
+    for (size_t i = 1; i < points.size(); ++i) segment(points[i - 1], points[i]);
+    if (type == 1) segment(points.back(), points.front());
     m_rect.drawVertices(v.data(), int(v.size() / 4), GL_TRIANGLES, 0, color, 0);
 }

@@ -1,4 +1,5 @@
 #include "DrawGLFastRect2D.h"
+#include "GLLinkProgram.h"
 #include "GLSavedState.h"
 #include "GLG3DCORE/Texture.h"
 #include <algorithm>
@@ -28,53 +29,22 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void quad(std::vector<float>& v, float x0, float y0, float x1, float y1) {
     const float q[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x0, y1, 0, 1},
                            {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
-    for (const auto& p : q)
-        v.insert(v.end(), p, p + 4);
+    for (const auto& p : q) v.insert(v.end(), p, p + 4);
 }
 
-}  // namespace
+} // namespace
 
 DrawGLFastRect2D::DrawGLFastRect2D() = default;
 
 DrawGLFastRect2D::~DrawGLFastRect2D() = default;
 
 bool DrawGLFastRect2D::makeProgram() {
-    if (m_program)
-        return true;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, pixelSource);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return false;
-    }
+    if (m_program) return true;
+    const GLuint program = glLinkProgramFromText(vertexSource, pixelSource);
+    if (!program) return false;
     m_program = program;
     m_colorUniform = glGetUniformLocation(program, "tint");
     m_samplerUniform = glGetUniformLocation(program, "image");
@@ -99,11 +69,9 @@ bool DrawGLFastRect2D::makeProgram() {
 
 void DrawGLFastRect2D::drawVertices(const float* xyuv, int count, unsigned primitive, int mode,
                                     const G3D::Color4& color, unsigned texture) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     GLSavedState saved;
-    if (!makeProgram())
-        return;
+    if (!makeProgram()) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUseProgram(m_program);
@@ -131,8 +99,7 @@ void DrawGLFastRect2D::drawVertices(const float* xyuv, int count, unsigned primi
 
 void DrawGLFastRect2D::drawFill(G3D::Core::RenderDevice* /*device*/, const G3D::Rect2D& rect, int mode,
                                 const G3D::Color4& color, const std::shared_ptr<G3D::Core::Texture>& texture) {
-    if (rect.isEmpty() || !rect.isFinite())
-        return;
+    if (rect.isEmpty() || !rect.isFinite()) return;
     std::vector<float> v;
     quad(v, rect.x0(), rect.y0(), rect.x1(), rect.y1());
     drawVertices(v.data(), int(v.size() / 4), GL_TRIANGLES, mode, color, texture ? texture->openGLID() : 0);
@@ -140,9 +107,9 @@ void DrawGLFastRect2D::drawFill(G3D::Core::RenderDevice* /*device*/, const G3D::
 
 void DrawGLFastRect2D::drawPoly(G3D::Core::RenderDevice* /*device*/, const G3D::Rect2D& rect, int mode,
                                 const G3D::Color4& color, float width, bool dashed) {
-    if (rect.isEmpty() || !rect.isFinite())
-        return;
-    const float w = std::clamp(std::isfinite(width) ? width : 1.0f, 1.0f, std::min(rect.width(), rect.height()) / 2 + 1);
+    if (rect.isEmpty() || !rect.isFinite()) return;
+    const float w =
+        std::clamp(std::isfinite(width) ? width : 1.0f, 1.0f, std::min(rect.width(), rect.height()) / 2 + 1);
     const float x0 = rect.x0(), y0 = rect.y0(), x1 = rect.x1(), y1 = rect.y1();
     std::vector<float> v;
     auto band = [&](float ax, float ay, float bx, float by, bool horizontal) {
@@ -168,13 +135,9 @@ void DrawGLFastRect2D::drawPoly(G3D::Core::RenderDevice* /*device*/, const G3D::
 }
 
 void DrawGLFastRect2D::deleteGL() {
-    if (m_vbo)
-        glDeleteBuffers(1, &m_vbo);
-    if (m_vao)
-        glDeleteVertexArrays(1, &m_vao);
-    if (m_white)
-        glDeleteTextures(1, &m_white);
-    if (m_program)
-        glDeleteProgram(m_program);
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_white) glDeleteTextures(1, &m_white);
+    if (m_program) glDeleteProgram(m_program);
     m_vbo = m_vao = m_white = m_program = 0;
 }

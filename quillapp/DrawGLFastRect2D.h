@@ -7,7 +7,7 @@
 namespace G3D::Core {
 class RenderDevice;
 class Texture;
-}
+} // namespace G3D::Core
 
 // Rectangles in view pixels (y down from the viewport's top): filled, with
 // an optional texture modulated by the colour, or outlined. `mode` 0 blends

@@ -43,4 +43,3 @@ struct GLSavedState {
         glBlendEquationSeparate(GLenum(eqRGB), GLenum(eqAlpha));
     }
 };
-

@@ -54,8 +54,8 @@ TEST_F(Primitives, TexturedFillIsModulatedByTheColour) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
-    auto texture = G3D::Core::Texture::fromGLTexture(name, 1, 1, G3D::Core::Texture::Encoding(),
-                                                     G3D::Core::Texture::DIM_2D);
+    auto texture =
+        G3D::Core::Texture::fromGLTexture(name, 1, 1, G3D::Core::Texture::Encoding(), G3D::Core::Texture::DIM_2D);
     rect.drawFill(nullptr, G3D::Rect2D::xywh(0, 0, W, H), 0, G3D::Color4(1, 0.5f, 1, 1), texture);
     const std::uint32_t p = at(30, 30);
     EXPECT_NEAR(int(p & 0xFF), 200, 1);
@@ -92,10 +92,10 @@ TEST_F(Primitives, LinesHaveTheirWidthAndCloseWhenAsked) {
     glClear(GL_COLOR_BUFFER_BIT);
     const std::vector<G3D::Vector2> triangle = {G3D::Vector2(10, 10), G3D::Vector2(50, 10), G3D::Vector2(10, 40)};
     line.draw(nullptr, triangle, 0, G3D::Color4(1, 1, 1, 1), 2);
-    EXPECT_EQ(at(10, 25), rgba(0, 0, 0));  // the closing edge's middle
+    EXPECT_EQ(at(10, 25), rgba(0, 0, 0)); // the closing edge's middle
     line.draw(nullptr, triangle, 1, G3D::Color4(1, 1, 1, 1), 2);
     EXPECT_EQ(at(10, 25), rgba(255, 255, 255));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-}  // namespace
+} // namespace
