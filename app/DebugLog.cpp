@@ -180,3 +180,7 @@ DebugLogInstall installDebugLog() {
     Shellkit::err = stream;
     return {selection.active, selection.fileName};
 }
+
+QuietDebugLog::QuietDebugLog() : m_saved(out) { out = &m_stream; }
+
+QuietDebugLog::~QuietDebugLog() { out = m_saved; }

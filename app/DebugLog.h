@@ -126,3 +126,21 @@ struct DebugLogInstall {
     std::string fileName;
 };
 DebugLogInstall installDebugLog();
+
+// For its scope `out` goes to a stream that drops every line, locked like
+// the program's log, so work on many threads may write to it at once (an
+// ostringstream may not). For tests and benchmarks that want no log.
+class QuietDebugLog {
+public:
+    QuietDebugLog();
+    ~QuietDebugLog();
+    QuietDebugLog(const QuietDebugLog&) = delete;
+    QuietDebugLog& operator=(const QuietDebugLog&) = delete;
+
+private:
+    struct DropLine {
+        void operator()(const std::string&) const {}
+    };
+    basic_debuglog_stream<char, DropLine> m_stream;
+    std::ostream* m_saved;
+};

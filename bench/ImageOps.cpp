@@ -1,10 +1,17 @@
 // Speed of the image operations that run on whole canvases: the cubic
-// resample used for asset previews and the thinning behind the matte fill.
+// resample used for asset previews and the thinning behind the matte fill;
+// and the cost of refusing small files that declare huge images.
+#include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -77,6 +84,71 @@ BENCHMARK(BM_Thinning2048<&SimpleImage::binaryK3MThinning>)
     ->Name("BM_ThinningK3M2048")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- Refusing small files that declare large images ----
+
+// Peak resident memory of the process in MB, as the kernel counts it.
+double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The 54-byte BMP header of 268435455 x 2 pixels that once cost 4.8 GB.
+std::vector<unsigned char> wideBmp() {
+    std::vector<unsigned char> b = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    for (uint32_t v : {268435455u, 2u}) {
+        for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+    }
+    b.insert(b.end(), {1, 0, 24, 0});
+    b.resize(54, 0);
+    return b;
+}
+
+// A progressive JPEG header of 24320 x 17655 without picture data, as a
+// panel preview of 24320 x 17655 (once 4.5 GB and 80 s).
+std::vector<unsigned char> hugePreview() {
+    std::vector<unsigned char> b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 1);
+    b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});
+    b.insert(b.end(), 15, 0);
+    b.insert(b.end(), {0, 0xFF, 0xC2, 0x00, 0x0B, 8, 0x44, 0xF7, 0x5F, 0x00, 1, 1,    0x11,
+                       0, 0xFF, 0xDA, 0x00, 0x08, 1, 1,    0x00, 0,    0,    0, 0xFF, 0xD9});
+    return b;
+}
+
+// Each must be refused in well under 0.1 s and a few MB: `peak_MB_growth`
+// is how far the process's peak resident memory rose over the run.
+void BM_RefuseImageFile(benchmark::State& state, std::vector<unsigned char> (*file)()) {
+    const auto bytes = file();
+    const double before = peakResidentMB();
+    for (auto _ : state) {
+        SimpleImage img;
+        std::string error;
+        if (img.loadFromMemory(bytes.data(), bytes.size(), error)) state.SkipWithError("the file was decoded");
+        benchmark::DoNotOptimize(img.data);
+    }
+    state.counters["peak_MB_growth"] = peakResidentMB() - before;
+}
+BENCHMARK_CAPTURE(BM_RefuseImageFile, WideBmp, &wideBmp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RefuseImageFile, HugeJpeg, &hugePreview)->Unit(benchmark::kMicrosecond);
+
+void BM_RefuseHugePreview(benchmark::State& state) {
+    const auto bytes = hugePreview();
+    std::ostringstream log; // the refusal is logged each time
+    std::ostream* saved = out;
+    out = &log;
+    const double before = peakResidentMB();
+    for (auto _ : state) {
+        SimpleImage preview(bytes.data(), bytes.size(), 24320, 17655);
+        if (preview.decompressJPEG()) state.SkipWithError("the preview was decoded");
+        benchmark::DoNotOptimize(preview.data);
+        log.str("");
+    }
+    state.counters["peak_MB_growth"] = peakResidentMB() - before;
+    out = saved;
+}
+BENCHMARK(BM_RefuseHugePreview)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

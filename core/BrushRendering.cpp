@@ -15,8 +15,10 @@
 
 namespace {
 
-// Dither noise: a rand()-style generator (0..32767) per thread, so worker
-// threads never contend for one state.
+// Dither noise: a rand()-style generator (0..32767) per thread, so callers
+// on several threads never contend for one state. Only the calling thread
+// draws from it, once per dab; the tiles of a dab, wherever they run, take
+// their noise from that draw and their place.
 struct DitherRandom {
     uint32_t state = 1;
     int next() {
@@ -68,7 +70,22 @@ struct DabJob {
     bool masked = false;
     bool colorMatch = false;
     uint8_t maskRGB[3] = {0, 0, 0};
+
+    // The dab's draw from the dither generator.
+    uint32_t dither = 0;
 };
+
+// Where a tile of the dab starts in the noise tables: a function of the
+// dab's draw and the tile, so a stroke dithers the same on any thread count.
+int ditherStart(uint32_t dither, int tx, int ty) {
+    uint32_t h = dither ^ (uint32_t(tx) * 0x9E3779B1u) ^ (uint32_t(ty) * 0x85EBCA77u);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return int(h % 1024);
+}
 
 int positiveMod(int v, int m) {
     const int r = v % m;
@@ -115,8 +132,7 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
     const int rEnd = ty == lastTy ? d.y0 + d.height - oy : TileUtils::tileSize;
     if (d.masked && !maskTile) return;
 
-    int n = t_dither.next() / 31;
-    if (n >= 1024) n = 0;
+    int n = ditherStart(d.dither, tx, ty);
 
     const uint32_t flow = d.flow;
     for (int row = rBegin; row < rEnd; ++row) {
@@ -623,6 +639,7 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
         job.flow = uint32_t(std::clamp(dab.flow, 0, 0xFFFF));
         int64_t ty0 = 0, ty1 = 0;
         if (!placeDab(job, stroke, dab, dabImage, ty0, ty1)) continue;
+        job.dither = uint32_t(t_dither.next());
         Layer::getRectTiles(tiles, job.x0, job.y0, job.width, job.height);
         stampDab(*layer, maskLayer.get(), job, stroke.useTip, ty0, ty1, dabTiles);
     }

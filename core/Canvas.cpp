@@ -471,9 +471,8 @@ bool Canvas::streamInBody(G3D::BinaryInput& in, std::string& error) {
     const uint32_t version = uint32_t(in.readInt32());
     d->width = in.readInt32();
     d->height = in.readInt32();
-    // Tile keys reach 2^22 pixels each way; a size beyond that (or below 0)
-    // is damage, and flattening would try to fill it.
-    constexpr int32_t maxSide = 32768 * 128;
+    // A size beyond the largest canvas (or below 0) is damage, and
+    // flattening would try to fill it.
     if (d->width < 0 || d->height < 0 || d->width > maxSide || d->height > maxSide) throw "Canvas size is out of range";
     d->currentLayerUuid = in.readString();
     d->selectedLayers.clear();

@@ -45,6 +45,8 @@ enum class CanvasRotateMode : int32_t {
 class QUILLCORE_API Canvas {
 public:
     static const uint32_t fileVersion;
+    // The largest canvas side: tile keys reach 2^22 pixels each way.
+    static constexpr int32_t maxSide = 32768 * 128;
 
     enum class SelectLayerChildrenMode : int32_t { SelectedOnly = 0, WithChildren = 1, TopmostOnly = 2 };
 

@@ -150,6 +150,8 @@ public:
                    int x, int y, int w, int h);
     // Places the image at the origin and sets the box to its size.
     bool importImageFile(const std::string& path);
+    // The same; a file that gives no image appends why to `error`.
+    bool importImageFile(const std::string& path, std::string& error);
     // Replaces the layer by a FreeImage bitmap (other depths are converted).
     void fromFreeImage(fipImage* image);
     // The bounding box as a new 32-bit image, or 24-bit on white; the caller

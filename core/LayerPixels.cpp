@@ -1,12 +1,10 @@
 // Layer pixel import and export: raw pixels, image files, FreeImage bitmaps,
 // and lifting the pixels under a mask out of a layer.
 #include "Layer.h"
-#include "QuillCoreFileSystem.h"
+#include "ImageFileIO.h"
 #include "SimpleImage.h"
 #include "Tile.h"
 #include "TileUtils.h"
-#include "G3D/FileSystem.h"
-#include "G3D/GMutex.h"
 #include <FreeImagePlus.h>
 #include <tbb/parallel_for.h>
 #include <algorithm>
@@ -120,10 +118,19 @@ void Layer::setPixels(const unsigned char* r, const unsigned char* g, const unsi
 }
 
 bool Layer::importImageFile(const std::string& path) {
+    std::string error;
+    return importImageFile(path, error);
+}
+
+bool Layer::importImageFile(const std::string& path, std::string& error) {
     if (path.empty()) return false;
-    if (!QuillCoreFileSystem::exists(path)) return false;
-    SimpleImage image(path);
-    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4) return false;
+    std::string reason;
+    SimpleImage image(path, reason);
+    if (!image.data || image.size == 0 || image.width <= 0 || image.height <= 0 || image.channels() != 4) {
+        error += "Image File Import Failed: '" + path.substr(path.find_last_of("/\\") + 1) + "'. " +
+                 (reason.empty() ? std::string("The image could not be decoded.") : reason) + "\n";
+        return false;
+    }
     // Image files load in FreeImage's byte order; layers hold R, G, B, A.
     image.bgraToRgba();
     setBoundingBox(G3D::Rect2D::xywh(0, 0, float(image.width), float(image.height)));
@@ -212,16 +219,7 @@ fipImage* Layer::toFreeImage(bool alpha) const {
 
 bool Layer::saveImage(const std::string& path, bool alpha) {
     std::unique_ptr<fipImage> image(toFreeImage(alpha));
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !image->isValid()) return false;
-    FIBITMAP* dib = *image;
-    bool supported;
-    if (image->getImageType() == FIT_BITMAP)
-        supported = FreeImage_FIFSupportsWriting(format) &&
-                    FreeImage_FIFSupportsExportBPP(format, int(image->getBitsPerPixel()));
-    else
-        supported = FreeImage_FIFSupportsExportType(format, image->getImageType());
-    return supported && FreeImage_Save(format, dib, path.c_str(), 0);
+    return ImageFileIO::save(*image, path);
 }
 
 void Layer::cutToLayerWithMask(std::shared_ptr<Layer> dst, std::shared_ptr<Layer> mask) {

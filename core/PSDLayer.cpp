@@ -392,6 +392,7 @@ void PSDLayer::setPixels(Layer& layer, const unsigned char* r, const unsigned ch
 
 bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
     std::vector<unsigned char> planes[4]; // red, green, blue, alpha
+    bool anyPlane = false;
     for (int j = 0; j < _channels; ++j) {
         const int64_t start = in.getPosition();
         const int64_t c = _channelLens[j];
@@ -421,9 +422,12 @@ bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
             return false;
         }
         planes[slot] = std::move(plane);
+        anyPlane = true;
         in.setPosition(start + c);
     }
-    const size_t n = size_t(_width) * size_t(_height);
+    // A rectangle without a single channel of pixels is an empty layer: filling
+    // it would let a few bytes declare a layer of millions of white pixels.
+    const size_t n = anyPlane ? size_t(_width) * size_t(_height) : 0;
     for (auto& p : planes) {
         if (p.size() != n) p.assign(n, 255);
     }

@@ -450,7 +450,7 @@ bool Panel::streamOutPanelData(G3D::BinaryOutput& stream) const {
     return true;
 }
 
-bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string&, bool legacy) const {
+bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string& error, bool legacy) const {
     PanelData& d = *m_data;
     // Read completely before anything changes, so a short block leaves the
     // panel as it was.
@@ -459,6 +459,13 @@ bool Panel::streamInPanelData(G3D::BinaryInput& in, std::string&, bool legacy) c
     for (std::string& t : texts) t = in.readString();
     const uint32_t width = in.readUInt32();
     const uint32_t height = in.readUInt32();
+    // The program would make a canvas, a stage view and a preview this size.
+    if (width > uint32_t(Canvas::maxSide) || height > uint32_t(Canvas::maxSide)) {
+        error += G3D::format("Panel File canvas size %u x %u is larger than the largest canvas (%d pixels a side) "
+                             "\"%s\".\n",
+                             width, height, Canvas::maxSide, d.currentFilePath.c_str());
+        return false;
+    }
     float focalLength = 0.0f;
     std::deque<std::shared_ptr<AssetsDirectory>> folders;
     if (version >= 4) focalLength = in.readFloat32();

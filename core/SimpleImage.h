@@ -39,6 +39,8 @@ public:
     // Loads an image file through FreeImage as BGRA bytes, rows top-down;
     // empty when the file is missing or unreadable.
     explicit SimpleImage(const std::string& path);
+    // The same, with the reason in `error` when the image comes out empty.
+    SimpleImage(const std::string& path, std::string& error);
     SimpleImage(const SimpleImage& other);
     // Keeps the target's rowsPadded.
     SimpleImage& operator=(const SimpleImage& other);
@@ -67,8 +69,9 @@ public:
     // ---- Image files (FreeImage keeps BGRA bytes and bottom-up rows) ----
 
     // Decodes an image file held in memory, as the path constructor does.
-    // False leaves the image empty.
+    // False leaves the image empty; the reason goes to `error`.
     bool loadFromMemory(const unsigned char* bytes, G3D::uint64 n);
+    bool loadFromMemory(const unsigned char* bytes, G3D::uint64 n, std::string& error);
     // A new 32-bit bitmap for four channels, 24-bit otherwise; the caller
     // deletes it. Null for an image without pixels.
     fipImage* toFreeImage() const;
@@ -153,6 +156,7 @@ public:
 
 private:
     void makeEmpty();
+    void loadFile(const std::string& path, std::string& error);
     // True when the buffer holds at least width * height * channels bytes.
     bool holds(int channels) const;
     // Replaces data by a buffer of the given size from the allocator.

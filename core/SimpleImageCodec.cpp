@@ -1,5 +1,6 @@
 // SimpleImage: zlib and JPEG compression, and image files through FreeImage.
 #include "SimpleImage.h"
+#include "ImageFileIO.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "G3D/Compression.h"
@@ -145,9 +146,16 @@ bool SimpleImage::decompressJPEG() {
         tjDestroy(handle);
         return false;
     }
-    // The header's dimensions come from outside: check them before allocating.
-    if (!jpegSizeAcceptable(w, h)) {
-        *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d is too large\n", w, h)
+    // The header's dimensions come from outside: check them before
+    // allocating. A preview or texture is decoded at the size it was stored
+    // with, and a JPEG too short for its size is a damaged one (decoders
+    // fill what is missing, at full size).
+    const bool declared = width > 0 && height > 0;
+    if (!jpegSizeAcceptable(w, h) || (declared && (w != width || h != height)) ||
+        !ImageFileIO::jpegFits(uint64(w), uint64(h), size)) {
+        *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d does not fit its %d x %d "
+                            "and %llu bytes\n",
+                            w, h, width, height, (unsigned long long)size)
              << std::flush;
         tjDestroy(handle);
         return false;
@@ -185,44 +193,71 @@ void initFreeImage() {
 } // namespace
 
 SimpleImage::SimpleImage(const std::string& path) {
-    if (!QuillCoreFileSystem::exists(path)) return;
+    std::string error;
+    loadFile(path, error);
+}
+
+SimpleImage::SimpleImage(const std::string& path, std::string& error) { loadFile(path, error); }
+
+void SimpleImage::loadFile(const std::string& path, std::string& error) {
+    if (!QuillCoreFileSystem::exists(path)) {
+        error = "The file does not exist.";
+        return;
+    }
     initFreeImage();
     std::vector<G3D::uint8> bytes;
-    if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) return;
-    loadFromMemory(bytes.data(), bytes.size());
+    if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) {
+        error = "The file could not be read.";
+        return;
+    }
+    loadFromMemory(bytes.data(), bytes.size(), error);
 }
 
 bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
+    std::string error;
+    return loadFromMemory(bytes, n, error);
+}
+
+bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::string& error) {
     makeEmpty();
-    if (!bytes || n == 0 || n > 0xffffffffu) return false;
+    if (!bytes || n == 0 || n > 0xffffffffu) {
+        error = n == 0 ? "The file is empty." : "The file is too large.";
+        return false;
+    }
     initFreeImage();
     BYTE* raw = const_cast<BYTE*>(bytes);
-    {
-        // Dimensions come from the file: where the codec can read the header
-        // alone, refuse images no buffer could hold before decoding them.
-        const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
-        if (fif == FIF_UNKNOWN) return false;
-        if (FreeImage_FIFSupportsNoPixels(fif)) {
-            fipMemoryIO headerBytes(raw, DWORD(n));
-            fipImage header(FIT_BITMAP);
-            if (!header.loadFromMemory(fif, headerBytes, FIF_LOAD_NOPIXELS)) return false;
-            if (uint64(header.getWidth()) * header.getHeight() * 4 > maxBufferBytes) return false;
-        }
+    const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
+    if (fif == FIF_UNKNOWN) {
+        error = "The file is not an image of a kind we read.";
+        return false;
     }
+    // Dimensions come from the file: refuse what no canvas could take, or
+    // what the file's bytes could not hold, before anything is decoded.
+    if (!ImageFileIO::checkDeclaredSize(bytes, n, fif, error)) return false;
     fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
-    if (!image.loadFromMemory(memory, 0)) return false;
-    if (!image.convertTo32Bits()) return false;
+    if (!image.loadFromMemory(fif, memory, ImageFileIO::loadFlags(fif))) {
+        error = "The image could not be decoded.";
+        return false;
+    }
+    if (!ImageFileIO::toBgra32(image, error)) return false;
     const unsigned w = image.getWidth(), h = image.getHeight();
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        error = "The image has no pixels.";
+        return false;
+    }
     const uint64 bytesNeeded = uint64(w) * uint64(h) * 4;
     unsigned char* pixels = allocateBuffer(bytesNeeded);
-    if (!pixels) return false;
+    if (!pixels) {
+        error = "There is not enough memory for the image.";
+        return false;
+    }
     // FreeImage stores rows bottom-up; bytes within a row are kept as they are.
     for (unsigned row = 0; row < h; ++row) {
         const BYTE* line = image.getScanLine(h - 1 - row);
         if (!line) {
             releaseBuffer(pixels);
+            error = "The image could not be decoded.";
             return false;
         }
         std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);
@@ -249,15 +284,5 @@ fipImage* SimpleImage::toFreeImage() const {
 
 bool SimpleImage::saveImage(const std::string& path) const {
     std::unique_ptr<fipImage> image(toFreeImage());
-    if (!image->isValid()) return false;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
-    if (fif == FIF_UNKNOWN) return false;
-    const FREE_IMAGE_TYPE type = image->getImageType();
-    if (type == FIT_BITMAP) {
-        if (!FreeImage_FIFSupportsWriting(fif) || !FreeImage_FIFSupportsExportBPP(fif, int(image->getBitsPerPixel())))
-            return false;
-    } else if (!FreeImage_FIFSupportsExportType(fif, type)) {
-        return false;
-    }
-    return FreeImage_Save(fif, *image, path.c_str(), 0) != FALSE;
+    return ImageFileIO::save(*image, path);
 }

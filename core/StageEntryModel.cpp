@@ -82,12 +82,15 @@ std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, con
     return parser->load(path, error); // the plug-in's deleter runs as parser goes
 }
 
-std::shared_ptr<G3D::ArticulatedModel> engineLoad(const std::string& key, const std::string& name, float scale) {
+std::shared_ptr<G3D::ArticulatedModel> engineLoad(const std::string& key, const std::string& name, float scale,
+                                                  std::string& error) {
     G3D::ArticulatedModel::Specification spec;
     spec.filename = key;
     spec.scale = scale;
     spec.cachable = false;
     auto model = G3D::ArticulatedModel::create(spec, name);
+    // An empty model says why it is empty.
+    if (!model->loadError().empty()) error += "Model file \"" + key + "\" is empty: " + model->loadError() + "\n";
 
     G3D::ArticulatedModel::CleanGeometrySettings settings;
     settings.forceVertexMerging = true;
@@ -225,7 +228,7 @@ void StageEntryModel::loadReference(Project* project, const std::string& library
 
     std::shared_ptr<G3D::ArticulatedModel> model;
     if (ext == "obj" || ext == "3ds" || ext == "lbg") {
-        model = engineLoad(key, name, scale);
+        model = engineLoad(key, name, scale, error);
     } else if (ext == "qme") {
         model = ModelQmeParser().load(key, error);
     } else if (ext == "abc") {

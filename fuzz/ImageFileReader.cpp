@@ -1,15 +1,22 @@
 // Image files from users go through FreeImage into a SimpleImage; any bytes
-// must give either a well-formed BGRA image or an empty one.
+// must give either a well-formed BGRA image or an empty one with a reason.
 #include "SimpleImage.h"
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     SimpleImage img;
-    const bool ok = img.loadFromMemory(bytes, n);
-    if (ok != (img.data != nullptr)) __builtin_trap();
+    std::string error;
+    const bool ok = img.loadFromMemory(bytes, n, error);
+    if (ok != (img.data != nullptr) || ok == !error.empty()) __builtin_trap();
     if (ok && img.size != G3D::uint64(img.width) * G3D::uint64(img.height) * 4) __builtin_trap();
     if (!ok && (img.size != 0 || img.width != 0 || img.height != 0)) __builtin_trap();
+    // No file may give more pixels than its bytes could hold (1-bit PNG rows
+    // inflate the furthest), nor a small one more than a megapixel.
+    if (ok && G3D::uint64(img.width) * G3D::uint64(img.height) > std::max<G3D::uint64>(1u << 20, 8448 * G3D::uint64(n)))
+        __builtin_trap();
     if (ok) {
         // Touch every byte so a short buffer shows under ASan.
         unsigned sum = 0;

@@ -6,16 +6,14 @@ ViewportBase::ViewportBase() : m_input(std::make_unique<ViewportInputBase>()) {}
 
 ViewportBase::~ViewportBase() = default;
 
-void ViewportBase::setCurentMousePos(float x, float y, bool resetPrevious) {
+void ViewportBase::setCurentMousePos(float x, float y, bool keepPrevious) {
     ViewportInputBase& in = *m_input;
-    const G3D::Vector2 next(x, y);
-    in.m_previous = resetPrevious ? next : in.m_current;
-    in.m_current = next;
-    // The first move away from the press fixes the direction a stroke starts in.
+    if (!keepPrevious) in.m_previous = in.m_current;
+    in.m_current = G3D::Vector2(x, y);
     if (in.m_pressDir.x == 0.0f && in.m_pressDir.y == 0.0f) {
-        const G3D::Vector2 d = next - in.m_press;
-        const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        if (len > 0.0f && (in.m_mouseLeft || in.m_mouseMiddle || in.m_mouseRight)) in.m_pressDir = d / len;
+        const G3D::Vector2 d = in.m_current - in.m_press;
+        const float len = d.length();
+        if (len > 0.0f) in.m_pressDir = d / len;
     }
 }
 
@@ -32,10 +30,9 @@ void ViewportBase::pressMousePos(float& x, float& y) const {
     y = m_input->m_press.y;
 }
 
-void ViewportBase::setTabletPressure(float pressure) {
-    ViewportInputBase& in = *m_input;
-    in.m_prevPressure = in.m_pressure;
-    in.m_pressure = std::isfinite(pressure) ? std::clamp(pressure, 0.0f, 1.0f) : 0.0f;
+void ViewportBase::setTabletPressure(float p) {
+    m_input->m_prevPressure = m_input->m_pressure;
+    m_input->m_pressure = std::isfinite(p) ? std::clamp(p, 0.0f, 1.0f) : 0.0f;
 }
 
 void ViewportBase::setTabletTilt(float x, float y) {

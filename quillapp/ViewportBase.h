@@ -3,8 +3,8 @@
 #include "ViewportInputBase.h"
 #include <memory>
 
-// The input holder of a view that takes pen input: its handlers write the
-// pointer state through these setters and the tools read it from input().
+// The per-view input holder: owns the view input state and is the only
+// writer of it.
 class QUILLAPP_API ViewportBase {
 public:
     ViewportBase();
@@ -14,21 +14,20 @@ public:
 
     const std::unique_ptr<ViewportInputBase>& input() const { return m_input; }
 
-    void setMouseLeft(bool down) { m_input->m_mouseLeft = down; }
-    void setMouseMiddle(bool down) { m_input->m_mouseMiddle = down; }
-    void setMouseRight(bool down) { m_input->m_mouseRight = down; }
-    // Moves the pointer; the position it left becomes the previous one. With
-    // `resetPrevious` the previous position jumps along too (a new press or
-    // an enter, so no stroke spans the gap).
-    void setCurentMousePos(float x, float y, bool resetPrevious);
-    // A press: also the current and previous positions, and the press
-    // direction starts again.
+    void setMouseLeft(bool b) { m_input->m_left = b; }
+    void setMouseMiddle(bool b) { m_input->m_middle = b; }
+    void setMouseRight(bool b) { m_input->m_right = b; }
+    // The old current position becomes the previous one; `keepPrevious`
+    // leaves the previous position as it was.
+    void setCurentMousePos(float x, float y, bool keepPrevious = false);
+    // A press: the current and previous positions move there too, so no
+    // stroke spans the gap from the hover, and the press direction starts again.
     void setPressMousePos(float x, float y);
     void pressMousePos(float& x, float& y) const;
-    // Clamped to 0..1; the value it replaces becomes the previous pressure.
-    void setTabletPressure(float pressure);
-    void setTabletRotation(float radians) { m_input->m_rotation = radians; }
-    // Each component clamped to -1..1.
+    // Clamped to 0..1 (not finite: 0); the old pressure becomes the previous one.
+    void setTabletPressure(float p);
+    void setTabletRotation(float r) { m_input->m_rotation = r; }
+    // Each component clamped to -1..1 (not finite: 0).
     void setTabletTilt(float x, float y);
 
     bool tabletInProximity = false;

@@ -16,6 +16,8 @@ PKGS=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libimath-dev
   libopencv-imgproc-dev libmypaint-dev
+  # the program's tests speak to the X server the way a window manager does
+  libxcb1-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libjpeg-turbo-progs assimp-utils

@@ -2,6 +2,7 @@
 #include "G3D/stringutils.h"
 #include <zip.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,13 @@ std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat&
             pos = next + 1;
         }
         if (clean.empty()) continue;
+        // A member named to climb out of the archive is not one of its files.
+        if (clean == ".." || clean.rfind("../", 0) == 0 || clean.find("/../") != std::string::npos ||
+            (clean.size() >= 3 && clean.compare(clean.size() - 3, 3, "/..") == 0)) {
+            std::fprintf(stderr, "G3D::FileSystem: member \"%s\" of \"%s\" climbs out of the archive, skipped\n", raw,
+                         path.c_str());
+            continue;
+        }
         // Parents are folders whether or not the archive lists them.
         for (size_t slash = clean.find('/'); slash != std::string::npos; slash = clean.find('/', slash + 1)) {
             const std::string d = clean.substr(0, slash);
@@ -105,6 +113,13 @@ std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat&
             a->files[clean] = {zip_uint64_t(i), size};
             a->lowerFiles.emplace(toLower(clean), clean);
         }
+    }
+    // A name that is a folder of other members is not also a file (only a
+    // damaged archive, or names that read alike once decoded, say both).
+    for (const std::string& d : a->dirs) {
+        if (!a->files.erase(d)) continue;
+        const auto lower = a->lowerFiles.find(toLower(d));
+        if (lower != a->lowerFiles.end() && lower->second == d) a->lowerFiles.erase(lower);
     }
     return a;
 }
@@ -234,15 +249,24 @@ Resolved resolve(const std::string& path, bool caseSensitive, bool trustCache, b
 bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) {
     const auto it = a.files.find(member);
     if (it == a.files.end()) return false;
+    // The member may not give more than it states, nor state more than the cap.
+    const int64 stated = it->second.second;
+    const int64 limit = stated >= 0 ? stated : FileSystem::maxArchiveMemberBytes;
+    if (limit > FileSystem::maxArchiveMemberBytes) {
+        std::fprintf(stderr, "G3D::FileSystem: member \"%s\" states %lld bytes, more than is read\n", member.c_str(),
+                     (long long)stated);
+        return false;
+    }
     std::lock_guard<std::mutex> g(a.lock);
     zip_file_t* f = zip_fopen_index(a.handle, it->second.first, 0);
     if (!f) return false;
     out.clear();
+    if (stated > 0) out.reserve(size_t(std::min<int64>(stated, int64(16) << 20)));
     uint8 buf[65536];
     bool ok = true;
     for (;;) {
         const zip_int64_t n = zip_fread(f, buf, sizeof(buf));
-        if (n < 0) {
+        if (n < 0 || int64(out.size()) + n > limit) {
             ok = false;
             break;
         }
@@ -250,6 +274,7 @@ bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) 
         out.insert(out.end(), buf, buf + n);
     }
     zip_fclose(f);
+    if (!ok) out.clear();
     return ok;
 }
 

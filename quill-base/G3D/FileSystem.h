@@ -14,6 +14,10 @@ namespace G3D {
 // Safe to call from several threads.
 class G3D_API FileSystem {
 public:
+    // The most one archive member may inflate to; a member that states or
+    // gives more is not read (a small archive can inflate to gigabytes).
+    static constexpr int64 maxArchiveMemberBytes = int64(512) << 20;
+
     static bool exists(const std::string& path, bool trustCache = true, bool caseSensitive = true);
     static bool isDirectory(const std::string& path, bool caseSensitive = true);
     // An archive counts as a folder and as a file.

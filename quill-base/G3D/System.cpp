@@ -2,6 +2,7 @@
 #include "G3D/FileNotFound.h"
 #include "G3D/FileSystem.h"
 #include "G3D/GMutex.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -139,7 +140,10 @@ void System::addDataDirectory(const std::string& folder) {
     // name: a lookup that hits returns before building it, and the folder
     // would then stand alone in the list.
     if (s.searchList.empty()) buildSearchList(s, false);
-    s.searchList.push_back(folder);
+    // Every scene load adds its folder: a folder already searched is not
+    // added again, or the list would grow with each load.
+    if (std::find(s.searchList.begin(), s.searchList.end(), folder) == s.searchList.end())
+        s.searchList.push_back(folder);
 }
 
 } // namespace G3D

@@ -110,6 +110,7 @@ std::shared_ptr<ArticulatedModel> ArticulatedModel::create(const ArticulatedMode
 
 void ArticulatedModel::load(const Specification& spec) {
     m_specification = spec;
+    m_loadError.clear();
     const std::string ext = toLower(FilePath::ext(spec.filename));
     // The cache goes first: a cached model never needs its source format.
     if (ext == "lbg") {
@@ -119,6 +120,7 @@ void ArticulatedModel::load(const Specification& spec) {
         if (!loadAssimp(spec.filename, reason)) {
             std::cerr << "! FAILED TO LOAD MODEL: " << spec.filename << ": " << reason << std::endl;
             clear();
+            m_loadError = reason.empty() ? "The file could not be read." : reason;
         }
     } else if (!spec.filename.empty()) {
         std::cerr << "! UNKNOWN MODEL FORMAT: " << spec.filename << std::endl;

@@ -149,6 +149,8 @@ public:
     const std::string& className() const override;
     const Specification& specification() const { return m_specification; }
     Specification& specification() { return m_specification; }
+    // Why the last load from a file left the model empty; "" when it did not.
+    const std::string& loadError() const { return m_loadError; }
 
     // Returns the new part's index; a part without a parent is a root.
     int addPart(const std::string& name, const CoordinateFrame& cframe = CoordinateFrame(), int parent = -1);
@@ -211,6 +213,7 @@ protected:
 
     std::string m_name;
     Specification m_specification;
+    std::string m_loadError;
     Array<Part> m_partArray;
     Array<int> m_rootArray;
     Array<int> m_boneArray;

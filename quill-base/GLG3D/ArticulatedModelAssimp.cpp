@@ -98,6 +98,10 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
         reason = importer.GetErrorString();
         return false;
     }
+    if (scene->mNumMeshes == 0) {
+        reason = "The file holds no mesh.";
+        return false;
+    }
 
     const std::string folder = FilePath::parent(path);
     std::vector<std::shared_ptr<UniversalMaterial>> materials(scene->mNumMaterials);
@@ -111,6 +115,7 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
         int parent;
     };
     std::vector<Item> stack{{scene->mRootNode, scene->mRootNode->mTransformation, -1}};
+    int triangleMeshes = 0;
     while (!stack.empty()) {
         const Item item = stack.back();
         stack.pop_back();
@@ -126,6 +131,21 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
             if (node->mMeshes[k] >= scene->mNumMeshes) continue;
             const aiMesh* in = scene->mMeshes[node->mMeshes[k]];
             if (!in || !(in->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+            // Points and lines are not drawn, nor triangles with two corners
+            // in one place: that is how some files store their lines.
+            std::vector<int> indices;
+            indices.reserve(size_t(in->mNumFaces) * 3);
+            for (unsigned f = 0; f < in->mNumFaces; ++f) {
+                const aiFace& face = in->mFaces[f];
+                if (face.mNumIndices != 3) continue;
+                const unsigned a = face.mIndices[0], b = face.mIndices[1], c = face.mIndices[2];
+                if (a >= in->mNumVertices || b >= in->mNumVertices || c >= in->mNumVertices) continue;
+                const aiVector3D &pa = in->mVertices[a], &pb = in->mVertices[b], &pc = in->mVertices[c];
+                if (pa == pb || pb == pc || pa == pc) continue;
+                indices.insert(indices.end(), {int(a), int(b), int(c)});
+            }
+            if (indices.empty()) continue;
+            ++triangleMeshes;
 
             std::string name = in->mName.C_Str();
             if (name.empty()) name = partName;
@@ -162,21 +182,18 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
             if (in->mMaterialIndex < scene->mNumMaterials)
                 scene->mMaterials[in->mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, twoSided);
             mesh->twoSided = twoSided != 0;
-            mesh->cpuIndexArray.reserve(size_t(in->mNumFaces) * 3);
-            for (unsigned f = 0; f < in->mNumFaces; ++f) {
-                const aiFace& face = in->mFaces[f];
-                if (face.mNumIndices != 3) continue; // points and lines are not drawn
-                bool ok = true;
-                for (int c = 0; c < 3; ++c) ok = ok && face.mIndices[c] < in->mNumVertices;
-                if (!ok) continue;
-                mesh->cpuIndexArray.append(int(face.mIndices[0]), int(face.mIndices[1]), int(face.mIndices[2]));
-            }
+            mesh->cpuIndexArray.reserve(indices.size());
+            for (int i : indices) mesh->cpuIndexArray.append(i);
             g->computeBounds();
             mesh->computeBounds();
         }
         for (unsigned c = node->mNumChildren; c-- > 0;)
             if (node->mChildren[c])
                 stack.push_back({node->mChildren[c], item.world * node->mChildren[c]->mTransformation, part});
+    }
+    if (triangleMeshes == 0) {
+        reason = "The file holds no triangles: only points, lines or bare vertices.";
+        return false;
     }
     return true;
 }

@@ -18,3 +18,8 @@ target_compile_definitions(QuillmereTests PRIVATE
   QUILL_CRASH_HELPER="${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper"
   QUILL_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/plugins/app")
 target_link_libraries(QuillmereTests PRIVATE ${CMAKE_DL_LIBS})
+
+# Requests that only the window system makes (a close from a window's frame)
+# are sent to the X server directly.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(QuillmereTests PRIVATE PkgConfig::XCB)

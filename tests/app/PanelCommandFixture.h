@@ -25,6 +25,7 @@ namespace paneltest {
 class FakeClipData : public ClipDataBase {
 public:
     explicit FakeClipData(int64_t duration) : m_reportedDuration(duration) {}
+    void loadClipInfo() override { m_duration = m_reportedDuration; }
     void loadClip() override {
         ++loads;
         m_duration = m_reportedDuration;

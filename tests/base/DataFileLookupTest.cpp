@@ -169,6 +169,10 @@ TEST_F(DataFileLookup, AddedFoldersComeLastAndNeedNotExist) {
     const std::string r = report("q");
     EXPECT_GT(r.find("'" + root + "/not-yet/q'\n"), r.find("'" + root + "/scene/q'\n"));
     EXPECT_GT(r.find("'" + root + "/scene/q'\n"), r.find("'" + app + "/material/q'\n"));
+    // A folder added again (each load of a scene adds its own) is listed once.
+    System::addDataDirectory(root + "/scene");
+    const std::string again = report("q");
+    EXPECT_EQ(again.find("'" + root + "/scene/q'\n"), again.rfind("'" + root + "/scene/q'\n")) << again;
     // Appearing later, the added folder is searched.
     touch(root + "/not-yet/late.txt");
     EXPECT_EQ(System::findDataFile("late.txt"), root + "/not-yet/late.txt");

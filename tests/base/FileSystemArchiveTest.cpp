@@ -178,3 +178,74 @@ TEST_F(Archives, ConcurrentReads) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(bad.load(), 0);
 }
+
+TEST_F(Archives, MembersThatClimbOutAreNotListed) {
+    const std::string zip = dir + "/climb.zip";
+    makeZip(zip, {{"../evil.txt", "x"},
+                  {"a/../../up.txt", "x"},
+                  {"sub/../..", "x"},
+                  {"sub/in.txt", "inside"},
+                  {"ok.txt", "fine"},
+                  {"./dot/../here.txt", "x"}});
+    std::vector<std::string> files, dirs;
+    FileSystem::getFiles(zip + "/*", files);
+    FileSystem::getDirectories(zip + "/*", dirs);
+    EXPECT_EQ(files, std::vector<std::string>{"ok.txt"});
+    EXPECT_EQ(dirs, std::vector<std::string>{"sub"});
+    files.clear();
+    FileSystem::getFiles(zip + "/sub/*", files);
+    EXPECT_EQ(files, std::vector<std::string>{"in.txt"});
+    EXPECT_EQ(readWholeFile(zip + "/sub/in.txt"), "inside");
+    EXPECT_FALSE(FileSystem::exists(zip + "/a"));
+    EXPECT_FALSE(FileSystem::exists(zip + "/dot"));
+}
+
+// A damaged archive (or names that decode alike) can call one name both a
+// file and the folder of other members: it is the folder.
+TEST_F(Archives, ANameThatIsAlsoAFolderIsTheFolder) {
+    const std::string zip = dir + "/both.zip";
+    makeZip(zip, {{"x", "a file"}, {"x/y.txt", "inside"}});
+    std::vector<std::string> files, dirs;
+    FileSystem::getFiles(zip + "/*", files);
+    FileSystem::getDirectories(zip + "/*", dirs);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(dirs, std::vector<std::string>{"x"});
+    EXPECT_TRUE(FileSystem::isDirectory(zip + "/x"));
+    EXPECT_EQ(readWholeFile(zip + "/x/y.txt"), "inside");
+}
+
+// A member may not inflate past what it states, nor state more than the cap.
+TEST_F(Archives, MemberSizesAreHeldToTheirStatementAndTheCap) {
+    const std::string zip = dir + "/bomb.zip";
+    const std::string cmd =
+        std::string(QUILL_SYSTEM_PYTHON) +
+        " -c 'import sys, struct, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+        "z.writestr(\"liar.bin\", bytes(200000))\n"
+        "z.writestr(\"huge.bin\", bytes(1000))\n"
+        "z.writestr(\"plain.txt\", \"plain\")\n"
+        "z.close()\n"
+        "b = bytearray(open(sys.argv[1], \"rb\").read())\n"
+        "def patch(name, size):\n"
+        "    for sig, off in ((b\"PK\\x03\\x04\", 22), (b\"PK\\x01\\x02\", 24)):\n"
+        "        i = b.find(sig + b\"\", 0)\n"
+        "        while i >= 0:\n"
+        "            n = struct.unpack_from(\"<H\", b, i + (26 if sig == b\"PK\\x03\\x04\" else 28))[0]\n"
+        "            at = i + (30 if sig == b\"PK\\x03\\x04\" else 46)\n"
+        "            if bytes(b[at:at + n]) == name: struct.pack_into(\"<I\", b, i + off, size)\n"
+        "            i = b.find(sig, i + 4)\n"
+        "patch(b\"liar.bin\", 1000)\n"
+        "patch(b\"huge.bin\", 0x40000000)\n"
+        "open(sys.argv[1], \"wb\").write(b)' '" +
+        zip + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<uint8> bytes;
+    EXPECT_TRUE(FileSystem::exists(zip + "/liar.bin"));
+    EXPECT_FALSE(FileSystem::readWholeFile(zip + "/liar.bin", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(FileSystem::size(zip + "/huge.bin"), int64(0x40000000));
+    EXPECT_GT(FileSystem::size(zip + "/huge.bin"), FileSystem::maxArchiveMemberBytes);
+    EXPECT_FALSE(FileSystem::readWholeFile(zip + "/huge.bin", bytes));
+    EXPECT_EQ(FileSystem::fopen(zip + "/huge.bin", "rb"), nullptr);
+    EXPECT_EQ(readWholeFile(zip + "/plain.txt"), "plain");
+}

@@ -6,6 +6,7 @@
 #include "Tile.h"
 #include "TileUtils.h"
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <cmath>
 #include <cstring>
 
@@ -281,6 +282,32 @@ TEST(BrushRendering, AFixedSeedRepeatsTheJitter) {
     };
     EXPECT_EQ(paint(1986), paint(1986));
     EXPECT_NE(paint(1986), paint(7));
+}
+
+// Dabs over 96 x 96 pixels stamp their tiles on worker threads: the dither
+// must not depend on which thread stamps a tile.
+TEST(BrushRendering, LargeDabsDitherTheSameOnAnyNumberOfThreads) {
+    LogCapture log;
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(150.0f);
+    brush->setFallOff(0.8f); // a long fade, where the dither decides most pixels
+    const std::vector<G3D::Vector2> points = {{200, 200}, {260, 230}, {330, 250}};
+    auto paint = [&](int threads) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
+        auto layer = std::make_shared<Layer>();
+        render(layer, brush, points, G3D::Color3(1, 1, 1), false, nullptr, G3D::Color3(0, 0, 0), 1986);
+        std::vector<unsigned char> rgba(size_t(640) * 512 * 4);
+        layer->getPixelRect(rgba.data(), 0, 0, 640, 512);
+        return rgba;
+    };
+    const auto one = paint(1);
+    EXPECT_EQ(paint(8), one);
+    EXPECT_EQ(paint(8), paint(8));
+    EXPECT_EQ(paint(1), one);
+    // The dither is there: the fade holds alphas one apart side by side.
+    size_t odd = 0;
+    for (size_t i = 3; i < one.size(); i += 4) odd += one[i] & 1;
+    EXPECT_GT(odd, 1000u);
 }
 
 TEST(BrushRendering, TallTipWarpsToItsAspectAndCentresTheBox) {

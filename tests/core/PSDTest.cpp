@@ -385,6 +385,22 @@ TEST_F(PSDTest, FillsEmptyRectanglesAndOtherBlendModesAreReported) {
     EXPECT_EQ(psd.notices(), "");
 }
 
+// A layer rectangle with no channel data reads as an empty layer, not as a
+// rectangle of white the size the few bytes declare.
+TEST_F(PSDTest, ALayerWithoutPixelDataIsEmpty) {
+    int status = -1;
+    script("make " + path("nopixels.psd") + " nopixels", &status);
+    ASSERT_EQ(status, 0);
+    std::string error;
+    auto canvas = load(path("nopixels.psd"), error);
+    ASSERT_TRUE(canvas) << error;
+    const auto layers = tree(*canvas);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].second->label(), "Vast");
+    EXPECT_TRUE(layers[0].second->tiles().empty());
+    EXPECT_EQ(hexPixels(*layers[1].second, 1, 1, 1, 1), "0a141eff");
+}
+
 // Channels that cannot be decoded refuse the file and say which layer.
 TEST_F(PSDTest, UnreadableChannelsAreRefusedWithTheLayerNamed) {
     const std::pair<const char*, const char*> cases[] = {

@@ -407,6 +407,59 @@ TEST_F(PanelFileTest, PanelDataBlockVersions) {
     }
 }
 
+TEST_F(PanelFileTest, CanvasSizesBeyondTheLargestCanvasAreRefused) {
+    struct Case {
+        uint32_t w, h;
+        bool loads;
+    } cases[] = {
+        {0xFFFFFFF0u, 20, false},
+        {10, uint32_t(Canvas::maxSide) + 1, false},
+        {uint32_t(Canvas::maxSide), uint32_t(Canvas::maxSide), true},
+        {1920, 1080, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        G3D::BinaryOutput s;
+        s.writeUInt16(5);
+        const std::vector<uint8_t> base = legacyPanelData("Name", c.w, c.h);
+        s.writeBytes(base.data(), G3D::int64(base.size()));
+        s.writeFloat32(35.0f);
+        s.writeInt32(0);
+        G3D::BinaryInput in(s.getCArray(), s.size(), G3D::G3D_LITTLE_ENDIAN);
+        Panel p("Before", 64, 48, nullptr);
+        std::string error;
+        EXPECT_EQ(p.streamInPanelData(in, error, false), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(p.canvasWidth(), c.w);
+            continue;
+        }
+        EXPECT_EQ(error, G3D::format("Panel File canvas size %u x %u is larger than the largest canvas (4194304 "
+                                     "pixels a side) \"\".\n",
+                                     c.w, c.h));
+        // Nothing of the block is taken.
+        EXPECT_EQ(p.name(), "Before");
+        EXPECT_EQ(p.canvasWidth(), 64u);
+    }
+
+    // Through a file: its header load fails with the reason.
+    const std::string path = folder.file("huge.qmn");
+    {
+        Panel source("Huge", 64, 48, nullptr);
+        std::string error;
+        ASSERT_TRUE(source.saveAs(error, "Huge", path, false, false)) << error;
+        Panel unloaded;
+        unloaded.setCurrentFilePath(path);
+        ASSERT_TRUE(unloaded.loadHeader(error)) << error;
+        unloaded.setCanvasSize(-16, 20); // stored as 0xFFFFFFF0
+        ASSERT_TRUE(unloaded.save(error, false, false)) << error;
+    }
+    const LoadResult r = loadAll(path);
+    EXPECT_FALSE(r.header);
+    EXPECT_NE(r.error.find("Panel File canvas size 4294967280 x 20 is larger than the largest canvas"),
+              std::string::npos)
+        << r.error;
+}
+
 TEST_F(PanelFileTest, NoSizeOrCountInTheFileIsTrusted) {
     std::unique_ptr<Panel> panel = makeFullPanel(128, 128);
     const std::string path = folder.file("good.qmn");

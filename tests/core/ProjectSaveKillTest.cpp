@@ -6,13 +6,11 @@
 // every panel read in full.
 #include "Canvas.h"
 #include "Layer.h"
+#include "KilledHelper.h"
 #include "ProjectTestSupport.h"
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace projects;
@@ -140,42 +138,17 @@ TEST(ProjectSaveKill, EveryFileOldOrNew) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     disk.project.reset();
 
-    // Everything the helper needs is made before fork: only exec follows.
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=ProjectSaveKill.HelperSaveLoop";
     std::mt19937 random(12345);
     std::uniform_int_distribution<long> moment(0, long(saveTime) * 3 / 2);
     std::map<std::string, int> generations;
     for (const std::string& name : names) generations[name] = 0;
     int projectGeneration = 0;
     for (int kill = 0; kill < 100; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        std::string projectVar = std::string(projectEnv) + "=" + disk.path;
-        std::string fdVar = std::string(readyFdEnv) + "=" + std::to_string(fds[1]);
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        char* envp[] = {projectVar.data(), fdVar.data(), nullptr};
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(devNull, 1);
-            ::dup2(devNull, 2);
-            ::close(fds[0]);
-            ::execve(argv[0], argv, envp);
-            ::_exit(127);
-        }
-        ::close(devNull);
-        ::close(fds[1]);
-        ASSERT_GT(pid, 0);
-        char ready = 0;
-        const bool started = ::read(fds[0], &ready, 1) == 1;
-        ::close(fds[0]);
-        if (started) ::usleep(useconds_t(moment(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(started) << "helper ended early with status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "helper ended with status " << status;
+        const quilltest::KilledHelper helper = quilltest::killHelperWhenReady(
+            "ProjectSaveKill.HelperSaveLoop", {std::string(projectEnv) + "=" + disk.path}, readyFdEnv,
+            [&] { return moment(random); });
+        ASSERT_TRUE(helper.started) << "helper ended early with status " << helper.status;
+        ASSERT_TRUE(helper.killed()) << "helper ended with status " << helper.status;
 
         checkProject(disk.path, generations, projectGeneration);
         if (::testing::Test::HasFailure()) break;

@@ -238,6 +238,69 @@ TEST(SimpleImageJPEG, HugeDeclaredDimensionsAreRefused) {
     EXPECT_NE(log.text().find("TurboJPEG Decompress Header ERROR:"), std::string::npos);
 }
 
+// The start of a greyscale JPEG and no picture data: a quantisation table,
+// the frame (baseline or progressive) and the first scan header.
+std::vector<unsigned char> jpegHead(int w, int h, bool progressive) {
+    std::vector<unsigned char> b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 1);
+    const unsigned char frame[] = {0xFF,
+                                   (unsigned char)(progressive ? 0xC2 : 0xC0),
+                                   0x00,
+                                   0x0B,
+                                   8,
+                                   (unsigned char)(h >> 8),
+                                   (unsigned char)h,
+                                   (unsigned char)(w >> 8),
+                                   (unsigned char)w,
+                                   1,
+                                   1,
+                                   0x11,
+                                   0};
+    b.insert(b.end(), std::begin(frame), std::end(frame));
+    const unsigned char scan[] = {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, (unsigned char)(progressive ? 0 : 63), 0};
+    b.insert(b.end(), std::begin(scan), std::end(scan));
+    return b;
+}
+
+// Decoders fill what a cut JPEG lacks, at full size: a preview or texture
+// is decoded only at the size it was stored with, and only when its bytes
+// could hold that many pixels.
+TEST(SimpleImageJPEG, PreviewsTooShortOrOfAnotherSizeAreRefused) {
+    auto real = gradient(24, 16, 4)->compressJPEG(90);
+    ASSERT_TRUE(real);
+    const std::vector<unsigned char> realBytes(real->data, real->data + real->size);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int declaredW, declaredH;
+        bool decodes;
+    } cases[] = {
+        {"the preview as stored", realBytes, 24, 16, true},
+        {"without a stored size", realBytes, 0, 0, true},
+        {"stored larger than its JPEG", realBytes, 48, 16, false},
+        {"stored smaller than its JPEG", realBytes, 24, 8, false},
+        {"progressive header of 24320 x 17655", jpegHead(24320, 17655, true), 24320, 17655, false},
+        {"the same without a stored size", jpegHead(24320, 17655, true), 0, 0, false},
+        {"baseline header of 2048 x 2048", jpegHead(2048, 2048, false), 2048, 2048, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        SimpleImage image(c.bytes.data(), c.bytes.size(), c.declaredW, c.declaredH);
+        EXPECT_EQ(image.decompressJPEG(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.width, 24);
+            EXPECT_EQ(image.size, 24u * 16u * 4u);
+            continue;
+        }
+        // Refused before anything was allocated for it; the image is as it was.
+        EXPECT_EQ(image.size, c.bytes.size());
+        EXPECT_EQ(image.width, c.declaredW);
+        EXPECT_EQ(std::memcmp(image.data, c.bytes.data(), c.bytes.size()), 0);
+        EXPECT_NE(log.text().find("TurboJPEG Decompress Header ERROR:"), std::string::npos) << log.text();
+    }
+}
+
 TEST(SimpleImageJPEG, ThreeChannelSourceIsReadAsRGB) {
     auto src = std::make_shared<SimpleImage>(4, 4, 3);
     for (int i = 0; i < 16; ++i) {

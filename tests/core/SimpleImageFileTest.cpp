@@ -1,13 +1,18 @@
+#include "Layer.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <sys/resource.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +99,136 @@ TEST_F(SimpleImageFile, UnreadableInputGivesAnEmptyImage) {
     EXPECT_FALSE(fromMemory.loadFromMemory(nullptr, 0));
 }
 
+// One rule for every PNG: the samples are the colours, gAMA or not (as in
+// Pillow and most painting programs); 16-bit samples keep their high byte.
+TEST_F(SimpleImageFile, EveryPngKindGivesItsSamplesWhateverItsGamma) {
+    const std::string cmd =
+        std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/png_fixtures.py " + dir.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++files;
+        std::string error;
+        SimpleImage img(entry.path().string(), error);
+        ASSERT_EQ(img.width, 4) << error;
+        ASSERT_EQ(img.height, 1);
+        EXPECT_EQ(error, "");
+        const unsigned char samples[4] = {0, 40, 128, 200};
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel(img, x, 0), (Bytes{samples[x], samples[x], samples[x], 255})) << "pixel " << x;
+    }
+    EXPECT_EQ(files, 27);
+}
+
+TEST_F(SimpleImageFile, AnImageThatGivesNoPixelsSaysWhy) {
+    // Signed 16-bit grey: FreeImage reads it, we have no colours for it.
+    fipImage signedGrey(FIT_INT16, 2, 2, 16);
+    ASSERT_TRUE(signedGrey.save(path("signed.tif").c_str()));
+    std::ofstream(path("junk.png")) << "not an image";
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"signed.tif", "The image holds signed 16-bit grey pixels, which cannot be converted to colours."},
+        {"junk.png", "The file is not an image of a kind we read."},
+        {"missing.png", "The file does not exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        SimpleImage img(path(c.name), error);
+        EXPECT_EQ(img.data, nullptr);
+        EXPECT_EQ(error, c.reason);
+    }
+    // The layer import passes the reason on.
+    Layer layer("Import", LayerType::Bitmap);
+    std::string error;
+    EXPECT_FALSE(layer.importImageFile(path("signed.tif"), error));
+    EXPECT_EQ(error, std::string("Image File Import Failed: 'signed.tif'. ") + cases[0].reason + "\n");
+}
+
+// A header is a few bytes; the image it declares can be gigabytes. What no
+// canvas could take, and what the file's bytes could not hold, is refused
+// before anything is decoded.
+TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
+    auto le = [](Bytes& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    auto be = [](Bytes& b, uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    auto bmp = [&](uint32_t w, uint32_t h) {
+        Bytes b = {'B', 'M'};
+        le(b, 54, 4);
+        le(b, 0, 4);
+        le(b, 54, 4);
+        le(b, 40, 4);
+        le(b, w, 4);
+        le(b, h, 4);
+        le(b, 1, 2);
+        le(b, 24, 2);
+        le(b, 0, 4);
+        le(b, 0, 4 * 5);
+        return b;
+    };
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    be(png, 20000);
+    be(png, 20000);
+    png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
+    be(png, uint32_t(crc32(0, png.data() + 12, 17)));
+    const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+    be(png, uint32_t(idat.size() - 4));
+    png.insert(png.end(), idat.begin(), idat.end());
+    be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    Bytes gif = {'G', 'I', 'F', '8', '9',  'a',  0xFE, 0xFF, 0xFB, 0x06, 0,    0,    0,   0x2C,
+                 0,   0,   0,   0,   0xFE, 0xFF, 0xFB, 0x06, 0,    2,    0x02, 0x00, 0x3B};
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 24, 0};
+    const std::string ppmText = "P6 4000 4000 255\n0123456789";
+    Bytes ppm(ppmText.begin(), ppmText.end());
+    // A progressive JPEG: quantisation and Huffman tables, frame, first
+    // scan, no data.
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});
+    jpeg.insert(jpeg.end(), 15, 0);
+    jpeg.insert(jpeg.end(), {0, 0xFF, 0xC2, 0x00, 0x0B, 8, 0x44, 0xF7, 0x5F, 0x00, 1, 1,    0x11,
+                             0, 0xFF, 0xDA, 0x00, 0x08, 1, 1,    0x00, 0,    0,    0, 0xFF, 0xD9});
+    const std::string tooShort = "The file is too short for an image of ";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"BMP of 268435455 x 2", bmp(268435455, 2),
+         "The image of 268435455 x 2 pixels is larger than the largest canvas (4194304 pixels a side, 536 million "
+         "pixels)."},
+        {"BMP of 1000 x 1000", bmp(1000, 1000), tooShort + "1000 x 1000 pixels."},
+        {"PNG of 20000 x 20000", png, tooShort + "20000 x 20000 pixels."},
+        {"GIF of 65534 x 1787", gif, tooShort + "65534 x 1787 pixels."},
+        {"TGA of 100 x 100", tga, tooShort + "100 x 100 pixels."},
+        {"PPM of 4000 x 4000", ppm, tooShort + "4000 x 4000 pixels."},
+        {"JPEG of 24320 x 17655", jpeg, tooShort + "24320 x 17655 pixels."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimpleImage img;
+        std::string error;
+        EXPECT_FALSE(img.loadFromMemory(c.bytes.data(), c.bytes.size(), error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(img.data, nullptr);
+    }
+    // The import of such a file into a layer says so.
+    std::ofstream(path("wide.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cases[0].bytes.data()), std::streamsize(cases[0].bytes.size()));
+    Layer layer("Import", LayerType::Bitmap);
+    std::string error;
+    EXPECT_FALSE(layer.importImageFile(path("wide.bmp"), error));
+    EXPECT_EQ(error, "Image File Import Failed: 'wide.bmp'. " + cases[0].reason + "\n");
+}
+
 TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
     // BGRA bytes written as they are come out as the right colours.
     SimpleImage img(2, 2, 4);
@@ -117,6 +252,84 @@ TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
     ASSERT_TRUE(rgb.saveImage(path("out.bmp")));
     EXPECT_EQ(python("im = Image.open(os.path.join(d, 'out.bmp'))\nprint(im.mode, list(im.getdata()))\n"),
               "RGB [(0, 0, 255), (255, 128, 0)]\n");
+}
+
+// The size checks refuse only what cannot be: small files of every kind
+// Pillow writes still load.
+TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
+    python("im = Image.new('RGBA', (7, 5))\n"
+           "for y in range(5):\n"
+           "    for x in range(7): im.putpixel((x, y), (x * 36, y * 50, x * y, 255))\n"
+           "rgb = im.convert('RGB')\n"
+           "p = lambda n: os.path.join(d, n)\n"
+           "rgb.save(p('rgb.bmp')); im.save(p('rgba.bmp')); rgb.convert('1').save(p('mono.bmp'))\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette.bmp'))\n"
+           "im.save(p('raw.tga')); rgb.save(p('rle.tga'), compression='tga_rle')\n"
+           "im.save(p('rgba.png')); rgb.convert('1').save(p('mono.png'))\n"
+           "rgb.convert('L').save(p('grey.pgm')); rgb.save(p('rgb.ppm')); rgb.convert('1').save(p('mono.pbm'))\n"
+           "rgb.save(p('base.jpg')); rgb.save(p('prog.jpg'), progressive=True)\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('still.gif'))\n"
+           "rgb.save(p('lzw.tif'), compression='tiff_lzw'); im.save(p('icon.ico'), sizes=[(7, 5)])\n");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".py") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::string error;
+        SimpleImage img(entry.path().string(), error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(img.width, 7);
+        EXPECT_EQ(img.height, 5);
+    }
+    EXPECT_EQ(files, 16);
+}
+
+// A write that fails midway (here: the file size limit, as a full disk
+// would) leaves the old file as it was and nothing beside it.
+TEST_F(SimpleImageFile, AFailedSaveKeepsTheOldFile) {
+    SimpleImage img(64, 64, 4);
+    for (G3D::uint64 i = 0; i < img.size; ++i) img.data[i] = (unsigned char)(i * 2654435761u >> 13);
+    Layer layer("Noise", LayerType::Bitmap);
+    layer.setPixels(img.data, 64, 64);
+    layer.generateBoundingBox();
+    const std::string old = "the picture that was there";
+    struct Limit {
+        rlimit saved{};
+        void (*handler)(int) = nullptr;
+        Limit() {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 300;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~Limit() {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    const std::function<bool(const std::string&)> saves[] = {
+        [&](const std::string& p) { return img.saveImage(p); },
+        [&](const std::string& p) { return layer.saveImage(p, true); },
+    };
+    for (const auto& save : saves) {
+        for (const char* name : {"keep.png", "keep.tif", "keep.bmp"}) {
+            SCOPED_TRACE(name);
+            std::ofstream(path(name), std::ios::binary | std::ios::trunc) << old;
+            bool saved = true;
+            {
+                Limit limit;
+                saved = save(path(name));
+            }
+            EXPECT_FALSE(saved);
+            std::ifstream in(path(name), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+            EXPECT_FALSE(fs::exists(path(name) + ".temp"));
+            // Without the limit the same save replaces the file.
+            EXPECT_TRUE(save(path(name)));
+            EXPECT_GT(fs::file_size(path(name)), 300u);
+        }
+    }
 }
 
 TEST_F(SimpleImageFile, ToFreeImageFlipsRows) {

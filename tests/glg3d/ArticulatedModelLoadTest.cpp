@@ -165,3 +165,37 @@ TEST(ModelFileLoad, UnreadableFilesLeaveAnEmptyModel) {
         EXPECT_NE(capture.text().find("! FAILED TO LOAD"), std::string::npos) << name;
     }
 }
+
+TEST(ModelFileLoad, OnlyRealTrianglesAreKeptAndAnEmptyModelSaysWhy) {
+    struct Case {
+        const char* what;
+        const char* obj;
+        int triangles;
+        const char* error; // "" when the model loads
+    } cases[] = {
+        {"lines beside triangles", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nl 1 4\nl 2 4 3\nf 1 3 4\n", 2, ""},
+        {"lines stored as triangles with a repeated corner",
+         "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nv 0 0 1\nf 1 2 3\nf 1 4 4\nf 2 2 3\nf 3 4 5\n", 1, ""},
+        {"a point cloud", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n", 0,
+         "The file holds no triangles: only points, lines or bare vertices."},
+        {"lines only", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", 0,
+         "The file holds no triangles: only points, lines or bare vertices."},
+        {"bare vertices", "v 0 0 0\nv 1 0 0\n", 0, "The file holds no triangles: only points, lines or bare vertices."},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(dir.file("m.obj"), c.obj);
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("m.obj");
+        auto model = ArticulatedModel::create(spec, "x");
+        EXPECT_EQ(triangleCount(*model), c.triangles);
+        EXPECT_EQ(model->loadError(), c.error);
+        for (const auto& mesh : model->meshArray()) EXPECT_GT(mesh->cpuIndexArray.size(), 0);
+        if (*c.error) {
+            EXPECT_TRUE(model->meshArray().empty());
+            EXPECT_NE(capture.text().find(c.error), std::string::npos);
+        }
+    }
+}

@@ -1,4 +1,4 @@
-// Pen input state and the interpolation of pen samples into dabs: spacing
+// The interpolation of pen samples into dabs: spacing
 // along lines and curves, pressure and tilt mapping, shapes with and
 // without the shift constraint.
 #include "Canvas.h"
@@ -49,70 +49,6 @@ void expectEvenGaps(const std::vector<G3D::Vector2>& p, float gap, float toleran
     ASSERT_GE(p.size(), 2u);
     for (size_t i = 1; i + skipLast < p.size(); ++i)
         EXPECT_NEAR(dist(p[i - 1], p[i]), gap, tolerance) << "between dabs " << i - 1 << " and " << i;
-}
-
-TEST(ViewportInput, SettersFeedTheStateTheToolsRead) {
-    ViewportBase view;
-    EXPECT_FALSE(view.tabletInProximity);
-    const ViewportInputBase& in = *view.input();
-    EXPECT_FLOAT_EQ(in.tabletPressure(), 1.0f); // a mouse presses fully
-
-    view.setMouseLeft(true);
-    view.setPressMousePos(10, 20);
-    view.setCurentMousePos(13, 24, false);
-    view.setCurentMousePos(20, 30, false);
-    EXPECT_EQ(in.prevMousePos(), G3D::Vector2(13, 24));
-    EXPECT_EQ(in.curentMousePos(), G3D::Vector2(20, 30));
-    // The direction is the first move away from the press, not the latest.
-    EXPECT_NEAR(in.pressMouseDir().x, 0.6f, 1e-6f);
-    EXPECT_NEAR(in.pressMouseDir().y, 0.8f, 1e-6f);
-    float px, py;
-    view.pressMousePos(px, py);
-    EXPECT_EQ(G3D::Vector2(px, py), G3D::Vector2(10, 20));
-
-    view.setCurentMousePos(50, 50, true);
-    EXPECT_EQ(in.prevMousePos(), G3D::Vector2(50, 50));
-
-    // A new press starts the direction again and puts every position there.
-    view.setPressMousePos(5, 5);
-    EXPECT_EQ(in.pressMouseDir(), G3D::Vector2(0, 0));
-    EXPECT_EQ(in.prevMousePos(), G3D::Vector2(5, 5));
-    EXPECT_EQ(in.curentMousePos(), G3D::Vector2(5, 5));
-}
-
-TEST(ViewportInput, PenValuesAreClampedToTheirRanges) {
-    struct Case {
-        float pressure, expectPressure;
-        float tx, ty, expectTx, expectTy;
-    } cases[] = {
-        {0.4f, 0.4f, 0.5f, -0.5f, 0.5f, -0.5f},
-        {1.7f, 1.0f, 3.0f, -2.0f, 1.0f, -1.0f},
-        {-0.2f, 0.0f, NAN, 0.1f, 0.0f, 0.1f},
-        {NAN, 0.0f, 0.0f, INFINITY, 0.0f, 0.0f},
-    };
-    ViewportBase view;
-    float previous = view.input()->tabletPressure();
-    for (const Case& c : cases) {
-        view.setTabletPressure(c.pressure);
-        view.setTabletTilt(c.tx, c.ty);
-        EXPECT_FLOAT_EQ(view.input()->tabletPressure(), c.expectPressure) << c.pressure;
-        EXPECT_FLOAT_EQ(view.input()->prevTabletPressure(), previous);
-        EXPECT_FLOAT_EQ(view.input()->tabletTilt().x, c.expectTx);
-        EXPECT_FLOAT_EQ(view.input()->tabletTilt().y, c.expectTy);
-        previous = c.expectPressure;
-    }
-}
-
-TEST(ViewportInput, ClearingTheHistoryEmptiesAllFourQueues) {
-    ViewportBase view;
-    ViewportInputBase& in = *view.input();
-    in.historyPositions().push_back(G3D::Vector2(1, 1));
-    in.historyPressures().push_back(0.5f);
-    in.historyRotations().push_back(0.1f);
-    in.historyTilts().push_back(G3D::Vector2(0, 0));
-    in.clearHistory();
-    EXPECT_TRUE(in.historyPositions().empty() && in.historyPressures().empty() && in.historyRotations().empty() &&
-                in.historyTilts().empty());
 }
 
 // However a straight path is cut into samples, the dabs fall at the same

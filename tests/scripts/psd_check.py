@@ -117,17 +117,18 @@ def channel(plane, w, h, compression):
 class L:
     def __init__(self, name, rect=(0, 0, 0, 0), color=(0, 0, 0, 0), pattern=False, opacity=255, blend=b"norm",
                  hidden=False, divider=None, compression=1, odd_block=False, damage=False, divider_key=b"lsct",
-                 alpha=True, blocks=b""):
+                 alpha=True, blocks=b"", no_pixels=False):
         self.name, self.rect, self.color, self.pattern = name, rect, color, pattern
         self.opacity, self.blend, self.hidden, self.divider = opacity, blend, hidden, divider
         self.compression, self.odd_block, self.damage = compression, odd_block, damage
         self.divider_key, self.alpha, self.blocks = divider_key, alpha, blocks
+        self.no_pixels = no_pixels
 
     def planes(self):
         top, left, bottom, right = self.rect
         w, h = right - left, bottom - top
         planes = []
-        for c in range(4):
+        for c in range(0 if self.no_pixels else 4):
             p = bytearray()
             for y in range(h):
                 for x in range(w):
@@ -141,9 +142,11 @@ class L:
     def record(self):
         w, h, planes = self.planes()
         chans = []
+        planes = planes or [b""] * 4
         ids = ((-1, planes[3]), (0, planes[0]), (1, planes[1]), (2, planes[2]))
         for cid, plane in ids if self.alpha else ids[1:]:
-            data = channel(plane, w, h, self.compression) if w > 0 and h > 0 else struct.pack(">H", 0)
+            filled = w > 0 and h > 0 and not self.no_pixels
+            data = channel(plane, w, h, self.compression) if filled else struct.pack(">H", 0)
             if self.damage and cid == 0:
                 # Keep the compression word, spoil what follows.
                 data = data[:2] + bytes((b ^ 0x5A) for b in data[2:])
@@ -247,6 +250,10 @@ KINDS = {
     "badzip": lambda: psd(6, 4, [L("Broken", (0, 0, 4, 6), (9, 9, 9, 255), compression=2, damage=True)]),
     "badcompression": lambda: psd(6, 4, [L("Odd", (0, 0, 4, 6), (9, 9, 9, 255), compression=7)]),
     "flat": lambda: psd(5, 4, [], composite=(40, 80, 120)),
+    # A layer of 8000 x 6000 whose channels hold nothing but their
+    # compression words.
+    "nopixels": lambda: psd(4, 4, [L("Dot", (1, 1, 2, 2), (10, 20, 30, 255), compression=0),
+                                   L("Vast", (-3000, -4000, 3000, 4000), no_pixels=True)]),
     "deep": lambda: deep(10),
     # A folder of two layers above a loose layer, top first: Folder (Upper,
     # Lower), Loose.

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+// Bringing outside files into the open project, from the menus, the
+// workspace and the timeline. GUI thread.
+
+// Asks for image and panel files and adds each as a new panel; in the paint
+// product a document is made first when none is open (and dropped again when
+// no panel results).
+void importImagesAsPanels();
+// Closes the image document importImagesAsPanels made, when it is the open
+// project; for closing the document and for tests.
+void closePaintDocument();
+// Asks for one audio file and imports it at the start of the timeline.
+void importAudioFiles();
+// After a notice, copies the file into the project's assets folder and puts
+// the copy on the track (the first track, replacing its first clip, when
+// the uuid is empty) from `startTime` (microseconds).
+void importAudioFile(const std::string& filePath, int64_t startTime, const std::string& trackUuid);
+// An asset of a library on a track from `startTime`, as one undoable step.
+void importTimelineAudioClip(const std::string& libraryUuid, const std::string& fileName, int64_t startTime,
+                             const std::string& trackUuid);
+
+// The file types the two dialogs offer, extension to description.
+std::map<std::string, std::string> imageImportTypes();
+std::map<std::string, std::string> audioImportTypes();

@@ -1,0 +1,34 @@
+#include "PanelImport.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "QProgressBarThread.h"
+#include "QuillCoreStreams.h"
+#include <QCoreApplication>
+#include <ostream>
+
+namespace PanelImport {
+
+std::shared_ptr<Panel> loadPanelFile(const std::string& path, std::string& errors) {
+    auto panel = std::make_shared<Panel>();
+    panel->setCurrentFilePath(path);
+    *out << "  LOAD PANEL: " << path << std::endl;
+    if (!panel->loadHeader(errors) || !panel->loadCanvas(errors) || !panel->loadStage(errors)) return nullptr;
+    return panel;
+}
+
+bool addAfterLastPanel(QSemaphore& semaphore, ProjectPanelManager& manager, Project& project,
+                       const std::shared_ptr<Panel>& panel) {
+    std::string added;
+    QProgressBarThread::runOnMainThread(semaphore, [&] {
+        const std::shared_ptr<Panel> last = project.panelCount() ? project.panel(project.panelCount() - 1) : nullptr;
+        added = manager.addPanel(panel, last ? last->uuid() : std::string());
+    });
+    return !added.empty();
+}
+
+std::string loadFailureHeading() {
+    return QCoreApplication::translate("QProgressBarThread", "Panel failed to load:\n  ").toStdString();
+}
+
+} // namespace PanelImport

@@ -1,0 +1,5 @@
+#include "UI/Palettes/QLayerContextMenu.h"
+
+QLayerContextMenu::QLayerContextMenu(QWidget* parent) : QMenu(parent) {}
+
+QLayerContextMenu::~QLayerContextMenu() = default;

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+class QAbstractButton;
+class QPixmap;
+class QWidget;
+
+// Address of the online help that "More Info" links open; page names follow.
+QString helpBaseAddress();
+
+// The rich tooltip text widgets keep as their What's This text: the bold
+// title, the text and a "More Info" link to the help page, line feeds as
+// breaks.
+void toolTipHtml(QString& result, const QString& title, const QString& text, const QString& helpPage);
+
+// Styles a palette section's collapse button for the expanded or collapsed
+// state, with the picture for the pixel ratio of the widget's screen.
+void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button);
+
+// A resource picture, or its "@2x" variant at ratio 2 when the screen under
+// the widget is denser than 1.
+QPixmap resourcePixmap(const QString& path, const QWidget* widget);
+
+// Registers the program's compiled-in pictures once (they live in a static
+// library, whose resource initialiser no executable references).
+void initUIResources();

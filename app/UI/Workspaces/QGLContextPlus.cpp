@@ -1,0 +1,86 @@
+#include "QGLContextPlus.h"
+#include "UI/MessagePresenter.h"
+#include "OpenGLDriverCheck.h"
+#include <QOffscreenSurface>
+#include <QOpenGLFunctions>
+
+namespace {
+QOpenGLContext* g3dCurrentContext = nullptr;
+
+QString glString(QOpenGLContext* context, GLenum name) {
+    auto* s = reinterpret_cast<const char*>(context->functions()->glGetString(name));
+    return s ? QString::fromLatin1(s) : QString();
+}
+} // namespace
+
+QGLContextPlus::QGLContextPlus(const QSurfaceFormat& format) : QOpenGLContext(nullptr) { setFormat(format); }
+
+bool QGLContextPlus::makeCurrent(QSurface* surface) {
+    m_previousContext = QOpenGLContext::currentContext();
+    if (m_previousContext == this) return true;
+    bool ok = QOpenGLContext::makeCurrent(surface);
+    g3dCurrentContext = this;
+    return ok;
+}
+
+bool QGLContextPlus::doneCurrent(QSurface* surface) {
+    QOpenGLContext::doneCurrent();
+    bool ok = true;
+    if (m_previousContext) ok = m_previousContext->makeCurrent(surface);
+    g3dCurrentContext = m_previousContext;
+    m_previousContext = nullptr;
+    return ok;
+}
+
+QOpenGLContext* QGLContextPlus::engineContext() { return g3dCurrentContext; }
+
+QSurfaceFormat QGLContextPlus::canvasFormat() {
+    QSurfaceFormat f;
+    f.setRenderableType(QSurfaceFormat::OpenGL);
+    f.setVersion(3, 3);
+    f.setProfile(QSurfaceFormat::CoreProfile);
+    f.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    f.setDepthBufferSize(24);
+    f.setStencilBufferSize(8);
+    // No alpha in the window: the empty views clear with alpha 0, which a
+    // compositor would show as a see-through window.
+    f.setAlphaBufferSize(0);
+    return f;
+}
+
+QSurfaceFormat QGLContextPlus::stageFormat() {
+    QSurfaceFormat f = canvasFormat();
+    f.setVersion(2, 1);
+    f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    return f;
+}
+
+std::unique_ptr<QGLContextPlus> QGLContextPlus::create(const QSurfaceFormat& format, QOpenGLContext* shareContext,
+                                                       MessagePresenter& presenter) {
+    auto context = std::make_unique<QGLContextPlus>(format);
+    if (shareContext) context->setShareContext(shareContext);
+    MessageNotice error;
+    error.icon = MessageNotice::Icon::Critical;
+    error.title = QStringLiteral("Quillmere: Error");
+    if (!context->QOpenGLContext::create()) {
+        error.text = noOpenGLDriverText();
+        presenter.show(error);
+        return nullptr;
+    }
+    // Drivers may hand out an older version than asked for instead of failing.
+    QPair<int, int> got = context->format().version(), wanted = format.version();
+    if (got < wanted) {
+        QOffscreenSurface surface;
+        surface.setFormat(context->format());
+        surface.create();
+        double gl = got.first + got.second / 10.0, glsl = 0;
+        if (context->QOpenGLContext::makeCurrent(&surface)) {
+            glsl = openGLVersionNumber(glString(context.get(), GL_SHADING_LANGUAGE_VERSION).toStdString());
+            context->QOpenGLContext::doneCurrent();
+        }
+        error.text = oldOpenGLDriverText(gl, glsl);
+        presenter.show(error);
+        return nullptr;
+    }
+    return context;
+}

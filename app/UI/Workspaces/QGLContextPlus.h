@@ -1,0 +1,34 @@
+#pragma once
+#include <QOpenGLContext>
+
+class MessagePresenter;
+
+// A context that gives the current state back: releasing it makes current
+// again whatever context was current before it was made current.
+class QGLContextPlus : public QOpenGLContext {
+public:
+    explicit QGLContextPlus(const QSurfaceFormat& format);
+
+    virtual bool makeCurrent(QSurface* surface);
+    virtual bool doneCurrent(QSurface* surface);
+
+    QOpenGLContext* previousContext() const { return m_previousContext; }
+
+    // The context the G3D layer draws with, as the last make-current or
+    // release of a QGLContextPlus left it.
+    static QOpenGLContext* engineContext();
+
+    // The formats of the canvas (3.3 core) and the stage (2.1 compatibility).
+    static QSurfaceFormat canvasFormat();
+    static QSurfaceFormat stageFormat();
+
+    // Creates a context of `format` shared with `shareContext` (may be null).
+    // When the driver cannot make it, or makes one older than asked for,
+    // shows the driver error through `presenter` and returns null, so the
+    // caller can end the program cleanly.
+    static std::unique_ptr<QGLContextPlus> create(const QSurfaceFormat& format, QOpenGLContext* shareContext,
+                                                  MessagePresenter& presenter);
+
+private:
+    QOpenGLContext* m_previousContext = nullptr;
+};

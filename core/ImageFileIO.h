@@ -1,0 +1,38 @@
+#pragma once
+#include "G3D/platform.h"
+#include <string>
+
+class fipImage;
+
+// The rules between FreeImage and our image buffers that are not FreeImage's
+// own: how a file is checked and decoded, how its pixels become 32-bit
+// BGRA, and how an image is written.
+class ImageFileIO {
+public:
+    // FreeImage's load flags for a format (its FREE_IMAGE_FORMAT value).
+    // PNG gamma is ignored for every colour type, as most painting programs
+    // and Pillow do: the samples are the colours.
+    static int loadFlags(int format);
+
+    // Checks what an image file declares before anything is decoded: an
+    // image larger than the largest canvas, or larger than its bytes could
+    // hold, is refused with the reason in `error`. Uncompressed formats must
+    // hold every declared pixel; compressed ones may not declare more than
+    // their format could inflate to (formats without a firm ratio get a
+    // generous one). So no small file can make a decoder ask for much.
+    static bool checkDeclaredSize(const unsigned char* bytes, G3D::uint64 n, int format, std::string& error);
+
+    // Whether a JPEG of `bytes` can hold a w x h image: every 8 x 8 block of
+    // a complete JPEG takes at least one bit.
+    static bool jpegFits(G3D::uint64 w, G3D::uint64 h, G3D::uint64 bytes);
+
+    // Turns a decoded image into a 32-bit BGRA bitmap in place. 16-bit
+    // samples keep their high byte; float samples are clamped to 0..1.
+    // False, with the reason in `error`, for pixel types we cannot show.
+    static bool toBgra32(fipImage& image, std::string& error);
+
+    // Writes `image` in the format its file name gives, beside `path` first
+    // and moved into place once complete, so a failed write leaves the old
+    // file. False for a format that cannot take the image, and on failure.
+    static bool save(fipImage& image, const std::string& path);
+};
