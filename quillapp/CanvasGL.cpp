@@ -5,6 +5,9 @@
 #include "CanvasGLSettings.h"
 #include "CanvasPreferences.h"
 #include "DrawGLCanvas.h"
+#include "DrawGLCanvasGrids.h"
+#include "DrawGLCanvasGuides.h"
+#include "DrawGLCanvasOverlays.h"
 #include "GenerateGLCanvasTileTextures.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -66,6 +69,8 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
     if (project && project->settings()) layers.background = project->settings()->canvasBackgroundColor();
     layers.translateTarget = false;
     layers.translateX = layers.translateY = 0;
+    layers.transformTarget = false;
+    layers.transformMatrix = G3D::Matrix2D::identity();
     layers.onionSkins.clear();
     layers.lightBox = false;
     layers.lightBoxKeep.clear();
@@ -79,6 +84,10 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
         layers.translateTarget = true;
         layers.translateX = int(std::lround(settings.currentLayerTranslation().x));
         layers.translateY = int(std::lround(settings.currentLayerTranslation().y));
+    }
+    if (settings.currentLayerTransform()) {
+        layers.transformTarget = true;
+        layers.transformMatrix = settings.currentLayerTransformMatrix();
     }
     Canvas* canvas = panel->canvas(false);
     if (canvas && settings.showLightBox()) {
@@ -122,13 +131,13 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
 }
 
 G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* canvasRenderer,
-                              GenerateGLCanvasTileTextures* tiles, DrawGLCanvasGuides* /*guides*/,
-                              DrawGLCanvasOverlays* /*overlays*/, DrawGLCanvasGrids* /*grids*/,
-                              DrawGLLayer* /*layerRenderer*/, DrawGLFastRect2D* /*rectRenderer*/,
-                              CanvasGLSettings& settings, bool drawStage, const std::string& targetLayer,
-                              const G3D::Rect2D& /*toolRegion*/, int /*margin*/, const G3D::Rect2D& /*previousRegion*/,
-                              CanvasToolsSettings* /*tools*/, const ApplicationPreferences* preferences,
-                              Project* project, std::shared_ptr<Panel>& panel) {
+                              GenerateGLCanvasTileTextures* tiles, DrawGLCanvasGuides* guides,
+                              DrawGLCanvasOverlays* overlays, DrawGLCanvasGrids* grids, DrawGLLayer* /*layerRenderer*/,
+                              DrawGLFastRect2D* /*rectRenderer*/, CanvasGLSettings& settings, bool drawStage,
+                              const std::string& targetLayer, const G3D::Rect2D& /*toolRegion*/, int /*margin*/,
+                              const G3D::Rect2D& /*previousRegion*/, CanvasToolsSettings* /*tools*/,
+                              const ApplicationPreferences* preferences, Project* project,
+                              std::shared_ptr<Panel>& panel) {
     if (!panel || !canvasRenderer || !tiles) return G3D::Rect2D();
     const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
     Canvas* canvas = guard.get();
@@ -145,6 +154,9 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
         preferences && preferences->canvas() ? preferences->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
     clearFrame(settings, exterior);
     canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device);
+    if (guides) guides->drawGuides(device, settings, canvas->width(), canvas->height(), project, *panel);
+    if (overlays) overlays->drawOverlays(device, settings, canvas->width(), canvas->height(), project, *panel);
+    if (grids) grids->drawGrids(device, settings, canvas->width(), canvas->height());
     bool full = false;
     canvasRenderer->takeUpdateCanvasArea(full);
     return canvasViewportBounds(settings, canvas->width(), canvas->height());

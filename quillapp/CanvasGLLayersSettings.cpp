@@ -19,9 +19,10 @@ bool CanvasGLLayersSettings::operator==(const CanvasGLLayersSettings& o) const {
            transparentBackground == o.transparentBackground && background == o.background &&
            drawLayerMode == o.drawLayerMode && targetLayer == o.targetLayer && overlay == o.overlay &&
            replaceLayers == o.replaceLayers && translateTarget == o.translateTarget && translateX == o.translateX &&
-           translateY == o.translateY && onionSkins == o.onionSkins && lightBox == o.lightBox &&
-           lightBoxKeep == o.lightBoxKeep && lightBoxExcludeStage == o.lightBoxExcludeStage &&
-           lightBoxOpacity == o.lightBoxOpacity && lightBoxDesaturate == o.lightBoxDesaturate &&
-           quickMask == o.quickMask && quickMaskColor == o.quickMaskColor && quickMaskOpacity == o.quickMaskOpacity &&
+           translateY == o.translateY && transformTarget == o.transformTarget && transformMatrix == o.transformMatrix &&
+           onionSkins == o.onionSkins && lightBox == o.lightBox && lightBoxKeep == o.lightBoxKeep &&
+           lightBoxExcludeStage == o.lightBoxExcludeStage && lightBoxOpacity == o.lightBoxOpacity &&
+           lightBoxDesaturate == o.lightBoxDesaturate && quickMask == o.quickMask &&
+           quickMaskColor == o.quickMaskColor && quickMaskOpacity == o.quickMaskOpacity &&
            quickMaskInvert == o.quickMaskInvert;
 }

@@ -2,6 +2,7 @@
 #include "QuillAppExport.h"
 #include "G3D/Color3.h"
 #include "G3D/Color4.h"
+#include "Matrix2D.h"
 #include <map>
 #include <set>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // A pending move of the target layer, whole canvas pixels.
     bool translateTarget = false;
     int translateX = 0, translateY = 0;
+    // A pending free transform of the target layer (canvas pixels, applied
+    // to where each pixel goes); drawn resampled in place of the layer.
+    bool transformTarget = false;
+    G3D::Matrix2D transformMatrix;
 
     // Neighbouring panels shown faintly over the picture, farthest first:
     // flattened without background, coloured when `colorise`.

@@ -10,6 +10,10 @@ class QUILLAPP_API DrawGLFastLine {
 public:
     void draw(G3D::Core::RenderDevice* device, const std::vector<G3D::Vector2>& points, int type,
               const G3D::Color4& color, float width);
+    // Separate segments: points 2i and 2i + 1 are the ends of segment i.
+    // One draw for all of them.
+    void drawSegments(G3D::Core::RenderDevice* device, const std::vector<G3D::Vector2>& pairs, const G3D::Color4& color,
+                      float width);
     void deleteGL() { m_rect.deleteGL(); }
 
 private:

@@ -37,6 +37,32 @@ GenerateGLCanvasTileTextures::GenerateGLCanvasTileTextures(int queueSize) : m_qu
 
 GenerateGLCanvasTileTextures::~GenerateGLCanvasTileTextures() = default;
 
+struct GenerateGLCanvasTileTextures::Transformed {
+    std::shared_ptr<Layer> source;
+    G3D::Matrix2D matrix;
+    std::shared_ptr<Layer> result;
+};
+
+void GenerateGLCanvasTileTextures::substituteTransformedTarget(CanvasGLLayersSettings& layers) {
+    if (!layers.transformTarget || !layers.canvas || layers.targetLayer.empty() || layers.targetLayer == "SKIP") {
+        m_transformed.reset();
+        return;
+    }
+    std::shared_ptr<Layer> source;
+    if (auto r = layers.replaceLayers.find(layers.targetLayer); r != layers.replaceLayers.end()) source = r->second;
+    if (!source) source = layers.canvas->getLayer(layers.targetLayer);
+    if (!source || source->type() != LayerType::Bitmap) return;
+    if (!m_transformed || m_transformed->source != source || m_transformed->matrix != layers.transformMatrix) {
+        const G3D::Matrix2D& m = layers.transformMatrix;
+        auto result = std::make_shared<Layer>("Transformed");
+        Layer::TransformUpdatedTiles updated;
+        const bool affine = m[2][0] == 0.0f && m[2][1] == 0.0f && m[2][2] == 1.0f;
+        source->transformCopy(result, updated, m, nullptr, TransformFilterType::Average, affine, true);
+        m_transformed = std::make_unique<Transformed>(Transformed{source, m, result});
+    }
+    layers.replaceLayers[layers.targetLayer] = m_transformed->result;
+}
+
 void GenerateGLCanvasTileTextures::addToQueue(int key) {
     std::lock_guard lock(m_mutex);
     m_queue.insert(key);
@@ -74,6 +100,7 @@ size_t GenerateGLCanvasTileTextures::queuedCount() const {
 }
 
 void GenerateGLCanvasTileTextures::updateDrawQueue(CanvasGLLayersSettings& layers, CanvasGLSettings& /*view*/) {
+    substituteTransformedTarget(layers);
     const Canvas* canvas = layers.canvas;
     const int w = canvas ? canvas->width() : 0, h = canvas ? canvas->height() : 0;
     std::lock_guard lock(m_mutex);

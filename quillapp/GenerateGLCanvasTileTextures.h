@@ -72,4 +72,9 @@ private:
     const Canvas* m_canvas = nullptr;
     int m_canvasWidth = 0, m_canvasHeight = 0;
     std::unique_ptr<CanvasGLLayersSettings> m_layers;
+    // The target resampled through the pending transform, kept while the
+    // source layer and the matrix stay the same.
+    struct Transformed;
+    std::unique_ptr<Transformed> m_transformed;
+    void substituteTransformedTarget(CanvasGLLayersSettings& layers);
 };

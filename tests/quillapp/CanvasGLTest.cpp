@@ -461,4 +461,28 @@ TEST_F(ViewState, PendingMoveOfTheCurrentLayerIsShownBeforeItIsApplied) {
     expectPixel(draw(layer->uuid()), 20, 20, 0, 0, 255);
 }
 
+// A pending free transform shows the layer resampled where the transform
+// puts it, and is worked out once per matrix, not once per frame.
+TEST_F(ViewState, PendingTransformOfTheCurrentLayerIsShownResampled) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    auto layer = current().getLayer(0);
+    layer->fillColorLayer(10, 10, 30, 30, 0, 0, 255, 255);
+    // Twice the size about the origin, then across a tile border.
+    view.setCurrentLayerTransform(true, G3D::Matrix2D::translation(100, 0) * G3D::Matrix2D::scale(2.0f));
+    std::vector<uint8_t> px = draw(layer->uuid());
+    expectPixel(px, 20, 20, 255, 255, 255);
+    expectPixel(px, 125, 25, 0, 0, 255);
+    expectPixel(px, 155, 55, 0, 0, 255);
+    expectPixel(px, 165, 65, 255, 255, 255);
+    const uint64_t uploads = tiles.uploadCount();
+    draw(layer->uuid());
+    EXPECT_EQ(tiles.uploadCount(), uploads);
+    // Without a target nothing moves; ending the transform puts it back.
+    expectPixel(draw(), 20, 20, 0, 0, 255);
+    view.setCurrentLayerTransform(false, G3D::Matrix2D::identity());
+    px = draw(layer->uuid());
+    expectPixel(px, 20, 20, 0, 0, 255);
+    expectPixel(px, 125, 25, 255, 255, 255);
+}
+
 } // namespace
