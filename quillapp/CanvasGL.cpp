@@ -13,10 +13,12 @@
 #include "Panel.h"
 #include "PanelSectionGuard.h"
 #include "Project.h"
+#include "ProjectPanelManagerUtils.h"
 #include "ProjectSettings.h"
 #include <glad/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -110,20 +112,48 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
             layers.quickMaskInvert = preferences->canvas()->quickMaskShowAsMask();
         }
     }
-    // Onion skins: farthest panel first, so the nearest lies on top.
+    // Onion skins: farthest panel first, so the nearest lies on top. A shot
+    // or scene filter stops at the first panel outside the current one's.
     const int index = p.panelIdx(panel->uuid());
+    const ProjectPanelManagerUtils names(project);
+    auto group = [&](const Panel& of, int filter) {
+        int episode = -1, scene = -1, shot = -1, number = -1;
+        names.getNameNumbering(of.name(), episode, scene, shot, number);
+        return std::tuple(episode, scene, filter == 1 ? shot : -1);
+    };
     auto addSide = [&](bool show, const CanvasOnionskinPreferences& side, int direction) {
         if (!show || index < 0) return;
-        for (int k = std::min(side.level, 16); k >= 1; --k) {
+        int reach = std::min(side.level, 16);
+        if (side.filter == 1 || side.filter == 2)
+            for (int k = 1; k <= reach; ++k) {
+                const int at = index + direction * k;
+                const std::shared_ptr<Panel>& other =
+                    at >= 0 && at < int(p.panels().size()) ? p.panels()[size_t(at)] : nullptr;
+                if (!other || group(*other, side.filter) != group(*panel, side.filter)) {
+                    reach = k - 1;
+                    break;
+                }
+            }
+        for (int k = reach; k >= 1; --k) {
             const int at = index + direction * k;
             if (at < 0 || at >= int(p.panels().size())) continue;
             const std::shared_ptr<Panel>& other = p.panels()[size_t(at)];
             // Only panels already in memory: a frame never waits for a load.
-            const Canvas* otherCanvas = other ? other->canvas(false) : nullptr;
+            Canvas* otherCanvas = other ? other->canvas(false) : nullptr;
             const float opacity = side.opacityStarting - float(k - 1) * side.opacityReduction;
             if (!otherCanvas || opacity <= 0.0f) continue;
-            layers.onionSkins.push_back(
-                {otherCanvas, std::min(opacity, 1.0f), side.mode == 0, side.colorisation, side.excludeStage});
+            CanvasGLLayersSettings::OnionSkin skin{otherCanvas, std::min(opacity, 1.0f), side.mode == 0,
+                                                   side.colorisation, side.excludeStage};
+            // 10 shows the other panel's current layer, 11 its selected layers.
+            if (side.type == 10 || side.type == 11) {
+                skin.onlyListed = true;
+                if (side.type == 10)
+                    skin.layers.insert(otherCanvas->getCurrentLayerUuid());
+                else
+                    for (const auto& [uuid, selected] : otherCanvas->currentSelectedtLayerUuids())
+                        if (selected) skin.layers.insert(uuid);
+            }
+            layers.onionSkins.push_back(std::move(skin));
         }
     };
     addSide(settings.showOnionPrev(), settings.onionPrevSettings(), -1);

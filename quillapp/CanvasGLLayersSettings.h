@@ -51,6 +51,9 @@ public:
         bool colorise = true;
         G3D::Color4 color;
         bool excludeStage = true;
+        // Only these layers of the other canvas when `onlyListed`.
+        bool onlyListed = false;
+        std::set<std::string> layers;
         bool operator==(const OnionSkin&) const = default;
     };
     std::vector<OnionSkin> onionSkins;

@@ -143,12 +143,14 @@ void forPixels(Layer& layer, int tx, int ty, F&& f) {
 }
 
 // The canvas's own layers of tile (tx, ty), flattened without background.
-void flattenInto(Layer& result, const Canvas& canvas, bool excludeStage, const G3D::Rect2D& rect) {
+void flattenInto(Layer& result, const CanvasGLLayersSettings::OnionSkin& skin, const G3D::Rect2D& rect) {
+    const Canvas& canvas = *skin.canvas;
     const std::shared_ptr<Layer> stage = canvas.getStageLayer();
     const auto& all = canvas.getLayers();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = *it;
-        if (!layer || (excludeStage && layer == stage) || !layer->worldVisible()) continue;
+        if (!layer || (skin.excludeStage && layer == stage) || !layer->worldVisible()) continue;
+        if (skin.onlyListed && !skin.layers.count(layer->uuid())) continue;
         float o = layer->opacity();
         if (auto p = layer->parent().lock()) o *= p->worldOpacity();
         result.compositeLayer(layer, rect, false, o, layer->blendType());
@@ -219,7 +221,7 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
     for (const CanvasGLLayersSettings::OnionSkin& skin : layers.onionSkins) {
         if (!skin.canvas || !(skin.opacity > 0.0f)) continue;
         auto picture = std::make_shared<Layer>("Onion Skin");
-        flattenInto(*picture, *skin.canvas, skin.excludeStage, rect);
+        flattenInto(*picture, skin, rect);
         if (skin.colorise) {
             const uint8_t r = channel(skin.color.r), g = channel(skin.color.g), b = channel(skin.color.b);
             const float a = std::clamp(skin.color.a, 0.0f, 1.0f);

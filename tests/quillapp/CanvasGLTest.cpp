@@ -389,6 +389,41 @@ TEST_F(ViewState, OnionSkinsShowTheNeighboursColouredAndFading) {
     expectPixel(plain, 220, 40, 255, 255, 255);
 }
 
+// The shot filter stops at the first panel of another shot; the layers
+// setting shows only the other panel's current or selected layers.
+TEST_F(ViewState, OnionSkinFiltersByShotAndByLayer) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    panels[0]->setName("EP001_SC010_SH020_PN010");
+    view.setShowOnionPrev(true);
+    view.onionPrevSettings().level = 2;
+    struct Case {
+        int filter, type;
+        bool twoBack, oneBack;
+    } cases[] = {
+        {0, 12, true, true},  {1, 12, false, true}, // two back is another shot
+        {2, 12, true, true},                        // but the same scene
+        {0, 10, true, false},                       // one back: its current layer holds no ink
+        {0, 11, true, true},                        // its ink layer is among the selected
+    };
+    Canvas& oneBack = *panels[1]->canvas(false);
+    auto ink = oneBack.getLayer(0);
+    auto empty = std::make_shared<Layer>("Empty");
+    oneBack.addLayer(empty, ink->uuid(), false, false);
+    oneBack.setCurrentLayer(empty, true);
+    oneBack.currentSelectedtLayerUuids()[ink->uuid()] = true;
+    Canvas& twoBack = *panels[0]->canvas(false);
+    twoBack.setCurrentLayer(twoBack.getLayer(0), true);
+    twoBack.currentSelectedtLayerUuids()[twoBack.getLayer(0)->uuid()] = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "filter " << c.filter << " type " << c.type);
+        view.onionPrevSettings().filter = c.filter;
+        view.onionPrevSettings().type = c.type;
+        const std::vector<uint8_t> px = draw();
+        expectPixel(px, 30, 40, 255, c.twoBack ? 191 : 255, c.twoBack ? 191 : 255);
+        expectPixel(px, 90, 40, 255, c.oneBack ? 128 : 255, c.oneBack ? 128 : 255);
+    }
+}
+
 TEST_F(ViewState, LightBoxFadesAllButTheLayersItLeavesOut) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     Canvas& c = current();
