@@ -140,8 +140,9 @@ bool makeWalk(const G3D::Rect2D& r, RectWalk& w) {
     w.py1 = (long long)std::floor(r.y1());
     w.tx0 = (long long)std::floor(r.x0() / float(TileUtils::tileSize));
     w.ty0 = (long long)std::floor(r.y0() / float(TileUtils::tileSize));
-    w.tx1 = (long long)std::ceil(r.x1() / float(TileUtils::tileSize));
-    w.ty1 = (long long)std::ceil(r.y1() / float(TileUtils::tileSize));
+    // One past the tiles holding the far edges, which the rectangle includes.
+    w.tx1 = (long long)std::floor(r.x1() / float(TileUtils::tileSize)) + 1;
+    w.ty1 = (long long)std::floor(r.y1() / float(TileUtils::tileSize)) + 1;
     w.W = int(std::trunc(r.width())) + 1;
     w.H = int(std::trunc(r.height())) + 1;
     return true;
@@ -169,7 +170,7 @@ void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image
     tbb::parallel_for(w.ty0, w.ty1, [&](long long c) {
         if (!tileInRange(c)) return;
         const int j0 = c == w.ty0 ? int(w.py0 - w.ty0 * TileUtils::tileSize) : 0;
-        const int j1 = c == w.ty1 - 1 ? int(w.py1 - (w.ty1 - 1) * TileUtils::tileSize) : TileUtils::tileSize;
+        const int j1 = c == w.ty1 - 1 ? int(w.py1 - (w.ty1 - 1) * TileUtils::tileSize) + 1 : TileUtils::tileSize;
         for (long long i = w.tx0; i < w.tx1; ++i) {
             if (!tileInRange(i)) continue;
             const int key = TileUtils::makeKey(int(i), int(c));
@@ -178,7 +179,7 @@ void walkRect(const Layer::TileMap& tiles, const RectWalk& w, SimpleImage* image
             const Tile* other = partner(key);
             if (!other) continue;
             const int k0 = i == w.tx0 ? int(w.px0 - w.tx0 * TileUtils::tileSize) : 0;
-            const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * TileUtils::tileSize) : TileUtils::tileSize;
+            const int k1 = i == w.tx1 - 1 ? int(w.px1 - (w.tx1 - 1) * TileUtils::tileSize) + 1 : TileUtils::tileSize;
             for (int j = j0; j < j1; ++j) {
                 const long long row = c * TileUtils::tileSize + j - w.py0;
                 if (row < 0 || row >= image->height) continue;

@@ -20,12 +20,15 @@ public:
     // The old current position becomes the previous one; `keepPrevious`
     // leaves the previous position as it was.
     void setCurentMousePos(float x, float y, bool keepPrevious = false);
-    void setPressMousePos(float x, float y) { m_input->m_press = G3D::Vector2(x, y); }
+    // A press: the current and previous positions move there too, so no
+    // stroke spans the gap from the hover, and the press direction starts again.
+    void setPressMousePos(float x, float y);
     void pressMousePos(float& x, float& y) const;
-    // The old pressure becomes the previous one.
+    // Clamped to 0..1 (not finite: 0); the old pressure becomes the previous one.
     void setTabletPressure(float p);
     void setTabletRotation(float r) { m_input->m_rotation = r; }
-    void setTabletTilt(float x, float y) { m_input->m_tilt = G3D::Vector2(x, y); }
+    // Each component clamped to -1..1 (not finite: 0).
+    void setTabletTilt(float x, float y);
 
     bool tabletInProximity = false;
 

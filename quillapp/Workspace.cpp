@@ -1,4 +1,5 @@
 #include "Workspace.h"
+#include "PanelPreviewPicture.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "CanvasBaseSettings.h"
@@ -133,18 +134,6 @@ std::shared_ptr<SimpleImage> toSimpleImage(const QImage& image, int channels) {
     return out;
 }
 
-QImage previewPicture(Panel& panel) {
-    std::shared_ptr<SimpleImage> preview = panel.previewImageDecompressed();
-    if (!preview || !preview->data || preview->width <= 0 || preview->height <= 0) return QImage();
-    if (holds(*preview, 4) && preview->channels() == 4)
-        return QImage(preview->data, preview->width, preview->height, preview->width * 4, QImage::Format_RGBA8888)
-            .copy();
-    if (holds(*preview, 3))
-        return QImage(preview->data, preview->width, preview->height, preview->width * 3, QImage::Format_RGB888)
-            .convertToFormat(QImage::Format_RGBA8888);
-    return QImage();
-}
-
 } // namespace
 
 struct Workspace::Data {
@@ -229,7 +218,7 @@ std::shared_ptr<SimpleImage> Workspace::generatePanelImage(const CanvasBaseSetti
             }
         }
     }
-    if (picture.isNull()) picture = previewPicture(*panel);
+    if (picture.isNull()) picture = panelPreviewPicture(*panel);
     if (canvasWidth <= 0 || canvasHeight <= 0) {
         canvasWidth = picture.isNull() ? width : picture.width();
         canvasHeight = picture.isNull() ? height : picture.height();

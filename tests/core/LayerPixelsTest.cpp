@@ -235,6 +235,25 @@ TEST(LayerImage, CopyToImageSizesAndPlacement) {
     EXPECT_EQ(image.data, nullptr);
 }
 
+// The far row and column of a rectangle are in the image, wherever they
+// fall against the tile grid.
+TEST(LayerImage, CopyToImageHoldsTheFarEdges) {
+    struct Case {
+        int x1, y1;
+    } cases[] = {{299, 199}, {127, 127}, {128, 128}, {255, 130}, {10, 300}};
+    for (const Case& c : cases) {
+        auto l = std::make_shared<Layer>();
+        l->fillColorLayer(0, 0, c.x1 + 1, c.y1 + 1, 7, 8, 9, 255);
+        SimpleImage image;
+        l->copyToImage(G3D::Rect2D::xyxy(0, 0, float(c.x1), float(c.y1)), &image);
+        ASSERT_EQ(image.width, c.x1 + 1);
+        ASSERT_EQ(image.height, c.y1 + 1);
+        for (auto [x, y] : {std::pair{c.x1, 0}, {0, c.y1}, {c.x1, c.y1}})
+            EXPECT_EQ(image.data[(size_t(y) * image.width + x) * 4 + 3], 255)
+                << c.x1 << "x" << c.y1 << " at " << x << "," << y;
+    }
+}
+
 TEST(LayerImage, CopyToImageWithMask) {
     auto l = std::make_shared<Layer>();
     setPixel(*l, 1, 1, {10, 20, 30, 200});

@@ -1,0 +1,134 @@
+#include "DrawGLCanvas.h"
+#include "CanvasGLSettings.h"
+#include "GLSavedState.h"
+#include "TileUtils.h"
+#include "GLLinkProgram.h"
+#include <glad/gl.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* vertexSource = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 texCoord;
+out vec2 uv;
+void main() {
+    uv = texCoord;
+    gl_Position = vec4(position, 0.0, 1.0);
+}
+)";
+
+const char* pixelSource = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D tile;
+out vec4 color;
+void main() {
+    color = texture(tile, uv);
+}
+)";
+
+} // namespace
+
+DrawGLCanvas::DrawGLCanvas() = default;
+
+DrawGLCanvas::~DrawGLCanvas() = default;
+
+void DrawGLCanvas::setNeedsRefresh() { m_needsRefresh = true; }
+
+void DrawGLCanvas::expandUpdateCanvasArea(const G3D::Rect2D& area) {
+    std::lock_guard lock(m_mutex);
+    m_updateArea = m_updateArea.merge(area);
+}
+
+G3D::Rect2D DrawGLCanvas::takeUpdateCanvasArea(bool& full) {
+    std::lock_guard lock(m_mutex);
+    full = m_needsRefresh.exchange(false);
+    G3D::Rect2D area = m_updateArea;
+    m_updateArea = G3D::Rect2D();
+    return area;
+}
+
+bool DrawGLCanvas::makeProgram() {
+    if (m_program) return true;
+    const GLuint program = glLinkProgramFromText(vertexSource, pixelSource);
+    if (!program) return false;
+    m_program = program;
+    m_textureUniform = glGetUniformLocation(program, "tile");
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    return true;
+}
+
+void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
+                                   const std::unordered_map<int, unsigned>& tiles,
+                                   G3D::Core::RenderDevice* /*device*/) {
+    if (w <= 0 || h <= 0 || tiles.empty()) return;
+    GLSavedState saved;
+    if (!makeProgram()) return;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return;
+    constexpr int T = TileUtils::tileSize;
+    // View pixels (y down from the viewport's top) to clip space.
+    auto corner = [&](float cx, float cy, float u, float v, std::vector<float>& out) {
+        G3D::Vector2 p(cx, cy);
+        settings.canvasSpaceToViewportSpace(w, h, p);
+        out.push_back(2.0f * p.x / float(viewport[2]) - 1.0f);
+        out.push_back(1.0f - 2.0f * p.y / float(viewport[3]));
+        out.push_back(u);
+        out.push_back(v);
+    };
+    // Enlarged views show texels as blocks; reduced ones average them.
+    const bool magnified = settings.zoom() >= 1.0f && !settings.fitView();
+
+    glUseProgram(m_program);
+    glUniform1i(m_textureUniform, 0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    std::vector<float> vertices;
+    vertices.reserve(16);
+    for (const auto& [key, texture] : tiles) {
+        const int gx = TileUtils::keyX(key) * T, gy = TileUtils::keyY(key) * T;
+        if (gx < 0 || gy < 0 || gx >= w || gy >= h) continue;
+        // Only the part on the canvas: edge tiles stop at its border.
+        const int tw = std::min(T, w - gx), th = std::min(T, h - gy);
+        const float u1 = float(tw) / T, v1 = float(th) / T;
+        vertices.clear();
+        corner(float(gx), float(gy), 0.0f, 0.0f, vertices);
+        corner(float(gx + tw), float(gy), u1, 0.0f, vertices);
+        corner(float(gx), float(gy + th), 0.0f, v1, vertices);
+        corner(float(gx + tw), float(gy + th), u1, v1, vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const GLint filter = magnified ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+}
+
+void DrawGLCanvas::deleteGL() {
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_program) glDeleteProgram(m_program);
+    m_vbo = m_vao = m_program = 0;
+    m_textureUniform = -1;
+    m_needsRefresh = true;
+}

@@ -1,0 +1,27 @@
+#include "DrawGLCanvasPreview.h"
+#include "Panel.h"
+#include "PanelPreviewPicture.h"
+#include <glad/gl.h>
+#include <QImage>
+
+bool DrawGLCanvasPreview::drawPreview(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
+                                      Panel& panel) {
+    if (w <= 0 || h <= 0 || !panel.previewImageCompressed()) return false;
+    if (!m_texture || m_uuid != panel.uuid() || m_version != panel.previewImageVersion()) {
+        const QImage picture = panelPreviewPicture(panel);
+        if (picture.isNull()) return false;
+        DrawGLLayer::uploadRGBA(m_texture, picture.constBits(), picture.width(), picture.height());
+        m_uuid = panel.uuid();
+        m_version = panel.previewImageVersion();
+        ++m_uploads;
+    }
+    m_layer.drawTexture(device, settings, w, h, G3D::Rect2D::xywh(0, 0, float(w), float(h)), m_texture, 1.0f);
+    return true;
+}
+
+void DrawGLCanvasPreview::deleteGL() {
+    m_layer.deleteGL();
+    if (m_texture) glDeleteTextures(1, &m_texture);
+    m_texture = 0;
+    m_uuid.clear();
+}

@@ -1,0 +1,77 @@
+#include "DrawGLLayer.h"
+#include "CanvasGLSettings.h"
+#include "Layer.h"
+#include "Tile.h"
+#include "TileUtils.h"
+#include <glad/gl.h>
+#include <cmath>
+#include <unordered_set>
+
+float DrawGLLayer::viewScale(const CanvasGLSettings& settings, int w, int h) {
+    if (w <= 0 || h <= 0) return 1.0f;
+    G3D::Vector2 a(0.0f, 0.0f), b(float(w), 0.0f);
+    settings.canvasSpaceToViewportSpace(w, h, a);
+    settings.canvasSpaceToViewportSpace(w, h, b);
+    const float s = (b - a).length() / float(w);
+    return std::isfinite(s) && s > 0.0f ? s : 1.0f;
+}
+
+void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int h) {
+    GLint previous = 0, alignment = 4, unpackBuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
+}
+
+void DrawGLLayer::drawTexture(G3D::Core::RenderDevice* /*device*/, const CanvasGLSettings& settings, int w, int h,
+                              const G3D::Rect2D& rect, unsigned texture, float opacity) {
+    if (!texture || w <= 0 || h <= 0 || rect.isEmpty() || !rect.isFinite() || !(opacity > 0.0f)) return;
+    std::vector<float> v;
+    auto corner = [&](float x, float y, float u, float t) {
+        G3D::Vector2 p(x, y);
+        settings.canvasSpaceToViewportSpace(w, h, p);
+        v.insert(v.end(), {p.x, p.y, u, t});
+    };
+    corner(rect.x0(), rect.y0(), 0, 0);
+    corner(rect.x1(), rect.y0(), 1, 0);
+    corner(rect.x0(), rect.y1(), 0, 1);
+    corner(rect.x1(), rect.y1(), 1, 1);
+    m_rect.drawVertices(v.data(), 4, GL_TRIANGLE_STRIP, 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)), texture);
+}
+
+void DrawGLLayer::drawLayer(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
+                            const Layer& layer, float opacity) {
+    constexpr int T = TileUtils::tileSize;
+    std::unordered_set<int> keys;
+    layer.getTiles(keys);
+    for (int key : keys) {
+        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
+        std::shared_ptr<Tile> tile = layer.getTile(tx, ty);
+        if (!tile || !tile->pixels || tile->size != T) continue;
+        uploadRGBA(m_tileTexture, tile->pixels, T, T);
+        drawTexture(device, settings, w, h, G3D::Rect2D::xywh(float(tx * T), float(ty * T), float(T), float(T)),
+                    m_tileTexture, opacity);
+    }
+}
+
+void DrawGLLayer::deleteGL() {
+    m_rect.deleteGL();
+    if (m_tileTexture) glDeleteTextures(1, &m_tileTexture);
+    m_tileTexture = 0;
+}

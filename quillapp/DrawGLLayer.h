@@ -1,0 +1,31 @@
+#pragma once
+#include "QuillAppExport.h"
+#include "DrawGLFastRect2D.h"
+#include <cstdint>
+#include <vector>
+
+class CanvasGLSettings;
+class Layer;
+
+// Draws pictures that live in canvas space (a layer's tiles, a texture laid
+// over a canvas rectangle) through the view's zoom, rotation and pan, so
+// they turn with the canvas. Textures hold straight-alpha RGBA. Made without
+// a GL context.
+class QUILLAPP_API DrawGLLayer {
+public:
+    void drawTexture(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth,
+                     int canvasHeight, const G3D::Rect2D& canvasRect, unsigned texture, float opacity);
+    // Every tile the layer holds, at `opacity`.
+    void drawLayer(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth, int canvasHeight,
+                   const Layer& layer, float opacity);
+    void deleteGL();
+
+    // View pixels per canvas pixel of the view's current frame.
+    static float viewScale(const CanvasGLSettings& settings, int canvasWidth, int canvasHeight);
+    // Makes `texture` (0: a new one) hold the w x h RGBA rows, top row first.
+    static void uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int h);
+
+private:
+    DrawGLFastRect2D m_rect;
+    unsigned m_tileTexture = 0;
+};
