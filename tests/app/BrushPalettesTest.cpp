@@ -141,6 +141,20 @@ TEST_F(BrushPaletteTest, PaletteSizeFollowsTheShownSections) {
     EXPECT_FALSE(palette->deleteBrushButton()->isEnabled());
 }
 
+TEST_F(BrushPaletteTest, ListPaintsTheRowsOverItsBackground) {
+    showPalette();
+    list->repaint();
+    for (int i = 0; i < 20; ++i) settle(20); // brush pictures fill in over a few paints
+    const QImage shot = list->grab().toImage();
+    const int below = 276 + 20;
+    ASSERT_GT(shot.height(), below);
+    EXPECT_EQ(shot.pixelColor(100, below).rgb(), QColor(50, 50, 50).rgb()) << "background under the last row";
+    int drawn = 0;
+    for (int y = 0; y < 276; y += 4)
+        if (shot.pixelColor(100, y).rgb() != QColor(50, 50, 50).rgb()) ++drawn;
+    EXPECT_GT(drawn, 10) << "the rows are drawn";
+}
+
 TEST_F(BrushPaletteTest, ClicksSelectCopiesAndFoldFolders) {
     showPalette();
     auto pencil = std::dynamic_pointer_cast<BrushPreset>(find(library(), "Pencil"));
