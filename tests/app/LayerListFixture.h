@@ -36,13 +36,18 @@ protected:
         manager = std::make_unique<ProjectPanelManager>(&workspace, &project.project());
         app.setProjectPanelManager(manager.get(), false);
         workspace.canvas = canvas();
+        workspace.panel() = panel;
 
         palette = new QLayersPaletteWidget(nullptr);
         palette->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(palette));
-        palette->setGeometry(200, 100, 300, 500);
         settle();
         list = palette->layersScrollArea();
+        // Sized so that the list itself is 300 x 500, whatever the controls
+        // around it take.
+        const QSize around = palette->size() - list->size();
+        palette->setGeometry(200, 100, 300 + around.width(), 500 + around.height());
+        settle();
         palette->updateUI();
         // The palette scrolled to its current layer while it was still small.
         list->scrollBar()->setValue(0);

@@ -1,7 +1,11 @@
 #include "PaletteTestSupport.h"
 #include "DrawSkiaStyle.h"
 #include "Canvas.h"
+#include "AddLayersCommands.h"
+#include "CutLayersCommands.h"
 #include "Layer.h"
+#include "NewLayerCommands.h"
+#include "Panel.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
@@ -100,6 +104,94 @@ bool UIWorkspace::renameLayer(std::shared_ptr<Layer> layer, const QString& label
 void UIWorkspace::beginTextEditing(std::shared_ptr<Panel>&, std::shared_ptr<Layer>& layer) {
     textEdits.push_back(layer ? layer->uuid() : std::string());
 }
+
+namespace {
+
+void refreshHistory() {
+    if (QApplicationUIServices* services = QApplicationUIServices::current())
+        if (QPaletteWidget* history = services->paletteWidget("Undo History")) history->updateUI();
+}
+
+std::string joined(const std::string& name, const std::vector<std::string>& uuids) {
+    std::string text = name;
+    for (const std::string& uuid : uuids) text += " " + uuid;
+    return text;
+}
+
+} // namespace
+
+void UIWorkspace::runCommand(std::shared_ptr<Command> command, std::string mergeKey) {
+    commandtest::CommandWorkspace::runCommand(std::move(command), std::move(mergeKey));
+    refreshHistory();
+}
+
+void UIWorkspace::undoCommand() {
+    commandtest::CommandWorkspace::undoCommand();
+    refreshHistory();
+}
+
+void UIWorkspace::redoCommand() {
+    commandtest::CommandWorkspace::redoCommand();
+    refreshHistory();
+}
+
+void UIWorkspace::newTextLayer(int kind) {
+    operations.push_back("newTextLayer " + std::to_string(kind));
+    if (!panel()) return;
+    if (kind == 2)
+        runCommand(std::make_shared<NewLayerTextCommand>(panel()->uuid(), "Text"), std::string());
+    else
+        runCommand(std::make_shared<NewLayerCommand>(panel()->uuid()), std::string());
+}
+
+void UIWorkspace::newLayerGroup(const std::vector<std::string>& layerUuids) {
+    operations.push_back(joined("newLayerGroup", layerUuids));
+    if (!panel()) return;
+    if (layerUuids.empty())
+        runCommand(std::make_shared<NewLayerGroupCommand>(panel()->uuid()), std::string());
+    else
+        runCommand(std::make_shared<NewLayerGroupCommand>(panel()->uuid(), layerUuids), std::string());
+}
+
+void UIWorkspace::newLayerViaCopy(std::shared_ptr<Layer> source) {
+    operations.push_back("newLayerViaCopy " + (source ? source->uuid() : std::string()));
+}
+
+void UIWorkspace::newLayerViaCut(std::shared_ptr<Layer> source) {
+    operations.push_back("newLayerViaCut " + (source ? source->uuid() : std::string()));
+}
+
+void UIWorkspace::duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> target) {
+    operations.push_back(joined(target ? "duplicateLayers(to " + target->uuid() + ")" : "duplicateLayers", layerUuids));
+    if (!panel() || layerUuids.empty()) return;
+    const std::string to = target ? target->uuid() : panel()->uuid();
+    runCommand(std::make_shared<DuplicateLayerCommand>(layerUuids, panel()->uuid(), to), std::string());
+}
+
+void UIWorkspace::deleteLayers(const std::vector<std::string>& layerUuids) {
+    operations.push_back(joined("deleteLayers", layerUuids));
+    Canvas* shown = Workspace::canvas();
+    if (!shown || layerUuids.empty() || int(layerUuids.size()) >= shown->layerCount()) return;
+    runCommand(std::make_shared<DeleteLayersCommand>(panel()->uuid(), layerUuids, false), std::string());
+}
+
+void UIWorkspace::deleteHiddenLayers() {
+    operations.push_back("deleteHiddenLayers");
+    if (panel()) runCommand(std::make_shared<DeleteHiddenLayersCommand>(panel()->uuid()), std::string());
+}
+
+void UIWorkspace::setCurrentPanel(const std::string& uuid, bool select, bool updateUI, bool delayedFullView,
+                                  bool hideMainWindow) {
+    operations.push_back("setCurrentPanel " + uuid + (select ? " 1" : " 0") + (updateUI ? "1" : "0") +
+                         (delayedFullView ? "1" : "0") + (hideMainWindow ? "1" : "0"));
+}
+
+bool UIWorkspace::closePanel(bool ask, bool reserved) {
+    operations.push_back(std::string("closePanel ") + (ask ? "1" : "0") + (reserved ? "1" : "0"));
+    return onClosePanel ? onClosePanel() : false;
+}
+
+void UIWorkspace::newImage() { operations.push_back("newImage"); }
 
 PaletteTest::PaletteTest() : m_savedOut(out) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));

@@ -5,11 +5,13 @@
 #include "TempDir.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "UI/Workspaces/QWorkspacePaletteDockBaseWidget.h"
 #include <QPoint>
 #include <QSize>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -116,11 +118,42 @@ public:
     int updates = 0;
 };
 
-// The workspace: commands run and undo as the program's workspace runs them;
+// The workspace: commands run and undo as the program's workspace runs them,
+// and afterwards the "Undo History" palette refreshes as the program's does;
 // drag moves and drops of palette windows are recorded and handed to the
-// test dock; command-lock suspensions counted.
-class UIWorkspace : public commandtest::CommandWorkspace, public QWorkspaceUIServices {
+// test dock; command-lock suspensions counted. Its layer operations run
+// their commands on the shown panel (without the program's limits and
+// questions) and are recorded with their arguments, as are the panel
+// operations, which do only what the test gives them.
+class UIWorkspace : public commandtest::CommandWorkspace,
+                    public QWorkspaceUIServices,
+                    public QWorkspacePaletteOperations {
 public:
+    void runCommand(std::shared_ptr<Command> command, std::string mergeKey) override;
+    void undoCommand() override;
+    void redoCommand() override;
+
+    int viewportMode() override { return viewport; }
+    int canvasViewMode() override { return canvasMode; }
+    void newTextLayer(int kind) override;
+    void newLayerGroup(const std::vector<std::string>& layerUuids) override;
+    void newLayerViaCopy(std::shared_ptr<Layer> source) override;
+    void newLayerViaCut(std::shared_ptr<Layer> source) override;
+    void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> target) override;
+    void deleteLayers(const std::vector<std::string>& layerUuids) override;
+    void deleteHiddenLayers() override;
+    void setCurrentPanel(const std::string& uuid, bool select, bool updateUI, bool delayedFullView,
+                         bool hideMainWindow) override;
+    bool closePanel(bool ask, bool reserved) override;
+    void newImage() override;
+
+    int viewport = 1;
+    int canvasMode = 0;
+    // "newTextLayer 0", "deleteLayers <uuid> <uuid>", "setCurrentPanel <uuid>", ...
+    std::vector<std::string> operations;
+    // What closing the current panel does; closed when it answers true.
+    std::function<bool()> onClosePanel;
+
     void paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
     void paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void suspendCommandLock() override { ++suspends; }

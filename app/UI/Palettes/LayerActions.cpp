@@ -1,0 +1,115 @@
+#include "UI/Palettes/LayerActions.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "Command.h"
+#include "Layer.h"
+#include "MergeLayersCommands.h"
+#include "Panel.h"
+#include "Project.h"
+#include "UI/QWorkspacePaletteOperations.h"
+#include "Workspace.h"
+
+namespace {
+
+Workspace* workspace() {
+    Application* app = Application::current();
+    return app ? app->workspace() : nullptr;
+}
+
+} // namespace
+
+namespace LayerActions {
+
+void runCommand(std::shared_ptr<Command> command) {
+    if (Workspace* w = workspace()) w->runCommand(std::move(command), std::string());
+}
+
+bool currentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer) {
+    if (!panelAndCanvas(panel, canvas)) return false;
+    layer = canvas->getCurrentLayer();
+    return layer != nullptr;
+}
+
+bool visibleCurrentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer) {
+    return currentLayer(panel, canvas, layer) && layer->worldVisible();
+}
+
+void runOnSelection(const MakeCommand& make) {
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::shared_ptr<Layer> current;
+    if (!currentLayer(panel, canvas, current)) return;
+    std::vector<std::string> layers = selectedLayers(*canvas);
+    if (!layers.empty()) runCommand(make(panel->uuid(), std::move(layers), *current));
+}
+
+bool panelAndCanvas(std::shared_ptr<Panel>& panel, Canvas*& canvas) {
+    Workspace* w = workspace();
+    if (!w || !w->qWidget()) return false;
+    panel = w->panel();
+    canvas = w->canvas();
+    return panel && canvas;
+}
+
+std::vector<std::string> selectedLayers(Canvas& canvas) {
+    std::vector<std::string> uuids;
+    canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::SelectedOnly, false);
+    return uuids;
+}
+
+std::vector<std::string> topmostSelectedLayers(Canvas& canvas) {
+    std::vector<std::string> uuids;
+    canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::TopmostOnly, true);
+    return uuids;
+}
+
+std::vector<std::string> flaggedSelection(Canvas& canvas) {
+    std::vector<std::string> uuids;
+    for (const auto& [uuid, selected] : canvas.currentSelectedtLayerUuids())
+        if (selected) uuids.push_back(uuid);
+    return uuids;
+}
+
+void mergeSelected() {
+    runOnSelection(
+        [](const std::string& panel, std::vector<std::string> layers, Layer& current) -> std::shared_ptr<Command> {
+            return std::make_shared<MergeLayersCommand>(panel, std::move(layers), current.uuid());
+        });
+}
+
+void mergeWithBelow() {
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::shared_ptr<Layer> current;
+    if (!visibleCurrentLayer(panel, canvas, current)) return;
+    runCommand(std::make_shared<MergeLayersCommand>(panel->uuid(), current->uuid()));
+}
+
+void duplicateSelected() {
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
+    if (!operations || !panelAndCanvas(panel, canvas)) return;
+    operations->duplicateLayers(selectedLayers(*canvas), nullptr);
+}
+
+void groupSelected() {
+    Application* app = Application::current();
+    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
+    if (!app || !app->project() || !operations) return;
+    std::shared_ptr<Panel> panel = app->project()->currentPanel();
+    if (!panel || !panel->canvasLoaded()) return;
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return;
+    operations->newLayerGroup(topmostSelectedLayers(*canvas));
+}
+
+void deleteSelected() {
+    Workspace* w = workspace();
+    Canvas* canvas = w ? w->canvas() : nullptr;
+    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
+    if (!canvas || !operations || canvas->currentSelectedtLayerUuids().empty()) return;
+    operations->deleteLayers(flaggedSelection(*canvas));
+}
+
+} // namespace LayerActions

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Canvas;
+class Command;
+class Layer;
+class Panel;
+
+// The layer operations the layers palette and the layer menu share. Each
+// reads the workspace's panel and canvas afresh and does nothing, silently,
+// when what it needs is missing.
+namespace LayerActions {
+
+// Runs the command through the workspace with an empty merge key.
+void runCommand(std::shared_ptr<Command> command);
+// The workspace's panel and its loaded canvas; false when either is missing.
+bool panelAndCanvas(std::shared_ptr<Panel>& panel, Canvas*& canvas);
+// The same with the canvas's current layer.
+bool currentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer);
+// The same with a current layer that shows, its groups too.
+bool visibleCurrentLayer(std::shared_ptr<Panel>& panel, Canvas*& canvas, std::shared_ptr<Layer>& layer);
+// The selected layers in drawing order, without their children.
+std::vector<std::string> selectedLayers(Canvas& canvas);
+// The selected layers none of whose groups is selected, for grouping.
+std::vector<std::string> topmostSelectedLayers(Canvas& canvas);
+// The flagged keys of the selection map, in key order.
+std::vector<std::string> flaggedSelection(Canvas& canvas);
+
+using MakeCommand = std::function<std::shared_ptr<Command>(const std::string& panelUuid,
+                                                           std::vector<std::string> layers, Layer& current)>;
+// Runs the command made from the panel uuid, the selected layers and the
+// current layer, when there are all three.
+void runOnSelection(const MakeCommand& make);
+
+void mergeSelected();
+void mergeWithBelow();
+void duplicateSelected();
+void groupSelected();
+void deleteSelected();
+
+} // namespace LayerActions

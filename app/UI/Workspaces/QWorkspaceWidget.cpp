@@ -1,0 +1,1690 @@
+#include "QWorkspaceWidget.h"
+#include "AddLayersCommands.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "AssetEntry.h"
+#include "AssetsDirectory.h"
+#include "Canvas.h"
+#include "CanvasBaseSettings.h"
+#include "Command.h"
+#include "CustomCursors.h"
+#include "CutLayersCommands.h"
+#include "G3D/FileSystem.h"
+#include "ImportImageCommands.h"
+#include "ImportUtils.h"
+#include "QImportImagesAsPanelsProgressBarThread.h"
+#include "Layer.h"
+#include "NewLayerCommands.h"
+#include "Panel.h"
+#include "PanelCommands.h"
+#include "PanelSelectionCommands.h"
+#include "PanelWasteBin.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectPanelManagerUtils.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "QOpenProjectProgressBarThread.h"
+#include "QProgressBarDialog.h"
+#include "QRenameFastPanelsProgressBarThread.h"
+#include "QSaveAllAsProgressBarThread.h"
+#include "QSaveAllProgressBarThread.h"
+#include "QuillCoreStreams.h"
+#include "Shellkit.h"
+#include "SimpleImage.h"
+#include "Stage.h"
+#include "StageEntryModel.h"
+#include "UndoPoints.h"
+#include "WorkspaceMessage.h"
+#include "WorkspaceRules.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+const char* const misuseLine = " !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string trs(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text).toStdString(); }
+
+ApplicationPreferences* prefs() {
+    Application* app = Application::current();
+    return app ? app->preferences() : nullptr;
+}
+
+Project* currentProject() {
+    Application* app = Application::current();
+    return app ? app->project() : nullptr;
+}
+
+ProjectPanelManager* panelManager() {
+    Application* app = Application::current();
+    return app ? app->projectPanelManager() : nullptr;
+}
+
+bool imageProduct() {
+    Application* app = Application::current();
+    return app && app->product() == ApplicationProduct::Daubmere;
+}
+
+std::string documentsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+}
+
+bool fileExists(const std::string& path) { return !path.empty() && QFileInfo::exists(qs(path)); }
+
+// The application's notifications, when there is an application.
+template <typename Call>
+void notify(Call call) {
+    if (Application* app = Application::current()) call(*app);
+}
+
+// The panel manager's view of loading; the flags are the panels' own.
+class ManagerPanelLoader : public WorkspacePanelLoader {
+public:
+    bool ready() override {
+        ProjectPanelManager* m = panelManager();
+        return m && m->project();
+    }
+    void loadPanel(const std::string& uuid, bool canvas, bool stage, bool loadAhead, std::string& error) override {
+        if (ProjectPanelManager* m = panelManager())
+            m->loadPanel(uuid, canvas, stage, loadAhead ? PanelLoadPriority::LoadAhead : PanelLoadPriority::Normal,
+                         error);
+    }
+    void setPanelsInUse(const std::set<std::string>& uuids) override {
+        if (ProjectPanelManager* m = panelManager()) m->setPanelsInUse(uuids);
+    }
+    int maximumLoadedPanels() override {
+        ProjectPanelManager* m = panelManager();
+        return m ? m->maximumLoadedPanels() : 1;
+    }
+    std::vector<std::shared_ptr<Panel>> openPanels() override {
+        ProjectPanelManager* m = panelManager();
+        return m ? m->openPanels() : std::vector<std::shared_ptr<Panel>>();
+    }
+    bool canvasLoaded(const Panel& panel) override { return panel.canvasLoaded(); }
+    bool canvasLoadFailed(const Panel& panel) override { return panel.canvasLoadFailed(); }
+    bool canvasLoading(const Panel& panel) override { return panel.canvasLoading(); }
+    bool stageLoaded(const Panel& panel) override { return panel.stageLoaded(); }
+};
+
+} // namespace
+
+QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
+    : QWidget(mainWindow), m_mainWindow(mainWindow), m_presenter(std::make_unique<QWorkspaceMessageBoxPresenter>()),
+      m_loader(std::make_unique<ManagerPanelLoader>()) {
+    // The least of a central area; the views come with the window layout.
+    new QVBoxLayout(this);
+    makePanelManager = [](Workspace* workspace, Project* project) {
+        return std::make_unique<ProjectPanelManager>(workspace, project);
+    };
+}
+
+QWorkspaceWidget::~QWorkspaceWidget() {
+    stopAutoSaveTimer();
+    if (Application* app = Application::current()) {
+        if (m_manager && app->projectPanelManager() == m_manager.get()) app->setProjectPanelManager(nullptr, true);
+    }
+    m_panel.reset();
+    m_manager.reset();
+    m_project.reset();
+}
+
+std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }
+
+void QWorkspaceWidget::setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter) {
+    if (presenter) m_presenter = std::move(presenter);
+}
+
+void QWorkspaceWidget::setPanelLoader(std::unique_ptr<WorkspacePanelLoader> loader) {
+    if (loader) m_loader = std::move(loader);
+}
+
+int QWorkspaceWidget::present(const WorkspaceMessage& message, bool* checked) {
+    return m_presenter->show(message, checked);
+}
+
+void QWorkspaceWidget::critical(const std::string& title, const std::string& text) {
+    present(workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(text)));
+}
+
+void QWorkspaceWidget::warning(const std::string& title, const std::string& text) {
+    present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(title), qs(text)));
+}
+
+// ---- Previews and view notices ----------------------------------------------------
+
+bool QWorkspaceWidget::generateLayerPreview(std::shared_ptr<Layer>& layer) {
+    return Workspace::generateLayerPreview(layer, 50, 30, float(devicePixelRatioF()));
+}
+
+bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool) {
+    if (!panel) return false;
+    Project* project = currentProject();
+    CanvasBaseSettings settings;
+    const int width = std::max<int>(1, int(panel->canvasWidth() ? panel->canvasWidth() : 1920));
+    const int height = std::max<int>(1, int(panel->canvasHeight() ? panel->canvasHeight() : 1080));
+    const int previewWidth = 320;
+    settings.setWidth(previewWidth);
+    settings.setHeight(std::max(1, previewWidth * height / width));
+    std::shared_ptr<SimpleImage> image = generatePanelImage(settings, project, panel);
+    if (!image) return false;
+    panel->setPreviewImageCompressed(image->compressJPEG(90));
+    panel->setCanvasPreviewChanged(false);
+    return true;
+}
+
+bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) { return bool(panel); }
+
+void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
+    if (panel) generatePanelPreview(*panel, false);
+    m_semaphore.release();
+}
+
+void QWorkspaceWidget::generateLayerPreviewSlot(std::shared_ptr<Layer>* layer) {
+    if (layer) generateLayerPreview(*layer);
+    m_semaphore.release();
+}
+
+void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel) {
+    if (panel) generatePanelStageLayer(*panel);
+    m_semaphore.release();
+}
+
+void QWorkspaceWidget::updateGL() { update(); }
+void QWorkspaceWidget::updateViewport(bool) { update(); }
+void QWorkspaceWidget::updateUI() {
+    updateWindowTitle();
+    update();
+}
+void QWorkspaceWidget::updateCanvasTile(Canvas*, int) { update(); }
+void QWorkspaceWidget::updateCanvasTiles(Canvas*, const std::unordered_set<int>&) { update(); }
+void QWorkspaceWidget::updateCanvasLayer(Canvas*, std::shared_ptr<Layer>) { update(); }
+void QWorkspaceWidget::updateCanvasAll(Canvas*) { update(); }
+void QWorkspaceWidget::completeTools(bool) {}
+void QWorkspaceWidget::cancelTools() {}
+
+void QWorkspaceWidget::updateProject() {
+    updateWindowTitle();
+    update();
+}
+
+void QWorkspaceWidget::setViewportMode(int mode, bool) {
+    m_viewportMode = mode;
+    updateWindowTitle();
+}
+
+// ---- Messages ---------------------------------------------------------------------
+
+int QWorkspaceWidget::showMessage(int kind, const std::string& title, const std::string& text,
+                                  const std::string& detailed, const std::string& informative) {
+    const WorkspaceMessage message = workspaceMessageForKind(kind, qs(title), qs(text), qs(detailed), qs(informative));
+    *out << "maxLength " << (message.minimumWidth > 500 ? "over 100" : "up to 100") << std::endl;
+    return present(message);
+}
+
+int QWorkspaceWidget::showMessage(int kind, const std::string& title, const std::string& text) {
+    return showMessage(kind, title, text, std::string(), std::string());
+}
+
+// ---- Commands ---------------------------------------------------------------------
+
+void QWorkspaceWidget::runCommand(Command* command, std::string mergeKey) {
+    runCommand(std::shared_ptr<Command>(command), std::move(mergeKey));
+}
+
+void QWorkspaceWidget::addUndoCommand(Command* command, std::string mergeKey) {
+    addUndoCommand(std::shared_ptr<Command>(command), std::move(mergeKey));
+}
+
+void QWorkspaceWidget::runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode) {
+    QCommandProgressBarThread thread(this, command, mode);
+    connect(&thread, &QCommandProgressBarThread::commandMainThread, this, &QWorkspaceWidget::commandMainThreadSlot,
+            Qt::BlockingQueuedConnection);
+    QProgressBarDialog dialog(m_mainWindow, &thread,
+                              QCoreApplication::translate("QWorkspaceWidget", "Processing Commands..."));
+    dialog.execDelayed(100);
+}
+
+void QWorkspaceWidget::commandMainThreadSlot(std::shared_ptr<Command> command,
+                                             const QCommandProgressBarThreadRunMode runMode,
+                                             ProgressIndicator* progressIndicator) {
+    *out << "QWorkspaceWidget::commandMainThreadSlot " << std::endl;
+    QCommandProgressBarThread::runCommand(command, runMode, progressIndicator);
+    m_semaphore.release();
+}
+
+void QWorkspaceWidget::trimUndoQueue() {
+    const ApplicationPreferences* p = prefs();
+    const int limit = p ? p->undoLimit() : 100;
+    // One entry per call: a lowered limit shrinks the queue run by run.
+    if (int(undoQueue().size()) > limit) undoQueue().pop_front();
+    *out << "Undo Count " << undoQueue().size() << " / " << limit << std::endl;
+}
+
+void QWorkspaceWidget::refreshHistoryPalette() {
+    if (refreshHistory) refreshHistory();
+}
+
+void QWorkspaceWidget::reportCommand(const std::string& name, bool ok, const std::string& messages,
+                                     const std::string& titlePrefix, const std::string& during) {
+    if (messages.empty() && ok) return;
+    const std::string title = trs(titlePrefix.c_str()) + name + "\".";
+    if (!messages.empty()) {
+        const std::string text = trs("The following ") + (ok ? trs("Messages") : trs("Errors")) +
+                                 trs(" occurred during \"") + name + "\"" + during + ":";
+        showMessage(ok ? 0 : 2, title, text, std::string(), messages);
+    } else {
+        showMessage(2, title, trs("An Unknown Error occurred during \"") + name + "\"" + during + ".");
+    }
+}
+
+void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string mergeKey) {
+    if (!command) return;
+    std::string name;
+    command->name(name);
+    *out << "Run Command: \"" << name << "\"" << std::endl;
+
+    bool locked = false;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        *out << misuseLine << std::endl
+             << " !!!!!! COMMAND RUN OUTSIDE MAIN THREAD !!!!! " << std::endl
+             << misuseLine << std::endl;
+        m_commandMutex.lock();
+        locked = true;
+    } else if (m_commandMutex.isLocked()) {
+        // A command running another from its exec: the outer run keeps the lock.
+        *out << misuseLine << std::endl
+             << " !!!! NESTED COMMAND RUN IN MAIN THREAD !!!!! " << std::endl
+             << misuseLine << std::endl;
+        Shellkit::printBacktrace();
+        *out << misuseLine << std::endl;
+    } else {
+        m_commandMutex.lock();
+        locked = true;
+    }
+
+    if (command->showProgress())
+        runWithProgress(command, RunExec);
+    else
+        command->exec();
+    command->setExecuted(true);
+    command->setMergeKey(mergeKey);
+
+    undoQueue().push_back(command);
+    trimUndoQueue();
+    redoQueue().clear();
+    refreshHistoryPalette();
+
+    std::string messages;
+    command->appendExecMessages(messages);
+    reportCommand(name, command->execSucceeded(), messages, "Quillmere Command: \"", "");
+    if (locked) m_commandMutex.unlock();
+}
+
+void QWorkspaceWidget::addUndoCommand(std::shared_ptr<Command> command, std::string mergeKey) {
+    if (!command) return;
+    command->captureUndo(this);
+    command->setMergeKey(mergeKey);
+    undoQueue().push_back(command);
+    trimUndoQueue();
+    redoQueue().clear();
+}
+
+void QWorkspaceWidget::undoCommand() {
+    *out << "undoCommand " << undoQueue().size() << std::endl;
+    cancelTools();
+    undoOrRedo(Step::Undo);
+}
+
+void QWorkspaceWidget::redoCommand() {
+    *out << "redoCommand" << redoQueue().size() << std::endl;
+    undoOrRedo(Step::Redo);
+}
+
+void QWorkspaceWidget::undoOrRedo(Step step) {
+    const bool undo = step == Step::Undo;
+    auto& from = undo ? undoQueue() : redoQueue();
+    auto& to = undo ? redoQueue() : undoQueue();
+    if (!from.empty() && from.back()) {
+        std::shared_ptr<Command> command = from.back();
+        std::string name;
+        command->name(name);
+        if (undo && !command->isUndoable()) {
+            showMessage(0, trs("Quillmere Undo Command: \"") + name + "\".",
+                        trs("The \"") + name + "\" Command is not Undoable.");
+            return;
+        }
+        if (command->showProgress())
+            runWithProgress(command, undo ? RunUndo : RunRedo);
+        else if (undo)
+            command->undo();
+        else
+            command->redo();
+        to.push_back(command);
+        from.pop_back();
+        std::string messages;
+        if (undo)
+            command->appendUndoMessages(messages);
+        else
+            command->appendRedoMessages(messages);
+        const bool ok = undo ? command->undoSucceeded() : command->redoSucceeded();
+        reportCommand(name, ok, messages, undo ? "Quillmere Undo Command: \"" : "Quillmere Redo Command: \"",
+                      undo ? " Undo" : " Redo");
+    }
+    updateUI();
+    refreshHistoryPalette();
+}
+
+// ---- Auto-save ----------------------------------------------------------------------
+
+void QWorkspaceWidget::startAutoSaveTimer() {
+    *out << "QWorkspaceWidget::startAutoSaveTimer " << std::endl;
+    stopAutoSaveTimer();
+    continueAutoSaveTimer();
+}
+
+void QWorkspaceWidget::continueAutoSaveTimer() {
+    const ApplicationPreferences* p = prefs();
+    const int seconds = p ? p->autoSaveSeconds() : 0;
+    *out << "QWorkspaceWidget::continueAutoSaveTimer " << m_autoSaveCount << " " << seconds << std::endl;
+    if (seconds == 0) return;
+    --m_autoSaveCount;
+    m_autoSaveTimer = new QTimer(this);
+    m_autoSaveTimer->setInterval(1000);
+    connect(m_autoSaveTimer, SIGNAL(timeout()), this, SLOT(setAutoSaveTimer()));
+    m_autoSaveTimer->start();
+}
+
+void QWorkspaceWidget::pauseAutoSaveTimer() {
+    *out << "QWorkspaceWidget::pauseAutoSaveTimer " << static_cast<void*>(m_autoSaveTimer) << std::endl;
+    if (!m_autoSaveTimer) return;
+    m_autoSaveTimer->disconnect(this);
+    delete m_autoSaveTimer;
+    m_autoSaveTimer = nullptr;
+}
+
+void QWorkspaceWidget::stopAutoSaveTimer() {
+    *out << "QWorkspaceWidget::stopAutoSaveTimer " << static_cast<void*>(m_autoSaveTimer) << std::endl;
+    if (!m_autoSaveTimer) return;
+    pauseAutoSaveTimer();
+    m_autoSaveCount = 0;
+}
+
+void QWorkspaceWidget::setAutoSaveTimer() {
+    const ApplicationPreferences* p = prefs();
+    ++m_autoSaveCount;
+    if (!p || m_autoSaveCount < p->autoSaveSeconds()) return;
+    stopAutoSaveTimer();
+    m_commandMutex.lock();
+    m_autoSaving = true;
+    saveAll(p->autoSaveConfirm(), !p->autoSaveConfirm());
+    m_autoSaving = false;
+    m_commandMutex.unlock();
+}
+
+// ---- Saving and closing -------------------------------------------------------------
+
+void QWorkspaceWidget::processEventsUnlocked() {
+    m_commandMutex.suspendLock();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_commandMutex.resumeLock();
+}
+
+bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
+    *out << "QWorkspaceWidget::saveAll" << std::endl;
+    stopAutoSaveTimer();
+    completeTools(true);
+    Project* project = currentProject();
+    const bool projectChanged = project && project->changedSinceSave();
+    std::vector<std::string> changedPanels;
+    if (project)
+        for (const auto& panel : project->panels())
+            if (panel && panel->changedSinceSave()) changedPanels.push_back(panel->name());
+
+    bool result = true;
+    if (projectChanged || !changedPanels.empty()) {
+        if (ask) {
+            const SavePromptTexts t = saveAllPromptTexts(projectChanged, changedPanels, offerDiscard);
+            const int answer = showMessage(offerDiscard ? 20 : 22, productName() + ": Save changes", t.text, t.detailed,
+                                           t.informative);
+            if (answer != 1) {
+                startAutoSaveTimer();
+                return answer == -1;
+            }
+        }
+        processEventsUnlocked();
+        QSaveAllProgressBarThread thread(this);
+        connect(&thread, &QSaveAllProgressBarThread::generatePanelPreview, this,
+                &QWorkspaceWidget::generatePanelPreviewSlot, Qt::BlockingQueuedConnection);
+        {
+            QProgressBarDialog dialog(m_mainWindow, &thread,
+                                      QCoreApplication::translate("QWorkspaceWidget", "Save All..."));
+            dialog.execDelayed(100);
+        }
+        result = thread.succeeded();
+        const std::string error = thread.messages().toStdString();
+        // A failing auto-save shows its reason once, not on every round; the
+        // files on disk stay the last good save, as saves write beside them.
+        const bool quiet = m_autoSaving && m_autoSaveFailureShown;
+        if (!result) {
+            if (!quiet) critical("Error", error);
+            if (m_autoSaving) m_autoSaveFailureShown = true;
+        } else {
+            m_autoSaveFailureShown = false;
+            if (!error.empty()) warning("Warning", error);
+        }
+        notify([](Application& app) { app.updateProject(); });
+    }
+    if (ProjectPanelManager* manager = panelManager()) manager->rebuildLoadedPanels(true);
+    updateWindowTitle();
+    startAutoSaveTimer();
+    return result;
+}
+
+bool QWorkspaceWidget::saveAllAs(const QString& folder, const QString& name) {
+    Project* project = currentProject();
+    if (!project) return false;
+    const std::shared_ptr<Panel> current = m_panel;
+    QSaveAllAsProgressBarThread thread(this, folder, name);
+    {
+        QProgressBarDialog dialog(m_mainWindow, &thread,
+                                  QCoreApplication::translate("QWorkspaceWidget", "Save All As..."));
+        dialog.execDelayed(100);
+    }
+    setPanel(current, true, false, false, false);
+    if (thread.succeeded()) {
+        if (Project* p = currentProject()) addRecentFile(p->currentFilePath());
+        return true;
+    }
+    critical("Error", thread.messages().toStdString());
+    return false;
+}
+
+bool QWorkspaceWidget::saveProjectFile(std::string& error) {
+    Project* project = currentProject();
+    if (!project || !project->changedSinceSave()) return true;
+    std::string ignored;
+    if (auto access = programFileAccess())
+        if (!access->allowFolder(G3D::FilePath::parent(project->currentFilePath()), ignored, false)) return false;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(m_projectSaveMutex);
+        const ApplicationPreferences* p = prefs();
+        ok = project->save(error, p && p->validateSavedFiles(), true);
+    }
+    if (ok) addRecentFile(project->currentFilePath());
+    return ok;
+}
+
+bool QWorkspaceWidget::saveProject(bool ask) {
+    Project* project = currentProject();
+    if (!project || !project->changedSinceSave()) return true;
+    if (ask) {
+        const int answer = showMessage(20, productName() + ": Save changes", "The Current Project has been modified.",
+                                       std::string(), "Do you want to save changes?");
+        if (answer == 0) return false;
+        if (answer == -1) return true;
+    }
+    std::string error;
+    if (!saveProjectFile(error)) {
+        critical("Error", error);
+        return false;
+    }
+    if (!error.empty()) warning("Warning", error);
+    notify([](Application& app) { app.updateProject(); });
+    return true;
+}
+
+void QWorkspaceWidget::dropProject(bool hideMainWindow) {
+    Application* app = Application::current();
+    if (app) app->setProjectPanelManager(nullptr, true);
+    setPanel(nullptr, true, false, false, hideMainWindow);
+    notify([](Application& a) { a.updateProject(); });
+    processEventsUnlocked();
+    m_canvasLoadingPanels.clear();
+    m_canvasOnionskinLoadingPanels.clear();
+    m_manager.reset();
+    m_project.reset();
+    undoQueue().clear();
+    redoQueue().clear();
+    refreshHistoryPalette();
+    updateWindowTitle();
+}
+
+bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
+    *out << "closeProject" << std::endl;
+    if (Application* app = Application::current())
+        if (std::shared_ptr<CustomCursors> cursors = app->customCursors()) cursors->popCursor();
+    deleteTimer(m_canvasDelayedFullViewTimer, SLOT(setCanvasDelayedFullViewTimer()));
+    deleteTimer(m_canvasLoadingTimer, SLOT(setCanvasLoadingTimer()));
+    deleteTimer(m_canvasOnionskinLoadingTimer, SLOT(setCanvasOnionskinLoadingTimer()));
+    stopAutoSaveTimer();
+    if (!saveAll(ask, true)) return false;
+    // saveAll restarted the countdown; a closed project has nothing to save.
+    stopAutoSaveTimer();
+    dropProject(hideMainWindow);
+    return true;
+}
+
+void QWorkspaceWidget::closeEvent(QCloseEvent* event) {
+    if (!imageProduct())
+        closeProject(true, true);
+    else if (currentProject())
+        closeAllPanels(true, true);
+    event->ignore();
+}
+
+void QWorkspaceWidget::addRecentFile(const std::string& path) {
+    Application* app = Application::current();
+    if (!app || path.empty()) return;
+    addRecentFileEntry(app->recentFiles(), path, imageProduct());
+}
+
+void QWorkspaceWidget::updateWindowTitle() {
+    if (!m_mainWindow) return;
+    WindowTitleState s;
+    Project* project = currentProject();
+    s.welcome = m_viewportMode == 0;
+    s.projectOpen = project != nullptr;
+    s.imageProduct = imageProduct();
+    s.hasPanel = bool(m_panel);
+    if (m_panel) {
+        s.panelName = m_panel->name();
+        s.panelChanged = m_panel->changedSinceSave();
+        s.panelFilePath = m_panel->currentFilePath();
+    }
+    if (project) {
+        s.projectFilePath = project->currentFilePath();
+        s.projectChanged = project->changedSinceSave();
+    }
+    m_mainWindow->setWindowTitle(
+        qs(workspaceWindowTitle(s, productName(), trs("Welcome - "), trs("No Project Found - "))));
+}
+
+// ---- Image documents ----------------------------------------------------------------
+
+bool QWorkspaceWidget::maybeSavePanel(bool ask) {
+    Project* project = currentProject();
+    if (!project || !m_panel) return false;
+    if (!m_panel->changedSinceSave()) return true;
+    if (ask) {
+        std::string name = recentFileLabel(m_panel->currentFilePath(), true);
+        if (name.empty()) name = m_panel->name();
+        const int answer = showMessage(20, productName() + ": Save changes", "'" + name + "'\nHas been modified.\n",
+                                       std::string(), "Do you want to save changes?");
+        if (answer == 0) return false;
+        if (answer == -1) return true;
+    }
+    const std::string path = m_panel->currentFilePath();
+    if (G3D::FilePath::ext(path) != "qmc" || !fileExists(path)) return saveImage();
+    std::string error;
+    if (!m_panel->save(error, false, true)) {
+        critical("Error", error);
+        return false;
+    }
+    if (!error.empty()) warning("Warning", error);
+    addRecentFile(path);
+    m_panel->setChangedSinceSave(false);
+    notify([](Application& app) { app.updateCanvas(); });
+    return true;
+}
+
+bool QWorkspaceWidget::saveImage() {
+    Project* project = currentProject();
+    if (!project || !m_panel) return false;
+    std::string proposed = m_panel->currentFilePath();
+    if (!proposed.empty()) {
+        const std::string ext = G3D::FilePath::ext(proposed);
+        if (!ext.empty()) proposed.erase(proposed.size() - ext.size() - 1);
+        proposed += ".qmc";
+    } else {
+        QSettings settings;
+        proposed =
+            settings.value("UI/FileDialogPaths/SaveImageDir", qs(documentsPath() + "/")).toString().toStdString();
+        if (!proposed.empty() && proposed.back() != '/') proposed += "/";
+        proposed += m_panel->name() + ".qmc";
+    }
+    std::string chosen;
+    auto access = programFileAccess();
+    if (!access ||
+        !access->saveFile(proposed, chosen, "qmc", trs("Daubmere Image"), trs("Save Daubmere Image File:")) ||
+        chosen.empty())
+        return false;
+    QSettings().setValue("UI/FileDialogPaths/SaveImageDir", QFileInfo(qs(chosen)).absolutePath() + "/");
+    m_panel->setCurrentFilePath(chosen);
+    std::string error;
+    if (!m_panel->save(error, false, true)) {
+        critical("Error", error);
+        return false;
+    }
+    if (!error.empty()) warning("Warning", error);
+    m_panel->setName(recentFileLabel(chosen, false));
+    m_panel->setChangedSinceSave(false);
+    addRecentFile(chosen);
+    notify([](Application& app) { app.updateCanvas(); });
+    return true;
+}
+
+bool QWorkspaceWidget::revertPanel(bool ask) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!manager || !project || !m_panel) return false;
+    if (!m_panel->changedSinceSave()) return true;
+    const std::string path = m_panel->currentFilePath();
+    std::string ext = G3D::FilePath::ext(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!fileExists(path)) return false;
+    if (ask && showMessage(10, productName() + ": Revert",
+                           "Any unsaved changes will be lost.\n\nDo you wish to continue?") != 1)
+        return true;
+    std::shared_ptr<Panel> panel = m_panel;
+    if (ext == "qmc") {
+        // The file is read before the open document goes, so a file that
+        // no longer loads leaves the document as it was.
+        auto fresh = std::make_shared<Panel>();
+        fresh->setCurrentFilePath(path);
+        *out << "  LOAD PANEL: " << path << std::endl;
+        std::string error;
+        if (!fresh->loadHeader(error) || !fresh->loadCanvas(error) || !fresh->loadStage(error)) {
+            critical("Error", "Panel failed to load:\n  " + error);
+            return false;
+        }
+        manager->detatchPanel(panel->uuid());
+        fresh->setName("TEMP");
+        fresh->generateNewUuid();
+        const std::shared_ptr<Panel> last = project->panelCount() ? project->panel(project->panelCount() - 1) : nullptr;
+        addPanel(fresh, last, false, false, false, true);
+        fresh->setName(recentFileLabel(path, false));
+        fresh->setChangedSinceSave(false);
+        project->setCurrentPanelUuid(fresh->uuid(), true, true);
+        setPanel(fresh, true, false, false, false);
+        updateViewport(false);
+        notify([](Application& app) { app.updateProject(); });
+        return true;
+    }
+    Canvas* canvas = panel->canvas(true);
+    if (!canvas) return false;
+    std::shared_ptr<Layer> stage = canvas->getStageLayer();
+    std::vector<std::string> drop;
+    for (const auto& layer : canvas->getRootLayerGroup()->children())
+        if (layer && (!stage || layer->uuid() != stage->uuid())) drop.push_back(layer->uuid());
+    for (const auto& uuid : drop) canvas->removeLayer(uuid);
+    canvas->updateLayersOrderFromHierarchy();
+    canvas->setCurrentLayer(std::string(), true);
+    const bool image = imageProduct();
+    std::unique_ptr<Command> load;
+    if (ext == "psd")
+        load = std::make_unique<NewLayersFromLayeredImageFileCommand>(panel->uuid(), path, !image, image, 0, 0, false,
+                                                                      false);
+    else
+        load = std::make_unique<NewLayerFromImageFileCommand>(panel->uuid(), path, !image, image, 0, 0);
+    load->exec();
+    if (!load->execSucceeded()) return false;
+    if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
+    generatePanelPreview(panel, false);
+    panel->setName(recentFileLabel(path, false));
+    panel->setChangedSinceSave(false);
+    project->setCurrentPanelUuid(panel->uuid(), true, true);
+    setPanel(panel, true, false, false, false);
+    updateViewport(false);
+    notify([](Application& app) { app.updateProject(); });
+    return true;
+}
+
+bool QWorkspaceWidget::closePanel(bool ask, bool hideMainWindow) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project || !manager) return false;
+    if (!maybeSavePanel(ask)) return false;
+    const std::string uuid = project->currentPanelUuid();
+    if (uuid.empty()) return false;
+    const int index = project->panelIdx(uuid);
+    manager->detatchPanel(uuid);
+    std::shared_ptr<Panel> next;
+    if (project->panelCount() > 0) {
+        const int at = std::clamp(index > 0 ? index : 0, 0, int(project->panelCount()) - 1);
+        next = project->panel(uint64_t(at));
+    }
+    if (next) {
+        project->setCurrentPanelUuid(next->uuid(), true, true);
+        setPanel(next, true, false, false, false);
+        updateViewport(false);
+        notify([](Application& app) { app.updateProject(); });
+    } else {
+        stopAutoSaveTimer();
+        dropProject(hideMainWindow);
+    }
+    return true;
+}
+
+bool QWorkspaceWidget::closeAllPanels(bool ask, bool hideMainWindow) {
+    Project* project = currentProject();
+    if (!project) return true;
+    const uint64_t count = project->panelCount();
+    for (uint64_t i = 0; i < count; ++i) {
+        project = currentProject();
+        if (!project || project->panelCount() == 0) break;
+        if (!closePanel(ask, hideMainWindow)) return false;
+    }
+    return currentProject() == nullptr;
+}
+
+// ---- Opening ------------------------------------------------------------------------
+
+void QWorkspaceWidget::installPanelManager(std::unique_ptr<Project> project) {
+    m_project = std::move(project);
+    m_manager = makePanelManager(this, m_project.get());
+    const ApplicationPreferences* p = prefs();
+    if (p) m_manager->setMaximumLoadedPanels(p->maximumOpenPanels());
+    if (Application* app = Application::current()) app->setProjectPanelManager(m_manager.get(), true);
+}
+
+bool QWorkspaceWidget::openProject(bool ask) {
+    *out << "QWorkspaceWidget::openProject" << std::endl;
+    if (!closeProject(ask, false)) return false;
+    auto access = programFileAccess();
+    if (!access) return false;
+    QSettings settings;
+    const std::string start =
+        settings.value("UI/FileDialogPaths/openProject", qs(documentsPath())).toString().toStdString();
+    std::string path;
+    if (!access->openFile(start, path, "qmz", trs("Quillmere Project"), trs("Open Project File:")) || path.empty())
+        return false;
+    const std::string folder = G3D::FilePath::parent(path);
+    settings.setValue("UI/FileDialogPaths/openProject", qs(folder));
+    if (!access->allowFolder(folder, std::string(), false)) return false;
+    return openProject(path, true);
+}
+
+bool QWorkspaceWidget::openProjectFolder(bool ask) {
+    *out << "QWorkspaceWidget::openProjectFolder" << std::endl;
+    if (!closeProject(ask, false)) return false;
+    auto access = programFileAccess();
+    if (!access) return false;
+    // Asks again until a folder holds a project file or the dialog is cancelled.
+    for (;;) {
+        QSettings settings;
+        const std::string start =
+            settings.value("UI/FileDialogPaths/openProjectFolder", qs(documentsPath())).toString().toStdString();
+        std::string folder;
+        if (!access->openFolder(start, folder, std::string(), false) || folder.empty()) return false;
+        settings.setValue("UI/FileDialogPaths/openProjectFolder", qs(folder));
+        QStringList files = QDir(qs(folder)).entryList({"*.qmz"}, QDir::Files, QDir::Name);
+        if (!files.isEmpty()) return openProject(folder + "/" + files.first().toStdString(), true);
+        showMessage(2, "Quillmere: Project Folder Open",
+                    trs("Selected Folder does not contain a 'Quillmere Project File'."));
+    }
+}
+
+bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
+    if (auto access = programFileAccess())
+        if (!access->allowFolder(G3D::FilePath::parent(path), std::string(), false)) return false;
+    if (threaded) {
+        QOpenProjectProgressBarThread thread(this, path);
+        connect(&thread, &QOpenProjectProgressBarThread::openProjectMainThread, this,
+                &QWorkspaceWidget::openProjectSlot, Qt::BlockingQueuedConnection);
+        QProgressBarDialog dialog(m_mainWindow, &thread,
+                                  QCoreApplication::translate("QWorkspaceWidget", "Open Project..."));
+        dialog.execDelayed(100);
+        return thread.succeeded();
+    }
+    auto* project = new Project(1920, 1080);
+    project->setCurrentFilePath(path);
+    project->setChangedSinceSave(false);
+    std::string error;
+    m_semaphore.acquire();
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(m_projectSaveMutex);
+        ok = project->load(error, nullptr);
+    }
+    openProjectSlot(project, error, ok);
+    return ok;
+}
+
+bool QWorkspaceWidget::checkWasteBin(Project& project) {
+    const std::string folder = G3D::FilePath::parent(project.currentFilePath()) + "/" + project.panelFilePath() + "/" +
+                               project.wasteBinFilePath() + "/";
+    std::shared_ptr<PanelWasteBin> bin = project.panelWasteBin();
+    if (!bin) return true;
+    std::string report;
+    if (bin->validateAgainstDirContents(folder, report, true, true, true) || report.empty()) return true;
+    const auto lines = std::count(report.begin(), report.end(), '\n');
+    WorkspaceMessage m;
+    m.icon = WorkspaceMessage::Icon::Question;
+    m.title = qs(productName() + ": Validate 'Panel Waste Bin' contents.");
+    if (lines >= 20) {
+        m.text =
+            qs(std::to_string(lines) + " inconsistencies were found.\n\nDo you wish to rebuild with these changes?\n");
+        m.detailed = qs(report);
+    } else {
+        m.text = qs("The following inconsistencies were found:\n\n" + report);
+        m.informative = "Do you wish to rebuild with these changes?\n";
+    }
+    m.buttons = {
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 0},
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::None, "Rebuild", WorkspaceMessage::Role::Yes, 1}};
+    m.defaultButton = 1;
+    m.minimumWidth = 1000;
+    if (present(m) != 1) return false;
+    std::string second;
+    bin->validateAgainstDirContents(folder, second, false, true, true);
+    project.saveWasteBinInfoFile();
+    return true;
+}
+
+void QWorkspaceWidget::showProjectNotes(Project& project) {
+    if (project.projectNotes().empty()) return;
+    const ProjectNotesType type = project.projectNotesType();
+    if (type == ProjectNotesType::DontShowOnOpen) return;
+    QString key;
+    QSettings settings;
+    if (type == ProjectNotesType::ShowOnOpenFirstOnly) {
+        const std::string& notes = project.projectNotes();
+        const QByteArray bytes(notes.c_str());
+        // The digest bytes themselves name the key, so changed notes show again.
+        key = QStringLiteral("UI/ShowProjectNotesHash/");
+        key.append(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
+        if (settings.contains(key)) return;
+    }
+    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Information, qs(productName() + ": Project Notes"),
+                                         qs(project.projectNotes()));
+    m.checkBoxText = QCoreApplication::translate("QWorkspaceWidget", "Don't Show Again");
+    bool dontShow = false;
+    present(m, &dontShow);
+    if (dontShow && !key.isEmpty()) settings.setValue(key, true);
+}
+
+void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool& success) {
+    std::unique_ptr<Project> project(loaded);
+    const std::string title = productName() + ": Open Project";
+    if (!success || !project) {
+        project.reset();
+        const SavePromptTexts t = loadReportTexts(error, " errors were encountered.");
+        WorkspaceMessage m =
+            workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(t.text), qs(t.informative), qs(t.detailed));
+        m.minimumWidth = 1000;
+        present(m);
+        success = false;
+    } else if (project->panelCount() == 0) {
+        critical("Error", "Quillmere Error:\n\nThis Project can not be loaded. \nIt contains no Panels.\n");
+        project.reset();
+        success = false;
+    } else {
+        Project& p = *project;
+        installPanelManager(std::move(project));
+        m_manager->loadDefaultPanel(false);
+
+        bool missing = false;
+        auto access = programFileAccess();
+        for (const auto& library : p.externalAssetsFilePathsConst())
+            if (library && (!fileExists(library->path) || (access && !access->hasAccess(library->path, true))))
+                missing = true;
+        if (missing)
+            showMessage(10, title, "External Asset Libraries used by this Project could not be found or accessed.",
+                        std::string(), "Do you wish to update the locations?");
+
+        checkWasteBin(p);
+        addRecentFile(p.currentFilePath());
+        if (Application* app = Application::current()) {
+            app->setAssetRoot(std::make_shared<AssetEntry>());
+            app->updateAssets();
+        }
+        setPanel(p.currentPanel(), false, true, false, false);
+        if (!error.empty()) {
+            const SavePromptTexts t = loadReportTexts(error, " non critical errors were encountered.");
+            WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Information, qs(title), qs(t.text),
+                                                 qs(t.informative), qs(t.detailed));
+            m.minimumWidth = 1000;
+            present(m);
+        }
+        startAutoSaveTimer();
+        setViewportMode(1, false);
+        showProjectNotes(p);
+        success = true;
+    }
+    m_semaphore.release();
+}
+
+// ---- New projects and images --------------------------------------------------------
+
+bool QWorkspaceWidget::newProject() {
+    if (!closeProject(true, false)) return false;
+    std::optional<NewProjectRequest> request = askNewProject ? askNewProject() : std::nullopt;
+    if (!request) return false;
+    return newProject(*request);
+}
+
+bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
+    if (currentProject() && !closeProject(true, false)) return false;
+    const std::string legal = legalProjectName(request.name);
+    const QString parent = QDir::cleanPath(qs(request.parentFolder));
+    const QString folder = parent + "/" + qs(legal);
+    const std::string projectFile = (folder + "/" + qs(legal) + ".qmz").toStdString();
+    // Another project's folder is never written into.
+    if (request.parentFolder.empty() || QFileInfo::exists(folder)) {
+        critical("Error", "A folder named \"" + legal + "\" already exists in \"" + parent.toStdString() +
+                              "\".\nChoose another project name or folder.");
+        return false;
+    }
+    if (!PanelWasteBin::isPlainFileName(request.panelFolder) || !PanelWasteBin::isPlainFileName(request.assetsFolder)) {
+        critical("Error", "The panel and asset folder names must be plain folder names.");
+        return false;
+    }
+
+    auto project = std::make_unique<Project>(1920, 1080);
+    Project& p = *project;
+    installPanelManager(std::move(project));
+    QDir().mkdir(folder);
+    QDir().mkdir(folder + "/" + qs(request.panelFolder));
+    QDir().mkdir(folder + "/" + qs(request.assetsFolder));
+    p.setDefaultCanvasWidth(request.width);
+    p.setDefaultCanvasheight(request.height);
+    p.setCurrentFilePath(projectFile);
+    p.setPanelFilePath(request.panelFolder);
+    p.setLocalAssetsFilePath(request.assetsFolder);
+    p.setPreviewSize(request.previewSize);
+    const ProjectTiming timing = projectTiming(request.framesPerSecond);
+    p.settings()->setFramesPerSecond(timing.framesPerSecond);
+    p.settings()->setFixedPlaybackFrameInterval(timing.framesPerPanel);
+    p.settings()->setCustomTimingDefaultDuration(timing.framesPerPanel);
+    p.setPreviewUnits(request.previewUnit == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
+    if (Application* app = Application::current()) app->setAssetRoot(std::make_shared<AssetEntry>());
+
+    std::string name;
+    m_manager->utils()->firstPanelName(name);
+    auto panel = std::make_shared<Panel>(name, p.defaultCanvasWidth(), p.defaultCanvasheight(), p.defaults());
+    p.panelPushBack(panel);
+    p.setCurrentPanelUuid(panel->uuid(), true, true);
+    setPanel(panel, true, false, false, false);
+    generatePanelPreview(panel, false);
+
+    if (auto access = programFileAccess())
+        if (!access->allowFolder(G3D::FilePath::parent(projectFile), std::string(), false)) return false;
+    const ApplicationPreferences* pr = prefs();
+    const bool validate = pr && pr->validateSavedFiles();
+    std::string error;
+    if (!m_manager->savePanel(panel, validate, true, error)) {
+        critical("Error", error);
+        return false;
+    }
+    bool saved;
+    {
+        std::lock_guard<std::mutex> lock(m_projectSaveMutex);
+        saved = p.save(error, validate, true);
+    }
+    if (!saved) {
+        critical("Error", error);
+        return false;
+    }
+    addRecentFile(projectFile);
+    startAutoSaveTimer();
+    setViewportMode(1, true);
+    updateWindowTitle();
+    return true;
+}
+
+bool QWorkspaceWidget::newImage() {
+    std::optional<std::pair<int, int>> size = askNewImage ? askNewImage() : std::nullopt;
+    if (!size) return false;
+    return newImage(size->first, size->second);
+}
+
+bool QWorkspaceWidget::newImage(int width, int height) {
+    if (!currentProject()) {
+        if (!imageProduct()) return false;
+        auto project = std::make_unique<Project>(1920, 1080);
+        project->settings()->setShowActionSafeRegion(false);
+        installPanelManager(std::move(project));
+    }
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project || !manager) return false;
+    auto panel = std::make_shared<Panel>("NewPanel", width, height, project->defaults());
+    manager->addPanel(panel, std::string());
+    std::string name = "Untitled Image";
+    uniquePanelName(name, true);
+    panel->setName(name);
+    project->setCurrentPanelUuid(panel->uuid(), true, true);
+    setPanel(panel, true, false, false, false);
+    project->setChangedSinceSave(true);
+    notify([](Application& app) {
+        app.updateProject();
+        app.updateAssets();
+    });
+    setViewportMode(1, true);
+    return true;
+}
+
+bool QWorkspaceWidget::openImageAsPanel(const std::string& path, bool askAccess) {
+    const bool image = imageProduct();
+    if (!currentProject()) {
+        if (!image) return false;
+        auto project = std::make_unique<Project>(1920, 1080);
+        project->settings()->setShowActionSafeRegion(false);
+        installPanelManager(std::move(project));
+    }
+    std::string file = path;
+    if (askAccess)
+        if (auto access = programFileAccess()) access->allowFile(path, file, std::string(), false);
+    Project* project = currentProject();
+    auto dropEmpty = [&] {
+        if (image && project && project->panelCount() == 0) {
+            stopAutoSaveTimer();
+            dropProject(false);
+        }
+    };
+    if (!fileExists(file)) {
+        critical("File Error", "File Could not be opened.\n\n \"" + file + "\"");
+        dropEmpty();
+        return false;
+    }
+    completeTools(true);
+    std::set<std::string> before;
+    for (const auto& panel : project->panels())
+        if (panel) before.insert(panel->uuid());
+    QImportImagesAsPanelsProgressBarThread thread(this, {file});
+    connect(&thread, &QImportImagesAsPanelsProgressBarThread::generatePanelPreview, this,
+            &QWorkspaceWidget::generatePanelPreviewSlot, Qt::BlockingQueuedConnection);
+    {
+        QProgressBarDialog dialog(m_mainWindow, &thread,
+                                  image
+                                      ? QCoreApplication::translate("QWorkspaceWidget", "Loading Image Files...")
+                                      : QCoreApplication::translate("QWorkspaceWidget", "Import Images as Panels..."));
+        dialog.execDelayed(100);
+    }
+    // A file that could not be read leaves the blank panel made for it:
+    // it goes again, so no empty document stays behind.
+    std::set<std::string> kept;
+    for (const auto& panel : thread.createdPanels())
+        if (panel) kept.insert(panel->uuid());
+    std::vector<std::string> blank;
+    for (const auto& panel : project->panels())
+        if (panel && !before.count(panel->uuid()) && !kept.count(panel->uuid())) blank.push_back(panel->uuid());
+    for (const auto& uuid : blank) panelManager()->detatchPanel(uuid);
+    const bool created = !thread.createdPanels().empty();
+    if (created) {
+        std::shared_ptr<Panel> first = thread.createdPanels().front();
+        project->setCurrentPanelUuid(first->uuid(), true, true);
+        setPanel(first, true, false, false, false);
+    }
+    thread.showErrors(
+        QCoreApplication::translate("QWorkspaceWidget", "The Following issues occurred during Importing:"));
+    if (project->panelCount() == 0) {
+        dropEmpty();
+        return false;
+    }
+    if (!created) return false;
+    project->setChangedSinceSave(true);
+    notify([](Application& app) {
+        app.updateProject();
+        app.updateAssets();
+    });
+    setViewportMode(1, true);
+    return true;
+}
+
+bool QWorkspaceWidget::importImages() {
+    Project* before = currentProject();
+    const uint64_t count = before ? before->panelCount() : 0;
+    importImagesAsPanels();
+    Project* project = currentProject();
+    if (!project || project->panelCount() == count) return false;
+    if (std::shared_ptr<Panel> last = project->panel(project->panelCount() - 1)) addRecentFile(last->currentFilePath());
+    setViewportMode(1, true);
+    return true;
+}
+
+// ---- Asset libraries ----------------------------------------------------------------
+
+void QWorkspaceWidget::mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
+                                               std::deque<std::shared_ptr<Panel>>* updatePanels) {
+    *out << "QWorkspaceWidget::mergeAssetLibrariesSlot " << std::endl;
+    mergeProjectAssetLibraries(newExternalAssets, updatePanels);
+    m_semaphore.release();
+}
+
+void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<AssetsDirectory>>* incoming,
+                                                  std::deque<std::shared_ptr<Panel>>* panels) {
+    Project* project = currentProject();
+    if (!project || !panelManager() || !incoming) return;
+    std::map<std::string, std::shared_ptr<AssetsDirectory>> byId, byPath, byLabel;
+    for (const auto& library : project->externalAssetsFilePaths()) {
+        if (!library) continue;
+        byId[library->uuid] = library;
+        byPath[library->path] = library;
+        byLabel[library->label] = library;
+    }
+    using B = WorkspaceMessage::Button;
+    auto question = [&](const std::string& title, const std::string& text) {
+        WorkspaceMessage m;
+        m.icon = WorkspaceMessage::Icon::Question;
+        m.title = qs(productName() + title);
+        m.text = qs(text);
+        m.buttons = {B{WorkspaceMessage::Standard::None, "Merge", WorkspaceMessage::Role::Yes, 1},
+                     B{WorkspaceMessage::Standard::None, "Add New", WorkspaceMessage::Role::Accept, 2}};
+        return present(m);
+    };
+    // Models of the incoming panels that name the library point at the known one.
+    auto repoint = [&](const std::string& from, const std::string& to) {
+        if (!panels) return;
+        for (const auto& panel : *panels) {
+            if (!panel) continue;
+            std::string ignored;
+            panelManager()->loadPanel(panel->uuid(), false, true, ignored);
+            Stage* stage = panel->stage(true);
+            if (!stage) continue;
+            for (auto& [uuid, entry] : stage->stageEntries())
+                if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
+                    if (model->referenceLibrary() == from) {
+                        model->setReferenceLibrary(to);
+                        panel->setChangedSinceSave(true);
+                    }
+        }
+    };
+    const std::string ask = ".\nDo you wish to merge the library with the existing or add as new to the project.\n\n";
+    for (const auto& library : *incoming) {
+        // The built-in libraries are every project's own.
+        if (!library || library->uuid == "local" || library->uuid == "primitive") continue;
+        const std::string head = "Panel/Project contains unknown Asset Library \"" + library->label + "\"";
+        int answer = 0;
+        std::shared_ptr<AssetsDirectory> known;
+        if (auto found = byId.find(library->uuid); found != byId.end()) {
+            known = found->second;
+            if (known->uuid == "local" || known->uuid == "primitive") continue;
+            if (known->label == library->label)
+                answer = 1;
+            else
+                answer =
+                    question(": Merge Projects:", head +
+                                                      ".\nThis Asset shares the same internal ID with the "
+                                                      "existing library \"" +
+                                                      known->label + "\"" + ask + "Path: \"" + library->path + "\".");
+        }
+        if (answer == 0)
+            if (auto found = byPath.find(library->path); found != byPath.end()) {
+                known = found->second;
+                answer =
+                    question(": Merge Projects", head +
+                                                     ".\nThis Asset shares the same file path with the existing "
+                                                     "library \"" +
+                                                     known->label + "\"" + ask + "Path: \"" + library->path + "\".");
+            }
+        if (answer == 0)
+            if (auto found = byLabel.find(library->label); found != byLabel.end()) {
+                known = found->second;
+                answer =
+                    question(": Merge Projects",
+                             head + ".\nThis Asset shares the same label with an existing library." + ask.substr(1) +
+                                 "Merged Path: \"" + library->path + "\".\nExisting Path: \"" + known->path + "\".");
+            }
+        if (answer == 1 && known) {
+            repoint(library->uuid, known->uuid);
+            continue;
+        }
+        if (answer == 0) {
+            WorkspaceMessage m;
+            m.icon = WorkspaceMessage::Icon::Information;
+            m.title = qs(productName() + ": Merge Projects");
+            m.text = qs(head + ".\nThis Asset Library will be added to the current Project.\n\nPath: \"" +
+                        library->path + "\".");
+            m.buttons = {B{WorkspaceMessage::Standard::None, "Add", WorkspaceMessage::Role::Accept, 1}};
+            present(m);
+            answer = 2;
+        }
+        if (answer == 2) {
+            project->externalAssetsFilePaths().push_back(library);
+            project->setChangedSinceSave(true);
+        }
+    }
+}
+
+// ---- Current panel and canvas loading -----------------------------------------------
+
+QTimer* QWorkspaceWidget::makeTimer(int interval, const char* slot) {
+    auto* timer = new QTimer(this);
+    timer->setInterval(interval);
+    connect(timer, SIGNAL(timeout()), this, slot);
+    timer->start();
+    return timer;
+}
+
+void QWorkspaceWidget::deleteTimer(QTimer*& timer, const char* slot) {
+    if (!timer) return;
+    timer->stop();
+    disconnect(timer, SIGNAL(timeout()), this, slot);
+    delete timer;
+    timer = nullptr;
+}
+
+void QWorkspaceWidget::askToSaveOpenPanels(const std::shared_ptr<Panel>& panel) {
+    int count = 0;
+    std::string detailed = "The Following modified Panels will be saved:\n";
+    for (const auto& open : m_loader->openPanels())
+        if (open && open->changedSinceSave()) {
+            ++count;
+            detailed += "  \"" + open->name() + "\".\n";
+        }
+    detailed += "\n";
+    const int maximum = m_loader->maximumLoadedPanels();
+    const int limit = panel->changedSinceSave() ? maximum : maximum - 1;
+    if (count < limit) return;
+    const int answer = showMessage(22, "Maximum Open Panels Reached:",
+                                   "The Maximum '" + std::to_string(maximum) +
+                                       "' currently open 'Unsaved Panels' has been Reached.\n\n"
+                                       "Save the 'Unsaved Panels' so they can be unloaded?\n",
+                                   detailed,
+                                   "The 'Maximum Open Panels' can be adjusted in the \n'Quillmere "
+                                   "Settings/Preferences'.\n\n");
+    if (answer == 1) saveAll(false, false);
+}
+
+void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviousStageLayer, bool, bool delayedFullView,
+                                bool hideMainWindow) {
+    deleteTimer(m_canvasLoadingTimer, SLOT(setCanvasLoadingTimer()));
+    deleteTimer(m_canvasOnionskinLoadingTimer, SLOT(setCanvasOnionskinLoadingTimer()));
+    std::shared_ptr<Panel> previous = m_panel;
+    m_panel = panel;
+    Project* project = currentProject();
+    if (!project) {
+        if (hideMainWindow && m_mainWindow) m_mainWindow->hide();
+        setViewportMode(0, false);
+    } else {
+        completeTools(true);
+        *out << "QWorkspaceWidget::setPanel " << updatePreviousStageLayer << " " << (m_viewportMode == 2) << " "
+             << static_cast<void*>(previous.get()) << " " << (previous != m_panel) << std::endl;
+        setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
+        if (m_panel) {
+            askToSaveOpenPanels(m_panel);
+            bool ok = true;
+            std::string error;
+            if (m_viewportMode == 1) {
+                m_canvasLoadingPanels.clear();
+                m_canvasOnionskinLoadingPanels.clear();
+                const int mode = m_canvasView.splitMode;
+                if (mode == 0 || mode == 1) {
+                    m_loader->setPanelsInUse({m_panel->uuid()});
+                    if (mode == 1) ok = loadCanvasPanel(m_panel, delayedFullView);
+                } else {
+                    const auto [first, end] = splitPanelRange(m_canvasView.splitOffset, m_canvasView.splitCount(),
+                                                              int(project->panelCount()));
+                    std::set<std::string> inUse;
+                    for (int i = first; i < end; ++i) inUse.insert(project->panel(uint64_t(i))->uuid());
+                    m_loader->setPanelsInUse(inUse);
+                    for (int i = first; i < end && ok; ++i)
+                        ok = loadCanvasPanel(project->panel(uint64_t(i)), delayedFullView);
+                }
+            } else if (m_viewportMode == 2) {
+                m_loader->setPanelsInUse({m_panel->uuid()});
+                ok = loadStagePanel(m_panel);
+            }
+            if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
+                m_loader->loadPanel(m_panel->uuid(), false, false, false, error);
+            if (!error.empty() || !ok) {
+                const std::string name = m_panel->name();
+                const std::string title = "Quillmere Panel Loading: \"" + name + "\".";
+                if (!error.empty())
+                    showMessage(ok ? 0 : 2, title,
+                                std::string("The following ") + (ok ? "Messages" : "Errors") +
+                                    " occurred during loading \"" + name + "\":",
+                                std::string(), error);
+                else
+                    showMessage(2, title, "An Unknown Error occurred during loading \"" + name + "\".");
+            }
+        }
+        updateWindowTitle();
+    }
+    notify([delayedFullView](Application& app) {
+        app.updateCanvas();
+        if (!delayedFullView) app.updateTools();
+    });
+    const ApplicationPreferences* p = prefs();
+    ProjectPanelManager* manager = panelManager();
+    if (previous && previous != m_panel && manager && p && p->autoSaveOnPanelChange() && project &&
+        project->panelIdx(previous->uuid()) >= 0 && previous->changedSinceSave()) {
+        *out << "Auto Save On Panel Change: " << previous->name() << std::endl;
+        std::string error;
+        if (manager->savePanel(previous, p->validateSavedFiles(), true, error)) previous->setChangedSinceSave(false);
+        notify([](Application& app) { app.updateCanvas(); });
+        updateUI();
+    }
+}
+
+bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delayedFullView) {
+    if (!panel || !m_loader->ready()) return false;
+    if (delayedFullView) {
+        *out << "delayedFullView " << static_cast<void*>(m_canvasDelayedFullViewTimer) << std::endl;
+        deleteTimer(m_canvasDelayedFullViewTimer, SLOT(setCanvasDelayedFullViewTimer()));
+        m_canvasDelayedFullViewTimer =
+            makeTimer(m_canvasView.splitMode <= 1 ? 250 : 500, SLOT(setCanvasDelayedFullViewTimer()));
+        m_canvasView.preview = true;
+        m_canvasView.loading = false;
+        return true;
+    }
+    update();
+    processEventsUnlocked();
+    std::string ignored;
+    m_loader->loadPanel(panel->uuid(), true, false, true, ignored);
+    if (!m_loader->canvasLoaded(*panel) && !m_loader->canvasLoadFailed(*panel) && !m_canvasLoadingTimer) {
+        m_canvasLoadingTimer = makeTimer(100, SLOT(setCanvasLoadingTimer()));
+        m_canvasLoadingPanels.push_back(panel);
+    }
+    m_canvasView.loading = m_loader->canvasLoading(*panel);
+    if (m_loader->canvasLoaded(*panel) && (m_canvasView.previous.show || m_canvasView.next.show)) loadOnionSkins(panel);
+    return true;
+}
+
+void QWorkspaceWidget::loadOnionSkins(const std::shared_ptr<Panel>& panel) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project) return;
+    const int n = m_canvasView.previous.show ? m_canvasView.previous.levels : 0;
+    const int m = m_canvasView.next.show ? m_canvasView.next.levels : 0;
+    const int index = project->panelIdx(panel->uuid());
+    if (index < 0) return;
+    auto numbers = [&](const std::string& name, int out4[4]) {
+        out4[0] = out4[1] = out4[2] = out4[3] = -1;
+        if (manager) manager->utils()->getNameNumbering(name, out4[0], out4[1], out4[2], out4[3]);
+    };
+    int current[4] = {-1, -1, -1, -1};
+    if (m_canvasView.previous.restriction != 0 || m_canvasView.next.restriction != 0) numbers(panel->name(), current);
+    bool stillLoading = false;
+    for (const auto& [at, isNext] : onionSkinNeighbours(index, n, m, int(project->panelCount()))) {
+        std::shared_ptr<Panel> neighbour = project->panel(uint64_t(at));
+        if (!neighbour) continue;
+        const int restriction = isNext ? m_canvasView.next.restriction : m_canvasView.previous.restriction;
+        int theirs[4] = {-1, -1, -1, -1};
+        if (restriction != 0) numbers(neighbour->name(), theirs);
+        if (!onionSkinMatches(restriction, current, theirs)) continue;
+        if (m_loader->canvasLoaded(*neighbour) || m_loader->canvasLoadFailed(*neighbour)) continue;
+        if (!m_loader->canvasLoading(*neighbour)) {
+            m_canvasOnionskinLoadingPanels.push_back(neighbour);
+            std::string ignored;
+            m_loader->loadPanel(neighbour->uuid(), true, false, true, ignored);
+        }
+        stillLoading = true;
+    }
+    if (stillLoading && !m_canvasOnionskinLoadingTimer)
+        m_canvasOnionskinLoadingTimer = makeTimer(200, SLOT(setCanvasOnionskinLoadingTimer()));
+    m_canvasView.loading = m_canvasView.loading || stillLoading;
+}
+
+bool QWorkspaceWidget::loadStagePanel(std::shared_ptr<Panel> panel) {
+    std::string ignored;
+    m_loader->loadPanel(panel->uuid(), false, true, true, ignored);
+    return true;
+}
+
+void QWorkspaceWidget::pollLoads(std::deque<std::shared_ptr<Panel>>& queue, QTimer*& timer, const char* slot) {
+    bool finished = false;
+    std::deque<std::shared_ptr<Panel>> waiting;
+    for (const auto& panel : queue) {
+        if (panel && (m_loader->canvasLoaded(*panel) || m_loader->canvasLoadFailed(*panel)))
+            finished = true;
+        else
+            waiting.push_back(panel);
+    }
+    queue = std::move(waiting);
+    if (queue.empty()) deleteTimer(timer, slot);
+    if (finished)
+        setPanel(m_panel, false, false, false, false);
+    else if (timer)
+        timer->start();
+}
+
+void QWorkspaceWidget::setCanvasDelayedFullViewTimer() {
+    *out << "QWorkspaceWidget::setCanvasDelayedFullViewTimer" << std::endl;
+    deleteTimer(m_canvasDelayedFullViewTimer, SLOT(setCanvasDelayedFullViewTimer()));
+    m_canvasView.preview = false;
+    setPanel(m_panel, false, false, false, false);
+}
+
+void QWorkspaceWidget::setCanvasLoadingTimer() {
+    *out << "QWorkspaceWidget::setCanvasLoadingTimer " << std::endl;
+    pollLoads(m_canvasLoadingPanels, m_canvasLoadingTimer, SLOT(setCanvasLoadingTimer()));
+}
+
+void QWorkspaceWidget::setCanvasOnionskinLoadingTimer() {
+    *out << "QWorkspaceWidget::setCanvasOnionskinLoadingTimer " << std::endl;
+    pollLoads(m_canvasOnionskinLoadingPanels, m_canvasOnionskinLoadingTimer, SLOT(setCanvasOnionskinLoadingTimer()));
+}
+
+void QWorkspaceWidget::setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
+                                       bool delayedFullView) {
+    setCurrentPanels(std::deque<std::string>{uuid}, uuid, moveFrame, scrollSplitView, stopPlayback, delayedFullView);
+}
+
+void QWorkspaceWidget::setCurrentPanels(std::deque<std::string> selectedUuids, const std::string& currentUuid,
+                                        bool moveFrame, bool scrollSplitView, bool stopPlayback, bool delayedFullView) {
+    Project* project = currentProject();
+    if (!project || project->panelCount() == 0) return;
+    if (!undoQueue().empty())
+        if (auto* select = dynamic_cast<SetCurrentPanelCommand*>(undoQueue().back().get())) {
+            // A run of selections stays one history entry.
+            select->set(selectedUuids, currentUuid, moveFrame, scrollSplitView, stopPlayback, delayedFullView);
+            return;
+        }
+    runCommand(new SetCurrentPanelCommand(selectedUuids, currentUuid, moveFrame, scrollSplitView, stopPlayback,
+                                          delayedFullView));
+}
+
+void QWorkspaceWidget::setCurrentPanels(const std::vector<std::string>& selectedUuids, const std::string& currentUuid,
+                                        bool moveFrame, bool scrollSplitView, bool stopPlayback, bool delayedFullView) {
+    setCurrentPanels(std::deque<std::string>(selectedUuids.begin(), selectedUuids.end()), currentUuid, moveFrame,
+                     scrollSplitView, stopPlayback, delayedFullView);
+}
+
+// ---- Panels -------------------------------------------------------------------------
+
+bool QWorkspaceWidget::addPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid,
+                                 bool mergeAssetLibraries, bool generatePreviews, bool makeCurrent, bool noAutoRename) {
+    *out << "QWorkspaceWidget::addPanels" << std::endl;
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    const int count = int(std::count_if(panels.begin(), panels.end(), [](const auto& p) { return bool(p); }));
+    if (!project || !manager || count == 0) return false;
+    completeTools(true);
+    const ApplicationPreferences* p = prefs();
+    if (!noAutoRename && p && p->autoRenamingActive() && p->autoRenamingPanels() && p->autoRenamingActionsAdd() &&
+        manager->utils()->availableGapAfterPanel(afterUuid, PanelIncrement::Panel) == 0) {
+        if (!manager->autoRenamePanelsAfterInsert(afterUuid, count, PanelIncrement::Panel, true,
+                                                  p->autoRenamingSettingsPrefixSuffix()))
+            return false;
+    }
+    std::shared_ptr<Panel> last;
+    for (auto& panel : panels) {
+        if (!panel) continue;
+        manager->addPanel(panel, afterUuid);
+        if (mergeAssetLibraries) {
+            std::deque<std::shared_ptr<Panel>> list{panel};
+            mergeProjectAssetLibraries(&panel->stageUsedexternalAssetsFilePaths(), &list);
+        }
+        if (generatePreviews) generatePanelPreview(panel, false);
+        if (panel->canvasLoaded() || panel->stageLoaded()) {
+            std::string ignored;
+            manager->loadPanel(panel->uuid(), false, false, ignored);
+        }
+        last = panel;
+    }
+    if (makeCurrent && last) {
+        project->setCurrentPanelUuid(last->uuid(), true, true);
+        setPanel(last, true, false, false, false);
+        auto& selection = project->currentSelectedPanelsUuids();
+        selection.clear();
+        for (const auto& panel : panels)
+            if (panel) selection[panel->uuid()] = true;
+    }
+    return true;
+}
+
+std::shared_ptr<Panel> QWorkspaceWidget::addPanel(std::shared_ptr<Panel> panel,
+                                                  const std::shared_ptr<Panel>& afterPanel, bool mergeAssetLibraries,
+                                                  bool generatePreviews, bool makeCurrent, bool noAutoRename) {
+    *out << "QWorkspaceWidget::addPanel" << std::endl;
+    std::vector<std::shared_ptr<Panel>> panels{panel};
+    if (!addPanels(panels, afterPanel ? afterPanel->uuid() : std::string(), mergeAssetLibraries, generatePreviews,
+                   makeCurrent, noAutoRename))
+        return nullptr;
+    return panel;
+}
+
+bool QWorkspaceWidget::renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
+                                    bool) {
+    return renamePanels(uuids, names);
+}
+
+bool QWorkspaceWidget::renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& newNames) {
+    Project* project = currentProject();
+    if (!project) return false;
+    completeTools(true);
+    QRenameFastPanelsProgressBarThread thread(this, uuids, newNames);
+    {
+        QProgressBarDialog dialog(m_mainWindow, &thread,
+                                  QCoreApplication::translate("QWorkspaceWidget", "Rename Panels..."));
+        dialog.execDelayed(100);
+    }
+    const std::string messages = thread.messages().toStdString();
+    if (!thread.succeeded())
+        critical("Error", messages);
+    else if (!messages.empty())
+        warning("Warning", messages);
+    notify([](Application& app) { app.updateProject(); });
+    if (Project* p = currentProject()) p->setChangedSinceSave(true);
+    return thread.succeeded();
+}
+
+void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project || !manager) return;
+    // Keyed by name: walked in name order, the later of two equal names wins.
+    std::map<std::string, std::shared_ptr<Panel>> renameSet;
+    for (const auto& panel : project->panels()) {
+        if (!panel) continue;
+        auto chosen = selected.find(panel->uuid());
+        if (panel->uuid() == project->currentPanelUuid() || (chosen != selected.end() && chosen->second))
+            renameSet[panel->name()] = panel;
+    }
+    std::vector<std::string> uuids, names;
+    for (auto it = renameSet.rbegin(); it != renameSet.rend(); ++it) {
+        *out << "Rename " << it->second->uuid() << " " << it->first << std::endl;
+        std::string name;
+        if (!manager->utils()->generateSetName(name, it->second->uuid(), part, number, {})) continue;
+        *out << "Remove name " << it->first << " new name " << name << std::endl;
+        uuids.push_back(it->second->uuid());
+        names.push_back(name);
+    }
+    std::reverse(uuids.begin(), uuids.end());
+    std::reverse(names.begin(), names.end());
+    // Changed panels are written first, so their files are renamed whole.
+    std::string error;
+    const ApplicationPreferences* p = prefs();
+    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
+        critical("Error", error);
+        return;
+    }
+    runCommand(new QRenamePanelsCommand(uuids, names));
+}
+
+void QWorkspaceWidget::uniquePanelName(std::string& name, bool force) {
+    Project* project = currentProject();
+    if (!project) return;
+    std::vector<std::string> names;
+    for (const auto& panel : project->panels())
+        if (panel) names.push_back(panel->name());
+    ::uniquePanelName(name, force, names);
+}
+
+// ---- Layers -------------------------------------------------------------------------
+
+bool QWorkspaceWidget::currentCanvas(Canvas*& canvas) const {
+    canvas = nullptr;
+    if (!m_panel || !m_panel->canvasLoaded()) return false;
+    canvas = m_panel->canvas(true);
+    return canvas != nullptr;
+}
+
+void QWorkspaceWidget::newLayer(LayerType type) {
+    Canvas* canvas;
+    if (!currentCanvas(canvas)) return;
+    if (type == LayerType::Text)
+        runCommand(new NewLayerTextCommand(m_panel->uuid(), "New Text Layer"));
+    else
+        runCommand(new NewLayerCommand(m_panel->uuid()));
+}
+
+void QWorkspaceWidget::newLayerGroup(const std::vector<std::string>& layerUuids) {
+    Canvas* canvas;
+    if (!currentCanvas(canvas)) return;
+    runCommand(new NewLayerGroupCommand(m_panel->uuid(), layerUuids));
+}
+
+void QWorkspaceWidget::newLayerViaCopy(std::shared_ptr<Layer> layer) {
+    Canvas* canvas;
+    if (!layer || !currentCanvas(canvas) || canvas->selectionMode() == CanvasSelectionMode::None) return;
+    runCommand(new NewLayerViaCopyCommand(m_panel->uuid(), layer->uuid(), nullptr));
+}
+
+void QWorkspaceWidget::newLayerViaCut(std::shared_ptr<Layer> layer) {
+    Canvas* canvas;
+    if (!layer || !currentCanvas(canvas) || canvas->selectionMode() == CanvasSelectionMode::None) return;
+    runCommand(new NewLayerViaCutCommand(m_panel->uuid(), layer->uuid(), nullptr));
+}
+
+void QWorkspaceWidget::deleteLayers(const std::vector<std::string>& layerUuids) {
+    Project* project = currentProject();
+    Canvas* canvas;
+    if (!project || layerUuids.empty() || !currentCanvas(canvas)) return;
+    if (int(layerUuids.size()) < int(canvas->layerCount())) {
+        runCommand(new DeleteLayersCommand(project->currentPanelUuid(), layerUuids, false));
+        return;
+    }
+    critical("Error", "Quillmere 'Delete Canvas Layers':\nCanvas must have at least one layer.");
+}
+
+void QWorkspaceWidget::deleteHiddenLayers() {
+    Project* project = currentProject();
+    if (!project) return;
+    runCommand(new DeleteHiddenLayersCommand(project->currentPanelUuid()));
+}
+
+void QWorkspaceWidget::duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel) {
+    std::shared_ptr<Panel> target = panel ? panel : m_panel;
+    if (!target || layerUuids.empty()) return;
+    Canvas* canvas = target->canvas(true);
+    if (!canvas) return;
+    std::shared_ptr<Layer> stage = canvas->getStageLayer();
+    for (const std::string& uuid : layerUuids) {
+        std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
+        if (stage && layer == stage) {
+            if (showMessage(11, "Quillmere", "Are you sure you wish to duplicate the Stage Layer?") != 1) return;
+            break;
+        }
+    }
+    completeTools(true);
+    runCommand(new DuplicateLayerCommand(layerUuids, target->uuid(), target->uuid()));
+}
+
+bool QWorkspaceWidget::renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notifyCanvas) {
+    Canvas* canvas;
+    if (!layer || !currentCanvas(canvas)) return false;
+    const std::string text = label.toStdString();
+    if (text.empty() || text == layer->label() || canvas->getLayerViaLabel(text)) return false;
+    completeTools(true);
+    UndoPoints::addRenameLayerUndoPoint(*this, layer, std::string());
+    layer->setLabel(text);
+    if (notifyCanvas) notify([](Application& app) { app.updateCanvas(); });
+    return true;
+}

@@ -1,0 +1,295 @@
+#pragma once
+#include "ProgressWorkspace.h"
+#include "QCommandProgressBarThread.h"
+#include "QMutexPlus.h"
+#include "Workspace.h"
+#include "WorkspaceWidget.h"
+#include <QSemaphore>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <string>
+#include <vector>
+
+class AssetsDirectory;
+class Layer;
+class Project;
+class ProjectPanelManager;
+class QTimer;
+class WorkspaceMessagePresenter;
+struct WorkspaceMessage;
+enum class LayerType : int32_t;
+enum class PanelNumberingType : int32_t;
+
+// What the panel loading needs of the panel manager and the panels' load
+// flags; the program reads the application's panel manager, tests a fake.
+class WorkspacePanelLoader {
+public:
+    virtual ~WorkspacePanelLoader() = default;
+    // False without a panel manager with a project.
+    virtual bool ready() = 0;
+    // loadPanel(uuid, canvas, stage, priority load-ahead or normal, error).
+    virtual void loadPanel(const std::string& uuid, bool canvas, bool stage, bool loadAhead, std::string& error) = 0;
+    virtual void setPanelsInUse(const std::set<std::string>& uuids) = 0;
+    virtual int maximumLoadedPanels() = 0;
+    virtual std::vector<std::shared_ptr<Panel>> openPanels() = 0;
+    virtual bool canvasLoaded(const Panel& panel) = 0;
+    virtual bool canvasLoadFailed(const Panel& panel) = 0;
+    virtual bool canvasLoading(const Panel& panel) = 0;
+    virtual bool stageLoaded(const Panel& panel) = 0;
+};
+
+// The canvas view as the panel loading sees it, until the canvas view
+// itself takes this over: its split mode (0 playback, 1 one panel, 2-4
+// grids), the onion skins it shows, and the two states it draws.
+struct WorkspaceCanvasView {
+    struct Onion {
+        bool show = false;
+        int levels = 0;
+        // 0 any panel, 1 current shot only, 2 current scene only.
+        int restriction = 0;
+    };
+    int splitMode = 1;
+    int splitOffset = 0;
+    Onion previous;
+    Onion next;
+    bool loading = false;
+    bool preview = false;
+    int splitCount() const { return splitMode == 2 ? 4 : splitMode == 3 ? 9 : splitMode == 4 ? 16 : 1; }
+};
+
+// What the New Project dialog gives.
+struct NewProjectRequest {
+    std::string name;
+    std::string parentFolder;
+    int width = 1920;
+    int height = 1080;
+    double framesPerSecond = 24.0;
+    float previewSize = 320.0f;
+    // 0 pixels, 1 percent.
+    int previewUnit = 0;
+    std::string panelFolder = "Panels";
+    std::string assetsFolder = "Assets";
+};
+
+// The program's workspace: the main window's central widget. It runs every
+// command with undo and redo, saves and auto-saves, opens and creates
+// projects, keeps the current panel and loads its canvas, and performs the
+// layer operations of the menus. Boxes go through a presenter and dialogs
+// through replaceable functions, so nothing waits for a person in tests.
+class QWorkspaceWidget : public QWidget, public Workspace, public WorkspaceWidget, public ProgressWorkspace {
+    Q_OBJECT
+public:
+    explicit QWorkspaceWidget(QWidget* mainWindow);
+    ~QWorkspaceWidget() override;
+
+    // ---- Workspace
+    QWidget* contentWidget() override { return m_mainWindow; }
+    QWidget* qWidget() override { return this; }
+    using Workspace::generateLayerPreview;
+    bool generateLayerPreview(std::shared_ptr<Layer>& layer) override;
+    bool generatePanelPreview(std::shared_ptr<Panel>& panel, bool flag) override;
+    bool generatePanelStageLayer(std::shared_ptr<Panel>& panel) override;
+    int showMessage(int kind, const std::string& title, const std::string& text, const std::string& detailed,
+                    const std::string& informative) override;
+    int showMessage(int kind, const std::string& title, const std::string& text) override;
+    void updateGL() override;
+    void updateViewport(bool refreshOnly) override;
+    void updateUI() override;
+    void updateCanvasTile(Canvas* canvas, int key) override;
+    void updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) override;
+    void updateCanvasLayer(Canvas* canvas, std::shared_ptr<Layer> layer) override;
+    void updateCanvasAll(Canvas* canvas) override;
+    void completeTools(bool stopPlayback) override;
+    void cancelTools() override;
+    void undoCommand() override;
+    void redoCommand() override;
+    void addUndoCommand(std::shared_ptr<Command> command, std::string mergeKey) override;
+    void runCommand(std::shared_ptr<Command> command, std::string mergeKey) override;
+    std::shared_ptr<Panel>& panel() override { return m_panel; }
+    // Take ownership of the raw command.
+    void runCommand(Command* command, std::string mergeKey = std::string());
+    void addUndoCommand(Command* command, std::string mergeKey = std::string());
+
+    // ---- WorkspaceWidget
+    void setPanel(std::shared_ptr<Panel> panel, bool updatePreviousStageLayer, bool reserved, bool delayedFullView,
+                  bool hideMainWindow) override;
+    bool renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& names,
+                      bool confirm) override;
+    void updateProject() override;
+    SplitCanvasView* splitCanvasView() override { return nullptr; }
+
+    // ---- ProgressWorkspace
+    QSemaphore& mainThreadSemaphore() override { return m_semaphore; }
+    std::mutex& projectSaveMutex() override { return m_projectSaveMutex; }
+    std::mutex& progressMutex() override { return m_progressMutex; }
+    QMutexPlus& commandMutex() override { return m_commandMutex; }
+    void pauseAutoSaveTimer() override;
+    void continueAutoSaveTimer() override;
+    void setTaskbarProgress(int) override {}
+    void addRecentFile(const std::string& path) override;
+    QObject* requestReceiver() override { return this; }
+
+    // ---- Saving, closing, auto-save
+    bool saveAll(bool ask, bool offerDiscard);
+    bool saveAllAs(const QString& folder, const QString& name);
+    bool saveProject(bool ask);
+    bool saveProjectFile(std::string& error);
+    bool closeProject(bool ask, bool hideMainWindow);
+    void startAutoSaveTimer();
+    void stopAutoSaveTimer();
+    void updateWindowTitle();
+    QTimer* autoSaveTimer() const { return m_autoSaveTimer; }
+    int autoSaveCount() const { return m_autoSaveCount; }
+
+    // ---- Image documents of the image product
+    bool maybeSavePanel(bool ask);
+    bool saveImage();
+    bool revertPanel(bool ask);
+    bool closePanel(bool ask, bool hideMainWindow);
+    bool closeAllPanels(bool ask, bool hideMainWindow);
+
+    // ---- Opening and creating
+    bool openProject(bool ask);
+    bool openProjectFolder(bool ask);
+    bool openProject(const std::string& path, bool threaded);
+    bool newProject();
+    // The project of `request`, without the dialog: made, saved, current.
+    bool newProject(const NewProjectRequest& request);
+    bool newImage();
+    bool newImage(int width, int height);
+    bool openImageAsPanel(const std::string& path, bool askAccess);
+    bool importImages();
+
+    // ---- Asset libraries
+    void mergeProjectAssetLibraries(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
+                                    std::deque<std::shared_ptr<Panel>>* updatePanels);
+
+    // ---- Current panel
+    void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
+                         bool delayedFullView);
+    void setCurrentPanels(std::deque<std::string> selectedUuids, const std::string& currentUuid, bool moveFrame,
+                          bool scrollSplitView, bool stopPlayback, bool delayedFullView);
+    void setCurrentPanels(const std::vector<std::string>& selectedUuids, const std::string& currentUuid, bool moveFrame,
+                          bool scrollSplitView, bool stopPlayback, bool delayedFullView);
+    int viewportMode() const { return m_viewportMode; }
+    void setViewportMode(int mode, bool refresh);
+    WorkspaceCanvasView& canvasView() { return m_canvasView; }
+    QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
+    QTimer* canvasOnionskinLoadingTimer() const { return m_canvasOnionskinLoadingTimer; }
+    QTimer* canvasDelayedFullViewTimer() const { return m_canvasDelayedFullViewTimer; }
+
+    // ---- Panels
+    bool addPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid, bool mergeAssetLibraries,
+                   bool generatePreviews, bool makeCurrent, bool noAutoRename);
+    std::shared_ptr<Panel> addPanel(std::shared_ptr<Panel> panel, const std::shared_ptr<Panel>& afterPanel,
+                                    bool mergeAssetLibraries, bool generatePreviews, bool makeCurrent,
+                                    bool noAutoRename);
+    bool renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& newNames);
+    // Sets the episode, scene or shot of the current and selected panels.
+    void setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number);
+    void uniquePanelName(std::string& name, bool force);
+
+    // ---- Layers of the current panel
+    void newLayer(LayerType type);
+    void newLayerGroup(const std::vector<std::string>& layerUuids);
+    void newLayerViaCopy(std::shared_ptr<Layer> layer);
+    void newLayerViaCut(std::shared_ptr<Layer> layer);
+    void deleteLayers(const std::vector<std::string>& layerUuids);
+    void deleteHiddenLayers();
+    void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel);
+    bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify);
+
+    // ---- What tests and the window replace
+    // Takes ownership; the default shows QMessageBox boxes.
+    void setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter);
+    WorkspaceMessagePresenter& messagePresenter() { return *m_presenter; }
+    // Takes ownership; the default reads the application's panel manager.
+    void setPanelLoader(std::unique_ptr<WorkspacePanelLoader> loader);
+    // The New Project and New Image dialogs; empty answers are cancels.
+    std::function<std::optional<NewProjectRequest>()> askNewProject;
+    std::function<std::optional<std::pair<int, int>>()> askNewImage;
+    // The panel manager made for a new or opened project.
+    std::function<std::unique_ptr<ProjectPanelManager>(Workspace*, Project*)> makePanelManager;
+    // Refreshes the "Undo History" palette; the palettes set it.
+    std::function<void()> refreshHistory;
+    // The product name: "Quillmere", or "Daubmere" in the image product.
+    static std::string productName();
+
+public slots:
+    void commandMainThreadSlot(std::shared_ptr<Command> command, const QCommandProgressBarThreadRunMode runMode,
+                               ProgressIndicator* progressIndicator);
+    void openProjectSlot(Project* project, std::string& error, bool& success);
+    void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) override;
+    void generateLayerPreviewSlot(std::shared_ptr<Layer>* layer);
+    void generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel);
+    void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
+                                 std::deque<std::shared_ptr<Panel>>* updatePanels);
+    void setCanvasDelayedFullViewTimer();
+    void setCanvasLoadingTimer();
+    void setCanvasOnionskinLoadingTimer();
+    void setAutoSaveTimer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Step { Undo, Redo };
+    void undoOrRedo(Step step);
+    void runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode);
+    void reportCommand(const std::string& name, bool ok, const std::string& messages, const std::string& titlePrefix,
+                       const std::string& during);
+    void trimUndoQueue();
+    void refreshHistoryPalette();
+    int present(const WorkspaceMessage& message, bool* checked = nullptr);
+    void critical(const std::string& title, const std::string& text);
+    void warning(const std::string& title, const std::string& text);
+    void processEventsUnlocked();
+    void deleteTimer(QTimer*& timer, const char* slot);
+    QTimer* makeTimer(int interval, const char* slot);
+    bool loadCanvasPanel(std::shared_ptr<Panel> panel, bool delayedFullView);
+    bool loadStagePanel(std::shared_ptr<Panel> panel);
+    void loadOnionSkins(const std::shared_ptr<Panel>& panel);
+    void pollLoads(std::deque<std::shared_ptr<Panel>>& queue, QTimer*& timer, const char* slot);
+    void askToSaveOpenPanels(const std::shared_ptr<Panel>& panel);
+    bool currentCanvas(Canvas*& canvas) const;
+    void dropProject(bool hideMainWindow);
+    void installPanelManager(std::unique_ptr<Project> project);
+    bool checkWasteBin(Project& project);
+    void showProjectNotes(Project& project);
+
+    // Created first, in this order.
+    QSemaphore m_semaphore{1};
+    std::mutex m_progressMutex;
+    QMutexPlus m_commandMutex;
+    std::mutex m_projectSaveMutex;
+
+    int m_viewportMode = 0;
+    std::shared_ptr<Panel> m_panel;
+    QWidget* m_mainWindow;
+
+    QTimer* m_autoSaveTimer = nullptr;
+    int m_autoSaveCount = 0;
+    // An auto-save failure is shown once until a save succeeds again.
+    bool m_autoSaving = false;
+    bool m_autoSaveFailureShown = false;
+
+    QTimer* m_canvasDelayedFullViewTimer = nullptr;
+    QTimer* m_canvasLoadingTimer = nullptr;
+    QTimer* m_canvasOnionskinLoadingTimer = nullptr;
+    std::deque<std::shared_ptr<Panel>> m_canvasLoadingPanels;
+    std::deque<std::shared_ptr<Panel>> m_canvasOnionskinLoadingPanels;
+    WorkspaceCanvasView m_canvasView;
+
+    // The open project and its manager; the application only borrows them.
+    std::unique_ptr<Project> m_project;
+    std::unique_ptr<ProjectPanelManager> m_manager;
+    std::unique_ptr<WorkspaceMessagePresenter> m_presenter;
+    std::unique_ptr<WorkspacePanelLoader> m_loader;
+};

@@ -1,0 +1,924 @@
+// The program's workspace widget under a real display: commands, undo and
+// redo, saving and auto-save, new, open and close, the current panel's
+// loading and the layer operations. Boxes are answered by a script.
+#include "ApplicationPreferences.h"
+#include "AssetsDirectory.h"
+#include "Canvas.h"
+#include "Command.h"
+#include "FakeApplication.h"
+#include "FakeFileAccessUtils.h"
+#include "FillLayerCommands.h"
+#include "G3D/Color3.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "PixelTestSupport.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectPanelManagerUtils.h"
+#include "QuillAppEnums.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "TempDir.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceMessage.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+// Answers boxes from a queue, recording each; `defaultAnswer` once it runs out.
+class ScriptedBoxes : public WorkspaceMessagePresenter {
+public:
+    int show(const WorkspaceMessage& message, bool* checked) override {
+        shown.push_back(message);
+        if (checked) *checked = tick;
+        if (answers.empty()) return defaultAnswer;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<WorkspaceMessage> shown;
+    std::deque<int> answers;
+    int defaultAnswer = 1;
+    bool tick = false;
+};
+
+// A command whose outcome the test sets.
+class ScriptCommand : public Command {
+public:
+    explicit ScriptCommand(std::string label = "Script") : m_label(std::move(label)) {}
+    void exec() override {
+        ++execs;
+        onGuiThread = QThread::currentThread() == qApp->thread();
+        if (during) during();
+        execOk = !fail;
+        execMessages = messages;
+    }
+    void undo() override {
+        ++undos;
+        undoOk = !fail;
+    }
+    void redo() override { ++redos; }
+    bool showProgress() override { return progress; }
+    bool isUndoable() override { return undoable; }
+    void name(std::string& text) override { text = m_label; }
+    void captureUndo(Workspace*) override { ++captures; }
+    void captureRedo() override {}
+
+    bool fail = false;
+    bool undoable = true;
+    bool progress = false;
+    std::string messages;
+    std::function<void()> during;
+    int execs = 0, undos = 0, redos = 0, captures = 0;
+    bool onGuiThread = false;
+
+private:
+    std::string m_label;
+};
+
+struct WorkspaceTest : ::testing::Test {
+    WorkspaceTest() {
+        workspace = new QWorkspaceWidget(&window);
+        window.setCentralWidget(workspace);
+        auto presenter = std::make_unique<ScriptedBoxes>();
+        boxes = presenter.get();
+        workspace->setMessagePresenter(std::move(presenter));
+        workspace->refreshHistory = [this] { ++historyRefreshes; };
+        app.setWorkspace(workspace);
+        setProgramFileAccess(files);
+        prefs().setAutoSaveSeconds(0);
+        prefs().setAutoSaveOnPanelChange(false);
+    }
+    ~WorkspaceTest() override {
+        boxes->defaultAnswer = -1;
+        if (app.project()) workspace->closeProject(false, false);
+        delete workspace;
+        app.setWorkspace(nullptr);
+        setProgramFileAccess(nullptr);
+    }
+    ApplicationPreferences& prefs() { return *app.preferences(); }
+
+    NewProjectRequest request(const std::string& name) {
+        NewProjectRequest r;
+        r.name = name;
+        r.parentFolder = dir.path();
+        r.width = 64;
+        r.height = 48;
+        return r;
+    }
+    std::shared_ptr<Command> run(ScriptCommand* command) {
+        std::shared_ptr<Command> shared(command);
+        workspace->runCommand(shared, std::string());
+        return shared;
+    }
+    Canvas* currentCanvas() {
+        std::shared_ptr<Panel> panel = workspace->panel();
+        return panel ? panel->canvas(true) : nullptr;
+    }
+
+    quilltest::TempDir dir{"quill-workspace"};
+    FakeApplication app;
+    QMainWindow window;
+    QWorkspaceWidget* workspace;
+    ScriptedBoxes* boxes;
+    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    int historyRefreshes = 0;
+};
+
+// ---- Running, undo and redo ---------------------------------------------------------
+
+TEST_F(WorkspaceTest, TheUndoLimitDropsOneEntryPerRun) {
+    prefs().setUndoLimit(3);
+    std::vector<std::shared_ptr<Command>> runs;
+    for (int i = 0; i < 4; ++i) runs.push_back(run(new ScriptCommand("C" + std::to_string(i))));
+    ASSERT_EQ(workspace->undoQueue().size(), 3u);
+    EXPECT_EQ(workspace->undoQueue().front(), runs[1]);
+    EXPECT_TRUE(runs[3]->executed());
+
+    // A lowered limit is reached one entry per run, not at once.
+    prefs().setUndoLimit(1);
+    run(new ScriptCommand);
+    EXPECT_EQ(workspace->undoQueue().size(), 3u);
+    run(new ScriptCommand);
+    EXPECT_EQ(workspace->undoQueue().size(), 3u);
+    EXPECT_EQ(historyRefreshes, 6);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(WorkspaceTest, UndoAndRedoMoveTheNewestEntry) {
+    auto* a = new ScriptCommand("A");
+    auto* b = new ScriptCommand("B");
+    run(a);
+    run(b);
+    workspace->undoCommand();
+    EXPECT_EQ(b->undos, 1);
+    EXPECT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(workspace->redoQueue().size(), 1u);
+    workspace->redoCommand();
+    EXPECT_EQ(b->redos, 1);
+    EXPECT_EQ(workspace->redoQueue().size(), 0u);
+
+    // A new run clears what could be redone, even when it fails.
+    workspace->undoCommand();
+    auto* failing = new ScriptCommand("F");
+    failing->fail = true;
+    run(failing);
+    EXPECT_TRUE(workspace->redoQueue().empty());
+    EXPECT_EQ(workspace->undoQueue().back().get(), failing);
+
+    // On empty queues only the refreshes happen.
+    workspace->undoQueue().clear();
+    const int before = historyRefreshes;
+    workspace->undoCommand();
+    workspace->redoCommand();
+    EXPECT_EQ(historyRefreshes, before + 2);
+}
+
+TEST_F(WorkspaceTest, OutcomesAreReportedInTheRightBox) {
+    auto* quiet = new ScriptCommand("Quiet");
+    run(quiet);
+    EXPECT_TRUE(boxes->shown.empty());
+
+    auto* noted = new ScriptCommand("Noted");
+    noted->messages = "two layers skipped\n";
+    run(noted);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Information);
+    EXPECT_EQ(boxes->shown[0].title, "Quillmere Command: \"Noted\".");
+    EXPECT_EQ(boxes->shown[0].text, "The following Messages occurred during \"Noted\":");
+    EXPECT_EQ(boxes->shown[0].informative, "two layers skipped\n");
+
+    auto* broken = new ScriptCommand("Broken");
+    broken->fail = true;
+    run(broken);
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[1].icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_EQ(boxes->shown[1].text, "An Unknown Error occurred during \"Broken\".");
+
+    workspace->undoCommand();
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    EXPECT_EQ(boxes->shown[2].title, "Quillmere Undo Command: \"Broken\".");
+    EXPECT_EQ(boxes->shown[2].text, "An Unknown Error occurred during \"Broken\" Undo.");
+}
+
+TEST_F(WorkspaceTest, ACommandThatIsNotUndoableStaysWhereItIs) {
+    auto* fixed = new ScriptCommand("Fixed");
+    fixed->undoable = false;
+    run(fixed);
+    const int refreshes = historyRefreshes;
+    workspace->undoCommand();
+    EXPECT_EQ(fixed->undos, 0);
+    EXPECT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(workspace->redoQueue().empty());
+    EXPECT_EQ(historyRefreshes, refreshes);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "The \"Fixed\" Command is not Undoable.");
+}
+
+TEST_F(WorkspaceTest, EmptyCommandsAndUndoPoints) {
+    workspace->runCommand(std::shared_ptr<Command>(), std::string());
+    EXPECT_EQ(historyRefreshes, 0);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+
+    auto* point = new ScriptCommand("Point");
+    workspace->addUndoCommand(point, "key");
+    EXPECT_EQ(point->captures, 1);
+    EXPECT_EQ(point->execs, 0);
+    EXPECT_FALSE(point->executed());
+    EXPECT_EQ(point->mergeKey(), "key");
+    EXPECT_EQ(historyRefreshes, 0);
+}
+
+TEST_F(WorkspaceTest, ProgressCommandsRunOnTheGuiThreadAndNestedRunsDoNotDeadlock) {
+    auto* slow = new ScriptCommand("Slow");
+    slow->progress = true;
+    auto* inner = new ScriptCommand("Inner");
+    slow->during = [&] { workspace->runCommand(inner); };
+    run(slow);
+    EXPECT_EQ(slow->execs, 1);
+    EXPECT_TRUE(slow->onGuiThread);
+    EXPECT_EQ(inner->execs, 1);
+    EXPECT_EQ(workspace->undoQueue().size(), 2u);
+    EXPECT_FALSE(workspace->commandMutex().isLocked());
+    EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+}
+
+// ---- Projects: new, save, close, open -----------------------------------------------
+
+TEST_F(WorkspaceTest, NewProjectNamesStayInsideTheParentFolder) {
+    ASSERT_TRUE(workspace->newProject(request("My Board 1")));
+    const QString file = QString::fromStdString(dir.path()) + "/My_Board_1/My_Board_1.qmz";
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.path()) + "/My_Board_1/Panels").isDir());
+    Project* project = app.project();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->panelCount(), 1u);
+    EXPECT_EQ(project->settings()->framesPerSecond(), 24);
+    EXPECT_FALSE(project->changedSinceSave());
+    EXPECT_EQ(app.recentFiles().front().second, file.toStdString());
+    EXPECT_EQ(window.windowTitle().toStdString(), workspace->panel()->name() + " | My_Board_1.qmz - Quillmere");
+
+    // A hostile name still lands one level below the parent.
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    ASSERT_TRUE(workspace->newProject(request("../../escape")));
+    const std::filesystem::path made = std::filesystem::path(app.project()->currentFilePath()).parent_path();
+    EXPECT_EQ(made.parent_path(), std::filesystem::path(dir.path()));
+
+    // An existing folder is never written into.
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->newProject(request("My Board 1")));
+    EXPECT_EQ(app.project(), nullptr);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
+}
+
+// Create, add panels, edit layers, undo and redo, save, close, reopen.
+TEST_F(WorkspaceTest, AProjectComesBackAsItWasSaved) {
+    ASSERT_TRUE(workspace->newProject(request("Round Trip")));
+    const std::string path = app.project()->currentFilePath();
+    Project& project = *app.project();
+    std::shared_ptr<Panel> first = workspace->panel();
+    ASSERT_TRUE(first);
+    auto last = std::make_shared<Panel>("Panel Last", 64, 48, project.defaults());
+    auto middle = std::make_shared<Panel>("Panel Middle", 64, 48, project.defaults());
+    ASSERT_TRUE(workspace->addPanel(last, first, false, true, false, true));
+    ASSERT_TRUE(workspace->addPanel(middle, first, false, true, true, true));
+    EXPECT_EQ(workspace->panel(), middle);
+    EXPECT_EQ(project.selectedPanelUuids().size(), 1u);
+
+    workspace->setPanel(first, false, false, false, false);
+    Canvas* canvas = currentCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(first->canvasLoaded());
+    const int layers = canvas->layerCount();
+    workspace->newLayer(LayerType::Bitmap);
+    ASSERT_EQ(canvas->layerCount(), layers + 1);
+    std::shared_ptr<Layer> ink = canvas->getCurrentLayer();
+    ASSERT_TRUE(ink);
+    ASSERT_TRUE(workspace->renameLayer(ink, "Ink", true));
+    workspace->runCommand(new FillLayerCommand(first->uuid(), ink->uuid(), G3D::Color3(1, 0, 0), false, false));
+    EXPECT_EQ(pixeltest::pixel(*ink, 10, 10), (pixeltest::RGBA{255, 0, 0, 255}));
+
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*ink, 10, 10)[3], 0);
+    workspace->redoCommand();
+    EXPECT_EQ(pixeltest::pixel(*ink, 10, 10), (pixeltest::RGBA{255, 0, 0, 255}));
+
+    ASSERT_TRUE(workspace->saveAll(false, true));
+    EXPECT_FALSE(first->changedSinceSave());
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    EXPECT_EQ(app.project(), nullptr);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_EQ(workspace->viewportMode(), 0);
+
+    ASSERT_TRUE(workspace->openProject(path, true));
+    Project* reopened = app.project();
+    ASSERT_NE(reopened, nullptr);
+    std::vector<std::string> names;
+    for (const auto& panel : reopened->panels()) names.push_back(panel->name());
+    EXPECT_EQ(names, (std::vector<std::string>{first->name(), "Panel Middle", "Panel Last"}));
+    std::shared_ptr<Panel> back = reopened->panel(uint64_t(0));
+    Canvas* again = back->canvas(true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->layerCount(), layers + 1);
+    std::shared_ptr<Layer> inkAgain = again->getLayerViaLabel("Ink");
+    ASSERT_TRUE(inkAgain);
+    EXPECT_EQ(pixeltest::pixel(*inkAgain, 10, 10), (pixeltest::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(workspace->viewportMode(), 1);
+}
+
+TEST_F(WorkspaceTest, SettingTheSceneRenamesTheSelectedPanelsUndoably) {
+    ASSERT_TRUE(workspace->newProject(request("Names")));
+    Project& project = *app.project();
+    ProjectPanelManager& manager = *app.projectPanelManager();
+    std::shared_ptr<Panel> first = workspace->panel();
+    const std::vector<std::string> names = manager.utils()->namesAfterPanel(first->uuid(), PanelIncrement::Panel, 2);
+    ASSERT_EQ(names.size(), 2u);
+    std::shared_ptr<Panel> after = first;
+    for (const std::string& name : names) {
+        auto panel = std::make_shared<Panel>(name, 64, 48, project.defaults());
+        ASSERT_TRUE(workspace->addPanel(panel, after, false, false, false, true));
+        after = panel;
+    }
+    const std::vector<std::string> before = {project.panel(uint64_t(0))->name(), project.panel(uint64_t(1))->name(),
+                                             project.panel(uint64_t(2))->name()};
+    // The current panel and one selected panel; the third stays as it is.
+    std::map<std::string, bool> selected = {{project.panel(uint64_t(1))->uuid(), true},
+                                            {project.panel(uint64_t(2))->uuid(), false}};
+    workspace->setPanelsName(selected, PanelNumberingType::Scene, 7);
+    for (int i = 0; i < 3; ++i) {
+        int episode = -1, scene = -1, shot = -1, number = -1;
+        manager.utils()->getNameNumbering(project.panel(uint64_t(i))->name(), episode, scene, shot, number);
+        if (i < 2)
+            EXPECT_EQ(scene, 7) << project.panel(uint64_t(i))->name();
+        else
+            EXPECT_EQ(project.panel(uint64_t(i))->name(), before[2]);
+    }
+    ASSERT_FALSE(workspace->undoQueue().empty());
+    std::string entry;
+    workspace->undoQueue().back()->name(entry);
+    EXPECT_EQ(entry, "Rename Panels");
+    workspace->undoCommand();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(project.panel(uint64_t(i))->name(), before[i]);
+}
+
+TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
+    // A project whose panel list is empty.
+    const std::string empty = dir.file("Empty/Empty.qmz");
+    {
+        Project project(64, 48);
+        project.setCurrentFilePath(empty);
+        std::string error;
+        ASSERT_TRUE(project.save(error, false, true)) << error;
+    }
+    EXPECT_FALSE(workspace->openProject(empty, true));
+    EXPECT_EQ(app.project(), nullptr);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().text.toStdString(),
+              "Quillmere Error:\n\nThis Project can not be loaded. \nIt contains no Panels.\n");
+
+    const std::string garbage = dir.file("Garbage/Garbage.qmz");
+    std::ofstream(garbage) << "not a project";
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->openProject(garbage, true));
+    EXPECT_EQ(app.project(), nullptr);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].title, "Quillmere: Open Project");
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+}
+
+TEST_F(WorkspaceTest, FirstOnlyNotesShowUntilTicked) {
+    ASSERT_TRUE(workspace->newProject(request("Notes")));
+    const std::string path = app.project()->currentFilePath();
+    app.project()->projectNotes() = "Read me";
+    app.project()->setProjectNotesType(ProjectNotesType::ShowOnOpenFirstOnly);
+    app.project()->setChangedSinceSave(true);
+    ASSERT_TRUE(workspace->closeProject(false, false));
+
+    auto notesShown = [&] {
+        boxes->shown.clear();
+        EXPECT_TRUE(workspace->openProject(path, true));
+        bool shown = false;
+        for (const auto& m : boxes->shown) shown = shown || m.text == "Read me";
+        EXPECT_TRUE(workspace->closeProject(false, false));
+        return shown;
+    };
+    EXPECT_TRUE(notesShown());
+    boxes->tick = true;
+    EXPECT_TRUE(notesShown());
+    boxes->tick = false;
+    EXPECT_FALSE(notesShown());
+}
+
+TEST_F(WorkspaceTest, SaveAllAsksAsTheCallerSays) {
+    ASSERT_TRUE(workspace->newProject(request("Ask")));
+    // Nothing changed: no box, still true.
+    boxes->shown.clear();
+    EXPECT_TRUE(workspace->saveAll(true, true));
+    EXPECT_TRUE(boxes->shown.empty());
+
+    Project& project = *app.project();
+    project.setChangedSinceSave(true);
+    boxes->answers = {0};
+    EXPECT_FALSE(workspace->saveAll(true, false)); // "Continue"
+    EXPECT_TRUE(project.changedSinceSave());
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].title, "Quillmere: Save changes");
+    EXPECT_EQ(boxes->shown[0].text, "The Current Project has been modified.\n\n");
+
+    boxes->answers = {-1};
+    EXPECT_TRUE(workspace->saveAll(true, true)); // Discard
+    EXPECT_TRUE(project.changedSinceSave());
+
+    // A cancelled prompt keeps the project open.
+    boxes->answers = {0};
+    EXPECT_FALSE(workspace->closeProject(true, false));
+    EXPECT_EQ(app.project(), &project);
+
+    boxes->answers = {1};
+    EXPECT_TRUE(workspace->saveAll(true, true));
+    EXPECT_FALSE(project.changedSinceSave());
+}
+
+// ---- Auto-save ----------------------------------------------------------------------
+
+TEST_F(WorkspaceTest, AutoSaveCountsTicks) {
+    struct Case {
+        int seconds;
+        int ticks;
+        bool saved;
+    };
+    const Case cases[] = {{60, 60, false}, {60, 61, true}, {3, 4, true}, {3, 3, false}};
+    ASSERT_TRUE(workspace->newProject(request("Ticks")));
+    prefs().setAutoSaveConfirm(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds * 100 + c.ticks);
+        prefs().setAutoSaveSeconds(c.seconds);
+        app.project()->setChangedSinceSave(true);
+        workspace->startAutoSaveTimer();
+        ASSERT_NE(workspace->autoSaveTimer(), nullptr);
+        EXPECT_EQ(workspace->autoSaveTimer()->interval(), 1000);
+        for (int i = 0; i < c.ticks; ++i) workspace->setAutoSaveTimer();
+        EXPECT_EQ(!app.project()->changedSinceSave(), c.saved);
+        // Saving starts the countdown again.
+        EXPECT_NE(workspace->autoSaveTimer(), nullptr);
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(WorkspaceTest, AutoSavePausesAndSwitchesOff) {
+    prefs().setAutoSaveSeconds(60);
+    workspace->startAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveCount(), -1);
+    for (int i = 0; i < 10; ++i) workspace->setAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveCount(), 9);
+    workspace->pauseAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveTimer(), nullptr);
+    EXPECT_EQ(workspace->autoSaveCount(), 9);
+    workspace->continueAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveCount(), 8);
+    EXPECT_NE(workspace->autoSaveTimer(), nullptr);
+    workspace->stopAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveCount(), 0);
+
+    prefs().setAutoSaveSeconds(0);
+    workspace->startAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveTimer(), nullptr);
+    workspace->continueAutoSaveTimer();
+    EXPECT_EQ(workspace->autoSaveTimer(), nullptr);
+}
+
+TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoOnce) {
+    ASSERT_TRUE(workspace->newProject(request("Fails")));
+    Project& project = *app.project();
+    const std::string good = project.currentFilePath();
+    std::string saved;
+    {
+        std::ifstream in(good, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // A folder stands where the file is written before it moves into
+    // place: every save fails half way.
+    std::filesystem::create_directories(good + ".temp/in-the-way");
+    prefs().setAutoSaveSeconds(2);
+    prefs().setAutoSaveConfirm(false);
+    boxes->shown.clear();
+    for (int round = 0; round < 3; ++round) {
+        project.setChangedSinceSave(true);
+        workspace->startAutoSaveTimer();
+        for (int i = 0; i < 3; ++i) workspace->setAutoSaveTimer();
+    }
+    int errors = 0;
+    for (const auto& m : boxes->shown) errors += m.icon == WorkspaceMessage::Icon::Critical;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(project.changedSinceSave());
+    std::ifstream in(good, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved);
+
+    // A save by hand still reports its failure.
+    EXPECT_FALSE(workspace->saveAll(false, true));
+    EXPECT_EQ(boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+}
+
+// ---- Current panel loading with a loader the test controls ---------------------------
+
+class FakeLoader : public WorkspacePanelLoader {
+public:
+    struct Flags {
+        bool loaded = false, failed = false, loading = false, stage = false;
+    };
+    bool ready() override { return true; }
+    void loadPanel(const std::string& uuid, bool canvas, bool stage, bool, std::string&) override {
+        if (canvas || stage) requests.push_back(name(uuid));
+        if (canvas && !flags[uuid].loaded && !flags[uuid].failed) flags[uuid].loading = true;
+    }
+    void setPanelsInUse(const std::set<std::string>& uuids) override {
+        inUse.clear();
+        for (const auto& uuid : uuids) inUse.insert(name(uuid));
+    }
+    int maximumLoadedPanels() override { return maximum; }
+    std::vector<std::shared_ptr<Panel>> openPanels() override { return open; }
+    bool canvasLoaded(const Panel& panel) override { return flags[panel.uuid()].loaded; }
+    bool canvasLoadFailed(const Panel& panel) override { return flags[panel.uuid()].failed; }
+    bool canvasLoading(const Panel& panel) override { return flags[panel.uuid()].loading; }
+    bool stageLoaded(const Panel& panel) override { return flags[panel.uuid()].stage; }
+
+    void finish(const std::shared_ptr<Panel>& panel, bool ok) {
+        Flags& f = flags[panel->uuid()];
+        f.loading = false;
+        (ok ? f.loaded : f.failed) = true;
+    }
+    std::string name(const std::string& uuid) const { return names.count(uuid) ? names.at(uuid) : uuid; }
+
+    std::map<std::string, Flags> flags;
+    std::map<std::string, std::string> names;
+    std::vector<std::string> requests;
+    std::set<std::string> inUse;
+    int maximum = 10;
+    std::vector<std::shared_ptr<Panel>> open;
+};
+
+struct LoadingTest : WorkspaceTest {
+    LoadingTest() {
+        for (int i = 0; i < 5; ++i) {
+            auto panel = std::make_shared<Panel>("P" + std::to_string(i), 32, 32, project.defaults());
+            project.panelPushBack(panel);
+            panels.push_back(panel);
+        }
+        auto fake = std::make_unique<FakeLoader>();
+        loader = fake.get();
+        for (const auto& panel : panels) loader->names[panel->uuid()] = panel->name();
+        workspace->setPanelLoader(std::move(fake));
+        app.setProjectPanelManager(&manager, true);
+        workspace->setViewportMode(1, false);
+    }
+    ~LoadingTest() override {
+        workspace->setPanel(nullptr, false, false, false, false);
+        app.setProjectPanelManager(nullptr, true);
+    }
+    Project project{32, 32};
+    ProjectPanelManager manager{workspace, &project};
+    std::vector<std::shared_ptr<Panel>> panels;
+    FakeLoader* loader;
+};
+
+TEST_F(LoadingTest, ThePollingTimerShowsThePanelOnceItsCanvasArrives) {
+    workspace->setPanel(panels[2], false, false, false, false);
+    EXPECT_EQ(loader->requests, std::vector<std::string>{"P2"});
+    EXPECT_EQ(loader->inUse, std::set<std::string>{"P2"});
+    ASSERT_NE(workspace->canvasLoadingTimer(), nullptr);
+    EXPECT_EQ(workspace->canvasLoadingTimer()->interval(), 100);
+    EXPECT_TRUE(workspace->canvasView().loading);
+
+    // Still loading: the timer goes on.
+    workspace->setCanvasLoadingTimer();
+    ASSERT_NE(workspace->canvasLoadingTimer(), nullptr);
+
+    loader->finish(panels[2], true);
+    workspace->setCanvasLoadingTimer();
+    EXPECT_EQ(workspace->canvasLoadingTimer(), nullptr);
+    EXPECT_FALSE(workspace->canvasView().loading);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(LoadingTest, AFailedLoadEndsThePolling) {
+    workspace->setPanel(panels[0], false, false, false, false);
+    loader->finish(panels[0], false);
+    workspace->setCanvasLoadingTimer();
+    EXPECT_EQ(workspace->canvasLoadingTimer(), nullptr);
+    EXPECT_EQ(workspace->panel(), panels[0]);
+}
+
+TEST_F(LoadingTest, SplitViewsLoadTheirWholeGrid) {
+    workspace->canvasView().splitMode = 3;
+    workspace->canvasView().splitOffset = 4;
+    workspace->setPanel(panels[1], false, false, false, false);
+    EXPECT_EQ(loader->requests, (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4"}));
+    EXPECT_EQ(loader->inUse.size(), 5u);
+
+    loader->requests.clear();
+    workspace->canvasView().splitMode = 0;
+    workspace->setPanel(panels[3], false, false, false, false);
+    EXPECT_TRUE(loader->requests.empty());
+    EXPECT_EQ(loader->inUse, std::set<std::string>{"P3"});
+}
+
+TEST_F(LoadingTest, OnionSkinNeighboursLoadOnceTheCanvasIsThere) {
+    for (const auto& panel : panels) loader->flags[panel->uuid()].loaded = true;
+    loader->flags[panels[0]->uuid()].loaded = false;
+    loader->flags[panels[1]->uuid()] = FakeLoader::Flags{false, false, true, false};
+    workspace->canvasView().previous = {true, 2, 0};
+    workspace->canvasView().next = {true, 1, 0};
+    workspace->setPanel(panels[2], false, false, false, false);
+    // P0 is requested; P1 already loads and is not asked again; P3 is there.
+    EXPECT_EQ(loader->requests, (std::vector<std::string>{"P2", "P0"}));
+    ASSERT_NE(workspace->canvasOnionskinLoadingTimer(), nullptr);
+    EXPECT_EQ(workspace->canvasOnionskinLoadingTimer()->interval(), 200);
+    EXPECT_TRUE(workspace->canvasView().loading);
+
+    // At the first panel the previous positions are passed over.
+    loader->requests.clear();
+    workspace->setPanel(panels[0], false, false, false, false);
+    EXPECT_EQ(loader->requests, (std::vector<std::string>{"P0"}));
+}
+
+TEST_F(LoadingTest, DelayedFullViewsDebounce) {
+    workspace->setPanel(panels[1], false, false, true, false);
+    QTimer* first = workspace->canvasDelayedFullViewTimer();
+    ASSERT_NE(first, nullptr);
+    workspace->setPanel(panels[2], false, false, true, false);
+    ASSERT_NE(workspace->canvasDelayedFullViewTimer(), nullptr);
+    EXPECT_EQ(workspace->canvasDelayedFullViewTimer()->interval(), 250);
+    EXPECT_TRUE(loader->requests.empty());
+    EXPECT_TRUE(workspace->canvasView().preview);
+
+    workspace->setCanvasDelayedFullViewTimer();
+    EXPECT_EQ(workspace->canvasDelayedFullViewTimer(), nullptr);
+    EXPECT_EQ(loader->requests, std::vector<std::string>{"P2"});
+
+    workspace->canvasView().splitMode = 2;
+    workspace->setPanel(panels[1], false, false, true, false);
+    ASSERT_NE(workspace->canvasDelayedFullViewTimer(), nullptr);
+    EXPECT_EQ(workspace->canvasDelayedFullViewTimer()->interval(), 500);
+}
+
+TEST_F(LoadingTest, TooManyUnsavedPanelsOfferASave) {
+    loader->maximum = 2;
+    for (const auto& panel : panels) panel->setChangedSinceSave(false);
+    panels[0]->setChangedSinceSave(true);
+    loader->open = {panels[0], panels[1]};
+    boxes->answers = {0};
+    workspace->setPanel(panels[3], false, false, false, false);
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown[0].title, "Maximum Open Panels Reached:");
+    EXPECT_EQ(boxes->shown[0].detailed.toStdString(), "The Following modified Panels will be saved:\n  \"P0\".\n\n");
+
+    // The current panel's own changes raise the limit by one.
+    boxes->shown.clear();
+    panels[3]->setChangedSinceSave(true);
+    workspace->setPanel(panels[3], false, false, false, false);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(WorkspaceTest, WithoutAProjectThePanelGoesAndTheWelcomeShows) {
+    window.show();
+    workspace->setViewportMode(1, false);
+    workspace->setPanel(nullptr, false, false, false, false);
+    EXPECT_EQ(workspace->viewportMode(), 0);
+    EXPECT_TRUE(window.isVisible());
+    workspace->setPanel(nullptr, false, false, false, true);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// ---- Layer operations ---------------------------------------------------------------
+
+struct LayerOpsTest : WorkspaceTest {
+    LayerOpsTest() {
+        EXPECT_TRUE(workspace->newProject(request("Layers")));
+        canvas = currentCanvas();
+        while (canvas && canvas->layerCount() < 3) workspace->newLayer(LayerType::Bitmap);
+        workspace->undoQueue().clear();
+    }
+    std::vector<std::string> uuids(int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) out.push_back(canvas->getLayer(i)->uuid());
+        return out;
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(LayerOpsTest, TheLastLayerIsNeverDeleted) {
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->layerCount(), 3);
+    workspace->deleteLayers(uuids(3));
+    EXPECT_EQ(canvas->layerCount(), 3);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "Quillmere 'Delete Canvas Layers':\nCanvas must have at least one layer.");
+    EXPECT_TRUE(workspace->undoQueue().empty());
+
+    workspace->deleteLayers(uuids(2));
+    EXPECT_EQ(canvas->layerCount(), 1);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    workspace->undoCommand();
+    EXPECT_EQ(canvas->layerCount(), 3);
+}
+
+TEST_F(LayerOpsTest, NewLayersByType) {
+    ASSERT_NE(canvas, nullptr);
+    workspace->newLayer(LayerType::Group);
+    EXPECT_EQ(canvas->getCurrentLayer()->type(), LayerType::Bitmap);
+    workspace->newLayer(LayerType::Text);
+    EXPECT_EQ(canvas->getCurrentLayer()->type(), LayerType::Text);
+    std::string name;
+    workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "New Layer Text");
+
+    // Copy and cut need a selection.
+    const size_t entries = workspace->undoQueue().size();
+    workspace->newLayerViaCopy(canvas->getLayer(0));
+    workspace->newLayerViaCut(canvas->getLayer(0));
+    EXPECT_EQ(workspace->undoQueue().size(), entries);
+}
+
+TEST_F(LayerOpsTest, DuplicatingTheStageLayerAsksFirst) {
+    ASSERT_NE(canvas, nullptr);
+    std::shared_ptr<Layer> stage = canvas->getStageLayer();
+    if (!stage) {
+        canvas->setStageLayer(canvas->getLayer(0));
+        stage = canvas->getStageLayer();
+    }
+    ASSERT_TRUE(stage);
+    std::vector<std::string> both = {stage->uuid(), canvas->getLayer(1)->uuid()};
+    if (both[1] == both[0]) both[1] = canvas->getLayer(2)->uuid();
+    const int count = canvas->layerCount();
+    boxes->answers = {0};
+    workspace->duplicateLayers(both, nullptr);
+    EXPECT_EQ(canvas->layerCount(), count);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "Are you sure you wish to duplicate the Stage Layer?");
+
+    boxes->answers = {1};
+    workspace->duplicateLayers(both, nullptr);
+    EXPECT_EQ(canvas->layerCount(), count + 2);
+    EXPECT_EQ(boxes->shown.size(), 2u);
+}
+
+TEST_F(LayerOpsTest, LabelsMustBeNewAndFree) {
+    ASSERT_NE(canvas, nullptr);
+    std::shared_ptr<Layer> a = canvas->getLayer(0);
+    std::shared_ptr<Layer> b = canvas->getLayer(1);
+    EXPECT_FALSE(workspace->renameLayer(a, QString::fromStdString(b->label()), true));
+    EXPECT_FALSE(workspace->renameLayer(a, QString::fromStdString(a->label()), true));
+    EXPECT_FALSE(workspace->renameLayer(a, "", true));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    const std::string old = a->label();
+    app.clearNotifications();
+    EXPECT_TRUE(workspace->renameLayer(a, "Sketch", false));
+    EXPECT_EQ(app.notifications("updateCanvas"), 0);
+    EXPECT_EQ(a->label(), "Sketch");
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    workspace->undoCommand();
+    EXPECT_EQ(a->label(), old);
+}
+
+// ---- Image product ------------------------------------------------------------------
+
+struct ImageProductTest : ::testing::Test {
+    ImageProductTest() {
+        workspace = new QWorkspaceWidget(&window);
+        auto presenter = std::make_unique<ScriptedBoxes>();
+        boxes = presenter.get();
+        workspace->setMessagePresenter(std::move(presenter));
+        app.setWorkspace(workspace);
+        app.preferences()->setAutoSaveSeconds(0);
+    }
+    ~ImageProductTest() override {
+        delete workspace;
+        app.setWorkspace(nullptr);
+    }
+    FakeApplication app{ApplicationProduct::Daubmere};
+    QMainWindow window;
+    QWorkspaceWidget* workspace;
+    ScriptedBoxes* boxes;
+};
+
+TEST_F(ImageProductTest, NewImagesAreNumberedAndClosingTheLastClosesTheProject) {
+    ASSERT_TRUE(workspace->newImage(40, 30));
+    ASSERT_TRUE(workspace->newImage(40, 30));
+    ASSERT_NE(app.project(), nullptr);
+    ASSERT_EQ(app.project()->panelCount(), 2u);
+    EXPECT_EQ(app.project()->panel(uint64_t(0))->name(), "Untitled Image 1");
+    EXPECT_EQ(app.project()->panel(uint64_t(1))->name(), "Untitled Image 2");
+    EXPECT_EQ(workspace->panel()->name(), "Untitled Image 2");
+    EXPECT_TRUE(window.windowTitle().startsWith("Untitled Image 2")) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.windowTitle().endsWith(" - Daubmere"));
+
+    // Unsaved documents: Discard.
+    boxes->defaultAnswer = -1;
+    workspace->runCommand(new ScriptCommand);
+    ASSERT_TRUE(workspace->closePanel(true, false));
+    EXPECT_EQ(workspace->panel()->name(), "Untitled Image 1");
+    EXPECT_TRUE(workspace->closeAllPanels(true, false));
+    EXPECT_EQ(app.project(), nullptr);
+    EXPECT_EQ(app.projectPanelManager(), nullptr);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+}
+
+TEST_F(ImageProductTest, OpeningImagesAndRevertingThem) {
+    quilltest::TempDir dir{"quill-images"};
+    // An unreadable image leaves no document behind.
+    const std::string broken = dir.file("broken.png");
+    std::ofstream(broken) << "not a picture";
+    EXPECT_FALSE(workspace->openImageAsPanel(broken, false));
+    EXPECT_EQ(app.project(), nullptr);
+    EXPECT_FALSE(workspace->openImageAsPanel(dir.file("missing.png"), false));
+    EXPECT_EQ(app.project(), nullptr);
+
+    QImage picture(40, 30, QImage::Format_RGBA8888);
+    picture.fill(QColor(0, 0, 255));
+    const std::string png = dir.file("blue.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    ASSERT_TRUE(workspace->openImageAsPanel(png, false));
+    std::shared_ptr<Panel> panel = workspace->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->name(), "blue");
+    Canvas* canvas = panel->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+
+    // Painted over, then reverted to the file.
+    panel->setChangedSinceSave(true);
+    std::shared_ptr<Layer> layer = canvas->getLayer(0);
+    ASSERT_TRUE(layer);
+    pixeltest::paint(*layer, 0, 0, 40, 30, {255, 255, 0, 255});
+    boxes->answers = {1};
+    ASSERT_TRUE(workspace->revertPanel(true));
+    canvas = workspace->panel()->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+    bool blue = false;
+    for (int i = 0; i < canvas->layerCount(); ++i)
+        blue = blue || pixeltest::pixel(*canvas->getLayer(i), 20, 15) == pixeltest::RGBA{0, 0, 255, 255};
+    EXPECT_TRUE(blue);
+    // An unchanged document reverts without asking.
+    boxes->shown.clear();
+    EXPECT_TRUE(workspace->revertPanel(true));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(WorkspaceTest, TheStoryboardProductMakesNoImageWithoutAProject) {
+    EXPECT_FALSE(workspace->newImage(40, 30));
+    EXPECT_EQ(app.project(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<AssetsDirectory> library(const std::string& uuid, const std::string& label, const std::string& path) {
+    auto l = std::make_shared<AssetsDirectory>();
+    l->uuid = uuid;
+    l->label = label;
+    l->path = path;
+    return l;
+}
+
+TEST_F(WorkspaceTest, IncomingAssetLibrariesMergeOrJoin) {
+    ASSERT_TRUE(workspace->newProject(request("Assets")));
+    Project& project = *app.project();
+    project.externalAssetsFilePaths().push_back(library("L1", "Props", "/libs/props"));
+    std::deque<std::shared_ptr<AssetsDirectory>> incoming = {
+        library("local", "Local", "/x"),        // built in: nothing
+        library("L1", "Props", "/elsewhere"),   // same id and label: merged quietly
+        library("L1", "Renamed", "/new/place"), // same id, other label: asked
+        library("N", "New", "/n"),
+        library("N", "New", "/n"), // unknown twice: both join
+    };
+    std::deque<std::shared_ptr<Panel>> panels;
+    boxes->answers = {0, 1, 1, 1}; // id question closed, then the three "Add" notices
+    workspace->mergeProjectAssetLibraries(&incoming, &panels);
+    std::vector<std::string> titles;
+    for (const auto& m : boxes->shown) titles.push_back(m.title.toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Quillmere: Merge Projects:", "Quillmere: Merge Projects",
+                                                "Quillmere: Merge Projects", "Quillmere: Merge Projects"}));
+    std::vector<std::string> paths;
+    for (const auto& l : project.externalAssetsFilePaths()) paths.push_back(l->path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/libs/props", "/new/place", "/n", "/n"}));
+    EXPECT_TRUE(project.changedSinceSave());
+}
+
+} // namespace
