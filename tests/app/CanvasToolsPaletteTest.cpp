@@ -7,7 +7,9 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
 #include "UI/QCanvasToolsSettings.h"
 #include <QCheckBox>
+#include <QImage>
 #include <QSettings>
+#include <cstdlib>
 
 TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
     showPalette();
@@ -272,4 +274,21 @@ TEST_F(CanvasToolsPaletteTest, ToolButtonsCarryRichTooltipsAndPagesLogTheirSetUp
                              "QCanvasToolsShapeSelectionToolWidget::initTooltips",
                              "QCanvasToolsMoveToolWidget::initTooltips", "QCanvasToolsTextToolWidget::initTooltips"})
         EXPECT_NE(lines.find(line), std::string::npos) << line;
+}
+
+TEST_F(CanvasToolsPaletteTest, TheCheckedToolButtonIsDrawnDarkWithAGreyBorder) {
+    showPalette();
+    makeCurrent(CanvasToolMode::Eraser);
+    settle();
+    if (const char* shot = getenv("QUILL_SCREENSHOT")) palette->grab().save(shot);
+    const QImage checked = palette->toolButton(CanvasToolMode::Eraser)->grab().toImage();
+    const QImage unchecked = palette->toolButton(CanvasToolMode::Paint)->grab().toImage();
+    const qreal ratio = checked.devicePixelRatio();
+    const QPoint inside(int(4 * ratio), int(4 * ratio));
+    const QColor fill = checked.pixelColor(inside);
+    EXPECT_LE(std::abs(fill.red() - 0x24), 2) << fill.name().toStdString();
+    EXPECT_EQ(fill.red(), fill.blue());
+    const QColor border = checked.pixelColor(QPoint(checked.width() / 2, 0));
+    EXPECT_GT(border.red(), 0x60) << border.name().toStdString();
+    EXPECT_NE(unchecked.pixelColor(inside), fill);
 }

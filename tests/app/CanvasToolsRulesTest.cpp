@@ -47,11 +47,16 @@ TEST(CanvasToolsRules, KeysNameTheirTools) {
         const char* keys;
         CanvasToolMode tool;
     } cases[] = {
-        {"H", CanvasToolMode::Hand},           {"b", CanvasToolMode::Paint},
-        {"Shift+G", CanvasToolMode::Gradient}, {"G", CanvasToolMode::Fill},
-        {"V", CanvasToolMode::Translate},      {"Ctrl+T", CanvasToolMode::Transform},
-        {"Ctrl+Shift+T", CanvasToolMode::Distort}, {"M", CanvasToolMode::SelectRectangle},
-        {"W", CanvasToolMode::SelectMagicWand}, {"", CanvasToolMode::None},
+        {"H", CanvasToolMode::Hand},
+        {"b", CanvasToolMode::Paint},
+        {"Shift+G", CanvasToolMode::Gradient},
+        {"G", CanvasToolMode::Fill},
+        {"V", CanvasToolMode::Translate},
+        {"Ctrl+T", CanvasToolMode::Transform},
+        {"Ctrl+Shift+T", CanvasToolMode::Distort},
+        {"M", CanvasToolMode::SelectRectangle},
+        {"W", CanvasToolMode::SelectMagicWand},
+        {"", CanvasToolMode::None},
         {"Q", CanvasToolMode::None},
     };
     for (const Case& c : cases) EXPECT_EQ(canvasToolForShortcut(c.keys), c.tool) << c.keys;

@@ -57,8 +57,7 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette, int k
     row->addSpacing(4);
     typeFreeformToolButton = typeButton(this, row, "typeFreeformToolButton", ":/ToolIcons/ToolBrushTypeFreeform");
     typeLineToolButton = typeButton(this, row, "typeLineToolButton", ":/ToolIcons/ToolBrushTypeLine");
-    typeRectangleToolButton =
-        typeButton(this, row, "typeRectangleToolButton", ":/ToolIcons/ToolBrushTypeRectangle");
+    typeRectangleToolButton = typeButton(this, row, "typeRectangleToolButton", ":/ToolIcons/ToolBrushTypeRectangle");
     typeCircleToolButton = typeButton(this, row, "typeCircleToolButton", ":/ToolIcons/ToolBrushTypeCircle");
     typeFreeformToolButton->setText("F");
     typeLineToolButton->setText("L");
@@ -67,8 +66,8 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette, int k
     row->addStretch();
     layout->addLayout(row);
     behindCheckBox = labelledCheckBox(this, layout, "behindLabel", tr("Behind:"), "behindCheckBox", behindLabel);
-    lockTransparencyCheckBox = labelledCheckBox(this, layout, "lockTransLabel", tr("Lock Trans:"),
-                                                "lockTransparencyCheckBox", lockTransLabel);
+    lockTransparencyCheckBox =
+        labelledCheckBox(this, layout, "lockTransLabel", tr("Lock Trans:"), "lockTransparencyCheckBox", lockTransLabel);
     layout->addStretch();
 }
 

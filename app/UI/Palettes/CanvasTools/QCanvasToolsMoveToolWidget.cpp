@@ -81,7 +81,8 @@ QCanvasToolsMoveToolWidget::QCanvasToolsMoveToolWidget(QWidget* palette)
     modes->setSpacing(6);
     label(this, modes, "addPresetLabel_4", tr(" Tool Mode:"));
     QHBoxLayout* modeRow = centredRow(modes);
-    toolModeMoveToolButton = modeButton(this, modeRow, "toolModeMoveToolButton", tr(" Move"), ":/ToolIcons/ToolTranslate");
+    toolModeMoveToolButton =
+        modeButton(this, modeRow, "toolModeMoveToolButton", tr(" Move"), ":/ToolIcons/ToolTranslate");
     toolModeCloneToolButton =
         modeButton(this, modeRow, "toolModeCloneToolButton", tr(" Clone"), ":/PaletteIcons/paletteClone");
     modeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -97,8 +98,8 @@ QCanvasToolsMoveToolWidget::QCanvasToolsMoveToolWidget(QWidget* palette)
     QHBoxLayout* cloneRow = centredRow(clone);
     cloneModeCurrentLayerToolButton = modeButton(cloneModeWidget, cloneRow, "cloneModeCurrentLayerToolButton",
                                                  tr(" Current Layer"), ":/PaletteIcons/paletteLayer");
-    cloneModeNewLayerToolButton = modeButton(cloneModeWidget, cloneRow, "cloneModeNewLayerToolButton",
-                                             tr(" New Layer"), ":/PaletteIcons/PaletteIconAdd");
+    cloneModeNewLayerToolButton = modeButton(cloneModeWidget, cloneRow, "cloneModeNewLayerToolButton", tr(" New Layer"),
+                                             ":/PaletteIcons/PaletteIconAdd");
     cloneRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(cloneModeWidget);
     layout->addItem(new QSpacerItem(10, 2, QSizePolicy::Minimum, QSizePolicy::Fixed));

@@ -7,8 +7,7 @@
 #include <ostream>
 
 QCanvasToolsNoSettingsToolWidget::QCanvasToolsNoSettingsToolWidget(QWidget* palette, const char* objectName,
-                                                                   const char* name, QSize initialSize,
-                                                                   int rowSpacing)
+                                                                   const char* name, QSize initialSize, int rowSpacing)
     : QCanvasToolsOptionPage(palette), m_name(name) {
     setObjectName(objectName);
     resize(initialSize);

@@ -35,13 +35,13 @@ constexpr const char* kToolButtonSheet =
     "#232323); border: 1px solid #7a7a7a; }";
 
 // Rows of buttons, left to right.
-const CanvasToolMode kFirstRow[] = {CanvasToolMode::Paint,    CanvasToolMode::Eraser, CanvasToolMode::Text,
-                                    CanvasToolMode::Fill,     CanvasToolMode::Gradient, CanvasToolMode::Hand,
+const CanvasToolMode kFirstRow[] = {CanvasToolMode::Paint, CanvasToolMode::Eraser,   CanvasToolMode::Text,
+                                    CanvasToolMode::Fill,  CanvasToolMode::Gradient, CanvasToolMode::Hand,
                                     CanvasToolMode::Zoom};
-const CanvasToolMode kSecondRow[] = {CanvasToolMode::Translate,       CanvasToolMode::Transform,
-                                     CanvasToolMode::Distort,         CanvasToolMode::SelectRectangle,
-                                     CanvasToolMode::SelectLasso,     CanvasToolMode::SelectMagicWand,
-                                     CanvasToolMode::Crop,            CanvasToolMode::Eyedropper};
+const CanvasToolMode kSecondRow[] = {CanvasToolMode::Translate,   CanvasToolMode::Transform,
+                                     CanvasToolMode::Distort,     CanvasToolMode::SelectRectangle,
+                                     CanvasToolMode::SelectLasso, CanvasToolMode::SelectMagicWand,
+                                     CanvasToolMode::Crop,        CanvasToolMode::Eyedropper};
 
 struct ToolTip {
     CanvasToolMode tool;
@@ -62,14 +62,12 @@ const ToolTip kToolTips[] = {
      "Press in the Canvas Viewport to Flood areas of the current Canvas Layer of similar colours.",
      "Canvas_Tools_Fill"},
     {CanvasToolMode::Gradient, "Gradient Tool",
-     "Drag in the Canvas Viewport to fill the current Canvas Layer with a Gradient colour fill.",
-     "Canvas_Tools_Fill"},
+     "Drag in the Canvas Viewport to fill the current Canvas Layer with a Gradient colour fill.", "Canvas_Tools_Fill"},
     {CanvasToolMode::Text, "Text Tool", "Create and Edit 'Text Layers'.", "Canvas_Tools_Text"},
     {CanvasToolMode::Eyedropper, "Eyedropper Tool",
      "Press in the Canvas Viewport to Select an existing colour in the Canvas.", "Canvas_Tools_Eyedropper"},
     {CanvasToolMode::Translate, "Select & Move Tool",
-     "Drag in the Canvas Viewport to Move the currently selected Canvas Layers or selected area.",
-     "Canvas_Tools_Move"},
+     "Drag in the Canvas Viewport to Move the currently selected Canvas Layers or selected area.", "Canvas_Tools_Move"},
     {CanvasToolMode::Transform, "Free Transform Tool",
      "Drag in the Canvas Viewport to Move, Scale and Rotate the currently selected Canvas Layers or selected area.",
      "Canvas_Tools_Move"},
@@ -90,12 +88,14 @@ const ToolTip kToolTips[] = {
 size_t slot(CanvasToolMode tool) { return size_t(int(tool) - 1); }
 
 // The order the pages are made, laid out and deleted in.
-const CanvasToolMode kCreationOrder[] = {
-    CanvasToolMode::Hand,        CanvasToolMode::Zoom,            CanvasToolMode::Paint,
-    CanvasToolMode::Eraser,      CanvasToolMode::Fill,            CanvasToolMode::Gradient,
-    CanvasToolMode::Text,        CanvasToolMode::Crop,            CanvasToolMode::Translate,
-    CanvasToolMode::Transform,   CanvasToolMode::Distort,         CanvasToolMode::SelectRectangle,
-    CanvasToolMode::SelectLasso, CanvasToolMode::SelectMagicWand, CanvasToolMode::Eyedropper};
+const CanvasToolMode kCreationOrder[] = {CanvasToolMode::Hand,        CanvasToolMode::Zoom,
+                                         CanvasToolMode::Paint,       CanvasToolMode::Eraser,
+                                         CanvasToolMode::Fill,        CanvasToolMode::Gradient,
+                                         CanvasToolMode::Text,        CanvasToolMode::Crop,
+                                         CanvasToolMode::Translate,   CanvasToolMode::Transform,
+                                         CanvasToolMode::Distort,     CanvasToolMode::SelectRectangle,
+                                         CanvasToolMode::SelectLasso, CanvasToolMode::SelectMagicWand,
+                                         CanvasToolMode::Eyedropper};
 
 QCanvasToolsOptionPage* placeholderPage(QWidget* palette, const char* objectName, const char* name) {
     return new QCanvasToolsNoSettingsToolWidget(palette, objectName, name, QSize(175, 33), -1);
@@ -112,7 +112,8 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
                                                       ApplicationProduct::Daubmere);
 
     // Creation order; the destructor deletes them in the same order.
-    m_pages[slot(CanvasToolMode::Hand)] = placeholderPage(this, "CanvasToolsHandToolWidget", "QCanvasToolsHandToolWidget");
+    m_pages[slot(CanvasToolMode::Hand)] =
+        placeholderPage(this, "CanvasToolsHandToolWidget", "QCanvasToolsHandToolWidget");
     m_pages[slot(CanvasToolMode::Zoom)] = new QCanvasToolsZoomToolWidget(this);
     m_pages[slot(CanvasToolMode::Paint)] = new QCanvasToolsPaintBrushToolWidget(this);
     m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsBrushToolWidget(this, 1);
@@ -121,7 +122,8 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
     m_pages[slot(CanvasToolMode::Gradient)] =
         placeholderPage(this, "CanvasToolsGradientToolWidget", "QCanvasToolsGradientToolWidget");
     m_pages[slot(CanvasToolMode::Text)] = new QCanvasToolsTextToolWidget(this);
-    m_pages[slot(CanvasToolMode::Crop)] = placeholderPage(this, "CanvasToolsCropToolWidget", "QCanvasToolsCropToolWidget");
+    m_pages[slot(CanvasToolMode::Crop)] =
+        placeholderPage(this, "CanvasToolsCropToolWidget", "QCanvasToolsCropToolWidget");
     m_pages[slot(CanvasToolMode::Translate)] = new QCanvasToolsMoveToolWidget(this);
     m_pages[slot(CanvasToolMode::Transform)] =
         placeholderPage(this, "CanvasToolsFreeTransformToolWidget", "QCanvasToolsFreeTransformToolWidget");
@@ -130,8 +132,8 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
     m_pages[slot(CanvasToolMode::SelectRectangle)] = new QCanvasToolsShapeSelectionToolWidget(this);
     m_pages[slot(CanvasToolMode::SelectLasso)] =
         placeholderPage(this, "CanvasToolsLassoSelectionToolWidget", "QCanvasToolsLassoSelectionToolWidget");
-    m_pages[slot(CanvasToolMode::SelectMagicWand)] = placeholderPage(
-        this, "CanvasToolsMagicWandSelectionToolWidget", "QCanvasToolsMagicWandSelectionToolWidget");
+    m_pages[slot(CanvasToolMode::SelectMagicWand)] =
+        placeholderPage(this, "CanvasToolsMagicWandSelectionToolWidget", "QCanvasToolsMagicWandSelectionToolWidget");
     m_pages[slot(CanvasToolMode::Eyedropper)] =
         placeholderPage(this, "CanvasToolsEyedropperToolWidget", "QCanvasToolsEyedropperToolWidget");
 

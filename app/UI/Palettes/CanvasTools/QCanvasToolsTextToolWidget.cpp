@@ -162,8 +162,8 @@ QCanvasToolsTextToolWidget::QCanvasToolsTextToolWidget(QWidget* parent) : QCanva
     swatchLayout->setContentsMargins(0, 0, 0, 0);
     swatchLayout->addWidget(colorSwatch);
 
-    for (QToolButton* b : {fauxBoldToolButton, allCapsToolButton, superscriptToolButton, underlineToolButton,
-                           alignLeftToolButton})
+    for (QToolButton* b :
+         {fauxBoldToolButton, allCapsToolButton, superscriptToolButton, underlineToolButton, alignLeftToolButton})
         b->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
     for (QToolButton* b : {fauxItalicToolButton, smallCapsToolButton, subscriptToolButton, strikethroughToolButton,
                            fromCurrentColorToolButton, alignRightToolButton})
@@ -244,8 +244,8 @@ void QCanvasToolsTextToolWidget::setupUi() {
     groupGap(c);
     styleLabel_2 = fieldLabel(characterTab, "styleLabel_2", "Options:");
     const QSize small(21, 22), smallIcon(20, 18);
-    fauxBoldToolButton = styleButton(characterTab, "fauxBoldToolButton", "B", ":/PaletteIcons/paletteTextOptionsBold",
-                                     small, smallIcon);
+    fauxBoldToolButton =
+        styleButton(characterTab, "fauxBoldToolButton", "B", ":/PaletteIcons/paletteTextOptionsBold", small, smallIcon);
     fauxItalicToolButton = styleButton(characterTab, "fauxItalicToolButton", "I",
                                        ":/PaletteIcons/paletteTextOptionsItalic", small, smallIcon);
     allCapsToolButton = styleButton(characterTab, "allCapsToolButton", "AC", ":/PaletteIcons/paletteTextOptionsAllCaps",
@@ -315,12 +315,12 @@ void QCanvasToolsTextToolWidget::setupUi() {
     QVBoxLayout* p = tabLayout(paragraphTab);
     alignLabel = fieldLabel(paragraphTab, "alignLabel", "Align:");
     const QSize wide(30, 22), wideIcon(26, 18);
-    alignLeftToolButton = styleButton(paragraphTab, "alignLeftToolButton", "L", ":/PaletteIcons/paletteTextAlignLeft",
-                                      wide, wideIcon);
+    alignLeftToolButton =
+        styleButton(paragraphTab, "alignLeftToolButton", "L", ":/PaletteIcons/paletteTextAlignLeft", wide, wideIcon);
     alignCenterToolButton = styleButton(paragraphTab, "alignCenterToolButton", "C",
                                         ":/PaletteIcons/paletteTextAlignCenter", wide, wideIcon);
-    alignRightToolButton = styleButton(paragraphTab, "alignRightToolButton", "R",
-                                       ":/PaletteIcons/paletteTextAlignRight", wide, wideIcon);
+    alignRightToolButton =
+        styleButton(paragraphTab, "alignRightToolButton", "R", ":/PaletteIcons/paletteTextAlignRight", wide, wideIcon);
     {
         auto* buttons = new QHBoxLayout();
         buttons->setSpacing(0);
@@ -352,9 +352,9 @@ void QCanvasToolsTextToolWidget::setupUi() {
         p->addWidget(w);
         return w;
     };
-    horizontalSpacingWidget = spacingRow("horizontalSpacingWidget", leftLabel, "leftLabel", "Start:",
-                                         leftDoubleSpinBox, "leftDoubleSpinBox", rightLabel, "rightLabel", "End:",
-                                         rightDoubleSpinBox, "rightDoubleSpinBox");
+    horizontalSpacingWidget =
+        spacingRow("horizontalSpacingWidget", leftLabel, "leftLabel", "Start:", leftDoubleSpinBox, "leftDoubleSpinBox",
+                   rightLabel, "rightLabel", "End:", rightDoubleSpinBox, "rightDoubleSpinBox");
     verticalSpacingWidget =
         spacingRow("verticalSpacingWidget", topLabel, "topLabel", "Before:", topDoubleSpinBox, "topDoubleSpinBox",
                    bottomLabel, "bottomLabel", "After:", bottomDoubleSpinBox, "bottomDoubleSpinBox");
@@ -434,8 +434,7 @@ void QCanvasToolsTextToolWidget::connectControls() {
     connect(leadingComboBox, &QComboBox::currentTextChanged, this, qOverload<const QString&>(&W::setLeadingComboBox));
     connect(leadingComboBox, &QComboBox::currentIndexChanged, this, qOverload<int>(&W::setLeadingComboBox));
     connect(kerningComboBox, &QComboBox::currentIndexChanged, this, &W::setKerningComboBox);
-    connect(trackingComboBox, &QComboBox::currentTextChanged, this,
-            qOverload<const QString&>(&W::setTrackingComboBox));
+    connect(trackingComboBox, &QComboBox::currentTextChanged, this, qOverload<const QString&>(&W::setTrackingComboBox));
     connect(trackingComboBox, &QComboBox::currentIndexChanged, this, qOverload<int>(&W::setTrackingComboBox));
     connect(fauxBoldToolButton, &QToolButton::toggled, this, &W::setFauxBoldToolButton);
     connect(fauxItalicToolButton, &QToolButton::toggled, this, &W::setFauxItalicButton);
@@ -484,14 +483,18 @@ void QCanvasToolsTextToolWidget::initTooltips() {
          "'72pt/inch'.\n\nSelect via popup menu or enter size in the text field.",
          {sizeLabel, sizeComboBox}},
         {"Baseline Shift", "Move type up/down from line's natural baseline.", {baselineLabel, baselineDoubleSpinBox}},
-        {"Leading", "Adjust the space between lines of text.\n\n'Auto' uses global paragraph leading setting.",
+        {"Leading",
+         "Adjust the space between lines of text.\n\n'Auto' uses global paragraph leading setting.",
          {leadingLabel_2, leadingComboBox}},
         {"Kerning", "Adjusts the space between 2 letters.", {kerningLabel, kerningComboBox}},
-        {"Tracking", "Adjust the spacing equally between all letters or words selected.",
+        {"Tracking",
+         "Adjust the spacing equally between all letters or words selected.",
          {trackingLabel, trackingComboBox}},
-        {"Faux Style Options", "Adjust style options.\n\nSome options may not function for all font files.",
+        {"Faux Style Options",
+         "Adjust style options.\n\nSome options may not function for all font files.",
          {styleLabel_2}},
-        {"Faux Bold", "Additionally embolden type.\n\nMay not function for all font files and disable other font options.",
+        {"Faux Bold",
+         "Additionally embolden type.\n\nMay not function for all font files and disable other font options.",
          {fauxBoldToolButton}},
         {"Faux Italic",
          "Additionally italicise type.\n\nMay not function for all font files and disable other font options.",
@@ -506,13 +509,15 @@ void QCanvasToolsTextToolWidget::initTooltips() {
          "Adjust colour and opacity percentage.\n\nDrag/click colour swatch to adjust.\n\n'From Current' sets text "
          "colour from current 'Canvas Tools Colour'.",
          {colourLabel, colorSwatchViewFrame, opacitySpinBox, fromCurrentColorToolButton}},
-        {"Align", "Align text 'Left/Centre/Right' of text origin point.",
+        {"Align",
+         "Align text 'Left/Centre/Right' of text origin point.",
          {alignLabel, alignLeftToolButton, alignCenterToolButton, alignRightToolButton}},
         {"Indent Left Margin", "Add space at start of paragraph.", {leftLabel, leftDoubleSpinBox}},
         {"Indent Right Margin", "Add space at end of paragraph.", {rightLabel, rightDoubleSpinBox}},
         {"Space Before Paragraph", "Add space above the paragraph.", {topLabel, topDoubleSpinBox}},
         {"Space After Paragraph", "Add space after the paragraph.", {bottomLabel, bottomDoubleSpinBox}},
-        {"Auto Leading", "Line spacing for all paragraphs when using 'Auto' character Leading style.",
+        {"Auto Leading",
+         "Line spacing for all paragraphs when using 'Auto' character Leading style.",
          {autoLeadingLabel, autoLeadingSpinBox}},
     };
     QString html;
@@ -568,8 +573,7 @@ void QCanvasToolsTextToolWidget::showNotices() {
                               "\"" + label + tr("\"\n\nFonts:\n");
             for (const std::string& name : names) message += "\"" + QString::fromStdString(name) + "\"\n";
             if (workspace)
-                workspace->showMessage(1, (productName() + tr(": Missing Fonts")).toStdString(),
-                                       message.toStdString());
+                workspace->showMessage(1, (productName() + tr(": Missing Fonts")).toStdString(), message.toStdString());
             missingFontsNotified.insert(uuid);
         }
     }
@@ -615,7 +619,8 @@ void QCanvasToolsTextToolWidget::updateCharacterTab() {
     }
     const CharacterStyleSheet& first = *sheets.front();
     auto [family, style] = familyStyle(text.get(), first);
-    if (family.empty() && settings->textCurrentFont()) std::tie(family, style) = settings->textCurrentFont()->splitToFamilyStyle();
+    if (family.empty() && settings->textCurrentFont())
+        std::tie(family, style) = settings->textCurrentFont()->splitToFamilyStyle();
     G3D::Color4 firstFill;
     first.fillColor(firstFill);
     bool mixedFamily = false, mixedStyle = false, mixedSize = false, mixedLeading = false, mixedAuto = false,
@@ -639,8 +644,7 @@ void QCanvasToolsTextToolWidget::updateCharacterTab() {
     const QString wantedFamily = QString::fromStdString(family);
     const QString wantedStyle = QString::fromStdString(style);
     const QString f = TextToolRules::matchInstalledName(QFontDatabase::families(), wantedFamily);
-    if (out)
-        *out << "Family: " << family << " -> " << f.toStdString() << " Style: " << style << std::endl;
+    if (out) *out << "Family: " << family << " -> " << f.toStdString() << " Style: " << style << std::endl;
     {
         const QSignalBlocker block(fontComboBox);
         fontComboBox->setCurrentFont(QFont(f));
@@ -739,7 +743,7 @@ void QCanvasToolsTextToolWidget::updateTransformTab() {
         y = t.y;
     }
     const std::pair<QDoubleSpinBox*, double> values[] = {
-        {positionXDoubleSpinBox, x}, {positionYDoubleSpinBox, y},          {scaleXDoubleSpinBox, sx},
+        {positionXDoubleSpinBox, x}, {positionYDoubleSpinBox, y},    {scaleXDoubleSpinBox, sx},
         {scaleYDoubleSpinBox, sy},   {rotateDoubleSpinBox, degrees}, {shearDoubleSpinBox, shearValue}};
     for (const auto& [box, value] : values) {
         setValue(box, value);
@@ -791,15 +795,13 @@ void QCanvasToolsTextToolWidget::notify(bool refresh) {
     if (refresh) updateUI();
 }
 
-void QCanvasToolsTextToolWidget::editCharacters(const std::function<bool(CharacterStyleSheet&)>& change,
-                                                bool refresh) {
+void QCanvasToolsTextToolWidget::editCharacters(const std::function<bool(CharacterStyleSheet&)>& change, bool refresh) {
     bool changed = false;
     for (const CharacterSheet& sheet : characterStyleSheetsToEdit()) changed |= change(*sheet);
     if (changed) notify(refresh);
 }
 
-void QCanvasToolsTextToolWidget::editParagraphs(const std::function<bool(ParagraphStyleSheet&)>& change,
-                                                bool refresh) {
+void QCanvasToolsTextToolWidget::editParagraphs(const std::function<bool(ParagraphStyleSheet&)>& change, bool refresh) {
     bool changed = false;
     for (const ParagraphSheet& sheet : paragraphStyleSheetsToEdit()) changed |= change(*sheet);
     if (changed) notify(refresh);
@@ -818,9 +820,7 @@ void QCanvasToolsTextToolWidget::applySize(float v) {
         false);
 }
 
-void QCanvasToolsTextToolWidget::setSizeComboBox(const QString& text) {
-    applySize(text.toFloat() / fontSizeScale());
-}
+void QCanvasToolsTextToolWidget::setSizeComboBox(const QString& text) { applySize(text.toFloat() / fontSizeScale()); }
 
 void QCanvasToolsTextToolWidget::setSizeComboBox(int index) {
     applySize(TextToolRules::sizeForIndex(index) / fontSizeScale());
@@ -908,60 +908,68 @@ void QCanvasToolsTextToolWidget::setBaselineDoubleSpinBox(double value) {
     Application::current()->updateCurrentLayer();
 }
 
-#define QUILL_TOGGLE_SLOT(SLOT, GET, SET)                                                                             \
-    void QCanvasToolsTextToolWidget::SLOT(bool checked) {                                                             \
-        editCharacters(                                                                                               \
-            [checked](CharacterStyleSheet& s) {                                                                       \
-                if (s.GET() == checked) return false;                                                                 \
-                s.SET(checked);                                                                                       \
-                return true;                                                                                          \
-            },                                                                                                        \
-            true);                                                                                                    \
-    }
-QUILL_TOGGLE_SLOT(setFauxBoldToolButton, fauxBold, setFauxBold)
-QUILL_TOGGLE_SLOT(setFauxItalicButton, fauxItalic, setFauxItalic)
-QUILL_TOGGLE_SLOT(setUnderlineToolButton, underline, setUnderline)
-QUILL_TOGGLE_SLOT(setStrikethroughToolButton, strikethrough, setStrikethrough)
-#undef QUILL_TOGGLE_SLOT
-
-void QCanvasToolsTextToolWidget::setAllCapsToolButton(bool checked) {
+// A check button's slot: the sheets whose flag differs from `checked` take it.
+void QCanvasToolsTextToolWidget::editFlag(bool checked, bool (*is)(const CharacterStyleSheet&),
+                                          void (*set)(CharacterStyleSheet&, bool)) {
     editCharacters(
-        [checked](CharacterStyleSheet& s) {
-            if ((s.fontCaps() == FontCaps::AllCaps) == checked) return false;
-            s.setFontCaps(checked ? FontCaps::AllCaps : FontCaps::Normal);
+        [=](CharacterStyleSheet& s) {
+            if (is(s) == checked) return false;
+            set(s, checked);
             return true;
         },
         true);
+}
+
+void QCanvasToolsTextToolWidget::setFauxBoldToolButton(bool checked) {
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fauxBold(); },
+        [](CharacterStyleSheet& s, bool on) { s.setFauxBold(on); });
+}
+
+void QCanvasToolsTextToolWidget::setFauxItalicButton(bool checked) {
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fauxItalic(); },
+        [](CharacterStyleSheet& s, bool on) { s.setFauxItalic(on); });
+}
+
+void QCanvasToolsTextToolWidget::setUnderlineToolButton(bool checked) {
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.underline(); },
+        [](CharacterStyleSheet& s, bool on) { s.setUnderline(on); });
+}
+
+void QCanvasToolsTextToolWidget::setStrikethroughToolButton(bool checked) {
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.strikethrough(); },
+        [](CharacterStyleSheet& s, bool on) { s.setStrikethrough(on); });
+}
+
+void QCanvasToolsTextToolWidget::setAllCapsToolButton(bool checked) {
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fontCaps() == FontCaps::AllCaps; },
+        [](CharacterStyleSheet& s, bool on) { s.setFontCaps(on ? FontCaps::AllCaps : FontCaps::Normal); });
 }
 
 void QCanvasToolsTextToolWidget::setSmallCapsToolButton(bool checked) {
-    editCharacters(
-        [checked](CharacterStyleSheet& s) {
-            if ((s.fontCaps() == FontCaps::SmallCaps) == checked) return false;
-            s.setFontCaps(checked ? FontCaps::SmallCaps : FontCaps::Normal);
-            return true;
-        },
-        true);
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fontCaps() == FontCaps::SmallCaps; },
+        [](CharacterStyleSheet& s, bool on) { s.setFontCaps(on ? FontCaps::SmallCaps : FontCaps::Normal); });
 }
 
 void QCanvasToolsTextToolWidget::setSuperscriptToolButton(bool checked) {
-    editCharacters(
-        [checked](CharacterStyleSheet& s) {
-            if ((s.fontBaseline() == FontBaseline::Superscript) == checked) return false;
-            s.setFontBaseline(checked ? FontBaseline::Superscript : FontBaseline::Normal);
-            return true;
-        },
-        true);
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fontBaseline() == FontBaseline::Superscript; },
+        [](CharacterStyleSheet& s, bool on) {
+            s.setFontBaseline(on ? FontBaseline::Superscript : FontBaseline::Normal);
+        });
 }
 
 void QCanvasToolsTextToolWidget::setSubscriptToolButton(bool checked) {
-    editCharacters(
-        [checked](CharacterStyleSheet& s) {
-            if ((s.fontBaseline() == FontBaseline::Subscript) == checked) return false;
-            s.setFontBaseline(checked ? FontBaseline::Subscript : FontBaseline::Normal);
-            return true;
-        },
-        true);
+    editFlag(
+        checked, [](const CharacterStyleSheet& s) { return s.fontBaseline() == FontBaseline::Subscript; },
+        [](CharacterStyleSheet& s, bool on) {
+            s.setFontBaseline(on ? FontBaseline::Subscript : FontBaseline::Normal);
+        });
 }
 
 void QCanvasToolsTextToolWidget::setOpacitySpinBox(int value) {
@@ -1008,16 +1016,14 @@ void QCanvasToolsTextToolWidget::applyFont(const QString& family, const QString&
         used = style;
     else if (styles.contains("Regular"))
         used = "Regular";
-    const std::string name =
-        QString(family).remove(' ').toStdString() + "-" + QString(used).remove(' ').toStdString();
+    const std::string name = QString(family).remove(' ').toStdString() + "-" + QString(used).remove(' ').toStdString();
     const std::vector<CharacterSheet> sheets = characterStyleSheetsToEdit();
     int index = 0;
     if (std::shared_ptr<LayerText> text = currentLayerText()) {
         index = text->fontSetGetOrCreateFont(name);
         text->setNeedsRedraw(true);
     } else {
-        Application::current()->canvasToolsSettings()->setTextCurrentFont(
-            std::make_shared<LayerTextTypes::Font>(name));
+        Application::current()->canvasToolsSettings()->setTextCurrentFont(std::make_shared<LayerTextTypes::Font>(name));
     }
     for (const CharacterSheet& sheet : sheets) sheet->setFontIndex(index);
     updateUI();
@@ -1032,46 +1038,32 @@ void QCanvasToolsTextToolWidget::setStyleComboBox(const QString& style) {
     applyFont(fontComboBox->currentText(), style);
 }
 
-void QCanvasToolsTextToolWidget::setAlignLeftToolButton(bool) {
+// The toggled state is not used: unchecking the checked alignment changes
+// nothing.
+void QCanvasToolsTextToolWidget::applyAlignment(TextAlignment alignment) {
     editParagraphs(
-        [](ParagraphStyleSheet& s) {
-            if (s.justification() == TextAlignment::Left) return false;
-            s.setJustification(TextAlignment::Left);
+        [alignment](ParagraphStyleSheet& s) {
+            if (s.justification() == alignment) return false;
+            s.setJustification(alignment);
             return true;
         },
         true);
 }
 
-void QCanvasToolsTextToolWidget::setAlignCenterToolButton(bool) {
-    editParagraphs(
-        [](ParagraphStyleSheet& s) {
-            if (s.justification() == TextAlignment::Center) return false;
-            s.setJustification(TextAlignment::Center);
-            return true;
-        },
-        true);
-}
+void QCanvasToolsTextToolWidget::setAlignLeftToolButton(bool) { applyAlignment(TextAlignment::Left); }
+void QCanvasToolsTextToolWidget::setAlignCenterToolButton(bool) { applyAlignment(TextAlignment::Center); }
+void QCanvasToolsTextToolWidget::setAlignRightToolButton(bool) { applyAlignment(TextAlignment::Right); }
 
-void QCanvasToolsTextToolWidget::setAlignRightToolButton(bool) {
-    editParagraphs(
-        [](ParagraphStyleSheet& s) {
-            if (s.justification() == TextAlignment::Right) return false;
-            s.setJustification(TextAlignment::Right);
-            return true;
-        },
-        true);
-}
-
-#define QUILL_SPACING_SLOT(SLOT, GET, SET)                                                                            \
-    void QCanvasToolsTextToolWidget::SLOT(double value) {                                                             \
-        const float v = float(value);                                                                                 \
-        editParagraphs(                                                                                               \
-            [v](ParagraphStyleSheet& s) {                                                                             \
-                if (s.GET() == v) return false;                                                                       \
-                s.SET(v);                                                                                             \
-                return true;                                                                                          \
-            },                                                                                                        \
-            true);                                                                                                    \
+#define QUILL_SPACING_SLOT(SLOT, GET, SET)                                                                             \
+    void QCanvasToolsTextToolWidget::SLOT(double value) {                                                              \
+        const float v = float(value);                                                                                  \
+        editParagraphs(                                                                                                \
+            [v](ParagraphStyleSheet& s) {                                                                              \
+                if (s.GET() == v) return false;                                                                        \
+                s.SET(v);                                                                                              \
+                return true;                                                                                           \
+            },                                                                                                         \
+            true);                                                                                                     \
     }
 QUILL_SPACING_SLOT(setLeftDoubleSpinBox, startIndent, setStartIndent)
 QUILL_SPACING_SLOT(setRightDoubleSpinBox, endIndent, setEndIndent)

@@ -1,5 +1,6 @@
 #pragma once
 #include "UI/Palettes/CanvasTools/QCanvasToolsOptionPage.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@ class Color3;
 namespace LayerTextTypes {
 class CharacterStyleSheet;
 class ParagraphStyleSheet;
+enum class TextAlignment : int32_t;
 } // namespace LayerTextTypes
 
 // The text tool's option page: character and paragraph styles of the
@@ -61,14 +63,14 @@ public:
            *topLabel = nullptr, *bottomLabel = nullptr, *autoLeadingLabel = nullptr, *positionLabel = nullptr,
            *scaleLabel = nullptr, *rotateLabel = nullptr, *shearLabel = nullptr;
     QFontComboBox* fontComboBox = nullptr;
-    QComboBox *styleComboBox = nullptr, *sizeComboBox = nullptr, *leadingComboBox = nullptr,
-              *kerningComboBox = nullptr, *trackingComboBox = nullptr;
+    QComboBox *styleComboBox = nullptr, *sizeComboBox = nullptr, *leadingComboBox = nullptr, *kerningComboBox = nullptr,
+              *trackingComboBox = nullptr;
     QDoubleSpinBox* baselineDoubleSpinBox = nullptr;
     QToolButton *fauxBoldToolButton = nullptr, *fauxItalicToolButton = nullptr, *allCapsToolButton = nullptr,
                 *smallCapsToolButton = nullptr, *superscriptToolButton = nullptr, *subscriptToolButton = nullptr,
                 *underlineToolButton = nullptr, *strikethroughToolButton = nullptr,
-                *fromCurrentColorToolButton = nullptr, *alignLeftToolButton = nullptr,
-                *alignCenterToolButton = nullptr, *alignRightToolButton = nullptr;
+                *fromCurrentColorToolButton = nullptr, *alignLeftToolButton = nullptr, *alignCenterToolButton = nullptr,
+                *alignRightToolButton = nullptr;
     QFrame* colorSwatchViewFrame = nullptr;
     QSpinBox* opacitySpinBox = nullptr;
     QWidget* horizontalSpacingWidget = nullptr;
@@ -77,9 +79,8 @@ public:
                    *bottomDoubleSpinBox = nullptr;
     QFrame* line = nullptr;
     QSpinBox* autoLeadingSpinBox = nullptr;
-    QDoubleSpinBox *positionXDoubleSpinBox = nullptr, *positionYDoubleSpinBox = nullptr,
-                   *scaleXDoubleSpinBox = nullptr, *scaleYDoubleSpinBox = nullptr, *rotateDoubleSpinBox = nullptr,
-                   *shearDoubleSpinBox = nullptr;
+    QDoubleSpinBox *positionXDoubleSpinBox = nullptr, *positionYDoubleSpinBox = nullptr, *scaleXDoubleSpinBox = nullptr,
+                   *scaleYDoubleSpinBox = nullptr, *rotateDoubleSpinBox = nullptr, *shearDoubleSpinBox = nullptr;
     QCheckBox *scaleFontSizesCheckBox = nullptr, *showBoundsCheckBox = nullptr;
 
 public slots:
@@ -142,6 +143,9 @@ private:
     void editCharacters(const std::function<bool(LayerTextTypes::CharacterStyleSheet&)>& change, bool refresh);
     void editParagraphs(const std::function<bool(LayerTextTypes::ParagraphStyleSheet&)>& change, bool refresh);
     void notify(bool refresh);
+    void editFlag(bool checked, bool (*is)(const LayerTextTypes::CharacterStyleSheet&),
+                  void (*set)(LayerTextTypes::CharacterStyleSheet&, bool));
+    void applyAlignment(LayerTextTypes::TextAlignment alignment);
     void applySize(float points);
     void applyLeading(float points, bool autoLeading);
     void applyFillRgb(const G3D::Color3& rgb);

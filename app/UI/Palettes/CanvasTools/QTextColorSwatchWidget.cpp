@@ -22,7 +22,8 @@ void QTextColorSwatchWidget::setColor(const QColor& rgb) {
 void QTextColorSwatchWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const G3D::Color3 c = m_color ? *m_color : G3D::Color3(0, 0, 0);
-    painter.fillRect(rect(), QColor::fromRgbF(qBound(0.0f, c.r, 1.0f), qBound(0.0f, c.g, 1.0f), qBound(0.0f, c.b, 1.0f)));
+    painter.fillRect(rect(),
+                     QColor::fromRgbF(qBound(0.0f, c.r, 1.0f), qBound(0.0f, c.g, 1.0f), qBound(0.0f, c.b, 1.0f)));
 }
 
 void QTextColorSwatchWidget::dragEnterEvent(QDragEnterEvent* event) {
