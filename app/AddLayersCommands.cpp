@@ -37,10 +37,7 @@ void AddLayersCommand::exec() {
         canvas->setCurrentLayer(newSelection.begin()->first, true);
         canvas->currentSelectedtLayerUuids() = newSelection;
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void AddLayersCommand::undo() {
@@ -48,10 +45,7 @@ void AddLayersCommand::undo() {
     if (!canvas) return;
     for (const std::string& uuid : addedUuids) canvas->removeLayer(uuid);
     restoreSelection(*canvas, savedCurrentLayerUuid, savedSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void AddLayersCommand::redo() { redoByExec(); }
@@ -151,12 +145,7 @@ void DuplicateLayerCommand::exec() {
         target->setCurrentLayer(preferredCurrent.empty() ? newSelection.begin()->first : preferredCurrent, true);
         target->currentSelectedtLayerUuids() = newSelection;
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    if (refreshView) {
-        generatePanelPreview();
-        updateCanvas();
-    }
+    pictureChanged(refreshView ? PictureRefresh::Canvas : PictureRefresh::None, refreshView);
 }
 
 void DuplicateLayerCommand::undo() {

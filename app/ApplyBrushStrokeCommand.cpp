@@ -51,12 +51,7 @@ void ApplyBrushStrokeCommand::put(const TileSnapshot& tiles) {
     updateCanvasLayer(canvas, layer);
     if (&tiles == &beforeTiles) afterTiles.capture(*layer, beforeTiles.keys());
     tiles.restore(*layer);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvasLayer(canvas, layer);
-    generateLayerPreview(layer);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void ApplyBrushStrokeCommand::undo() { put(beforeTiles); }

@@ -23,11 +23,8 @@ void undoRemoval(PanelCommand& command, Canvas& canvas, RemovedLayers& removed, 
     removed.putBack(canvas);
     PanelCommand::restoreSelection(canvas, current, selection);
     removed.clear();
-    command.setChangedSinceSave();
-    command.setCanvasPreviewChanged();
     PanelCommand::updateCanvasAll(&canvas);
-    command.generatePanelPreview();
-    PanelCommand::updateCanvas();
+    command.pictureChanged();
 }
 
 } // namespace
@@ -93,10 +90,7 @@ void CutLayersCommand::exec() {
         canvas->setCurrentLayer(top ? top->uuid() : std::string(), true);
     }
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void CutLayersCommand::chooseNextCurrent(Canvas& canvas, const std::map<std::string, bool>& cut) {
@@ -198,10 +192,7 @@ void DeleteLayersCommand::exec() {
     if (selection.empty())
         if (std::shared_ptr<Layer> top = canvas->getLayer(0)) canvas->setCurrentLayer(top->uuid(), true);
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void DeleteLayersCommand::undo() {

@@ -62,10 +62,7 @@ void EffectCommand::exec() {
         generateLayerPreview(layer);
         updateCanvasLayer(canvas, layer);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void EffectCommand::put(bool redo) {
@@ -86,10 +83,7 @@ void EffectCommand::put(bool redo) {
         generateLayerPreview(layer);
         updateCanvasLayer(canvas, layer);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void EffectCommand::undo() { put(false); }

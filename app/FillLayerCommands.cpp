@@ -62,13 +62,7 @@ void FillLayerCommand::exec() {
             previousTiles.dropUnchanged(*target);
         }
     }
-    const std::shared_ptr<Layer> changed = added.inCanvas() ? added.layer() : target;
-    updateCanvasLayer(canvas, changed);
-    generateLayerPreview(changed);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCurrentLayer();
+    pictureChanged(canvas, added.inCanvas() ? added.layer() : target, PictureRefresh::CurrentLayer);
 }
 
 void FillLayerCommand::undo() {
@@ -76,8 +70,7 @@ void FillLayerCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     if (added.inCanvas()) {
-        if (std::shared_ptr<Layer> layer = canvas->getLayer(added.uuid())) updateCanvasLayer(canvas, layer);
-        added.remove(*canvas);
+        takeOut(*canvas, added);
     } else if (previousTiles.captured()) {
         if (std::shared_ptr<Layer> target = canvas->getLayer(layerUuid)) {
             updateCanvasLayer(canvas, target);
@@ -86,10 +79,7 @@ void FillLayerCommand::undo() {
         }
         previousTiles.clear();
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint FillLayerCommand::undoFootprint() const {
@@ -204,14 +194,7 @@ void OpacityFillLayerCommand::exec() {
         }
     }
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    if (target) {
-        updateCanvasLayer(canvas, target);
-        generateLayerPreview(target);
-    }
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, target);
 }
 
 void OpacityFillLayerCommand::undo() {
@@ -233,10 +216,7 @@ void OpacityFillLayerCommand::undo() {
         updateCanvasLayer(canvas, target);
     }
     keptTiles.clear();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint OpacityFillLayerCommand::undoFootprint() const {

@@ -76,14 +76,8 @@ void FillToolCommand::run(bool record) {
                                                                  : CanvasSelectionMode::QuickMask);
     if (record) previousTiles.dropUnchanged(*target);
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    if (!wand() && workspace()) {
-        generateLayerPreview(target);
-        if (record) updateCanvasLayer(canvas, target);
-        generatePanelPreview();
-    }
-    updateCanvas();
+    // The wand changes the selection, which no preview shows.
+    pictureChanged(record ? canvas : nullptr, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());
 }
 
 void FillToolCommand::exec() { run(true); }
@@ -99,13 +93,7 @@ void FillToolCommand::undo() {
     previousTiles.restore(*target);
     // The mode the fill found, which the wand set before it ran.
     if (wand()) canvas->setSelectionMode(CanvasSelectionMode(previousSelectionMode));
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    if (!wand() && workspace()) {
-        generateLayerPreview(target);
-        generatePanelPreview();
-    }
-    updateCanvas();
+    pictureChanged(nullptr, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());
 }
 
 UndoFootprint FillToolCommand::undoFootprint() const {

@@ -160,23 +160,14 @@ void GradientFillCommand::exec() {
             previousTiles.dropUnchanged(*target);
         }
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    if (workspace()) {
-        const std::shared_ptr<Layer> changed = added.inCanvas() ? added.layer() : target;
-        generateLayerPreview(changed);
-        updateCanvasLayer(canvas, changed);
-        generatePanelPreview();
-    }
-    updateCanvas();
+    pictureChanged(canvas, added.inCanvas() ? added.layer() : target);
 }
 
 void GradientFillCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     if (added.inCanvas()) {
-        if (std::shared_ptr<Layer> layer = canvas->getLayer(added.uuid())) updateCanvasLayer(canvas, layer);
-        added.remove(*canvas);
+        takeOut(*canvas, added);
     } else {
         std::shared_ptr<Layer> target = canvas->getLayer(layerUuid);
         // The target deleted by a later command: nothing to put back.
@@ -186,10 +177,7 @@ void GradientFillCommand::undo() {
         previousTiles.clear();
         generateLayerPreview(target);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint GradientFillCommand::undoFootprint() const {

@@ -115,12 +115,7 @@ void NewLayerFromImageFileCommand::exec() {
         m_imported = layer;
     }
     if (resizeCanvas && w > 0 && h > 0) setCanvasSize(*canvas, panel(), w, h, m_size);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(layer);
-    updateCanvasLayer(canvas, layer);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void NewLayerFromImageFileCommand::undo() {
@@ -130,10 +125,7 @@ void NewLayerFromImageFileCommand::undo() {
     canvas->removeLayer(newLayerUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
     restoreCanvasSize(*canvas, panel(), m_size);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void NewLayerFromImageFileCommand::redo() { redoByExec(); }
@@ -243,10 +235,7 @@ void NewLayersFromLayeredImageFileCommand::undo() {
     canvas->setCurrentLayer(previousCurrentLayerUuid, false);
     canvas->currentSelectedtLayerUuids() = previousSelection;
     restoreCanvasSize(*canvas, panel(), m_size);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void NewLayersFromLayeredImageFileCommand::redo() { redoByExec(); }

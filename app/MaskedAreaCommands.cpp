@@ -61,10 +61,7 @@ void ClearLayerMaskedAreaCommand::exec() {
         updateCanvasLayer(canvas, m);
         generateLayerPreview(layer);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void ClearLayerMaskedAreaCommand::undo() {
@@ -76,10 +73,7 @@ void ClearLayerMaskedAreaCommand::undo() {
     savedTiles.clear();
     updateCanvasAll(canvas);
     if (cleared) restoreSelection(*canvas, savedCurrentLayerUuid, savedSelectedLayers);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint ClearLayerMaskedAreaCommand::undoFootprint() const {
@@ -112,12 +106,7 @@ void CutLayerMaskedAreaCommand::exec() {
     layer->cutToImageWithMask(&image, m);
     savedTiles.dropUnchanged(*layer);
     setClipboardImage(image);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(layer);
-    updateCanvasLayer(canvas, layer);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void CutLayerMaskedAreaCommand::undo() {
@@ -126,10 +115,7 @@ void CutLayerMaskedAreaCommand::undo() {
     if (std::shared_ptr<Layer> layer = canvas->getLayer(layerUuid)) savedTiles.restore(*layer);
     savedTiles.clear();
     updateCanvasAll(canvas);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint CutLayerMaskedAreaCommand::undoFootprint() const {
@@ -173,12 +159,7 @@ void CutLayerCommand::exec() {
     layerPlace(layer, referenceUuid, intoParent);
     cutLayer = layer;
     canvas->removeLayer(layerUuid);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(layer);
-    updateCanvasLayer(canvas, layer);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void CutLayerCommand::undo() {
@@ -188,8 +169,5 @@ void CutLayerCommand::undo() {
     cutLayer.reset();
     restoreSelection(*canvas, savedCurrentLayerUuid, savedSelectedLayers);
     updateCanvasAll(canvas);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }

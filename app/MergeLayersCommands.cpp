@@ -91,9 +91,7 @@ void run(PanelCommand& command, Canvas& canvas, const std::string& newLayerUuid,
     canvas.setCurrentLayer(record.savedCurrentLayerUuid, true);
     canvas.currentSelectedtLayerUuids() = record.savedSelection;
     clearRecord(record);
-    command.setChangedSinceSave();
-    command.setCanvasPreviewChanged();
-    PanelCommand::updateCanvas();
+    command.pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 } // namespace MergeUndo
@@ -205,12 +203,7 @@ void MergeLayersCommand::exec() {
     record.added = true;
     canvas->setCurrentLayer(m_mergedLayerUuid, true);
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(merged);
-    updateCanvasLayer(canvas, merged);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, merged);
 }
 
 void MergeLayersCommand::undo() {
@@ -266,12 +259,7 @@ void FlattenImageCommand::exec() {
     record.added = true;
     canvas->setCurrentLayer(m_resultLayerUuid, true);
 
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(result);
-    updateCanvasLayer(canvas, result);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, result);
 }
 
 void FlattenImageCommand::undo() {

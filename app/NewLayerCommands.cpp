@@ -36,10 +36,7 @@ void NewLayerCommand::addNewLayer(const std::string& baseLabel, LayerType type,
     if (setUp) setUp(*canvas, *layer);
     canvas->addLayer(layer, reference->uuid(), false, true);
     canvas->setCurrentLayer(layer, true);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(layer);
-    updateCanvas();
+    pictureChanged(nullptr, layer, PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void NewLayerCommand::exec() { addNewLayer("Layer", LayerType::Bitmap, nullptr); }
@@ -51,9 +48,7 @@ void NewLayerCommand::undo() {
     if (canvas->getLayerIdx(newLayerUuid) < 0) return;
     canvas->removeLayer(newLayerUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void NewLayerCommand::redo() { redoByExec(); }
@@ -192,10 +187,7 @@ void NewLayerGroupCommand::exec() {
         group->children().push_back(layer);
     }
     canvas->updateLayersOrderFromHierarchy();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(group);
-    updateCanvas();
+    pictureChanged(nullptr, group, PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void NewLayerGroupCommand::undo() {
@@ -209,9 +201,7 @@ void NewLayerGroupCommand::undo() {
     putBackAtPlaces(*canvas, moved, movedLayerAnchors, movedLayerIntoParent);
     canvas->removeLayer(groupUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void NewLayerGroupCommand::redo() { redoByExec(); }
@@ -250,14 +240,9 @@ void NewLayerViaCopyCommand::run(bool cut) {
 
     canvas->addLayer(layer, source->uuid(), false, true);
     canvas->setCurrentLayer(layer, true);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generateLayerPreview(layer);
     generateLayerPreview(source);
-    updateCanvasLayer(canvas, layer);
     updateCanvasLayer(canvas, source);
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void NewLayerViaCopyCommand::exec() { run(false); }
@@ -270,10 +255,7 @@ void NewLayerViaCopyCommand::undo() {
     updateCanvasLayer(canvas, layer);
     canvas->removeLayer(newLayerUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void NewLayerViaCopyCommand::redo() { redoByExec(); }
@@ -298,8 +280,5 @@ void NewLayerViaCutCommand::undo() {
     canvas->removeLayer(newLayerUuid);
     updateCanvasAll(canvas);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }

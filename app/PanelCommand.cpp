@@ -1,4 +1,5 @@
 #include "PanelCommand.h"
+#include "AddedLayer.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Layer.h"
@@ -95,6 +96,41 @@ void PanelCommand::generatePanelPreview() {
     Workspace* w = workspace();
     std::shared_ptr<Panel> p = panel();
     if (w && p) w->generatePanelPreview(p, false);
+}
+
+void PanelCommand::pictureChanged(PictureRefresh refresh, bool panelPreview) {
+    panelPictureChanged(panel(), nullptr, nullptr, refresh, panelPreview);
+}
+
+void PanelCommand::pictureChanged(Canvas* canvas, const std::shared_ptr<Layer>& layer, PictureRefresh refresh,
+                                  bool panelPreview) {
+    panelPictureChanged(panel(), canvas, layer, refresh, panelPreview);
+}
+
+void PanelCommand::panelPictureChanged(const std::shared_ptr<Panel>& panel, Canvas* canvas,
+                                       const std::shared_ptr<Layer>& layer, PictureRefresh refresh, bool panelPreview) {
+    if (panel) {
+        panel->setChangedSinceSave(true);
+        panel->setCanvasPreviewChanged(true);
+    }
+    if (layer) {
+        generateLayerPreview(layer);
+        if (canvas) updateCanvasLayer(canvas, layer);
+    }
+    Workspace* w = workspace();
+    if (panelPreview && w && panel) {
+        std::shared_ptr<Panel> p = panel;
+        w->generatePanelPreview(p, false);
+    }
+    if (refresh == PictureRefresh::Canvas)
+        updateCanvas();
+    else if (refresh == PictureRefresh::CurrentLayer)
+        updateCurrentLayer();
+}
+
+void PanelCommand::takeOut(Canvas& canvas, AddedLayer& added) {
+    if (std::shared_ptr<Layer> layer = canvas.getLayer(added.uuid())) updateCanvasLayer(&canvas, layer);
+    added.remove(canvas);
 }
 
 bool PanelCommand::layerPlace(const std::shared_ptr<Layer>& layer, std::string& placeUuid, bool& intoGroup) {

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+class AddedLayer;
 class Canvas;
 class Layer;
 class Panel;
 class Stage;
+
+// What pictureChanged refreshes last: the canvas, or only the current
+// layer's palette, or nothing.
+enum class PictureRefresh { Canvas, CurrentLayer, None };
 
 // The base of the commands that edit one panel. The panel is kept by uuid
 // and found again in the open project at every step, so a command survives
@@ -32,6 +37,14 @@ public:
     void setCanvasPreviewChanged();
     void setStagePreviewChanged();
     void generatePanelPreview();
+    // What a step that changed the panel's picture tells the rest of the
+    // program, in this order: the panel is marked changed since its save
+    // with a stale canvas preview; the layer's thumbnail is made again and,
+    // with a canvas, its tiles redrawn; the panel preview is made again
+    // (with `panelPreview`); then `refresh`.
+    void pictureChanged(PictureRefresh refresh = PictureRefresh::Canvas, bool panelPreview = true);
+    void pictureChanged(Canvas* canvas, const std::shared_ptr<Layer>& layer,
+                        PictureRefresh refresh = PictureRefresh::Canvas, bool panelPreview = true);
 
     // Workspace and application notices. Each does nothing without a
     // workspace or off the GUI thread (an import thread runs exec directly;
@@ -45,6 +58,13 @@ public:
     static void updateCanvas();
     static void updateCurrentLayer();
     static void updateViewport(bool refreshOnly);
+    // Takes out a layer the command added, redrawing its tiles while it is
+    // still in the canvas.
+    static void takeOut(Canvas& canvas, AddedLayer& added);
+    // pictureChanged for a panel that commands spanning panels name.
+    static void panelPictureChanged(const std::shared_ptr<Panel>& panel, Canvas* canvas = nullptr,
+                                    const std::shared_ptr<Layer>& layer = nullptr,
+                                    PictureRefresh refresh = PictureRefresh::Canvas, bool panelPreview = true);
 
     // The canvas's current layer and a copy of its selection, and back.
     static void saveSelection(Canvas& canvas, std::string& current, std::map<std::string, bool>& selection);

@@ -1,7 +1,6 @@
 #include "PasteImageAndTextCommands.h"
 #include "Application.h"
 #include "Canvas.h"
-#include "DrawSkiaCanvasLayerText.h"
 #include "Guid.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -9,6 +8,7 @@
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "Tile.h"
+#include "TransformLayersCommand.h"
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -78,14 +78,9 @@ void PasteImageAsLayerCommand::exec() {
     layer->setUuid(newLayerUuid);
     pastePixels(*image, positionX, positionY, *layer);
     layer->generateBoundingBox();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
     canvas->addLayer(layer, canvas->getCurrentLayerUuid(), false, true);
     canvas->setCurrentLayer(layer, true);
-    updateCanvasLayer(canvas, layer);
-    generatePanelPreview();
-    generateLayerPreview(layer);
-    updateCanvas();
+    pictureChanged(canvas, layer);
 }
 
 void PasteImageAsLayerCommand::undo() {
@@ -94,10 +89,7 @@ void PasteImageAsLayerCommand::undo() {
     canvas->removeLayer(newLayerUuid);
     updateCanvasAll(canvas);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void PasteImageAsLayerCommand::redo() { redoByExec(); }
@@ -120,26 +112,19 @@ void RasterizeLayerCommand::exec() {
             *out << "FAIL: no layer" << std::endl;
             continue;
         }
-        std::shared_ptr<LayerText> text = layer->layerText();
-        if (layer->type() != LayerType::Text || !text) {
+        if (layer->type() != LayerType::Text || !layer->layerText()) {
             *out << "FAIL: layer can't be rasterised" << std::endl;
             continue;
         }
         layersBefore[i] = std::make_shared<Layer>(*layer, true, false);
-        {
-            DrawSkiaCanvasLayerText renderer;
-            renderer.rasterizeToLayer(text, renderer.generateParagraphs(text, -1, -1), layer);
-        }
+        redrawTextLayer(layer);
         layer->setType(LayerType::Bitmap);
         layer->setLayerText(nullptr);
         layer->generateBoundingBox();
         generateLayerPreview(layer);
         updateCanvasLayer(canvas, layer);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void RasterizeLayerCommand::swapIn(std::vector<std::shared_ptr<Layer>>& kept,
@@ -160,10 +145,7 @@ void RasterizeLayerCommand::swapIn(std::vector<std::shared_ptr<Layer>>& kept,
         generateLayerPreview(restored);
         updateCanvasLayer(canvas, restored);
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void RasterizeLayerCommand::undo() { swapIn(layersBefore, &layersAfter, undoOk, undoMessages); }
@@ -186,13 +168,9 @@ bool ApplyTextEditCommand::replace(const std::shared_ptr<Layer>& replacement, Ca
     // The copy stands in for the layer: it answers to the layer's uuid.
     copy->setUuid(layerUuid);
     canvas->replaceLayer(layerUuid, copy);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
     updateCanvasLayer(canvas, layer);
     updateCanvasLayer(canvas, replacement);
-    generateLayerPreview(copy);
-    generatePanelPreview();
-    updateCurrentLayer();
+    pictureChanged(nullptr, copy, PictureRefresh::CurrentLayer);
     return true;
 }
 

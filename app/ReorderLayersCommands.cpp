@@ -46,10 +46,7 @@ void ReorderLayersCommand::exec() {
         canvas->addLayer(layer, targetUuid, below, below ? false : intoGroup);
     }
     updateCanvasAll(canvas);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void ReorderLayersCommand::undo() {
@@ -66,10 +63,7 @@ void ReorderLayersCommand::undo() {
     for (const auto& layer : moved)
         if (layer) canvas->removeLayer(layer->uuid());
     putBackAtPlaces(*canvas, moved, referenceUuids, intoParentFlags);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void ReorderLayersCommand::redo() { redoByExec(); }
@@ -111,9 +105,7 @@ void UngroupLayers::exec() {
     }
     removedGroup = group;
     removedGroup->children().clear();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void UngroupLayers::undo() {
@@ -137,9 +129,7 @@ void UngroupLayers::undo() {
     referenceUuid.clear();
     childUuids.clear();
     restoreSelection(*canvas, savedCurrentLayerUuid, savedSelectedLayers);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void UngroupLayers::redo() { redoByExec(); }

@@ -220,10 +220,7 @@ void SmartFillLayerCommand::exec() {
             generateLayerPreview(source);
         }
     }
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 void SmartFillLayerCommand::undo() {
@@ -231,8 +228,7 @@ void SmartFillLayerCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     if (added.inCanvas()) {
-        if (std::shared_ptr<Layer> layer = canvas->getLayer(added.uuid())) updateCanvasLayer(canvas, layer);
-        added.remove(*canvas);
+        takeOut(*canvas, added);
     }
     if (selectionChanged) {
         if (std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer()) {
@@ -247,10 +243,7 @@ void SmartFillLayerCommand::undo() {
         generateLayerPreview(layer);
     }
     keptTiles.clear();
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    generatePanelPreview();
-    updateCanvas();
+    pictureChanged();
 }
 
 UndoFootprint SmartFillLayerCommand::undoFootprint() const {

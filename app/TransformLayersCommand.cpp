@@ -1,12 +1,11 @@
 #include "TransformLayersCommand.h"
-#include "Application.h"
 #include "Canvas.h"
 #include "DrawSkiaCanvasLayerText.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "PanelCommand.h"
 #include "PixelCommandUtils.h"
 #include "QuillCoreStreams.h"
-#include "Workspace.h"
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
@@ -70,11 +69,8 @@ void TransformLayersCommand::redo() {
 }
 
 void TransformLayersCommand::runPanel(size_t i, Step step) {
-    Application* app = Application::current();
-    Workspace* workspace = app ? app->workspace() : nullptr;
-    if (!workspace || !app->project()) return;
     std::shared_ptr<Panel> panel;
-    Canvas* canvas = panelCanvas(panelUuids[i], panel);
+    Canvas* canvas = PanelCommand::workspace() ? panelCanvas(panelUuids[i], panel) : nullptr;
     if (!canvas) return;
 
     if (step == Step::Exec) selectionModes[i] = int(canvas->selectionMode());
@@ -92,7 +88,7 @@ void TransformLayersCommand::runPanel(size_t i, Step step) {
             *out << "FAIL: no layer" << std::endl;
             continue;
         }
-        workspace->updateCanvasLayer(canvas, layer);
+        PanelCommand::updateCanvasLayer(canvas, layer);
         const bool whole = layer->type() != LayerType::Bitmap || !active || !mask;
         if (step == Step::Undo) {
             if (record.savedLayer) {
@@ -128,8 +124,8 @@ void TransformLayersCommand::runPanel(size_t i, Step step) {
             record.tiles.dropUnchanged(*layer);
         }
         if (layer) {
-            workspace->updateCanvasLayer(canvas, layer);
-            workspace->generateLayerPreview(layer);
+            PanelCommand::updateCanvasLayer(canvas, layer);
+            PanelCommand::generateLayerPreview(layer);
         }
     }
 
@@ -143,12 +139,9 @@ void TransformLayersCommand::runPanel(size_t i, Step step) {
                 savedSelectionMasks[i].dropUnchanged(*mask);
             }
         }
-        workspace->updateCanvasLayer(canvas, mask);
+        PanelCommand::updateCanvasLayer(canvas, mask);
     }
-    panel->setChangedSinceSave(true);
-    panel->setCanvasPreviewChanged(true);
-    workspace->generatePanelPreview(panel, false);
-    app->updateCanvas();
+    PanelCommand::panelPictureChanged(panel);
 }
 
 UndoFootprint TransformLayersCommand::undoFootprint() const {

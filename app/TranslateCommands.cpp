@@ -1,5 +1,4 @@
 #include "TranslateCommands.h"
-#include "Application.h"
 #include "Canvas.h"
 #include "Layer.h"
 #include "LayerText.h"
@@ -8,7 +7,6 @@
 #include "QuillCoreStreams.h"
 #include "Tile.h"
 #include "TileUtils.h"
-#include "Workspace.h"
 #include <algorithm>
 #include <cmath>
 
@@ -102,8 +100,7 @@ void TranslateLayersCommand::moveLayer(Canvas& canvas, LayerTranslateRecord& rec
         *out << "FAIL: no layer '" << record.layerUuid << "'" << std::endl;
         return;
     }
-    Workspace* workspace = Application::current()->workspace();
-    workspace->updateCanvasLayer(&canvas, layer);
+    PanelCommand::updateCanvasLayer(&canvas, layer);
     record.tiles.clear();
     record.placement = LayerPlacement();
     std::shared_ptr<Layer> mask = canvas.getQuickMaskLayer();
@@ -121,16 +118,13 @@ void TranslateLayersCommand::moveLayer(Canvas& canvas, LayerTranslateRecord& rec
         record.tiles.coverNewKeys(*layer);
         record.tiles.dropUnchanged(*layer);
     }
-    workspace->updateCanvasLayer(&canvas, layer);
-    workspace->generateLayerPreview(layer);
+    PanelCommand::updateCanvasLayer(&canvas, layer);
+    PanelCommand::generateLayerPreview(layer);
 }
 
 void TranslateLayersCommand::runPanel(size_t i, Step step) {
-    Application* app = Application::current();
-    Workspace* workspace = app ? app->workspace() : nullptr;
-    if (!workspace || !app->project()) return;
     std::shared_ptr<Panel> panel;
-    Canvas* canvas = panelCanvas(panelUuids[i], panel);
+    Canvas* canvas = PanelCommand::workspace() ? panelCanvas(panelUuids[i], panel) : nullptr;
     if (!canvas) return;
     if (step == Step::Exec) selectionModes[i] = int(canvas->selectionMode());
     const bool active = selectionModes[i] == int(CanvasSelectionMode::QuickMask);
@@ -146,13 +140,13 @@ void TranslateLayersCommand::runPanel(size_t i, Step step) {
             *out << "FAIL: no layer" << std::endl;
             continue;
         }
-        workspace->updateCanvasLayer(canvas, layer);
+        PanelCommand::updateCanvasLayer(canvas, layer);
         if (record.tiles.captured())
             record.tiles.restore(*layer);
         else
             record.placement.moveBack(*layer, m_offset);
-        workspace->updateCanvasLayer(canvas, layer);
-        workspace->generateLayerPreview(layer);
+        PanelCommand::updateCanvasLayer(canvas, layer);
+        PanelCommand::generateLayerPreview(layer);
     }
     if (active && mask) {
         if (step == Step::Undo) {
@@ -161,12 +155,9 @@ void TranslateLayersCommand::runPanel(size_t i, Step step) {
             maskPlacements[i].capture(*mask);
             if (!isZero(m_offset)) mask->translate(m_offset, false);
         }
-        workspace->updateCanvasLayer(canvas, mask);
+        PanelCommand::updateCanvasLayer(canvas, mask);
     }
-    panel->setChangedSinceSave(true);
-    panel->setCanvasPreviewChanged(true);
-    workspace->generatePanelPreview(panel, false);
-    app->updateCanvas();
+    PanelCommand::panelPictureChanged(panel);
 }
 
 UndoFootprint TranslateLayersCommand::undoFootprint() const {
@@ -189,9 +180,7 @@ void TranslateSelectionMaskCommand::exec() {
     if (!mask) return;
     placement.capture(*mask);
     if (!isZero(offset)) mask->translate(offset, false);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }
 
 void TranslateSelectionMaskCommand::undo() {
@@ -199,7 +188,5 @@ void TranslateSelectionMaskCommand::undo() {
     std::shared_ptr<Layer> mask = canvas ? canvas->getQuickMaskLayer() : nullptr;
     if (!mask) return;
     placement.moveBack(*mask, offset);
-    setChangedSinceSave();
-    setCanvasPreviewChanged();
-    updateCanvas();
+    pictureChanged(PictureRefresh::Canvas, /*panelPreview=*/false);
 }

@@ -120,17 +120,21 @@ void myPaintArgs(benchmark::internal::Benchmark* b) {
 }
 
 // A stroke of 1000 dabs of radius 20 at the default spacing, running
-// diagonally across many tiles. Argument: threads (0 = all).
+// diagonally across many tiles. Arguments: threads (0 = all), and whether
+// the layer is kept from run to run (1), as libmypaint's surface is, so that
+// only the dabs are timed, or made new each run with its tiles (0).
 void BM_Stroke1000(benchmark::State& state) {
     out = &g_sink;
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threadCount(int(state.range(0)))));
+    const bool keepLayer = state.range(1) != 0;
     auto brush = makeBrush(20.0f, Plain);
     std::vector<G3D::Vector2> points;
     const float step = brush->spacing() * 2 * brush->radius();
     for (int i = 0; i < 1000; ++i) points.emplace_back(30 + i * step * 0.8f, 30 + i * step * 0.6f);
     const std::vector<float> pressures(points.size(), 1.0f);
+    auto layer = std::make_shared<Layer>();
     for (auto _ : state) {
-        auto layer = std::make_shared<Layer>();
+        if (!keepLayer) layer = std::make_shared<Layer>();
         std::unordered_set<int> tiles;
         BrushRendering::brushRender(layer, tiles, points, pressures, {}, points[0] - G3D::Vector2(1, 0),
                                     G3D::Vector2(1, 0), nullptr, false, G3D::Color3(0, 0, 0), G3D::Color3(0, 0, 0),
@@ -173,7 +177,11 @@ void BM_StrokePreviewDefault(benchmark::State& state) {
 
 BENCHMARK(BM_Dab)->Apply(dabArgs);
 BENCHMARK(BM_MyPaintDab)->Apply(myPaintArgs);
-BENCHMARK(BM_Stroke1000)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke1000)
+    ->ArgNames({"threads", "keep_layer"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MyPaintStroke1000)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokePreviewDefault)->Arg(0)->Arg(1)->ArgName("supersample")->Unit(benchmark::kMillisecond);
 
