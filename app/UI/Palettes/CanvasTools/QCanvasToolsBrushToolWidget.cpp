@@ -63,6 +63,9 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette, int k
     typeLineToolButton->setText("L");
     typeRectangleToolButton->setText("R");
     typeCircleToolButton->setText("C");
+    // Without their pictures the buttons show their letters.
+    for (QToolButton* b : {typeFreeformToolButton, typeLineToolButton, typeRectangleToolButton, typeCircleToolButton})
+        if (b->icon().isNull()) b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     row->addStretch();
     layout->addLayout(row);
     behindCheckBox = labelledCheckBox(this, layout, "behindLabel", tr("Behind:"), "behindCheckBox", behindLabel);

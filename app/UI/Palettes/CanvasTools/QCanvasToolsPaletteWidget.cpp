@@ -233,6 +233,8 @@ void QCanvasToolsPaletteWidget::buildForm() {
             button->setIconSize(QSize(22, 22));
             button->setIcon(QIcon(QString(entry.icon)));
             button->setText(entry.buttonText);
+            // Without its picture the button shows its short text.
+            if (button->icon().isNull()) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             if (tool == CanvasToolMode::SelectMagicWand) button->setMaximumHeight(32);
             layout->addWidget(button);
             m_buttons[slot(tool)] = button;

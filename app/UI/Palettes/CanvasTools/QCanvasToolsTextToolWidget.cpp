@@ -103,6 +103,8 @@ QToolButton* styleButton(QWidget* parent, const char* name, const char* text, co
     button->setFixedSize(size);
     button->setIconSize(iconSize);
     button->setCheckable(true);
+    // Without its picture the button shows its letters.
+    if (button->icon().isNull()) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 
