@@ -24,12 +24,8 @@ public:
         updateViewport(false);
         if (palette) palette->updateTools();
     }
-    int viewportMode() override { return viewport; }
-    int canvasViewMode() override { return viewMode; }
 
     QCanvasToolsPaletteWidget* palette = nullptr;
-    int viewport = 1;
-    int viewMode = 0;
     int switches = 0;
 };
 

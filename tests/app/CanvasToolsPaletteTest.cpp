@@ -80,7 +80,7 @@ TEST_F(CanvasToolsPaletteTest, DisabledUnlessACurrentPanelShowsInTheCanvasAndNot
     } cases[] = {
         {"stage viewport", [&] { tools.viewport = 2; }, [&] { tools.viewport = 1; }},
         {"welcome screen", [&] { tools.viewport = 0; }, [&] { tools.viewport = 1; }},
-        {"playback", [&] { tools.viewMode = 3; }, [&] { tools.viewMode = 0; }},
+        {"playback", [&] { tools.canvasMode = 3; }, [&] { tools.canvasMode = 0; }},
         {"no current panel", [&] { project.project().setCurrentPanelUuid("", false, false); },
          [&] { project.project().setCurrentPanelUuid(panel->uuid(), false, false); }},
         {"no project", [&] { app.setProjectPanelManager(nullptr, true); },

@@ -1,4 +1,5 @@
 #include "QWorkspaceWidget.h"
+#include "QProjectPanelManager.h"
 #include "AddLayersCommands.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
@@ -126,8 +127,8 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
       m_loader(std::make_unique<ManagerPanelLoader>()) {
     // The least of a central area; the views come with the window layout.
     new QVBoxLayout(this);
-    makePanelManager = [](Workspace* workspace, Project* project) {
-        return std::make_unique<ProjectPanelManager>(workspace, project);
+    makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
+        return std::make_unique<QProjectPanelManager>(this, project);
     };
 }
 

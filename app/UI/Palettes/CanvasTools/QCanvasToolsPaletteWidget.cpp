@@ -5,6 +5,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
+#include "UI/QWorkspacePaletteOperations.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBrushToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsNoSettingsToolWidget.h"
@@ -370,7 +371,7 @@ bool QCanvasToolsPaletteWidget::toolsUsable() const {
     Application* app = Application::current();
     Project* project = app->project();
     if (!project || !project->currentPanel()) return false;
-    CanvasToolsWorkspace* workspace = CanvasToolsWorkspace::current();
+    QWorkspacePaletteOperations* workspace = QWorkspacePaletteOperations::current();
     // Without the workspace widget's answers the canvas counts as shown.
     if (!workspace) return true;
     return workspace->viewportMode() == 1 && workspace->canvasViewMode() != 3;
