@@ -56,15 +56,7 @@ bool DrawGLCanvas::makeProgram() {
     if (!program) return false;
     m_program = program;
     m_textureUniform = glGetUniformLocation(program, "tile");
-    glGenVertexArrays(1, &m_vao);
-    glGenBuffers(1, &m_vbo);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glMakePositionUVArray(m_vao, m_vbo);
     return true;
 }
 

@@ -48,15 +48,7 @@ bool DrawGLFastRect2D::makeProgram() {
     m_program = program;
     m_colorUniform = glGetUniformLocation(program, "tint");
     m_samplerUniform = glGetUniformLocation(program, "image");
-    glGenVertexArrays(1, &m_vao);
-    glGenBuffers(1, &m_vbo);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glMakePositionUVArray(m_vao, m_vbo);
     // Untextured draws sample one white texel.
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_white);

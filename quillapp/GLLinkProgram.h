@@ -34,3 +34,17 @@ inline GLuint glLinkProgramFromText(const char* vertex, const char* pixel) {
     glDeleteShader(fs);
     return program;
 }
+
+// A vertex array over a new buffer of interleaved vertices: position (x, y)
+// at location 0 and texture coordinate (u, v) at location 1. Both stay bound.
+inline void glMakePositionUVArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+}
