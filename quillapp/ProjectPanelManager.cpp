@@ -306,7 +306,9 @@ std::shared_ptr<Panel> ProjectPanelManager::loadPanel(const std::string& uuid, b
         queueLoad(panel, needCanvas, needStage);
     else
         loadSections(panel, needCanvas, needStage, error);
-    takeMessages(uuid, error);
+    // A worker may finish before this returns; its messages wait for a normal
+    // request, since load-ahead callers do not report what they get.
+    if (priority != PanelLoadPriority::LoadAhead) takeMessages(uuid, error);
     return panel;
 }
 

@@ -19,7 +19,7 @@ class Workspace;
 // run on two worker threads and the caller polls the panel's load flags. A
 // load that fails leaves the panel's failed flag set and no half-read
 // section behind; its messages come back through `error`, or, for a worker
-// load, through the next loadPanel call for that panel.
+// load, through the next normal loadPanel call for that panel.
 //
 // The loaded-panel limit: at most maximumLoadedPanels() panels stay loaded.
 // Before a section is read, the least recently requested panels are unloaded
