@@ -269,3 +269,34 @@ TEST(PanelViewRules, GroupBandsRunFromHeaderToHeader) {
                  {0, {5, 331}, 2}, {300, {5, 10}, 1}, {0, {5, 5}, -1}};
     for (const auto& c : cases) EXPECT_EQ(groupBandAt(headers, c.scroll, {300, 400}, c.pos), c.group) << c.pos.y();
 }
+
+TEST(PanelViewRules, OrganiserCellsStretchToFillTheWidth) {
+    const ShowFlags standard;
+    const float wide = 9.0f / 16.0f;
+    const struct {
+        int viewWidth, size;
+        bool miniMap;
+        float ratio;
+        int width, imageW, imageH, height;
+    } cases[] = {
+        {1000, 230, true, wide, 300, 285, 160, 196},  // three cells beside the minimap
+        {1000, 230, false, wide, 235, 220, 123, 159}, // four without it
+        {200, 230, true, wide, 230, 215, 120, 156},   // narrower than one cell: the chosen size
+        {-1, 230, true, wide, 230, 215, 120, 156},    // no view yet
+        {1000, 230, false, 0.0f, 235, 0, 0, 36},      // a canvas without a size
+    };
+    for (const auto& c : cases) {
+        const CellGeometry cell = organiserCell(c.viewWidth, c.size, c.miniMap, 0.05f, c.ratio, standard);
+        EXPECT_EQ(cell.panelWidth, c.width) << c.viewWidth;
+        EXPECT_EQ(cell.imageWidth, c.imageW) << c.viewWidth;
+        EXPECT_EQ(cell.imageHeight, c.imageH) << c.viewWidth;
+        EXPECT_EQ(cell.panelHeight, c.height) << c.viewWidth;
+    }
+    const ShowFlags texts{false, true, false, true, false, false, true};
+    EXPECT_EQ(cellHeightFor(160, texts), 8 + 16 + 70 + 70) << "a hidden picture and strips take no room";
+
+    EXPECT_EQ(panelSizeForZoom(0), 60);
+    EXPECT_EQ(panelSizeForZoom(100), 360);
+    EXPECT_EQ(zoomForPanelSize(230), 56);
+    EXPECT_EQ(panelSizeForZoom(zoomForPanelSize(232)), 231) << "sizes between steps fall to the step below";
+}

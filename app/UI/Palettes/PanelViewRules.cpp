@@ -98,13 +98,54 @@ EditorRects editorRects(int x, int y, int w, int imageHeight, const ShowFlags& s
     return rects;
 }
 
-int editorAtRow(int yInCell, int cellWidth, float canvasRatio, const ShowFlags& show) {
-    int top = 8;
-    // A canvas without a size has no picture to step over.
-    if (show.thumbnails && canvasRatio > 0.0f && std::isfinite(canvasRatio)) {
-        const float width = std::trunc(float(cellWidth) - 8.0f / canvasRatio);
-        top = int(std::trunc(width * canvasRatio)) + 8;
+namespace {
+
+bool usableRatio(float canvasRatio) { return canvasRatio > 0.0f && std::isfinite(canvasRatio); }
+
+int imageWidthFor(int cellWidth, float canvasRatio) {
+    // A canvas without a size has no picture.
+    if (!usableRatio(canvasRatio)) return 0;
+    return std::max(0, int(std::trunc(float(cellWidth) - 8.0f / canvasRatio)));
+}
+
+} // namespace
+
+int imageHeightFor(int cellWidth, float canvasRatio) {
+    if (!usableRatio(canvasRatio)) return 0;
+    return int(std::trunc(float(imageWidthFor(cellWidth, canvasRatio)) * canvasRatio));
+}
+
+int cellHeightFor(int imageHeight, const ShowFlags& show) {
+    int height = show.thumbnails ? imageHeight + 8 : 8;
+    if (show.title) height += 16;
+    if (show.info) height += 12;
+    for (bool text : {show.action, show.dialogue, show.camera, show.notes})
+        if (text) height += 70;
+    return height;
+}
+
+CellGeometry organiserCell(int viewWidth, int panelSize, bool miniMapActive, float miniMapRatio, float canvasRatio,
+                           const ShowFlags& show) {
+    CellGeometry cell;
+    cell.panelWidth = panelSize;
+    if (viewWidth >= 0) {
+        float available = float(viewWidth - 20);
+        if (miniMapActive) available = std::floor(available - available * miniMapRatio);
+        const int columns = panelSize + 10 > 0 ? int(std::floor(available / float(panelSize + 10))) : 0;
+        if (columns > 0) cell.panelWidth = int(std::floor(available / float(columns))) - 10;
     }
+    cell.imageWidth = imageWidthFor(cell.panelWidth, canvasRatio);
+    cell.imageHeight = imageHeightFor(cell.panelWidth, canvasRatio);
+    cell.panelHeight = cellHeightFor(cell.imageHeight, show);
+    return cell;
+}
+
+int panelSizeForZoom(int sliderValue) { return 3 * std::clamp(sliderValue, 0, 100) + 60; }
+
+int zoomForPanelSize(int panelSize) { return (panelSize - 60) / 3; }
+
+int editorAtRow(int yInCell, int cellWidth, float canvasRatio, const ShowFlags& show) {
+    int top = show.thumbnails ? imageHeightFor(cellWidth, canvasRatio) + 8 : 8;
     const struct {
         bool shown;
         int height;

@@ -69,6 +69,24 @@ std::optional<DropTarget> panelTarget(const CellView& view, QPoint pos);
 // A project without panels takes insertions at 0 anywhere in the view.
 std::optional<DropTarget> emptyProjectTarget(QSize viewSize, QPoint pos);
 
+// The organiser's cell: as wide as fills the view with whole cells near the
+// chosen size, the picture in the canvas proportions (`canvasRatio` is
+// height / width), the shown strips stacked under it.
+struct CellGeometry {
+    int panelWidth = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int panelHeight = 0;
+};
+// `viewWidth` below 0: no view yet.
+CellGeometry organiserCell(int viewWidth, int panelSize, bool miniMapActive, float miniMapRatio, float canvasRatio,
+                           const ShowFlags& show);
+int imageHeightFor(int cellWidth, float canvasRatio);
+int cellHeightFor(int imageHeight, const ShowFlags& show);
+// The zoom slider runs 0 to 100 over panel sizes 60 to 360.
+int panelSizeForZoom(int sliderValue);
+int zoomForPanelSize(int panelSize);
+
 // Inline editor rectangles over the cell at (x, y) of width w.
 struct EditorRects {
     QRect title, time, action, dialogue, camera, notes;
