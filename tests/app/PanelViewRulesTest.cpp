@@ -300,3 +300,29 @@ TEST(PanelViewRules, OrganiserCellsStretchToFillTheWidth) {
     EXPECT_EQ(zoomForPanelSize(230), 56);
     EXPECT_EQ(panelSizeForZoom(zoomForPanelSize(232)), 231) << "sizes between steps fall to the step below";
 }
+
+TEST(PanelViewRules, PanelDropsFollowTheNearestUnmovedPanelBeforeTheGap) {
+    const std::vector<std::string> order{"a", "b", "", "c", "d", "e"};
+    const struct {
+        std::vector<std::string> dragged;
+        int dropIndex;
+        std::string anchor;
+        std::vector<std::string> moved;
+    } cases[] = {
+        {{"d", "e"}, 0, "", {"d", "e"}},            // to the front
+        {{"a", "b"}, 6, "e", {"a", "b"}},           // to the end
+        {{"b", "d"}, 4, "c", {"b"}},                // the panel at the gap stays
+        {{"a", "c"}, 3, "b", {"a"}},                // an entry without a panel is no anchor
+        {{"b", "c", "d"}, 4, "a", {"b", "c"}},      // moved panels are no anchor
+        {{"e", "a"}, 1, "", {"e", "a"}},            // the anchor would be a moved panel: the front
+        {{"c", "a", "e"}, 2, "b", {"c", "a", "e"}}, // payload order kept
+    };
+    for (const auto& c : cases) {
+        const ReorderPlan plan = reorderForDrop(order, c.dragged, c.dropIndex);
+        EXPECT_EQ(plan.anchor, c.anchor) << c.dropIndex;
+        EXPECT_EQ(plan.moved, c.moved) << c.dropIndex;
+    }
+    EXPECT_EQ(restoreTargetForDrop(order, 3), "c");
+    EXPECT_EQ(restoreTargetForDrop(order, 6), "");
+    EXPECT_EQ(restoreTargetForDrop(order, -1), "");
+}

@@ -245,6 +245,26 @@ bool dragCarriesSelection(const SelectedSet& selected, const std::string& presse
     return false;
 }
 
+ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vector<std::string>& dragged,
+                           int dropIndex) {
+    ReorderPlan plan;
+    const std::string atGap = dropIndex >= 0 && size_t(dropIndex) < order.size() ? order[size_t(dropIndex)] : "";
+    for (const std::string& uuid : dragged)
+        if (uuid.empty() || uuid != atGap) plan.moved.push_back(uuid);
+    for (int i = std::min(dropIndex, int(order.size())) - 1; i >= 0; --i) {
+        const std::string& uuid = order[size_t(i)];
+        if (uuid.empty() || std::find(plan.moved.begin(), plan.moved.end(), uuid) != plan.moved.end()) continue;
+        plan.anchor = uuid;
+        break;
+    }
+    return plan;
+}
+
+std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex) {
+    if (dropIndex < 0 || size_t(dropIndex) >= order.size()) return {};
+    return order[size_t(dropIndex)];
+}
+
 int gridColumns(int viewWidth, bool miniMapActive, float miniMapRatio, int cellWidth) {
     float width = float(viewWidth);
     if (miniMapActive) width -= std::trunc(miniMapRatio * float(viewWidth));

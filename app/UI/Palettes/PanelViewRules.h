@@ -119,6 +119,20 @@ SelectionChange bandSelection(const std::vector<std::string>& touched, const Sel
 // more than that panel.
 bool dragCarriesSelection(const SelectedSet& selected, const std::string& pressed);
 
+// A panel drop at the gap before `dropIndex`: the dragged panels (those
+// already at the gap left out) follow the anchor, the nearest panel before
+// the gap that is not moved; an empty anchor opens the list. `order` holds
+// the project's uuids in story order, empty for an entry without a panel.
+struct ReorderPlan {
+    std::string anchor;
+    std::vector<std::string> moved;
+};
+ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vector<std::string>& dragged,
+                           int dropIndex);
+// The panel restored waste-bin panels go before: the one after the gap, or
+// none (the list's end).
+std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex);
+
 // The organiser's grid: a 10-pixel margin and gap, groups opening on a fresh
 // row under a 25-pixel header strip.
 enum Grouping { NoGrouping = 0, ByEpisode = 1, ByScene = 2, ByShot = 3 };
