@@ -1,7 +1,11 @@
 #include "PanelThumbnailLoader.h"
 #include "Panel.h"
 #include "SimpleImage.h"
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
 #include <tbb/task_group.h>
+#pragma pop_macro("emit")
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
