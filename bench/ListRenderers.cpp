@@ -17,11 +17,10 @@
 #include "Project.h"
 #include "QuillCoreStreams.h"
 #include "G3D/Rect2D.h"
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include "OffscreenGuiMain.h"
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -190,11 +189,5 @@ int main(int argc, char** argv) {
     // The brush pictures log every radius change; keep the figures readable.
     std::ostream quiet(nullptr);
     out = &quiet;
-    // Fonts need a GUI application; no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenGuiBenchmarks(argc, argv);
 }

@@ -11,11 +11,10 @@
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "UI/Palettes/PanelViewRules.h"
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include "OffscreenGuiMain.h"
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -149,11 +148,5 @@ BENCHMARK(ScrolledPagePaint)->ArgsProduct({{1000}, {0, 1}})->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     std::ostream quiet(nullptr);
     out = &quiet;
-    // Fonts need a GUI application; no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenGuiBenchmarks(argc, argv);
 }

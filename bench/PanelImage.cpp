@@ -9,9 +9,8 @@
 #include "ProjectDefaults.h"
 #include "SimpleImage.h"
 #include "Workspace.h"
-#include <QGuiApplication>
+#include "OffscreenGuiMain.h"
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 namespace {
 
@@ -70,12 +69,4 @@ BENCHMARK(BM_PanelImageFitted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // Fonts need a GUI application; no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenGuiBenchmarks(argc, argv); }

@@ -15,9 +15,8 @@
 #include "ProjectPanelManager.h"
 #include "QuillCoreStreams.h"
 #include "TestProject.h"
-#include <QGuiApplication>
+#include "OffscreenGuiMain.h"
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -129,12 +128,4 @@ BENCHMARK(BM_GradientFill4096)->Arg(0)->Arg(1)->ArgName("new_layer")->UseRealTim
 
 } // namespace
 
-int main(int argc, char** argv) {
-    // The commands' layer thumbnails need no display.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenGuiBenchmarks(argc, argv); }

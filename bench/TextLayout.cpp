@@ -9,9 +9,9 @@
 #include "Matrix2D.h"
 #include "TextUnits.h"
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include "OffscreenGuiMain.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -112,14 +112,9 @@ BENCHMARK(BM_GraphemePositions)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                             "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"}) {
-        QFontDatabase::addApplicationFont(path);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenGuiBenchmarks(argc, argv, [] {
+        for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                 "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"})
+            QFontDatabase::addApplicationFont(path);
+    });
 }
