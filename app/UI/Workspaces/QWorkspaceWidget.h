@@ -23,6 +23,7 @@ class Layer;
 class Project;
 class ProjectPanelManager;
 class QTimer;
+class WorkspaceGL;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
 enum class LayerType : int32_t;
@@ -215,6 +216,12 @@ public:
     void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel) override;
     bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify);
 
+    // ---- GL side
+    // The canvas context, renderers and view; null until the canvas view is
+    // built. Tile notices reach the canvas view's textures through it.
+    WorkspaceGL* workspaceGL() const { return m_workspaceGL.get(); }
+    void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
+
     // ---- What tests and the window replace
     // Takes ownership; the default shows QMessageBox boxes.
     void setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter);
@@ -301,4 +308,5 @@ private:
     std::unique_ptr<ProjectPanelManager> m_manager;
     std::unique_ptr<WorkspaceMessagePresenter> m_presenter;
     std::unique_ptr<WorkspacePanelLoader> m_loader;
+    std::shared_ptr<WorkspaceGL> m_workspaceGL;
 };
