@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -112,6 +113,8 @@ struct CanvasViewTest : ::testing::Test {
         auto presenter = std::make_unique<GLPresenter>();
         cropBoxes = presenter.get();
         view->setMessagePresenter(std::move(presenter));
+        // The view edits layers, not the selection as a quick mask.
+        settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
         viewWidget->setGeometry(30, 30, VW, VH);
@@ -153,13 +156,17 @@ struct CanvasViewTest : ::testing::Test {
             shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
             if (!shot.isNull() && shot.width() == view->width()) break;
         }
+        if (const char* path = std::getenv("QUILL_CANVAS_SHOT")) shot.save(path);
         return shot.convertToFormat(QImage::Format_RGB888);
     }
 
     // Largest channel difference between the canvas area of the screen and
     // the CPU picture of the panel; -1 when the picture is missing.
     int differenceFromCpu(std::string* where = nullptr) {
-        CanvasBaseSettings cpu;
+        // The view's own settings (its guides and overlays) at the canvas size.
+        CanvasBaseSettings cpu = *settings();
+        cpu.setViewOffsetX(0);
+        cpu.setViewOffsetY(0);
         cpu.setWidth(CW);
         cpu.setHeight(CH);
         cpu.setViewSizeX(CW);
@@ -175,7 +182,8 @@ struct CanvasViewTest : ::testing::Test {
             for (int x = 0; x < CW; ++x) {
                 const QColor s = shot.pixelColor(area.x() + x, area.y() + y);
                 const uint8_t* c = picture->data + (size_t(y) * CW + size_t(x)) * size_t(channels);
-                const int d = std::max({std::abs(s.red() - c[0]), std::abs(s.green() - c[1]), std::abs(s.blue() - c[2])});
+                const int d =
+                    std::max({std::abs(s.red() - c[0]), std::abs(s.green() - c[1]), std::abs(s.blue() - c[2])});
                 if (d > worst && where)
                     *where = std::to_string(x) + "," + std::to_string(y) + " screen " + std::to_string(s.red()) + " " +
                              std::to_string(s.green()) + " " + std::to_string(s.blue()) + " cpu " +
@@ -324,24 +332,28 @@ TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {
     auto pen = device(QPointingDevice::PointerType::Pen);
     auto eraser = device(QPointingDevice::PointerType::Eraser);
     const QRect area = canvasRect();
-    auto drag = [&](const QPointingDevice* d, int y) {
+    // Each drag starts away from the last press, which a second press
+    // nearby would make a double click.
+    auto drag = [&](const QPointingDevice* d, int y, bool leftwards) {
         for (int i = 0; i <= 10; ++i) {
-            const QEvent::Type type = i == 0 ? QEvent::TabletPress : i == 10 ? QEvent::TabletRelease : QEvent::TabletMove;
-            const QPointF p(area.x() + 20 + i * 5, area.y() + y);
+            const QEvent::Type type = i == 0    ? QEvent::TabletPress
+                                      : i == 10 ? QEvent::TabletRelease
+                                                : QEvent::TabletMove;
+            const QPointF p(area.x() + (leftwards ? 70 - i * 5 : 20 + i * 5), area.y() + y);
             QTabletEvent e(type, d, p, view->mapToGlobal(p), 0.8, 0, 0, 0, 0, 0, Qt::NoModifier,
                            type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
                            type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
             QCoreApplication::sendEvent(view, &e);
         }
     };
-    drag(pen.get(), 12);
+    drag(pen.get(), 12, false);
     const pixeltest::RGBA painted = pixeltest::pixel(*layers[2], 40, 12);
     EXPECT_EQ(painted[2], 255);
     EXPECT_GT(painted[3], 0);
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
 
     // The eraser end erases with the erase brush; the history still names the paint tool.
-    drag(eraser.get(), 12);
+    drag(eraser.get(), 12, true);
     EXPECT_TRUE(view->stylusEraser());
     EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12)[3], 0);
     ASSERT_EQ(workspace->undoQueue().size(), 2u);
@@ -481,6 +493,7 @@ TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast
     const G3D::Color3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     layers[0]->fillColorLayer(0, 0, CW, CH / 2, 255, 255, 255, 255);
     for (auto& l : {layers[1], layers[2]}) l->clearLayer();
+    workspace->updateCanvasAll(canvas);
     std::shared_ptr<Panel> after = panel;
     for (const G3D::Color3& c : colours) {
         auto p = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
@@ -537,7 +550,8 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     view->setSplitMode(2);
     view->setSplitPanelOffsetIdx(4);
     view->collectTargetPanels(out, false);
-    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(out.size(), app.project()->selectedPanels().size());
+    for (int i : {1, 5, 9}) EXPECT_NE(std::find(out.begin(), out.end(), panels[size_t(i)]), out.end()) << i;
     view->collectTargetPanels(out, true);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], panels[5]);

@@ -135,7 +135,7 @@ PinchResult pinch(float startRotation, float rotation, float zoom, float scaleFa
 }
 
 bool isDroppableImageExtension(const std::string& extension) {
-    static const char* const accepted[] = {"psd", "png", "tga", "jpg", "jpeg", "exr",
+    static const char* const accepted[] = {"psd", "png",  "tga", "jpg", "jpeg", "exr",
                                            "tif", "tiff", "bmp", "dds", "webp"};
     for (const char* a : accepted)
         if (extension == a) return true;

@@ -129,8 +129,7 @@ void QCanvasGLWidget::initializeGL() {
     QOpenGLContext* c = context();
     if (!c) return;
     auto logContext = [&](bool current) {
-        *out << "makeCurrent " << int(current) << " " << int(c->isValid()) << " " << int(c->isOpenGLES())
-             << std::endl;
+        *out << "makeCurrent " << int(current) << " " << int(c->isValid()) << " " << int(c->isOpenGLES()) << std::endl;
         *out << "format " << c->format().majorVersion() << " " << c->format().minorVersion() << std::endl;
         *out << "surface " << static_cast<const void*>(this) << std::endl;
     };
@@ -178,10 +177,9 @@ void QCanvasGLWidget::loadOverlayTextures() {
 
 void QCanvasGLWidget::resizeGL(int w, int h) {
     const double ratio = devicePixelRatio();
-    *out << "QCanvasGLWidget::resizeGLAdjusted " << w << " " << h << " x" << ratio << "\n    " << viewportWidth()
-         << " " << viewportHeight() << "\n    " << width() << " " << height() << "\n    "
-         << QWindow::devicePixelRatio() << " " << ratio << " " << (screen() ? screen()->devicePixelRatio() : 1.0)
-         << std::endl;
+    *out << "QCanvasGLWidget::resizeGLAdjusted " << w << " " << h << " x" << ratio << "\n    " << viewportWidth() << " "
+         << viewportHeight() << "\n    " << width() << " " << height() << "\n    " << QWindow::devicePixelRatio() << " "
+         << ratio << " " << (screen() ? screen()->devicePixelRatio() : 1.0) << std::endl;
     if (w < 2 || h < 2 || !isVisible()) return;
     initializeGL();
     WorkspaceGL* gl = workspaceGL();
@@ -233,8 +231,8 @@ void QCanvasGLWidget::deleteGL() {
         for (auto& buffer : m_splitFramebuffers)
             if (buffer) buffer->remove();
         QOpenGLFunctions* f = context()->functions();
-        for (unsigned* t : {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture,
-                            &m_loadingOverlayTexture2x})
+        for (unsigned* t :
+             {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture, &m_loadingOverlayTexture2x})
             if (*t) {
                 f->glDeleteTextures(1, t);
                 *t = 0;
@@ -341,8 +339,7 @@ bool QCanvasGLWidget::paintPlaybackPreview(CanvasGLSettings& settings) {
         return false;
     }
     m_playbackCurrentPanelIdx = step.currentIndex;
-    *out << "Paint Panel Preview: " << m_previewActive << " " << m_loadingActive << " " << step.drawIndex
-         << std::endl;
+    *out << "Paint Panel Preview: " << m_previewActive << " " << m_loadingActive << " " << step.drawIndex << std::endl;
     if (step.drawIndex >= 0 && step.drawIndex < count)
         paintPanelPreview(settings, project->panels()[size_t(step.drawIndex)]);
     return true;
@@ -404,10 +401,10 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         tiles = gl->tileTextureGenerator().get();
     }
     if (renderer && tiles)
-        m_lastPaintedRegion = CanvasGL::paintGL(coreRenderDevice(), renderer, tiles, m_drawGuides.get(),
-                                                m_drawOverlays.get(), m_drawGrids.get(), m_drawLayer.get(),
-                                                m_drawFastRect2D.get(), settings, true, target, G3D::Rect2D(), 0,
-                                                G3D::Rect2D(), tools.get(), prefs, project, panel);
+        m_lastPaintedRegion =
+            CanvasGL::paintGL(coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(),
+                              m_drawGrids.get(), m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target,
+                              G3D::Rect2D(), 0, G3D::Rect2D(), tools.get(), prefs, project, panel);
     (void)isCurrent;
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
@@ -432,10 +429,10 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
     }
     if (m_dragActive) {
-        const G3D::Rect2D r = m_dropRect.isNull()
-                                  ? G3D::Rect2D::xyxy(10, 10, float(settings.width() - 10), float(settings.height() - 10))
-                                  : G3D::Rect2D::xywh(float(m_dropRect.x()), float(m_dropRect.y()),
-                                                      float(m_dropRect.width()), float(m_dropRect.height()));
+        const G3D::Rect2D r =
+            m_dropRect.isNull() ? G3D::Rect2D::xyxy(10, 10, float(settings.width() - 10), float(settings.height() - 10))
+                                : G3D::Rect2D::xywh(float(m_dropRect.x()), float(m_dropRect.y()),
+                                                    float(m_dropRect.width()), float(m_dropRect.height()));
         m_drawFastRect2D->drawFill(device, r, 0, G3D::Color4(0.2f, 0.4f, 0.9f, 0.7f), nullptr);
     }
     if (!inSplitPane && prefs && prefs->canvas() && prefs->canvas()->showRulers()) {

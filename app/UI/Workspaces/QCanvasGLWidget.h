@@ -57,8 +57,7 @@ public:
     void repaintGL() override { paintGL(); }
     // One frame; the context must be current.
     void paintFrame();
-    void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent,
-                     bool inSplitPane);
+    void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
     void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
     void drawLoadingOverlay(int x, int y, float scale);
 
@@ -119,7 +118,8 @@ public:
     std::shared_ptr<Panel> currentPanel() const;
     void collectTargetPanels(std::deque<std::shared_ptr<Panel>>& out, bool gridOnly) const;
     void targetLayerUuid(const std::string& panelUuid, std::string& layerUuid) const;
-    void collectTargetLayers(std::vector<std::string>& panelUuids, std::vector<std::vector<std::string>>& layerUuids) const;
+    void collectTargetLayers(std::vector<std::string>& panelUuids,
+                             std::vector<std::vector<std::string>>& layerUuids) const;
 
     // ---- Crop completion
     void completeCropTool(bool ask);

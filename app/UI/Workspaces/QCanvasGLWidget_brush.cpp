@@ -202,10 +202,10 @@ void QCanvasGLWidget::completeBrushStroke() {
         merges.emplace_back(panel, layer);
     }
     if (ws)
-        ws->runCommand(std::make_shared<CompoundCommand>(
-                           children, tool == CanvasToolMode::Paint ? "Paint Brush Stroke" : "Eraser Brush Stroke",
-                           false),
-                       std::string());
+        ws->runCommand(
+            std::make_shared<CompoundCommand>(
+                children, tool == CanvasToolMode::Paint ? "Paint Brush Stroke" : "Eraser Brush Stroke", false),
+            std::string());
 
     resetBrushInterpolations();
     std::shared_ptr<BrushPreset> paintPreset = tools->paintBrush();
@@ -216,8 +216,8 @@ void QCanvasGLWidget::completeBrushStroke() {
         const float opacity = overlay->opacity();
         std::shared_ptr<Layer> into = quickMask && canvas ? canvas->getQuickMaskLayer() : layer;
         if (!into) continue;
-        const bool erases = tool == CanvasToolMode::Paint ? (quickMask ? asMask : m_stylusEraser)
-                                                          : !(quickMask && asMask);
+        const bool erases =
+            tool == CanvasToolMode::Paint ? (quickMask ? asMask : m_stylusEraser) : !(quickMask && asMask);
         if (erases) {
             into->eraseLayer(overlay, opacity);
         } else if (tool == CanvasToolMode::Eraser || paintPreset || quickMask) {
@@ -225,12 +225,16 @@ void QCanvasGLWidget::completeBrushStroke() {
             into->compositeLayer(overlay, behind, opacity, LayerBlendType(0));
         }
         if (quickMask && canvas) canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    }
+    // Every emptied overlay is announced, merged or not: a stroke on a
+    // locked layer would otherwise stay on screen.
+    for (const std::shared_ptr<Panel>& panel : targets) {
+        if (!project || !panel) continue;
+        if (std::shared_ptr<Layer>& overlay = project->getDrawOverlayLayer(panel->uuid(), true)) overlay->clearLayer();
+        Canvas* canvas = panel->canvas(false);
         if (ws && canvas) ws->updateCanvasTiles(canvas, m_brushStrokeTiles);
     }
     m_brushStrokeTiles.clear();
-    for (const std::shared_ptr<Panel>& panel : targets)
-        if (project && panel)
-            if (std::shared_ptr<Layer>& overlay = project->getDrawOverlayLayer(panel->uuid(), true)) overlay->clearLayer();
 
     if (m_brushUpdateDelayTimer) {
         m_brushUpdateDelayTimer->stop();

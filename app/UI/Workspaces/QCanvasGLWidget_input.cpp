@@ -62,7 +62,9 @@ QString droppableImageFile(const QUrl& url) {
     return CanvasViewRules::isDroppableImageExtension(info.suffix().toLower().toStdString()) ? path : QString();
 }
 
-bool isArrow(int key) { return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right; }
+bool isArrow(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
 bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 const char* const cropWarningKey = "UI/DontShowDialog/cropApplyWarning";
@@ -200,8 +202,8 @@ bool QCanvasGLWidget::event(QEvent* e) {
                     const QString path = droppableImageFile(url);
                     if (path.isEmpty()) continue;
                     if (QFileInfo(path).suffix().toLower() == "psd")
-                        commands.push_back(new NewLayersFromLayeredImageFileCommand(
-                            panel->uuid(), path.toStdString(), true, false, 0, 0, true, true));
+                        commands.push_back(new NewLayersFromLayeredImageFileCommand(panel->uuid(), path.toStdString(),
+                                                                                    true, false, 0, 0, true, true));
                     else
                         commands.push_back(
                             new NewLayerFromImageFileCommand(panel->uuid(), path.toStdString(), true, false, 0, 0));
@@ -224,9 +226,9 @@ bool QCanvasGLWidget::event(QEvent* e) {
             CanvasGLSettings* s = viewSettings();
             if (prefs && prefs->touchGestures() && pinch && s) {
                 if (pinch->state() == Qt::GestureStarted) m_pinchStartRotation = s->rotate();
-                const CanvasViewRules::PinchResult r = CanvasViewRules::pinch(
-                    m_pinchStartRotation, s->rotate(), s->zoom(), float(pinch->scaleFactor()),
-                    float(pinch->rotationAngle()));
+                const CanvasViewRules::PinchResult r =
+                    CanvasViewRules::pinch(m_pinchStartRotation, s->rotate(), s->zoom(), float(pinch->scaleFactor()),
+                                           float(pinch->rotationAngle()));
                 if (r.rotated)
                     s->rotate() = r.rotation;
                 else
@@ -378,9 +380,9 @@ void QCanvasGLWidget::completeCropTool(bool ask) {
         }
         std::shared_ptr<Panel> panel = project->currentPanel();
         if (apply && panel && panel->canvas(true)) {
-            auto command = std::make_shared<CanvasCropCommand>(panel->uuid(), tools->cropOffsetX(),
-                                                               tools->cropOffsetY(), tools->cropWidth(),
-                                                               tools->cropHeight(), tools->cropDeletePixels());
+            auto command =
+                std::make_shared<CanvasCropCommand>(panel->uuid(), tools->cropOffsetX(), tools->cropOffsetY(),
+                                                    tools->cropWidth(), tools->cropHeight(), tools->cropDeletePixels());
             ws->runCommand(command, std::string());
             cancelCropTool();
             ws->updateViewport(false);

@@ -49,7 +49,9 @@ G3D::Color3 exteriorColour() {
     return p && p->canvas() ? p->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
 }
 
-float screenRatio(const QWindow* window) { return window->screen() ? float(window->screen()->devicePixelRatio()) : 1.0f; }
+float screenRatio(const QWindow* window) {
+    return window->screen() ? float(window->screen()->devicePixelRatio()) : 1.0f;
+}
 
 bool isSelected(Project& project, const std::string& uuid) {
     const auto& selected = project.currentSelectedPanelsUuids();
@@ -216,16 +218,16 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             settings.setViewOffsetY(0);
             paintPanelPreview(settings, panel);
             device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1),
-                                             G3D::Color4(0, 0, 0, 1), int(ratio * 13),
+            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
+                                             int(ratio * 13),
                                              G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
             if (!loaded) drawLoadingOverlay(0, settings.height(), 1.0f);
             device->pop2D();
         } else {
             paintCanvas(settings, panel, isCurrent, true);
             device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1),
-                                             G3D::Color4(0, 0, 0, 1), int(ratio * 13),
+            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
+                                             int(ratio * 13),
                                              G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
             device->pop2D();
         }
@@ -240,8 +242,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     const std::string shownUuid = shown ? shown->uuid() : std::string();
     for (size_t j = 0; j < panes.size(); ++j) {
         const CanvasViewRules::SplitPane& pane = panes[j];
-        const G3D::Rect2D cell = G3D::Rect2D::xywh(float(pane.x), float(pane.y), float(paneWidth - 1),
-                                                   float(paneHeight - 1));
+        const G3D::Rect2D cell =
+            G3D::Rect2D::xywh(float(pane.x), float(pane.y), float(paneWidth - 1), float(paneHeight - 1));
         auto shrink = [&](float by) {
             return G3D::Rect2D::xyxy(cell.x0() + by, cell.y0() + by, cell.x1() - by, cell.y1() - by);
         };
@@ -256,8 +258,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
                                            m_splitFramebuffers[j]->colorTexture());
             const bool isShown = panel && panel->uuid() == shownUuid;
             const float width = isShown ? 3.0f : 1.0f;
-            m_drawFastRect2D->drawPoly(device, shrink(1), 0, G3D::Color4(0, 0, 0, isShown ? 0.6f : 0.3f), width,
-                                       false);
+            m_drawFastRect2D->drawPoly(device, shrink(1), 0, G3D::Color4(0, 0, 0, isShown ? 0.6f : 0.3f), width, false);
             m_drawFastRect2D->drawPoly(device, shrink(2), 0, G3D::Color4(1, 1, 1, 0.3f), width, false);
             drawSelectionCheckBox(pane.x + 1, pane.y + 4, 1.0f, panel && isSelected(*project, panel->uuid()));
         } else if (pane.kind == CanvasViewRules::SplitPane::Kind::Plus) {
@@ -398,8 +399,8 @@ void QCanvasGLWidget::setBrushUpdateDelayTimer() {
         std::shared_ptr<Panel> previous = currentPanel();
         for (const std::string& uuid : m_brushUpdatePanelUuids) {
             std::shared_ptr<Panel> panel = previous && previous->uuid() == uuid ? previous
-                                           : project                           ? project->panel(uuid)
-                                                                               : nullptr;
+                                           : project                            ? project->panel(uuid)
+                                                                                : nullptr;
             if (!panel) continue;
             previous = panel;
             gl->generatePanelPreview(panel, false);
@@ -503,7 +504,8 @@ void QCanvasGLWidget::collectTargetPanels(std::deque<std::shared_ptr<Panel>>& ou
 
 void QCanvasGLWidget::targetLayerUuid(const std::string& panelUuid, std::string& layerUuid) const {
     Project* project = currentProject();
-    std::shared_ptr<Panel> current = project ? project->currentPanel() : nullptr;
+    // The view's current panel: the project's, else the one the workspace shows.
+    std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!current || !tools) return;
     Canvas* canvas = current->canvas(false);
@@ -525,12 +527,12 @@ void QCanvasGLWidget::collectTargetLayers(std::vector<std::string>& panelUuids,
     panelUuids.clear();
     layerUuids.clear();
     Project* project = currentProject();
-    std::shared_ptr<Panel> current = project ? project->currentPanel() : nullptr;
+    std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!current || !tools) return;
     const bool selected = tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel;
-    std::vector<std::shared_ptr<Panel>> panels = selected ? project->selectedPanels()
-                                                          : std::vector<std::shared_ptr<Panel>>{current};
+    std::vector<std::shared_ptr<Panel>> panels =
+        selected ? project->selectedPanels() : std::vector<std::shared_ptr<Panel>>{current};
     const bool byLabel = tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
                          tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer;
     auto selectedLayers = [](Canvas& canvas) {
