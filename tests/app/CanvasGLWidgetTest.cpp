@@ -313,6 +313,12 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
     EXPECT_EQ(pixeltest::pixel(*app.project()->getDrawOverlayLayer(panel->uuid()), 70, 30)[3], 0);
     EXPECT_NE(view->brushUpdateDelayTimer(), nullptr);
     EXPECT_EQ(view->brushUpdatePanelUuids(), std::deque<std::string>{panel->uuid()});
+    // The brush outline follows the pointer over the view and goes with it.
+    EXPECT_TRUE(view->mouseInside());
+    EXPECT_GT(differenceFromCpu(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->mouseInside());
     std::string where;
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 

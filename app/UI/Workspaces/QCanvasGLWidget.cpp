@@ -27,6 +27,7 @@
 #include "GLG3DCORE/RenderDevice.h"
 #include "GenerateGLCanvasTileTextures.h"
 #include "Layer.h"
+#include "LayerText.h"
 #include "OpenGLOffscreenTextureBuffer.h"
 #include "Panel.h"
 #include "Project.h"
@@ -389,6 +390,24 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (target.empty()) target = "SKIP";
     }
 
+    // Text layers whose text changed are drawn into their tiles first.
+    for (const std::shared_ptr<Layer>& listed : canvas->getLayers()) {
+        if (!listed || !listed->visible() || listed->type() != LayerType::Text) continue;
+        std::shared_ptr<Layer> layer = project->getTempReplaceLayer(panel->uuid(), listed->uuid(), false);
+        if (!layer) layer = listed;
+        std::shared_ptr<LayerText> text = layer->layerText();
+        if (!text || !text->needsRedraw()) continue;
+        const bool current = layer->uuid() == canvas->getCurrentLayerUuid() && tools;
+        std::shared_ptr<Paragraphs> paragraphs = m_drawLayerText->generateParagraphs(
+            text, current ? tools->textSelectionStart() : -1, current ? tools->textSelectionEnd() : -1);
+        // A failed layout keeps the redraw flag: the next frame tries again.
+        if (!paragraphs) continue;
+        if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
+        m_drawLayerText->rasterizeToLayer(text, paragraphs, layer);
+        if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
+        text->setNeedsRedraw(false);
+    }
+
     DrawGLCanvas* renderer = nullptr;
     GenerateGLCanvasTileTextures* tiles = nullptr;
     if (inSplitPane) {
@@ -409,6 +428,21 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
     device->push2D();
+    const bool hiDpi = pixelRatio() > 1.5f;
+    const ViewportInputBase& in = *input();
+    Application* app = Application::current();
+    const bool shift = app && app->shiftModifier();
+    const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
+    if (in.mouseLeft() && in.tabletPressure() > 0.1f) {
+        const bool shapeMode =
+            (tool == CanvasToolMode::Paint && tools->paintBrushMode() != CanvasToolBrushMode::Freeform) ||
+            (tool == CanvasToolMode::Eraser && tools->eraseBrushMode() != CanvasToolBrushMode::Freeform);
+        if (shapeMode)
+            m_drawToolsOverlay->drawBrushTool(device, tools.get(), in.pressMousePos(), in.curentMousePos(), shift,
+                                              hiDpi);
+        if (tool == CanvasToolMode::Gradient)
+            m_drawToolsOverlay->drawGradientTool(device, in.pressMousePos(), in.curentMousePos(), shift, hiDpi);
+    }
     if (!settings.showQuickMask()) {
         if (!inSplitPane) {
             m_drawMask->rebuild(device, settings, canvas, canvas->getQuickMaskLayer(), false);
@@ -426,6 +460,21 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             std::vector<G3D::Vector2> corners = {box.x0y0(), box.x0y1(), box.x1y1(), box.x1y0()};
             for (G3D::Vector2& p : corners) settings.canvasSpaceToViewportSpace(canvas->width(), canvas->height(), p);
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
+        }
+    }
+    // The brush outline under the pointer.
+    if (!inSplitPane && brushTool && m_mouseInside &&
+        (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
+        std::shared_ptr<BrushPreset> preset =
+            tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
+        if (preset) {
+            float rotation = preset->rotation() - settings.rotate();
+            if (preset->rotationDynamics() == BrushDynamicsMode::PenTilt) {
+                const G3D::Vector2& tilt = in.tabletTilt();
+                rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
+            }
+            m_drawBrush->drawOval(device, in.curentMousePos(), settings.zoom() * preset->radius(), preset->fallOff(),
+                                  preset->shape(), rotation);
         }
     }
     if (m_dragActive) {

@@ -287,7 +287,9 @@ bool QCanvasGLWidget::event(QEvent* e) {
             if (Application* app = Application::current()) app->updateTools();
         }
     }
-    return QWindow::event(e);
+    // The base turns enter, leave and gestures into its handlers, then
+    // hands the event to the window.
+    return QBaseGLWidget::event(e);
 }
 
 // ---- Keys ---------------------------------------------------------------------------
