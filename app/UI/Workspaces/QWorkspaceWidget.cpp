@@ -48,6 +48,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <algorithm>
 #include <ostream>
 
@@ -125,8 +129,22 @@ public:
 QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     : QWidget(mainWindow), m_mainWindow(mainWindow), m_presenter(std::make_unique<QWorkspaceMessageBoxPresenter>()),
       m_loader(std::make_unique<ManagerPanelLoader>()) {
-    // The least of a central area; the views come with the window layout.
-    new QVBoxLayout(this);
+    makeSplitters();
+    m_topDock = new QWorkspacePaletteDockSimpleWidget(this, "top");
+    m_topDock->setObjectName("topPaletteDockWidget");
+    m_bottomDock = new QWorkspacePaletteDockSimpleWidget(this, "bottom");
+    m_bottomDock->setObjectName("bottomPaletteDockWidget");
+    const bool scrollable = false;
+    m_leftDock = new QWorkspacePaletteDockWidget(this, "left", scrollable);
+    m_leftDock->setObjectName("leftPaletteDockWidget");
+    m_rightDock = new QWorkspacePaletteDockWidget(this, "right", scrollable);
+    m_rightDock->setObjectName("rightPaletteDockWidget");
+    m_centralParentWidget = new QWidget(this);
+    m_centralParentWidget->setObjectName("centralParentWidget");
+    auto* central = new QVBoxLayout(m_centralParentWidget);
+    central->setContentsMargins(0, 0, 0, 0);
+    fillSplitters();
+    layoutChrome();
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
     };
@@ -140,6 +158,79 @@ QWorkspaceWidget::~QWorkspaceWidget() {
     m_panel.reset();
     m_manager.reset();
     m_project.reset();
+}
+
+// ---- Palette docks and splitters ---------------------------------------------------
+
+void QWorkspaceWidget::makeSplitters() {
+    m_horizontalSplitter = new QWorkspaceSplitter(Qt::Horizontal, this);
+    m_horizontalSplitter->setObjectName("horizontalSplitter");
+    connect(m_horizontalSplitter, &QSplitter::splitterMoved, this, &QWorkspaceWidget::horizontalSplitterMoved);
+    m_verticalSplitter = new QWorkspaceSplitter(Qt::Vertical, this);
+    m_verticalSplitter->setObjectName("verticalSplitter");
+    connect(m_verticalSplitter, &QSplitter::splitterMoved, this, &QWorkspaceWidget::verticalSplitterMoved);
+}
+
+QWorkspaceSplitter* QWorkspaceWidget::outerSplitter() const {
+    return m_paletteDocksHorizontalProminent ? m_verticalSplitter : m_horizontalSplitter;
+}
+
+void QWorkspaceWidget::fillSplitters() {
+    const bool prominent = m_paletteDocksHorizontalProminent;
+    // Inner splitter first, then the outer one around it.
+    QWorkspaceSplitter* inner = prominent ? m_horizontalSplitter : m_verticalSplitter;
+    QWorkspaceSplitter* outer = prominent ? m_verticalSplitter : m_horizontalSplitter;
+    inner->addWidget(prominent ? static_cast<QWidget*>(m_leftDock) : m_topDock);
+    inner->addWidget(m_centralParentWidget);
+    inner->addWidget(prominent ? static_cast<QWidget*>(m_rightDock) : m_bottomDock);
+    outer->addWidget(prominent ? static_cast<QWidget*>(m_topDock) : m_leftDock);
+    outer->addWidget(inner);
+    outer->addWidget(prominent ? static_cast<QWidget*>(m_bottomDock) : m_rightDock);
+    inner->setStretchFactor(1, 1);
+    outer->setStretchFactor(1, 1);
+    inner->show();
+}
+
+void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
+    const bool prominent = m_paletteDocksHorizontalProminent;
+    if (prominent ? m_horizontalSplitter->parentWidget() == m_verticalSplitter
+                  : m_verticalSplitter->parentWidget() == m_horizontalSplitter)
+        return;
+    QWorkspaceSplitter* oldHorizontal = m_horizontalSplitter;
+    QWorkspaceSplitter* oldVertical = m_verticalSplitter;
+    const QList<int> horizontalSizes = oldHorizontal->sizes();
+    const QList<int> verticalSizes = oldVertical->sizes();
+    makeSplitters();
+    fillSplitters();
+    m_horizontalSplitter->setSizes(horizontalSizes);
+    m_verticalSplitter->setSizes(verticalSizes);
+    oldHorizontal->deleteLater();
+    oldVertical->deleteLater();
+    layoutChrome();
+}
+
+void QWorkspaceWidget::horizontalSplitterMoved(int pos, int index) {
+    if (index == 1) m_leftWidgetIsCollapsed = pos == 0;
+    if (index == 2) m_rightWidgetIsCollapsed = m_horizontalSplitter->sizes().value(2) == 0;
+    if (index == 1 || index == 2) updateUI();
+}
+
+void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
+    if (index == 1) m_topWidgetIsCollapsed = pos == 0;
+    if (index == 2) m_bottomWidgetIsCollapsed = m_verticalSplitter->sizes().value(2) == 0;
+    if (index == 1 || index == 2) updateUI();
+}
+
+void QWorkspaceWidget::layoutChrome() {
+    QWorkspaceSplitter* outer = outerSplitter();
+    outer->setGeometry(workspaceChromeGeometry(width(), height()).outerSplitter);
+    // The welcome screen shows no docks.
+    outer->setVisible(m_viewportMode != 0);
+}
+
+void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {
+    layoutChrome();
+    QWidget::resizeEvent(event);
 }
 
 std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }
@@ -223,6 +314,7 @@ void QWorkspaceWidget::updateProject() {
 
 void QWorkspaceWidget::setViewportMode(int mode, bool) {
     m_viewportMode = mode;
+    layoutChrome();
     updateWindowTitle();
 }
 
