@@ -1,9 +1,11 @@
 #include "FakeApplication.h"
+#include "TempDir.h"
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include <QMainWindow>
+#include <QSettings>
 #include <QSplitterHandle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ namespace {
 
 struct WorkspaceDocksTest : ::testing::Test {
     WorkspaceDocksTest() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
         workspace = new QWorkspaceWidget(&window);
         window.setCentralWidget(workspace);
         window.resize(1600, 900);
@@ -27,6 +30,7 @@ struct WorkspaceDocksTest : ::testing::Test {
         return out;
     }
 
+    quilltest::TempDir settingsDir{"quill-workspace-docks"};
     FakeApplication app;
     QMainWindow window;
     QWorkspaceWidget* workspace;
@@ -94,6 +98,67 @@ TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
     QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
     QTest::mouseMove(handle, back);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, back);
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+}
+
+TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
+    workspace->setPaletteDocksHorizontalProminent(true);
+    workspace->updatePaletteDocksHorizontalProminent();
+    workspace->setLeftWidgetIsCollapsed(false);
+    workspace->setBottomWidgetIsCollapsed(false);
+    workspace->verticalSplitter()->setSizes({0, 600, 200});
+    QTest::qWait(10);
+    const QList<int> editSizes = workspace->verticalSplitter()->sizes();
+    workspace->saveUISettings("Edit");
+
+    workspace->setPaletteDocksHorizontalProminent(false);
+    workspace->updatePaletteDocksHorizontalProminent();
+    workspace->setLeftWidgetIsCollapsed(true);
+    workspace->setViewportMode(2, false);
+    workspace->saveUISettings("Stage");
+    // The welcome screen stores no mode: the last one stays.
+    workspace->setViewportMode(0, false);
+    workspace->saveUISettings("Stage");
+    EXPECT_EQ(QSettings().value("UI/Stage/workspace/viewportMode").toString(), "Stage");
+
+    workspace->loadUISettings("Edit");
+    QTest::qWait(10);
+    EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_EQ(workspace->outerSplitter(), workspace->verticalSplitter());
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+    EXPECT_FALSE(workspace->bottomWidgetIsCollapsed());
+    EXPECT_EQ(workspace->verticalSplitter()->sizes(), editSizes);
+    EXPECT_EQ(workspace->viewportMode(), 1);
+
+    workspace->loadUISettings("Stage");
+    EXPECT_FALSE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    EXPECT_EQ(workspace->viewportMode(), 2);
+
+    // An unknown stored mode keeps the current one.
+    QSettings().setValue("UI/Odd/workspace/viewportMode", "stage");
+    workspace->loadUISettings("Odd");
+    EXPECT_EQ(workspace->viewportMode(), 2);
+}
+
+TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
+    workspace->resetUISettings("Edit");
+    QSettings settings;
+    EXPECT_TRUE(settings.value("UI/Edit/workspace/paletteDocksHorizontalProminent").toBool());
+    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), 625);
+    EXPECT_EQ(settings.value("UI/Edit/workspace/verticalSplitterSize2").toInt(), 450);
+    EXPECT_TRUE(settings.contains("UI/common/workspace/size"));
+    EXPECT_EQ(settings.value("UI/Edit/PaletteDocks/left/Windows/size").toInt(), 1);
+
+    settings.setValue("UI/Mine/workspace/leftWidgetIsCollapsed", false);
+    workspace->resetUISettings("Mine");
+    settings.beginGroup("UI/Mine/workspace");
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+    settings.endGroup();
+
+    // Loading the reset workspace shows its layout.
+    workspace->loadUISettings("Edit");
+    EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
     EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
 }
 

@@ -51,6 +51,10 @@
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/QApplicationPreferences.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <algorithm>
 #include <ostream>
@@ -226,6 +230,152 @@ void QWorkspaceWidget::layoutChrome() {
     outer->setGeometry(workspaceChromeGeometry(width(), height()).outerSplitter);
     // The welcome screen shows no docks.
     outer->setVisible(m_viewportMode != 0);
+}
+
+namespace {
+
+const QApplicationPreferences* windowPreferences() {
+    Application* app = Application::current();
+    return app ? dynamic_cast<const QApplicationPreferences*>(app->preferences()) : nullptr;
+}
+
+bool commonWindowSettings() {
+    const QApplicationPreferences* preferences = windowPreferences();
+    return preferences && preferences->commonMainWindowSettings();
+}
+
+bool paletteDocksVisible() {
+    const QApplicationPreferences* preferences = windowPreferences();
+    return !preferences || preferences->paletteDocksVisible();
+}
+
+QString workspaceGroup(const std::string& workspace) {
+    return QString::fromStdString("UI/" + workspace + "/workspace/");
+}
+
+QString windowGroup(const std::string& workspace) {
+    return commonWindowSettings() ? QStringLiteral("UI/common/workspace/") : workspaceGroup(workspace);
+}
+
+QRect primaryAvailableGeometry() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+void readSplitterSizes(QSettings& settings, QSplitter* splitter, const char* prefix) {
+    QList<int> sizes = splitter->sizes();
+    for (int i = 0; i < 3 && i < sizes.size(); ++i)
+        sizes[i] = settings.value(QStringLiteral("%1%2").arg(prefix).arg(i), sizes[i]).toInt();
+    splitter->setSizes(sizes);
+}
+
+void writeSplitterSizes(QSettings& settings, const QList<int>& sizes, const char* prefix) {
+    for (int i = 0; i < 3 && i < sizes.size(); ++i)
+        settings.setValue(QStringLiteral("%1%2").arg(prefix).arg(i), sizes[i]);
+}
+
+} // namespace
+
+std::array<QWorkspacePaletteDockBaseWidget*, 4> QWorkspaceWidget::docks() const {
+    // Top, bottom, left, right: the order their settings are handled in.
+    return {m_topDock, m_bottomDock, m_leftDock, m_rightDock};
+}
+
+void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
+    auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow);
+    QSettings settings;
+    if (window) {
+        settings.beginGroup(windowGroup(workspace));
+        const QPoint position = settings.value("position", window->nativeFramePosition()).toPoint();
+        const QSize size = settings.value("size", window->nativeFrameSize()).toSize();
+        window->setMinimumSize(1000, 700);
+        // A stored place on a screen that is gone, or an absurd size, opens
+        // on the current screen instead.
+        std::vector<QRect> screens;
+        for (QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+        QScreen* current = window->screen();
+        const QRect available = current ? current->availableGeometry() : primaryAvailableGeometry();
+        window->setWindowSize(restoredWindowRect(QRect(position, size), screens, available, imageProduct()).rect);
+        if (settings.value("maximized", false).toBool())
+            window->showMaximized();
+        else
+            window->showNormal();
+        settings.endGroup();
+    }
+    settings.beginGroup(workspaceGroup(workspace));
+    m_paletteDocksHorizontalProminent =
+        settings.value("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent).toBool();
+    updatePaletteDocksHorizontalProminent();
+    m_leftWidgetIsCollapsed = settings.value("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed).toBool();
+    m_rightWidgetIsCollapsed = settings.value("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed).toBool();
+    m_topWidgetIsCollapsed = settings.value("topWidgetIsCollapsed", m_topWidgetIsCollapsed).toBool();
+    m_bottomWidgetIsCollapsed = settings.value("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed).toBool();
+    readSplitterSizes(settings, m_horizontalSplitter, "horizontalSplitterSize");
+    readSplitterSizes(settings, m_verticalSplitter, "verticalSplitterSize");
+    if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(), imageProduct()))
+        setViewportMode(*mode, false);
+    settings.endGroup();
+    for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
+}
+
+void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
+    QSettings settings;
+    if (auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow)) {
+        settings.beginGroup(windowGroup(workspace));
+        settings.setValue("maximized", window->isMaximized());
+        settings.setValue("position", window->nativeFramePosition());
+        settings.setValue("size", window->nativeFrameSize());
+        settings.endGroup();
+    }
+    settings.beginGroup(workspaceGroup(workspace));
+    const bool docksVisible = paletteDocksVisible();
+    if (docksVisible) {
+        settings.setValue("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent);
+        settings.setValue("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed);
+        settings.setValue("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed);
+        settings.setValue("topWidgetIsCollapsed", m_topWidgetIsCollapsed);
+        settings.setValue("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed);
+        writeSplitterSizes(settings, m_horizontalSplitter->sizes(), "horizontalSplitterSize");
+        writeSplitterSizes(settings, m_verticalSplitter->sizes(), "verticalSplitterSize");
+    }
+    // The welcome screen keeps the mode last stored.
+    const QString mode = viewportModeName(m_viewportMode);
+    if (!mode.isEmpty()) settings.setValue("viewportMode", mode);
+    settings.endGroup();
+    if (docksVisible) {
+        for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->saveUISettings(workspace);
+    }
+    settings.sync();
+}
+
+void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
+    const DefaultWorkspaceWindow window = defaultWorkspaceWindow(primaryAvailableGeometry(), imageProduct());
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("UI/common/workspace/"));
+    settings.setValue("maximized", window.maximized);
+    settings.setValue("position", window.rect.topLeft());
+    settings.setValue("size", window.rect.size());
+    settings.endGroup();
+    settings.beginGroup(workspaceGroup(workspace));
+    settings.remove(QString());
+    if (const auto d = builtInWorkspaceLayout(workspace, window.rect.size(), imageProduct())) {
+        settings.setValue("viewportMode", d->viewportMode);
+        settings.setValue("maximized", window.maximized);
+        settings.setValue("position", window.rect.topLeft());
+        settings.setValue("size", window.rect.size());
+        settings.setValue("paletteDocksHorizontalProminent", d->paletteDocksHorizontalProminent);
+        settings.setValue("leftWidgetIsCollapsed", d->leftCollapsed);
+        settings.setValue("rightWidgetIsCollapsed", d->rightCollapsed);
+        settings.setValue("topWidgetIsCollapsed", d->topCollapsed);
+        settings.setValue("bottomWidgetIsCollapsed", d->bottomCollapsed);
+        writeSplitterSizes(settings, {d->horizontalSizes[0], d->horizontalSizes[1], d->horizontalSizes[2]},
+                           "horizontalSplitterSize");
+        writeSplitterSizes(settings, {d->verticalSizes[0], d->verticalSizes[1], d->verticalSizes[2]},
+                           "verticalSplitterSize");
+    }
+    settings.endGroup();
+    settings.sync();
+    for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->resetUISettings(workspace);
 }
 
 void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
 #include <QWidget>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@ class Layer;
 class Project;
 class ProjectPanelManager;
 class QTimer;
+class QWorkspacePaletteDockBaseWidget;
 class QWorkspacePaletteDockSimpleWidget;
 class QWorkspacePaletteDockWidget;
 class QWorkspaceSplitter;
@@ -245,6 +247,12 @@ public:
     // Places the outer splitter under the toolbar row.
     void layoutChrome();
 
+    // ---- Layout of each named workspace in the settings store
+    void loadUISettings(const std::string& workspace);
+    void saveUISettings(const std::string& workspace);
+    // Writes the built-in layout of the workspace; the next load shows it.
+    void resetUISettings(const std::string& workspace);
+
     // ---- What tests and the window replace
     // Takes ownership; the default shows QMessageBox boxes.
     void setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter);
@@ -285,6 +293,7 @@ private:
     enum class Step { Undo, Redo };
     void makeSplitters();
     void fillSplitters();
+    std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
     void undoOrRedo(Step step);
     void runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode);
     void reportCommand(const std::string& name, bool ok, const std::string& messages, const std::string& titlePrefix,
