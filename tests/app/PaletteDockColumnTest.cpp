@@ -45,6 +45,12 @@ protected:
         column->paletteAppend(collapsed);
         collapsed->tabWidget()->setCollapsed(true);
         column->paletteAppend(fixed);
+        // Shown windows fit themselves to their palettes first; give the two
+        // resizable ones the heights the layout rules' table measures.
+        settle();
+        upper->resize(239, 173);
+        lower->resize(239, 173);
+        column->updateUI();
     }
 
     QWorkspacePaletteDockWidget* column;

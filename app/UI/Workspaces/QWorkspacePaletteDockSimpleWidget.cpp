@@ -124,6 +124,9 @@ void QWorkspacePaletteDockSimpleWidget::updateUI() {
         setMaximumHeight(std::max(low, high));
         setMinimumHeight(low);
     }
+    // The limits a floating window keeps would stop it filling the dock.
+    m_paletteWindow->setMinimumSize(0, 0);
+    m_paletteWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_paletteWindow->setGeometry(0, 0, width(), height());
     m_paletteWindow->show();
 }
