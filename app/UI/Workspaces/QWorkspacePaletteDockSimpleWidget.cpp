@@ -7,23 +7,10 @@
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QSettings>
 
-namespace {
-
-bool standardPaletteWindow(QPaletteWindow* window) {
-    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
-    return palette && palette->isStandardPalette();
-}
-
-} // namespace
-
 QWorkspacePaletteDockSimpleWidget::QWorkspacePaletteDockSimpleWidget(QWidget* parent, const std::string& name)
     : QWorkspacePaletteDockBaseWidget(parent, name), m_overlay(new QWorkspacePaletteDockOverlay(this)) {
     setMaximumHeight(largestHeight);
     setMinimumHeight(emptyMinimumHeight);
-}
-
-QString QWorkspacePaletteDockSimpleWidget::settingsGroup(const std::string& workspace) const {
-    return QString::fromStdString("UI/" + workspace + "/PaletteDocks/" + name() + "/");
 }
 
 void QWorkspacePaletteDockSimpleWidget::loadUISettings(const std::string& workspace) {
@@ -86,7 +73,7 @@ bool QWorkspacePaletteDockSimpleWidget::acceptsDrop(const QPoint& globalPos, QPa
 }
 
 void QWorkspacePaletteDockSimpleWidget::paletteDragMove(const QPoint& globalPos, QPaletteWindow* window) {
-    if (!standardPaletteWindow(window)) return;
+    if (!dockablePaletteWindow(window)) return;
     if (acceptsDrop(globalPos, window)) {
         m_overlay->setGeometry(rect());
         m_overlay->raise();
@@ -97,7 +84,7 @@ void QWorkspacePaletteDockSimpleWidget::paletteDragMove(const QPoint& globalPos,
 }
 
 void QWorkspacePaletteDockSimpleWidget::paletteDrop(const QPoint& globalPos, QPaletteWindow* window) {
-    if (!standardPaletteWindow(window)) return;
+    if (!dockablePaletteWindow(window)) return;
     if (acceptsDrop(globalPos, window)) paletteAppend(window);
     m_overlay->hide();
 }

@@ -32,7 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QString settingsGroup(const std::string& workspace) const;
     // A dragged window may dock here when this dock is empty and the point
     // lies on it.
     bool acceptsDrop(const QPoint& globalPos, QPaletteWindow* window) const;

@@ -21,11 +21,6 @@ constexpr int widest = 800;
 constexpr int scrollBarWidth = 11;
 constexpr int bandHeight = 30;
 
-bool standardPaletteWindow(QPaletteWindow* window) {
-    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
-    return palette && palette->isStandardPalette();
-}
-
 DockColumnEntry measure(QPaletteWindow* window) {
     using Kind = DockColumnEntry::Kind;
     QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
@@ -59,10 +54,6 @@ QWorkspacePaletteDockWidget::QWorkspacePaletteDockWidget(QWidget* parent, const 
     }
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &QWorkspacePaletteDockWidget::setScrollBar);
-}
-
-QString QWorkspacePaletteDockWidget::settingsGroup(const std::string& workspace) const {
-    return QString::fromStdString("UI/" + workspace + "/PaletteDocks/" + name() + "/");
 }
 
 void QWorkspacePaletteDockWidget::setScrollBar(int) { updateUI(); }
@@ -299,7 +290,7 @@ void QWorkspacePaletteDockWidget::updateUI() {
 }
 
 void QWorkspacePaletteDockWidget::paletteDragMove(const QPoint& globalPos, QPaletteWindow* window) {
-    if (!standardPaletteWindow(window)) return;
+    if (!dockablePaletteWindow(window)) return;
     const QPoint at = mapFromGlobal(globalPos);
     if (!rect().contains(at)) {
         m_overlay->hide();
@@ -334,7 +325,7 @@ void QWorkspacePaletteDockWidget::paletteDragMove(const QPoint& globalPos, QPale
 }
 
 void QWorkspacePaletteDockWidget::paletteDrop(const QPoint& globalPos, QPaletteWindow* window) {
-    if (!standardPaletteWindow(window)) return;
+    if (!dockablePaletteWindow(window)) return;
     const QPoint at = mapFromGlobal(globalPos);
     if (rect().contains(at)) {
         const int value = m_scrollBar->value();

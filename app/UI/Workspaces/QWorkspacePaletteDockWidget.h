@@ -48,7 +48,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QString settingsGroup(const std::string& workspace) const;
     void clearEntries();
     // Removes a later duplicate of an earlier entry; true when one went.
     bool dropDuplicate();
