@@ -1,23 +1,88 @@
-// The program's entry: an application with its main window. Closing the
-// window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it with status 0.
+// The program's entry: identity, log, crash handler, application object,
+// driver check, main window, event loop, and the same steps back in
+// reverse. Closing the window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it with
+// status 0.
+#include "ApplicationState.h"
+#include "CrashReporter.h"
+#include "DebugLog.h"
+#include "OpenGLDriverCheck.h"
+#include "ProgramStart.h"
+#include "QCustomApplication.h"
 #include "QQuitSignalNotifier.h"
-#include <QAction>
-#include <QApplication>
-#include <QMainWindow>
+#include "QuillCoreStreams.h"
+#include "UI/QApplicationPreferences.h"
+#include "UI/WinQtUtils.h"
+#include "UsageAnalytics.h"
+#include <QSettings>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+namespace {
+
+// Set from static initialisation until the entry's last step: an exit
+// through the C runtime before then is not a normal end.
+std::atomic<bool> unexpectedExit{true};
+
+void atexitFunc() {
+    if (out) *out << "atexitFunc" << std::endl;
+    if (unexpectedExit && CrashReporter::installed()) {
+        if (out) *out << "  Force crash exit!" << std::endl;
+        CrashReporter::writeReport("Unexpected exit");
+    }
+}
+
+bool sharesUsage() { return QSettings().value(QApplicationPreferences::privacyShareUsageKey, false).toBool(); }
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Quillmere");
-    QQuitSignalNotifier quitSignals;
-    QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, &app, &QApplication::quit);
+    std::atexit(atexitFunc);
+    ProgramStart::setApplicationIdentity();
+    // Before the log reads the store: a damaged file is put aside now.
+    const QString settingsNotice = checkSettingsFile(ProgramStart::settingsFilePath());
+    const DebugLogInstall log = installDebugLog();
+    if (!settingsNotice.isEmpty() && out) *out << "!! " << settingsNotice.toStdString() << std::endl;
 
-    QMainWindow window;
-    window.setWindowTitle("Quillmere");
-    window.resize(1280, 800);
-    auto* quit = new QAction(&window);
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &window, &QMainWindow::close);
-    window.addAction(quit);
-    window.show();
-    return app.exec();
+    std::string version;
+    WinQtUtils::executableVersionString(version);
+    CrashReportSetup crash;
+    crash.appVersion = version;
+    crash.reportsFolder = CrashReporter::defaultReportsFolder();
+    crash.logFileName = log.fileName;
+    crash.settingsFileName = ProgramStart::settingsFilePath().toStdString();
+    std::string error;
+    if (!CrashReporter::install(crash, error)) {
+        std::printf("%s\n", error.c_str());
+        if (out) *out << error << std::endl;
+        return 1;
+    }
+    const std::string document = ProgramStart::startupDocumentFromArguments(argc, argv);
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt gets the program's name only: the rest is the document.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    auto* app = new QCustomApplication(qtArgc, qtArgv);
+    app->addStartupNotice(settingsNotice);
+    QQuitSignalNotifier quitSignals;
+    QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCoreApplication::quit);
+
+    int vendor = 5;
+    const bool driverUsable = checkOpenGLDriver(vendor);
+    if (sharesUsage()) startAnalytics();
+    app->buildCentralWidget();
+    if (driverUsable) {
+        app->gpuVendor = vendor;
+        if (!document.empty()) app->setStartupDocument(document);
+        app->showGUI();
+        app->exec();
+    }
+
+    delete app;
+    if (sharesUsage()) stopAnalytics();
+    unexpectedExit = false;
+    CrashReporter::uninstall();
+    return 0;
 }

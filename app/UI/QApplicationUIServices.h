@@ -32,6 +32,8 @@ public:
     // A new, registered and hidden floating window for the tab widget; null
     // for a null tab widget.
     virtual QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) = 0;
+    // The palette window registered under the identifier, or null.
+    virtual QPaletteWindow* paletteWindow(const QString& identifier) = 0;
     // Forgets the window of that identifier; the window itself stays.
     virtual void removePaletteWindow(const QString& identifier) = 0;
     // The main window: the parent of floating palette windows; null before

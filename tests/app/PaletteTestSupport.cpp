@@ -51,6 +51,11 @@ QPaletteWindow* UIApplication::createPaletteWindow(QPaletteTabWidget* tabWidget)
     return window;
 }
 
+QPaletteWindow* UIApplication::paletteWindow(const QString& identifier) {
+    auto it = windows.find(identifier);
+    return it == windows.end() ? nullptr : it->second;
+}
+
 void UIApplication::removePaletteWindow(const QString& identifier) { windows.erase(identifier); }
 
 void UIApplication::showToolTip(const QString& richText, const QPoint&) { toolTips.push_back(richText); }

@@ -79,6 +79,7 @@ public:
 
     QPaletteWidget* paletteWidget(const QString& title) override;
     QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) override;
+    QPaletteWindow* paletteWindow(const QString& identifier) override;
     void removePaletteWindow(const QString& identifier) override;
     QWidget* workspaceWindow() override { return mainWindow.get(); }
     std::string currentWorkspace() override { return workspaceName; }

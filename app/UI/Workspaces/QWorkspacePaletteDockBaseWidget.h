@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QWidget>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
     ~QWorkspacePaletteDockBaseWidget() override;
 
     const std::string& name() const { return m_name; }
+    // "UI/<workspace>/PaletteDocks/<name>/": where the dock keeps its windows.
+    QString settingsGroup(const std::string& workspace) const;
+    // Only windows showing a standard palette dock by dragging.
+    static bool dockablePaletteWindow(QPaletteWindow* window);
 
     virtual void resetUISettings(const std::string& workspace) = 0;
     virtual void loadUISettings(const std::string& workspace) = 0;

@@ -49,6 +49,14 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/QApplicationPreferences.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <algorithm>
 #include <ostream>
 
@@ -126,8 +134,22 @@ public:
 QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     : QWidget(mainWindow), m_mainWindow(mainWindow), m_presenter(std::make_unique<QWorkspaceMessageBoxPresenter>()),
       m_loader(std::make_unique<ManagerPanelLoader>()) {
-    // The least of a central area; the views come with the window layout.
-    new QVBoxLayout(this);
+    makeSplitters();
+    m_topDock = new QWorkspacePaletteDockSimpleWidget(this, "top");
+    m_topDock->setObjectName("topPaletteDockWidget");
+    m_bottomDock = new QWorkspacePaletteDockSimpleWidget(this, "bottom");
+    m_bottomDock->setObjectName("bottomPaletteDockWidget");
+    const bool scrollable = false;
+    m_leftDock = new QWorkspacePaletteDockWidget(this, "left", scrollable);
+    m_leftDock->setObjectName("leftPaletteDockWidget");
+    m_rightDock = new QWorkspacePaletteDockWidget(this, "right", scrollable);
+    m_rightDock->setObjectName("rightPaletteDockWidget");
+    m_centralParentWidget = new QWidget(this);
+    m_centralParentWidget->setObjectName("centralParentWidget");
+    auto* central = new QVBoxLayout(m_centralParentWidget);
+    central->setContentsMargins(0, 0, 0, 0);
+    fillSplitters();
+    layoutChrome();
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
     };
@@ -141,6 +163,225 @@ QWorkspaceWidget::~QWorkspaceWidget() {
     m_panel.reset();
     m_manager.reset();
     m_project.reset();
+}
+
+// ---- Palette docks and splitters ---------------------------------------------------
+
+void QWorkspaceWidget::makeSplitters() {
+    m_horizontalSplitter = new QWorkspaceSplitter(Qt::Horizontal, this);
+    m_horizontalSplitter->setObjectName("horizontalSplitter");
+    connect(m_horizontalSplitter, &QSplitter::splitterMoved, this, &QWorkspaceWidget::horizontalSplitterMoved);
+    m_verticalSplitter = new QWorkspaceSplitter(Qt::Vertical, this);
+    m_verticalSplitter->setObjectName("verticalSplitter");
+    connect(m_verticalSplitter, &QSplitter::splitterMoved, this, &QWorkspaceWidget::verticalSplitterMoved);
+}
+
+QWorkspaceSplitter* QWorkspaceWidget::outerSplitter() const {
+    return m_paletteDocksHorizontalProminent ? m_verticalSplitter : m_horizontalSplitter;
+}
+
+void QWorkspaceWidget::fillSplitters() {
+    const bool prominent = m_paletteDocksHorizontalProminent;
+    // Inner splitter first, then the outer one around it.
+    QWorkspaceSplitter* inner = prominent ? m_horizontalSplitter : m_verticalSplitter;
+    QWorkspaceSplitter* outer = prominent ? m_verticalSplitter : m_horizontalSplitter;
+    inner->addWidget(prominent ? static_cast<QWidget*>(m_leftDock) : m_topDock);
+    inner->addWidget(m_centralParentWidget);
+    inner->addWidget(prominent ? static_cast<QWidget*>(m_rightDock) : m_bottomDock);
+    outer->addWidget(prominent ? static_cast<QWidget*>(m_topDock) : m_leftDock);
+    outer->addWidget(inner);
+    outer->addWidget(prominent ? static_cast<QWidget*>(m_bottomDock) : m_rightDock);
+    inner->setStretchFactor(1, 1);
+    outer->setStretchFactor(1, 1);
+    inner->show();
+}
+
+void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
+    const bool prominent = m_paletteDocksHorizontalProminent;
+    if (prominent ? m_horizontalSplitter->parentWidget() == m_verticalSplitter
+                  : m_verticalSplitter->parentWidget() == m_horizontalSplitter)
+        return;
+    QWorkspaceSplitter* oldHorizontal = m_horizontalSplitter;
+    QWorkspaceSplitter* oldVertical = m_verticalSplitter;
+    const QList<int> horizontalSizes = oldHorizontal->sizes();
+    const QList<int> verticalSizes = oldVertical->sizes();
+    makeSplitters();
+    fillSplitters();
+    m_horizontalSplitter->setSizes(horizontalSizes);
+    m_verticalSplitter->setSizes(verticalSizes);
+    oldHorizontal->deleteLater();
+    oldVertical->deleteLater();
+    layoutChrome();
+}
+
+void QWorkspaceWidget::horizontalSplitterMoved(int pos, int index) {
+    if (index == 1) m_leftWidgetIsCollapsed = pos == 0;
+    if (index == 2) m_rightWidgetIsCollapsed = m_horizontalSplitter->sizes().value(2) == 0;
+    if (index == 1 || index == 2) updateUI();
+}
+
+void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
+    if (index == 1) m_topWidgetIsCollapsed = pos == 0;
+    if (index == 2) m_bottomWidgetIsCollapsed = m_verticalSplitter->sizes().value(2) == 0;
+    if (index == 1 || index == 2) updateUI();
+}
+
+void QWorkspaceWidget::layoutChrome() {
+    QWorkspaceSplitter* outer = outerSplitter();
+    outer->setGeometry(workspaceChromeGeometry(width(), height()).outerSplitter);
+    // The welcome screen shows no docks.
+    outer->setVisible(m_viewportMode != 0);
+}
+
+namespace {
+
+const QApplicationPreferences* windowPreferences() {
+    Application* app = Application::current();
+    return app ? dynamic_cast<const QApplicationPreferences*>(app->preferences()) : nullptr;
+}
+
+bool commonWindowSettings() {
+    const QApplicationPreferences* preferences = windowPreferences();
+    return preferences && preferences->commonMainWindowSettings();
+}
+
+bool paletteDocksVisible() {
+    const QApplicationPreferences* preferences = windowPreferences();
+    return !preferences || preferences->paletteDocksVisible();
+}
+
+QString workspaceGroup(const std::string& workspace) {
+    return QString::fromStdString("UI/" + workspace + "/workspace/");
+}
+
+QString windowGroup(const std::string& workspace) {
+    return commonWindowSettings() ? QStringLiteral("UI/common/workspace/") : workspaceGroup(workspace);
+}
+
+QRect primaryAvailableGeometry() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+void readSplitterSizes(QSettings& settings, QSplitter* splitter, const char* prefix) {
+    QList<int> sizes = splitter->sizes();
+    for (int i = 0; i < 3 && i < sizes.size(); ++i)
+        sizes[i] = settings.value(QStringLiteral("%1%2").arg(prefix).arg(i), sizes[i]).toInt();
+    splitter->setSizes(sizes);
+}
+
+void writeSplitterSizes(QSettings& settings, const QList<int>& sizes, const char* prefix) {
+    for (int i = 0; i < 3 && i < sizes.size(); ++i)
+        settings.setValue(QStringLiteral("%1%2").arg(prefix).arg(i), sizes[i]);
+}
+
+} // namespace
+
+std::array<QWorkspacePaletteDockBaseWidget*, 4> QWorkspaceWidget::docks() const {
+    // Top, bottom, left, right: the order their settings are handled in.
+    return {m_topDock, m_bottomDock, m_leftDock, m_rightDock};
+}
+
+void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
+    auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow);
+    QSettings settings;
+    if (window) {
+        settings.beginGroup(windowGroup(workspace));
+        const QPoint position = settings.value("position", window->nativeFramePosition()).toPoint();
+        const QSize size = settings.value("size", window->nativeFrameSize()).toSize();
+        window->setMinimumSize(1000, 700);
+        // A stored place on a screen that is gone, or an absurd size, opens
+        // on the current screen instead.
+        std::vector<QRect> screens;
+        for (QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
+        QScreen* current = window->screen();
+        const QRect available = current ? current->availableGeometry() : primaryAvailableGeometry();
+        window->setWindowSize(restoredWindowRect(QRect(position, size), screens, available, imageProduct()).rect);
+        if (settings.value("maximized", false).toBool())
+            window->showMaximized();
+        else
+            window->showNormal();
+        settings.endGroup();
+    }
+    settings.beginGroup(workspaceGroup(workspace));
+    m_paletteDocksHorizontalProminent =
+        settings.value("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent).toBool();
+    updatePaletteDocksHorizontalProminent();
+    m_leftWidgetIsCollapsed = settings.value("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed).toBool();
+    m_rightWidgetIsCollapsed = settings.value("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed).toBool();
+    m_topWidgetIsCollapsed = settings.value("topWidgetIsCollapsed", m_topWidgetIsCollapsed).toBool();
+    m_bottomWidgetIsCollapsed = settings.value("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed).toBool();
+    readSplitterSizes(settings, m_horizontalSplitter, "horizontalSplitterSize");
+    readSplitterSizes(settings, m_verticalSplitter, "verticalSplitterSize");
+    if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(), imageProduct()))
+        setViewportMode(*mode, false);
+    settings.endGroup();
+    for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
+}
+
+void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
+    QSettings settings;
+    if (auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow)) {
+        settings.beginGroup(windowGroup(workspace));
+        settings.setValue("maximized", window->isMaximized());
+        settings.setValue("position", window->nativeFramePosition());
+        settings.setValue("size", window->nativeFrameSize());
+        settings.endGroup();
+    }
+    settings.beginGroup(workspaceGroup(workspace));
+    const bool docksVisible = paletteDocksVisible();
+    if (docksVisible) {
+        settings.setValue("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent);
+        settings.setValue("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed);
+        settings.setValue("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed);
+        settings.setValue("topWidgetIsCollapsed", m_topWidgetIsCollapsed);
+        settings.setValue("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed);
+        writeSplitterSizes(settings, m_horizontalSplitter->sizes(), "horizontalSplitterSize");
+        writeSplitterSizes(settings, m_verticalSplitter->sizes(), "verticalSplitterSize");
+    }
+    // The welcome screen keeps the mode last stored.
+    const QString mode = viewportModeName(m_viewportMode);
+    if (!mode.isEmpty()) settings.setValue("viewportMode", mode);
+    settings.endGroup();
+    if (docksVisible) {
+        for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->saveUISettings(workspace);
+    }
+    settings.sync();
+}
+
+void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
+    const DefaultWorkspaceWindow window = defaultWorkspaceWindow(primaryAvailableGeometry(), imageProduct());
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("UI/common/workspace/"));
+    settings.setValue("maximized", window.maximized);
+    settings.setValue("position", window.rect.topLeft());
+    settings.setValue("size", window.rect.size());
+    settings.endGroup();
+    settings.beginGroup(workspaceGroup(workspace));
+    settings.remove(QString());
+    if (const auto d = builtInWorkspaceLayout(workspace, window.rect.size(), imageProduct())) {
+        settings.setValue("viewportMode", d->viewportMode);
+        settings.setValue("maximized", window.maximized);
+        settings.setValue("position", window.rect.topLeft());
+        settings.setValue("size", window.rect.size());
+        settings.setValue("paletteDocksHorizontalProminent", d->paletteDocksHorizontalProminent);
+        settings.setValue("leftWidgetIsCollapsed", d->leftCollapsed);
+        settings.setValue("rightWidgetIsCollapsed", d->rightCollapsed);
+        settings.setValue("topWidgetIsCollapsed", d->topCollapsed);
+        settings.setValue("bottomWidgetIsCollapsed", d->bottomCollapsed);
+        writeSplitterSizes(settings, {d->horizontalSizes[0], d->horizontalSizes[1], d->horizontalSizes[2]},
+                           "horizontalSplitterSize");
+        writeSplitterSizes(settings, {d->verticalSizes[0], d->verticalSizes[1], d->verticalSizes[2]},
+                           "verticalSplitterSize");
+    }
+    settings.endGroup();
+    settings.sync();
+    for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->resetUISettings(workspace);
+}
+
+void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {
+    layoutChrome();
+    QWidget::resizeEvent(event);
 }
 
 std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }
@@ -242,6 +483,7 @@ void QWorkspaceWidget::updateProject() {
 
 void QWorkspaceWidget::setViewportMode(int mode, bool) {
     m_viewportMode = mode;
+    layoutChrome();
     updateWindowTitle();
 }
 

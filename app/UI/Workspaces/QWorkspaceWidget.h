@@ -7,6 +7,7 @@
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
 #include <QWidget>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,6 +24,10 @@ class Layer;
 class Project;
 class ProjectPanelManager;
 class QTimer;
+class QWorkspacePaletteDockBaseWidget;
+class QWorkspacePaletteDockSimpleWidget;
+class QWorkspacePaletteDockWidget;
+class QWorkspaceSplitter;
 class WorkspaceGL;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
@@ -222,6 +227,39 @@ public:
     WorkspaceGL* workspaceGL() const { return m_workspaceGL.get(); }
     void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
 
+    // ---- Palette docks and the splitters that hold them
+    // True: the top and bottom docks span the whole width; false: the left
+    // and right ones span the whole height.
+    bool paletteDocksHorizontalProminent() const { return m_paletteDocksHorizontalProminent; }
+    void setPaletteDocksHorizontalProminent(bool prominent) { m_paletteDocksHorizontalProminent = prominent; }
+    // Re-nests the splitters when their nesting does not follow the flag,
+    // keeping their sizes. Splitter pointers fetched before are stale then.
+    void updatePaletteDocksHorizontalProminent();
+    QWorkspaceSplitter* horizontalSplitter() const { return m_horizontalSplitter; }
+    QWorkspaceSplitter* verticalSplitter() const { return m_verticalSplitter; }
+    QWorkspaceSplitter* outerSplitter() const;
+    QWorkspacePaletteDockSimpleWidget* topDock() const { return m_topDock; }
+    QWorkspacePaletteDockSimpleWidget* bottomDock() const { return m_bottomDock; }
+    QWorkspacePaletteDockWidget* leftDock() const { return m_leftDock; }
+    QWorkspacePaletteDockWidget* rightDock() const { return m_rightDock; }
+    QWidget* centralParentWidget() const { return m_centralParentWidget; }
+    bool leftWidgetIsCollapsed() const { return m_leftWidgetIsCollapsed; }
+    bool rightWidgetIsCollapsed() const { return m_rightWidgetIsCollapsed; }
+    bool topWidgetIsCollapsed() const { return m_topWidgetIsCollapsed; }
+    bool bottomWidgetIsCollapsed() const { return m_bottomWidgetIsCollapsed; }
+    void setLeftWidgetIsCollapsed(bool collapsed) { m_leftWidgetIsCollapsed = collapsed; }
+    void setRightWidgetIsCollapsed(bool collapsed) { m_rightWidgetIsCollapsed = collapsed; }
+    void setTopWidgetIsCollapsed(bool collapsed) { m_topWidgetIsCollapsed = collapsed; }
+    void setBottomWidgetIsCollapsed(bool collapsed) { m_bottomWidgetIsCollapsed = collapsed; }
+    // Places the outer splitter under the toolbar row.
+    void layoutChrome();
+
+    // ---- Layout of each named workspace in the settings store
+    void loadUISettings(const std::string& workspace);
+    void saveUISettings(const std::string& workspace);
+    // Writes the built-in layout of the workspace; the next load shows it.
+    void resetUISettings(const std::string& workspace);
+
     // ---- What tests and the window replace
     // Takes ownership; the default shows QMessageBox boxes.
     void setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter);
@@ -239,6 +277,8 @@ public:
     static std::string productName();
 
 public slots:
+    void horizontalSplitterMoved(int pos, int index);
+    void verticalSplitterMoved(int pos, int index);
     void commandMainThreadSlot(std::shared_ptr<Command> command, const QCommandProgressBarThreadRunMode runMode,
                                ProgressIndicator* progressIndicator);
     void openProjectSlot(Project* project, std::string& error, bool& success);
@@ -254,9 +294,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class Step { Undo, Redo };
+    void makeSplitters();
+    void fillSplitters();
+    std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
     void undoOrRedo(Step step);
     void runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode);
     void reportCommand(const std::string& name, bool ok, const std::string& messages, const std::string& titlePrefix,
@@ -289,6 +333,19 @@ private:
     int m_viewportMode = 0;
     std::shared_ptr<Panel> m_panel;
     QWidget* m_mainWindow;
+
+    bool m_paletteDocksHorizontalProminent = false;
+    bool m_leftWidgetIsCollapsed = true;
+    bool m_rightWidgetIsCollapsed = true;
+    bool m_topWidgetIsCollapsed = true;
+    bool m_bottomWidgetIsCollapsed = true;
+    QWorkspaceSplitter* m_horizontalSplitter = nullptr;
+    QWorkspaceSplitter* m_verticalSplitter = nullptr;
+    QWorkspacePaletteDockSimpleWidget* m_topDock = nullptr;
+    QWorkspacePaletteDockSimpleWidget* m_bottomDock = nullptr;
+    QWorkspacePaletteDockWidget* m_leftDock = nullptr;
+    QWorkspacePaletteDockWidget* m_rightDock = nullptr;
+    QWidget* m_centralParentWidget = nullptr;
 
     QTimer* m_autoSaveTimer = nullptr;
     int m_autoSaveCount = 0;

@@ -1,0 +1,56 @@
+#include "PanelImageExportRules.h"
+#include "G3D/Color3.h"
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace PanelImageExportRules {
+
+QString extension(PanelImageFormat format) {
+    switch (format) {
+        case PanelImageFormat::JPEG: return QStringLiteral("jpg");
+        case PanelImageFormat::PSD: return QStringLiteral("psd");
+        case PanelImageFormat::PNG: break;
+    }
+    return QStringLiteral("png");
+}
+
+QString description(PanelImageFormat format) {
+    switch (format) {
+        case PanelImageFormat::JPEG: return QCoreApplication::translate("QCustomApplication", "JPEG Image");
+        case PanelImageFormat::PSD: return QCoreApplication::translate("QCustomApplication", "PSD Layered Image");
+        case PanelImageFormat::PNG: break;
+    }
+    return QCoreApplication::translate("QCustomApplication", "PNG Image");
+}
+
+QString proposedPath(const QString& rememberedFolder, const QString& documentsPath, const QString& panelName,
+                     PanelImageFormat format) {
+    const QString folder = rememberedFolder.isEmpty() ? documentsPath : rememberedFolder;
+    return folder + "/" + panelName + "." + extension(format);
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    if (slash >= 0) return path.left(slash + 1);
+    const qsizetype colon = path.indexOf(':');
+    return colon >= 0 ? path.left(colon + 1) : QString();
+}
+
+int jpegSaveFlags(double quality, bool highQualityChroma) {
+    struct Step {
+        double quality;
+        int flags;
+    };
+    static constexpr Step steps[] = {{1.0, 0x80}, {0.75, 0x100}, {0.5, 0x200}, {0.25, 0x400}, {0.1, 0x800}};
+    int flags = 0;
+    for (const Step& s : steps)
+        if (quality == s.quality) flags = s.flags;
+    return highQualityChroma ? flags | 0x10000 : flags;
+}
+
+std::array<uint8_t, 3> psdBackground(const G3D::Color3& color) {
+    auto channel = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return {channel(color.r), channel(color.g), channel(color.b)};
+}
+
+} // namespace PanelImageExportRules

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <vector>
+
+// The pure steps of the program's start-up.
+namespace ProgramStart {
+
+// Organisation, domain, application name and the native settings format,
+// so every default QSettings reads and writes the program's store.
+void setApplicationIdentity();
+// The store's file, known before any QSettings opens it.
+QString settingsFilePath();
+
+// The document named on a command line given as one text: a path wrapped
+// in double quotes loses them; anything else is taken whole.
+std::string startupDocumentFromCommandLine(const std::string& commandLine);
+// The document named by the program's arguments: the first one after the
+// program's name ("--" first lets a path start with "-"); empty if none.
+std::string startupDocumentFromArguments(int argc, const char* const* argv);
+
+// The per-screen scale factors as Qt's QT_SCREEN_SCALE_FACTORS text
+// (logical DPI / 96, never below 1, ";" between screens) and whether any
+// screen scales.
+struct ScreenScale {
+    QString factors;
+    bool hiDpi = false;
+};
+ScreenScale screenScaleFactors(const std::vector<double>& logicalDpis);
+
+} // namespace ProgramStart

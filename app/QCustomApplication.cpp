@@ -1,0 +1,288 @@
+#include "QCustomApplication.h"
+#include "ApplicationState.h"
+#include "DrawSkiaStyle.h"
+#include "QuillCoreStreams.h"
+#include "UI/ApplicationWorkspaces.h"
+#include "UI/PaletteRegistry.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsPaletteWidget.h"
+#include "UI/Palettes/QBrushPresetsPaletteWidget.h"
+#include "UI/Palettes/QCanvasBrushEditorWidget.h"
+#include "UI/Palettes/QColorPickerPaletteWidget.h"
+#include "UI/Palettes/QColorSwatchPaletteWidget.h"
+#include "UI/Palettes/QHistoryPaletteWidget.h"
+#include "UI/Palettes/QImageTabsPaletteWidget.h"
+#include "UI/Palettes/QLayersPaletteWidget.h"
+#include "UI/Palettes/QPaletteWidget.h"
+#include "UI/QApplicationPreferences.h"
+#include "UI/QCanvasToolsSettings.h"
+#include "UI/QMessageBoxPresenter.h"
+#include "UI/QStageToolsSettings.h"
+#include "UI/WinQtUtils.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UsageAnalytics.h"
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPalette>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolTip>
+#include <ostream>
+#include <utility>
+
+QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduct product)
+    : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
+      m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
+      m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()), m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
+    setPreferences(m_preferences.get());
+    canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
+    stageToolsSettings() = std::make_shared<QStageToolsSettings>();
+    m_state = std::make_unique<ApplicationState>(*this, configFolder());
+    installEventFilter(this);
+
+    setEffectEnabled(Qt::UI_AnimateCombo, false);
+    setAttribute(Qt::AA_DontShowIconsInMenus);
+    // The main window's close ends the run through closeGUI, not the last
+    // palette window closing.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QCoreApplication::aboutToQuit, this, &QCustomApplication::closeGUI);
+
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Link, QColor("#CDE6FF"));
+        p.setColor(group, QPalette::LinkVisited, QColor("#CDE6FF"));
+    }
+    setPalette(p);
+}
+
+QCustomApplication::~QCustomApplication() {
+    if (out) *out << "~QCustomApplication" << std::endl;
+    closeGUI();
+    m_state.reset();
+    setPreferences(nullptr);
+    if (out) *out << "~QCustomApplication DONE!" << std::endl;
+}
+
+QCustomApplication* QCustomApplication::instance() { return dynamic_cast<QCustomApplication*>(Application::current()); }
+
+Workspace* QCustomApplication::workspace() { return m_workspaceWidget; }
+
+void QCustomApplication::updateProject() {
+    if (m_workspaceWidget) m_workspaceWidget->updateProject();
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateProject(); });
+}
+
+void QCustomApplication::updateAssets() {
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateAssets(); });
+}
+
+void QCustomApplication::updateCanvas() {
+    const QStringList missing = m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateCanvas(); });
+    for (const QString& title : missing)
+        if (out) *out << "!! PaletteWidget Missing! " << title.toStdString() << std::endl;
+}
+
+void QCustomApplication::updateCurrentLayer() {
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateCurrentLayer(); });
+}
+
+void QCustomApplication::updateStage() {
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStage(); });
+}
+
+void QCustomApplication::updateStageSelection() {
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStageSelection(); });
+}
+
+void QCustomApplication::updateColor() {
+    if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
+}
+
+void QCustomApplication::updateTools() {
+    m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
+}
+
+bool QCustomApplication::shiftModifier() { return queryKeyboardModifiers() & Qt::ShiftModifier; }
+bool QCustomApplication::altModifier() { return queryKeyboardModifiers() & Qt::AltModifier; }
+bool QCustomApplication::controlModifier() { return queryKeyboardModifiers() & Qt::ControlModifier; }
+bool QCustomApplication::metaModifier() { return queryKeyboardModifiers() & Qt::MetaModifier; }
+
+std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return nullptr; }
+
+QPaletteWidget* QCustomApplication::paletteWidget(const QString& title) { return m_palettes->paletteWidget(title); }
+
+QPaletteWindow* QCustomApplication::createPaletteWindow(QPaletteTabWidget* tabWidget) {
+    return m_palettes->createPaletteWindow(tabWidget, m_workspaceWindow);
+}
+
+QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
+    return m_palettes->paletteWindow(identifier);
+}
+
+void QCustomApplication::removePaletteWindow(const QString& identifier) { m_palettes->removePaletteWindow(identifier); }
+
+QWidget* QCustomApplication::workspaceWindow() { return m_workspaceWindow; }
+
+std::string QCustomApplication::currentWorkspace() { return m_workspaces->currentWorkspace(); }
+
+QColor QCustomApplication::highlightColor() {
+    QColor c = palette().color(QPalette::Active, QPalette::Highlight);
+    c.setAlpha(255);
+    return c;
+}
+
+std::shared_ptr<DrawSkiaStyle> QCustomApplication::drawSkiaStyle() { return m_drawSkiaStyle; }
+
+void QCustomApplication::showToolTip(const QString& richText, const QPoint& globalPos) {
+    QToolTip::showText(globalPos, richText);
+}
+
+void QCustomApplication::recordEvent(const std::string& key, const std::string& segment, const std::string& value) {
+    recordUsageEvent(key, segment, value);
+}
+
+void QCustomApplication::registerPaletteWidget(QPaletteWidget* widget) { m_palettes->registerPaletteWidget(widget); }
+
+void QCustomApplication::closePaletteWindows() { m_palettes->closePaletteWindows(); }
+
+QString QCustomApplication::productName() const {
+    return product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere") : QStringLiteral("Quillmere");
+}
+
+QString QCustomApplication::documentsPath() { return QDir::homePath() + "/Documents"; }
+
+QString QCustomApplication::configFolder() {
+    // The application's own folder: the files must not land loose in the
+    // user's shared configuration folder.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+void QCustomApplication::buildCentralWidget() {
+    // The palettes built so far; the panel, asset, stage, clip and script
+    // palettes join as they land.
+    registerPaletteWidget(new QColorSwatchPaletteWidget(nullptr));
+    registerPaletteWidget(new QBrushPresetsPaletteWidget(nullptr));
+    registerPaletteWidget(new QColorPickerPaletteWidget(nullptr));
+    registerPaletteWidget(new QHistoryPaletteWidget(nullptr));
+    registerPaletteWidget(new QCanvasToolsPaletteWidget(nullptr));
+    registerPaletteWidget(new QCanvasBrushEditorWidget(nullptr));
+    registerPaletteWidget(new QLayersPaletteWidget(nullptr));
+    if (product() == ApplicationProduct::Daubmere) registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
+
+    auto* window = new QMainWindow;
+    window->setWindowTitle(productName());
+    window->resize(1280, 800);
+    auto* workspace = new QWorkspaceWidget(window);
+    window->setCentralWidget(workspace);
+    auto* quitAction = new QAction(window);
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, window, &QMainWindow::close);
+    window->addAction(quitAction);
+    setMainWindow(window, workspace);
+
+    if (loadSettings()) {
+        // First start, or settings too old to read: begin from defaults.
+        if (out) *out << "QCustomApplication::resetAllSettings" << std::endl;
+        QSettings settings;
+        m_state->clear(settings);
+        loadSettings();
+    }
+}
+
+void QCustomApplication::setMainWindow(QMainWindow* window, QWorkspaceWidget* widget) {
+    m_workspaceWindow = window;
+    m_workspaceWidget = widget;
+}
+
+bool QCustomApplication::loadSettings() {
+    QSettings settings;
+    m_workspaces->load(settings);
+    m_settingsNeedReset = m_state->load(settings);
+    return m_settingsNeedReset;
+}
+
+void QCustomApplication::saveSettings() {
+    QSettings settings;
+    std::string version;
+    WinQtUtils::executableVersionString(version);
+    m_state->save(settings, QString::fromStdString(version));
+    m_workspaces->save(settings);
+}
+
+void QCustomApplication::addStartupNotice(const QString& text) {
+    if (!text.isEmpty()) m_startupNotices << text;
+}
+
+QStringList QCustomApplication::takeStartupNotices() {
+    QStringList notices;
+    notices.swap(m_startupNotices);
+    notices << m_state->takeNotices();
+    return notices;
+}
+
+void QCustomApplication::setMessagePresenter(std::unique_ptr<MessagePresenter> presenter) {
+    if (presenter) m_presenter = std::move(presenter);
+}
+
+MessagePresenter& QCustomApplication::messagePresenter() { return *m_presenter; }
+
+void QCustomApplication::showGUI() {
+    if (m_workspaceWindow) m_workspaceWindow->show();
+    // From the event loop: a quit while a notice is up then ends the run.
+    QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);
+}
+
+void QCustomApplication::showStartupNoticesAndDocument() {
+    // The brush libraries load in the background; their notices belong here.
+    m_state->wait();
+    const QStringList notices = takeStartupNotices();
+    for (const QString& text : notices)
+        if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
+    for (const QString& text : notices) {
+        MessageNotice notice;
+        notice.icon = MessageNotice::Icon::Warning;
+        notice.title = productName() + ": Warning 'Settings Reset'.";
+        notice.text = text;
+        m_presenter->show(notice);
+        if (m_guiClosed) return;
+    }
+    if (m_startupDocument.empty()) return;
+    const std::string path = std::exchange(m_startupDocument, {});
+    if (out) *out << "Open start-up document: " << path << std::endl;
+    bool opened = false;
+    if (openDocument)
+        opened = openDocument(path);
+    else if (m_workspaceWidget)
+        opened = m_workspaceWidget->openProject(path, true);
+    if (out) *out << "Start-up document opened: " << opened << std::endl;
+}
+
+void QCustomApplication::setSpaceKeyDown(int key, bool down) {
+    if (key == Qt::Key_Space) m_spaceKeyDown = down;
+}
+
+bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the main window ends the run (palette windows do not).
+    if (event->type() == QEvent::Close && watched == m_workspaceWindow && m_workspaceWindow) quit();
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) setSpaceKeyDown(key->key(), event->type() == QEvent::KeyPress);
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+void QCustomApplication::closeGUI() {
+    if (out) *out << "closeGUI() " << m_guiClosed << std::endl;
+    if (m_guiClosed) return;
+    m_guiClosed = true;
+    saveSettings();
+    m_palettes->closePaletteWindows();
+    m_palettes->deletePalettes();
+    delete m_workspaceWindow;
+    m_workspaceWindow = nullptr;
+    m_workspaceWidget = nullptr;
+    QSettings().sync();
+    if (out) *out << "closeGUI() DONE! " << m_guiClosed << std::endl;
+}

@@ -1,0 +1,67 @@
+#include "PaletteRegistry.h"
+#include "QuillCoreStreams.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
+#include <QUuid>
+#include <ostream>
+
+PaletteRegistry::~PaletteRegistry() { deletePalettes(); }
+
+void PaletteRegistry::registerPaletteWidget(QPaletteWidget* widget) {
+    if (!widget) return;
+    QPointer<QPaletteWidget>& slot = m_widgets[widget->title()];
+    if (slot && slot != widget) delete slot.data();
+    slot = widget;
+}
+
+QPaletteWidget* PaletteRegistry::paletteWidget(const QString& title) const {
+    auto it = m_widgets.find(title);
+    return it == m_widgets.end() ? nullptr : it->second.data();
+}
+
+bool PaletteRegistry::isPaletteWidgetShown(const QPaletteWidget* widget) const {
+    if (!widget) return false;
+    for (const auto& [id, window] : m_windows)
+        if (window && window->tabWidget() && window->tabWidget()->containsPage(widget)) return true;
+    return false;
+}
+
+void PaletteRegistry::deletePalettes() {
+    auto widgets = std::move(m_widgets);
+    m_widgets.clear();
+    for (auto& [title, widget] : widgets) delete widget.data();
+}
+
+QPaletteWindow* PaletteRegistry::createPaletteWindow(QPaletteTabWidget* tabWidget, QWidget* parent, const QString& id,
+                                                     bool reuse) {
+    if (!tabWidget) return nullptr;
+    if (reuse && !id.isEmpty())
+        if (QPaletteWindow* existing = paletteWindow(id)) return existing;
+    const QString identifier = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces) : id;
+    QPaletteWindow* window = QPaletteWindow::create(tabWidget, parent, identifier.toStdString());
+    if (out) *out << "QCustomApplication::createPaletteWindow " << identifier.toStdString() << std::endl;
+    m_windows[window->identifier()] = window;
+    tabWidget->setPaletteWindow(window);
+    return window;
+}
+
+QPaletteWindow* PaletteRegistry::paletteWindow(const QString& id) const {
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second.data();
+}
+
+void PaletteRegistry::removePaletteWindow(const QString& id) { m_windows.erase(id); }
+
+void PaletteRegistry::closePaletteWindows() {
+    while (!m_windows.empty()) {
+        auto it = m_windows.begin();
+        const QString id = it->first;
+        QPointer<QPaletteWindow> window = it->second;
+        if (out) *out << "CLOSE " << id.toStdString() << std::endl;
+        if (window) window->close();
+        // A window that did not remove itself (or is gone) must not stall
+        // the loop.
+        m_windows.erase(id);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <map>
+
+class QPaletteTabWidget;
+class QPaletteWidget;
+class QPaletteWindow;
+class QWidget;
+
+// The application's palettes by title and its floating palette windows by
+// identifier. Palettes are owned from registration until deletePalettes()
+// or the registry's end; windows are Qt's and drop out when they close.
+// Pointers are guarded, so a widget Qt deleted with its parent is skipped
+// instead of used.
+class PaletteRegistry {
+public:
+    PaletteRegistry() = default;
+    PaletteRegistry(const PaletteRegistry&) = delete;
+    PaletteRegistry& operator=(const PaletteRegistry&) = delete;
+    ~PaletteRegistry();
+
+    // Under its title; a different palette already there is deleted.
+    void registerPaletteWidget(QPaletteWidget* widget);
+    QPaletteWidget* paletteWidget(const QString& title) const;
+    // True when some registered window's tab widget holds it as a page.
+    bool isPaletteWidgetShown(const QPaletteWidget* widget) const;
+    // Calls `update` on every live palette in title order; returns the
+    // titles whose palette is gone.
+    template <class Fn>
+    QStringList forEachPalette(Fn&& update) const {
+        QStringList missing;
+        for (const auto& [title, widget] : m_widgets) {
+            if (widget)
+                update(*widget);
+            else
+                missing << title;
+        }
+        return missing;
+    }
+    const std::map<QString, QPointer<QPaletteWidget>>& palettes() const { return m_widgets; }
+    void deletePalettes();
+
+    // A floating window for `tabWidget` under `id` (a new braced uuid when
+    // empty). With `reuse`, a window already registered under `id` is
+    // returned instead. Null for a null tab widget.
+    QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget, QWidget* parent, const QString& id = {},
+                                        bool reuse = false);
+    QPaletteWindow* paletteWindow(const QString& id) const;
+    void removePaletteWindow(const QString& id);
+    // Closes every window; each removes itself as it closes.
+    void closePaletteWindows();
+    const std::map<QString, QPointer<QPaletteWindow>>& paletteWindows() const { return m_windows; }
+
+private:
+    std::map<QString, QPointer<QPaletteWidget>> m_widgets;
+    std::map<QString, QPointer<QPaletteWindow>> m_windows;
+};

@@ -1,0 +1,186 @@
+#include "PaletteTestSupport.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
+#include "UI/Workspaces/QWorkspacePaletteDockOverlay.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidgetResizeWidget.h"
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+class PaletteDockColumnTest : public PaletteTest {
+protected:
+    PaletteDockColumnTest() {
+        app.mainWindow->setGeometry(0, 0, 1200, 800);
+        column = new QWorkspacePaletteDockWidget(app.mainWindow.get(), "right", false);
+        column->setGeometry(900, 0, 239, 600);
+        app.mainWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get()));
+    }
+
+    QPaletteWindow* open(const QString& title, int minimum, int maximum, int current, bool standard = true) {
+        TestPalette::Spec spec;
+        spec.title = title;
+        spec.minimum = QSize(200, minimum);
+        spec.maximum = QSize(600, maximum);
+        spec.standard = standard;
+        auto* tabs = new QPaletteTabWidget(workspace.qWidget());
+        tabs->prependPage(makePalette(spec));
+        QPaletteWindow* window = app.createPaletteWindow(tabs);
+        window->resize(239, current + 23);
+        return window;
+    }
+
+    // The two resizable palettes, a collapsed one and a fixed one that the
+    // layout rules' table uses.
+    void dockFour() {
+        upper = open("Upper", 100, 400, 150);
+        lower = open("Lower", 100, 300, 150);
+        collapsed = open("Collapsed", 100, 300, 150);
+        fixed = open("Fixed", 60, 60, 60);
+        column->paletteAppend(upper);
+        column->paletteAppend(lower);
+        column->paletteAppend(collapsed);
+        collapsed->tabWidget()->setCollapsed(true);
+        column->paletteAppend(fixed);
+        // Shown windows fit themselves to their palettes first; give the two
+        // resizable ones the heights the layout rules' table measures.
+        settle();
+        upper->resize(239, 173);
+        lower->resize(239, 173);
+        column->updateUI();
+    }
+
+    QWorkspacePaletteDockWidget* column;
+    QPaletteWindow* upper = nullptr;
+    QPaletteWindow* lower = nullptr;
+    QPaletteWindow* collapsed = nullptr;
+    QPaletteWindow* fixed = nullptr;
+};
+
+TEST_F(PaletteDockColumnTest, PalettesFillTheColumnTheLowerOneGivingFirst) {
+    dockFour();
+    EXPECT_FALSE(column->isOverflowing());
+    EXPECT_FALSE(column->scrollBar()->isVisible());
+    EXPECT_EQ(upper->geometry(), QRect(0, 0, 239, 173));
+    EXPECT_EQ(lower->geometry(), QRect(0, 177, 239, 311));
+    EXPECT_EQ(collapsed->geometry(), QRect(0, 492, 239, 25));
+    EXPECT_EQ(fixed->geometry(), QRect(0, 517, 239, 83));
+    const auto& handles = column->resizeWidgets();
+    ASSERT_EQ(handles.size(), 4u);
+    EXPECT_TRUE(handles[0]->isVisible());
+    EXPECT_EQ(handles[0]->geometry(), QRect(0, 169, 239, 20));
+    EXPECT_EQ(handles[0]->belowPaletteWindow(), lower);
+    EXPECT_TRUE(handles[1]->isVisible());
+    EXPECT_FALSE(handles[2]->isVisible());
+    EXPECT_FALSE(handles[3]->isVisible());
+    EXPECT_EQ(handles[3]->belowPaletteWindow(), nullptr);
+}
+
+TEST_F(PaletteDockColumnTest, ColumnThatCannotHoldTheMinimumsScrolls) {
+    dockFour();
+    column->resize(239, 300);
+    EXPECT_TRUE(column->isOverflowing());
+    EXPECT_TRUE(column->scrollBar()->isVisible());
+    EXPECT_EQ(column->scrollBar()->geometry(), QRect(228, 0, 11, 300));
+    // Minimum heights, no handles: 123 + 123 + 25 + 83 = 354, plus 7.
+    EXPECT_EQ(column->scrollBar()->maximum(), 354 + 7 - 300);
+    EXPECT_EQ(upper->geometry(), QRect(0, 0, 228, 123));
+    EXPECT_FALSE(column->resizeWidgets()[0]->isVisible());
+
+    column->scrollBar()->setValue(61);
+    EXPECT_EQ(upper->y(), -61);
+    EXPECT_EQ(fixed->geometry().bottom(), 299 - 7);
+
+    column->resize(239, 600);
+    EXPECT_FALSE(column->isOverflowing());
+    EXPECT_FALSE(column->scrollBar()->isVisible());
+}
+
+TEST_F(PaletteDockColumnTest, DraggingAHandleMovesHeightBetweenItsWindowsWithinTheirLimits) {
+    dockFour();
+    QWidget* handle = column->resizeWidgets()[0];
+    const QPoint grab(100, 5);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, grab + QPoint(0, 40));
+    EXPECT_EQ(upper->height(), 213);
+    EXPECT_EQ(lower->height(), 271);
+    // The lower one stops at its minimum, the upper one at its maximum.
+    QTest::mouseMove(handle, grab + QPoint(0, 400));
+    EXPECT_EQ(lower->height(), 123);
+    EXPECT_LE(upper->height(), 423);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grab + QPoint(0, 400));
+}
+
+TEST_F(PaletteDockColumnTest, DropsInsertAboveTheWindowUnderTheBandOrAppend) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* b = open("B", 100, 400, 150);
+    QPaletteWindow* organiser = open("Organiser", 100, 400, 150, false);
+    column->paletteAppend(a);
+
+    column->paletteDragMove(column->mapToGlobal(QPoint(100, 10)), organiser);
+    EXPECT_FALSE(column->overlay()->isVisible());
+    column->paletteDrop(column->mapToGlobal(QPoint(100, 10)), organiser);
+    EXPECT_EQ(column->paletteWindows().size(), 1u);
+
+    // The band over the top edge of A: B goes above A.
+    column->paletteDragMove(column->mapToGlobal(QPoint(100, 10)), b);
+    EXPECT_TRUE(column->overlay()->isVisible());
+    EXPECT_EQ(column->overlay()->geometry(), QRect(0, 0, 239, 30));
+    column->paletteDrop(column->mapToGlobal(QPoint(100, 10)), b);
+    ASSERT_EQ(column->paletteWindows().size(), 2u);
+    EXPECT_EQ(column->paletteWindows()[0], b);
+    EXPECT_EQ(column->resizeWidgets()[0]->belowPaletteWindow(), a);
+    EXPECT_FALSE(column->overlay()->isVisible());
+
+    column->paletteRemove(b);
+    EXPECT_EQ(column->paletteWindows().size(), 1u);
+    EXPECT_EQ(column->resizeWidgets().size(), 1u);
+    EXPECT_FALSE(b->isVisible());
+    // Below every window: appended.
+    column->paletteDrop(column->mapToGlobal(QPoint(100, 590)), b);
+    ASSERT_EQ(column->paletteWindows().size(), 2u);
+    EXPECT_EQ(column->paletteWindows()[1], b);
+    EXPECT_EQ(column->resizeWidgets()[0]->belowPaletteWindow(), b);
+}
+
+TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltInWindows) {
+    dockFour();
+    column->saveUISettings("Canvas");
+    QSettings settings;
+    settings.beginGroup("UI/Canvas/PaletteDocks/right/");
+    EXPECT_EQ(settings.beginReadArray("Windows"), 4);
+    settings.setArrayIndex(1);
+    EXPECT_EQ(settings.value("uuid").toString(), lower->identifier());
+    settings.endArray();
+    settings.endGroup();
+
+    // The collapsed window no longer exists: its place stays, empty.
+    app.removePaletteWindow(collapsed->identifier());
+    column->loadUISettings("Canvas");
+    const auto& windows = column->paletteWindows();
+    ASSERT_EQ(windows.size(), 4u);
+    EXPECT_EQ(windows[0], upper);
+    EXPECT_EQ(windows[1], lower);
+    EXPECT_EQ(windows[2], nullptr);
+    EXPECT_EQ(windows[3], fixed);
+    EXPECT_EQ(column->resizeWidgets().size(), 4u);
+    EXPECT_EQ(fixed->geometry().bottom(), 599);
+
+    column->resetUISettings("Edit");
+    settings.beginGroup("UI/Edit/PaletteDocks/right/");
+    ASSERT_EQ(settings.beginReadArray("Windows"), 2);
+    settings.setArrayIndex(0);
+    EXPECT_EQ(settings.value("uuid").toString(), "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}");
+    settings.endArray();
+    settings.endGroup();
+    settings.setValue("UI/Mine/PaletteDocks/right/scrollValue", 5);
+    column->resetUISettings("Mine");
+    settings.beginGroup("UI/Mine/PaletteDocks/right");
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+    settings.endGroup();
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The application's palette table and palette windows.
+#include "PaletteTestSupport.h"
+#include "UI/PaletteRegistry.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
+#include <QPointer>
+
+namespace {
+
+TestPalette* palette(const QString& title) {
+    TestPalette::Spec spec;
+    spec.title = title;
+    return new TestPalette(spec);
+}
+
+} // namespace
+
+TEST(PaletteRegistry, PalettesAreToldInTitleOrderAndGonePalettesAreReported) {
+    UIApplication app;
+    PaletteRegistry registry;
+    for (const char* title : {"Undo History", "Canvas Layers", "Colour Picker"})
+        registry.registerPaletteWidget(palette(title));
+
+    QStringList told;
+    auto tell = [&](QPaletteWidget& w) { told << w.title(); };
+    EXPECT_TRUE(registry.forEachPalette(tell).isEmpty());
+    EXPECT_EQ(told, QStringList({"Canvas Layers", "Colour Picker", "Undo History"}));
+
+    // A second palette under a title replaces the first, which is deleted.
+    QPointer<QPaletteWidget> first = registry.paletteWidget("Colour Picker");
+    TestPalette* second = palette("Colour Picker");
+    registry.registerPaletteWidget(second);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(registry.paletteWidget("Colour Picker"), second);
+    registry.registerPaletteWidget(second);
+    EXPECT_EQ(registry.paletteWidget("Colour Picker"), second) << "registering again keeps it";
+
+    // A palette Qt deleted is skipped and named, not called.
+    delete registry.paletteWidget("Canvas Layers");
+    told.clear();
+    EXPECT_EQ(registry.forEachPalette(tell), QStringList({"Canvas Layers"}));
+    EXPECT_EQ(told, QStringList({"Colour Picker", "Undo History"}));
+    EXPECT_EQ(registry.paletteWidget("Nowhere"), nullptr);
+
+    QPointer<QPaletteWidget> history = registry.paletteWidget("Undo History");
+    registry.deletePalettes();
+    EXPECT_TRUE(history.isNull());
+    EXPECT_TRUE(registry.palettes().empty());
+}
+
+TEST(PaletteRegistry, WindowsAreFoundReusedAndAllClosed) {
+    UIApplication app;
+    PaletteRegistry registry;
+    EXPECT_EQ(registry.createPaletteWindow(nullptr, nullptr), nullptr);
+
+    TestPalette* shown = palette("Canvas Layers");
+    TestPalette* hidden = palette("Undo History");
+    registry.registerPaletteWidget(shown);
+    registry.registerPaletteWidget(hidden);
+
+    auto* tabs = new QPaletteTabWidget(nullptr);
+    tabs->addPage(shown);
+    QPaletteWindow* window = registry.createPaletteWindow(tabs, app.mainWindow.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->identifier().startsWith('{')) << window->identifier().toStdString();
+    EXPECT_EQ(registry.paletteWindow(window->identifier()), window);
+    EXPECT_EQ(tabs->paletteWindow(), window);
+    EXPECT_TRUE(registry.isPaletteWidgetShown(shown));
+    EXPECT_FALSE(registry.isPaletteWidgetShown(hidden));
+    EXPECT_FALSE(registry.isPaletteWidgetShown(nullptr));
+
+    // Restoring a stored layout reuses the window of that identifier.
+    auto* otherTabs = new QPaletteTabWidget(nullptr);
+    EXPECT_EQ(registry.createPaletteWindow(otherTabs, app.mainWindow.get(), window->identifier(), true), window);
+    QPaletteWindow* named = registry.createPaletteWindow(otherTabs, app.mainWindow.get(), "{named}", true);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->identifier(), "{named}");
+    EXPECT_EQ(registry.paletteWindows().size(), 2u);
+
+    named->show();
+    window->show();
+    registry.closePaletteWindows();
+    EXPECT_TRUE(registry.paletteWindows().empty());
+    EXPECT_FALSE(named->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    registry.removePaletteWindow("{never there}");
+}

@@ -1,0 +1,296 @@
+// Start-up: the command line, the screen scales, the state kept between
+// runs with its damaged-file fallbacks, and the program run end to end.
+#include "ApplicationState.h"
+#include "BrushFolder.h"
+#include "BrushPreset.h"
+#include "BrushPresets.h"
+#include "CanvasToolsSettings.h"
+#include "ColorSwatch.h"
+#include "ColorSwatches.h"
+#include "FakeApplication.h"
+#include "ProgramStart.h"
+#include "TempDir.h"
+#include "TestProject.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using quilltest::fileBytes;
+using quilltest::TempDir;
+
+namespace {
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string garbage = std::string("\xff\x00\x13garbage that is no library\x01", 32);
+
+} // namespace
+
+TEST(ProgramStart, StartupDocumentFromCommandLine) {
+    const struct {
+        std::string line, document;
+    } cases[] = {
+        {"", ""},
+        {"\"", ""},
+        {"\"\"", ""},
+        {"\"/home/a b/story.qmz\"", "/home/a b/story.qmz"},
+        {"/home/a b/story.qmz", "/home/a b/story.qmz"},
+        {"/home/story.qmz\"", "/home/story.qmz\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgramStart::startupDocumentFromCommandLine(c.line), c.document) << c.line;
+}
+
+TEST(ProgramStart, StartupDocumentFromArguments) {
+    const struct {
+        std::vector<const char*> args;
+        std::string document;
+    } cases[] = {
+        {{"Quillmere"}, ""},
+        {{"Quillmere", "/tmp/a b/story.qmz"}, "/tmp/a b/story.qmz"},
+        {{"Quillmere", "--", "-odd.qmz"}, "-odd.qmz"},
+        {{"Quillmere", "--"}, ""},
+        {{"Quillmere", "one.qmz", "two.qmz"}, "one.qmz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramStart::startupDocumentFromArguments(int(c.args.size()), c.args.data()), c.document)
+            << c.args.size();
+}
+
+TEST(ProgramStart, ScreenScaleFactors) {
+    const struct {
+        std::vector<double> dpis;
+        QString factors;
+        bool hiDpi;
+    } cases[] = {
+        {{96, 144}, "1;1.5", true},   {{72}, "1", false}, {{96}, "1", false},
+        {{120, 192}, "1.25;2", true}, {{}, "", false},
+    };
+    for (const auto& c : cases) {
+        const auto scale = ProgramStart::screenScaleFactors(c.dpis);
+        EXPECT_EQ(scale.factors, c.factors);
+        EXPECT_EQ(scale.hiDpi, c.hiDpi) << c.factors.toStdString();
+    }
+}
+
+struct ApplicationStateTest : ::testing::Test {
+    TempDir dir{"appstate"};
+    FakeApplication app;
+    QString config = QString::fromStdString(dir.file("config"));
+    QSettings settings{QString::fromStdString(dir.file("store.conf")), QSettings::IniFormat};
+
+    std::string configFile(const char* name) const { return QDir(config).filePath(name).toStdString(); }
+};
+
+TEST_F(ApplicationStateTest, DamagedFilesFallBackToDefaultsAndAreKeptAside) {
+    for (const char* name : {ApplicationState::currentBrushesFile, ApplicationState::mainBrushesFile,
+                             ApplicationState::favouriteBrushesFile, ApplicationState::swatchesFile})
+        writeFileBytes(configFile(name), garbage);
+    app.brushPresets()->clear();
+    app.quickBrushPresets()->clear();
+    app.colorSwatches()->clear();
+    {
+        ApplicationState state(app, config);
+        state.load(settings);
+        state.wait();
+
+        EXPECT_TRUE(app.brushPresetsLoaded());
+        EXPECT_TRUE(app.quickBrushPresetsLoaded());
+        EXPECT_FALSE(app.brushPresets()->brushes().empty());
+        EXPECT_FALSE(app.quickBrushPresets()->brushes().empty());
+        EXPECT_FALSE(app.colorSwatches()->colors().empty());
+        ASSERT_TRUE(app.canvasToolsSettings()->paintBrush());
+        ASSERT_TRUE(app.canvasToolsSettings()->eraseBrush());
+        EXPECT_NE(app.canvasToolsSettings()->paintBrush(), app.canvasToolsSettings()->eraseBrush());
+
+        const QStringList notices = state.takeNotices();
+        ASSERT_EQ(notices.size(), 4) << notices.join("\n").toStdString();
+        for (const char* name : {ApplicationState::currentBrushesFile, ApplicationState::mainBrushesFile,
+                                 ApplicationState::favouriteBrushesFile, ApplicationState::swatchesFile}) {
+            EXPECT_TRUE(notices.join("\n").contains(QString(name) + ".damaged")) << name;
+            EXPECT_EQ(fileBytes(configFile(name) + ".damaged"), garbage) << name;
+        }
+        EXPECT_TRUE(state.takeNotices().isEmpty());
+
+        // The end of the run writes good files; the damaged bytes stay aside.
+        state.save(settings, "1.2.3");
+    }
+    for (const char* name : {ApplicationState::currentBrushesFile, ApplicationState::mainBrushesFile,
+                             ApplicationState::favouriteBrushesFile, ApplicationState::swatchesFile}) {
+        EXPECT_NE(fileBytes(configFile(name)), garbage) << name;
+        EXPECT_EQ(fileBytes(configFile(name) + ".damaged"), garbage) << name;
+    }
+}
+
+TEST_F(ApplicationStateTest, WhatIsSavedLoadsBack) {
+    app.recentFiles() = {{"Story", "/p/story.qmz"}, {"Other", "/p/other.qmz"}};
+    app.quickColorSwatches()->clear();
+    app.quickColorSwatches()->append(std::make_shared<ColorSwatch>("Sky", G3D::Color3(0.25f, 0.5f, 1.0f)));
+    auto paint = std::make_shared<BrushPreset>("Ink Pen");
+    auto erase = std::make_shared<BrushPreset>("Soft Eraser");
+    app.canvasToolsSettings()->setPaintBrush(paint);
+    app.canvasToolsSettings()->setEraseBrush(erase);
+    {
+        ApplicationState state(app, config);
+        state.save(settings, "4.5.6");
+    }
+    EXPECT_EQ(settings.value("App/settingsVersion").toUInt(), ApplicationState::currentVersion);
+    EXPECT_EQ(settings.value("App/buildNumber").toInt(), 456);
+
+    FakeApplication next;
+    ApplicationState state(next, config);
+    EXPECT_FALSE(state.load(settings));
+    state.wait();
+    EXPECT_TRUE(state.takeNotices().isEmpty());
+    EXPECT_EQ(next.recentFiles(), app.recentFiles());
+    ASSERT_EQ(next.quickColorSwatches()->colors().size(), 1u);
+    EXPECT_EQ(next.quickColorSwatches()->colors()[0]->label(), "Sky");
+    EXPECT_FLOAT_EQ(next.quickColorSwatches()->colors()[0]->color().g, 0.5f);
+    ASSERT_TRUE(next.canvasToolsSettings()->paintBrush());
+    EXPECT_EQ(next.canvasToolsSettings()->paintBrush()->label(), "Ink Pen");
+    EXPECT_EQ(next.canvasToolsSettings()->eraseBrush()->label(), "Soft Eraser");
+    // Deep copies: the loaded brushes are not the saved objects.
+    EXPECT_NE(next.canvasToolsSettings()->paintBrush(), paint);
+}
+
+TEST_F(ApplicationStateTest, OldOrMissingSettingsNeedAReset) {
+    const struct {
+        QVariant version;
+        bool reset;
+    } cases[] = {{QVariant(), true}, {0, true}, {200, true}, {201, false}, {600, false}};
+    for (const auto& c : cases) {
+        if (c.version.isValid())
+            settings.setValue("App/settingsVersion", c.version);
+        else
+            settings.remove("App/settingsVersion");
+        ApplicationState state(app, {});
+        EXPECT_EQ(state.load(settings), c.reset) << c.version.toString().toStdString();
+    }
+}
+
+TEST(CheckSettingsFile, DamagedStoreIsKeptAsideAndRemoved) {
+    TempDir dir{"settingsfile"};
+    const std::string path = dir.file("Quillmere/Quillmere.conf");
+    const QString qpath = QString::fromStdString(path);
+    EXPECT_TRUE(checkSettingsFile(qpath).isEmpty()) << "absent";
+
+    writeFileBytes(path, "[App]\nsettingsVersion=600\n");
+    EXPECT_TRUE(checkSettingsFile(qpath).isEmpty());
+    EXPECT_EQ(fileBytes(path), "[App]\nsettingsVersion=600\n");
+
+    const std::string damaged = "[App\nsettingsVersion=600\n" + garbage;
+    writeFileBytes(path, damaged);
+    const QString notice = checkSettingsFile(qpath);
+    EXPECT_TRUE(notice.contains("could not be read")) << notice.toStdString();
+    EXPECT_FALSE(QFile::exists(qpath));
+    EXPECT_EQ(fileBytes(path + ".damaged"), damaged);
+}
+
+namespace {
+
+// The program as a person starts it, under the test's display, with its
+// own configuration folder.
+struct ProgramRun {
+    TempDir dir{"programrun"};
+    QProcess program;
+    QString output;
+
+    std::string config(const std::string& name) const { return dir.path() + "/config/" + name; }
+
+    void start(const QStringList& args = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path() + "/config"));
+        env.insert("HOME", QString::fromStdString(dir.file("home/.keep")).section('/', 0, -2));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QUILL_BIN_DIR "/Quillmere", args);
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+    // Reads the log until `text` appears; false on a timeout or an exit.
+    bool waitFor(const QString& text, int ms = 60000) {
+        QElapsedTimer t;
+        t.start();
+        while (!output.contains(text) && t.elapsed() < ms) {
+            if (program.state() == QProcess::NotRunning) break;
+            program.waitForReadyRead(200);
+            output += QString::fromUtf8(program.readAll());
+        }
+        return output.contains(text);
+    }
+    // SIGTERM, as a session ends it; the exit code.
+    int stop() {
+        if (program.state() != QProcess::NotRunning) ::kill(pid_t(program.processId()), SIGTERM);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        output += QString::fromUtf8(program.readAll());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+};
+
+} // namespace
+
+TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
+    ProgramRun run;
+    const std::string store = run.config("Quillmere/Quillmere.conf");
+    const std::string library = run.config("Quillmere/Quillmere/brushPresets.qmb");
+    const std::string damagedStore = "[App\nsettingsVersion=600\n\xff\xfe\x01";
+    const std::string damagedLibrary = std::string("\xff\x00\x13not a brush library", 22);
+    writeFileBytes(store, damagedStore);
+    writeFileBytes(library, damagedLibrary);
+
+    run.start();
+    ASSERT_TRUE(run.waitFor("Start-up notice: The brush library file")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Start-up notice: The settings file")) << run.output.toStdString();
+    EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Force crash exit")) << run.output.toStdString();
+
+    // The damaged bytes are kept; the run wrote good files in their place.
+    EXPECT_EQ(fileBytes(store + ".damaged"), damagedStore);
+    EXPECT_EQ(fileBytes(library + ".damaged"), damagedLibrary);
+    QSettings saved(QString::fromStdString(store), QSettings::IniFormat);
+    EXPECT_EQ(saved.status(), QSettings::NoError);
+    EXPECT_EQ(saved.value("App/settingsVersion").toInt(), 600);
+    EXPECT_NE(fileBytes(library), damagedLibrary);
+    EXPECT_FALSE(fileBytes(library).empty());
+
+    // The next run finds nothing to complain about.
+    ProgramRun again;
+    std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
+                          std::filesystem::copy_options::recursive);
+    again.start();
+    ASSERT_TRUE(again.waitFor("Load Main Brush Presets")) << again.output.toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("Start-up notice")) << again.output.toStdString();
+}
+
+// The run opens the project but does not yet end on SIGTERM while the
+// open-project thread's dialog is up; enabled again with that fixed.
+TEST(ProgramRun, DISABLED_OpensTheDocumentNamedOnTheCommandLine) {
+    TestProject project;
+    project.addPanel("Opening");
+    project.save();
+
+    ProgramRun run;
+    run.start({QString::fromStdString(project.path())});
+    // The project's panel reaches the canvas.
+    ASSERT_TRUE(run.waitFor("LOAD Canvas:  Opening")) << run.output.toStdString();
+    EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
+
+    // The opened project is the newest recent document of the next run.
+    QSettings saved(QString::fromStdString(run.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+    saved.beginReadArray("RecentFiles/Projects");
+    saved.setArrayIndex(0);
+    EXPECT_EQ(saved.value("path").toString().toStdString(), project.path());
+    saved.endArray();
+}

@@ -1,0 +1,165 @@
+#include "FakeApplication.h"
+#include "TempDir.h"
+#include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include <QMainWindow>
+#include <QSettings>
+#include <QSplitterHandle>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WorkspaceDocksTest : ::testing::Test {
+    WorkspaceDocksTest() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
+        workspace = new QWorkspaceWidget(&window);
+        window.setCentralWidget(workspace);
+        window.resize(1600, 900);
+        workspace->setViewportMode(1, false);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The widgets of a splitter, in order.
+    static std::vector<QWidget*> children(QSplitter* splitter) {
+        std::vector<QWidget*> out;
+        for (int i = 0; i < splitter->count(); ++i) out.push_back(splitter->widget(i));
+        return out;
+    }
+
+    quilltest::TempDir settingsDir{"quill-workspace-docks"};
+    FakeApplication app;
+    QMainWindow window;
+    QWorkspaceWidget* workspace;
+};
+
+TEST_F(WorkspaceDocksTest, OuterSplitterSitsUnderTheToolbarRow) {
+    for (int height : {900, 740}) {
+        SCOPED_TRACE(height);
+        workspace->resize(1600, height);
+        EXPECT_EQ(workspace->outerSplitter()->geometry(), QRect(0, 41, 1600, height - 41));
+        EXPECT_TRUE(workspace->outerSplitter()->isVisible());
+    }
+    // The welcome screen hides the docks.
+    workspace->setViewportMode(0, false);
+    EXPECT_FALSE(workspace->outerSplitter()->isVisible());
+}
+
+TEST_F(WorkspaceDocksTest, ProminenceNestsTheSplittersAndKeepsTheirSizes) {
+    QWorkspaceSplitter* h = workspace->horizontalSplitter();
+    QWorkspaceSplitter* v = workspace->verticalSplitter();
+    EXPECT_EQ(children(h), (std::vector<QWidget*>{workspace->leftDock(), v, workspace->rightDock()}));
+    EXPECT_EQ(children(v),
+              (std::vector<QWidget*>{workspace->topDock(), workspace->centralParentWidget(), workspace->bottomDock()}));
+    h->setSizes({300, 1000, 300});
+    v->setSizes({0, 600, 200});
+    QTest::qWait(10);
+    const QList<int> hSizes = h->sizes();
+    const QList<int> vSizes = v->sizes();
+
+    workspace->setPaletteDocksHorizontalProminent(true);
+    workspace->updatePaletteDocksHorizontalProminent();
+    QTest::qWait(10);
+    QWorkspaceSplitter* h2 = workspace->horizontalSplitter();
+    QWorkspaceSplitter* v2 = workspace->verticalSplitter();
+    EXPECT_NE(h2, h);
+    EXPECT_EQ(workspace->outerSplitter(), v2);
+    EXPECT_EQ(children(v2), (std::vector<QWidget*>{workspace->topDock(), h2, workspace->bottomDock()}));
+    EXPECT_EQ(children(h2),
+              (std::vector<QWidget*>{workspace->leftDock(), workspace->centralParentWidget(), workspace->rightDock()}));
+    EXPECT_EQ(h2->sizes(), hSizes);
+    EXPECT_EQ(v2->sizes(), vSizes);
+    EXPECT_EQ(v2->geometry(), QRect(0, 41, workspace->width(), workspace->height() - 41));
+
+    // Already nested so: nothing is rebuilt.
+    workspace->updatePaletteDocksHorizontalProminent();
+    EXPECT_EQ(workspace->horizontalSplitter(), h2);
+    EXPECT_EQ(workspace->verticalSplitter(), v2);
+}
+
+TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
+    QWorkspaceSplitter* h = workspace->horizontalSplitter();
+    h->setSizes({300, 1000, 300});
+    QTest::qWait(10);
+    QSplitterHandle* handle = h->handle(1);
+    const QPoint grab = handle->rect().center();
+    const QPoint toEdge = handle->mapFrom(h, QPoint(0, grab.y()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(handle, toEdge);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, toEdge);
+    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    EXPECT_EQ(h->sizes().value(0), 0);
+
+    handle = h->handle(1);
+    const QPoint back = handle->mapFrom(h, QPoint(280, grab.y()));
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QTest::mouseMove(handle, back);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, back);
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+}
+
+TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
+    workspace->setPaletteDocksHorizontalProminent(true);
+    workspace->updatePaletteDocksHorizontalProminent();
+    workspace->setLeftWidgetIsCollapsed(false);
+    workspace->setBottomWidgetIsCollapsed(false);
+    workspace->verticalSplitter()->setSizes({0, 600, 200});
+    QTest::qWait(10);
+    const QList<int> editSizes = workspace->verticalSplitter()->sizes();
+    workspace->saveUISettings("Edit");
+
+    workspace->setPaletteDocksHorizontalProminent(false);
+    workspace->updatePaletteDocksHorizontalProminent();
+    workspace->setLeftWidgetIsCollapsed(true);
+    workspace->setViewportMode(2, false);
+    workspace->saveUISettings("Stage");
+    // The welcome screen stores no mode: the last one stays.
+    workspace->setViewportMode(0, false);
+    workspace->saveUISettings("Stage");
+    EXPECT_EQ(QSettings().value("UI/Stage/workspace/viewportMode").toString(), "Stage");
+
+    workspace->loadUISettings("Edit");
+    QTest::qWait(10);
+    EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_EQ(workspace->outerSplitter(), workspace->verticalSplitter());
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+    EXPECT_FALSE(workspace->bottomWidgetIsCollapsed());
+    EXPECT_EQ(workspace->verticalSplitter()->sizes(), editSizes);
+    EXPECT_EQ(workspace->viewportMode(), 1);
+
+    workspace->loadUISettings("Stage");
+    EXPECT_FALSE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    EXPECT_EQ(workspace->viewportMode(), 2);
+
+    // An unknown stored mode keeps the current one.
+    QSettings().setValue("UI/Odd/workspace/viewportMode", "stage");
+    workspace->loadUISettings("Odd");
+    EXPECT_EQ(workspace->viewportMode(), 2);
+}
+
+TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
+    workspace->resetUISettings("Edit");
+    QSettings settings;
+    EXPECT_TRUE(settings.value("UI/Edit/workspace/paletteDocksHorizontalProminent").toBool());
+    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), 625);
+    EXPECT_EQ(settings.value("UI/Edit/workspace/verticalSplitterSize2").toInt(), 450);
+    EXPECT_TRUE(settings.contains("UI/common/workspace/size"));
+    EXPECT_EQ(settings.value("UI/Edit/PaletteDocks/left/Windows/size").toInt(), 1);
+
+    settings.setValue("UI/Mine/workspace/leftWidgetIsCollapsed", false);
+    workspace->resetUISettings("Mine");
+    settings.beginGroup("UI/Mine/workspace");
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+    settings.endGroup();
+
+    // Loading the reset workspace shows its layout.
+    workspace->loadUISettings("Edit");
+    EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+}
+
+} // namespace
