@@ -1,4 +1,5 @@
 #include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushPreset.h"
@@ -49,28 +50,10 @@
 #include <ostream>
 
 namespace {
+using namespace canvasview;
+
 double clockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-const ApplicationPreferences* preferences() {
-    const Application* app = Application::current();
-    return app ? app->preferences() : nullptr;
-}
-
-G3D::Color3 exteriorColour() {
-    const ApplicationPreferences* p = preferences();
-    return p && p->canvas() ? p->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
-}
-
-Project* currentProject() {
-    const Application* app = Application::current();
-    return app ? app->project() : nullptr;
-}
-
-std::shared_ptr<CanvasToolsSettings> toolSettings() {
-    Application* app = Application::current();
-    return app ? app->canvasToolsSettings() : nullptr;
 }
 
 // Clears the current viewport to the exterior colour at alpha 0.

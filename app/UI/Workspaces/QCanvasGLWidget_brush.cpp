@@ -16,6 +16,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
@@ -24,15 +25,7 @@
 #include <ostream>
 
 namespace {
-Project* currentProject() {
-    const Application* app = Application::current();
-    return app ? app->project() : nullptr;
-}
-
-std::shared_ptr<CanvasToolsSettings> toolSettings() {
-    Application* app = Application::current();
-    return app ? app->canvasToolsSettings() : nullptr;
-}
+using namespace canvasview;
 
 bool quickMaskShownAsMask() {
     const Application* app = Application::current();

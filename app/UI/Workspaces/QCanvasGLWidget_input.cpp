@@ -17,6 +17,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "SelectionCommands.h"
@@ -38,15 +39,7 @@
 #include <ostream>
 
 namespace {
-Project* currentProject() {
-    const Application* app = Application::current();
-    return app ? app->project() : nullptr;
-}
-
-std::shared_ptr<CanvasToolsSettings> toolSettings() {
-    Application* app = Application::current();
-    return app ? app->canvasToolsSettings() : nullptr;
-}
+using namespace canvasview;
 
 CanvasToolMode currentTool() {
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();

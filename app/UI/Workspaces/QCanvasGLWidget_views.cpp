@@ -23,6 +23,7 @@
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
 #include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "WorkspaceGL.h"
@@ -33,21 +34,7 @@
 #include <ostream>
 
 namespace {
-Project* currentProject() {
-    const Application* app = Application::current();
-    return app ? app->project() : nullptr;
-}
-
-std::shared_ptr<CanvasToolsSettings> toolSettings() {
-    Application* app = Application::current();
-    return app ? app->canvasToolsSettings() : nullptr;
-}
-
-G3D::Color3 exteriorColour() {
-    const Application* app = Application::current();
-    const ApplicationPreferences* p = app ? app->preferences() : nullptr;
-    return p && p->canvas() ? p->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
-}
+using namespace canvasview;
 
 float screenRatio(const QWindow* window) {
     return window->screen() ? float(window->screen()->devicePixelRatio()) : 1.0f;
