@@ -53,8 +53,7 @@ struct CapturedDrag {
     std::unique_ptr<QMimeData> mime;
     void take(QDrag* drag) {
         mime = std::make_unique<QMimeData>();
-        for (const QString& format : drag->mimeData()->formats())
-            mime->setData(format, drag->mimeData()->data(format));
+        for (const QString& format : drag->mimeData()->formats()) mime->setData(format, drag->mimeData()->data(format));
         drag->deleteLater();
     }
 };
@@ -299,8 +298,8 @@ TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) 
     // at 20.
     bin.tree()->setDragRunner([this](QDrag* drag) { dragged.take(drag); });
     QTreeWidgetItem* first = bin.tree()->topLevelItem(0);
-    const std::string firstPanel = p.project().panelWasteBin()->wastePanel(
-                                       first->data(0, Qt::UserRole).toString().toStdString())->panelUuid;
+    const std::string firstPanel =
+        p.project().panelWasteBin()->wastePanel(first->data(0, Qt::UserRole).toString().toStdString())->panelUuid;
     bin.tree()->setCurrentItem(first);
     bin.tree()->startDrag();
     ASSERT_TRUE(dragged.mime);
@@ -399,9 +398,9 @@ TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
     click(5, false, true);
     click(7, false, true);
     palette->sortSelectedPanels();
-    EXPECT_EQ(places(p.uuids(), before), (std::vector<int>{0, 1, 2, 7, 3, 5, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-                                                          32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
-                                                          47, 48, 49}));
+    EXPECT_EQ(places(p.uuids(), before),
+              (std::vector<int>{0,  1,  2,  7,  3,  5,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+                                34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
 }

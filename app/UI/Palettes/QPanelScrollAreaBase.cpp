@@ -43,19 +43,19 @@ const char* const textMergeKeys[4] = {"ActionText", "DialogueText", "CameraText"
 
 std::string panelText(const Panel& panel, int slot) {
     switch (slot) {
-    case 0: return panel.actionText();
-    case 1: return panel.dialogueText();
-    case 2: return panel.cameraText();
-    default: return panel.notesText();
+        case 0: return panel.actionText();
+        case 1: return panel.dialogueText();
+        case 2: return panel.cameraText();
+        default: return panel.notesText();
     }
 }
 
 void setPanelText(Panel& panel, int slot, const std::string& text) {
     switch (slot) {
-    case 0: panel.setActionText(text); break;
-    case 1: panel.setDialogueText(text); break;
-    case 2: panel.setCameraText(text); break;
-    default: panel.setNotesText(text); break;
+        case 0: panel.setActionText(text); break;
+        case 1: panel.setDialogueText(text); break;
+        case 2: panel.setCameraText(text); break;
+        default: panel.setNotesText(text); break;
     }
 }
 
@@ -106,15 +106,14 @@ QPanelScrollAreaBase::QPanelScrollAreaBase(QPanelPaletteWidgetBase* palette)
     connect(this, &QWidget::customContextMenuRequested, this, &QPanelScrollAreaBase::setContextMenuRequested);
     // A finished thumbnail arrives on a worker thread; the repaint is posted
     // to the view's own thread.
-    m_thumbnailRenderer = std::make_shared<DrawSkiaThumbnails>(
-        [self = QPointer<QPanelScrollAreaBase>(this)] {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self] {
-                    if (self) self->update();
-                },
-                Qt::QueuedConnection);
-        });
+    m_thumbnailRenderer = std::make_shared<DrawSkiaThumbnails>([self = QPointer<QPanelScrollAreaBase>(this)] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self) self->update();
+            },
+            Qt::QueuedConnection);
+    });
     m_titleEdit = new QLineEdit(this);
     m_timeEdit = new QLineEdit(this);
     m_timeEdit->setMaxLength(3);
@@ -320,7 +319,8 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
             if (!panel || !manager) continue;
             int e = -1, sc = -1, sh = -1, pn = -1;
             manager->utils()->getNameNumbering(panel->name(), e, sc, sh, pn);
-            if (e == episode && (mode < 2 || sc == scene) && (mode < 3 || sh == shot)) collected.push_back(panel->uuid());
+            if (e == episode && (mode < 2 || sc == scene) && (mode < 3 || sh == shot))
+                collected.push_back(panel->uuid());
         }
         m_bandActive = false;
         if (m_overlay) m_overlay->hide();
@@ -370,8 +370,7 @@ void QPanelScrollAreaBase::mouseDoubleClickEvent(QMouseEvent* event) {
     if (hit < 0) return;
     m_editedPanelUuid = p->panels()[size_t(hit)]->uuid();
     const float ratio = float(p->defaultCanvasheight()) / float(std::max(1, p->defaultCanvasWidth()));
-    const int kind =
-        editorAtRow(pos.y() - cellRect(hit).top(), m_palette->panelWidth(), ratio, m_palette->showFlags());
+    const int kind = editorAtRow(pos.y() - cellRect(hit).top(), m_palette->panelWidth(), ratio, m_palette->showFlags());
     if (kind != 0) openEditor(kind, hit);
 }
 
@@ -500,8 +499,8 @@ bool QPanelScrollAreaBase::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Title, action, dialogue, camera, notes: the editors Tab walks through.
     QWidget* const order[5] = {m_titleEdit, m_textEdits[0], m_textEdits[1], m_textEdits[2], m_textEdits[3]};
-    const bool shown[5] = {m_palette->showTitle, m_palette->showAction, m_palette->showDialogue,
-                           m_palette->showCamera, m_palette->showNotes};
+    const bool shown[5] = {m_palette->showTitle, m_palette->showAction, m_palette->showDialogue, m_palette->showCamera,
+                           m_palette->showNotes};
     const int at = int(std::find(order, order + 5, watched) - order);
     if (at == 5) return QFrameSkiaSurface::eventFilter(watched, event);
     const std::shared_ptr<::Panel> panel = p->panel(m_editedPanelUuid);
@@ -647,8 +646,8 @@ bool QPanelScrollAreaBase::panelsDropped(QDropEvent* event) {
     std::vector<PanelsDragPayload::Record> records;
     std::string error;
     // A payload that does not read whole is not ours.
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),
-                                 records, error))
+    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
+                                 error))
         return false;
     const std::vector<std::string> dragged = PanelsDragPayload::flaggedUuids(records);
     if (m_dropIndex != -1 && !dragged.empty()) {
@@ -691,8 +690,8 @@ bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
     event->accept();
     std::vector<PanelsDragPayload::Record> records;
     std::string error;
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),
-                                 records, error))
+    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
+                                 error))
         return false;
     const std::vector<std::string> uuids = PanelsDragPayload::allUuids(records);
     if (uuids.empty()) return false;

@@ -56,8 +56,8 @@ void QPanelThumbnailsScrollArea::layoutPanels() {
         numbering = [utils = manager->utils()](const std::string& name, int& e, int& sc, int& sh, int& pn) {
             utils->getNameNumbering(name, e, sc, sh, pn);
         };
-    const int columns = gridColumns(width(), m_organiser->miniMapActive(), m_organiser->miniMapRatio(),
-                                    m_palette->panelWidth());
+    const int columns =
+        gridColumns(width(), m_organiser->miniMapActive(), m_organiser->miniMapRatio(), m_palette->panelWidth());
     GridLayout layout = PanelViewRules::layoutGrid(names, columns, m_palette->panelWidth(), m_palette->panelHeight(),
                                                    m_organiser->grouping(), p->numSchemePadding(), numbering);
     m_cellX = std::move(layout.cellX);
@@ -215,7 +215,8 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
         for (int i = 0; i <= groups; ++i) {
             const int e = (i < groups ? m_groupHeaderY[size_t(i)] : H + scroll + 25) - scroll;
             const int top = i == 0 ? 0 : previous;
-            if (i >= 2 && i % 2 == 0) canvas.fillRect(QRect(QPoint(0, top), QPoint(viewW, e - 25)), style->alternateBandColor());
+            if (i >= 2 && i % 2 == 0)
+                canvas.fillRect(QRect(QPoint(0, top), QPoint(viewW, e - 25)), style->alternateBandColor());
             if (i >= 1 && top != 0) {
                 canvas.setPen(QColor(200, 200, 200, 45));
                 canvas.drawLine(0, top, viewW, top);
@@ -274,8 +275,9 @@ void QPanelThumbnailsScrollArea::drawMiniMap(QPainter& painter, int scroll, int 
     const int cellH = std::max(1, int(float(m_palette->panelHeight()) * scale));
     for (size_t i = 0; i < m_cellY.size(); ++i) {
         if (m_cellY[i] < 0) continue;
-        painter.fillRect(QRect(left + 2 + int(float(m_cellX[i]) * across), int(float(m_cellY[i]) * scale), cellW, cellH),
-                         QColor(110, 110, 110));
+        painter.fillRect(
+            QRect(left + 2 + int(float(m_cellX[i]) * across), int(float(m_cellY[i]) * scale), cellW, cellH),
+            QColor(110, 110, 110));
     }
     painter.setPen(QPen(QColor(255, 157, 0), 1));
     painter.setBrush(Qt::NoBrush);

@@ -46,8 +46,8 @@ QString productName() { return QStringLiteral("Quillmere"); }
 std::vector<PanelsDragPayload::Record> readPayload(const QByteArray& data) {
     std::vector<PanelsDragPayload::Record> records;
     std::string error;
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),
-                                 records, error))
+    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
+                                 error))
         records.clear();
     return records;
 }
@@ -306,8 +306,8 @@ void QWasteBinPaletteWidget::updateWasteBinList(bool rebuild) {
                 if (!waste) continue;
                 auto* item = new QTreeWidgetItem(m_tree);
                 item->setText(0, QString::fromStdString(waste->panelName));
-                item->setText(1, QDateTime::fromSecsSinceEpoch(waste->dateTime).toLocalTime().toString(
-                                     "hh:mm  dd/MM/yyyy"));
+                item->setText(
+                    1, QDateTime::fromSecsSinceEpoch(waste->dateTime).toLocalTime().toString("hh:mm  dd/MM/yyyy"));
                 if (m_showPathColumn) item->setText(2, QString::fromStdString(folder + waste->filenameInWasteBin));
                 const QString id = QString::fromStdString(waste->uuid);
                 item->setData(0, Qt::UserRole, id);
