@@ -8,9 +8,12 @@
 #include "PanelManagerBox.h"
 #include "PanelWasteBin.h"
 #include "Project.h"
+#include "ProjectSettings.h"
 #include "QProjectPanelManager.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/QPanelContextMenu.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
@@ -403,4 +406,75 @@ TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
                                 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
+}
+
+TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
+    std::vector<QPoint> opened;
+    view()->setMenuRunner([&](QPanelContextMenu*, QPoint at) { opened.push_back(at); });
+    click(2);
+    click(4, true);
+    // Over a selected panel: the selection stays and the menu removes all
+    // three.
+    emit view()->customContextMenuRequested(centreOf(3));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(selected(), uuidsAt({2, 3, 4}));
+    const std::vector<std::string> three = {p.uuid(2), p.uuid(3), p.uuid(4)};
+    view()->contextMenu()->removePanelsAction->trigger();
+    EXPECT_EQ(p.uuids().size(), 47u);
+    EXPECT_EQ(p.wasteUuids().size(), 3u);
+    EXPECT_TRUE(p.folderMatches());
+
+    // Over an unselected panel: it becomes the one selected first.
+    click(10);
+    click(12, true);
+    emit view()->customContextMenuRequested(centreOf(20));
+    EXPECT_EQ(selected(), uuidsAt({20}));
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(20));
+    // In the empty area under the grid: the selection as it is.
+    emit view()->customContextMenuRequested(QPoint(20, view()->height() - 5));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(selected(), uuidsAt({20}));
+
+    view()->contextMenu()->tagRedAction->trigger();
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(p.uuid(20), color);
+    EXPECT_EQ(color, PanelTagColor::Red);
+    EXPECT_EQ(p.workspace.newestUndoName(), "Set Panels Tag Colour");
+
+    view()->contextMenu()->setNamePrompt([](QString& name) {
+        name += " renamed";
+        return true;
+    });
+    const std::string old = p.at(20)->name();
+    view()->contextMenu()->renamePanelAction->trigger();
+    EXPECT_EQ(p.at(20)->name(), old + " renamed");
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
+    QPanelsPaletteToolbarWidget* bar = palette->panelsToolbar();
+    EXPECT_FALSE(bar->button("panelInfoToolButton")->isVisibleTo(palette.get())) << "the organiser has its own";
+    click(5);
+    QTest::mouseClick(bar->button("panelNewPNToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 51u);
+    EXPECT_EQ(p.project().panelIdx(p.project().currentPanelUuid()), 6) << "after the current panel";
+    QTest::mouseClick(bar->button("panelDuplicatePNToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 52u);
+    EXPECT_TRUE(p.folderMatches());
+    QTest::mouseClick(bar->button("panelRemoveToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 51u);
+    EXPECT_EQ(p.wasteUuids().size(), 1u);
+    EXPECT_TRUE(p.folderMatches());
+
+    // Tagging from the colour toolbar, and the buttons follow the current
+    // panel.
+    QPanelsTagColorsPaletteToolbarWidget* tags = palette->tagToolbar();
+    QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
+    EXPECT_EQ(color, PanelTagColor::Blue);
+    EXPECT_TRUE(tags->button("panelTagColorBlueToolButton")->isChecked());
+    QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
+    p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
+    EXPECT_EQ(color, PanelTagColor::None) << "switched off, the tag goes";
 }

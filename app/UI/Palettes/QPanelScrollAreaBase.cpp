@@ -11,6 +11,7 @@
 #include "QProjectPanelManager.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
@@ -103,6 +104,7 @@ protected:
 QPanelScrollAreaBase::QPanelScrollAreaBase(QPanelPaletteWidgetBase* palette)
     : QFrameSkiaSurface(palette), m_palette(palette) {
     setContextMenuPolicy(Qt::CustomContextMenu);
+    m_contextMenu = std::make_unique<QPanelContextMenu>();
     connect(this, &QWidget::customContextMenuRequested, this, &QPanelScrollAreaBase::setContextMenuRequested);
     // A finished thumbnail arrives on a worker thread; the repaint is posted
     // to the view's own thread.
@@ -699,17 +701,21 @@ bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
     return true;
 }
 
-// The context menu comes with its own class; a request still ends every
-// gesture in progress and selects the panel under the pointer.
+// A request ends every gesture in progress.
 void QPanelScrollAreaBase::setContextMenuRequested(const QPoint& pos) {
     m_bandActive = m_pressedOnPanel = m_dragStarted = m_groupPressed = false;
     if (m_overlay) m_overlay->hide();
     Project* p = project();
     if (!isVisible() || !p || p->panelCount() == 0) return;
     setFocus(Qt::OtherFocusReason);
-    const int hit = cellAt(cellView(), pos);
-    if (hit < 0) return;
-    const auto& panel = p->panels()[size_t(hit)];
+    // The menu acts on the selection: an unselected panel under the pointer
+    // becomes it first.
+    const int hit = rect().contains(pos) ? cellAt(cellView(), pos) : -1;
+    const auto panel = hit >= 0 ? p->panels()[size_t(hit)] : nullptr;
     if (panel && !p->currentSelectedPanelsUuids().count(panel->uuid()))
         applySelection({SelectionChange::SetPanels, {panel->uuid()}, panel->uuid()});
+    if (m_menuRunner)
+        m_menuRunner(m_contextMenu.get(), mapToGlobal(pos));
+    else
+        m_contextMenu->exec(mapToGlobal(pos));
 }

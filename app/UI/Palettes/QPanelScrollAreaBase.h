@@ -18,6 +18,7 @@ class QDrag;
 class QDropEvent;
 class QLineEdit;
 class QMimeData;
+class QPanelContextMenu;
 class QPanelPaletteWidgetBase;
 class QProjectPanelManager;
 class QTextEdit;
@@ -58,6 +59,9 @@ public:
     // Runs a drag the view made; tests take the drag instead of the pointer.
     void setDragRunner(std::function<void(QDrag*)> runner) { m_dragRunner = std::move(runner); }
     void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
+    QPanelContextMenu* contextMenu() const { return m_contextMenu.get(); }
+    // Opens the context menu at a global position; tests take it instead.
+    void setMenuRunner(std::function<void(QPanelContextMenu*, QPoint)> runner) { m_menuRunner = std::move(runner); }
 
     std::shared_ptr<DrawSkiaThumbnails> thumbnailRenderer() const { return m_thumbnailRenderer; }
 
@@ -135,6 +139,8 @@ private:
     uint64_t m_groupPressNumbers = 0;
 
     std::function<void(QDrag*)> m_dragRunner;
+    std::unique_ptr<QPanelContextMenu> m_contextMenu;
+    std::function<void(QPanelContextMenu*, QPoint)> m_menuRunner;
     std::shared_ptr<MessagePresenter> m_presenter;
 
     void applySelection(const PanelViewRules::SelectionChange& change);

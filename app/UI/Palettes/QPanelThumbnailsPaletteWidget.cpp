@@ -5,6 +5,7 @@
 #include "Project.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/QWidgetUtils.h"
 #include "Workspace.h"
 #include <QAction>
@@ -106,8 +107,22 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
     m_sortButton->setObjectName("panelSortPanelsToolButton");
     m_sortButton->setText(tr("Sort Panels"));
     connect(m_sortButton, &QToolButton::released, this, &QPanelThumbnailsPaletteWidget::sortSelectedPanels);
-    row->addWidget(m_sortButton);
     row->addStretch(1);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(0);
+    outer->addLayout(second);
+    second->addWidget(m_sortButton);
+    second->addSpacing(10);
+    m_tagToolbar = new QPanelsTagColorsPaletteToolbarWidget(this);
+    m_panelsToolbar = new QPanelsPaletteToolbarWidget(this);
+    // The information and naming buttons are this palette's own.
+    m_panelsToolbar->setShowExtraButtons(false);
+    m_panelsToolbar->updateUI();
+    second->addWidget(m_tagToolbar);
+    second->addSpacing(10);
+    second->addWidget(m_panelsToolbar);
+    second->addStretch(1);
 
     auto* frame = new QFrame(this);
     frame->setObjectName("panelViewFrame");
@@ -232,6 +247,8 @@ void QPanelThumbnailsPaletteWidget::updatePalette(bool relayout) {
     }
     if (relayout) m_view->layoutPanels();
     m_view->update();
+    m_tagToolbar->updateUI();
+    m_panelsToolbar->updateUI();
 }
 
 void QPanelThumbnailsPaletteWidget::showEvent(QShowEvent* event) {

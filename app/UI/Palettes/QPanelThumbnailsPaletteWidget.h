@@ -3,6 +3,8 @@
 
 class QAction;
 class QPanelThumbnailsScrollArea;
+class QPanelsPaletteToolbarWidget;
+class QPanelsTagColorsPaletteToolbarWidget;
 class QSlider;
 class QToolButton;
 
@@ -51,6 +53,8 @@ public:
     float miniMapRatio() const { return m_miniMapRatio; }
     void updatePalette(bool relayout);
     QPanelThumbnailsScrollArea* view() const { return m_view; }
+    QPanelsPaletteToolbarWidget* panelsToolbar() const { return m_panelsToolbar; }
+    QPanelsTagColorsPaletteToolbarWidget* tagToolbar() const { return m_tagToolbar; }
 
     // The selected panels in name order (plain byte comparison) after the
     // panel before the first of them; nothing when fewer than two are
@@ -80,4 +84,6 @@ private:
     QToolButton* m_groupingButtons[3] = {};
     QSlider* m_zoomSlider = nullptr;
     QToolButton* m_sortButton = nullptr;
+    QPanelsTagColorsPaletteToolbarWidget* m_tagToolbar = nullptr;
+    QPanelsPaletteToolbarWidget* m_panelsToolbar = nullptr;
 };
