@@ -13,13 +13,16 @@
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
+#include "UI/Palettes/QPanelControlPaletteWidget.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include <QDoubleSpinBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QAction>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -477,4 +480,45 @@ TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
     QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
     p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
     EXPECT_EQ(color, PanelTagColor::None) << "switched off, the tag goes";
+}
+
+TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalksToTheEnds) {
+    QPanelControlPaletteWidget control(nullptr);
+    control.resize(900, 28);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    control.updateUI();
+    ASSERT_TRUE(control.isEnabled());
+    ProjectSettings& settings = *p.project().settings();
+
+    // 12 frames a panel, frame 30 is panel 2: under 10 it starts at 20.
+    settings.setFixedPlaybackFrameInterval(12);
+    settings.setCurrentFrame(30);
+    control.updateUI();
+    control.speedSpinBox()->setValue(10);
+    EXPECT_EQ(settings.currentFrame(), 20);
+    EXPECT_EQ(settings.fixedPlaybackFrameInterval(), 10);
+
+    QTest::mouseClick(control.button("fastFowardToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(49));
+    QTest::mouseClick(control.button("rewindToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0));
+    EXPECT_EQ(settings.currentFrame(), 0);
+
+    // A change made elsewhere shows without running the slot.
+    settings.setAudioMute(true);
+    control.updateUI();
+    EXPECT_TRUE(control.button("audioMuteToolButton")->isChecked());
+    QTest::mouseClick(control.button("loopToolButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.playbackLoop(), control.button("loopToolButton")->isChecked());
+
+    // Custom durations hide the frames box, undoably.
+    control.customAction()->trigger();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Custom);
+    control.updateUI();
+    EXPECT_FALSE(control.speedSpinBox()->isVisibleTo(&control));
+    p.workspace.undoCommand();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Fixed);
+    control.updateUI();
+    EXPECT_TRUE(control.speedSpinBox()->isVisibleTo(&control));
 }

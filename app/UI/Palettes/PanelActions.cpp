@@ -76,7 +76,8 @@ void tagSelected(PanelTagColor color) {
 }
 
 void record(const std::string& key, const std::string& segment, const std::string& value) {
-    if (QApplicationUIServices* services = QApplicationUIServices::current()) services->recordEvent(key, segment, value);
+    if (QApplicationUIServices* services = QApplicationUIServices::current())
+        services->recordEvent(key, segment, value);
 }
 
 } // namespace PanelActions

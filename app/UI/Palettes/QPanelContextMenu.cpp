@@ -23,12 +23,12 @@ QPanelContextMenu::QPanelContextMenu(const QString& title, QWidget* parent) : QM
     };
     addSeparator();
     QMenu* newMenu = addMenu(tr("&New Panel"));
-    newPanelAction = add(newMenu, tr("Increment &Panel Number"), "NewPanel",
-                         [] { PanelActions::newPanel(PanelIncrement::Panel); });
-    newShotAction = add(newMenu, tr("Increment &Shot Number"), "NewShot",
-                        [] { PanelActions::newPanel(PanelIncrement::Shot); });
-    newSceneAction = add(newMenu, tr("Increment &Scene Number"), "NewScene",
-                         [] { PanelActions::newPanel(PanelIncrement::Scene); });
+    newPanelAction =
+        add(newMenu, tr("Increment &Panel Number"), "NewPanel", [] { PanelActions::newPanel(PanelIncrement::Panel); });
+    newShotAction =
+        add(newMenu, tr("Increment &Shot Number"), "NewShot", [] { PanelActions::newPanel(PanelIncrement::Shot); });
+    newSceneAction =
+        add(newMenu, tr("Increment &Scene Number"), "NewScene", [] { PanelActions::newPanel(PanelIncrement::Scene); });
     QMenu* duplicateMenu = addMenu(tr("&Duplicate Panels"));
     duplicatePanelAction = add(duplicateMenu, tr("Increment &Panel Number"), "DuplicatePanel",
                                [] { PanelActions::duplicateSelected(PanelIncrement::Panel); });
@@ -37,8 +37,7 @@ QPanelContextMenu::QPanelContextMenu(const QString& title, QWidget* parent) : QM
     duplicateSceneAction = add(duplicateMenu, tr("Increment &Scene Number"), "DuplicateScene",
                                [] { PanelActions::duplicateSelected(PanelIncrement::Scene); });
     addSeparator();
-    removePanelsAction =
-        add(this, tr("&Remove Panels"), "Remove", [] { PanelActions::removeSelected(false); });
+    removePanelsAction = add(this, tr("&Remove Panels"), "Remove", [] { PanelActions::removeSelected(false); });
     addSeparator();
     renamePanelAction = addAction(tr("&Rename Panel..."));
     connect(renamePanelAction, &QAction::triggered, this, &QPanelContextMenu::setRenamePanelAction);
@@ -73,8 +72,8 @@ void QPanelContextMenu::setRenamePanelAction() {
     if (m_prompt) {
         accepted = m_prompt(name);
     } else {
-        name = QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel Name:"), QLineEdit::Normal, name,
-                                     &accepted);
+        name =
+            QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel Name:"), QLineEdit::Normal, name, &accepted);
     }
     if (accepted) PanelActions::renameCurrent(name.toStdString());
 }

@@ -26,9 +26,10 @@ QToolButton* makeButton(QWidget* parent, QHBoxLayout* row, const char* name, con
 void joinGroup(std::initializer_list<QToolButton*> group) {
     const auto buttons = std::vector<QToolButton*>(group);
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setStyleSheet(i == 0                    ? "border-top-right-radius: 0px; border-bottom-right-radius: 0px;"
-                                  : i + 1 == buttons.size() ? "border-top-left-radius: 0px; border-bottom-left-radius: 0px;"
-                                                            : "border-radius : 0px;");
+        buttons[i]->setStyleSheet(i == 0 ? "border-top-right-radius: 0px; border-bottom-right-radius: 0px;"
+                                  : i + 1 == buttons.size()
+                                      ? "border-top-left-radius: 0px; border-bottom-left-radius: 0px;"
+                                      : "border-radius : 0px;");
 }
 
 const PanelIncrement increments[3] = {PanelIncrement::Panel, PanelIncrement::Shot, PanelIncrement::Scene};
@@ -71,7 +72,10 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         QToolButton* numbered[3];
         for (int i = 0; i < 3; ++i) {
             connect(menu->addAction(menuTexts[g][i]), &QAction::triggered, this, [run, i] { run(i); });
-            numbered[i] = makeButton(this, row, groups[g][i + 1], i == 0 ? firstTexts[g] : i == 1 ? "+SH" : "+SC",
+            numbered[i] = makeButton(this, row, groups[g][i + 1],
+                                     i == 0   ? firstTexts[g]
+                                     : i == 1 ? "+SH"
+                                              : "+SC",
                                      false);
             connect(numbered[i], &QToolButton::released, this, [run, i] { run(i); });
         }
@@ -91,7 +95,8 @@ QToolButton* QPanelsPaletteToolbarWidget::button(const char* objectName) const {
 void QPanelsPaletteToolbarWidget::updateUI() {
     for (const char* name : {"panelInfoToolButton", "panelSetPanelsNameToolButton", "panelFindAndReplaceToolButton"})
         button(name)->setVisible(m_showExtraButtons);
-    for (const char* name : {"panelDuplicateToolButton", "panelNewToolButton"}) button(name)->setVisible(m_compactButtons);
+    for (const char* name : {"panelDuplicateToolButton", "panelNewToolButton"})
+        button(name)->setVisible(m_compactButtons);
     for (const char* name : {"panelDuplicatePNToolButton", "panelDuplicateSHToolButton", "panelDuplicateSCToolButton",
                              "panelNewPNToolButton", "panelNewSHToolButton", "panelNewSCToolButton"})
         button(name)->setVisible(!m_compactButtons);
