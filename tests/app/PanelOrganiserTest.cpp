@@ -14,11 +14,14 @@
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPlainTextEdit>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -521,4 +524,35 @@ TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalk
     EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Fixed);
     control.updateUI();
     EXPECT_TRUE(control.speedSpinBox()->isVisibleTo(&control));
+}
+
+TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
+    QPanelInformationPaletteWidget info(nullptr);
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    click(7);
+    info.updateUI();
+    ASSERT_TRUE(info.isEnabled());
+    EXPECT_EQ(info.nameLineEdit()->text().toStdString(), p.at(7)->name());
+    EXPECT_EQ(info.typeComboBox()->currentText(), "Dialogue");
+
+    // A run of typing in one text is one undo step; another text another.
+    const size_t steps = p.workspace.undoQueue().size();
+    info.textPlainTextEdit()->setFocus();
+    QTest::keyClicks(info.textPlainTextEdit(), "Hello");
+    EXPECT_EQ(p.at(7)->dialogueText(), "Hello");
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 1);
+    info.typeComboBox()->setCurrentIndex(0);
+    EXPECT_EQ(info.textPlainTextEdit()->toPlainText(), "") << "switching shows the panel's text and changes nothing";
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 1);
+    QTest::keyClicks(info.textPlainTextEdit(), "Run");
+    EXPECT_EQ(p.at(7)->actionText(), "Run");
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 2);
+
+    // Return in the name field renames the panel and its file.
+    info.nameLineEdit()->setFocus();
+    info.nameLineEdit()->setText("Seven");
+    QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
+    EXPECT_EQ(p.at(7)->name(), "Seven");
+    EXPECT_TRUE(p.folderMatches());
 }

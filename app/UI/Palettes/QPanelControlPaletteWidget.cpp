@@ -146,8 +146,8 @@ void QPanelControlPaletteWidget::showPanelAtEnd(bool last) {
     Application* app = Application::current();
     Workspace* w = app ? app->workspace() : nullptr;
     if (!p || !w) return;
-    const bool playing = QWorkspacePaletteOperations::current() &&
-                         QWorkspacePaletteOperations::current()->canvasViewMode() == 3;
+    const bool playing =
+        QWorkspacePaletteOperations::current() && QWorkspacePaletteOperations::current()->canvasViewMode() == 3;
     std::shared_ptr<Panel> panel;
     for (const auto& entry : p->panels())
         if (entry && (last || !panel)) panel = entry;
@@ -198,8 +198,7 @@ void QPanelControlPaletteWidget::setSpeedSpinBox(double value) {
 void QPanelControlPaletteWidget::setPlaybackType(int type) {
     Application* app = Application::current();
     Workspace* w = app ? app->workspace() : nullptr;
-    if (currentProject() && w)
-        w->runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType(type)), "");
+    if (currentProject() && w) w->runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType(type)), "");
 }
 
 void QPanelControlPaletteWidget::setFixedplaybackTypeAction() { setPlaybackType(0); }
