@@ -10,7 +10,10 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QProjectPanelManager.h"
+#include "SimpleImage.h"
+#include "TestProject.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/PanelDragPixmap.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
@@ -555,4 +558,42 @@ TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
     EXPECT_EQ(p.at(7)->name(), "Seven");
     EXPECT_TRUE(p.folderMatches());
+}
+
+TEST(PanelDragPixmap, TheCardShowsTheThumbnailOrTheBackgroundAndTheName) {
+    auto panel = std::make_shared<Panel>();
+    panel->setName("Card");
+    TestProject files;
+    files.project().settings()->setCanvasBackgroundColor(G3D::Color3(1.0f, 0.0f, 0.0f));
+    struct Case {
+        const char* what;
+        bool preview;
+        int thumbnailHeight;
+        QColor atThumbnail;
+    };
+    const Case cases[] = {
+        {"no preview: the canvas background", false, 56, QColor(255, 0, 0)},
+        {"too low for a thumbnail: grey card only", false, 4, QColor(70, 70, 70)},
+    };
+    for (const Case& c : cases) {
+        panel->setPreviewImageCompressed(nullptr);
+        const QImage card =
+            createPanelDragPixmap(&files.project(), panel, 100, c.thumbnailHeight, 116, 1.0f, nullptr).toImage();
+        EXPECT_EQ(card.size(), QSize(116, c.thumbnailHeight + 24)) << c.what;
+        EXPECT_EQ(card.pixelColor(58, 4 + c.thumbnailHeight / 2), c.atThumbnail) << c.what;
+        EXPECT_EQ(card.pixelColor(1, 1), QColor(70, 70, 70)) << c.what;
+    }
+    // With a stored preview the thumbnail is drawn.
+    SimpleImage green(64, 36, 4);
+    for (size_t i = 0; i < size_t(green.size); i += 4) {
+        green.data[i] = 0;
+        green.data[i + 1] = 255;
+        green.data[i + 2] = 0;
+        green.data[i + 3] = 255;
+    }
+    panel->setPreviewImageCompressed(green.compressJPEG(95));
+    const QImage card = createPanelDragPixmap(&files.project(), panel, 100, 56, 116, 1.0f, nullptr).toImage();
+    const QColor middle = card.pixelColor(58, 30);
+    EXPECT_GT(middle.green(), 200);
+    EXPECT_LT(middle.red(), 60);
 }

@@ -28,10 +28,10 @@ std::shared_ptr<Panel> currentPanel() {
 
 std::string textOf(const Panel& panel, int type) {
     switch (type) {
-    case 0: return panel.actionText();
-    case 1: return panel.dialogueText();
-    case 2: return panel.cameraText();
-    default: return panel.notesText();
+        case 0: return panel.actionText();
+        case 1: return panel.dialogueText();
+        case 2: return panel.cameraText();
+        default: return panel.notesText();
     }
 }
 
@@ -138,10 +138,10 @@ void QPanelInformationPaletteWidget::setTextPlainTextEdit() {
     UndoPoints::addPanelInfoTextEditUndoPoint(*w, panel, undoKeys[type]);
     const std::string text = m_text->toPlainText().toStdString();
     switch (type) {
-    case 0: panel->setActionText(text); break;
-    case 1: panel->setDialogueText(text); break;
-    case 2: panel->setCameraText(text); break;
-    default: panel->setNotesText(text); break;
+        case 0: panel->setActionText(text); break;
+        case 1: panel->setDialogueText(text); break;
+        case 2: panel->setCameraText(text); break;
+        default: panel->setNotesText(text); break;
     }
     w->updateViewport(false);
 }

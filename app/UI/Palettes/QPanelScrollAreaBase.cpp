@@ -10,6 +10,7 @@
 #include "ProjectSettings.h"
 #include "QProjectPanelManager.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/PanelDragPixmap.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
@@ -576,6 +577,12 @@ void QPanelScrollAreaBase::startDrag() {
         pixmap.setDevicePixelRatio(ratio);
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(10, 16));
+    } else {
+        const int imageHeight = m_palette->panelImageHeight();
+        drag->setPixmap(createPanelDragPixmap(p, pressed, m_palette->panelImageWidth(), imageHeight,
+                                              m_palette->panelWidth(), ratio, m_palette));
+        // The pointer stays on the card.
+        drag->setHotSpot(QPoint(m_pressOffset.x(), std::min(m_pressOffset.y(), imageHeight + 24)));
     }
     if (m_dragRunner)
         m_dragRunner(drag);

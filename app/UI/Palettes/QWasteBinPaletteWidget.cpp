@@ -6,6 +6,7 @@
 #include "QProjectPanelManager.h"
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/PanelDragPixmap.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
@@ -149,18 +150,25 @@ void QWasteBinTreeWidget::startDrag() {
     const std::string bytes = PanelsDragPayload::write(ids);
     mime->setData(PanelsDragPayload::wasteMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
     drag->setMimeData(mime);
-    QWidget card;
-    auto* layout = new QVBoxLayout(&card);
-    layout->setSpacing(8);
-    layout->setContentsMargins(24, 16, 24, 16);
-    card.setStyleSheet("color: rgb(200, 200, 200); background: rgb(80, 80, 80); font-size: 10px;");
-    const QString label = items.size() == 1 ? QString::fromStdString(entry(ids.front())->panelName)
-                                            : QString::number(ids.size()) + tr(" Waste Bin Panels");
-    layout->addWidget(new QLabel(label, &card));
-    QPixmap pixmap = card.grab();
-    pixmap.setDevicePixelRatio(QApplicationUIServices::devicePixelRatio(this));
-    drag->setPixmap(pixmap);
-    drag->setHotSpot(items.size() == 1 ? QPoint(10, 10) : QPoint(10, 16));
+    const float ratio = QApplicationUIServices::devicePixelRatio(this);
+    if (items.size() == 1) {
+        const auto panel = entry(ids.front())->panel;
+        const int height =
+            panel->canvasWidth() > 0 ? int(float(panel->canvasHeight()) / float(panel->canvasWidth()) * 200.0f) : 112;
+        drag->setPixmap(createPanelDragPixmap(currentProject(), panel, 200, height, 216, ratio, nullptr));
+        drag->setHotSpot(QPoint(10, 10));
+    } else {
+        QWidget card;
+        auto* layout = new QVBoxLayout(&card);
+        layout->setSpacing(8);
+        layout->setContentsMargins(24, 16, 24, 16);
+        card.setStyleSheet("color: rgb(200, 200, 200); background: rgb(80, 80, 80); font-size: 10px;");
+        layout->addWidget(new QLabel(QString::number(ids.size()) + tr(" Waste Bin Panels"), &card));
+        QPixmap pixmap = card.grab();
+        pixmap.setDevicePixelRatio(ratio);
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(QPoint(10, 16));
+    }
     if (m_dragRunner)
         m_dragRunner(drag);
     else
