@@ -13,7 +13,7 @@
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/MessagePresenter.h"
-#include "UI/Palettes/PanelDragPixmap.h"
+#include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"

@@ -10,7 +10,7 @@
 #include "ProjectSettings.h"
 #include "QProjectPanelManager.h"
 #include "UI/MessagePresenter.h"
-#include "UI/Palettes/PanelDragPixmap.h"
+#include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
@@ -24,7 +24,6 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -33,7 +32,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -567,15 +565,7 @@ void QPanelScrollAreaBase::startDrag() {
     drag->setMimeData(panelsMimeData(uuids));
     const float ratio = QApplicationUIServices::devicePixelRatio(this);
     if (whole) {
-        QWidget card;
-        auto* layout = new QVBoxLayout(&card);
-        layout->setSpacing(8);
-        layout->setContentsMargins(24, 16, 24, 16);
-        card.setStyleSheet("color: rgb(200, 200, 200); background: rgb(80, 80, 80); font-size: 10px;");
-        layout->addWidget(new QLabel(QString::number(selected.size()) + tr(" Panels"), &card));
-        QPixmap pixmap = card.grab();
-        pixmap.setDevicePixelRatio(ratio);
-        drag->setPixmap(pixmap);
+        drag->setPixmap(createCountDragPixmap(QString::number(selected.size()) + tr(" Panels"), ratio));
         drag->setHotSpot(QPoint(10, 16));
     } else {
         const int imageHeight = m_palette->panelImageHeight();
@@ -646,18 +636,12 @@ void QPanelScrollAreaBase::dropEvent(QDropEvent* event) {
 }
 
 bool QPanelScrollAreaBase::panelsDropped(QDropEvent* event) {
-    const QByteArray data = event->mimeData()->data(PanelsDragPayload::panelsMimeType);
     Project* p = project();
     Workspace* w = workspace();
-    if (data.isEmpty() || !p || !w) return false;
+    std::vector<PanelsDragPayload::Record> records;
+    if (!p || !w || !readDragPayload(event->mimeData(), PanelsDragPayload::panelsMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    std::vector<PanelsDragPayload::Record> records;
-    std::string error;
-    // A payload that does not read whole is not ours.
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
-                                 error))
-        return false;
     const std::vector<std::string> dragged = PanelsDragPayload::flaggedUuids(records);
     if (m_dropIndex != -1 && !dragged.empty()) {
         const ReorderPlan plan = reorderForDrop(storyOrder(*p), dragged, m_dropIndex);
@@ -691,17 +675,12 @@ bool QPanelScrollAreaBase::panelsDropped(QDropEvent* event) {
 }
 
 bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
-    const QByteArray data = event->mimeData()->data(PanelsDragPayload::wasteMimeType);
     Project* p = project();
     QProjectPanelManager* manager = panelManager();
-    if (data.isEmpty() || !p || !manager) return false;
+    std::vector<PanelsDragPayload::Record> records;
+    if (!p || !manager || !readDragPayload(event->mimeData(), PanelsDragPayload::wasteMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    std::vector<PanelsDragPayload::Record> records;
-    std::string error;
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
-                                 error))
-        return false;
     const std::vector<std::string> uuids = PanelsDragPayload::allUuids(records);
     if (uuids.empty()) return false;
     manager->restorePanels(uuids, restoreTargetForDrop(storyOrder(*p), m_dropIndex), true, true);

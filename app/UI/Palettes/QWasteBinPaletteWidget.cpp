@@ -6,7 +6,7 @@
 #include "QProjectPanelManager.h"
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
-#include "UI/Palettes/PanelDragPixmap.h"
+#include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
@@ -17,7 +17,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -43,15 +42,6 @@ QProjectPanelManager* panelManager() {
 }
 
 QString productName() { return QStringLiteral("Quillmere"); }
-
-std::vector<PanelsDragPayload::Record> readPayload(const QByteArray& data) {
-    std::vector<PanelsDragPayload::Record> records;
-    std::string error;
-    if (!PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
-                                 error))
-        records.clear();
-    return records;
-}
 
 std::shared_ptr<WastePanel> entry(const std::string& id) {
     Project* p = currentProject();
@@ -158,15 +148,7 @@ void QWasteBinTreeWidget::startDrag() {
         drag->setPixmap(createPanelDragPixmap(currentProject(), panel, 200, height, 216, ratio, nullptr));
         drag->setHotSpot(QPoint(10, 10));
     } else {
-        QWidget card;
-        auto* layout = new QVBoxLayout(&card);
-        layout->setSpacing(8);
-        layout->setContentsMargins(24, 16, 24, 16);
-        card.setStyleSheet("color: rgb(200, 200, 200); background: rgb(80, 80, 80); font-size: 10px;");
-        layout->addWidget(new QLabel(QString::number(ids.size()) + tr(" Waste Bin Panels"), &card));
-        QPixmap pixmap = card.grab();
-        pixmap.setDevicePixelRatio(ratio);
-        drag->setPixmap(pixmap);
+        drag->setPixmap(createCountDragPixmap(QString::number(ids.size()) + tr(" Waste Bin Panels"), ratio));
         drag->setHotSpot(QPoint(10, 16));
     }
     if (m_dragRunner)
@@ -203,8 +185,9 @@ void QWasteBinTreeWidget::dropEvent(QDropEvent* event) {
         m_overlay->setGeometry(QRect());
         m_overlay->hide();
     }
-    const QByteArray data = event->mimeData()->data(PanelsDragPayload::panelsMimeType);
-    const std::vector<std::string> uuids = PanelsDragPayload::flaggedUuids(readPayload(data));
+    std::vector<PanelsDragPayload::Record> records;
+    readDragPayload(event->mimeData(), PanelsDragPayload::panelsMimeType, records);
+    const std::vector<std::string> uuids = PanelsDragPayload::flaggedUuids(records);
     if (uuids.empty()) return;
     if (QProjectPanelManager* manager = panelManager()) manager->removePanels(uuids, true, true);
 }

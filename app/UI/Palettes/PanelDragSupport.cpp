@@ -1,4 +1,4 @@
-#include "UI/Palettes/PanelDragPixmap.h"
+#include "UI/Palettes/PanelDragSupport.h"
 #include "Panel.h"
 #include "PanelThumbnailType.h"
 #include "Project.h"
@@ -7,6 +7,9 @@
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
 #include <QFont>
 #include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QPainter>
 
 QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
@@ -60,4 +63,28 @@ QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Pane
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(ratio);
     return result;
+}
+
+QPixmap createCountDragPixmap(const QString& label, float devicePixelRatio) {
+    QWidget card;
+    auto* layout = new QVBoxLayout(&card);
+    layout->setSpacing(8);
+    layout->setContentsMargins(24, 16, 24, 16);
+    card.setStyleSheet("color: rgb(200, 200, 200); background: rgb(80, 80, 80); font-size: 10px;");
+    layout->addWidget(new QLabel(label, &card));
+    QPixmap pixmap = card.grab();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+bool readDragPayload(const QMimeData* mime, const char* mimeType, std::vector<PanelsDragPayload::Record>& records) {
+    records.clear();
+    if (!mime || !mime->hasFormat(mimeType)) return false;
+    const QByteArray data = mime->data(mimeType);
+    std::string error;
+    if (PanelsDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), records,
+                                error))
+        return true;
+    records.clear();
+    return false;
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include "UI/Palettes/PanelsDragPayload.h"
 #include <QPixmap>
 #include <memory>
+#include <vector>
 
 class Panel;
 class Project;
+class QMimeData;
 class QPanelPaletteWidgetBase;
 
 // The picture a single dragged panel carries: its thumbnail on a dark card
@@ -15,3 +18,10 @@ class QPanelPaletteWidgetBase;
 QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
                               int thumbnailHeight, int imageWidth, float devicePixelRatio,
                               const QPanelPaletteWidgetBase* palette);
+
+// The picture of a drag of several entries: `label` on a grey card.
+QPixmap createCountDragPixmap(const QString& label, float devicePixelRatio);
+
+// The records of the payload under `mimeType`; false when there is none or
+// it does not read whole (it may come from another program).
+bool readDragPayload(const QMimeData* mime, const char* mimeType, std::vector<PanelsDragPayload::Record>& records);
