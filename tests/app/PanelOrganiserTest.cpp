@@ -3,6 +3,8 @@
 // place and back through undo and redo, panels dropped into the waste bin
 // and restored; after every step the project folder holds what the project
 // shows.
+#include "Canvas.h"
+#include "Layer.h"
 #include "Panel.h"
 #include "PanelCommandFixture.h"
 #include "PanelManagerBox.h"
@@ -13,6 +15,7 @@
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
@@ -596,4 +599,22 @@ TEST(PanelDragPixmap, TheCardShowsTheThumbnailOrTheBackgroundAndTheName) {
     const QColor middle = card.pixelColor(58, 30);
     EXPECT_GT(middle.green(), 200);
     EXPECT_LT(middle.red(), 60);
+}
+
+TEST_F(PanelOrganiserTest, LayersDroppedOnACellAreCopiedIntoThatPanel) {
+    click(3);
+    Canvas& source = *p.at(3)->canvas(true);
+    ASSERT_GT(source.layerCount(), 0);
+    const std::string layer = source.getLayers().back()->uuid();
+    const int before = p.at(9)->canvas(true)->layerCount();
+    QMimeData mime;
+    const std::string bytes = LayersDragPayload::write({{p.uuid(3), layer, true}});
+    mime.setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    // Between cells there is nothing to copy into.
+    dropAt(view(), mime, gapBefore(9));
+    EXPECT_EQ(notices->texts.size(), 1u);
+    dropAt(view(), mime, centreOf(9));
+    EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before + 1);
+    p.workspace.undoCommand();
+    EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before);
 }

@@ -1,5 +1,6 @@
 #include "UI/Palettes/QPanelScrollAreaBase.h"
 #include "Application.h"
+#include "AddLayersCommands.h"
 #include "ApplicationPreferences.h"
 #include "DrawSkiaThumbnails.h"
 #include "Panel.h"
@@ -11,6 +12,7 @@
 #include "QProjectPanelManager.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/PanelDragSupport.h"
+#include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
@@ -76,6 +78,8 @@ SelectedSet selectedSet(Project& project) {
 bool hasPanelFormats(const QMimeData* mime) {
     return mime->hasFormat(PanelsDragPayload::panelsMimeType) || mime->hasFormat(PanelsDragPayload::wasteMimeType);
 }
+
+bool hasLayers(const QMimeData* mime) { return mime->hasFormat(LayersDragPayload::mimeType); }
 
 } // namespace
 
@@ -581,7 +585,7 @@ void QPanelScrollAreaBase::startDrag() {
 }
 
 void QPanelScrollAreaBase::dragEnterEvent(QDragEnterEvent* event) {
-    if (!hasPanelFormats(event->mimeData())) return;
+    if (!hasPanelFormats(event->mimeData()) && !hasLayers(event->mimeData())) return;
     event->acceptProposedAction();
     ensureOverlay();
     m_overlay->hide();
@@ -599,12 +603,16 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
         if (m_dropScrollStep != 0) QTimer::singleShot(100, this, &QPanelScrollAreaBase::panelScroll);
         m_pressedPanelIndex = -1;
         m_pressedOnPanel = false;
-        target = insertionTarget(cellView(), pos);
-    } else if (rect().contains(pos)) {
+        // Panels go between cells; layers onto one.
+        if (hasPanelFormats(event->mimeData()))
+            target = insertionTarget(cellView(), pos);
+        else
+            target = panelTarget(cellView(), pos);
+    } else if (rect().contains(pos) && hasPanelFormats(event->mimeData())) {
         target = emptyProjectTarget(size(), pos);
     }
     if (target) {
-        event->setDropAction(Qt::MoveAction);
+        event->setDropAction(hasPanelFormats(event->mimeData()) ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
         m_dropIndex = target->index;
         showOverlay(target->indicator);
@@ -630,7 +638,8 @@ void QPanelScrollAreaBase::dropEvent(QDropEvent* event) {
     m_dropScrollStep = 0;
     event->acceptProposedAction();
     if (m_overlay) m_overlay->hide();
-    if (!panelsDropped(event) && !wastePanelsDropped(event)) warn(tr("Drag & Drop type was not compatible."));
+    if (!panelsDropped(event) && !wastePanelsDropped(event) && !layersDropped(event))
+        warn(tr("Drag & Drop type was not compatible."));
     if (m_overlay) m_overlay->hide();
     refreshPalette();
 }
@@ -684,6 +693,31 @@ bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
     const std::vector<std::string> uuids = PanelsDragPayload::allUuids(records);
     if (uuids.empty()) return false;
     manager->restorePanels(uuids, restoreTargetForDrop(storyOrder(*p), m_dropIndex), true, true);
+    return true;
+}
+
+// The current panel's layers copied into the panel dropped on.
+bool QPanelScrollAreaBase::layersDropped(QDropEvent* event) {
+    Project* p = project();
+    Workspace* w = workspace();
+    if (!p || !w || m_dropIndex < 0 || !hasLayers(event->mimeData())) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const std::shared_ptr<::Panel> source = p->currentPanel();
+    const std::shared_ptr<::Panel> target =
+        m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
+    const QByteArray data = event->mimeData()->data(LayersDragPayload::mimeType);
+    std::vector<LayersDragPayload::Entry> entries;
+    std::string error;
+    if (!source || !target ||
+        !LayersDragPayload::read(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), entries,
+                                 error))
+        return false;
+    std::vector<std::string> layers;
+    for (const auto& entry : entries)
+        if (entry.meant) layers.push_back(entry.layerUuid);
+    if (layers.empty()) return false;
+    w->runCommand(std::make_shared<DuplicateLayerCommand>(layers, source->uuid(), target->uuid()), "");
     return true;
 }
 

@@ -28,8 +28,8 @@ class Workspace;
 // subclass lays the cells out and paints them; the base owns what the user
 // does with them: click, Shift-, Ctrl-click and rubber-band selection, the
 // group bands, inline editing of a panel's name, duration and texts, panel
-// drags out and drops in (reorder, restore from the waste bin) with the
-// drop indicator and edge scrolling.
+// drags out and drops in (reorder, restore from the waste bin, layers copied
+// into a panel) with the drop indicator and edge scrolling.
 class QPanelScrollAreaBase : public QFrameSkiaSurface {
     Q_OBJECT
 public:
@@ -150,5 +150,6 @@ private:
     void commitText(int slot, const std::shared_ptr<::Panel>& panel);
     bool panelsDropped(QDropEvent* event);
     bool wastePanelsDropped(QDropEvent* event);
+    bool layersDropped(QDropEvent* event);
     void warn(const QString& text);
 };
