@@ -66,7 +66,8 @@ struct Storyboard {
     }
     // A fresh preview empties each panel's thumbnail cache.
     void resetThumbnails() {
-        for (auto& panel : files.project().panels()) panel->setPreviewImageCompressed(std::make_shared<SimpleImage>(*preview));
+        for (auto& panel : files.project().panels())
+            panel->setPreviewImageCompressed(std::make_shared<SimpleImage>(*preview));
     }
 };
 
@@ -118,10 +119,7 @@ void OrganiserScrolledPage(benchmark::State& state) {
     }
     state.counters["panels"] = double(state.range(0));
 }
-BENCHMARK(OrganiserScrolledPage)
-    ->ArgsProduct({{100, 1000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(OrganiserScrolledPage)->ArgsProduct({{100, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
