@@ -49,6 +49,7 @@ public:
     // ---- UI services
     QPaletteWidget* paletteWidget(const QString& title) override;
     QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) override;
+    QPaletteWindow* paletteWindow(const QString& identifier) override;
     void removePaletteWindow(const QString& identifier) override;
     QWidget* workspaceWindow() override;
     std::string currentWorkspace() override;
@@ -58,6 +59,7 @@ public:
     void recordEvent(const std::string& key, const std::string& segment, const std::string& value) override;
 
     PaletteRegistry& palettes() { return *m_palettes; }
+    ApplicationWorkspaces& workspaces() { return *m_workspaces; }
     void registerPaletteWidget(QPaletteWidget* widget);
     void closePaletteWindows();
 

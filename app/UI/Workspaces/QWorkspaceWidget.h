@@ -27,7 +27,10 @@ class QTimer;
 class QWorkspacePaletteDockBaseWidget;
 class QWorkspacePaletteDockSimpleWidget;
 class QWorkspacePaletteDockWidget;
+class QPaletteWidget;
+class QWorkspaceCentralWidget;
 class QWorkspaceSplitter;
+class QWorkspaceToolbarWidget;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
 enum class LayerType : int32_t;
@@ -191,7 +194,9 @@ public:
     int viewportMode() const override { return m_viewportMode; }
     // No canvas view exists yet, so the layer palettes stay disabled.
     int canvasViewMode() override { return -1; }
-    void setViewportMode(int mode, bool refresh);
+    // Switches between the welcome screen (0), the canvas (1) and the stage
+    // (2); `force` redoes the current mode.
+    void setViewportMode(int mode, bool force);
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
     QTimer* canvasOnionskinLoadingTimer() const { return m_canvasOnionskinLoadingTimer; }
@@ -246,6 +251,20 @@ public:
     void setBottomWidgetIsCollapsed(bool collapsed) { m_bottomWidgetIsCollapsed = collapsed; }
     // Places the outer splitter under the toolbar row.
     void layoutChrome();
+    QWorkspaceToolbarWidget* toolbarWidget() const { return m_toolbar; }
+    QWidget* welcomeWidget() const { return m_welcomeWidget; }
+    // Hosts the canvas and stage views; a placeholder until they are set.
+    QWorkspaceCentralWidget* centralWidget() const { return m_centralWidget; }
+
+    // ---- Palette windows
+    // Opens the palette in a new floating window (or raises the one that
+    // already shows it).
+    void showPaletteWindow(QPaletteWidget* palette);
+    // Takes the palette out of its tab widget, closing an emptied window.
+    void closePaletteTab(QPaletteWidget* palette);
+    // Shows another named workspace: stores this one's layout, makes the
+    // other current and loads its layout.
+    void switchWorkspaceUI(const std::string& workspace);
 
     // ---- Layout of each named workspace in the settings store
     void loadUISettings(const std::string& workspace);
@@ -288,6 +307,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Step { Undo, Redo };
@@ -339,6 +361,10 @@ private:
     QWorkspacePaletteDockWidget* m_leftDock = nullptr;
     QWorkspacePaletteDockWidget* m_rightDock = nullptr;
     QWidget* m_centralParentWidget = nullptr;
+    QWorkspaceCentralWidget* m_centralWidget = nullptr;
+    QWorkspaceToolbarWidget* m_toolbar = nullptr;
+    QWidget* m_welcomeWidget = nullptr;
+    bool m_showQuickStartHints = true;
 
     QTimer* m_autoSaveTimer = nullptr;
     int m_autoSaveCount = 0;
