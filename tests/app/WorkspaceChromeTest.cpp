@@ -16,6 +16,8 @@
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QSettings>
@@ -63,9 +65,7 @@ protected:
     }
 
     // Where a child sits inside the main window.
-    QRect inWindow(const QWidget* widget) const {
-        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    }
+    QRect inWindow(const QWidget* widget) const { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); }
 
     QApplicationPreferences preferences;
     std::unique_ptr<QWorkspaceWindow> owner;
@@ -337,7 +337,8 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotShowsTheCanvasBetweenTwoDockColu
 
     auto colourAt = [&](QPoint p) { return QColor(shot.pixel(p)); };
     // The canvas area is the dark placeholder throughout.
-    for (const QPoint p : {canvas.center() + QPoint(0, 100), canvas.topLeft() + QPoint(5, 5), canvas.bottomRight() - QPoint(5, 5)})
+    for (const QPoint p :
+         {canvas.center() + QPoint(0, 100), canvas.topLeft() + QPoint(5, 5), canvas.bottomRight() - QPoint(5, 5)})
         EXPECT_EQ(colourAt(p), QColor(0x1e, 0x1e, 0x1e)) << p.x() << "," << p.y();
     // The toolbar row is dark grey.
     const QColor row = colourAt(QPoint(800, 38));
@@ -353,6 +354,117 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotShowsTheCanvasBetweenTwoDockColu
             if (colourAt(QPoint(column.center().x(), y)) != QColor(0x1e, 0x1e, 0x1e)) ++differing;
         EXPECT_GT(differing, 40);
     }
+}
+
+// Dragging floating palette windows over the workspace with every side
+// collapsed: the strips along the edges take them.
+class WorkspaceDropTest : public WorkspaceChromeTest {
+protected:
+    void SetUp() override {
+        showAt(1600, 900);
+        showPanel(1);
+        workspace->horizontalSplitter()->setSizes({0, 1600, 0});
+        workspace->verticalSplitter()->setSizes({0, 859, 0});
+        settle();
+    }
+    QPaletteWindow* floating(int group, QSize size) {
+        TestPalette::Spec spec;
+        spec.title = QString("Group %1").arg(group);
+        spec.group = group;
+        spec.minimum = QSize(100, 100);
+        spec.maximum = QSize(800, 800);
+        auto* tabs = new QPaletteTabWidget(PaletteTest::workspace.qWidget());
+        tabs->prependPage(makePalette(spec));
+        QPaletteWindow* window = app.createPaletteWindow(tabs);
+        window->resize(size);
+        return window;
+    }
+    QPoint global(int x, int y) const { return workspace->mapToGlobal(QPoint(x, y)); }
+    bool overlayShownAt(const QRect& rect) const {
+        return workspace->dropOverlay() && workspace->dropOverlay()->isVisibleTo(workspace) &&
+               workspace->dropOverlay()->geometry() == rect;
+    }
+};
+
+TEST_F(WorkspaceDropTest, DragShowsTheStripOfACollapsedSideThePaletteMayEnter) {
+    const int sideHeight = workspace->rightDock()->height();
+    // Strips across the splitter that holds the dock, from a pixel before it.
+    const int innerLeft = workspace->verticalSplitter()->mapTo(workspace, QPoint(0, 0)).x() - 1;
+    struct Row {
+        int group;
+        QPoint at;
+        QRect strip; // empty: no overlay
+    };
+    const Row rows[] = {
+        {0, {1580, 400}, QRect(1550, 40, 50, sideHeight)},
+        {0, {20, 400}, QRect(0, 40, 50, sideHeight)},
+        {1, {1580, 400}, QRect()},
+        {1, {800, 60}, QRect(innerLeft, 38, workspace->topDock()->width(), 50)},
+        {1, {800, 880}, QRect(innerLeft, 850, workspace->bottomDock()->width(), 50)},
+        {2, {800, 400}, QRect()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "group " << row.group << " at " << row.at.x() << "," << row.at.y());
+        QPaletteWindow* window = floating(row.group, QSize(260, 300));
+        workspace->paletteWindowDragMove(global(row.at.x(), row.at.y()), window);
+        if (row.strip.isEmpty())
+            EXPECT_FALSE(workspace->dropOverlay()->isVisibleTo(workspace));
+        else
+            EXPECT_EQ(workspace->dropOverlay()->geometry(), row.strip);
+        if (!row.strip.isEmpty()) EXPECT_TRUE(workspace->dropOverlay()->isVisibleTo(workspace));
+        window->close();
+    }
+}
+
+TEST_F(WorkspaceDropTest, DropOnACollapsedSideOpensItAtTheWindowsSize) {
+    QPaletteWindow* window = floating(0, QSize(260, 300));
+    const QList<int> before = workspace->horizontalSplitter()->sizes();
+    workspace->paletteWindowDrop(global(1580, 400), window);
+    settle();
+    const QList<int> after = workspace->horizontalSplitter()->sizes();
+    EXPECT_EQ(after.value(2), 260);
+    EXPECT_EQ(after.value(1), before.value(1) - 260);
+    EXPECT_FALSE(workspace->rightWidgetIsCollapsed());
+    EXPECT_TRUE(workspace->rightDock()->isAncestorOf(window));
+    EXPECT_FALSE(workspace->dropOverlay()->isVisibleTo(workspace));
+
+    // Outside every strip the window stays floating.
+    QPaletteWindow* other = floating(1, QSize(200, 200));
+    workspace->paletteWindowDrop(global(800, 400), other);
+    EXPECT_TRUE(other->isWindow());
+    EXPECT_TRUE(workspace->topWidgetIsCollapsed());
+    EXPECT_TRUE(workspace->bottomWidgetIsCollapsed());
+}
+
+TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
+    TestPalette::Spec spec;
+    spec.title = "Panel Waste Bin";
+    spec.defaultPosition = QPoint(120, 140);
+    spec.defaultSize = QSize(300, 250);
+    TestPalette* palette = makePalette(spec);
+    workspace->showPaletteWindow(palette);
+    ASSERT_NE(palette->tabWidget(), nullptr);
+    QWidget* window = palette->tabWidget()->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry().size(), QSize(300, 250));
+    // Already shown: nothing new.
+    const size_t windows = app.windows.size();
+    workspace->showPaletteWindow(palette);
+    EXPECT_EQ(app.windows.size(), windows);
+
+    // Closing the only tab closes the window.
+    workspace->closePaletteTab(palette);
+    settle();
+    EXPECT_EQ(palette->tabWidget(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+
+    // A stored place off every screen comes back onto one.
+    QSettings().setValue("UI/Canvas/Panel Waste Bin/position", QPoint(-20000, -20000));
+    workspace->showPaletteWindow(palette);
+    ASSERT_NE(palette->tabWidget(), nullptr);
+    const QRect placed = palette->tabWidget()->window()->frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->virtualGeometry().intersects(placed))
+        << placed.x() << "," << placed.y();
 }
 
 } // namespace

@@ -50,8 +50,7 @@ QPaletteWidget* paletteByTitle(const QString& title) {
 
 bool paletteShown(const QPaletteWidget* widget) {
     if (!widget) return false;
-    if (QCustomApplication* app = QCustomApplication::instance())
-        return app->palettes().isPaletteWidgetShown(widget);
+    if (QCustomApplication* app = QCustomApplication::instance()) return app->palettes().isPaletteWidgetShown(widget);
     return widget->tabWidget() != nullptr;
 }
 
@@ -95,8 +94,8 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     auto* group = new QHBoxLayout;
     group->setObjectName("horizontalLayout_2");
     group->setSpacing(0);
-    m_thumbnailButton = makeButton("showThumbnailPalettetoolButton", ":/WorkspaceIcons/workspaceShowThumbnailPalette",
-                                   {22, 16}, true);
+    m_thumbnailButton =
+        makeButton("showThumbnailPalettetoolButton", ":/WorkspaceIcons/workspaceShowThumbnailPalette", {22, 16}, true);
     m_wasteBinButton =
         makeButton("showPanelWasteBinPalettetoolButton", ":/WorkspaceIcons/workspaceTrashPalette", {22, 16}, true);
     m_assetButton =
@@ -125,8 +124,8 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     m_workspaceComboBox->setMaxVisibleItems(100);
     setFixedButtonSize(m_workspaceComboBox, 200, 30);
     workspaceLayout->addWidget(m_workspaceComboBox);
-    m_switchButton = makeButton("switchWorkspaceToolButton", ":/WorkspaceIcons/workspaceSwitchWorkspace", {18, 18},
-                                false);
+    m_switchButton =
+        makeButton("switchWorkspaceToolButton", ":/WorkspaceIcons/workspaceSwitchWorkspace", {18, 18}, false);
     m_switchButton->setParent(m_workspaceWidget);
     setFixedButtonSize(m_switchButton, 60, 30);
     workspaceLayout->addWidget(m_switchButton);

@@ -54,7 +54,8 @@ QWorkspaceToolbarWidget::QWorkspaceToolbarWidget(QWidget* parent)
     auto* titlePlace = new QWidget(this);
     titlePlace->setFixedSize(170, 0);
     layout->addWidget(titlePlace);
-    for (int i = 0; i < 4; ++i) layout->addSpacerItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    for (int i = 0; i < 4; ++i)
+        layout->addSpacerItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
     // The canvas and stage views bring their own toolbars; until they are
     // built these are empty places of the same kind.
     m_canvasToolbar = new QToolbarBaseWidget(this);
@@ -95,12 +96,14 @@ void QWorkspaceToolbarWidget::updateUI() {
     const int width = parentWidget() ? parentWidget()->width() : -1;
     const ToolbarLook look = toolbarLook(m_showLabelsMode, image, width, m_canvasToolbar->isVisible(),
                                          m_stageToolbar && m_stageToolbar->isVisible());
-    for (QToolbarBaseWidget* toolbar : {m_canvasToolbar, m_stageToolbar, static_cast<QToolbarBaseWidget*>(m_windowsToolbar)}) {
+    for (QToolbarBaseWidget* toolbar :
+         {m_canvasToolbar, m_stageToolbar, static_cast<QToolbarBaseWidget*>(m_windowsToolbar)}) {
         if (!toolbar) continue;
         toolbar->setShowLabels(look.showLabels);
         toolbar->setCompactLevel(look.compactLevel);
     }
-    for (QToolbarBaseWidget* toolbar : {m_canvasToolbar, m_stageToolbar, static_cast<QToolbarBaseWidget*>(m_windowsToolbar)})
+    for (QToolbarBaseWidget* toolbar :
+         {m_canvasToolbar, m_stageToolbar, static_cast<QToolbarBaseWidget*>(m_windowsToolbar)})
         if (toolbar && toolbar->isVisible()) toolbar->updateUI();
 }
 

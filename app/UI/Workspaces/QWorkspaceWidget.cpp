@@ -58,9 +58,11 @@
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include "UI/Workspaces/QWindowsToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockOverlay.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "UI/ApplicationWorkspaces.h"
+#include "UI/PaletteRegistry.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QToolbarBaseWidget.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
@@ -471,24 +473,158 @@ bool QWorkspaceWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+namespace {
+
+bool paletteShownInWindow(const QPaletteWidget* palette) {
+    if (QCustomApplication* app = QCustomApplication::instance()) return app->palettes().isPaletteWidgetShown(palette);
+    return palette->tabWidget() != nullptr;
+}
+
+} // namespace
+
 void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     QApplicationUIServices* services = QApplicationUIServices::current();
-    if (!palette || !services) return;
-    if (QPaletteTabWidget* tabs = palette->tabWidget()) {
-        tabs->window()->show();
-        tabs->window()->raise();
-        return;
-    }
-    auto* tabs = new QPaletteTabWidget(nullptr);
-    tabs->addPage(palette);
-    if (QPaletteWindow* window = services->createPaletteWindow(tabs)) {
-        window->show();
-        window->raise();
-    }
+    if (!palette || !services || paletteShownInWindow(palette)) return;
+    auto* tabs = new QPaletteTabWidget(this);
+    tabs->prependPage(palette);
+    QPaletteWindow* window = services->createPaletteWindow(tabs);
+    if (!window) return;
+    QPoint position = palette->defaultPalettePosition();
+    QSize size = palette->defaultPaletteSize();
+    const QString group = QString::fromStdString("UI/" + services->currentWorkspace() + "/") + palette->title() + "/";
+    *out << "QWorkspaceWindowMenu::setPaletteMenuAction " << group.toStdString() << std::endl;
+    QSettings settings;
+    settings.beginGroup(group);
+    if (settings.contains("position")) position = settings.value("position").toPoint();
+    if (settings.contains("size")) size = settings.value("size").toSize();
+    settings.endGroup();
+    window->setGeometry(QRect(position, size));
+    window->ensureOnScreen();
+    window->show();
 }
 
 void QWorkspaceWidget::closePaletteTab(QPaletteWidget* palette) {
-    if (palette && palette->tabWidget()) palette->tabWidget()->removePage(palette->title(), true, true);
+    if (!palette || !paletteShownInWindow(palette) || !palette->tabWidget()) return;
+    palette->tabWidget()->removePage(palette->title(), true, false);
+}
+
+QRect QWorkspaceWidget::collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const {
+    return collapsedDockStrip(side, dock->mapTo(this, QPoint(0, 0)), dock->size(), size());
+}
+
+void QWorkspaceWidget::dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock, QWorkspaceSplitter* splitter,
+                                           bool first, int size, QPaletteWindow* window) {
+    QList<int> sizes = splitter->sizes();
+    sizes[1] -= size;
+    sizes[first ? 0 : 2] = size;
+    dock->paletteAppend(window);
+    splitter->setSizes(sizes);
+    if (splitter == m_horizontalSplitter)
+        horizontalSplitterMoved(size, first ? 1 : 2);
+    else
+        verticalSplitterMoved(size, first ? 1 : 2);
+    updateUI();
+    updateViewport(false);
+}
+
+void QWorkspaceWidget::paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) {
+    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
+    if (!palette || !palette->isStandardPalette()) return;
+    if (!m_overlay) {
+        m_overlay = new QWorkspacePaletteDockOverlay(this);
+        m_overlay->hide();
+    }
+    const QPoint pos = mapFromGlobal(globalPos);
+    auto showOn = [&](const QRect& strip) {
+        if (!strip.contains(pos)) return false;
+        m_overlay->setGeometry(strip);
+        m_overlay->show();
+        m_overlay->raise();
+        return true;
+    };
+    const int group = palette->paletteGroup();
+    if (paletteGroupDocksAtSides(group)) {
+        bool shown = false;
+        if (m_rightWidgetIsCollapsed)
+            shown = showOn(collapsedStrip(m_rightDock, "right"));
+        else
+            m_rightDock->paletteDragMove(globalPos, window);
+        if (!shown) {
+            if (m_leftWidgetIsCollapsed)
+                shown = showOn(collapsedStrip(m_leftDock, "left"));
+            else
+                m_leftDock->paletteDragMove(globalPos, window);
+        }
+        if (shown) return;
+    }
+    if (paletteGroupDocksTopBottom(group)) {
+        *out << "m_topWidgetIsCollapsed " << m_topWidgetIsCollapsed << std::endl;
+        if (m_topWidgetIsCollapsed) {
+            if (showOn(collapsedStrip(m_topDock, "top"))) return;
+        } else {
+            m_topDock->paletteDragMove(globalPos, window);
+        }
+        *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
+        if (m_bottomWidgetIsCollapsed) {
+            if (showOn(collapsedStrip(m_bottomDock, "bottom"))) return;
+        } else {
+            m_bottomDock->paletteDragMove(globalPos, window);
+        }
+    }
+    m_overlay->hide();
+}
+
+void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) {
+    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
+    if (!palette || !palette->isStandardPalette()) return;
+    if (!m_overlay) {
+        m_overlay = new QWorkspacePaletteDockOverlay(this);
+        m_overlay->hide();
+    }
+    const QPoint pos = mapFromGlobal(globalPos);
+    const int group = palette->paletteGroup();
+    bool docked = false;
+    if (paletteGroupDocksAtSides(group)) {
+        if (m_rightWidgetIsCollapsed) {
+            if (collapsedStrip(m_rightDock, "right").contains(pos)) {
+                dropOnCollapsedSide(m_rightDock, m_horizontalSplitter, false, window->width(), window);
+                docked = true;
+            }
+        } else {
+            m_rightDock->paletteDrop(globalPos, window);
+        }
+        if (!docked) {
+            if (m_leftWidgetIsCollapsed) {
+                if (collapsedStrip(m_leftDock, "left").contains(pos)) {
+                    dropOnCollapsedSide(m_leftDock, m_horizontalSplitter, true, window->width(), window);
+                    docked = true;
+                }
+            } else {
+                m_leftDock->paletteDrop(globalPos, window);
+            }
+        }
+    }
+    if (paletteGroupDocksTopBottom(group) && !docked) {
+        *out << "m_topWidgetIsCollapsed " << m_topWidgetIsCollapsed << std::endl;
+        if (m_topWidgetIsCollapsed) {
+            if (collapsedStrip(m_topDock, "top").contains(pos)) {
+                dropOnCollapsedSide(m_topDock, m_verticalSplitter, true, window->height(), window);
+                docked = true;
+            }
+        } else {
+            m_topDock->paletteDrop(globalPos, window);
+        }
+        *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
+        if (!docked) {
+            if (m_bottomWidgetIsCollapsed) {
+                if (collapsedStrip(m_bottomDock, "bottom").contains(pos))
+                    dropOnCollapsedSide(m_bottomDock, m_verticalSplitter, false, window->height(), window);
+            } else {
+                m_bottomDock->paletteDrop(globalPos, window);
+            }
+        }
+    }
+    m_overlay->hide();
 }
 
 void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {

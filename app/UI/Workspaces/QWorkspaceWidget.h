@@ -3,6 +3,7 @@
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
 #include "UI/QWorkspacePaletteOperations.h"
+#include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
@@ -28,6 +29,7 @@ class QWorkspacePaletteDockBaseWidget;
 class QWorkspacePaletteDockSimpleWidget;
 class QWorkspacePaletteDockWidget;
 class QPaletteWidget;
+class QPaletteWindow;
 class QWorkspaceCentralWidget;
 class QWorkspaceSplitter;
 class QWorkspaceToolbarWidget;
@@ -96,7 +98,8 @@ class QWorkspaceWidget : public QWidget,
                          public Workspace,
                          public WorkspaceWidget,
                          public ProgressWorkspace,
-                         public QWorkspacePaletteOperations {
+                         public QWorkspacePaletteOperations,
+                         public QWorkspaceUIServices {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -223,7 +226,19 @@ public:
     void deleteLayers(const std::vector<std::string>& layerUuids) override;
     void deleteHiddenLayers() override;
     void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel) override;
-    bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify);
+    bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify) override;
+
+    // ---- QWorkspaceUIServices
+    void paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
+    void paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) override;
+    void suspendCommandLock() override { m_commandMutex.suspendLock(); }
+    void resumeCommandLock() override { m_commandMutex.resumeLock(); }
+    // The canvas view arrives with its own issue; until then nothing edits text.
+    bool hasCanvasView() override { return false; }
+    void beginTextEditing(std::shared_ptr<Panel>&, std::shared_ptr<Layer>&) override {}
+    // The translucent band a dragged palette window would drop into; null
+    // before the first drag.
+    QWidget* dropOverlay() const { return m_overlay; }
 
     // ---- Palette docks and the splitters that hold them
     // True: the top and bottom docks span the whole width; false: the left
@@ -314,6 +329,11 @@ protected:
 private:
     enum class Step { Undo, Redo };
     void makeSplitters();
+    // The drop strip of a collapsed side, in this widget's coordinates.
+    QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;
+    // Docks the window on a collapsed side's strip, opening the side.
+    void dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock, QWorkspaceSplitter* splitter, bool first, int size,
+                             QPaletteWindow* window);
     void fillSplitters();
     std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
     void undoOrRedo(Step step);
@@ -364,6 +384,7 @@ private:
     QWorkspaceCentralWidget* m_centralWidget = nullptr;
     QWorkspaceToolbarWidget* m_toolbar = nullptr;
     QWidget* m_welcomeWidget = nullptr;
+    QWidget* m_overlay = nullptr;
     bool m_showQuickStartHints = true;
 
     QTimer* m_autoSaveTimer = nullptr;
