@@ -15,6 +15,7 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
+#include "WorkspaceModeCommands.h"
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -465,6 +466,76 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
     const QRect placed = palette->tabWidget()->window()->frameGeometry();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->virtualGeometry().intersects(placed))
         << placed.x() << "," << placed.y();
+}
+
+// The mode and layout switches as history entries.
+class WorkspaceModeCommandTest : public WorkspaceChromeTest {
+protected:
+    void SetUp() override {
+        app.setWorkspace(workspace);
+        spaces.setWorkspaces({"Canvas", "Stage", "Edit"});
+        spaces.setCurrentWorkspace("Canvas");
+        workspace->setWorkspaces(&spaces);
+        showAt(1600, 900);
+    }
+    void TearDown() override { app.setWorkspace(&this->PaletteTest::workspace); }
+    ApplicationWorkspaces spaces{[](const std::string&, const std::string&, const std::string&) {}};
+};
+
+TEST_F(WorkspaceModeCommandTest, ViewportCommandsRecordTheModeTheyLeave) {
+    showPanel(2);
+    SwitchToCanvasModeCommand canvas;
+    canvas.exec();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(canvas.previousMode, 2);
+    canvas.undo();
+    EXPECT_EQ(workspace->viewportMode(), 2);
+    canvas.redo();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+
+    // Already in canvas mode: the switch runs again and undo stays there.
+    SwitchToCanvasModeCommand again;
+    again.exec();
+    EXPECT_EQ(again.previousMode, 1);
+    again.undo();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+
+    SwitchToStageModeCommand stage;
+    stage.exec();
+    EXPECT_EQ(workspace->viewportMode(), 2);
+    EXPECT_TRUE(workspace->centralWidget()->stageView()->isVisible());
+    stage.undo();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    std::string text;
+    stage.name(text);
+    EXPECT_EQ(text, "Stage Workspace Mode");
+}
+
+TEST_F(WorkspaceModeCommandTest, LayoutCommandSwitchesAndUndoGoesBack) {
+    showPanel(1);
+    // The "Edit" layout nests the docks the other way.
+    workspace->setPaletteDocksHorizontalProminent(true);
+    workspace->saveUISettings("Edit");
+    workspace->setPaletteDocksHorizontalProminent(false);
+    workspace->updatePaletteDocksHorizontalProminent();
+    workspace->saveUISettings("Canvas");
+
+    SetWorkspaceUICommand command("Edit");
+    command.exec();
+    EXPECT_EQ(spaces.currentWorkspace(), "Edit");
+    EXPECT_EQ(command.previousWorkspaceName, "Canvas");
+    EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
+    EXPECT_EQ(workspace->outerSplitter(), workspace->verticalSplitter());
+    command.undo();
+    EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+    EXPECT_FALSE(workspace->paletteDocksHorizontalProminent());
+
+    // The current layout: nothing happens, and undo neither.
+    SetWorkspaceUICommand same("Canvas");
+    same.exec();
+    same.undo();
+    EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+    EXPECT_EQ(spaces.previousWorkspace(), "Edit");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "WorkspaceModeCommands.h"
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -169,7 +170,8 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
         connect(m_switchButton, &QToolButton::released, this, &QWindowsToolbarWidget::setSwitchWorkspaceToolButton);
     }
     switchWorkspace = [](const std::string& workspace) {
-        if (QWorkspaceWidget* w = workspaceWidget()) w->switchWorkspaceUI(workspace);
+        // Through the history, so the switch can be undone.
+        if (QWorkspaceWidget* w = workspaceWidget()) w->runCommand(new SetWorkspaceUICommand(workspace), std::string());
     };
     initTooltips();
 }

@@ -627,15 +627,28 @@ void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow
     m_overlay->hide();
 }
 
-void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
+ApplicationWorkspaces* QWorkspaceWidget::workspaces() const {
+    if (m_workspaces) return m_workspaces;
     QCustomApplication* app = QCustomApplication::instance();
-    if (!app || workspace.empty()) return;
-    ApplicationWorkspaces& spaces = app->workspaces();
-    if (spaces.currentWorkspace() == workspace) return;
-    saveUISettings(spaces.currentWorkspace());
-    spaces.setCurrentWorkspace(workspace);
-    loadUISettings(workspace);
+    return app ? &app->workspaces() : nullptr;
+}
+
+void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces || workspace.empty() || spaces->currentWorkspace() == workspace) return;
+    updateViewport(false);
+    // The layout being left is kept as it was.
+    saveUISettings(spaces->currentWorkspace());
+    if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
+    spaces->setCurrentWorkspace(workspace);
     updateUI();
+    loadUISettings(workspace);
+    // Let queued layout work run without holding the command lock.
+    m_commandMutex.suspendLock();
+    m_commandMutex.resumeLock();
+    if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
+    updateUI();
+    updateViewport(false);
 }
 
 std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class ApplicationWorkspaces;
 class AssetsDirectory;
 class Layer;
 class Project;
@@ -280,6 +281,9 @@ public:
     // Shows another named workspace: stores this one's layout, makes the
     // other current and loads its layout.
     void switchWorkspaceUI(const std::string& workspace);
+    // The named workspaces; the application's unless a test sets others.
+    void setWorkspaces(ApplicationWorkspaces* workspaces) { m_workspaces = workspaces; }
+    ApplicationWorkspaces* workspaces() const;
 
     // ---- Layout of each named workspace in the settings store
     void loadUISettings(const std::string& workspace);
@@ -385,6 +389,7 @@ private:
     QWorkspaceToolbarWidget* m_toolbar = nullptr;
     QWidget* m_welcomeWidget = nullptr;
     QWidget* m_overlay = nullptr;
+    ApplicationWorkspaces* m_workspaces = nullptr;
     bool m_showQuickStartHints = true;
 
     QTimer* m_autoSaveTimer = nullptr;
