@@ -7,8 +7,7 @@ TEST(StageModelPartition, EachFileLoadsOnceAndSharersWaitForIt) {
     // Models in stage order: two share "b.obj", one is loaded, one uses a
     // file the project caches.
     const std::vector<StageModelReference> models = {
-        {"/m/b.obj", false}, {"/m/a.fbx", false}, {"/m/b.obj", false},
-        {"/m/c.3ds", true},  {"/m/cached.obj", false},
+        {"/m/b.obj", false}, {"/m/a.fbx", false}, {"/m/b.obj", false}, {"/m/c.3ds", true}, {"/m/cached.obj", false},
     };
     const StageModelPartition p = partitionStageModels(models, {"/m/cached.obj"});
     // Ordered by path, each with its first model.
@@ -27,8 +26,8 @@ TEST(StageModelPartition, UnitScaleFollowsTheExtension) {
         const char* path;
         double scale;
     };
-    const Row rows[] = {{"/a/tree.obj", 0.01}, {"/a/TREE.OBJ", 0.01}, {"/a/car.3DS", 2.54},
-                        {"/a/car.fbx", 1.0},  {"/a.obj/noextension", 1.0}, {"", 1.0}};
+    const Row rows[] = {{"/a/tree.obj", 0.01}, {"/a/TREE.OBJ", 0.01},       {"/a/car.3DS", 2.54},
+                        {"/a/car.fbx", 1.0},   {"/a.obj/noextension", 1.0}, {"", 1.0}};
     for (const Row& row : rows) EXPECT_DOUBLE_EQ(stageModelUnitScale(row.path, 0.01, 2.54), row.scale) << row.path;
 }
 

@@ -538,4 +538,23 @@ TEST_F(WorkspaceModeCommandTest, LayoutCommandSwitchesAndUndoGoesBack) {
     EXPECT_EQ(spaces.previousWorkspace(), "Edit");
 }
 
+TEST_F(WorkspaceModeCommandTest, ResettingTheWorkspacesForgetsEveryUISetting) {
+    showPanel(1);
+    QSettings().setValue("UI/Shortcuts/junk", 1);
+    QSettings().setValue("UI/Canvas/workspace/paletteDocksHorizontalProminent", true);
+    workspace->loadUISettings("Canvas");
+    ASSERT_TRUE(workspace->paletteDocksHorizontalProminent());
+
+    workspace->resetDefaultWorkspaceUI();
+    EXPECT_FALSE(QSettings().contains("UI/Shortcuts/junk"));
+    // Every built-in workspace has its layout written, and the current one shows.
+    for (const std::string& id : ApplicationWorkspaces::builtInWorkspaces()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(QSettings().contains(QString::fromStdString("UI/" + id + "/workspace/viewportMode")));
+    }
+    const auto defaults = builtInWorkspaceLayout(spaces.currentWorkspace(), QSize(1600, 900), false);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(workspace->paletteDocksHorizontalProminent(), defaults->paletteDocksHorizontalProminent);
+}
+
 } // namespace

@@ -627,6 +627,33 @@ void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow
     m_overlay->hide();
 }
 
+void QWorkspaceWidget::resetDefaultWorkspaceUI() {
+    *out << "QWorkspaceWidget::resetDefaultWorkspaceUI" << std::endl;
+    QCustomApplication* app = QCustomApplication::instance();
+    if (app) app->closePaletteWindows();
+    {
+        QSettings settings;
+        settings.remove("UI");
+        settings.sync();
+    }
+    // With the group gone the workspace names fall back to the built-in ones.
+    if (app) app->loadSettings();
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces) return;
+    if (!app) {
+        QSettings settings;
+        spaces->load(settings);
+    }
+    for (const std::string& workspace : spaces->workspaces()) {
+        *out << " UI: " << workspace << std::endl;
+        resetUISettings(workspace);
+        if (app) app->palettes().forEachPalette([&](QPaletteWidget& palette) { palette.resetUISettings(workspace); });
+    }
+    QSettings().sync();
+    loadUISettings(spaces->currentWorkspace());
+    if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
+}
+
 ApplicationWorkspaces* QWorkspaceWidget::workspaces() const {
     if (m_workspaces) return m_workspaces;
     QCustomApplication* app = QCustomApplication::instance();

@@ -290,6 +290,9 @@ public:
     void saveUISettings(const std::string& workspace);
     // Writes the built-in layout of the workspace; the next load shows it.
     void resetUISettings(const std::string& workspace);
+    // Forgets every stored UI setting, writes the built-in layout of every
+    // workspace and shows the current one.
+    void resetDefaultWorkspaceUI();
 
     // ---- What tests and the window replace
     // Takes ownership; the default shows QMessageBox boxes.
