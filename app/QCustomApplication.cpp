@@ -145,10 +145,6 @@ void QCustomApplication::recordEvent(const std::string& key, const std::string& 
 
 void QCustomApplication::registerPaletteWidget(QPaletteWidget* widget) { m_palettes->registerPaletteWidget(widget); }
 
-QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
-    return m_palettes->paletteWindow(identifier);
-}
-
 void QCustomApplication::closePaletteWindows() { m_palettes->closePaletteWindows(); }
 
 QString QCustomApplication::productName() const {
