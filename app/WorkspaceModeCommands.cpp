@@ -48,19 +48,12 @@ int switchViewportMode(int mode) {
     return left;
 }
 
-void SwitchToCanvasModeCommand::exec() {
-    const int left = switchViewportMode(1);
+void SwitchViewportModeCommand::exec() {
+    const int left = switchViewportMode(m_mode);
     if (left >= 0) previousMode = left;
 }
 
-void SwitchToCanvasModeCommand::undo() { switchViewportMode(previousMode); }
-
-void SwitchToStageModeCommand::exec() {
-    const int left = switchViewportMode(2);
-    if (left >= 0) previousMode = left;
-}
-
-void SwitchToStageModeCommand::undo() { switchViewportMode(previousMode); }
+void SwitchViewportModeCommand::undo() { switchViewportMode(previousMode); }
 
 void SetPlaybackTypeCommand::exec() {
     Application* app = Application::current();

@@ -13,20 +13,28 @@ public:
     void captureRedo() override {}
 };
 
-class SwitchToCanvasModeCommand : public WorkspaceContextCommand {
+// Switches the viewport to a mode; undo goes back to the mode it left.
+class SwitchViewportModeCommand : public WorkspaceContextCommand {
 public:
+    explicit SwitchViewportModeCommand(int mode) : m_mode(mode) {}
     void exec() override;
     void undo() override;
-    void name(std::string& text) override { text = "Canvas Workspace Mode"; }
     int previousMode = 0;
+
+private:
+    int m_mode;
 };
 
-class SwitchToStageModeCommand : public WorkspaceContextCommand {
+class SwitchToCanvasModeCommand : public SwitchViewportModeCommand {
 public:
-    void exec() override;
-    void undo() override;
+    SwitchToCanvasModeCommand() : SwitchViewportModeCommand(1) {}
+    void name(std::string& text) override { text = "Canvas Workspace Mode"; }
+};
+
+class SwitchToStageModeCommand : public SwitchViewportModeCommand {
+public:
+    SwitchToStageModeCommand() : SwitchViewportModeCommand(2) {}
     void name(std::string& text) override { text = "Stage Workspace Mode"; }
-    int previousMode = 0;
 };
 
 class SetPlaybackTypeCommand : public WorkspaceContextCommand {

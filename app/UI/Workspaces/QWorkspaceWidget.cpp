@@ -528,53 +528,14 @@ void QWorkspaceWidget::dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock
 }
 
 void QWorkspaceWidget::paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) {
-    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
-    if (!palette || !palette->isStandardPalette()) return;
-    if (!m_overlay) {
-        m_overlay = new QWorkspacePaletteDockOverlay(this);
-        m_overlay->hide();
-    }
-    const QPoint pos = mapFromGlobal(globalPos);
-    auto showOn = [&](const QRect& strip) {
-        if (!strip.contains(pos)) return false;
-        m_overlay->setGeometry(strip);
-        m_overlay->show();
-        m_overlay->raise();
-        return true;
-    };
-    const int group = palette->paletteGroup();
-    if (paletteGroupDocksAtSides(group)) {
-        bool shown = false;
-        if (m_rightWidgetIsCollapsed)
-            shown = showOn(collapsedStrip(m_rightDock, "right"));
-        else
-            m_rightDock->paletteDragMove(globalPos, window);
-        if (!shown) {
-            if (m_leftWidgetIsCollapsed)
-                shown = showOn(collapsedStrip(m_leftDock, "left"));
-            else
-                m_leftDock->paletteDragMove(globalPos, window);
-        }
-        if (shown) return;
-    }
-    if (paletteGroupDocksTopBottom(group)) {
-        *out << "m_topWidgetIsCollapsed " << m_topWidgetIsCollapsed << std::endl;
-        if (m_topWidgetIsCollapsed) {
-            if (showOn(collapsedStrip(m_topDock, "top"))) return;
-        } else {
-            m_topDock->paletteDragMove(globalPos, window);
-        }
-        *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
-        if (m_bottomWidgetIsCollapsed) {
-            if (showOn(collapsedStrip(m_bottomDock, "bottom"))) return;
-        } else {
-            m_bottomDock->paletteDragMove(globalPos, window);
-        }
-    }
-    m_overlay->hide();
+    dragOrDropPaletteWindow(globalPos, window, false);
 }
 
 void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) {
+    dragOrDropPaletteWindow(globalPos, window, true);
+}
+
+void QWorkspaceWidget::dragOrDropPaletteWindow(const QPoint& globalPos, QPaletteWindow* window, bool drop) {
     QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
     if (!palette || !palette->isStandardPalette()) return;
     if (!m_overlay) {
@@ -582,49 +543,51 @@ void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow
         m_overlay->hide();
     }
     const QPoint pos = mapFromGlobal(globalPos);
+    struct Side {
+        QWorkspacePaletteDockBaseWidget* dock;
+        const char* name;
+        bool collapsed;
+        QWorkspaceSplitter* splitter;
+        bool first;
+    };
+    // An open side hands the window to its dock; a collapsed one offers its
+    // strip. True when the strip took it.
+    auto handle = [&](const Side& side) {
+        if (!side.collapsed) {
+            if (drop)
+                side.dock->paletteDrop(globalPos, window);
+            else
+                side.dock->paletteDragMove(globalPos, window);
+            return false;
+        }
+        const QRect strip = collapsedStrip(side.dock, side.name);
+        if (!strip.contains(pos)) return false;
+        if (drop) {
+            const bool across = side.splitter == m_horizontalSplitter;
+            dropOnCollapsedSide(side.dock, side.splitter, side.first, across ? window->width() : window->height(),
+                                window);
+        } else {
+            m_overlay->setGeometry(strip);
+            m_overlay->show();
+            m_overlay->raise();
+        }
+        return true;
+    };
     const int group = palette->paletteGroup();
-    bool docked = false;
-    if (paletteGroupDocksAtSides(group)) {
-        if (m_rightWidgetIsCollapsed) {
-            if (collapsedStrip(m_rightDock, "right").contains(pos)) {
-                dropOnCollapsedSide(m_rightDock, m_horizontalSplitter, false, window->width(), window);
-                docked = true;
-            }
-        } else {
-            m_rightDock->paletteDrop(globalPos, window);
-        }
-        if (!docked) {
-            if (m_leftWidgetIsCollapsed) {
-                if (collapsedStrip(m_leftDock, "left").contains(pos)) {
-                    dropOnCollapsedSide(m_leftDock, m_horizontalSplitter, true, window->width(), window);
-                    docked = true;
-                }
-            } else {
-                m_leftDock->paletteDrop(globalPos, window);
-            }
-        }
-    }
-    if (paletteGroupDocksTopBottom(group) && !docked) {
+    bool taken = false;
+    if (paletteGroupDocksAtSides(group))
+        taken = handle({m_rightDock, "right", m_rightWidgetIsCollapsed, m_horizontalSplitter, false}) ||
+                handle({m_leftDock, "left", m_leftWidgetIsCollapsed, m_horizontalSplitter, true});
+    if (!taken && paletteGroupDocksTopBottom(group)) {
         *out << "m_topWidgetIsCollapsed " << m_topWidgetIsCollapsed << std::endl;
-        if (m_topWidgetIsCollapsed) {
-            if (collapsedStrip(m_topDock, "top").contains(pos)) {
-                dropOnCollapsedSide(m_topDock, m_verticalSplitter, true, window->height(), window);
-                docked = true;
-            }
-        } else {
-            m_topDock->paletteDrop(globalPos, window);
-        }
-        *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
-        if (!docked) {
-            if (m_bottomWidgetIsCollapsed) {
-                if (collapsedStrip(m_bottomDock, "bottom").contains(pos))
-                    dropOnCollapsedSide(m_bottomDock, m_verticalSplitter, false, window->height(), window);
-            } else {
-                m_bottomDock->paletteDrop(globalPos, window);
-            }
+        taken = handle({m_topDock, "top", m_topWidgetIsCollapsed, m_verticalSplitter, true});
+        if (!taken) {
+            *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
+            taken = handle({m_bottomDock, "bottom", m_bottomWidgetIsCollapsed, m_verticalSplitter, false});
         }
     }
-    m_overlay->hide();
+    // A drag over a strip keeps the band; anything else clears it.
+    if (drop || !taken) m_overlay->hide();
 }
 
 void QWorkspaceWidget::resetDefaultWorkspaceUI() {

@@ -338,6 +338,7 @@ private:
     void makeSplitters();
     // The drop strip of a collapsed side, in this widget's coordinates.
     QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;
+    void dragOrDropPaletteWindow(const QPoint& globalPos, QPaletteWindow* window, bool drop);
     // Docks the window on a collapsed side's strip, opening the side.
     void dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock, QWorkspaceSplitter* splitter, bool first, int size,
                              QPaletteWindow* window);
