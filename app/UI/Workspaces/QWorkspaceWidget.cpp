@@ -1,4 +1,5 @@
 #include "QWorkspaceWidget.h"
+#include "WorkspaceGL.h"
 #include "QProjectPanelManager.h"
 #include "AddLayersCommands.h"
 #include "Application.h"
@@ -702,8 +703,14 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
     m_semaphore.release();
 }
 
-void QWorkspaceWidget::updateGL() { update(); }
-void QWorkspaceWidget::updateViewport(bool) { update(); }
+void QWorkspaceWidget::updateGL() {
+    if (m_workspaceGL) m_workspaceGL->updateGL();
+    update();
+}
+void QWorkspaceWidget::updateViewport(bool) {
+    if (m_workspaceGL) m_workspaceGL->updateGL();
+    update();
+}
 void QWorkspaceWidget::updateUI() {
     if (m_viewportMode == 0) m_welcomeWidget->setGeometry(0, 0, width(), height());
     if (QThread::currentThread() != thread()) return;
@@ -745,10 +752,22 @@ void QWorkspaceWidget::updateUI() {
     }
     update();
 }
-void QWorkspaceWidget::updateCanvasTile(Canvas*, int) { update(); }
-void QWorkspaceWidget::updateCanvasTiles(Canvas*, const std::unordered_set<int>&) { update(); }
-void QWorkspaceWidget::updateCanvasLayer(Canvas*, std::shared_ptr<Layer>) { update(); }
-void QWorkspaceWidget::updateCanvasAll(Canvas*) { update(); }
+void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, {key});
+    update();
+}
+void QWorkspaceWidget::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, keys);
+    update();
+}
+void QWorkspaceWidget::updateCanvasLayer(Canvas* canvas, std::shared_ptr<Layer> layer) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasLayer(canvas, layer);
+    update();
+}
+void QWorkspaceWidget::updateCanvasAll(Canvas* canvas) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasAll(canvas);
+    update();
+}
 void QWorkspaceWidget::completeTools(bool) {}
 void QWorkspaceWidget::cancelTools() {}
 

@@ -34,6 +34,7 @@ class QPaletteWindow;
 class QWorkspaceCentralWidget;
 class QWorkspaceSplitter;
 class QWorkspaceToolbarWidget;
+class WorkspaceGL;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
 enum class LayerType : int32_t;
@@ -241,6 +242,12 @@ public:
     // before the first drag.
     QWidget* dropOverlay() const { return m_overlay; }
 
+    // ---- GL side
+    // The canvas context, renderers and view; null until the canvas view is
+    // built. Tile notices reach the canvas view's textures through it.
+    WorkspaceGL* workspaceGL() const { return m_workspaceGL.get(); }
+    void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
+
     // ---- Palette docks and the splitters that hold them
     // True: the top and bottom docks span the whole width; false: the left
     // and right ones span the whole height.
@@ -414,4 +421,5 @@ private:
     std::unique_ptr<ProjectPanelManager> m_manager;
     std::unique_ptr<WorkspaceMessagePresenter> m_presenter;
     std::unique_ptr<WorkspacePanelLoader> m_loader;
+    std::shared_ptr<WorkspaceGL> m_workspaceGL;
 };

@@ -1,0 +1,145 @@
+#include "CanvasViewRules.h"
+#include <algorithm>
+#include <cmath>
+
+namespace CanvasViewRules {
+
+int splitDivisions(int splitMode) { return splitMode >= 2 && splitMode <= 4 ? splitMode : 1; }
+
+int splitPanelCount(int splitMode) {
+    const int d = splitDivisions(splitMode);
+    return d * d;
+}
+
+int clampSplitOffset(int offset, int panelCount) { return std::min(std::max(offset, 0), std::max(panelCount - 1, 0)); }
+
+void splitPaneSize(int splitMode, int pixelWidth, int pixelHeight, int& width, int& height) {
+    const int d = splitDivisions(splitMode);
+    width = pixelWidth / d;
+    height = pixelHeight / d;
+    if (width <= 0 || height <= 0) width = height = 0;
+}
+
+std::vector<SplitPane> splitPanes(int splitMode, int pixelWidth, int pixelHeight, int first, int panelCount) {
+    const int d = splitDivisions(splitMode);
+    int w = 0, h = 0;
+    splitPaneSize(splitMode, pixelWidth, pixelHeight, w, h);
+    std::vector<SplitPane> panes;
+    panes.reserve(size_t(d * d));
+    bool plusShown = false;
+    for (int r = 0; r < d; ++r)
+        for (int c = 0; c < d; ++c) {
+            SplitPane p;
+            p.x = c * w;
+            p.y = r * h;
+            p.width = w;
+            p.height = h;
+            const int i = first + r * d + c;
+            if (i >= 0 && i < panelCount) {
+                p.kind = SplitPane::Kind::Panel;
+                p.panelIndex = i;
+            } else if (i == panelCount && !plusShown) {
+                p.kind = SplitPane::Kind::Plus;
+                p.panelIndex = i;
+                plusShown = true;
+            }
+            panes.push_back(p);
+        }
+    return panes;
+}
+
+int playbackInterval(int framesPerSecond) {
+    if (framesPerSecond <= 0) return 100;
+    return int(1.0f / float(framesPerSecond) * 1000.0f);
+}
+
+PlaybackStep fixedPlaybackStep(int frame, int interval, int panelCount, bool loop, int currentIndex) {
+    PlaybackStep s;
+    s.frame = frame;
+    s.currentIndex = currentIndex;
+    // A zero interval would divide by zero: every frame is then its own panel.
+    const int step = std::max(interval, 1);
+    if (panelCount <= 0) {
+        s.stop = true;
+        return s;
+    }
+    int index = std::max(frame, 0) / step;
+    if (index >= panelCount) {
+        if (!loop) {
+            s.frame = (panelCount - 1) * step;
+            s.stop = true;
+            return s;
+        }
+        s.frame = 0;
+        index = 0;
+    }
+    if (index != currentIndex) {
+        s.currentIndex = index;
+        s.drawIndex = index;
+    }
+    return s;
+}
+
+PlaybackStep durationsPlaybackStep(int frame, const std::deque<int>& ends, int currentIndex) {
+    PlaybackStep s;
+    s.frame = frame;
+    s.currentIndex = currentIndex;
+    if (ends.empty() || ends.back() < 1) {
+        s.stop = true;
+        return s;
+    }
+    const int count = int(ends.size());
+    if (frame >= ends.back()) {
+        frame %= ends.back();
+        s.frame = frame;
+        s.currentIndex = currentIndex = -1;
+    }
+    auto start = [&](int n) { return n == 0 ? 0 : ends[size_t(n - 1)]; };
+    if (currentIndex < 0 || currentIndex >= count) {
+        for (int n = 0; n < count; ++n)
+            if (frame >= start(n) && frame < ends[size_t(n)]) {
+                s.currentIndex = s.drawIndex = n;
+                return s;
+            }
+        s.currentIndex = -1;
+        return s;
+    }
+    if (frame >= start(currentIndex) && frame < ends[size_t(currentIndex)]) {
+        s.drawIndex = currentIndex;
+        return s;
+    }
+    if (frame < start(currentIndex)) {
+        s.currentIndex = -1;
+        return s;
+    }
+    // Past the shown panel's end: advance to the panel holding the frame,
+    // and draw it now rather than a frame late.
+    int n = currentIndex;
+    while (n + 1 < count && frame >= ends[size_t(n)]) ++n;
+    s.currentIndex = n;
+    if (frame >= start(n) && frame < ends[size_t(n)]) s.drawIndex = n;
+    return s;
+}
+
+PinchResult pinch(float startRotation, float rotation, float zoom, float scaleFactor, float angleDegrees) {
+    PinchResult r;
+    r.rotation = rotation;
+    r.zoom = zoom;
+    if (std::fabs(angleDegrees) >= 3.0f) {
+        r.rotation = float(angleDegrees * 3.1415926535898 / 180.0) + startRotation;
+        r.rotated = true;
+    } else {
+        r.zoom = std::clamp(scaleFactor * zoom, 0.01f, 8.0f);
+    }
+    return r;
+}
+
+bool isDroppableImageExtension(const std::string& extension) {
+    static const char* const accepted[] = {"psd", "png",  "tga", "jpg", "jpeg", "exr",
+                                           "tif", "tiff", "bmp", "dds", "webp"};
+    for (const char* a : accepted)
+        if (extension == a) return true;
+    return false;
+}
+
+} // namespace CanvasViewRules

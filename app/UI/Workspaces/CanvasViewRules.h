@@ -1,0 +1,66 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+// The canvas view's arithmetic, kept apart from GL and Qt so tables can
+// check it: which panel playback shows, how the split grid is cut, what a
+// pinch does to the view.
+namespace CanvasViewRules {
+
+// Grid side of a split mode: 2, 3 or 4; anything else is the single view (1).
+int splitDivisions(int splitMode);
+// Panes of a split mode: 4, 9 or 16; else 1.
+int splitPanelCount(int splitMode);
+// The first panel the grid shows: at least 0 and at most the last panel.
+int clampSplitOffset(int offset, int panelCount);
+
+// One cell of the split grid, in view pixels from the top left.
+struct SplitPane {
+    enum class Kind { Panel, Plus, Empty };
+    int x = 0, y = 0, width = 0, height = 0;
+    int panelIndex = -1;
+    Kind kind = Kind::Empty;
+};
+// The cells of a grid over a pixelWidth x pixelHeight view, row by row:
+// panels from `first` on, one plus sign after the last panel, then empty.
+std::vector<SplitPane> splitPanes(int splitMode, int pixelWidth, int pixelHeight, int first, int panelCount);
+
+// Size of each split pane's offscreen buffer; 0 x 0 when a pane would be empty.
+void splitPaneSize(int splitMode, int pixelWidth, int pixelHeight, int& width, int& height);
+
+// Playback tick for a frame rate, truncated to whole milliseconds.
+int playbackInterval(int framesPerSecond);
+
+// One playback frame's choice of panel.
+struct PlaybackStep {
+    // Panel to draw, -1 for none this frame.
+    int drawIndex = -1;
+    // What the view keeps as the shown panel.
+    int currentIndex = -1;
+    // The project's current frame after the step (looping or stopping moves it).
+    int frame = 0;
+    // Playback ends here.
+    bool stop = false;
+};
+// Fixed interval: every panel shows for `interval` frames. A panel is drawn
+// once, when the index changes.
+PlaybackStep fixedPlaybackStep(int frame, int interval, int panelCount, bool loop, int currentIndex);
+// Panel durations: `ends` holds each panel's cumulative end frame.
+PlaybackStep durationsPlaybackStep(int frame, const std::deque<int>& ends, int currentIndex);
+
+// A pinch gesture's effect on the view.
+struct PinchResult {
+    float rotation = 0;
+    float zoom = 1;
+    bool rotated = false;
+};
+// Turns of 3 degrees or more rotate (from the rotation at the start of the
+// gesture); smaller ones zoom by the scale factor within [0.01, 8].
+PinchResult pinch(float startRotation, float rotation, float zoom, float scaleFactor, float angleDegrees);
+
+// Extensions (lower case, without the dot) of the image files the view
+// takes from a drop.
+bool isDroppableImageExtension(const std::string& extension);
+
+} // namespace CanvasViewRules

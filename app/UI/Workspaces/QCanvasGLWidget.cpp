@@ -1,0 +1,477 @@
+#include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "BrushPreset.h"
+#include "Canvas.h"
+#include "CanvasBrushInterpolation.h"
+#include "CanvasGL.h"
+#include "CanvasPreferences.h"
+#include "CanvasPreviewGL.h"
+#include "CanvasToolsSettings.h"
+#include "CanvasViewRules.h"
+#include "DrawGLCanvas.h"
+#include "DrawGLCanvasBrush.h"
+#include "DrawGLCanvasGrids.h"
+#include "DrawGLCanvasGuides.h"
+#include "DrawGLCanvasInfoOverlays.h"
+#include "DrawGLCanvasMask.h"
+#include "DrawGLCanvasOverlays.h"
+#include "DrawGLCanvasPreview.h"
+#include "DrawGLCanvasRulers.h"
+#include "DrawGLCanvasToolsOverlay.h"
+#include "DrawGLFastLine.h"
+#include "DrawGLFastRect2D.h"
+#include "DrawGLLayer.h"
+#include "DrawSkiaCanvasLayerText.h"
+#include "G3D/Color4.h"
+#include "GLG3DCORE/RenderDevice.h"
+#include "GenerateGLCanvasTileTextures.h"
+#include "Layer.h"
+#include "LayerText.h"
+#include "OpenGLOffscreenTextureBuffer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QWorkspaceWidget.h"
+#include "QuillCoreStreams.h"
+#include "Shellkit.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QMessageBoxPresenter.h"
+#include "WorkspaceGL.h"
+#include <QFileInfo>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+
+namespace {
+using namespace canvasview;
+
+double clockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Clears the current viewport to the exterior colour at alpha 0.
+void clearExterior(G3D::Core::RenderDevice* device) {
+    device->setColorClearValue(G3D::Color4(exteriorColour(), 0));
+    device->clear(true, true, false);
+}
+} // namespace
+
+QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace)
+    : QBaseGLWidget(context, parent, workspace, nullptr), m_splitPreviewCache(16),
+      m_drawFastRect2D(std::make_unique<DrawGLFastRect2D>()), m_drawFastLine(std::make_unique<DrawGLFastLine>()),
+      m_drawToolsOverlay(std::make_unique<DrawGLCanvasToolsOverlay>()),
+      m_drawMask(std::make_unique<DrawGLCanvasMask>()), m_drawBrush(std::make_unique<DrawGLCanvasBrush>()),
+      m_drawPreview(std::make_unique<DrawGLCanvasPreview>()), m_drawGuides(std::make_unique<DrawGLCanvasGuides>()),
+      m_drawInfoOverlays(std::make_unique<DrawGLCanvasInfoOverlays>()),
+      m_drawOverlays(std::make_unique<DrawGLCanvasOverlays>()), m_drawGrids(std::make_unique<DrawGLCanvasGrids>()),
+      m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
+      m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
+      m_presenter(std::make_unique<QMessageBoxPresenter>()) {
+    const ApplicationPreferences* prefs = preferences();
+    if (prefs && prefs->showDevelopmentFeatures()) m_lastFrameTime = clockSeconds();
+    m_splitMasks.reserve(16);
+    for (int i = 0; i < 16; ++i) m_splitMasks.push_back({std::string(), std::make_shared<DrawGLCanvasMask>()});
+    setObjectName("QCanvasGLWidget");
+    m_playbackTimer = new QTimer(this);
+    m_playbackTimer->setInterval(100);
+    connect(m_playbackTimer, SIGNAL(timeout()), this, SLOT(setPlaybackTimer()));
+}
+
+// GL objects are not released here: deleteGL must have run while the context existed.
+QCanvasGLWidget::~QCanvasGLWidget() = default;
+
+WorkspaceGL* QCanvasGLWidget::workspaceGL() const { return workspace() ? workspace()->workspaceGL() : nullptr; }
+
+CanvasGLSettings* QCanvasGLWidget::viewSettings() const {
+    WorkspaceGL* gl = workspaceGL();
+    return gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr;
+}
+
+int QCanvasGLWidget::viewportWidth() const {
+    G3D::Core::RenderDevice* d = coreRenderDevice();
+    return d && d->initialized() ? d->width() : -1;
+}
+
+int QCanvasGLWidget::viewportHeight() const {
+    G3D::Core::RenderDevice* d = coreRenderDevice();
+    return d && d->initialized() ? d->height() : -1;
+}
+
+// ---- GL set-up, resize, teardown ----------------------------------------------------
+
+void QCanvasGLWidget::initializeGL() {
+    if (m_glInitialized) return;
+    m_glInitialized = true;
+    *out << "QCanvasGLWidget initializeGL-" << std::endl;
+    QOpenGLContext* c = context();
+    if (!c) return;
+    auto logContext = [&](bool current) {
+        *out << "makeCurrent " << int(current) << " " << int(c->isValid()) << " " << int(c->isOpenGLES()) << std::endl;
+        *out << "format " << c->format().majorVersion() << " " << c->format().minorVersion() << std::endl;
+        *out << "surface " << static_cast<const void*>(this) << std::endl;
+    };
+    logContext(c->makeCurrent(this));
+    c->doneCurrent();
+    // The base loads the entry points, logs the driver and sets its GL state.
+    QBaseGLWidget::initializeGLCore();
+    bool current = c->makeCurrent(this);
+    logContext(current);
+    if (!current) return;
+    QOpenGLFunctions* f = c->functions();
+    f->glGetError();
+    coreRenderDevice()->init(width(), height());
+    GLint samples = 0;
+    f->glGetIntegerv(GL_SAMPLES, &samples);
+    *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
+    loadOverlayTextures();
+    f->glEnable(GL_BLEND);
+    f->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    c->doneCurrent();
+}
+
+void QCanvasGLWidget::loadOverlayTextures() {
+    std::string resources;
+    Shellkit::getResourcePath(resources);
+    const QString folder = QString::fromStdString(resources) + "/Pixmaps/";
+    QOpenGLFunctions* f = context()->functions();
+    auto load = [&](const char* name, unsigned& texture) {
+        QImage image(folder + name);
+        if (image.isNull()) return;
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+        if (!texture) f->glGenTextures(1, &texture);
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.constBits());
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+    };
+    load("overlays/checkboxTick.png", m_checkboxTickTexture);
+    load("overlays/checkboxTick@2x.png", m_checkboxTickTexture2x);
+    load("overlays/LoadingOverlay.png", m_loadingOverlayTexture);
+    load("overlays/LoadingOverlay@2x.png", m_loadingOverlayTexture2x);
+}
+
+void QCanvasGLWidget::resizeGL(int w, int h) {
+    const double ratio = devicePixelRatio();
+    *out << "QCanvasGLWidget::resizeGLAdjusted " << w << " " << h << " x" << ratio << "\n    " << viewportWidth() << " "
+         << viewportHeight() << "\n    " << width() << " " << height() << "\n    " << QWindow::devicePixelRatio() << " "
+         << ratio << " " << (screen() ? screen()->devicePixelRatio() : 1.0) << std::endl;
+    if (w < 2 || h < 2 || !isVisible()) return;
+    initializeGL();
+    WorkspaceGL* gl = workspaceGL();
+    if (!gl || !context() || !context()->makeCurrent(this)) return;
+    // The native window's size in device pixels: the logical size scaled by
+    // the window's own ratio, as the platform window is made.
+    m_pixelWidth = int(std::lround(width() * QWindow::devicePixelRatio()));
+    m_pixelHeight = int(std::lround(height() * QWindow::devicePixelRatio()));
+    if (CanvasGLSettings* s = viewSettings()) {
+        s->setWidth(m_pixelWidth);
+        s->setHeight(m_pixelHeight);
+    }
+    setMasksNeedRebuild(std::string());
+    if (gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+    for (auto& [uuid, renderer] : gl->splitDrawGLCanvases())
+        if (renderer) renderer->setNeedsRefresh();
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    if (device && device->initialized()) {
+        *out << "   " << m_pixelWidth << " " << m_pixelHeight << std::endl;
+        device->resize(m_pixelWidth, m_pixelHeight);
+        device->setViewport(G3D::Rect2D::xywh(0, 0, float(m_pixelWidth), float(m_pixelHeight)));
+    }
+    context()->doneCurrent();
+    QBaseGLWidget::resizeGL(w, h);
+}
+
+void QCanvasGLWidget::deleteGL() {
+    *out << "QCanvasGLWidget::deleteGL " << std::endl;
+    m_glInitialized = false;
+    const bool current = context() && context()->makeCurrent(this);
+    if (current) {
+        m_drawFastRect2D->deleteGL();
+        m_drawFastLine->deleteGL();
+        m_drawToolsOverlay->deleteGL();
+        m_drawMask->deleteGL();
+        m_drawBrush->deleteGL();
+        m_drawPreview->deleteGL();
+        m_drawGuides->deleteGL();
+        m_drawInfoOverlays->deleteGL();
+        m_drawOverlays->deleteGL();
+        m_drawGrids->deleteGL();
+        m_drawRulers->deleteGL();
+        // The layer renderer too: left alone its texture would outlive the context.
+        m_drawLayer->deleteGL();
+        for (const SplitMask& entry : m_splitMasks) {
+            std::shared_ptr<DrawGLCanvasMask> mask = entry.mask;
+            if (mask) mask->deleteGL();
+        }
+        for (auto& buffer : m_splitFramebuffers)
+            if (buffer) buffer->remove();
+        QOpenGLFunctions* f = context()->functions();
+        for (unsigned* t :
+             {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture, &m_loadingOverlayTexture2x})
+            if (*t) {
+                f->glDeleteTextures(1, t);
+                *t = 0;
+            }
+        context()->doneCurrent();
+    }
+    // The buffers were made on this context; a new one makes them again.
+    m_splitFramebuffers.clear();
+    for (PreviewCacheEntry& e : m_splitPreviewCache) e = PreviewCacheEntry();
+    m_lastPaintedRegion = G3D::Rect2D();
+    QGLWindow::deleteGL();
+}
+
+// ---- Frames -------------------------------------------------------------------------
+
+void QCanvasGLWidget::paintGL() {
+    initializeGL();
+    if (context() && context()->makeCurrent(this)) {
+        paintFrame();
+        context()->doneCurrent();
+    }
+    QGLWindow::paintGL();
+    ++m_frames;
+}
+
+void QCanvasGLWidget::paintFrame() {
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    if (!isVisible() || !device || !device->initialized()) return;
+    if (workspaceChanging()) {
+        paintEmptyGLCore();
+        return;
+    }
+    Project* project = currentProject();
+    std::shared_ptr<Panel> panel = currentPanel();
+    CanvasGLSettings* settings = viewSettings();
+    if (!project || !panel || !settings) return;
+    int canvasWidth = int(panel->canvasWidth()), canvasHeight = int(panel->canvasHeight());
+    if (const Canvas* canvas = panel->canvas()) {
+        canvasWidth = canvas->width();
+        canvasHeight = canvas->height();
+    }
+    if (std::shared_ptr<ProjectSettings> ps = project->settings()) {
+        settings->setShowCanvasOrigin(ps->showCanvasOrigin());
+        settings->setShowActionSafeRegion(ps->showActionSafeRegion());
+        settings->setShowTitleSafeRegion(ps->showTitleSafeRegion());
+        settings->setShowPanelName(ps->showPanelName());
+        settings->setShowPanelTimeCode(ps->showPanelTimeCode());
+        settings->setShowPanelFocalLength(ps->showPanelFocalLength());
+        settings->setShowPanelDialogue(ps->showPanelDialogue());
+        settings->setShowPanelAction(ps->showPanelAction());
+        settings->setShowPanelCamera(ps->showPanelCamera());
+        settings->setShowPanelTagColor(ps->showPanelTagColor());
+    }
+    settings->updateFitView(canvasWidth, canvasHeight);
+    const bool changed = *settings != m_lastCanvasGLSettings;
+    if (m_splitMode >= 2 && m_splitMode <= 4)
+        paintSplitView(*settings, panel, changed);
+    else
+        paintSingleView(*settings, panel);
+}
+
+void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel) {
+    settings.setWidth(m_pixelWidth);
+    settings.setHeight(m_pixelHeight);
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
+    settings.setViewSizeX(m_pixelWidth);
+    settings.setViewSizeY(m_pixelHeight);
+    releaseSplitRenderers();
+    if (m_previewActive) {
+        if (!paintPlaybackPreview(settings)) return;
+    } else if (!panel->canvasLoaded() || panel->canvasLoading() || panel->canvasLoadFailed()) {
+        *out << "   No canvas, show preview" << std::endl;
+        paintPanelPreview(settings, panel);
+    } else {
+        paintCanvas(settings, panel, true, false);
+    }
+    if (m_loadingActive) drawLoadingOverlay(0, settings.height(), 1.0f);
+    m_lastCanvasGLSettings = settings;
+}
+
+void QCanvasGLWidget::paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel) {
+    clearExterior(coreRenderDevice());
+    CanvasPreviewGL::paintGL(coreRenderDevice(), m_drawPreview.get(), m_drawGuides.get(), m_drawOverlays.get(),
+                             m_drawGrids.get(), settings, currentProject(), panel);
+}
+
+bool QCanvasGLWidget::paintPlaybackPreview(CanvasGLSettings& settings) {
+    *out << "   We are playing the project Preview" << std::endl;
+    Project* project = currentProject();
+    std::shared_ptr<ProjectSettings> ps = project ? project->settings() : nullptr;
+    if (!ps) return false;
+    const int count = int(project->panels().size());
+    CanvasViewRules::PlaybackStep step;
+    if (ps->playbackType() == ProjectPlaybackType::Fixed)
+        step = CanvasViewRules::fixedPlaybackStep(ps->currentFrame(), ps->fixedPlaybackFrameInterval(), count,
+                                                  ps->playbackLoop(), m_playbackCurrentPanelIdx);
+    else
+        step = CanvasViewRules::durationsPlaybackStep(ps->currentFrame(), ps->timingPanelDurationsList(),
+                                                      m_playbackCurrentPanelIdx);
+    if (step.frame != ps->currentFrame()) ps->setCurrentFrame(step.frame);
+    if (step.stop) {
+        setPlayback(false, true);
+        return false;
+    }
+    m_playbackCurrentPanelIdx = step.currentIndex;
+    *out << "Paint Panel Preview: " << m_previewActive << " " << m_loadingActive << " " << step.drawIndex << std::endl;
+    if (step.drawIndex >= 0 && step.drawIndex < count)
+        paintPanelPreview(settings, project->panels()[size_t(step.drawIndex)]);
+    return true;
+}
+
+void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panelIn, bool isCurrent,
+                                  bool inSplitPane) {
+    Project* project = currentProject();
+    std::shared_ptr<Panel> panel = panelIn;
+    WorkspaceGL* gl = workspaceGL();
+    if (!project || !panel || !gl) return;
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return;
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
+    G3D::Matrix2D& matrix = m_transformMatrices[panel->uuid()];
+    if (matrix == G3D::Matrix2D::zero()) matrix = G3D::Matrix2D::identity();
+
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
+    settings.setDrawLayerMode(0);
+    settings.setCurrentLayerTranslation(m_translateActive || m_transformToolState == 1, m_translateOffset);
+    settings.setCurrentLayerTransform(m_transformToolState == 2 || m_transformToolState == 3, matrix);
+    if (!inSplitPane && m_selectionMoveActive != settings.maskLayerTranslate()) {
+        settings.setMaskLayerTranslation(m_selectionMoveActive, m_selectionMoveOffset);
+        setMasksNeedRebuild(panel->uuid());
+    }
+    if (tool == CanvasToolMode::Eraser || m_stylusEraser)
+        settings.setDrawLayerMode(3);
+    else if (tool == CanvasToolMode::Paint)
+        settings.setDrawLayerMode(tools->paintBrush() && tools->paintBrush()->behind() ? 2 : 1);
+
+    const ApplicationPreferences* prefs = preferences();
+    if (prefs && prefs->canvas()) {
+        settings.onionPrevSettings() = prefs->canvas()->onionskinPrev();
+        settings.onionNextSettings() = prefs->canvas()->onionskinNext();
+        settings.lightBoxSettings() = prefs->canvas()->lightBox();
+        settings.setGridsSettings(prefs->canvas()->grids());
+    }
+    // The stroke paints the current layer in every target panel unless the
+    // targets follow the current layer's name.
+    std::string target;
+    if ((tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) &&
+        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
+        tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer) {
+        targetLayerUuid(panel->uuid(), target);
+        if (target.empty()) target = "SKIP";
+    }
+
+    // Text layers whose text changed are drawn into their tiles first.
+    for (const std::shared_ptr<Layer>& listed : canvas->getLayers()) {
+        if (!listed || !listed->visible() || listed->type() != LayerType::Text) continue;
+        std::shared_ptr<Layer> layer = project->getTempReplaceLayer(panel->uuid(), listed->uuid(), false);
+        if (!layer) layer = listed;
+        std::shared_ptr<LayerText> text = layer->layerText();
+        if (!text || !text->needsRedraw()) continue;
+        const bool current = layer->uuid() == canvas->getCurrentLayerUuid() && tools;
+        std::shared_ptr<Paragraphs> paragraphs = m_drawLayerText->generateParagraphs(
+            text, current ? tools->textSelectionStart() : -1, current ? tools->textSelectionEnd() : -1);
+        // A failed layout keeps the redraw flag: the next frame tries again.
+        if (!paragraphs) continue;
+        if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
+        m_drawLayerText->rasterizeToLayer(text, paragraphs, layer);
+        if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
+        text->setNeedsRedraw(false);
+    }
+
+    DrawGLCanvas* renderer = nullptr;
+    GenerateGLCanvasTileTextures* tiles = nullptr;
+    if (inSplitPane) {
+        auto r = gl->splitDrawGLCanvases().find(canvas->uuid());
+        auto t = gl->splitTileTextureGenerators().find(canvas->uuid());
+        if (r != gl->splitDrawGLCanvases().end()) renderer = r->second.get();
+        if (t != gl->splitTileTextureGenerators().end()) tiles = t->second.get();
+    } else {
+        renderer = gl->drawGLCanvas().get();
+        tiles = gl->tileTextureGenerator().get();
+    }
+    if (renderer && tiles)
+        m_lastPaintedRegion =
+            CanvasGL::paintGL(coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(),
+                              m_drawGrids.get(), m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target,
+                              G3D::Rect2D(), 0, G3D::Rect2D(), tools.get(), prefs, project, panel);
+    (void)isCurrent;
+
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    device->push2D();
+    const bool hiDpi = pixelRatio() > 1.5f;
+    const ViewportInputBase& in = *input();
+    Application* app = Application::current();
+    const bool shift = app && app->shiftModifier();
+    const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
+    if (in.mouseLeft() && in.tabletPressure() > 0.1f) {
+        const bool shapeMode =
+            (tool == CanvasToolMode::Paint && tools->paintBrushMode() != CanvasToolBrushMode::Freeform) ||
+            (tool == CanvasToolMode::Eraser && tools->eraseBrushMode() != CanvasToolBrushMode::Freeform);
+        if (shapeMode)
+            m_drawToolsOverlay->drawBrushTool(device, tools.get(), in.pressMousePos(), in.curentMousePos(), shift,
+                                              hiDpi);
+        if (tool == CanvasToolMode::Gradient)
+            m_drawToolsOverlay->drawGradientTool(device, in.pressMousePos(), in.curentMousePos(), shift, hiDpi);
+    }
+    if (!settings.showQuickMask()) {
+        if (!inSplitPane) {
+            m_drawMask->rebuild(device, settings, canvas, canvas->getQuickMaskLayer(), false);
+            m_drawMask->drawMarchingAnts(device, settings, m_antsOffset, pixelRatio() > 1.5f);
+        }
+    }
+    if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
+        const auto& layers = canvas->getLayers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            const std::shared_ptr<Layer>& layer = *it;
+            if (!layer || !layer->worldVisible() || !layer->worldEditable()) continue;
+            G3D::Rect2D box;
+            layer->boundingBoxIncludeChildren(box);
+            if (box.isEmpty()) continue;
+            std::vector<G3D::Vector2> corners = {box.x0y0(), box.x0y1(), box.x1y1(), box.x1y0()};
+            for (G3D::Vector2& p : corners) settings.canvasSpaceToViewportSpace(canvas->width(), canvas->height(), p);
+            m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
+        }
+    }
+    // The brush outline under the pointer.
+    if (!inSplitPane && brushTool && m_mouseInside &&
+        (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
+        std::shared_ptr<BrushPreset> preset =
+            tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
+        if (preset) {
+            float rotation = preset->rotation() - settings.rotate();
+            if (preset->rotationDynamics() == BrushDynamicsMode::PenTilt) {
+                const G3D::Vector2& tilt = in.tabletTilt();
+                rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
+            }
+            m_drawBrush->drawOval(device, in.curentMousePos(), settings.zoom() * preset->radius(), preset->fallOff(),
+                                  preset->shape(), rotation);
+        }
+    }
+    if (m_dragActive) {
+        const G3D::Rect2D r =
+            m_dropRect.isNull() ? G3D::Rect2D::xyxy(10, 10, float(settings.width() - 10), float(settings.height() - 10))
+                                : G3D::Rect2D::xywh(float(m_dropRect.x()), float(m_dropRect.y()),
+                                                    float(m_dropRect.width()), float(m_dropRect.height()));
+        m_drawFastRect2D->drawFill(device, r, 0, G3D::Color4(0.2f, 0.4f, 0.9f, 0.7f), nullptr);
+    }
+    if (!inSplitPane && prefs && prefs->canvas() && prefs->canvas()->showRulers()) {
+        const G3D::Vector2& p = input()->curentMousePos();
+        m_drawRulers->draw(device, settings, pixelRatio(), canvas->width(), canvas->height(), p.x, p.y);
+    }
+    device->pop2D();
+    m_previousTranslateOffset = m_translateOffset;
+    m_previousTransformMatrices[panel->uuid()] = matrix;
+}

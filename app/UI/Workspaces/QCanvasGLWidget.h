@@ -1,0 +1,258 @@
+#pragma once
+#include "CanvasGLSettings.h"
+#include "G3D/Rect2D.h"
+#include "G3D/Vector2.h"
+#include "QBaseGLWidget.h"
+#include <QRect>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class BrushPreset;
+class CanvasBrushInterpolation;
+class DrawGLCanvasBrush;
+class DrawGLCanvasGrids;
+class DrawGLCanvasGuides;
+class DrawGLCanvasInfoOverlays;
+class DrawGLCanvasMask;
+class DrawGLCanvasOverlays;
+class DrawGLCanvasPreview;
+class DrawGLCanvasRulers;
+class DrawGLCanvasToolsOverlay;
+class DrawGLFastLine;
+class DrawGLFastRect2D;
+class DrawGLLayer;
+class DrawSkiaCanvasLayerText;
+class Layer;
+class MessagePresenter;
+class OpenGLOffscreenTextureBuffer;
+class Panel;
+class QTimer;
+class WorkspaceGL;
+enum class CanvasToolBrushMode : int32_t;
+namespace G3D {
+class Color3;
+}
+
+// The canvas view: the GL window in which the current panel's canvas is
+// shown and edited. It owns its renderers and the pending state of the
+// tools; the document (project, panels, layers) is reached through the
+// application and never owned here. GL objects are made lazily on the first
+// paint or resize and released by deleteGL, after which a paint makes them
+// again.
+class QCanvasGLWidget : public QBaseGLWidget {
+    Q_OBJECT
+public:
+    QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace);
+    ~QCanvasGLWidget() override;
+
+    // ---- GL set-up and frames
+    void initializeGL() override;
+    void deleteGL() override;
+    void paintGL() override;
+    void resizeGL(int width, int height) override;
+    void repaintGL() override { paintGL(); }
+    // One frame; the context must be current.
+    void paintFrame();
+    void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
+    void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
+    void drawLoadingOverlay(int x, int y, float scale);
+
+    void resetUISettings() override {}
+    void loadUISettings() override {}
+    void saveUISettings() override {}
+
+    int viewportWidth() const;
+    int viewportHeight() const;
+    float pixelRatio() const { return float(devicePixelRatio()); }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+    bool glInitialized() const { return m_glInitialized; }
+    // Frames drawn since construction.
+    int frameCount() const { return m_frames; }
+
+    // The workspace GL object's view settings for the current workspace layout.
+    CanvasGLSettings* viewSettings() const;
+    WorkspaceGL* workspaceGL() const;
+
+    // ---- Views states (playback, preview, loading, split grid)
+    bool isPlayback() const { return m_playbackActive; }
+    int playbackCurrentPanelIdx() const { return m_playbackCurrentPanelIdx; }
+    bool isPreview() const { return m_previewActive; }
+    bool isLoading() const { return m_loadingActive; }
+    QTimer* playbackTimer() const { return m_playbackTimer; }
+    QTimer* antsTimer() const { return m_antsTimer; }
+    QTimer* textCursorTimer() const { return m_textCursorTimer; }
+    QTimer* brushUpdateDelayTimer() const { return m_brushUpdateDelayTimer; }
+    const std::deque<std::string>& brushUpdatePanelUuids() const { return m_brushUpdatePanelUuids; }
+    float antsOffset() const { return m_antsOffset; }
+    bool textCursorVisible() const { return m_textCursorVisible; }
+    void setPlayback(bool start, bool selectPlayedPanel);
+    void setPreview(bool on);
+    void setLoading(bool on);
+
+    int splitMode() const { return m_splitMode; }
+    int splitColumns() const;
+    int splitRows() const;
+    int splitPanelCount() const;
+    int splitPanelOffsetIdx() const { return m_splitPanelOffsetIdx; }
+    void setSplitMode(int mode);
+    void setSplitPanelOffsetIdx(int index);
+    void fitSplitRenderers(int offset);
+    void releaseSplitRenderers();
+    void updateSplitFramebuffers();
+    const std::vector<std::shared_ptr<OpenGLOffscreenTextureBuffer>>& splitFramebuffers() const {
+        return m_splitFramebuffers;
+    }
+
+    void setStylusType(int type) override;
+    bool stylusEraser() const { return m_stylusEraser; }
+    void updateToolCursor();
+    void setMasksNeedRebuild(const std::string& uuid);
+    void setDrawOverlaysDirty(bool dirty);
+
+    // ---- Target panels and layers
+    std::shared_ptr<Panel> currentPanel() const;
+    void collectTargetPanels(std::deque<std::shared_ptr<Panel>>& out, bool gridOnly) const;
+    void targetLayerUuid(const std::string& panelUuid, std::string& layerUuid) const;
+    void collectTargetLayers(std::vector<std::string>& panelUuids,
+                             std::vector<std::vector<std::string>>& layerUuids) const;
+
+    // ---- Crop completion
+    void completeCropTool(bool ask);
+    void cancelCropTool();
+    // Boxes go through it (tests answer them); the default shows a QMessageBox.
+    void setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
+
+    // ---- Brush strokes
+    bool paintBrushStroke(bool invert);
+    bool eraseBrushStroke(bool invert);
+    bool brushStroke(const std::shared_ptr<BrushPreset>& preset, CanvasToolBrushMode mode, bool erase,
+                     const G3D::Color3& colour);
+    bool brushStrokePanel(const std::shared_ptr<Panel>& panel, const std::shared_ptr<BrushPreset>& preset,
+                          CanvasToolBrushMode mode, bool erase, const G3D::Color3& colour);
+    void updateBrushInterpolations();
+    void resetBrushInterpolations();
+    void completeBrushStroke();
+    bool brushStrokeActive() const { return m_brushStrokeActive; }
+    // Dab spacing in canvas pixels for a preset: never below one pixel.
+    static float brushSpacing(const BrushPreset& preset);
+
+    // ---- Input state
+    bool mouseInside() const { return m_mouseInside; }
+    bool spaceHandActive() const { return m_spaceHandActive; }
+    bool dragActive() const { return m_dragActive; }
+
+    // ---- Pen-level handlers
+    void mousePressEvent() override;
+    void mouseMoveEvent() override;
+    void mouseReleaseEvent() override;
+    void mouseDoubleClickEvent() override {}
+    void enterEvent() override;
+    void leaveEvent() override;
+    using QBaseGLWidget::mouseDoubleClickEvent;
+    using QBaseGLWidget::mouseMoveEvent;
+    using QBaseGLWidget::mousePressEvent;
+    using QBaseGLWidget::mouseReleaseEvent;
+
+public slots:
+    void setPlaybackTimer();
+    void setAntsTimer();
+    void setBrushUpdateDelayTimer();
+    void setTextCursorTimer();
+
+protected:
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void startHand();
+    void paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
+    bool paintPlaybackPreview(CanvasGLSettings& settings);
+    void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
+    void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel);
+    void loadOverlayTextures();
+    bool currentLayerPaintable() const;
+    void replaceTimer(QTimer*& timer, int interval, const char* slot);
+    void dropTimer(QTimer*& timer, const char* slot);
+
+    bool m_glInitialized = false;
+    bool m_previewActive = false;
+    bool m_loadingActive = false;
+    int m_pixelWidth = 0, m_pixelHeight = 0;
+    int m_splitMode = 1;
+    QTimer* m_playbackTimer = nullptr;
+    bool m_playbackActive = false;
+    int m_playbackCurrentPanelIdx = -1;
+    QTimer* m_antsTimer = nullptr;
+    float m_antsOffset = 0;
+    QTimer* m_brushUpdateDelayTimer = nullptr;
+    std::deque<std::string> m_brushUpdatePanelUuids;
+    QTimer* m_textCursorTimer = nullptr;
+    bool m_textCursorVisible = true;
+    bool m_dragActive = false;
+    QRect m_dropRect;
+    int m_splitPanelOffsetIdx = 0;
+    std::vector<std::shared_ptr<OpenGLOffscreenTextureBuffer>> m_splitFramebuffers;
+    struct PreviewCacheEntry {
+        std::string uuid;
+        int version = -1;
+    };
+    std::vector<PreviewCacheEntry> m_splitPreviewCache;
+    struct SplitMask {
+        std::string uuid;
+        std::shared_ptr<DrawGLCanvasMask> mask;
+    };
+    std::vector<SplitMask> m_splitMasks;
+    CanvasGLSettings m_lastCanvasGLSettings;
+
+    std::unique_ptr<DrawGLFastRect2D> m_drawFastRect2D;
+    std::unique_ptr<DrawGLFastLine> m_drawFastLine;
+    std::unique_ptr<DrawGLCanvasToolsOverlay> m_drawToolsOverlay;
+    std::unique_ptr<DrawGLCanvasMask> m_drawMask;
+    std::unique_ptr<DrawGLCanvasBrush> m_drawBrush;
+    std::unique_ptr<DrawGLCanvasPreview> m_drawPreview;
+    std::unique_ptr<DrawGLCanvasGuides> m_drawGuides;
+    std::unique_ptr<DrawGLCanvasInfoOverlays> m_drawInfoOverlays;
+    std::unique_ptr<DrawGLCanvasOverlays> m_drawOverlays;
+    std::unique_ptr<DrawGLCanvasGrids> m_drawGrids;
+    std::unique_ptr<DrawGLCanvasRulers> m_drawRulers;
+    std::unique_ptr<DrawGLLayer> m_drawLayer;
+    std::unique_ptr<DrawSkiaCanvasLayerText> m_drawLayerText;
+
+    std::unordered_set<int> m_brushStrokeTiles;
+    G3D::Rect2D m_lastPaintedRegion;
+    double m_lastFrameTime = 0;
+    std::deque<double> m_frameDurations;
+    std::vector<G3D::Vector2> m_lassoPoints;
+    bool m_selectionMoveActive = false;
+    G3D::Vector2 m_selectionMoveOffset{0, 0};
+    int m_transformToolState = 0;
+    bool m_translateActive = false;
+    G3D::Vector2 m_previousTranslateOffset{0, 0};
+    G3D::Vector2 m_translateOffset{0, 0};
+    std::map<std::string, G3D::Matrix2D> m_previousTransformMatrices;
+    std::map<std::string, G3D::Matrix2D> m_transformMatrices;
+    std::map<std::string, std::shared_ptr<CanvasBrushInterpolation>> m_brushInterpolations;
+    bool m_brushStrokeStarted = false, m_brushStrokeActive = false;
+    int m_toolBeforeHand = 0;
+    bool m_spaceHandActive = false;
+    bool m_stylusEraser = false;
+    bool m_mouseInside = false;
+    float m_pinchStartRotation = 0;
+    unsigned m_checkboxTickTexture = 0, m_checkboxTickTexture2x = 0;
+    unsigned m_loadingOverlayTexture = 0, m_loadingOverlayTexture2x = 0;
+
+    int m_frames = 0;
+    std::unique_ptr<MessagePresenter> m_presenter;
+};

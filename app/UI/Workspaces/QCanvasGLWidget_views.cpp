@@ -1,0 +1,547 @@
+// The canvas view's split grid, playback, preview and loading states, its
+// timers, and the panels and layers its tools work on.
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "Canvas.h"
+#include "CanvasBrushInterpolation.h"
+#include "CanvasPreferences.h"
+#include "CanvasToolsSettings.h"
+#include "CanvasViewRules.h"
+#include "CustomCursors.h"
+#include "DrawGLCanvas.h"
+#include "DrawGLCanvasInfoOverlays.h"
+#include "DrawGLCanvasMask.h"
+#include "DrawGLCanvasOverlays.h"
+#include "DrawGLFastRect2D.h"
+#include "G3D/Color4.h"
+#include "GLG3DCORE/RenderDevice.h"
+#include "GenerateGLCanvasTileTextures.h"
+#include "Layer.h"
+#include "OpenGLOffscreenTextureBuffer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
+#include "QWorkspaceWidget.h"
+#include "QuillCoreStreams.h"
+#include "WorkspaceGL.h"
+#include <QOpenGLFunctions>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <ostream>
+
+namespace {
+using namespace canvasview;
+
+float screenRatio(const QWindow* window) {
+    return window->screen() ? float(window->screen()->devicePixelRatio()) : 1.0f;
+}
+
+bool isSelected(Project& project, const std::string& uuid) {
+    const auto& selected = project.currentSelectedPanelsUuids();
+    auto it = selected.find(uuid);
+    return it != selected.end() && it->second;
+}
+} // namespace
+
+// ---- Split grid ---------------------------------------------------------------------
+
+int QCanvasGLWidget::splitColumns() const { return CanvasViewRules::splitDivisions(m_splitMode); }
+int QCanvasGLWidget::splitRows() const { return CanvasViewRules::splitDivisions(m_splitMode); }
+int QCanvasGLWidget::splitPanelCount() const { return CanvasViewRules::splitPanelCount(m_splitMode); }
+
+void QCanvasGLWidget::setSplitPanelOffsetIdx(int index) {
+    *out << "QCanvasGLWidget::setSplitPanelOffsetIdx " << index << std::endl;
+    m_splitPanelOffsetIdx = index;
+}
+
+void QCanvasGLWidget::setSplitMode(int mode) {
+    Project* project = currentProject();
+    if (project && mode >= 2) {
+        const int count = int(project->panels().size());
+        // Without panels the offset is -1, which fits nothing.
+        const int offset = std::min(std::max(m_splitPanelOffsetIdx, 0), count - 1);
+        fitSplitRenderers(offset);
+    }
+    m_splitMode = mode;
+}
+
+void QCanvasGLWidget::fitSplitRenderers(int offset) {
+    WorkspaceGL* gl = workspaceGL();
+    if (!gl) return;
+    auto oldRenderers = std::move(gl->splitDrawGLCanvases());
+    auto oldGenerators = std::move(gl->splitTileTextureGenerators());
+    gl->splitDrawGLCanvases().clear();
+    gl->splitTileTextureGenerators().clear();
+    const Application* app = Application::current();
+    ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
+    Project* project = manager ? manager->project() : currentProject();
+    if (project && m_splitMode >= 2 && m_splitMode <= 4) {
+        const auto& panels = project->panels();
+        const int count = int(panels.size());
+        if (offset >= 0 && offset < count) {
+            const int end = std::min(count, offset + splitRows() * splitColumns());
+            for (int v = offset; v < end; ++v) {
+                const std::shared_ptr<Panel>& panel = panels[size_t(v)];
+                if (!panel || !panel->canvasLoaded()) continue;
+                const Canvas* canvas = panel->canvas();
+                if (!canvas) continue;
+                const std::string key = canvas->uuid();
+                auto r = oldRenderers.find(key);
+                auto g = oldGenerators.find(key);
+                if (r != oldRenderers.end() && g != oldGenerators.end()) {
+                    gl->splitDrawGLCanvases()[key] = r->second;
+                    gl->splitTileTextureGenerators()[key] = g->second;
+                    oldRenderers.erase(r);
+                    oldGenerators.erase(g);
+                } else {
+                    gl->splitDrawGLCanvases()[key] = std::make_shared<DrawGLCanvas>();
+                    gl->splitTileTextureGenerators()[key] = std::make_shared<GenerateGLCanvasTileTextures>(1028);
+                }
+            }
+        }
+    }
+    for (auto& [key, renderer] : oldRenderers)
+        if (renderer) renderer->deleteGL();
+    for (auto& [key, generator] : oldGenerators)
+        if (generator) generator->deleteGL();
+}
+
+void QCanvasGLWidget::releaseSplitRenderers() {
+    WorkspaceGL* gl = workspaceGL();
+    if (!gl) return;
+    for (auto& [key, renderer] : gl->splitDrawGLCanvases())
+        if (renderer) renderer->deleteGL();
+    for (auto& [key, generator] : gl->splitTileTextureGenerators())
+        if (generator) generator->deleteGL();
+    gl->splitDrawGLCanvases().clear();
+    gl->splitTileTextureGenerators().clear();
+}
+
+void QCanvasGLWidget::updateSplitFramebuffers() {
+    int w = 0, h = 0;
+    CanvasViewRules::splitPaneSize(m_splitMode, m_pixelWidth, m_pixelHeight, w, h);
+    if (w == 0 || h == 0) return;
+    const size_t n = size_t(CanvasViewRules::splitPanelCount(m_splitMode));
+    if (m_splitFramebuffers.size() == n && m_splitFramebuffers[0] && m_splitFramebuffers[0]->width() == w &&
+        m_splitFramebuffers[0]->height() == h)
+        return;
+    for (auto& buffer : m_splitFramebuffers)
+        if (buffer) buffer->remove();
+    m_splitFramebuffers.clear();
+    for (PreviewCacheEntry& e : m_splitPreviewCache) e = PreviewCacheEntry();
+    for (size_t i = 0; i < n; ++i) {
+        *out << "Create splitFramebuffers " << m_splitFramebuffers.size() << " " << w << " " << h << std::endl;
+        auto buffer = std::make_shared<OpenGLOffscreenTextureBuffer>();
+        buffer->create(w, h, 0, 0, true);
+        m_splitFramebuffers.push_back(buffer);
+    }
+}
+
+void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& shown,
+                                     bool settingsChanged) {
+    Project* project = currentProject();
+    WorkspaceGL* gl = workspaceGL();
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    if (!project || !gl) return;
+    const auto panels = project->panels();
+    const int count = int(panels.size());
+    const int first = CanvasViewRules::clampSplitOffset(m_splitPanelOffsetIdx, count);
+    updateSplitFramebuffers();
+    fitSplitRenderers(first);
+    const std::vector<CanvasViewRules::SplitPane> panes =
+        CanvasViewRules::splitPanes(m_splitMode, m_pixelWidth, m_pixelHeight, first, count);
+    const int paneWidth = panes.empty() ? 0 : panes[0].width, paneHeight = panes.empty() ? 0 : panes[0].height;
+    const G3D::Color3 exterior = exteriorColour();
+    device->setColorClearValue(G3D::Color4(exterior, 0));
+    device->clear(true, true, false);
+    for (auto& [key, renderer] : gl->splitDrawGLCanvases())
+        if (renderer) renderer->setNeedsRefresh();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    const float ratio = float(devicePixelRatio());
+    const int canvasW = shown ? int(shown->canvasWidth()) : 0, canvasH = shown ? int(shown->canvasHeight()) : 0;
+
+    // Render pass: each shown panel into its pane's buffer.
+    for (size_t j = 0; j < panes.size(); ++j) {
+        const CanvasViewRules::SplitPane& pane = panes[j];
+        if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel) continue;
+        if (j >= m_splitFramebuffers.size() || !m_splitFramebuffers[j] || !m_splitFramebuffers[j]->valid()) continue;
+        std::shared_ptr<Panel> panel = panels[size_t(pane.panelIndex)];
+        if (!panel) continue;
+        const bool loaded = panel->canvasLoaded() && panel->canvas();
+        PreviewCacheEntry& cached = m_splitPreviewCache[j];
+        const int version = int(panel->previewImageVersion());
+        if (!loaded && !m_previewActive && !settingsChanged && cached.uuid == panel->uuid() &&
+            cached.version == version)
+            continue;
+        cached.uuid = panel->uuid();
+        cached.version = version;
+        bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel
+                             ? isSelected(*project, panel->uuid())
+                             : panel->uuid() == project->currentPanelUuid();
+        if (!settings.showQuickMask() && m_splitMasks[j].uuid != panel->uuid()) {
+            m_splitMasks[j].uuid = panel->uuid();
+            m_splitMasks[j].mask->setNeedsRebuild();
+        }
+        settings.setWidth(paneWidth);
+        settings.setHeight(paneHeight);
+        settings.setViewOffsetX(pane.x);
+        settings.setViewOffsetY(pane.y);
+        settings.setViewSizeX(m_pixelWidth);
+        settings.setViewSizeY(m_pixelHeight);
+        settings.updateFitView(canvasW, canvasH);
+
+        OpenGLOffscreenTextureBuffer& buffer = *m_splitFramebuffers[j];
+        buffer.bind();
+        const int oldW = device->width(), oldH = device->height();
+        device->resize(paneWidth, paneHeight);
+        device->push2D(G3D::Rect2D::xywh(0, 0, float(paneWidth), float(paneHeight)));
+        device->setViewport(G3D::Rect2D::xywh(0, 0, float(paneWidth), float(paneHeight)));
+        if (m_previewActive || !loaded) {
+            settings.setViewOffsetX(0);
+            settings.setViewOffsetY(0);
+            paintPanelPreview(settings, panel);
+            device->push2D();
+            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
+                                             int(ratio * 13),
+                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
+            if (!loaded) drawLoadingOverlay(0, settings.height(), 1.0f);
+            device->pop2D();
+        } else {
+            paintCanvas(settings, panel, isCurrent, true);
+            device->push2D();
+            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
+                                             int(ratio * 13),
+                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
+            device->pop2D();
+        }
+        device->resize(oldW, oldH);
+        device->pop2D();
+        buffer.unbind();
+    }
+
+    // Compose pass: the panes' pictures upright in their cells, row by row from the top.
+    device->setViewport(G3D::Rect2D::xywh(0, 0, float(m_pixelWidth), float(m_pixelHeight)));
+    device->push2D();
+    const std::string shownUuid = shown ? shown->uuid() : std::string();
+    for (size_t j = 0; j < panes.size(); ++j) {
+        const CanvasViewRules::SplitPane& pane = panes[j];
+        const G3D::Rect2D cell =
+            G3D::Rect2D::xywh(float(pane.x), float(pane.y), float(paneWidth - 1), float(paneHeight - 1));
+        auto shrink = [&](float by) {
+            return G3D::Rect2D::xyxy(cell.x0() + by, cell.y0() + by, cell.x1() - by, cell.y1() - by);
+        };
+        if (pane.kind == CanvasViewRules::SplitPane::Kind::Panel) {
+            if (j >= m_splitFramebuffers.size() || !m_splitFramebuffers[j] || !m_splitFramebuffers[j]->valid())
+                continue;
+            const std::shared_ptr<Panel>& panel = panels[size_t(pane.panelIndex)];
+            // The buffer's rows run bottom-up: the top of the cell takes v = 1.
+            const float x0 = cell.x0(), y0 = cell.y0(), x1 = cell.x1(), y1 = cell.y1();
+            const float quad[] = {x0, y0, 0, 1, x1, y0, 1, 1, x1, y1, 1, 0, x0, y0, 0, 1, x1, y1, 1, 0, x0, y1, 0, 0};
+            m_drawFastRect2D->drawVertices(quad, 6, GL_TRIANGLES, 0, G3D::Color4(1, 1, 1, 1),
+                                           m_splitFramebuffers[j]->colorTexture());
+            const bool isShown = panel && panel->uuid() == shownUuid;
+            const float width = isShown ? 3.0f : 1.0f;
+            m_drawFastRect2D->drawPoly(device, shrink(1), 0, G3D::Color4(0, 0, 0, isShown ? 0.6f : 0.3f), width, false);
+            m_drawFastRect2D->drawPoly(device, shrink(2), 0, G3D::Color4(1, 1, 1, 0.3f), width, false);
+            drawSelectionCheckBox(pane.x + 1, pane.y + 4, 1.0f, panel && isSelected(*project, panel->uuid()));
+        } else if (pane.kind == CanvasViewRules::SplitPane::Kind::Plus) {
+            *out << "Special " << pane.panelIndex << " " << count << std::endl;
+            m_drawFastRect2D->drawPoly(device, shrink(1), 0, G3D::Color4(0, 0, 0, 0.3f), 1.0f, false);
+            m_drawFastRect2D->drawPoly(device, shrink(2), 0, G3D::Color4(1, 1, 1, 0.3f), 1.0f, false);
+            const float m = float(std::min(paneWidth, paneHeight));
+            const float cx = float(pane.x) + paneWidth * 0.5f, cy = float(pane.y) + paneHeight * 0.5f;
+            const G3D::Color4 grey(0.6f, 0.6f, 0.6f, 1);
+            m_drawFastRect2D->drawFill(device, G3D::Rect2D::xyxy(cx - m / 40, cy - m / 6, cx + m / 40, cy + m / 6), 0,
+                                       grey, nullptr);
+            m_drawFastRect2D->drawFill(device, G3D::Rect2D::xyxy(cx - m / 6, cy - m / 40, cx + m / 6, cy + m / 40), 0,
+                                       grey, nullptr);
+        }
+    }
+    device->pop2D();
+    settings.setWidth(m_pixelWidth);
+    settings.setHeight(m_pixelHeight);
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
+    settings.setViewSizeX(m_pixelWidth);
+    settings.setViewSizeY(m_pixelHeight);
+    settings.updateFitView(canvasW, canvasH);
+    m_lastCanvasGLSettings = settings;
+}
+
+void QCanvasGLWidget::drawSelectionCheckBox(int x, int y, float scale, bool ticked) {
+    const float r = screenRatio(this);
+    const unsigned tick = r > 1.0f ? m_checkboxTickTexture2x : m_checkboxTickTexture;
+    if (!tick) return;
+    const float s = r * scale;
+    const float side = std::floor(16 * s), inner = std::floor(14 * s);
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    const G3D::Rect2D outer = G3D::Rect2D::xywh(float(x + 1), float(y + 1), side, side);
+    device->push2D();
+    m_drawFastRect2D->drawFill(device, outer, 0, G3D::Color4(1, 1, 1, 0.7f), nullptr);
+    if (ticked) {
+        const float x0 = float(x + 1) + s, y0 = float(y + 1) + s, x1 = x0 + inner, y1 = y0 + inner;
+        const float quad[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+        m_drawFastRect2D->drawVertices(quad, 6, GL_TRIANGLES, 0, G3D::Color4(0, 0, 0, 1), tick);
+    }
+    m_drawFastRect2D->drawPoly(device, outer, 0, G3D::Color4(0, 0, 0, 0.7f), s, false);
+    device->pop2D();
+}
+
+void QCanvasGLWidget::drawLoadingOverlay(int x, int y, float scale) {
+    const float r = screenRatio(this);
+    const unsigned badge = r > 1.0f ? m_loadingOverlayTexture2x : m_loadingOverlayTexture;
+    if (!badge) return;
+    const float side = std::floor(64 * r * scale);
+    const float x0 = float(x), y1 = float(y), x1 = x0 + side, y0 = y1 - side;
+    const float quad[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    coreRenderDevice()->push2D();
+    m_drawFastRect2D->drawVertices(quad, 6, GL_TRIANGLES, 0, G3D::Color4(1, 1, 1, 1), badge);
+    coreRenderDevice()->pop2D();
+}
+
+// ---- Playback, preview, loading -----------------------------------------------------
+
+void QCanvasGLWidget::setPlayback(bool start, bool selectPlayedPanel) {
+    *out << "QCanvasGLWidget::setPlayback " << int(start) << " " << int(selectPlayedPanel) << " "
+         << m_playbackCurrentPanelIdx << std::endl;
+    Project* project = currentProject();
+    QWorkspaceWidget* ws = workspace();
+    if (!project) {
+        m_previewActive = m_playbackActive = false;
+        *out << "Set playbackCurrentPanelIdx F " << -1 << std::endl;
+        m_playbackCurrentPanelIdx = -1;
+        m_playbackTimer->stop();
+    } else {
+        m_previewActive = m_playbackActive = start;
+        if (start) {
+            const int fps = project->settings() ? project->settings()->framesPerSecond() : 10;
+            m_playbackTimer->setInterval(CanvasViewRules::playbackInterval(fps));
+            m_playbackTimer->start();
+            if (ws) ws->pauseAutoSaveTimer();
+            return;
+        }
+        m_playbackTimer->stop();
+        const int count = int(project->panels().size());
+        if (m_playbackCurrentPanelIdx >= 0 && m_playbackCurrentPanelIdx < count && selectPlayedPanel) {
+            const std::shared_ptr<Panel>& played = project->panels()[size_t(m_playbackCurrentPanelIdx)];
+            if (played && played->uuid() != project->currentPanelUuid() && ws)
+                ws->setCurrentPanel(played->uuid(), false, true, false, false);
+        }
+        *out << "Set playbackCurrentPanelIdx E " << -1 << std::endl;
+        m_playbackCurrentPanelIdx = -1;
+    }
+    if (ws) ws->startAutoSaveTimer();
+}
+
+void QCanvasGLWidget::setPreview(bool on) {
+    *out << "QCanvasGLWidget::setPreview " << int(on) << std::endl;
+    m_previewActive = on && currentProject();
+}
+
+void QCanvasGLWidget::setLoading(bool on) {
+    *out << "QCanvasGLWidget::setLoading " << int(on) << std::endl;
+    m_loadingActive = on && currentProject();
+}
+
+// ---- Timers -------------------------------------------------------------------------
+
+void QCanvasGLWidget::setPlaybackTimer() {
+    if (!currentProject()) return;
+    updateGL();
+    Application* app = Application::current();
+    if (app) app->updateProject();
+}
+
+void QCanvasGLWidget::setAntsTimer() {
+    Canvas* canvas = workspace() ? workspace()->canvas() : nullptr;
+    CanvasGLSettings* s = viewSettings();
+    if (!canvas || canvas->selectionMode() != CanvasSelectionMode::QuickMask || !s || s->showQuickMask()) return;
+    m_antsOffset += 0.5f * screenRatio(this);
+    updateGL();
+}
+
+void QCanvasGLWidget::setTextCursorTimer() {
+    Canvas* canvas = workspace() ? workspace()->canvas() : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!canvas || !tools || tools->currentTool() != CanvasToolMode::Text) return;
+    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+    if (!layer || layer->type() != LayerType::Text) return;
+    m_textCursorVisible = !m_textCursorVisible;
+    updateGL();
+}
+
+void QCanvasGLWidget::setBrushUpdateDelayTimer() {
+    *out << "QCanvasGLWidget::setBrushUpdateDelayTimer" << std::endl;
+    if (m_brushUpdateDelayTimer) {
+        m_brushUpdateDelayTimer->deleteLater();
+        m_brushUpdateDelayTimer = nullptr;
+    }
+    WorkspaceGL* gl = workspaceGL();
+    if (gl) {
+        Project* project = currentProject();
+        std::shared_ptr<Panel> previous = currentPanel();
+        for (const std::string& uuid : m_brushUpdatePanelUuids) {
+            std::shared_ptr<Panel> panel = previous && previous->uuid() == uuid ? previous
+                                           : project                            ? project->panel(uuid)
+                                                                                : nullptr;
+            if (!panel) continue;
+            previous = panel;
+            gl->generatePanelPreview(panel, false);
+            Canvas* canvas = panel->canvas(false);
+            std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+            if (layer && workspace()) workspace()->generateLayerPreview(layer);
+        }
+        m_brushUpdatePanelUuids.clear();
+    }
+    if (Application* app = Application::current()) app->updateCanvas();
+}
+
+void QCanvasGLWidget::setStylusType(int type) {
+    if (!workspace()) return;
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    Application* app = Application::current();
+    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    if (type == 1 && !m_stylusEraser) {
+        *out << "StylusType Eraser" << std::endl;
+        if (tools && tools->eraseBrush() && cursors) cursors->setDefaultToolCursor();
+        m_stylusEraser = true;
+    } else if (type == 0 && m_stylusEraser) {
+        *out << "StylusType Pen" << std::endl;
+        if (tools && tools->paintBrush() && cursors) cursors->setDefaultToolCursor();
+        m_stylusEraser = false;
+    }
+}
+
+void QCanvasGLWidget::updateToolCursor() {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    Application* app = Application::current();
+    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    if (!tools || !cursors) return;
+    switch (tools->currentTool()) {
+        case CanvasToolMode::Hand: cursors->setOpenHandCursor(); break;
+        case CanvasToolMode::Zoom: cursors->setZoomCursor(); break;
+        case CanvasToolMode::Paint:
+            if (m_stylusEraser ? bool(tools->eraseBrush()) : bool(tools->paintBrush())) cursors->setDefaultToolCursor();
+            break;
+        case CanvasToolMode::Eraser:
+            if (tools->eraseBrush()) cursors->setDefaultToolCursor();
+            break;
+        case CanvasToolMode::Fill:
+        case CanvasToolMode::Eyedropper:
+        case CanvasToolMode::SelectRectangle:
+        case CanvasToolMode::SelectLasso:
+        case CanvasToolMode::SelectMagicWand: cursors->setCrossHairCursor(); break;
+        case CanvasToolMode::Translate: {
+            Canvas* canvas = workspace() ? workspace()->canvas() : nullptr;
+            std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+            if (!layer || !layer->worldVisible() || !layer->worldEditable()) break;
+            G3D::Rect2D box;
+            layer->boundingBoxIncludeChildren(box);
+            if (!box.isEmpty()) cursors->setTranslateCursor();
+            break;
+        }
+        default: break;
+    }
+}
+
+void QCanvasGLWidget::setMasksNeedRebuild(const std::string& uuid) {
+    m_drawMask->setNeedsRebuild();
+    for (SplitMask& entry : m_splitMasks)
+        if (entry.mask && (uuid.empty() || entry.uuid == uuid)) entry.mask->setNeedsRebuild();
+}
+
+void QCanvasGLWidget::setDrawOverlaysDirty(bool dirty) {
+    m_drawInfoOverlays->setDrawOverlaysDirty(dirty);
+    m_drawOverlays->setDrawOverlaysDirty(dirty);
+}
+
+// ---- Target panels and layers -------------------------------------------------------
+
+std::shared_ptr<Panel> QCanvasGLWidget::currentPanel() const {
+    Project* project = currentProject();
+    if (project) {
+        std::shared_ptr<Panel> panel = project->currentPanel();
+        if (panel) return panel;
+    }
+    return workspace() ? workspace()->panel() : nullptr;
+}
+
+void QCanvasGLWidget::collectTargetPanels(std::deque<std::shared_ptr<Panel>>& out, bool gridOnly) const {
+    out.clear();
+    Project* project = currentProject();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (project && tools && m_splitMode >= 2 && m_splitMode <= 4 &&
+        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels) {
+        for (const std::shared_ptr<Panel>& panel : project->selectedPanels()) {
+            if (!panel) continue;
+            if (gridOnly) {
+                const int i = project->panelIdx(panel->uuid());
+                if (i < m_splitPanelOffsetIdx || i >= m_splitPanelOffsetIdx + splitPanelCount()) continue;
+            }
+            out.push_back(panel);
+        }
+        return;
+    }
+    out.push_back(currentPanel());
+}
+
+void QCanvasGLWidget::targetLayerUuid(const std::string& panelUuid, std::string& layerUuid) const {
+    Project* project = currentProject();
+    // The view's current panel: the project's, else the one the workspace shows.
+    std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!current || !tools) return;
+    Canvas* canvas = current->canvas(false);
+    if (tools->targetPanelsMode() != CanvasToolTargetPanelsMode::SelectedPanels ||
+        tools->targetPanelsLayersMode() != CanvasToolTargetPanelsLayersMode::CurrentLayer) {
+        if (canvas) layerUuid = canvas->getCurrentLayerUuid();
+        return;
+    }
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!layer) return;
+    std::shared_ptr<Panel> panel = project->panel(panelUuid);
+    Canvas* other = panel ? panel->canvas(false) : nullptr;
+    std::shared_ptr<Layer> named = other ? other->getLayerViaLabel(layer->label()) : nullptr;
+    if (named && named->worldVisible() && named->worldEditable()) layerUuid = named->uuid();
+}
+
+void QCanvasGLWidget::collectTargetLayers(std::vector<std::string>& panelUuids,
+                                          std::vector<std::vector<std::string>>& layerUuids) const {
+    panelUuids.clear();
+    layerUuids.clear();
+    Project* project = currentProject();
+    std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!current || !tools) return;
+    const bool selected = tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel;
+    std::vector<std::shared_ptr<Panel>> panels =
+        selected ? project->selectedPanels() : std::vector<std::shared_ptr<Panel>>{current};
+    const bool byLabel = tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
+                         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer;
+    auto selectedLayers = [](Canvas& canvas) {
+        std::vector<std::string> uuids;
+        canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
+        return uuids;
+    };
+    std::vector<std::string> labels;
+    if (byLabel)
+        if (Canvas* canvas = current->canvas(false))
+            for (const std::string& uuid : selectedLayers(*canvas))
+                if (std::shared_ptr<Layer> layer = canvas->getLayer(uuid)) labels.push_back(layer->label());
+    panelUuids.resize(panels.size());
+    layerUuids.resize(panels.size());
+    for (size_t i = 0; i < panels.size(); ++i) {
+        Canvas* canvas = panels[i] ? panels[i]->canvas(false) : nullptr;
+        if (!canvas) continue;
+        panelUuids[i] = panels[i]->uuid();
+        const std::vector<std::string> candidates = byLabel ? labels : selectedLayers(*canvas);
+        for (const std::string& c : candidates) {
+            std::shared_ptr<Layer> layer = byLabel ? canvas->getLayerViaLabel(c) : canvas->getLayer(c);
+            if (layer && layer->worldEditable()) layerUuids[i].push_back(layer->uuid());
+        }
+    }
+}

@@ -1,0 +1,571 @@
+// The canvas view under Xvfb with Mesa: what the window shows against the
+// CPU picture of the panel, through resizes, hiding, showing and the loss of
+// its GL objects; strokes painted by synthesized mouse and pen events, and
+// their undo; crop completion, the space-bar hand, the split grid, playback
+// and the target panels.
+#include "ApplicationPreferences.h"
+#include "BrushPreset.h"
+#include "Canvas.h"
+#include "CanvasGL.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolsSettings.h"
+#include "FakeApplication.h"
+#include "FakeFileAccessUtils.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "PixelTestSupport.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "SimpleImage.h"
+#include "TempDir.h"
+#include "UI/MessagePresenter.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QCanvasToolsSettings.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QGLContextPlus.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Workspaces/WorkspaceMessage.h"
+#include "Workspace.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QScreen>
+#include <QSettings>
+#include <QTabletEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+constexpr int CW = 96, CH = 64;   // canvas
+constexpr int VW = 160, VH = 120; // view, logical pixels
+
+struct Answers : WorkspaceMessagePresenter {
+    int show(const WorkspaceMessage& message, bool*) override {
+        shown.push_back(message);
+        return 1;
+    }
+    std::vector<WorkspaceMessage> shown;
+};
+
+struct GLPresenter : MessagePresenter {
+    MessageAnswer show(const MessageNotice& notice) override {
+        shown.push_back(notice);
+        return answer;
+    }
+    std::vector<MessageNotice> shown;
+    MessageAnswer answer{true, true};
+};
+
+// A project of one 3-layer panel shown in a canvas view of its own window.
+struct CanvasViewTest : ::testing::Test {
+    void SetUp() override {
+        workspace = new QWorkspaceWidget(&window);
+        window.setCentralWidget(workspace);
+        auto answers = std::make_unique<Answers>();
+        boxes = answers.get();
+        workspace->setMessagePresenter(std::move(answers));
+        app.setWorkspace(workspace);
+        setProgramFileAccess(files);
+        app.preferences()->setAutoSaveSeconds(0);
+        app.preferences()->setAutoSaveOnPanelChange(false);
+        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
+        NewProjectRequest r;
+        r.name = "Board";
+        r.parentFolder = dir.path();
+        r.width = CW;
+        r.height = CH;
+        ASSERT_TRUE(workspace->newProject(r));
+        panel = workspace->panel();
+        ASSERT_TRUE(panel);
+        canvas = panel->canvas(true);
+        ASSERT_TRUE(canvas);
+        app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0.9f, 0.85f, 0.7f));
+        layers.push_back(canvas->getLayer(0));
+        layers[0]->clearLayer();
+        layers[0]->fillColorLayer(0, 0, CW, CH, 40, 120, 200, 255);
+        layers[0]->fillColorLayer(10, 10, 50, 40, 200, 60, 30, 128);
+        for (int i = 1; i < 3; ++i) {
+            auto layer = std::make_shared<Layer>("Layer " + std::to_string(i + 1));
+            canvas->addLayer(layer, layers.back()->uuid(), false, false);
+            layer->fillColorLayer(20 * i, 8 * i, 20 * i + 40, 8 * i + 30, uint8_t(60 * i), 220, uint8_t(30 * i),
+                                  uint8_t(i == 1 ? 170 : 255));
+            layers.push_back(layer);
+        }
+        canvas->setCurrentLayer(layers[2], true);
+
+        GLPresenter contextBoxes;
+        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
+        ASSERT_TRUE(context) << "no canvas context";
+        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
+        workspace->setWorkspaceGL(gl);
+        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
+        gl->setCanvasViewWidget(viewWidget.get());
+        view = viewWidget->canvasGLWidget();
+        auto presenter = std::make_unique<GLPresenter>();
+        cropBoxes = presenter.get();
+        view->setMessagePresenter(std::move(presenter));
+        // The view edits layers, not the selection as a quick mask.
+        settings()->setShowQuickMask(false);
+        settings()->setFitView(false);
+        settings()->setZoom(1.0f, true);
+        viewWidget->setGeometry(30, 30, VW, VH);
+        viewWidget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        // Mouse and pen both come through the pen back-end, as in the program.
+        viewWidget->startTabletEventHandler();
+        view->updateGL();
+    }
+
+    void TearDown() override {
+        if (view) gl->deleteGL();
+        viewWidget.reset();
+        if (app.project()) workspace->closeProject(false, false);
+        workspace->setWorkspaceGL(nullptr);
+        delete workspace;
+        app.setWorkspace(nullptr);
+        setProgramFileAccess(nullptr);
+    }
+
+    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
+    CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
+
+    // The canvas rectangle on the view, in view pixels.
+    QRect canvasRect() {
+        const G3D::Rect2D r = CanvasGL::canvasViewportBounds(*settings(), CW, CH);
+        return QRect(int(std::lround(r.x0())), int(std::lround(r.y0())), int(std::lround(r.width())),
+                     int(std::lround(r.height())));
+    }
+
+    // What the X server shows of the view once frames were presented.
+    QImage screenshot() {
+        QImage shot;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            view->updateGL();
+            QCoreApplication::processEvents();
+            QTest::qWait(30);
+            const QPoint at = view->mapToGlobal(QPoint(0, 0));
+            shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+            if (!shot.isNull() && shot.width() == view->width()) break;
+        }
+        if (const char* path = std::getenv("QUILL_CANVAS_SHOT")) shot.save(path);
+        return shot.convertToFormat(QImage::Format_RGB888);
+    }
+
+    // Largest channel difference between the canvas area of the screen and
+    // the CPU picture of the panel; -1 when the picture is missing.
+    int differenceFromCpu(std::string* where = nullptr) {
+        // The view's own settings (its guides and overlays) at the canvas size.
+        CanvasBaseSettings cpu = *settings();
+        cpu.setViewOffsetX(0);
+        cpu.setViewOffsetY(0);
+        cpu.setWidth(CW);
+        cpu.setHeight(CH);
+        cpu.setViewSizeX(CW);
+        cpu.setViewSizeY(CH);
+        std::shared_ptr<SimpleImage> picture = Workspace::generatePanelImage(cpu, app.project(), panel);
+        if (!picture) return -1;
+        const QImage shot = screenshot();
+        const QRect area = canvasRect();
+        if (shot.isNull() || area.width() != CW || area.height() != CH) return -1;
+        const int channels = int(picture->size / (uint64_t(picture->width) * uint64_t(picture->height)));
+        int worst = 0;
+        for (int y = 0; y < CH; ++y)
+            for (int x = 0; x < CW; ++x) {
+                const QColor s = shot.pixelColor(area.x() + x, area.y() + y);
+                const uint8_t* c = picture->data + (size_t(y) * CW + size_t(x)) * size_t(channels);
+                const int d =
+                    std::max({std::abs(s.red() - c[0]), std::abs(s.green() - c[1]), std::abs(s.blue() - c[2])});
+                if (d > worst && where)
+                    *where = std::to_string(x) + "," + std::to_string(y) + " screen " + std::to_string(s.red()) + " " +
+                             std::to_string(s.green()) + " " + std::to_string(s.blue()) + " cpu " +
+                             std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+                worst = std::max(worst, d);
+            }
+        return worst;
+    }
+
+    void usePaintBrush() {
+        auto brush = [] {
+            auto b = std::make_shared<BrushPreset>();
+            b->setRadius(4.0f);
+            b->setSpacing(0.1f);
+            b->setOpacity(1.0f);
+            return b;
+        };
+        tools().setPaintBrush(brush());
+        tools().setEraseBrush(brush());
+        tools().setCurrentTool(CanvasToolMode::Paint);
+        tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+        tools().setCurrentToolColorRGB(G3D::Color3(0.0f, 0.0f, 1.0f));
+    }
+
+    void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    }
+
+    quilltest::TempDir dir{"quill-canvas-view"};
+    FakeApplication app;
+    QMainWindow window;
+    QWorkspaceWidget* workspace = nullptr;
+    Answers* boxes = nullptr;
+    GLPresenter* cropBoxes = nullptr;
+    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::vector<std::shared_ptr<Layer>> layers;
+    std::unique_ptr<QGLContextPlus> context;
+    std::shared_ptr<WorkspaceGL> gl;
+    std::unique_ptr<QCanvasViewWidget> viewWidget;
+    QCanvasGLWidget* view = nullptr;
+};
+
+TEST_F(CanvasViewTest, TheWindowShowsTheThreeLayerPanelAsTheCpuPictureDoes) {
+    EXPECT_TRUE(view->glInitialized());
+    EXPECT_EQ(view->objectName(), "m_canvasGLWidget");
+    EXPECT_EQ(view->pixelWidth(), VW);
+    EXPECT_EQ(view->viewportWidth(), VW);
+    EXPECT_EQ(canvasRect(), QRect((VW - CW) / 2, (VH - CH) / 2, CW, CH));
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
+TEST_F(CanvasViewTest, ResizingHidingShowingAndLosingTheGLObjectsKeepTheCanvasCurrent) {
+    struct Step {
+        const char* what;
+        std::function<void(CanvasViewTest&)> act;
+    };
+    const Step steps[] = {
+        {"resized larger", [](CanvasViewTest& t) { t.viewWidget->resize(VW + 40, VH + 20); }},
+        {"resized back", [](CanvasViewTest& t) { t.viewWidget->resize(VW, VH); }},
+        {"hidden, changed, shown",
+         [](CanvasViewTest& t) {
+             t.viewWidget->hide();
+             QCoreApplication::processEvents();
+             EXPECT_EQ(t.view->antsTimer(), nullptr);
+             t.layers[2]->fillColorLayer(0, 0, 8, 8, 255, 255, 0, 255);
+             t.workspace->updateCanvasLayer(t.canvas, t.layers[2]);
+             t.viewWidget->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view));
+             EXPECT_NE(t.view->antsTimer(), nullptr);
+         }},
+        {"GL objects released, then changed",
+         [](CanvasViewTest& t) {
+             t.gl->deleteGL();
+             EXPECT_FALSE(t.view->glInitialized());
+             t.layers[1]->fillColorLayer(60, 40, 90, 60, 10, 10, 10, 255);
+             t.workspace->updateCanvasLayer(t.canvas, t.layers[1]);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(*this);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        std::string where;
+        EXPECT_LE(differenceFromCpu(&where), 1) << where;
+        EXPECT_TRUE(view->glInitialized());
+        EXPECT_EQ(view->viewportWidth(), view->pixelWidth());
+    }
+}
+
+TEST_F(CanvasViewTest, TinyOrHiddenResizesChangeNothingAndSetUpRunsOnce) {
+    const int w = view->pixelWidth(), h = view->pixelHeight();
+    view->resizeGL(1, 50);
+    view->resizeGL(50, 1);
+    EXPECT_EQ(view->pixelWidth(), w);
+    EXPECT_EQ(view->viewportHeight(), h);
+    view->deleteGL();
+    view->resizeGL(VW, VH);
+    view->resizeGL(VW, VH);
+    EXPECT_TRUE(view->glInitialized());
+    EXPECT_EQ(view->viewportWidth(), VW);
+}
+
+TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
+    usePaintBrush();
+    const pixeltest::RGBA before = pixeltest::pixel(*layers[2], 70, 30);
+    const QRect area = canvasRect();
+    const QPoint from = area.topLeft() + QPoint(30, 30), to = area.topLeft() + QPoint(80, 30);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int x = from.x(); x <= to.x(); x += 5) mouse(QEvent::MouseMove, QPoint(x, from.y()), Qt::LeftButton);
+    // While the button is held the layer is untouched: the stroke is in the overlay.
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 70, 30), before);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    const pixeltest::RGBA painted = pixeltest::pixel(*layers[2], 70, 30);
+    EXPECT_EQ(painted[2], 255);
+    EXPECT_EQ(painted[3], 255);
+    EXPECT_EQ(painted[0], 0);
+    ASSERT_FALSE(workspace->undoQueue().empty());
+    std::string name;
+    workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "Paint Brush Stroke");
+    EXPECT_EQ(pixeltest::pixel(*app.project()->getDrawOverlayLayer(panel->uuid()), 70, 30)[3], 0);
+    EXPECT_NE(view->brushUpdateDelayTimer(), nullptr);
+    EXPECT_EQ(view->brushUpdatePanelUuids(), std::deque<std::string>{panel->uuid()});
+    // The brush outline follows the pointer over the view and goes with it.
+    EXPECT_TRUE(view->mouseInside());
+    EXPECT_GT(differenceFromCpu(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->mouseInside());
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 70, 30), before);
+    EXPECT_LE(differenceFromCpu(&where), 1) << "stale tiles after undo: " << where;
+}
+
+TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {
+    usePaintBrush();
+    ASSERT_TRUE(view->pointerHandler());
+    auto device = [](QPointingDevice::PointerType type) {
+        return std::make_unique<QPointingDevice>(
+            "test pen", 4711, QInputDevice::DeviceType::Stylus, type,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    };
+    auto pen = device(QPointingDevice::PointerType::Pen);
+    auto eraser = device(QPointingDevice::PointerType::Eraser);
+    const QRect area = canvasRect();
+    // Each drag starts away from the last press, which a second press
+    // nearby would make a double click.
+    auto drag = [&](const QPointingDevice* d, int y, bool leftwards) {
+        for (int i = 0; i <= 10; ++i) {
+            const QEvent::Type type = i == 0    ? QEvent::TabletPress
+                                      : i == 10 ? QEvent::TabletRelease
+                                                : QEvent::TabletMove;
+            const QPointF p(area.x() + (leftwards ? 70 - i * 5 : 20 + i * 5), area.y() + y);
+            QTabletEvent e(type, d, p, view->mapToGlobal(p), 0.8, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(view, &e);
+        }
+    };
+    drag(pen.get(), 12, false);
+    const pixeltest::RGBA painted = pixeltest::pixel(*layers[2], 40, 12);
+    EXPECT_EQ(painted[2], 255);
+    EXPECT_GT(painted[3], 0);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+
+    // The eraser end erases with the erase brush; the history still names the paint tool.
+    drag(eraser.get(), 12, true);
+    EXPECT_TRUE(view->stylusEraser());
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12)[3], 0);
+    ASSERT_EQ(workspace->undoQueue().size(), 2u);
+    std::string name;
+    workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "Paint Brush Stroke");
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12), painted);
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12)[3], 0);
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
+TEST_F(CanvasViewTest, AStrokeOnALockedLayerStillRecordsAnEmptyEntry) {
+    usePaintBrush();
+    layers[2]->setEditable(false);
+    const QRect area = canvasRect();
+    mouse(QEvent::MouseButtonPress, area.topLeft() + QPoint(5, 5), Qt::LeftButton);
+    mouse(QEvent::MouseMove, area.topLeft() + QPoint(25, 5), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, area.topLeft() + QPoint(25, 5), Qt::NoButton);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    std::string name;
+    workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "Paint Brush Stroke");
+    EXPECT_EQ(pixeltest::pixel(*layers[2], 15, 5)[3], 0);
+    EXPECT_FALSE(view->brushStrokeActive());
+}
+
+TEST_F(CanvasViewTest, CropCompletionAsksOnlyWhenToldAndAlwaysClearsTheRectangle) {
+    QSettings().remove("UI/DontShowDialog/cropApplyWarning");
+    auto pendingCrop = [&] {
+        tools().setCurrentTool(CanvasToolMode::Crop);
+        tools().setCropOffsetX(4);
+        tools().setCropOffsetY(2);
+        tools().setCropWidth(40);
+        tools().setCropHeight(30);
+    };
+    auto cleared = [&] {
+        return tools().cropOffsetX() == 0 && tools().cropOffsetY() == 0 && tools().cropWidth() == 0 &&
+               tools().cropHeight() == 0;
+    };
+    // "Don't Apply" with the box ticked: nothing cropped, never asked again.
+    pendingCrop();
+    cropBoxes->answer = {false, true};
+    view->completeCropTool(true);
+    ASSERT_EQ(cropBoxes->shown.size(), 1u);
+    EXPECT_EQ(cropBoxes->shown[0].text, "Apply Current Crop?\n");
+    EXPECT_EQ(cropBoxes->shown[0].acceptText, "Apply");
+    EXPECT_EQ(cropBoxes->shown[0].rejectText, "Don't Apply");
+    EXPECT_TRUE(cropBoxes->shown[0].checked);
+    EXPECT_TRUE(cleared());
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_TRUE(QSettings().value("UI/DontShowDialog/cropApplyWarning").toBool());
+    pendingCrop();
+    view->completeCropTool(true);
+    EXPECT_EQ(cropBoxes->shown.size(), 1u);
+    EXPECT_EQ(canvas->width(), 40);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    std::string name;
+    workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "Crop Canvas");
+    EXPECT_TRUE(cleared());
+
+    // Another tool current: cleared, nothing run.
+    pendingCrop();
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->completeCropTool(true);
+    EXPECT_TRUE(cleared());
+    EXPECT_EQ(workspace->undoQueue().size(), 1u);
+
+    // Return applies without a box even when the setting asks for one.
+    QSettings().setValue("UI/DontShowDialog/cropApplyWarning", false);
+    pendingCrop();
+    tools().setCropWidth(20);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(cropBoxes->shown.size(), 1u);
+    EXPECT_EQ(canvas->width(), 20);
+    EXPECT_TRUE(cleared());
+    // Escape drops a pending crop.
+    pendingCrop();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(cleared());
+    EXPECT_EQ(workspace->undoQueue().size(), 2u);
+}
+
+TEST_F(CanvasViewTest, TheSpaceBarHoldsTheHandUntilItsRealRelease) {
+    usePaintBrush();
+    auto key = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, " ", repeat);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    key(QEvent::KeyPress, false);
+    EXPECT_TRUE(view->spaceHandActive());
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Hand);
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyRelease, true);
+    EXPECT_TRUE(view->spaceHandActive());
+    key(QEvent::KeyRelease, false);
+    EXPECT_FALSE(view->spaceHandActive());
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+
+    tools().setCurrentTool(CanvasToolMode::Text);
+    key(QEvent::KeyPress, false);
+    EXPECT_FALSE(view->spaceHandActive());
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Text);
+}
+
+TEST_F(CanvasViewTest, PlaybackTicksAtTheFrameRateAndNeedsAProject) {
+    app.project()->settings()->setFramesPerSecond(24);
+    view->setPlayback(true, false);
+    EXPECT_TRUE(view->isPlayback());
+    EXPECT_TRUE(view->isPreview());
+    EXPECT_EQ(view->playbackTimer()->interval(), 41);
+    EXPECT_TRUE(view->playbackTimer()->isActive());
+    view->updateGL();
+    EXPECT_EQ(view->playbackCurrentPanelIdx(), 0);
+    view->setPlayback(false, true);
+    EXPECT_FALSE(view->isPreview());
+    EXPECT_FALSE(view->playbackTimer()->isActive());
+    EXPECT_EQ(view->playbackCurrentPanelIdx(), -1);
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+
+    workspace->closeProject(false, false);
+    view->setPlayback(true, false);
+    view->setPreview(true);
+    view->setLoading(true);
+    EXPECT_FALSE(view->isPlayback());
+    EXPECT_FALSE(view->isPreview());
+    EXPECT_FALSE(view->isLoading());
+}
+
+// Four panels of one colour each in a 2 x 2 grid: each cell shows its panel
+// upright, the panel order running row by row from the top left.
+TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast) {
+    const G3D::Color3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    layers[0]->fillColorLayer(0, 0, CW, CH / 2, 255, 255, 255, 255);
+    for (auto& l : {layers[1], layers[2]}) l->clearLayer();
+    workspace->updateCanvasAll(canvas);
+    std::shared_ptr<Panel> after = panel;
+    for (const G3D::Color3& c : colours) {
+        auto p = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(p, after, false, false, false, true));
+        Canvas* pc = p->canvas(true);
+        ASSERT_TRUE(pc);
+        pc->getLayer(0)->fillColorLayer(0, 0, CW, CH, uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255);
+        // The top half white tells up from down.
+        pc->getLayer(0)->fillColorLayer(0, 0, CW, CH / 2, 255, 255, 255, 255);
+        after = p;
+    }
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(1);
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(view->splitFramebuffers().size(), 4u);
+    const int pw = VW / 2, ph = VH / 2;
+    // Panels 1-3 in cells 0-2, the lower half of each in its colour.
+    for (int j = 0; j < 3; ++j) {
+        const int cx = (j % 2) * pw + pw / 2, cy = (j / 2) * ph + ph / 2;
+        const QColor lower = shot.pixelColor(cx, cy + 6), upper = shot.pixelColor(cx, cy - 6);
+        EXPECT_EQ(lower, QColor::fromRgbF(colours[j].r, colours[j].g, colours[j].b)) << j;
+        EXPECT_EQ(upper, QColor(255, 255, 255)) << j;
+    }
+    // The plus sign in the fourth cell: grey at its centre.
+    const QColor plus = shot.pixelColor(pw + pw / 2, ph + ph / 2);
+    EXPECT_EQ(plus, QColor(153, 153, 153));
+
+    // Back to one pane: the split renderers go.
+    view->setSplitMode(1);
+    view->updateGL();
+    EXPECT_TRUE(gl->splitDrawGLCanvases().empty());
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
+TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
+    std::vector<std::shared_ptr<Panel>> panels = {panel};
+    for (int i = 1; i < 10; ++i) {
+        auto p = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(p, panels.back(), false, false, false, true));
+        panels.push_back(p);
+    }
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    for (int i : {1, 5, 9}) selected[panels[size_t(i)]->uuid()] = true;
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    std::deque<std::shared_ptr<Panel>> out;
+
+    // Single view: the current panel alone.
+    view->collectTargetPanels(out, false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], view->currentPanel());
+
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(4);
+    view->collectTargetPanels(out, false);
+    EXPECT_EQ(out.size(), app.project()->selectedPanels().size());
+    for (int i : {1, 5, 9}) EXPECT_NE(std::find(out.begin(), out.end(), panels[size_t(i)]), out.end()) << i;
+    view->collectTargetPanels(out, true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], panels[5]);
+
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    std::string layer;
+    view->targetLayerUuid(panels[5]->uuid(), layer);
+    EXPECT_EQ(layer, canvas->getCurrentLayerUuid());
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The canvas view's pure rules: which panel playback shows, how the split
+// grid is cut, what a pinch does, which dropped files are taken, and the
+// brush dab spacing.
+#include "BrushPreset.h"
+#include "SimpleImage.h"
+#include "UI/Workspaces/CanvasViewRules.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include <gtest/gtest.h>
+
+using namespace CanvasViewRules;
+
+TEST(CanvasViewRules, FixedIntervalPlaybackDrawsEachPanelOnceAndLoopsOrStops) {
+    struct Case {
+        const char* what;
+        int frame, interval, panels;
+        bool loop;
+        int current;
+        int draw, keep, frameAfter;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"first frame shows panel 0", 0, 12, 3, false, -1, 0, 0, 0, false},
+        {"same panel again draws nothing", 5, 12, 3, false, 0, -1, 0, 5, false},
+        {"next interval shows panel 1", 12, 12, 3, false, 0, 1, 1, 12, false},
+        {"past the end with loop restarts", 36, 12, 3, true, 2, 0, 0, 0, false},
+        {"past the end without loop stops on the last panel", 40, 12, 3, false, 2, -1, 2, 24, true},
+        {"a zero interval is one frame per panel", 2, 0, 3, false, 1, 2, 2, 2, false},
+        {"no panels stops", 0, 12, 0, true, -1, -1, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlaybackStep s = fixedPlaybackStep(c.frame, c.interval, c.panels, c.loop, c.current);
+        EXPECT_EQ(s.drawIndex, c.draw);
+        EXPECT_EQ(s.currentIndex, c.keep);
+        EXPECT_EQ(s.frame, c.frameAfter);
+        EXPECT_EQ(s.stop, c.stop);
+    }
+}
+
+TEST(CanvasViewRules, PanelDurationPlaybackFindsThePanelHoldingTheFrame) {
+    const std::deque<int> ends = {10, 30, 35};
+    struct Case {
+        const char* what;
+        int frame, current;
+        int draw, keep, frameAfter;
+    };
+    const Case cases[] = {
+        {"frame 0 searched", 0, -1, 0, 0, 0},
+        {"frame 9 still panel 0", 9, 0, 0, 0, 9},
+        {"frame 10 advances to panel 1 and draws it", 10, 0, 1, 1, 10},
+        {"frame 29 panel 1", 29, 1, 1, 1, 29},
+        {"frame 30 panel 2", 30, -1, 2, 2, 30},
+        {"two panels at once", 31, 0, 2, 2, 31},
+        {"frame 40 wraps to 5 and searches again", 40, 2, 0, 0, 5},
+        {"before the shown panel's start resets", 3, 1, -1, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlaybackStep s = durationsPlaybackStep(c.frame, ends, c.current);
+        EXPECT_EQ(s.drawIndex, c.draw);
+        EXPECT_EQ(s.currentIndex, c.keep);
+        EXPECT_EQ(s.frame, c.frameAfter);
+        EXPECT_FALSE(s.stop);
+    }
+    EXPECT_TRUE(durationsPlaybackStep(3, {}, -1).stop);
+    EXPECT_TRUE(durationsPlaybackStep(3, {0}, -1).stop);
+}
+
+TEST(CanvasViewRules, SplitGridShowsPanelsThenOnePlusSignThenNothing) {
+    // Mode 3, five panels from index 2: panes 0-2 panels 2-4, pane 3 the plus.
+    const std::vector<SplitPane> panes = splitPanes(3, 300, 150, 2, 5);
+    ASSERT_EQ(panes.size(), 9u);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(panes[size_t(j)].kind, SplitPane::Kind::Panel);
+        EXPECT_EQ(panes[size_t(j)].panelIndex, 2 + j);
+    }
+    EXPECT_EQ(panes[3].kind, SplitPane::Kind::Plus);
+    for (size_t j = 4; j < 9; ++j) EXPECT_EQ(panes[j].kind, SplitPane::Kind::Empty) << j;
+    // Row by row from the top left.
+    EXPECT_EQ(panes[4].x, 100);
+    EXPECT_EQ(panes[4].y, 50);
+    EXPECT_EQ(panes[4].width, 100);
+    EXPECT_EQ(panes[4].height, 50);
+
+    struct Offset {
+        int offset, panels, clamped;
+    };
+    for (const Offset& o : {Offset{100, 10, 9}, Offset{-3, 10, 0}, Offset{4, 10, 4}, Offset{2, 0, 0}})
+        EXPECT_EQ(clampSplitOffset(o.offset, o.panels), o.clamped) << o.offset << " of " << o.panels;
+
+    struct Mode {
+        int mode, divisions, count;
+    };
+    for (const Mode& m : {Mode{0, 1, 1}, Mode{1, 1, 1}, Mode{2, 2, 4}, Mode{3, 3, 9}, Mode{4, 4, 16}, Mode{5, 1, 1}}) {
+        EXPECT_EQ(splitDivisions(m.mode), m.divisions) << m.mode;
+        EXPECT_EQ(splitPanelCount(m.mode), m.count) << m.mode;
+    }
+}
+
+TEST(CanvasViewRules, SplitBuffersFollowTheWholePanePixels) {
+    struct Case {
+        int mode, width, height, paneW, paneH;
+    };
+    const Case cases[] = {
+        {3, 1001, 600, 333, 200}, {3, 1000, 600, 333, 200}, {3, 1002, 600, 334, 200},
+        {2, 3, 3, 1, 1},          {4, 3, 100, 0, 0},        {1, 640, 480, 640, 480},
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        splitPaneSize(c.mode, c.width, c.height, w, h);
+        EXPECT_EQ(w, c.paneW) << c.mode << " " << c.width;
+        EXPECT_EQ(h, c.paneH) << c.mode << " " << c.height;
+    }
+}
+
+TEST(CanvasViewRules, PlaybackTickTruncatesToWholeMilliseconds) {
+    struct Case {
+        int fps, ms;
+    };
+    for (const Case& c : {Case{24, 41}, Case{25, 40}, Case{30, 33}, Case{1, 1000}, Case{0, 100}})
+        EXPECT_EQ(playbackInterval(c.fps), c.ms) << c.fps;
+}
+
+TEST(CanvasViewRules, PinchRotatesFromItsStartOrZoomsWithinLimits) {
+    struct Case {
+        const char* what;
+        float angle, scale, zoom;
+        bool rotated;
+        float rotationAfter, zoomAfter;
+    };
+    const float start = 0.5f;
+    const Case cases[] = {
+        {"2 degrees zooms", 2.0f, 1.5f, 2.0f, false, 0.1f, 3.0f},
+        {"3 degrees only rotates", 3.0f, 1.5f, 2.0f, true, start + 3.0f * 3.1415926535898f / 180.0f, 2.0f},
+        {"a turn back rotates too", -10.0f, 1.0f, 1.0f, true, start - 10.0f * 3.1415926535898f / 180.0f, 1.0f},
+        {"zoom never above 8", 0.0f, 4.0f, 6.0f, false, 0.1f, 8.0f},
+        {"zoom never below 0.01", 0.0f, 0.001f, 1.0f, false, 0.1f, 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PinchResult r = pinch(start, 0.1f, c.zoom, c.scale, c.angle);
+        EXPECT_EQ(r.rotated, c.rotated);
+        EXPECT_NEAR(r.rotation, c.rotationAfter, 1e-5f);
+        EXPECT_NEAR(r.zoom, c.zoomAfter, 1e-5f);
+    }
+}
+
+TEST(CanvasViewRules, DroppedFilesAreTakenByTheirLowerCaseExtension) {
+    for (const char* ok : {"psd", "png", "tga", "jpg", "jpeg", "exr", "tif", "tiff", "bmp", "dds", "webp"})
+        EXPECT_TRUE(isDroppableImageExtension(ok)) << ok;
+    for (const char* no : {"gif", "TIF", "", "txt", "qmn"}) EXPECT_FALSE(isDroppableImageExtension(no)) << no;
+}
+
+TEST(CanvasViewRules, BrushSpacingScalesByTheTextureAndNeverDropsBelowOnePixel) {
+    struct Case {
+        const char* what;
+        float radius, spacing, shape;
+        int textureW, textureH;
+        float expected;
+    };
+    const Case cases[] = {
+        {"plain", 10.0f, 0.25f, 1.0f, 0, 0, 5.0f},
+        {"a 64 x 256 texture scales by a quarter", 10.0f, 1.0f, 1.0f, 64, 256, 5.0f},
+        {"flattened by the shape", 10.0f, 0.5f, 0.5f, 0, 0, 5.0f},
+        {"raised to one pixel", 0.2f, 1.0f, 1.0f, 0, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrushPreset preset;
+        preset.setRadius(c.radius);
+        preset.setSpacing(c.spacing);
+        preset.setShape(c.shape);
+        if (c.textureW) preset.setSampleTexture("t", std::make_shared<SimpleImage>(c.textureW, c.textureH, 1));
+        EXPECT_NEAR(QCanvasGLWidget::brushSpacing(preset), c.expected, 1e-4f);
+    }
+}
