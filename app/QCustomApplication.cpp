@@ -1,6 +1,11 @@
 #include "QCustomApplication.h"
 #include "ApplicationState.h"
 #include "DrawSkiaStyle.h"
+#include "PanelImageExport.h"
+#include "QFileAccessUtils.h"
+#include "Project.h"
+#include "ProgramStart.h"
+#include "QProgressBarDialog.h"
 #include "QuillCoreStreams.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
@@ -19,14 +24,19 @@
 #include "UI/QStageToolsSettings.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/Workspaces/WorkspaceMessage.h"
 #include "UsageAnalytics.h"
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <ostream>
@@ -35,6 +45,7 @@
 QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduct product)
     : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
       m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
+      m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()),
       m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()), m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
     setPreferences(m_preferences.get());
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
@@ -119,6 +130,10 @@ QPaletteWindow* QCustomApplication::createPaletteWindow(QPaletteTabWidget* tabWi
 
 void QCustomApplication::removePaletteWindow(const QString& identifier) { m_palettes->removePaletteWindow(identifier); }
 
+QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
+    return m_palettes->paletteWindow(identifier);
+}
+
 QWidget* QCustomApplication::workspaceWindow() { return m_workspaceWindow; }
 
 std::string QCustomApplication::currentWorkspace() { return m_workspaces->currentWorkspace(); }
@@ -167,14 +182,12 @@ void QCustomApplication::buildCentralWidget() {
     registerPaletteWidget(new QLayersPaletteWidget(nullptr));
     if (product() == ApplicationProduct::Daubmere) registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
 
-    auto* window = new QMainWindow;
-    window->setWindowTitle(productName());
-    window->resize(1280, 800);
+    auto* window = new QWorkspaceWindow;
     auto* workspace = new QWorkspaceWidget(window);
     window->setCentralWidget(workspace);
     auto* quitAction = new QAction(window);
     quitAction->setShortcut(QKeySequence::Quit);
-    connect(quitAction, &QAction::triggered, window, &QMainWindow::close);
+    connect(quitAction, &QAction::triggered, window, &QWidget::close);
     window->addAction(quitAction);
     setMainWindow(window, workspace);
 
@@ -187,7 +200,7 @@ void QCustomApplication::buildCentralWidget() {
     }
 }
 
-void QCustomApplication::setMainWindow(QMainWindow* window, QWorkspaceWidget* widget) {
+void QCustomApplication::setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget) {
     m_workspaceWindow = window;
     m_workspaceWidget = widget;
 }
@@ -237,36 +250,158 @@ void QCustomApplication::showStartupNoticesAndDocument() {
     for (const QString& text : notices)
         if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
     for (const QString& text : notices) {
+        if (m_guiClosed || m_endingOnSignal) return;
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
         notice.title = productName() + ": Warning 'Settings Reset'.";
         notice.text = text;
         m_presenter->show(notice);
-        if (m_guiClosed) return;
     }
-    if (m_startupDocument.empty()) return;
-    const std::string path = std::exchange(m_startupDocument, {});
-    if (out) *out << "Open start-up document: " << path << std::endl;
-    bool opened = false;
-    if (openDocument)
-        opened = openDocument(path);
-    else if (m_workspaceWidget)
-        opened = m_workspaceWidget->openProject(path, true);
-    if (out) *out << "Start-up document opened: " << opened << std::endl;
+    if (m_guiClosed || m_endingOnSignal || m_startupDocument.empty()) return;
+    openFile(std::exchange(m_startupDocument, {}));
+}
+
+void QCustomApplication::openFile(const std::string& path) {
+    if (out) *out << "QCustomApplication::openFile " << path << std::endl;
+    const bool imageProduct = product() == ApplicationProduct::Daubmere;
+    const ProgramStart::DocumentOpening opening = ProgramStart::documentOpening(path, imageProduct);
+    switch (opening.action) {
+        case ProgramStart::DocumentOpening::Action::OpenProject:
+            if (m_workspaceWidget && m_workspaceWidget->closeProject(true, false)) {
+                const bool opened = m_workspaceWidget->openProject(path, true);
+                if (out) *out << "Document opened: " << opened << std::endl;
+            }
+            return;
+        case ProgramStart::DocumentOpening::Action::OpenImageAsPanel:
+            if (m_workspaceWidget) m_workspaceWidget->openImageAsPanel(path, false);
+            return;
+        case ProgramStart::DocumentOpening::Action::Refuse: break;
+    }
+    if (out) *out << "Document refused: " << opening.refusal.toStdString() << std::endl;
+    if (m_endingOnSignal) return;
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Critical;
+    notice.title = QStringLiteral("Error");
+    notice.text = opening.refusal;
+    m_presenter->show(notice);
+}
+
+void QCustomApplication::exportPanelAsImage(PanelImageFormat format, bool delay) {
+    if (!delay) {
+        exportPanelAsImageNow(format);
+        return;
+    }
+    QTimer::singleShot(500, this, [this, format] { exportPanelAsImageNow(format); });
+}
+
+void QCustomApplication::exportPanelAsImageNow(PanelImageFormat format) {
+    if (!m_workspaceWidget) return;
+    PanelImageExport::exportCurrentPanel(*m_workspaceWidget, *programFileAccess(), *m_exportOptions, format,
+                                         productName(), documentsPath(), m_workspaceWindow);
 }
 
 void QCustomApplication::setSpaceKeyDown(int key, bool down) {
     if (key == Qt::Key_Space) m_spaceKeyDown = down;
 }
 
+bool QCustomApplication::event(QEvent* event) {
+    if (event->type() == QEvent::FileOpen) {
+        const std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
+        // Before the main window exists the start-up opens it.
+        if (m_workspaceWidget)
+            openFile(path);
+        else
+            m_startupDocument = path;
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {
-    // Closing the main window ends the run (palette windows do not).
-    if (event->type() == QEvent::Close && watched == m_workspaceWindow && m_workspaceWindow) quit();
+    if (event->type() == QEvent::Close && watched == m_workspaceWindow && m_workspaceWindow && !m_guiClosed) {
+        // The window never closes itself: the run ends once the workspace
+        // agrees to let the project (or the images) go.
+        event->ignore();
+        const bool agreed = !m_workspaceWidget ||
+                            (product() == ApplicationProduct::Daubmere ? m_workspaceWidget->closeAllPanels(true, true)
+                                                                       : m_workspaceWidget->closeProject(true, true));
+        // exit, not quit: quit would send the window another close.
+        if (agreed) exit(0);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) setSpaceKeyDown(key->key(), event->type() == QEvent::KeyPress);
     }
     return QApplication::eventFilter(watched, event);
+}
+
+namespace {
+
+// Boxes of a run that ends on a signal: logged, answered as closed.
+class SignalEndMessages : public WorkspaceMessagePresenter {
+public:
+    int show(const WorkspaceMessage& message, bool*) override {
+        if (out)
+            *out << "Unanswered on signal: " << message.title.toStdString() << ": " << message.text.toStdString()
+                 << std::endl;
+        return 0;
+    }
+};
+
+} // namespace
+
+QString QCustomApplication::recoveryFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Recovery";
+}
+
+void QCustomApplication::endOnSignal(int signalNumber) {
+    if (out) *out << "End on signal " << signalNumber << std::endl;
+    if (m_endingOnSignal) return;
+    m_endingOnSignal = true;
+    continueEndOnSignal();
+}
+
+void QCustomApplication::continueEndOnSignal() {
+    if (!m_guiClosed) {
+        // A question on screen is answered as closed; a job with a progress
+        // dialog runs to its end; a command holding the workspace finishes.
+        QWidget* modal = activeModalWidget();
+        if (modal && !qobject_cast<QProgressBarDialog*>(modal)) {
+            if (out) *out << "Close on signal: " << modal->windowTitle().toStdString() << std::endl;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        const bool busy = modal || QThread::currentThread()->loopLevel() > 1 ||
+                          (m_workspaceWidget && m_workspaceWidget->commandMutex().isLocked());
+        if (busy) {
+            QTimer::singleShot(100, this, &QCustomApplication::continueEndOnSignal);
+            return;
+        }
+        saveWorkOnSignal();
+    }
+    exit(0);
+}
+
+void QCustomApplication::saveWorkOnSignal() {
+    if (!m_workspaceWidget) return;
+    m_workspaceWidget->setMessagePresenter(std::make_unique<SignalEndMessages>());
+    Project* project = this->project();
+    if (!project) return;
+    const std::string path = project->currentFilePath();
+    if (m_workspaceWidget->saveAll(false, false)) {
+        if (out) *out << "Saved on signal: " << path << std::endl;
+        return;
+    }
+    // The files on disk stay the last good save; the changes go to a copy.
+    const QString name = QFileInfo(QString::fromStdString(path)).completeBaseName();
+    const QString folder =
+        recoveryFolder() + "/" + name + "-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    QDir().mkpath(folder);
+    const bool copied = m_workspaceWidget->saveAllAs(folder, name);
+    if (out) *out << "Recovery copy on signal: " << folder.toStdString() << " " << copied << std::endl;
 }
 
 void QCustomApplication::closeGUI() {

@@ -1,19 +1,20 @@
 #pragma once
 #include "Application.h"
+#include "PanelImageExportRules.h"
 #include "UI/QApplicationUIServices.h"
 #include <QApplication>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <string>
 
 class ApplicationState;
 class ApplicationWorkspaces;
 class MessagePresenter;
+class PanelImageOptionsPresenter;
 class PaletteRegistry;
 class QApplicationPreferences;
-class QMainWindow;
 class QWorkspaceWidget;
+class QWorkspaceWindow;
 
 // The program's one application object: Qt's application, QuillApp's
 // Application and the widgets' UI services at once. It owns the preferences,
@@ -49,6 +50,7 @@ public:
     // ---- UI services
     QPaletteWidget* paletteWidget(const QString& title) override;
     QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) override;
+    QPaletteWindow* paletteWindow(const QString& identifier) override;
     void removePaletteWindow(const QString& identifier) override;
     QWidget* workspaceWindow() override;
     std::string currentWorkspace() override;
@@ -73,7 +75,7 @@ public:
     void buildCentralWidget();
     // The main window and its workspace widget; the application deletes the
     // window when the GUI closes.
-    void setMainWindow(QMainWindow* window, QWorkspaceWidget* widget);
+    void setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget);
     QWorkspaceWidget* workspaceWidget() const { return m_workspaceWidget; }
 
     // Start-up state: read once before the main window shows, written when
@@ -92,11 +94,18 @@ public:
     // A document to open once the main window shows.
     void setStartupDocument(const std::string& path) { m_startupDocument = path; }
     const std::string& startupDocument() const { return m_startupDocument; }
-    // Opens documents through the workspace; tests may replace it.
-    std::function<bool(const std::string&)> openDocument;
+    // A document handed over from outside, by its extension: a project
+    // (after the open one agrees to close), an image as a panel for the
+    // second product, or a box saying why not.
+    void openFile(const std::string& path);
     // Shows the main window, then (from the event loop) the start-up
     // notices and the start-up document.
     void showGUI();
+
+    // Saves the current panel as a picture or a layered PSD; with `delay`
+    // half a second later, from the event loop (the menus' way).
+    void exportPanelAsImage(PanelImageFormat format, bool delay);
+    void exportPanelAsImageNow(PanelImageFormat format);
 
     bool isSpaceKeyDown() const { return m_spaceKeyDown; }
     void setSpaceKeyDown(int key, bool down);
@@ -106,26 +115,39 @@ public:
     void closeGUI();
     bool guiClosed() const { return m_guiClosed; }
 
+    // The session (or a terminal) ends the run: no question waits for a
+    // person, a running job finishes, the changed project and panels are
+    // saved through the program's own save (a copy in the recovery folder
+    // when that fails), then the loop ends with status 0.
+    void endOnSignal(int signalNumber);
+    // Where a project that could not be saved on a signal is copied.
+    static QString recoveryFolder();
+
     std::string gpuVendorName;
     int gpuVendor = 5;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStartupNoticesAndDocument();
+    void continueEndOnSignal();
+    void saveWorkOnSignal();
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
     std::unique_ptr<PaletteRegistry> m_palettes;
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
+    std::unique_ptr<PanelImageOptionsPresenter> m_exportOptions;
     std::shared_ptr<DrawSkiaStyle> m_drawSkiaStyle;
     std::unique_ptr<ApplicationWorkspaces> m_workspaces;
-    QMainWindow* m_workspaceWindow = nullptr;
+    QWorkspaceWindow* m_workspaceWindow = nullptr;
     QWorkspaceWidget* m_workspaceWidget = nullptr;
     QStringList m_startupNotices;
     std::string m_startupDocument;
     bool m_spaceKeyDown = false;
     bool m_guiClosed = false;
+    bool m_endingOnSignal = false;
     bool m_settingsNeedReset = true;
 };
