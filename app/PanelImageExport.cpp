@@ -46,10 +46,9 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
     const uint64_t pixels = uint64_t(image->width) * uint64_t(image->height);
     for (uint64_t i = 0; i < pixels; ++i) std::swap(image->data[i * channels], image->data[i * channels + 2]);
     std::unique_ptr<fipImage> bitmap(image->toFreeImage());
-    const int flags =
-        format == PanelImageFormat::JPEG ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality,
-                                                                                options.highQualityChroma)
-                                         : 0;
+    const int flags = format == PanelImageFormat::JPEG
+                          ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality, options.highQualityChroma)
+                          : 0;
     const FREE_IMAGE_FORMAT fif = format == PanelImageFormat::JPEG ? FIF_JPEG : FIF_PNG;
     // Beside the target first: a failed write must not cost the file that
     // was there.
@@ -68,8 +67,8 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
     return saved;
 }
 
-bool writePsd(const Project& project, const Canvas& canvas, const PanelImageOptions& options,
-              const std::string& path, std::string& error) {
+bool writePsd(const Project& project, const Canvas& canvas, const PanelImageOptions& options, const std::string& path,
+              std::string& error) {
     PSD::Settings settings;
     // The 3D stage layer never reaches the file; without one every layer
     // does (an empty list).
@@ -167,8 +166,8 @@ bool exportCurrentPanel(Workspace& workspace, FileAccessUtils& files, PanelImage
     }
 
     QSettings settings;
-    const QString start = PanelImageExportRules::proposedPath(
-        settings.value(folderKey).toString(), documentsPath, QString::fromStdString(panel->name()), format);
+    const QString start = PanelImageExportRules::proposedPath(settings.value(folderKey).toString(), documentsPath,
+                                                              QString::fromStdString(panel->name()), format);
     const QString description = PanelImageExportRules::description(format);
     const QString title = productName + QDialog::tr(": Save ") + description;
     std::string chosen;

@@ -3,9 +3,8 @@
 #include "DrawSkiaStyle.h"
 #include "PanelImageExport.h"
 #include "QFileAccessUtils.h"
-#include "Project.h"
 #include "ProgramStart.h"
-#include "QProgressBarDialog.h"
+#include "QSignalQuit.h"
 #include "QuillCoreStreams.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
@@ -25,18 +24,14 @@
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
-#include "UI/Workspaces/WorkspaceMessage.h"
 #include "UsageAnalytics.h"
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <ostream>
@@ -250,14 +245,14 @@ void QCustomApplication::showStartupNoticesAndDocument() {
     for (const QString& text : notices)
         if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
     for (const QString& text : notices) {
-        if (m_guiClosed || m_endingOnSignal) return;
+        if (m_guiClosed || endingOnSignal()) return;
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
         notice.title = productName() + ": Warning 'Settings Reset'.";
         notice.text = text;
         m_presenter->show(notice);
     }
-    if (m_guiClosed || m_endingOnSignal || m_startupDocument.empty()) return;
+    if (m_guiClosed || endingOnSignal() || m_startupDocument.empty()) return;
     openFile(std::exchange(m_startupDocument, {}));
 }
 
@@ -278,7 +273,7 @@ void QCustomApplication::openFile(const std::string& path) {
         case ProgramStart::DocumentOpening::Action::Refuse: break;
     }
     if (out) *out << "Document refused: " << opening.refusal.toStdString() << std::endl;
-    if (m_endingOnSignal) return;
+    if (endingOnSignal()) return;
     MessageNotice notice;
     notice.icon = MessageNotice::Icon::Critical;
     notice.title = QStringLiteral("Error");
@@ -336,72 +331,20 @@ bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {
     return QApplication::eventFilter(watched, event);
 }
 
-namespace {
-
-// Boxes of a run that ends on a signal: logged, answered as closed.
-class SignalEndMessages : public WorkspaceMessagePresenter {
-public:
-    int show(const WorkspaceMessage& message, bool*) override {
-        if (out)
-            *out << "Unanswered on signal: " << message.title.toStdString() << ": " << message.text.toStdString()
-                 << std::endl;
-        return 0;
-    }
-};
-
-} // namespace
-
 QString QCustomApplication::recoveryFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Recovery";
 }
 
 void QCustomApplication::endOnSignal(int signalNumber) {
     if (out) *out << "End on signal " << signalNumber << std::endl;
-    if (m_endingOnSignal) return;
-    m_endingOnSignal = true;
-    continueEndOnSignal();
-}
-
-void QCustomApplication::continueEndOnSignal() {
-    if (!m_guiClosed) {
-        // A question on screen is answered as closed; a job with a progress
-        // dialog runs to its end; a command holding the workspace finishes.
-        QWidget* modal = activeModalWidget();
-        if (modal && !qobject_cast<QProgressBarDialog*>(modal)) {
-            if (out) *out << "Close on signal: " << modal->windowTitle().toStdString() << std::endl;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
-        const bool busy = modal || QThread::currentThread()->loopLevel() > 1 ||
-                          (m_workspaceWidget && m_workspaceWidget->commandMutex().isLocked());
-        if (busy) {
-            QTimer::singleShot(100, this, &QCustomApplication::continueEndOnSignal);
-            return;
-        }
-        saveWorkOnSignal();
-    }
-    exit(0);
-}
-
-void QCustomApplication::saveWorkOnSignal() {
-    if (!m_workspaceWidget) return;
-    m_workspaceWidget->setMessagePresenter(std::make_unique<SignalEndMessages>());
-    Project* project = this->project();
-    if (!project) return;
-    const std::string path = project->currentFilePath();
-    if (m_workspaceWidget->saveAll(false, false)) {
-        if (out) *out << "Saved on signal: " << path << std::endl;
+    if (m_guiClosed) {
+        exit(0);
         return;
     }
-    // The files on disk stay the last good save; the changes go to a copy.
-    const QString name = QFileInfo(QString::fromStdString(path)).completeBaseName();
-    const QString folder =
-        recoveryFolder() + "/" + name + "-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
-    QDir().mkpath(folder);
-    const bool copied = m_workspaceWidget->saveAllAs(folder, name);
-    if (out) *out << "Recovery copy on signal: " << folder.toStdString() << " " << copied << std::endl;
+    if (!m_signalQuit)
+        m_signalQuit = new QSignalQuit(
+            m_workspaceWidget, recoveryFolder(), [this] { exit(0); }, this);
+    m_signalQuit->start();
 }
 
 void QCustomApplication::closeGUI() {

@@ -13,6 +13,7 @@ class MessagePresenter;
 class PanelImageOptionsPresenter;
 class PaletteRegistry;
 class QApplicationPreferences;
+class QSignalQuit;
 class QWorkspaceWidget;
 class QWorkspaceWindow;
 
@@ -132,8 +133,7 @@ protected:
 
 private:
     void showStartupNoticesAndDocument();
-    void continueEndOnSignal();
-    void saveWorkOnSignal();
+    bool endingOnSignal() const { return m_signalQuit != nullptr; }
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
     std::unique_ptr<PaletteRegistry> m_palettes;
@@ -148,6 +148,6 @@ private:
     std::string m_startupDocument;
     bool m_spaceKeyDown = false;
     bool m_guiClosed = false;
-    bool m_endingOnSignal = false;
+    QSignalQuit* m_signalQuit = nullptr;
     bool m_settingsNeedReset = true;
 };

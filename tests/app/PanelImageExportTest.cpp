@@ -48,13 +48,12 @@ QString run(const QString& program, const QStringList& args) {
 
 // ImageMagick's "%[pixel:...]" reading of one pixel as numbers: r g b a.
 std::vector<int> pixel(const std::string& file, int x, int y) {
-    const QString text =
-        run("/usr/bin/convert", {QString::fromStdString(file) + "[0]", "-depth", "8", "-format",
-                                 QString("%[fx:int(255*p{%1,%2}.r+.5)] %[fx:int(255*p{%1,%2}.g+.5)] "
-                                         "%[fx:int(255*p{%1,%2}.b+.5)] %[fx:int(255*p{%1,%2}.a+.5)]")
-                                     .arg(x)
-                                     .arg(y),
-                                 "info:"});
+    const QString text = run("/usr/bin/convert", {QString::fromStdString(file) + "[0]", "-depth", "8", "-format",
+                                                  QString("%[fx:int(255*p{%1,%2}.r+.5)] %[fx:int(255*p{%1,%2}.g+.5)] "
+                                                          "%[fx:int(255*p{%1,%2}.b+.5)] %[fx:int(255*p{%1,%2}.a+.5)]")
+                                                      .arg(x)
+                                                      .arg(y),
+                                                  "info:"});
     std::vector<int> v;
     for (const QString& n : text.split(' ', Qt::SkipEmptyParts)) v.push_back(n.toInt());
     return v;
@@ -79,7 +78,8 @@ protected:
         Canvas& canvas = *panel->canvas(true);
         canvas.getLayer(0)->clearLayer();
         TestProject::fill(canvas, 0, 4, 4, 20, 10, 220, 20, 30);
-        if (std::shared_ptr<Layer> stage = canvas.getStageLayer()) stage->fillColorLayer(40, 30, 50, 40, 20, 40, 230, 255);
+        if (std::shared_ptr<Layer> stage = canvas.getStageLayer())
+            stage->fillColorLayer(40, 30, 50, 40, 20, 40, 230, 255);
     }
     std::string exportAs(PanelImageFormat format, const std::string& name) {
         const std::string path = dir.file(name);
@@ -115,9 +115,9 @@ TEST_F(PanelExport, PicturesReadBackByImageMagickWithTheirSizeAndPixels) {
         SCOPED_TRACE(c.name);
         options.answer.transparency = c.transparency;
         const std::string path = exportAs(c.format, c.name);
-        EXPECT_EQ(run("/usr/bin/identify", {"-format", "%m %wx%h %[channels]", QString::fromStdString(path)})
-                      .toStdString(),
-                  c.identified);
+        EXPECT_EQ(
+            run("/usr/bin/identify", {"-format", "%m %wx%h %[channels]", QString::fromStdString(path)}).toStdString(),
+            c.identified);
         EXPECT_TRUE(near(pixel(path, 10, 8), c.block, c.tolerance));
         std::vector<int> corner = pixel(path, 62, 2);
         // Transparent pixels: only the alpha is meaningful.
@@ -133,18 +133,20 @@ TEST_F(PanelExport, PsdHoldsTheCanvasLayersButNotTheStageLayer) {
     EXPECT_EQ(run("/usr/bin/identify", {"-format", "%m %wx%h\\n", QString::fromStdString(path) + "[0]"}).toStdString(),
               "PSD 64x48");
 
-    const QStringList lines =
-        run(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump", QString::fromStdString(path)})
-            .split('\n');
+    const QStringList lines = run(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump",
+                                                        QString::fromStdString(path)})
+                                  .split('\n');
     ASSERT_FALSE(lines.isEmpty());
     const QJsonObject head = QJsonDocument::fromJson(lines[0].toUtf8()).object();
     EXPECT_EQ(head["width"].toInt(), 64);
     EXPECT_EQ(head["height"].toInt(), 48);
     QStringList names;
-    for (int i = 1; i < lines.size(); ++i) names << QJsonDocument::fromJson(lines[i].toUtf8()).object()["name"].toString();
+    for (int i = 1; i < lines.size(); ++i)
+        names << QJsonDocument::fromJson(lines[i].toUtf8()).object()["name"].toString();
     const Canvas& canvas = *panel->canvas(true);
     ASSERT_TRUE(canvas.getStageLayer());
-    EXPECT_FALSE(names.contains(QString::fromStdString(canvas.getStageLayer()->label()))) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains(QString::fromStdString(canvas.getStageLayer()->label())))
+        << names.join(", ").toStdString();
     EXPECT_TRUE(names.contains(QString::fromStdString(canvas.getLayer(0)->label()))) << names.join(", ").toStdString();
 
     // The composite has the block over the background and no stage block.
@@ -171,8 +173,8 @@ TEST_F(PanelExport, QuestionsAndTheRememberedFolder) {
     std::filesystem::create_directories(dir.file("sub"));
     files.answers.push_back({chosen});
     options.accept = false;
-    EXPECT_FALSE(PanelImageExport::exportCurrentPanel(f.workspace, files, options, PanelImageFormat::JPEG,
-                                                      "Quillmere", "/home/a/Documents", nullptr));
+    EXPECT_FALSE(PanelImageExport::exportCurrentPanel(f.workspace, files, options, PanelImageFormat::JPEG, "Quillmere",
+                                                      "/home/a/Documents", nullptr));
     EXPECT_FALSE(std::filesystem::exists(chosen));
     EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportPanelAsImage").toString().toStdString(), dir.file("sub/"));
 
