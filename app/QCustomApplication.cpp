@@ -19,6 +19,7 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
+#include "UI/QCustomCursors.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/WinQtUtils.h"
@@ -40,7 +41,7 @@
 QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduct product)
     : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
       m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
-      m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()),
+      m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()), m_cursors(std::make_shared<QCustomCursors>()),
       m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()), m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
     setPreferences(m_preferences.get());
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
@@ -115,7 +116,7 @@ bool QCustomApplication::altModifier() { return queryKeyboardModifiers() & Qt::A
 bool QCustomApplication::controlModifier() { return queryKeyboardModifiers() & Qt::ControlModifier; }
 bool QCustomApplication::metaModifier() { return queryKeyboardModifiers() & Qt::MetaModifier; }
 
-std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return nullptr; }
+std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return m_cursors; }
 
 QPaletteWidget* QCustomApplication::paletteWidget(const QString& title) { return m_palettes->paletteWidget(title); }
 
@@ -242,6 +243,8 @@ void QCustomApplication::showStartupNoticesAndDocument() {
     // The brush libraries load in the background; their notices belong here.
     m_state->wait();
     const QStringList notices = takeStartupNotices();
+    // After the background loads: a line no other thread's output splits.
+    if (out) *out << "Start-up notices: " << notices.size() << std::endl;
     for (const QString& text : notices)
         if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
     for (const QString& text : notices) {

@@ -13,6 +13,7 @@ class MessagePresenter;
 class PanelImageOptionsPresenter;
 class PaletteRegistry;
 class QApplicationPreferences;
+class QCustomCursors;
 class QSignalQuit;
 class QWorkspaceWidget;
 class QWorkspaceWindow;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
     std::unique_ptr<PanelImageOptionsPresenter> m_exportOptions;
+    std::shared_ptr<QCustomCursors> m_cursors;
     std::shared_ptr<DrawSkiaStyle> m_drawSkiaStyle;
     std::unique_ptr<ApplicationWorkspaces> m_workspaces;
     QWorkspaceWindow* m_workspaceWindow = nullptr;

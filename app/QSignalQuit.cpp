@@ -51,8 +51,8 @@ void QSignalQuit::step() {
     }
     // Saving from inside another loop would run into the job or question
     // that loop belongs to: wait until only the main loop runs.
-    const bool busy = modal || QThread::currentThread()->loopLevel() > 1 ||
-                      (m_workspace && m_workspace->commandMutex().isLocked());
+    const bool busy =
+        modal || QThread::currentThread()->loopLevel() > 1 || (m_workspace && m_workspace->commandMutex().isLocked());
     if (busy) {
         QTimer::singleShot(100, this, &QSignalQuit::step);
         return;

@@ -299,10 +299,9 @@ TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
                           std::filesystem::copy_options::recursive);
     again.start();
-    ASSERT_TRUE(again.waitFor("Load Main Brush Presets")) << again.output.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(again.waitFor("Start-up notices: 0")) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
-    EXPECT_FALSE(again.output.contains("Start-up notice")) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("Start-up notice: ")) << again.output.toStdString();
 }
 
 TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
