@@ -20,6 +20,7 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/QCustomCursors.h"
+#include "UI/QToolTipWindow.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/WinQtUtils.h"
@@ -34,7 +35,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QToolTip>
 #include <ostream>
 #include <utility>
 
@@ -42,7 +42,8 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
       m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
       m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()), m_cursors(std::make_shared<QCustomCursors>()),
-      m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()), m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
+      m_toolTipWindow(std::make_unique<QToolTipWindow>()), m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()),
+      m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
     setPreferences(m_preferences.get());
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
     stageToolsSettings() = std::make_shared<QStageToolsSettings>();
@@ -143,7 +144,9 @@ QColor QCustomApplication::highlightColor() {
 std::shared_ptr<DrawSkiaStyle> QCustomApplication::drawSkiaStyle() { return m_drawSkiaStyle; }
 
 void QCustomApplication::showToolTip(const QString& richText, const QPoint& globalPos) {
-    QToolTip::showText(globalPos, richText);
+    m_toolTipWindow->setText(richText);
+    m_toolTipWindow->setGeometry(QRect(globalPos, m_toolTipWindow->frameGeometry().size()));
+    m_toolTipWindow->show();
 }
 
 void QCustomApplication::recordEvent(const std::string& key, const std::string& segment, const std::string& value) {

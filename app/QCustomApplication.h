@@ -15,6 +15,7 @@ class PaletteRegistry;
 class QApplicationPreferences;
 class QCustomCursors;
 class QSignalQuit;
+class QToolTipWindow;
 class QWorkspaceWidget;
 class QWorkspaceWindow;
 
@@ -61,6 +62,7 @@ public:
     void showToolTip(const QString& richText, const QPoint& globalPos) override;
     void recordEvent(const std::string& key, const std::string& segment, const std::string& value) override;
 
+    QToolTipWindow* toolTipWindow() const { return m_toolTipWindow.get(); }
     PaletteRegistry& palettes() { return *m_palettes; }
     void registerPaletteWidget(QPaletteWidget* widget);
     void closePaletteWindows();
@@ -142,6 +144,8 @@ private:
     std::unique_ptr<MessagePresenter> m_presenter;
     std::unique_ptr<PanelImageOptionsPresenter> m_exportOptions;
     std::shared_ptr<QCustomCursors> m_cursors;
+    // Lives as long as the application; parentless, so deleted here.
+    std::unique_ptr<QToolTipWindow> m_toolTipWindow;
     std::shared_ptr<DrawSkiaStyle> m_drawSkiaStyle;
     std::unique_ptr<ApplicationWorkspaces> m_workspaces;
     QWorkspaceWindow* m_workspaceWindow = nullptr;

@@ -38,8 +38,7 @@ TEST(WaitingSpinner, TheTrailFadesLinearlyThenStaysAtTheMinimum) {
     const struct {
         int distance;
         double alpha;
-    } cases[] = {{0, 1.0}, {1, 1.0 - step}, {8, 1.0 - 8 * step}, {16, 1.0 - 16 * step},
-                 {17, minimum}, {19, minimum}};
+    } cases[] = {{0, 1.0}, {1, 1.0 - step}, {8, 1.0 - 8 * step}, {16, 1.0 - 16 * step}, {17, minimum}, {19, minimum}};
     for (const auto& c : cases)
         EXPECT_NEAR(Spinner::barAlpha(c.distance, 20, 80.0, M_PI, 1.0), c.alpha, 1e-12) << c.distance;
     // A half transparent leader fades from its own alpha.

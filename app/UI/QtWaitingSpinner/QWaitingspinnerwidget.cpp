@@ -30,8 +30,8 @@ int QWaitingspinnerwidget::timerInterval(int lines, double revolutionsPerSecond)
     return int(1000.0 / (lines * revolutionsPerSecond));
 }
 
-double QWaitingspinnerwidget::barAlpha(int distance, int lines, double trailFadePercentage,
-                                       double minimumTrailOpacity, double leaderAlpha) {
+double QWaitingspinnerwidget::barAlpha(int distance, int lines, double trailFadePercentage, double minimumTrailOpacity,
+                                       double leaderAlpha) {
     if (distance == 0) return leaderAlpha;
     const double minAlpha = minimumTrailOpacity / 100.0;
     const int threshold = int(std::ceil((lines - 1) * trailFadePercentage / 100.0));
@@ -73,7 +73,9 @@ void QWaitingspinnerwidget::updateSize() {
     setFixedSize(side, side);
 }
 
-void QWaitingspinnerwidget::updateTimer() { m_timer->setInterval(timerInterval(m_numberOfLines, m_revolutionsPerSecond)); }
+void QWaitingspinnerwidget::updateTimer() {
+    m_timer->setInterval(timerInterval(m_numberOfLines, m_revolutionsPerSecond));
+}
 
 void QWaitingspinnerwidget::updatePosition() {
     if (parentWidget() && m_centerOnParent)
@@ -122,8 +124,8 @@ void QWaitingspinnerwidget::paintEvent(QPaintEvent*) {
         int distance = m_currentCounter - i;
         if (distance < 0) distance += m_numberOfLines;
         QColor colour = m_color;
-        colour.setAlphaF(float(barAlpha(distance, m_numberOfLines, m_trailFadePercentage, m_minimumTrailOpacity,
-                                        m_color.alphaF())));
+        colour.setAlphaF(
+            float(barAlpha(distance, m_numberOfLines, m_trailFadePercentage, m_minimumTrailOpacity, m_color.alphaF())));
         painter.setBrush(colour);
         painter.drawRoundedRect(QRect(0, -(m_lineWidth / 2), m_lineLength, m_lineWidth), m_roundness, m_roundness,
                                 Qt::RelativeSize);
