@@ -48,6 +48,13 @@ ScreenScale screenScaleFactors(const std::vector<double>& logicalDpis) {
     return scale;
 }
 
+std::string eventExceptionReport(const char* what, const QString& objectName, int eventType) {
+    std::string report = what ? "------ BREAK1 ------\nWhat: " + std::string(what) + "\n" : "------ BREAK2 ------\n";
+    report += "QObject: \n  objectName: " + objectName.toStdString() +
+              "\nQEvent: \n  type: " + std::to_string(eventType) + "\n--------------------\n";
+    return report;
+}
+
 QString documentExtension(const std::string& path) {
     const QString text = QString::fromStdString(path);
     const qsizetype dot = text.lastIndexOf('.');

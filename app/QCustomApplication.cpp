@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <exception>
 #include <ostream>
 #include <utility>
 
@@ -316,6 +317,23 @@ bool QCustomApplication::event(QEvent* event) {
         return true;
     }
     return QApplication::event(event);
+}
+
+bool QCustomApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        if (out)
+            *out << ProgramStart::eventExceptionReport(e.what(), receiver ? receiver->objectName() : QString(),
+                                                       int(event->type()))
+                 << std::flush;
+    } catch (...) {
+        if (out)
+            *out << ProgramStart::eventExceptionReport(nullptr, receiver ? receiver->objectName() : QString(),
+                                                       int(event->type()))
+                 << std::flush;
+    }
+    return true;
 }
 
 bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {

@@ -132,6 +132,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The event loop's barrier: an exception from a handler is logged and
+    // the event counts as handled, so the program goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -98,6 +98,14 @@ TEST(ProgramStart, DocumentOpeningByExtension) {
     }
 }
 
+TEST(ProgramStart, EventExceptionReport) {
+    EXPECT_EQ(ProgramStart::eventExceptionReport("bad_alloc", "canvasView", 2),
+              "------ BREAK1 ------\nWhat: bad_alloc\nQObject: \n  objectName: canvasView\nQEvent: \n  type: 2\n"
+              "--------------------\n");
+    EXPECT_EQ(ProgramStart::eventExceptionReport(nullptr, "", 6),
+              "------ BREAK2 ------\nQObject: \n  objectName: \nQEvent: \n  type: 6\n--------------------\n");
+}
+
 TEST(ProgramStart, ScreenScaleFactors) {
     const struct {
         std::vector<double> dpis;

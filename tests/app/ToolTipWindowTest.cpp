@@ -40,7 +40,7 @@ TEST(ToolTipWindow, ThePointerMayMoveTwoPixelsOrOntoTheWindow) {
         QPoint pointer;
         bool underMouse, stays;
     } cases[] = {
-        {{100, 100}, false, true}, {{102, 98}, false, true}, {{103, 100}, false, false},
+        {{100, 100}, false, true}, {{102, 98}, false, true},  {{103, 100}, false, false},
         {{100, 97}, false, false}, {{250, 250}, false, true}, {{150, 150}, true, true},
     };
     for (const auto& c : cases)
