@@ -132,10 +132,6 @@ QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
 
 void QCustomApplication::removePaletteWindow(const QString& identifier) { m_palettes->removePaletteWindow(identifier); }
 
-QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
-    return m_palettes->paletteWindow(identifier);
-}
-
 QWidget* QCustomApplication::workspaceWindow() { return m_workspaceWindow; }
 
 std::string QCustomApplication::currentWorkspace() { return m_workspaces->currentWorkspace(); }
