@@ -8,6 +8,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
+#include "UI/PaletteWindowLayout.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaletteWidget.h"
 #include "UI/Palettes/QBrushPresetsPaletteWidget.h"
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
@@ -197,7 +198,27 @@ void QCustomApplication::buildCentralWidget() {
         QSettings settings;
         m_state->clear(settings);
         loadSettings();
+        for (const std::string& workspace : m_workspaces->workspaces()) {
+            if (out) *out << " UI: " << workspace << std::endl;
+            resetUISettings(workspace);
+            m_workspaceWidget->resetUISettings(workspace);
+            m_palettes->forEachPalette([&](QPaletteWidget& w) { w.resetUISettings(workspace); });
+        }
+        QSettings().sync();
     }
+}
+
+void QCustomApplication::resetUISettings(const std::string& workspace) {
+    PaletteWindowLayout::reset(workspace, product() == ApplicationProduct::Daubmere);
+}
+
+void QCustomApplication::loadUISettings(const std::string& workspace) {
+    PaletteWindowLayout::load(workspace, *m_palettes, m_workspaceWidget, m_workspaceWindow);
+    if (m_workspaceWidget) m_workspaceWidget->loadUISettings(currentWorkspace());
+}
+
+void QCustomApplication::saveUISettings(const std::string& workspace) {
+    PaletteWindowLayout::save(workspace, *m_palettes);
 }
 
 void QCustomApplication::setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget) {

@@ -82,6 +82,13 @@ public:
     void setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget);
     QWorkspaceWidget* workspaceWidget() const { return m_workspaceWidget; }
 
+    // The palette windows of a workspace layout: back to the built-in
+    // defaults (stored only), restored as windows (then the workspace
+    // widget's own layout), or stored from the open windows.
+    void resetUISettings(const std::string& workspace);
+    void loadUISettings(const std::string& workspace);
+    void saveUISettings(const std::string& workspace);
+
     // Start-up state: read once before the main window shows, written when
     // the GUI closes. Returns whether the stored settings need a reset.
     bool loadSettings();
