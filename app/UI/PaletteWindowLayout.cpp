@@ -16,9 +16,7 @@ namespace {
 
 const char* commonGroup = "UI/common/PaletteWindows/";
 
-QString group(const std::string& workspace) {
-    return "UI/" + QString::fromStdString(workspace) + "/PaletteWindows/";
-}
+QString group(const std::string& workspace) { return "UI/" + QString::fromStdString(workspace) + "/PaletteWindows/"; }
 
 void clearGroup(const QString& name) {
     QSettings settings;

@@ -57,11 +57,10 @@ TEST(PaletteWindowLayoutRules, TitleBarScreen) {
         QPoint position;
         int width, screen;
     } cases[] = {
-        {{100, 100}, 300, 0},
-        {{1900, 100}, 300, 1},    // the right end is on the second screen
-        {{-5000, -5000}, 300, -1}, // gone
-        {{1895, 100}, 10, 0},      // both ends on the first
-        {{100, 1030}, 300, -1},    // the bar runs below the first screen's area
+        {{100, 100}, 300, 0},      {{1900, 100}, 300, 1}, // the right end is on the second screen
+        {{-5000, -5000}, 300, -1},                        // gone
+        {{1895, 100}, 10, 0},                             // both ends on the first
+        {{100, 1030}, 300, -1},                           // the bar runs below the first screen's area
     };
     for (const auto& c : cases)
         EXPECT_EQ(L::titleBarScreen(c.position, c.width, screens), c.screen) << c.position.x() << "," << c.position.y();
