@@ -64,6 +64,7 @@ public:
 
     QToolTipWindow* toolTipWindow() const { return m_toolTipWindow.get(); }
     PaletteRegistry& palettes() { return *m_palettes; }
+    ApplicationWorkspaces& workspaces() { return *m_workspaces; }
     void registerPaletteWidget(QPaletteWidget* widget);
     void closePaletteWindows();
 

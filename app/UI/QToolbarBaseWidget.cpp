@@ -1,10 +1,6 @@
 #include "QToolbarBaseWidget.h"
 
-QToolbarBaseWidget::QToolbarBaseWidget(QWidget* parent) : QWidget(parent) {}
-
-QToolbarBaseWidget::~QToolbarBaseWidget() = default;
-
-void QToolbarBaseWidget::setShowLabels(bool show) {
-    m_showLabels = show;
-    if (m_labelsWidget) m_labelsWidget->setVisible(show);
+QToolbarBaseWidget::QToolbarBaseWidget(QWidget* parent) : QWidget(parent) {
+    // Style sheet backgrounds only paint on widgets that ask for it.
+    setAttribute(Qt::WA_StyledBackground, true);
 }

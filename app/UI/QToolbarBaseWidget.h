@@ -1,24 +1,23 @@
 #pragma once
 #include <QWidget>
 
-// The base of the workspace toolbars: whether they show their buttons'
-// labels and how compact they lay out (0 normal; the workspace sets 1 and
-// 2 as the window narrows).
+// A child toolbar of the workspace's toolbar row. The row decides from the
+// window's width whether labels show and how compact the buttons are; each
+// toolbar applies that in its own updateUI.
 class QToolbarBaseWidget : public QWidget {
     Q_OBJECT
 public:
     explicit QToolbarBaseWidget(QWidget* parent = nullptr);
-    ~QToolbarBaseWidget() override;
 
-    // Shows or hides the labels widget when a subclass has one.
-    void setShowLabels(bool show);
+    void setShowLabels(bool show) { m_showLabels = show; }
     bool showLabels() const { return m_showLabels; }
+    // 0 normal, 1 and 2 more compact.
     void setCompactLevel(int level) { m_compactLevel = level; }
     int compactLevel() const { return m_compactLevel; }
 
-protected:
+    virtual void updateUI() {}
+
+private:
     bool m_showLabels = true;
     int m_compactLevel = 0;
-    QWidget* m_labelsWidget = nullptr;
-    QWidget* m_secondWidget = nullptr;
 };
