@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 
@@ -45,6 +46,41 @@ ScreenScale screenScaleFactors(const std::vector<double>& logicalDpis) {
     }
     scale.factors = parts.join(';');
     return scale;
+}
+
+std::string eventExceptionReport(const char* what, const QString& objectName, int eventType) {
+    std::string report = what ? "------ BREAK1 ------\nWhat: " + std::string(what) + "\n" : "------ BREAK2 ------\n";
+    report += "QObject: \n  objectName: " + objectName.toStdString() +
+              "\nQEvent: \n  type: " + std::to_string(eventType) + "\n--------------------\n";
+    return report;
+}
+
+QString documentExtension(const std::string& path) {
+    const QString text = QString::fromStdString(path);
+    const qsizetype dot = text.lastIndexOf('.');
+    return dot < 0 ? QString() : text.mid(dot + 1).toLower();
+}
+
+DocumentOpening documentOpening(const std::string& path, bool imageProduct) {
+    static const QStringList imageExtensions = {"qmc", "psd", "png",  "tga", "jpg", "jpeg",
+                                                "exr", "tif", "tiff", "bmp", "dds", "webp"};
+    const QString extension = documentExtension(path);
+    DocumentOpening opening;
+    if (imageProduct) {
+        if (imageExtensions.contains(extension))
+            opening.action = DocumentOpening::Action::OpenImageAsPanel;
+        else
+            opening.refusal = "File Type not supported '" + extension.toUpper() + "'.";
+        return opening;
+    }
+    const QString shown = QString::fromStdString(path);
+    if (extension == "qmz")
+        opening.action = DocumentOpening::Action::OpenProject;
+    else if (extension == "qmn")
+        opening.refusal = shown + "\n\nPanel Files can only loaded as part of a Project file.";
+    else
+        opening.refusal = shown + "\n\nFile Type not supported.";
+    return opening;
 }
 
 } // namespace ProgramStart

@@ -28,4 +28,20 @@ struct ScreenScale {
 };
 ScreenScale screenScaleFactors(const std::vector<double>& logicalDpis);
 
+// The log block of an exception that escaped an event handler: BREAK1 with
+// the exception's text, BREAK2 (no text) for anything not a std::exception.
+std::string eventExceptionReport(const char* what, const QString& objectName, int eventType);
+
+// What a document handed to the program from outside (the command line, a
+// file-open request) becomes, decided by its extension alone.
+struct DocumentOpening {
+    enum class Action { OpenProject, OpenImageAsPanel, Refuse };
+    Action action = Action::Refuse;
+    // The critical box of a refusal: "Error" and this text.
+    QString refusal;
+};
+// The text after the last "." of `path`, lower-cased; empty without one.
+QString documentExtension(const std::string& path);
+DocumentOpening documentOpening(const std::string& path, bool imageProduct);
+
 } // namespace ProgramStart

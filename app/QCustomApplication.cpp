@@ -1,9 +1,14 @@
 #include "QCustomApplication.h"
 #include "ApplicationState.h"
 #include "DrawSkiaStyle.h"
+#include "PanelImageExport.h"
+#include "QFileAccessUtils.h"
+#include "ProgramStart.h"
+#include "QSignalQuit.h"
 #include "QuillCoreStreams.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
+#include "UI/PaletteWindowLayout.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaletteWidget.h"
 #include "UI/Palettes/QBrushPresetsPaletteWidget.h"
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
@@ -15,27 +20,32 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
+#include "UI/QCustomCursors.h"
+#include "UI/QToolTipWindow.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UsageAnalytics.h"
 #include <QAction>
 #include <QDir>
+#include <QFileOpenEvent>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QToolTip>
+#include <exception>
 #include <ostream>
 #include <utility>
 
 QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduct product)
     : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
       m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
-      m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()), m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
+      m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()), m_cursors(std::make_shared<QCustomCursors>()),
+      m_toolTipWindow(std::make_unique<QToolTipWindow>()), m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()),
+      m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
     setPreferences(m_preferences.get());
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
     stageToolsSettings() = std::make_shared<QStageToolsSettings>();
@@ -109,7 +119,7 @@ bool QCustomApplication::altModifier() { return queryKeyboardModifiers() & Qt::A
 bool QCustomApplication::controlModifier() { return queryKeyboardModifiers() & Qt::ControlModifier; }
 bool QCustomApplication::metaModifier() { return queryKeyboardModifiers() & Qt::MetaModifier; }
 
-std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return nullptr; }
+std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return m_cursors; }
 
 QPaletteWidget* QCustomApplication::paletteWidget(const QString& title) { return m_palettes->paletteWidget(title); }
 
@@ -136,7 +146,9 @@ QColor QCustomApplication::highlightColor() {
 std::shared_ptr<DrawSkiaStyle> QCustomApplication::drawSkiaStyle() { return m_drawSkiaStyle; }
 
 void QCustomApplication::showToolTip(const QString& richText, const QPoint& globalPos) {
-    QToolTip::showText(globalPos, richText);
+    m_toolTipWindow->setText(richText);
+    m_toolTipWindow->setGeometry(QRect(globalPos, m_toolTipWindow->frameGeometry().size()));
+    m_toolTipWindow->show();
 }
 
 void QCustomApplication::recordEvent(const std::string& key, const std::string& segment, const std::string& value) {
@@ -171,14 +183,12 @@ void QCustomApplication::buildCentralWidget() {
     registerPaletteWidget(new QLayersPaletteWidget(nullptr));
     if (product() == ApplicationProduct::Daubmere) registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
 
-    auto* window = new QMainWindow;
-    window->setWindowTitle(productName());
-    window->resize(1280, 800);
+    auto* window = new QWorkspaceWindow;
     auto* workspace = new QWorkspaceWidget(window);
     window->setCentralWidget(workspace);
     auto* quitAction = new QAction(window);
     quitAction->setShortcut(QKeySequence::Quit);
-    connect(quitAction, &QAction::triggered, window, &QMainWindow::close);
+    connect(quitAction, &QAction::triggered, window, &QWidget::close);
     window->addAction(quitAction);
     setMainWindow(window, workspace);
 
@@ -188,10 +198,30 @@ void QCustomApplication::buildCentralWidget() {
         QSettings settings;
         m_state->clear(settings);
         loadSettings();
+        for (const std::string& workspace : m_workspaces->workspaces()) {
+            if (out) *out << " UI: " << workspace << std::endl;
+            resetUISettings(workspace);
+            m_workspaceWidget->resetUISettings(workspace);
+            m_palettes->forEachPalette([&](QPaletteWidget& w) { w.resetUISettings(workspace); });
+        }
+        QSettings().sync();
     }
 }
 
-void QCustomApplication::setMainWindow(QMainWindow* window, QWorkspaceWidget* widget) {
+void QCustomApplication::resetUISettings(const std::string& workspace) {
+    PaletteWindowLayout::reset(workspace, product() == ApplicationProduct::Daubmere);
+}
+
+void QCustomApplication::loadUISettings(const std::string& workspace) {
+    PaletteWindowLayout::load(workspace, *m_palettes, m_workspaceWidget, m_workspaceWindow);
+    if (m_workspaceWidget) m_workspaceWidget->loadUISettings(currentWorkspace());
+}
+
+void QCustomApplication::saveUISettings(const std::string& workspace) {
+    PaletteWindowLayout::save(workspace, *m_palettes);
+}
+
+void QCustomApplication::setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget) {
     m_workspaceWindow = window;
     m_workspaceWidget = widget;
 }
@@ -238,39 +268,128 @@ void QCustomApplication::showStartupNoticesAndDocument() {
     // The brush libraries load in the background; their notices belong here.
     m_state->wait();
     const QStringList notices = takeStartupNotices();
+    // After the background loads: a line no other thread's output splits.
+    if (out) *out << "Start-up notices: " << notices.size() << std::endl;
     for (const QString& text : notices)
         if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
     for (const QString& text : notices) {
+        if (m_guiClosed || endingOnSignal()) return;
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
         notice.title = productName() + ": Warning 'Settings Reset'.";
         notice.text = text;
         m_presenter->show(notice);
-        if (m_guiClosed) return;
     }
-    if (m_startupDocument.empty()) return;
-    const std::string path = std::exchange(m_startupDocument, {});
-    if (out) *out << "Open start-up document: " << path << std::endl;
-    bool opened = false;
-    if (openDocument)
-        opened = openDocument(path);
-    else if (m_workspaceWidget)
-        opened = m_workspaceWidget->openProject(path, true);
-    if (out) *out << "Start-up document opened: " << opened << std::endl;
+    if (m_guiClosed || endingOnSignal() || m_startupDocument.empty()) return;
+    openFile(std::exchange(m_startupDocument, {}));
+}
+
+void QCustomApplication::openFile(const std::string& path) {
+    if (out) *out << "QCustomApplication::openFile " << path << std::endl;
+    const bool imageProduct = product() == ApplicationProduct::Daubmere;
+    const ProgramStart::DocumentOpening opening = ProgramStart::documentOpening(path, imageProduct);
+    switch (opening.action) {
+        case ProgramStart::DocumentOpening::Action::OpenProject:
+            if (m_workspaceWidget && m_workspaceWidget->closeProject(true, false)) {
+                const bool opened = m_workspaceWidget->openProject(path, true);
+                if (out) *out << "Document opened: " << opened << std::endl;
+            }
+            return;
+        case ProgramStart::DocumentOpening::Action::OpenImageAsPanel:
+            if (m_workspaceWidget) m_workspaceWidget->openImageAsPanel(path, false);
+            return;
+        case ProgramStart::DocumentOpening::Action::Refuse: break;
+    }
+    if (out) *out << "Document refused: " << opening.refusal.toStdString() << std::endl;
+    if (endingOnSignal()) return;
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Critical;
+    notice.title = QStringLiteral("Error");
+    notice.text = opening.refusal;
+    m_presenter->show(notice);
+}
+
+void QCustomApplication::exportPanelAsImage(PanelImageFormat format, bool delay) {
+    if (!delay) {
+        exportPanelAsImageNow(format);
+        return;
+    }
+    QTimer::singleShot(500, this, [this, format] { exportPanelAsImageNow(format); });
+}
+
+void QCustomApplication::exportPanelAsImageNow(PanelImageFormat format) {
+    if (!m_workspaceWidget) return;
+    PanelImageExport::exportCurrentPanel(*m_workspaceWidget, *programFileAccess(), *m_exportOptions, format,
+                                         productName(), documentsPath(), m_workspaceWindow);
 }
 
 void QCustomApplication::setSpaceKeyDown(int key, bool down) {
     if (key == Qt::Key_Space) m_spaceKeyDown = down;
 }
 
+bool QCustomApplication::event(QEvent* event) {
+    if (event->type() == QEvent::FileOpen) {
+        const std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
+        // Before the main window exists the start-up opens it.
+        if (m_workspaceWidget)
+            openFile(path);
+        else
+            m_startupDocument = path;
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool QCustomApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        if (out)
+            *out << ProgramStart::eventExceptionReport(e.what(), receiver ? receiver->objectName() : QString(),
+                                                       int(event->type()))
+                 << std::flush;
+    } catch (...) {
+        if (out)
+            *out << ProgramStart::eventExceptionReport(nullptr, receiver ? receiver->objectName() : QString(),
+                                                       int(event->type()))
+                 << std::flush;
+    }
+    return true;
+}
+
 bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {
-    // Closing the main window ends the run (palette windows do not).
-    if (event->type() == QEvent::Close && watched == m_workspaceWindow && m_workspaceWindow) quit();
+    if (event->type() == QEvent::Close && watched == m_workspaceWindow && m_workspaceWindow && !m_guiClosed) {
+        // The window never closes itself: the run ends once the workspace
+        // agrees to let the project (or the images) go.
+        event->ignore();
+        const bool agreed = !m_workspaceWidget ||
+                            (product() == ApplicationProduct::Daubmere ? m_workspaceWidget->closeAllPanels(true, true)
+                                                                       : m_workspaceWidget->closeProject(true, true));
+        // exit, not quit: quit would send the window another close.
+        if (agreed) exit(0);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) setSpaceKeyDown(key->key(), event->type() == QEvent::KeyPress);
     }
     return QApplication::eventFilter(watched, event);
+}
+
+QString QCustomApplication::recoveryFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Recovery";
+}
+
+void QCustomApplication::endOnSignal(int signalNumber) {
+    if (out) *out << "End on signal " << signalNumber << std::endl;
+    if (m_guiClosed) {
+        exit(0);
+        return;
+    }
+    if (!m_signalQuit)
+        m_signalQuit = new QSignalQuit(
+            m_workspaceWidget, recoveryFolder(), [this] { exit(0); }, this);
+    m_signalQuit->start();
 }
 
 void QCustomApplication::closeGUI() {

@@ -1,19 +1,23 @@
 #pragma once
 #include "Application.h"
+#include "PanelImageExportRules.h"
 #include "UI/QApplicationUIServices.h"
 #include <QApplication>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <string>
 
 class ApplicationState;
 class ApplicationWorkspaces;
 class MessagePresenter;
+class PanelImageOptionsPresenter;
 class PaletteRegistry;
 class QApplicationPreferences;
-class QMainWindow;
+class QCustomCursors;
+class QSignalQuit;
+class QToolTipWindow;
 class QWorkspaceWidget;
+class QWorkspaceWindow;
 
 // The program's one application object: Qt's application, QuillApp's
 // Application and the widgets' UI services at once. It owns the preferences,
@@ -58,6 +62,7 @@ public:
     void showToolTip(const QString& richText, const QPoint& globalPos) override;
     void recordEvent(const std::string& key, const std::string& segment, const std::string& value) override;
 
+    QToolTipWindow* toolTipWindow() const { return m_toolTipWindow.get(); }
     PaletteRegistry& palettes() { return *m_palettes; }
     ApplicationWorkspaces& workspaces() { return *m_workspaces; }
     void registerPaletteWidget(QPaletteWidget* widget);
@@ -75,8 +80,15 @@ public:
     void buildCentralWidget();
     // The main window and its workspace widget; the application deletes the
     // window when the GUI closes.
-    void setMainWindow(QMainWindow* window, QWorkspaceWidget* widget);
+    void setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget);
     QWorkspaceWidget* workspaceWidget() const { return m_workspaceWidget; }
+
+    // The palette windows of a workspace layout: back to the built-in
+    // defaults (stored only), restored as windows (then the workspace
+    // widget's own layout), or stored from the open windows.
+    void resetUISettings(const std::string& workspace);
+    void loadUISettings(const std::string& workspace);
+    void saveUISettings(const std::string& workspace);
 
     // Start-up state: read once before the main window shows, written when
     // the GUI closes. Returns whether the stored settings need a reset.
@@ -94,11 +106,18 @@ public:
     // A document to open once the main window shows.
     void setStartupDocument(const std::string& path) { m_startupDocument = path; }
     const std::string& startupDocument() const { return m_startupDocument; }
-    // Opens documents through the workspace; tests may replace it.
-    std::function<bool(const std::string&)> openDocument;
+    // A document handed over from outside, by its extension: a project
+    // (after the open one agrees to close), an image as a panel for the
+    // second product, or a box saying why not.
+    void openFile(const std::string& path);
     // Shows the main window, then (from the event loop) the start-up
     // notices and the start-up document.
     void showGUI();
+
+    // Saves the current panel as a picture or a layered PSD; with `delay`
+    // half a second later, from the event loop (the menus' way).
+    void exportPanelAsImage(PanelImageFormat format, bool delay);
+    void exportPanelAsImageNow(PanelImageFormat format);
 
     bool isSpaceKeyDown() const { return m_spaceKeyDown; }
     void setSpaceKeyDown(int key, bool down);
@@ -108,26 +127,44 @@ public:
     void closeGUI();
     bool guiClosed() const { return m_guiClosed; }
 
+    // The session (or a terminal) ends the run: no question waits for a
+    // person, a running job finishes, the changed project and panels are
+    // saved through the program's own save (a copy in the recovery folder
+    // when that fails), then the loop ends with status 0.
+    void endOnSignal(int signalNumber);
+    // Where a project that could not be saved on a signal is copied.
+    static QString recoveryFolder();
+
     std::string gpuVendorName;
     int gpuVendor = 5;
 
 protected:
+    bool event(QEvent* event) override;
+    // The event loop's barrier: an exception from a handler is logged and
+    // the event counts as handled, so the program goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStartupNoticesAndDocument();
+    bool endingOnSignal() const { return m_signalQuit != nullptr; }
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
     std::unique_ptr<PaletteRegistry> m_palettes;
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
+    std::unique_ptr<PanelImageOptionsPresenter> m_exportOptions;
+    std::shared_ptr<QCustomCursors> m_cursors;
+    // Lives as long as the application; parentless, so deleted here.
+    std::unique_ptr<QToolTipWindow> m_toolTipWindow;
     std::shared_ptr<DrawSkiaStyle> m_drawSkiaStyle;
     std::unique_ptr<ApplicationWorkspaces> m_workspaces;
-    QMainWindow* m_workspaceWindow = nullptr;
+    QWorkspaceWindow* m_workspaceWindow = nullptr;
     QWorkspaceWidget* m_workspaceWidget = nullptr;
     QStringList m_startupNotices;
     std::string m_startupDocument;
     bool m_spaceKeyDown = false;
     bool m_guiClosed = false;
+    QSignalQuit* m_signalQuit = nullptr;
     bool m_settingsNeedReset = true;
 };

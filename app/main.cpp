@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     auto* app = new QCustomApplication(qtArgc, qtArgv);
     app->addStartupNotice(settingsNotice);
     QQuitSignalNotifier quitSignals;
-    QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCoreApplication::quit);
+    QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
     int vendor = 5;
     const bool driverUsable = checkOpenGLDriver(vendor);

@@ -1,6 +1,14 @@
 #include "QWidgetUtils.h"
 #include "QApplicationUIServices.h"
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QIcon>
 #include <QPixmap>
 
@@ -39,4 +47,44 @@ void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* butt
     button->setIcon(QIcon(resourcePixmap(
         expanded ? ":/PaletteIcons/collapseSymbolExpaned" : ":/PaletteIcons/collapseSymbolCollapsed", widget)));
     button->setIconSize(QSize(10, 10));
+}
+
+namespace {
+
+template <class Widget, class Setter>
+void setBlocked(Widget* widget, bool blockSignals, Setter&& set) {
+    if (!widget) return;
+    if (blockSignals) widget->blockSignals(true);
+    set(widget);
+    if (blockSignals) widget->blockSignals(false);
+}
+
+} // namespace
+
+void setWidgetValue(QToolButton* w, bool v, bool block) {
+    setBlocked(w, block, [v](QToolButton* x) { x->setChecked(v); });
+}
+void setWidgetValue(QAction* w, bool v, bool block) {
+    setBlocked(w, block, [v](QAction* x) { x->setChecked(v); });
+}
+void setWidgetValue(QCheckBox* w, bool v, bool block) {
+    setBlocked(w, block, [v](QCheckBox* x) { x->setChecked(v); });
+}
+void setWidgetValue(QComboBox* w, const QString& v, bool block) {
+    setBlocked(w, block, [&v](QComboBox* x) { x->setCurrentText(v); });
+}
+void setWidgetValue(QComboBox* w, int v, bool block) {
+    setBlocked(w, block, [v](QComboBox* x) { x->setCurrentIndex(v); });
+}
+void setWidgetValue(QDoubleSpinBox* w, double v, bool block) {
+    setBlocked(w, block, [v](QDoubleSpinBox* x) { x->setValue(v); });
+}
+void setWidgetValue(QLineEdit* w, const QString& v, bool block) {
+    setBlocked(w, block, [&v](QLineEdit* x) { x->setText(v); });
+}
+void setWidgetValue(QAbstractSlider* w, int v, bool block) {
+    setBlocked(w, block, [v](QAbstractSlider* x) { x->setValue(v); });
+}
+void setWidgetValue(QSpinBox* w, int v, bool block) {
+    setBlocked(w, block, [v](QSpinBox* x) { x->setValue(v); });
 }

@@ -2,6 +2,14 @@
 #include <QString>
 
 class QAbstractButton;
+class QAbstractSlider;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
 class QPixmap;
 class QWidget;
 
@@ -24,3 +32,15 @@ QPixmap resourcePixmap(const QString& path, const QWidget* widget);
 // Registers the program's compiled-in pictures once (they live in a static
 // library, whose resource initialiser no executable references).
 void initUIResources();
+
+// Sets a control's value; with `blockSignals` no change signal goes out,
+// and the control's signals are unblocked afterwards.
+void setWidgetValue(QToolButton* widget, bool value, bool blockSignals);
+void setWidgetValue(QAction* widget, bool value, bool blockSignals);
+void setWidgetValue(QCheckBox* widget, bool value, bool blockSignals);
+void setWidgetValue(QComboBox* widget, const QString& value, bool blockSignals);
+void setWidgetValue(QComboBox* widget, int value, bool blockSignals);
+void setWidgetValue(QDoubleSpinBox* widget, double value, bool blockSignals);
+void setWidgetValue(QLineEdit* widget, const QString& value, bool blockSignals);
+void setWidgetValue(QAbstractSlider* widget, int value, bool blockSignals);
+void setWidgetValue(QSpinBox* widget, int value, bool blockSignals);

@@ -8,6 +8,7 @@
 #include "ColorSwatch.h"
 #include "ColorSwatches.h"
 #include "FakeApplication.h"
+#include "Panel.h"
 #include "ProgramStart.h"
 #include "TempDir.h"
 #include "TestProject.h"
@@ -65,6 +66,44 @@ TEST(ProgramStart, StartupDocumentFromArguments) {
     for (const auto& c : cases)
         EXPECT_EQ(ProgramStart::startupDocumentFromArguments(int(c.args.size()), c.args.data()), c.document)
             << c.args.size();
+}
+
+TEST(ProgramStart, DocumentOpeningByExtension) {
+    using Action = ProgramStart::DocumentOpening::Action;
+    const struct {
+        std::string path;
+        bool imageProduct;
+        Action action;
+        QString refusal;
+    } cases[] = {
+        {"/p/Story.qmz", false, Action::OpenProject, ""},
+        {"/p/Story.QMZ", false, Action::OpenProject, ""},
+        // A backup suffix after the project's extension is no project.
+        {"/p/Story.qmz.bak", false, Action::Refuse, "/p/Story.qmz.bak\n\nFile Type not supported."},
+        {"/p/Shot 1.qmn", false, Action::Refuse,
+         "/p/Shot 1.qmn\n\nPanel Files can only loaded as part of a Project file."},
+        {"/p/still.png", false, Action::Refuse, "/p/still.png\n\nFile Type not supported."},
+        {"/p.d/noextension", false, Action::Refuse, "/p.d/noextension\n\nFile Type not supported."},
+        {"/p/still.png", true, Action::OpenImageAsPanel, ""},
+        {"/p/Still.JPEG", true, Action::OpenImageAsPanel, ""},
+        {"/p/paint.qmc", true, Action::OpenImageAsPanel, ""},
+        {"/p/Story.qmz", true, Action::Refuse, "File Type not supported 'QMZ'."},
+        {"/p/manual.pdf", true, Action::Refuse, "File Type not supported 'PDF'."},
+        {"noextension", true, Action::Refuse, "File Type not supported ''."},
+    };
+    for (const auto& c : cases) {
+        const ProgramStart::DocumentOpening opening = ProgramStart::documentOpening(c.path, c.imageProduct);
+        EXPECT_EQ(opening.action, c.action) << c.path << " " << c.imageProduct;
+        EXPECT_EQ(opening.refusal.toStdString(), c.refusal.toStdString()) << c.path << " " << c.imageProduct;
+    }
+}
+
+TEST(ProgramStart, EventExceptionReport) {
+    EXPECT_EQ(ProgramStart::eventExceptionReport("bad_alloc", "canvasView", 2),
+              "------ BREAK1 ------\nWhat: bad_alloc\nQObject: \n  objectName: canvasView\nQEvent: \n  type: 2\n"
+              "--------------------\n");
+    EXPECT_EQ(ProgramStart::eventExceptionReport(nullptr, "", 6),
+              "------ BREAK2 ------\nQObject: \n  objectName: \nQEvent: \n  type: 6\n--------------------\n");
 }
 
 TEST(ProgramStart, ScreenScaleFactors) {
@@ -268,15 +307,12 @@ TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
                           std::filesystem::copy_options::recursive);
     again.start();
-    ASSERT_TRUE(again.waitFor("Load Main Brush Presets")) << again.output.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(again.waitFor("Start-up notices: 0")) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
-    EXPECT_FALSE(again.output.contains("Start-up notice")) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("Start-up notice: ")) << again.output.toStdString();
 }
 
-// The run opens the project but does not yet end on SIGTERM while the
-// open-project thread's dialog is up; enabled again with that fixed.
-TEST(ProgramRun, DISABLED_OpensTheDocumentNamedOnTheCommandLine) {
+TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     TestProject project;
     project.addPanel("Opening");
     project.save();
@@ -293,4 +329,22 @@ TEST(ProgramRun, DISABLED_OpensTheDocumentNamedOnTheCommandLine) {
     saved.setArrayIndex(0);
     EXPECT_EQ(saved.value("path").toString().toStdString(), project.path());
     saved.endArray();
+}
+
+// A panel file on the command line is refused with a box; the signal that
+// ends the session closes the box and the run still ends cleanly.
+TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
+    TestProject project;
+    const std::string panelFile = project.addPanel("Loose")->currentFilePath();
+    project.save();
+    ASSERT_TRUE(std::filesystem::exists(panelFile)) << panelFile;
+
+    ProgramRun run;
+    run.start({QString::fromStdString(panelFile)});
+    ASSERT_TRUE(run.waitFor("Panel Files can only loaded as part of a Project file.")) << run.output.toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Close on signal: Error")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Document opened")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
 }

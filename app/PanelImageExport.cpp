@@ -1,0 +1,185 @@
+#include "PanelImageExport.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "CanvasGLSettings.h"
+#include "FileAccessUtils.h"
+#include "Layer.h"
+#include "PSD.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
+#include "SimpleImage.h"
+#include "Workspace.h"
+#include <FreeImagePlus.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <memory>
+#include <utility>
+#include <ostream>
+
+namespace {
+
+const char* folderKey = "UI/FileDialogPaths/exportPanelAsImage";
+
+bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, const Canvas& canvas,
+                  PanelImageFormat format, const PanelImageOptions& options, const std::string& path,
+                  std::string& error) {
+    CanvasGLSettings settings;
+    settings.resetSettings();
+    settings.setWidth(canvas.width());
+    settings.setHeight(canvas.height());
+    settings.setTransparentBackground(format == PanelImageFormat::PNG && options.transparency);
+    const std::shared_ptr<SimpleImage> image = Workspace::generatePanelImage(settings, &project, panel);
+    if (!image) {
+        error += "The panel could not be drawn.\n";
+        return false;
+    }
+    // The renderer gives RGB(A) rows; FreeImage keeps BGR(A).
+    const int channels = image->channels();
+    const uint64_t pixels = uint64_t(image->width) * uint64_t(image->height);
+    for (uint64_t i = 0; i < pixels; ++i) std::swap(image->data[i * channels], image->data[i * channels + 2]);
+    std::unique_ptr<fipImage> bitmap(image->toFreeImage());
+    const int flags = format == PanelImageFormat::JPEG
+                          ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality, options.highQualityChroma)
+                          : 0;
+    const FREE_IMAGE_FORMAT fif = format == PanelImageFormat::JPEG ? FIF_JPEG : FIF_PNG;
+    // Beside the target first: a failed write must not cost the file that
+    // was there.
+    const std::string temp = path + ".temp";
+    if (out) *out << "SAVE IMAGE: " << path << std::endl;
+    bool saved = bitmap && bitmap->save(fif, temp.c_str(), flags);
+    if (saved) {
+        QFile::remove(QString::fromStdString(path));
+        saved = QFile::rename(QString::fromStdString(temp), QString::fromStdString(path));
+    }
+    if (!saved) {
+        QFile::remove(QString::fromStdString(temp));
+        error += "Could not write '" + path + "'.\n";
+    }
+    if (out) *out << "  Done: " << saved << std::endl;
+    return saved;
+}
+
+bool writePsd(const Project& project, const Canvas& canvas, const PanelImageOptions& options, const std::string& path,
+              std::string& error) {
+    PSD::Settings settings;
+    // The 3D stage layer never reaches the file; without one every layer
+    // does (an empty list).
+    if (const std::shared_ptr<Layer> stage = canvas.getStageLayer())
+        for (const std::shared_ptr<Layer>& layer : canvas.getLayers())
+            if (layer && layer != stage) settings.layerUuids.push_back(layer->uuid());
+    settings.backgroundColorLayer = options.backgroundColorLayer;
+    const auto background = PanelImageExportRules::psdBackground(project.settings()->canvasBackgroundColor());
+    settings.backgroundColorRed = background[0];
+    settings.backgroundColorGreen = background[1];
+    settings.backgroundColorBlue = background[2];
+    settings.cropLayers = options.cropToCanvas;
+    if (out) *out << "SAVE PSD: " << path << std::endl;
+    PSD psd;
+    return psd.save(path, error, &canvas, settings);
+}
+
+} // namespace
+
+bool QPanelImageOptionsDialogs::ask(PanelImageFormat format, PanelImageOptions& options, QWidget* parent) {
+    QDialog dialog(parent);
+    auto* layout = new QVBoxLayout(&dialog);
+    QCheckBox* first = nullptr;
+    QCheckBox* second = nullptr;
+    QComboBox* quality = nullptr;
+    const double qualities[] = {1.0, 0.75, 0.5, 0.25, 0.1};
+    switch (format) {
+        case PanelImageFormat::PNG:
+            dialog.setWindowTitle(QDialog::tr("PNG Options"));
+            first = new QCheckBox(QDialog::tr("Save Transparency (Alpha Channel)"));
+            first->setChecked(options.transparency);
+            break;
+        case PanelImageFormat::JPEG:
+            dialog.setWindowTitle(QDialog::tr("JPEG Options"));
+            quality = new QComboBox;
+            for (double q : qualities) quality->addItem(QString::number(int(q * 100)) + "%", q);
+            quality->setCurrentIndex(std::max(0, quality->findData(options.jpegQuality)));
+            layout->addWidget(quality);
+            first = new QCheckBox(QDialog::tr("High Quality Chroma"));
+            first->setChecked(options.highQualityChroma);
+            break;
+        case PanelImageFormat::PSD:
+            dialog.setWindowTitle(QDialog::tr("PSD Options"));
+            first = new QCheckBox(QDialog::tr("Crop Layers to Canvas"));
+            first->setChecked(options.cropToCanvas);
+            second = new QCheckBox(QDialog::tr("Background Colour Layer"));
+            second->setChecked(options.backgroundColorLayer);
+            break;
+    }
+    layout->addWidget(first);
+    if (second) layout->addWidget(second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    switch (format) {
+        case PanelImageFormat::PNG: options.transparency = first->isChecked(); break;
+        case PanelImageFormat::JPEG:
+            options.jpegQuality = quality->currentData().toDouble();
+            options.highQualityChroma = first->isChecked();
+            break;
+        case PanelImageFormat::PSD:
+            options.cropToCanvas = first->isChecked();
+            options.backgroundColorLayer = second->isChecked();
+            break;
+    }
+    return true;
+}
+
+namespace PanelImageExport {
+
+bool write(const Project& project, const std::shared_ptr<Panel>& panel, PanelImageFormat format,
+           const PanelImageOptions& options, const std::string& path, std::string& error) {
+    const Canvas* canvas = panel ? panel->canvas(true) : nullptr;
+    if (!canvas) {
+        error += "The panel has no canvas.\n";
+        return false;
+    }
+    if (format == PanelImageFormat::PSD) return writePsd(project, *canvas, options, path, error);
+    return writePicture(project, panel, *canvas, format, options, path, error);
+}
+
+bool exportCurrentPanel(Workspace& workspace, FileAccessUtils& files, PanelImageOptionsPresenter& options,
+                        PanelImageFormat format, const QString& productName, const QString& documentsPath,
+                        QWidget* parent) {
+    workspace.completeTools(true);
+    const std::shared_ptr<Panel> panel = workspace.panel();
+    Application* app = Application::current();
+    if (!panel || !app || !app->project()) return false;
+    const Project& project = *app->project();
+    if (ProjectPanelManager* manager = app->projectPanelManager()) {
+        std::string ignored;
+        manager->loadPanel(panel->uuid(), true, false, PanelLoadPriority::LoadAhead, ignored);
+    }
+
+    QSettings settings;
+    const QString start = PanelImageExportRules::proposedPath(settings.value(folderKey).toString(), documentsPath,
+                                                              QString::fromStdString(panel->name()), format);
+    const QString description = PanelImageExportRules::description(format);
+    const QString title = productName + QDialog::tr(": Save ") + description;
+    std::string chosen;
+    if (!files.saveFile(start.toStdString(), chosen, PanelImageExportRules::extension(format).toStdString(),
+                        description.toStdString(), title.toStdString()))
+        return false;
+    settings.setValue(folderKey, PanelImageExportRules::folderOf(QString::fromStdString(chosen)));
+
+    PanelImageOptions choices;
+    if (!options.ask(format, choices, parent)) return false;
+    std::string error;
+    return write(project, panel, format, choices, chosen, error);
+}
+
+} // namespace PanelImageExport

@@ -1,0 +1,144 @@
+// The palette windows of a workspace layout: the defaults, restoring them
+// as windows and storing the windows that are open.
+#include "PaletteTestSupport.h"
+#include "UI/PaletteRegistry.h"
+#include "UI/PaletteWindowLayout.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+namespace L = PaletteWindowLayout;
+
+namespace {
+
+struct PaletteWindowLayoutTest : ::testing::Test {
+    PaletteWindowLayoutTest() {
+        QSettings().remove("UI");
+        for (const char* title : {"Brush Presets", "Canvas Tools", "Canvas Layers", "Colour Picker", "Colour Swatches",
+                                  "Panel Information", "Panel Timeline", "Open Images"}) {
+            TestPalette::Spec spec;
+            spec.title = title;
+            registry.registerPaletteWidget(new TestPalette(spec));
+        }
+    }
+    ~PaletteWindowLayoutTest() override {
+        registry.closePaletteWindows();
+        QSettings().remove("UI");
+    }
+    QStringList pages(const QString& id) {
+        QStringList titles;
+        QPaletteWindow* window = registry.paletteWindow(id);
+        if (window && window->tabWidget())
+            for (uint64_t i = 0; i < window->tabWidget()->count(); ++i) titles << window->tabWidget()->pageTitle(i);
+        return titles;
+    }
+
+    UIApplication app;
+    PaletteRegistry registry;
+    QWidget tabParent;
+};
+
+} // namespace
+
+TEST(PaletteWindowLayoutRules, DefaultsPerLayoutAndProduct) {
+    EXPECT_EQ(L::defaultWindows("Canvas", false).at(2).pages, QStringList{"Panel Timeline"});
+    EXPECT_EQ(L::defaultWindows("Canvas", true).at(2).pages, QStringList{"Open Images"});
+    EXPECT_EQ(L::defaultWindows("Thumbnailing", false).at(2).identifier, "{thdcd16856-09b8-4d0e-a7f3-1dffa64b4a51}");
+    for (const char* layout : {"Thumbnailing", "Canvas", "Stage", "Edit"})
+        EXPECT_EQ(L::defaultWindows(layout, false).size(), 4u) << layout;
+    EXPECT_TRUE(L::defaultWindows("My Layout", false).empty());
+}
+
+TEST(PaletteWindowLayoutRules, TitleBarScreen) {
+    const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)};
+    const struct {
+        QPoint position;
+        int width, screen;
+    } cases[] = {
+        {{100, 100}, 300, 0},      {{1900, 100}, 300, 1}, // the right end is on the second screen
+        {{-5000, -5000}, 300, -1},                        // gone
+        {{1895, 100}, 10, 0},                             // both ends on the first
+        {{100, 1030}, 300, -1},                           // the bar runs below the first screen's area
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(L::titleBarScreen(c.position, c.width, screens), c.screen) << c.position.x() << "," << c.position.y();
+    EXPECT_EQ(L::titleBarScreen({100, 100}, 300, {}), -1);
+}
+
+TEST_F(PaletteWindowLayoutTest, ADefaultCanvasLayoutRestoresFourDockedWindows) {
+    L::reset("Canvas", false);
+    L::load("Canvas", registry, &tabParent, nullptr);
+    EXPECT_EQ(registry.paletteWindows().size(), 4u);
+    EXPECT_EQ(pages("{7c2d54b5-e00d-4668-b20c-50c5f56f5ce1}"), QStringList({"Colour Picker", "Colour Swatches"}));
+    EXPECT_EQ(pages("{dcd16856-09b8-4d0e-a7f3-1dffa64b4a51}"), QStringList({"Panel Timeline"}));
+    for (const auto& [id, window] : registry.paletteWindows()) EXPECT_FALSE(window->isVisible()) << "docked";
+
+    // A layout of its own has no windows after a reset.
+    registry.closePaletteWindows();
+    L::reset("My Layout", false);
+    L::load("My Layout", registry, &tabParent, nullptr);
+    EXPECT_TRUE(registry.paletteWindows().empty());
+}
+
+TEST_F(PaletteWindowLayoutTest, PagesCurrentPageAndPlaceComeBackAsStored) {
+    QSettings settings;
+    const QString g = "UI/Canvas/PaletteWindows/";
+    const QString id = "{00000000-0000-0000-0000-000000000001}";
+    settings.beginGroup(g + id);
+    settings.setValue("currentPage", "Canvas Tools");
+    settings.beginWriteArray("Pages");
+    const QStringList stored{"Brush Presets", "No Such Palette", "Canvas Tools"};
+    for (int i = 0; i < stored.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue("page", stored[i]);
+    }
+    settings.endArray();
+    settings.setValue("position", QPoint(-5000, -5000));
+    settings.setValue("size", QSize(250, 300));
+    settings.endGroup();
+    // A window whose current page is not among its pages.
+    settings.beginGroup(g + "{00000000-0000-0000-0000-000000000002}");
+    settings.setValue("currentPage", "Nowhere");
+    settings.beginWriteArray("Pages");
+    settings.setArrayIndex(0);
+    settings.setValue("page", "Canvas Layers");
+    settings.setArrayIndex(1);
+    settings.setValue("page", "Colour Picker");
+    settings.endArray();
+    settings.setValue("collapsed", true);
+    settings.endGroup();
+    settings.sync();
+
+    L::load("Canvas", registry, &tabParent, nullptr);
+    QPaletteWindow* window = registry.paletteWindow(id);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(pages(id), QStringList({"Brush Presets", "Canvas Tools"}));
+    EXPECT_EQ(window->tabWidget()->currentIndex(), 1u);
+    EXPECT_TRUE(window->isVisible()) << "floating";
+    EXPECT_EQ(window->pos(), QPoint(200, 200)) << "off every screen";
+    QPaletteWindow* second = registry.paletteWindow("{00000000-0000-0000-0000-000000000002}");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->tabWidget()->currentIndex(), 0u);
+    EXPECT_TRUE(second->tabWidget()->isCollapsed());
+
+    // Stored again: exactly the open windows, pages in tab order.
+    window->tabWidget()->setCurrentIndex(0);
+    L::save("Canvas", registry);
+    QSettings back;
+    back.beginGroup(g);
+    EXPECT_EQ(back.childGroups(), QStringList({id, "{00000000-0000-0000-0000-000000000002}"}));
+    back.beginGroup(id);
+    EXPECT_EQ(back.value("currentPage").toString(), "Brush Presets");
+    QStringList saved;
+    const int n = back.beginReadArray("Pages");
+    for (int i = 0; i < n; ++i) {
+        back.setArrayIndex(i);
+        saved << back.value("page").toString();
+    }
+    back.endArray();
+    EXPECT_EQ(saved, QStringList({"Brush Presets", "Canvas Tools"}));
+    EXPECT_EQ(back.value("position").toPoint(), QPoint(200, 200));
+    EXPECT_FALSE(back.value("docked").toBool());
+}
