@@ -17,6 +17,10 @@
 #include "UI/Palettes/QHistoryPaletteWidget.h"
 #include "UI/Palettes/QImageTabsPaletteWidget.h"
 #include "UI/Palettes/QLayersPaletteWidget.h"
+#include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "UI/Palettes/QPanelInformationPaletteWidget.h"
+#include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
@@ -172,8 +176,8 @@ QString QCustomApplication::configFolder() {
 }
 
 void QCustomApplication::buildCentralWidget() {
-    // The palettes built so far; the panel, asset, stage, clip and script
-    // palettes join as they land.
+    // The palettes built so far; the asset, stage, clip and script palettes
+    // join as they land.
     registerPaletteWidget(new QColorSwatchPaletteWidget(nullptr));
     registerPaletteWidget(new QBrushPresetsPaletteWidget(nullptr));
     registerPaletteWidget(new QColorPickerPaletteWidget(nullptr));
@@ -181,6 +185,10 @@ void QCustomApplication::buildCentralWidget() {
     registerPaletteWidget(new QCanvasToolsPaletteWidget(nullptr));
     registerPaletteWidget(new QCanvasBrushEditorWidget(nullptr));
     registerPaletteWidget(new QLayersPaletteWidget(nullptr));
+    registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
+    registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
+    registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
+    registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
     if (product() == ApplicationProduct::Daubmere) registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
 
     auto* window = new QWorkspaceWindow;

@@ -1,5 +1,8 @@
 #include "QWorkspaceWidget.h"
 #include "WorkspaceGL.h"
+#include "QCanvasViewWidget.h"
+#include "QGLContextPlus.h"
+#include "UI/MessagePresenter.h"
 #include "QProjectPanelManager.h"
 #include "AddLayersCommands.h"
 #include "Application.h"
@@ -209,6 +212,8 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
 
 QWorkspaceWidget::~QWorkspaceWidget() {
     stopAutoSaveTimer();
+    // The view's GL objects go while their context still exists.
+    releaseGLWidgets();
     if (Application* app = Application::current()) {
         if (m_manager && app->projectPanelManager() == m_manager.get()) app->setProjectPanelManager(nullptr, true);
     }
@@ -776,8 +781,59 @@ void QWorkspaceWidget::updateProject() {
     update();
 }
 
+namespace {
+
+// A context the driver refuses is explained in the workspace's own box.
+class WorkspaceGLPresenter : public MessagePresenter {
+public:
+    explicit WorkspaceGLPresenter(WorkspaceMessagePresenter& boxes) : m_boxes(boxes) {}
+    MessageAnswer show(const MessageNotice& notice) override {
+        m_boxes.show(workspaceNotice(WorkspaceMessage::Icon::Critical, notice.title, notice.text));
+        return {true, notice.checked};
+    }
+
+private:
+    WorkspaceMessagePresenter& m_boxes;
+};
+
+} // namespace
+
+void QWorkspaceWidget::releaseGLWidgets() {
+    if (m_workspaceGL && m_canvasViewWidget) m_workspaceGL->deleteGL();
+    if (m_canvasViewWidget) {
+        m_canvasViewWidget->stopTabletEventHandler();
+        if (m_centralWidget)
+            m_centralWidget->setCanvasView(nullptr);
+        else
+            delete m_canvasViewWidget;
+        m_canvasViewWidget = nullptr;
+    }
+    if (m_canvasContext) m_workspaceGL.reset();
+    m_canvasContext.reset();
+}
+
+QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
+
+bool QWorkspaceWidget::buildGLWidgets() {
+    *out << "QWorkspaceWidget::buildGLWidgets()" << std::endl;
+    releaseGLWidgets();
+    WorkspaceGLPresenter boxes(*m_presenter);
+    m_canvasContext = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, boxes);
+    if (!m_canvasContext) return false;
+    auto gl = std::make_shared<WorkspaceGL>(m_canvasContext.get(), this);
+    m_canvasViewWidget = new QCanvasViewWidget(this, m_canvasContext.get(), m_centralWidget);
+    gl->setCanvasViewWidget(m_canvasViewWidget);
+    m_workspaceGL = std::move(gl);
+    m_centralWidget->setCanvasView(m_canvasViewWidget);
+    return true;
+}
+
 void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     *out << "QWorkspaceWidget::setViewportMode " << force << " " << mode << " " << m_viewportMode << std::endl;
+    // The views need the program's GL set-up (shared contexts, the driver
+    // check); a workspace used without the program's application keeps the
+    // placeholders.
+    if (mode == 1 && !m_workspaceGL && QCustomApplication::instance()) buildGLWidgets();
     QApplicationPreferences* preferences = windowPreferences();
     if (mode != m_viewportMode && preferences && !preferences->paletteDocksVisible()) {
         preferences->setPaletteDocksVisible(true);
@@ -831,6 +887,11 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
             showToolbars(mode == 1, mode == 2, true);
             showSplitters(true);
             m_centralWidget->setViewportMode(mode);
+            // The pen back-end follows the shown view.
+            if (m_canvasViewWidget) {
+                m_canvasViewWidget->stopTabletEventHandler();
+                if (mode == 1) m_canvasViewWidget->startTabletEventHandler();
+            }
         }
     }
     updateUI();

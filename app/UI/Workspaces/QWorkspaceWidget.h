@@ -7,6 +7,7 @@
 #include "Workspace.h"
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -21,6 +22,8 @@
 #include <vector>
 
 class ApplicationWorkspaces;
+class QCanvasViewWidget;
+class QGLContextPlus;
 class AssetsDirectory;
 class Layer;
 class Project;
@@ -247,6 +250,12 @@ public:
     // built. Tile notices reach the canvas view's textures through it.
     WorkspaceGL* workspaceGL() const { return m_workspaceGL.get(); }
     void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
+    // Makes the canvas context, the workspace GL object and the canvas view
+    // in the central widget, replacing earlier ones; false (the placeholder
+    // stays) when the driver cannot make the context.
+    bool buildGLWidgets();
+    // The canvas view built by buildGLWidgets, or null.
+    QCanvasViewWidget* canvasViewWidget() const;
 
     // ---- Palette docks and the splitters that hold them
     // True: the top and bottom docks span the whole width; false: the left
@@ -422,4 +431,9 @@ private:
     std::unique_ptr<WorkspaceMessagePresenter> m_presenter;
     std::unique_ptr<WorkspacePanelLoader> m_loader;
     std::shared_ptr<WorkspaceGL> m_workspaceGL;
+    // Made by buildGLWidgets; the view is a child of the central widget.
+    std::unique_ptr<QGLContextPlus> m_canvasContext;
+    // Guarded: whoever replaces the central widget's view deletes it.
+    QPointer<QCanvasViewWidget> m_canvasViewWidget;
+    void releaseGLWidgets();
 };
