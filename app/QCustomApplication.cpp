@@ -117,6 +117,10 @@ QPaletteWindow* QCustomApplication::createPaletteWindow(QPaletteTabWidget* tabWi
     return m_palettes->createPaletteWindow(tabWidget, m_workspaceWindow);
 }
 
+QPaletteWindow* QCustomApplication::paletteWindow(const QString& identifier) {
+    return m_palettes->paletteWindow(identifier);
+}
+
 void QCustomApplication::removePaletteWindow(const QString& identifier) { m_palettes->removePaletteWindow(identifier); }
 
 QWidget* QCustomApplication::workspaceWindow() { return m_workspaceWindow; }

@@ -49,6 +49,7 @@ public:
     // ---- UI services
     QPaletteWidget* paletteWidget(const QString& title) override;
     QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) override;
+    QPaletteWindow* paletteWindow(const QString& identifier) override;
     void removePaletteWindow(const QString& identifier) override;
     QWidget* workspaceWindow() override;
     std::string currentWorkspace() override;
