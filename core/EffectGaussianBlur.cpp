@@ -128,7 +128,7 @@ private:
 // Per-thread scratch, kept between tiles so that the workers do not go to
 // the allocator for every tile.
 struct Scratch {
-    VectorBuffer q, tent, step, row, zero, columnPairs, columnQuads;
+    VectorBuffer q, tent, step, row, zero, columnPairs, columnQuads, diff;
     std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
 };
 thread_local Scratch t_scratch;
@@ -207,7 +207,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
     // horizontal pass (an even number, so the vectors stay aligned).
-    const int pairs = (W + 1) / 2, padPairs = (r + 5) / 2, rowPairs = pairs + 2 * padPairs;
+    const int pairs = (W + 1) / 2, padPairs = (r + 9) / 2, rowPairs = pairs + 2 * padPairs;
     Scratch& s = *job.scratch;
     // Quantities of the rows the vertical pass reads, y - r .. y + r + 2 at
     // row y, in a ring small enough for the first-level cache; each row is
@@ -330,13 +330,25 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     out = ahead - 2 * here + behind;
                 };
                 u32x16 h4{}, hs4{};
-                if (x + 3 < job.ox1)
+                // The second differences of the row, made once for all the
+                // steps that read them (up to three pixels past the last).
+                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
+                if (x + 3 < job.ox1) {
                     for (int d = -r; d <= r + 1; ++d) {
                         u32x16 v;
                         at4(x + d, v);
                         if (d <= r) h4 += uint32_t(r + 1 - std::abs(d)) * v;
                         hs4 += d >= 1 ? v : -v;
                     }
+                    for (int k = x; k < job.ox1 + 3; k += 4) {
+                        u32x16 v;
+                        second4(k, v);
+                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
+                    }
+                }
+                auto diff4 = [&](int x, u32x16& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
+                };
                 const u32x16* columnQuad = columnQuads;
                 for (; x + 3 < job.ox1; x += 4, out += 16, ++columnQuad) {
                     const u32x16 alpha = h4 & low4;
@@ -351,10 +363,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     const u8x16 bytes = __builtin_convertvector(q, u8x16);
                     std::memcpy(out, &bytes, 16);
                     u32x16 d0, d1, d2, d3;
-                    second4(x, d0);
-                    second4(x + 1, d1);
-                    second4(x + 2, d2);
-                    second4(x + 3, d3);
+                    diff4(x, d0);
+                    diff4(x + 1, d1);
+                    diff4(x + 2, d2);
+                    diff4(x + 3, d3);
                     h4 += 4 * hs4 + 3 * d0 + 2 * d1 + d2;
                     hs4 += d0 + d1 + d2 + d3;
                 }
