@@ -163,6 +163,21 @@ void dabCoverage(const DabJob& d, float dy, int x, int n, uint32_t* out) {
     }
 }
 
+// Paints one pixel of coverage A (not 0), capped at v, over what is there:
+// the over rule on alpha, then the dither, whose counter n moves on.
+inline void paintPixel(const DabJob& d, uint8_t* px, uint32_t A, uint32_t v, int& n) {
+    const uint32_t a8 = px[3];
+    A = A + (((a8 << 8) * (0xFFFF - A)) >> 16);
+    if (++n == 1024) n = 0;
+    const uint32_t M = std::min(A, v);
+    uint32_t outAlpha = M >> 8;
+    if ((M & 0xFF) * g_noise1[n] + g_noise2[n] > 0x7FFF) ++outAlpha;
+    px[0] = d.color[0];
+    px[1] = d.color[1];
+    px[2] = d.color[2];
+    px[3] = uint8_t(std::min<uint32_t>(outAlpha, 255));
+}
+
 template <bool Textured>
 void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty) {
     const int ox = tx * TileUtils::tileSize, oy = ty * TileUtils::tileSize;
@@ -203,18 +218,7 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             uint32_t coverage[TileUtils::tileSize];
             dabCoverage(d, dy, ox + c0, c1 - c0, coverage);
             for (int col = c0; col < c1; ++col, px += 4) {
-                uint32_t A = coverage[col - c0];
-                if (A == 0) continue;
-                const uint32_t a8 = px[3];
-                A = A + (((a8 << 8) * (0xFFFF - A)) >> 16);
-                if (++n == 1024) n = 0;
-                const uint32_t M = std::min(A, uint32_t(0xFFFF));
-                uint32_t outAlpha = M >> 8;
-                if ((M & 0xFF) * g_noise1[n] + g_noise2[n] > 0x7FFF) ++outAlpha;
-                px[0] = d.color[0];
-                px[1] = d.color[1];
-                px[2] = d.color[2];
-                px[3] = uint8_t(std::min<uint32_t>(outAlpha, 255));
+                if (const uint32_t A = coverage[col - c0]) paintPixel(d, px, A, 0xFFFF, n);
             }
             continue;
         }
@@ -266,18 +270,7 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             uint32_t A = (w * flow) >> 16;
             if (d.flowPressure) A = (A * d.pressure) >> 16;
             if (d.flowFloor && A < d.flowMinimum) A = d.flowMinimum;
-            if (A == 0) continue;
-
-            const uint32_t a8 = px[3];
-            A = A + (((a8 << 8) * (0xFFFF - A)) >> 16);
-            if (++n == 1024) n = 0;
-            const uint32_t M = std::min(A, v);
-            uint32_t outAlpha = M >> 8;
-            if ((M & 0xFF) * g_noise1[n] + g_noise2[n] > 0x7FFF) ++outAlpha;
-            px[0] = d.color[0];
-            px[1] = d.color[1];
-            px[2] = d.color[2];
-            px[3] = uint8_t(std::min<uint32_t>(outAlpha, 255));
+            if (A != 0) paintPixel(d, px, A, v, n);
         }
     }
 }
