@@ -59,6 +59,7 @@ public:
     void recordEvent(const std::string& key, const std::string& segment, const std::string& value) override;
 
     PaletteRegistry& palettes() { return *m_palettes; }
+    ApplicationWorkspaces& workspaces() { return *m_workspaces; }
     void registerPaletteWidget(QPaletteWidget* widget);
     void closePaletteWindows();
 

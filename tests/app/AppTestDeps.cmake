@@ -23,3 +23,6 @@ target_link_libraries(QuillmereTests PRIVATE ${CMAKE_DL_LIBS})
 # are sent to the X server directly.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(QuillmereTests PRIVATE PkgConfig::XCB)
+
+# Pictures tests leave for a person to look at.
+target_compile_definitions(QuillmereTests PRIVATE QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")

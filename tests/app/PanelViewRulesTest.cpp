@@ -322,7 +322,10 @@ TEST(PanelViewRules, PanelDropsFollowTheNearestUnmovedPanelBeforeTheGap) {
         EXPECT_EQ(plan.anchor, c.anchor) << c.dropIndex;
         EXPECT_EQ(plan.moved, c.moved) << c.dropIndex;
     }
-    EXPECT_EQ(restoreTargetForDrop(order, 3), "c");
-    EXPECT_EQ(restoreTargetForDrop(order, 6), "");
+    // The restore goes after its target: the panel before the gap.
+    EXPECT_EQ(restoreTargetForDrop(order, 4), "c");
+    EXPECT_EQ(restoreTargetForDrop(order, 3), "b") << "an entry without a panel is passed over";
+    EXPECT_EQ(restoreTargetForDrop(order, int(order.size())), order.back());
+    EXPECT_EQ(restoreTargetForDrop(order, 0), order.front());
     EXPECT_EQ(restoreTargetForDrop(order, -1), "");
 }

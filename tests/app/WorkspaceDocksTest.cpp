@@ -1,4 +1,6 @@
 #include "FakeApplication.h"
+#include "Panel.h"
+#include "ProjectDefaults.h"
 #include "TempDir.h"
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
@@ -18,6 +20,8 @@ struct WorkspaceDocksTest : ::testing::Test {
         workspace = new QWorkspaceWidget(&window);
         window.setCentralWidget(workspace);
         window.resize(1600, 900);
+        // The docks show beside a panel.
+        workspace->panel() = std::make_shared<Panel>("Panel", 64, 48, std::make_shared<ProjectDefaults>());
         workspace->setViewportMode(1, false);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -23,9 +23,10 @@ run() {
   "$program" >"$scratch/$how.log" 2>&1 &
   local pid=$!
   local window
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillmere$' | head -1)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^(Welcome - )?Quillmere$' | head -1)
   [[ -n "$window" ]] || fail "$how: no window titled Quillmere appeared"
-  [[ "$(xdotool getwindowname "$window")" == "Quillmere" ]] || fail "$how: wrong window title"
+  # The welcome screen names itself in the title.
+  [[ "$(xdotool getwindowname "$window")" == "Welcome - Quillmere" ]] || fail "$how: wrong window title"
   case $how in
     keyboard)
       xdotool windowfocus "$window"

@@ -261,8 +261,13 @@ ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vec
 }
 
 std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex) {
-    if (dropIndex < 0 || size_t(dropIndex) >= order.size()) return {};
-    return order[size_t(dropIndex)];
+    if (dropIndex < 0 || order.empty()) return {};
+    for (int i = std::min(dropIndex, int(order.size())) - 1; i >= 0; --i)
+        if (!order[size_t(i)].empty()) return order[size_t(i)];
+    // Nothing before the gap: after the first panel, as other drops there.
+    for (const std::string& uuid : order)
+        if (!uuid.empty()) return uuid;
+    return {};
 }
 
 int gridColumns(int viewWidth, bool miniMapActive, float miniMapRatio, int cellWidth) {

@@ -56,6 +56,24 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
+#include "UI/Workspaces/QWindowsToolbarWidget.h"
+#include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockOverlay.h"
+#include "UI/Workspaces/QWorkspaceToolbarWidget.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
+#include "UI/ApplicationWorkspaces.h"
+#include "UI/PaletteRegistry.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QToolbarBaseWidget.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
+#include "QCustomApplication.h"
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <algorithm>
 #include <ostream>
 
@@ -128,30 +146,64 @@ public:
     bool stageLoaded(const Panel& panel) override { return panel.stageLoaded(); }
 };
 
+QApplicationPreferences* windowPreferences() {
+    Application* app = Application::current();
+    return app ? dynamic_cast<QApplicationPreferences*>(app->preferences()) : nullptr;
+}
+
 } // namespace
 
 QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     : QWidget(mainWindow), m_mainWindow(mainWindow), m_presenter(std::make_unique<QWorkspaceMessageBoxPresenter>()),
       m_loader(std::make_unique<ManagerPanelLoader>()) {
+    setStyleSheet(workspaceStyleSheet());
+    setAcceptDrops(true);
+    updateWindowTitle();
+
+    m_toolbar = new QWorkspaceToolbarWidget(this);
+    m_toolbar->setObjectName("toolBarWidget");
+    m_toolbar->setStyleSheet("QLabel { background-color: rgba(255, 255, 255, 0); }");
+    m_toolbar->canvasToolbar()->hide();
+    if (!imageProduct()) {
+        if (m_toolbar->stageToolbar()) m_toolbar->stageToolbar()->hide();
+        m_toolbar->windowsToolbar()->hide();
+    }
+    m_toolbar->hide();
+
+    // The welcome page of the product goes here once it is built.
+    auto* welcome = new QLabel(QString::fromStdString(productName()), this);
+    welcome->setObjectName("welcomeWidget");
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setStyleSheet("QLabel#welcomeWidget { background-color: #2b2b2b; color: #8a8a8a; font-size: 28px; }");
+    m_welcomeWidget = welcome;
+
     makeSplitters();
+    m_centralWidget = new QWorkspaceCentralWidget(this);
+    m_centralParentWidget = new QWidget(this);
+    m_centralParentWidget->setObjectName("centralParentWidget");
+    auto* central = new QHBoxLayout(m_centralParentWidget);
+    central->setSpacing(0);
+    central->setContentsMargins(0, 0, 0, 0);
+    central->addWidget(m_centralWidget);
+
     m_topDock = new QWorkspacePaletteDockSimpleWidget(this, "top");
     m_topDock->setObjectName("topPaletteDockWidget");
     m_bottomDock = new QWorkspacePaletteDockSimpleWidget(this, "bottom");
     m_bottomDock->setObjectName("bottomPaletteDockWidget");
-    const bool scrollable = false;
+    const QApplicationPreferences* preferences = windowPreferences();
+    const bool scrollable = preferences && preferences->paletteDocksScrollable();
     m_leftDock = new QWorkspacePaletteDockWidget(this, "left", scrollable);
     m_leftDock->setObjectName("leftPaletteDockWidget");
     m_rightDock = new QWorkspacePaletteDockWidget(this, "right", scrollable);
     m_rightDock->setObjectName("rightPaletteDockWidget");
-    m_centralParentWidget = new QWidget(this);
-    m_centralParentWidget->setObjectName("centralParentWidget");
-    auto* central = new QVBoxLayout(m_centralParentWidget);
-    central->setContentsMargins(0, 0, 0, 0);
     fillSplitters();
+    m_horizontalSplitter->hide();
+    m_verticalSplitter->hide();
     layoutChrome();
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
     };
+    *out << "QWorkspaceWidget::initTooltips" << std::endl;
 }
 
 QWorkspaceWidget::~QWorkspaceWidget() {
@@ -202,6 +254,8 @@ void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
         return;
     QWorkspaceSplitter* oldHorizontal = m_horizontalSplitter;
     QWorkspaceSplitter* oldVertical = m_verticalSplitter;
+    QWorkspaceSplitter* oldOuter = oldHorizontal->parentWidget() == this ? oldHorizontal : oldVertical;
+    const bool shown = oldOuter->isVisibleTo(this);
     const QList<int> horizontalSizes = oldHorizontal->sizes();
     const QList<int> verticalSizes = oldVertical->sizes();
     makeSplitters();
@@ -210,6 +264,7 @@ void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
     m_verticalSplitter->setSizes(verticalSizes);
     oldHorizontal->deleteLater();
     oldVertical->deleteLater();
+    outerSplitter()->setVisible(shown);
     layoutChrome();
 }
 
@@ -226,18 +281,13 @@ void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
 }
 
 void QWorkspaceWidget::layoutChrome() {
-    QWorkspaceSplitter* outer = outerSplitter();
-    outer->setGeometry(workspaceChromeGeometry(width(), height()).outerSplitter);
-    // The welcome screen shows no docks.
-    outer->setVisible(m_viewportMode != 0);
+    const WorkspaceChromeGeometry geometry = workspaceChromeGeometry(width(), height());
+    if (m_viewportMode == 0) m_welcomeWidget->setGeometry(0, 0, width(), height());
+    outerSplitter()->setGeometry(geometry.outerSplitter);
+    if (m_viewportMode != 0) m_toolbar->setGeometry(geometry.toolbar);
 }
 
 namespace {
-
-const QApplicationPreferences* windowPreferences() {
-    Application* app = Application::current();
-    return app ? dynamic_cast<const QApplicationPreferences*>(app->preferences()) : nullptr;
-}
 
 bool commonWindowSettings() {
     const QApplicationPreferences* preferences = windowPreferences();
@@ -316,6 +366,7 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
         setViewportMode(*mode, false);
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
+    m_toolbar->loadUISettings(workspace);
 }
 
 void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
@@ -328,7 +379,9 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
         settings.endGroup();
     }
     settings.beginGroup(workspaceGroup(workspace));
-    const bool docksVisible = paletteDocksVisible();
+    // Docks still on screen while the preference turns them off are the
+    // layout to keep.
+    const bool docksVisible = paletteDocksVisible() || m_topDock->isVisibleTo(this);
     if (docksVisible) {
         settings.setValue("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent);
         settings.setValue("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed);
@@ -345,6 +398,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
     if (docksVisible) {
         for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->saveUISettings(workspace);
     }
+    m_toolbar->saveUISettings(workspace);
     settings.sync();
 }
 
@@ -376,11 +430,215 @@ void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
     settings.endGroup();
     settings.sync();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->resetUISettings(workspace);
+    m_toolbar->resetUISettings(workspace);
 }
 
 void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {
-    layoutChrome();
+    updateUI();
     QWidget::resizeEvent(event);
+}
+
+void QWorkspaceWidget::showEvent(QShowEvent* event) {
+    updateWindowTitle();
+    updateUI();
+    QWidget::showEvent(event);
+}
+
+void QWorkspaceWidget::keyPressEvent(QKeyEvent* event) {
+    QWidget::keyPressEvent(event);
+    *out << "QWorkspaceWidget::keyPressEvent " << event->text().toStdString() << std::endl;
+    QWidget* view = m_viewportMode == 1   ? m_centralWidget->canvasView()
+                    : m_viewportMode == 2 ? (imageProduct() ? nullptr : m_centralWidget->stageView())
+                                          : nullptr;
+    if (view) QCoreApplication::sendEvent(view, event);
+}
+
+bool QWorkspaceWidget::event(QEvent* event) {
+    if (event->type() == QEvent::CursorChange) {
+        *out << " QWorkspaceWidget::QEvent::CursorChange !!!!!!!!!!!!!!!!" << std::endl;
+    } else if (event->type() == QEvent::ToolTip) {
+        ApplicationPreferences* p = prefs();
+        QApplicationUIServices* services = QApplicationUIServices::current();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (p && p->tooltipsDisplay() && services) {
+            QWidget* under = QApplication::widgetAt(help->globalPos());
+            if (under && !under->whatsThis().isEmpty()) {
+                *out << "ToolTip Override: " << under->objectName().toStdString() << " | "
+                     << under->whatsThis().toStdString() << std::endl;
+                services->showToolTip(under->whatsThis(), help->globalPos());
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+namespace {
+
+bool paletteShownInWindow(const QPaletteWidget* palette) {
+    if (QCustomApplication* app = QCustomApplication::instance()) return app->palettes().isPaletteWidgetShown(palette);
+    return palette->tabWidget() != nullptr;
+}
+
+} // namespace
+
+void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
+    QApplicationUIServices* services = QApplicationUIServices::current();
+    if (!palette || !services || paletteShownInWindow(palette)) return;
+    auto* tabs = new QPaletteTabWidget(this);
+    tabs->prependPage(palette);
+    QPaletteWindow* window = services->createPaletteWindow(tabs);
+    if (!window) return;
+    QPoint position = palette->defaultPalettePosition();
+    QSize size = palette->defaultPaletteSize();
+    const QString group = QString::fromStdString("UI/" + services->currentWorkspace() + "/") + palette->title() + "/";
+    *out << "QWorkspaceWindowMenu::setPaletteMenuAction " << group.toStdString() << std::endl;
+    QSettings settings;
+    settings.beginGroup(group);
+    if (settings.contains("position")) position = settings.value("position").toPoint();
+    if (settings.contains("size")) size = settings.value("size").toSize();
+    settings.endGroup();
+    window->setGeometry(QRect(position, size));
+    window->ensureOnScreen();
+    window->show();
+}
+
+void QWorkspaceWidget::closePaletteTab(QPaletteWidget* palette) {
+    if (!palette || !paletteShownInWindow(palette) || !palette->tabWidget()) return;
+    palette->tabWidget()->removePage(palette->title(), true, false);
+}
+
+QRect QWorkspaceWidget::collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const {
+    return collapsedDockStrip(side, dock->mapTo(this, QPoint(0, 0)), dock->size(), size());
+}
+
+void QWorkspaceWidget::dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock, QWorkspaceSplitter* splitter,
+                                           bool first, int size, QPaletteWindow* window) {
+    QList<int> sizes = splitter->sizes();
+    sizes[1] -= size;
+    sizes[first ? 0 : 2] = size;
+    dock->paletteAppend(window);
+    splitter->setSizes(sizes);
+    if (splitter == m_horizontalSplitter)
+        horizontalSplitterMoved(size, first ? 1 : 2);
+    else
+        verticalSplitterMoved(size, first ? 1 : 2);
+    updateUI();
+    updateViewport(false);
+}
+
+void QWorkspaceWidget::paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) {
+    dragOrDropPaletteWindow(globalPos, window, false);
+}
+
+void QWorkspaceWidget::paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) {
+    dragOrDropPaletteWindow(globalPos, window, true);
+}
+
+void QWorkspaceWidget::dragOrDropPaletteWindow(const QPoint& globalPos, QPaletteWindow* window, bool drop) {
+    QPaletteWidget* palette = window ? window->currentPalette() : nullptr;
+    if (!palette || !palette->isStandardPalette()) return;
+    if (!m_overlay) {
+        m_overlay = new QWorkspacePaletteDockOverlay(this);
+        m_overlay->hide();
+    }
+    const QPoint pos = mapFromGlobal(globalPos);
+    struct Side {
+        QWorkspacePaletteDockBaseWidget* dock;
+        const char* name;
+        bool collapsed;
+        QWorkspaceSplitter* splitter;
+        bool first;
+    };
+    // An open side hands the window to its dock; a collapsed one offers its
+    // strip. True when the strip took it.
+    auto handle = [&](const Side& side) {
+        if (!side.collapsed) {
+            if (drop)
+                side.dock->paletteDrop(globalPos, window);
+            else
+                side.dock->paletteDragMove(globalPos, window);
+            return false;
+        }
+        const QRect strip = collapsedStrip(side.dock, side.name);
+        if (!strip.contains(pos)) return false;
+        if (drop) {
+            const bool across = side.splitter == m_horizontalSplitter;
+            dropOnCollapsedSide(side.dock, side.splitter, side.first, across ? window->width() : window->height(),
+                                window);
+        } else {
+            m_overlay->setGeometry(strip);
+            m_overlay->show();
+            m_overlay->raise();
+        }
+        return true;
+    };
+    const int group = palette->paletteGroup();
+    bool taken = false;
+    if (paletteGroupDocksAtSides(group))
+        taken = handle({m_rightDock, "right", m_rightWidgetIsCollapsed, m_horizontalSplitter, false}) ||
+                handle({m_leftDock, "left", m_leftWidgetIsCollapsed, m_horizontalSplitter, true});
+    if (!taken && paletteGroupDocksTopBottom(group)) {
+        *out << "m_topWidgetIsCollapsed " << m_topWidgetIsCollapsed << std::endl;
+        taken = handle({m_topDock, "top", m_topWidgetIsCollapsed, m_verticalSplitter, true});
+        if (!taken) {
+            *out << "m_bottomWidgetIsCollapsed " << m_bottomWidgetIsCollapsed << std::endl;
+            taken = handle({m_bottomDock, "bottom", m_bottomWidgetIsCollapsed, m_verticalSplitter, false});
+        }
+    }
+    // A drag over a strip keeps the band; anything else clears it.
+    if (drop || !taken) m_overlay->hide();
+}
+
+void QWorkspaceWidget::resetDefaultWorkspaceUI() {
+    *out << "QWorkspaceWidget::resetDefaultWorkspaceUI" << std::endl;
+    QCustomApplication* app = QCustomApplication::instance();
+    if (app) app->closePaletteWindows();
+    {
+        QSettings settings;
+        settings.remove("UI");
+        settings.sync();
+    }
+    // With the group gone the workspace names fall back to the built-in ones.
+    if (app) app->loadSettings();
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces) return;
+    if (!app) {
+        QSettings settings;
+        spaces->load(settings);
+    }
+    for (const std::string& workspace : spaces->workspaces()) {
+        *out << " UI: " << workspace << std::endl;
+        resetUISettings(workspace);
+        if (app) app->palettes().forEachPalette([&](QPaletteWidget& palette) { palette.resetUISettings(workspace); });
+    }
+    QSettings().sync();
+    loadUISettings(spaces->currentWorkspace());
+    if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
+}
+
+ApplicationWorkspaces* QWorkspaceWidget::workspaces() const {
+    if (m_workspaces) return m_workspaces;
+    QCustomApplication* app = QCustomApplication::instance();
+    return app ? &app->workspaces() : nullptr;
+}
+
+void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces || workspace.empty() || spaces->currentWorkspace() == workspace) return;
+    updateViewport(false);
+    // The layout being left is kept as it was.
+    saveUISettings(spaces->currentWorkspace());
+    if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
+    spaces->setCurrentWorkspace(workspace);
+    updateUI();
+    loadUISettings(workspace);
+    // Let queued layout work run without holding the command lock.
+    m_commandMutex.suspendLock();
+    m_commandMutex.resumeLock();
+    if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
+    updateUI();
+    updateViewport(false);
 }
 
 std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }
@@ -447,7 +705,44 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
 void QWorkspaceWidget::updateGL() { update(); }
 void QWorkspaceWidget::updateViewport(bool) { update(); }
 void QWorkspaceWidget::updateUI() {
+    if (m_viewportMode == 0) m_welcomeWidget->setGeometry(0, 0, width(), height());
+    if (QThread::currentThread() != thread()) return;
     updateWindowTitle();
+    QApplicationPreferences* preferences = windowPreferences();
+    if (m_viewportMode != 0 && preferences) {
+        if (preferences->paletteDocksVisible() != m_topDock->isVisibleTo(this)) {
+            // The layout is kept before the docks go, so showing them brings it back.
+            if (m_topDock->isVisibleTo(this)) saveUISettings(QApplicationUIServices::workspaceName());
+            for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->setVisible(preferences->paletteDocksVisible());
+        }
+        for (QWorkspacePaletteDockWidget* dock : {m_leftDock, m_rightDock})
+            if (dock->isScrollable() != preferences->paletteDocksScrollable()) {
+                dock->setScrollable(preferences->paletteDocksScrollable());
+                dock->updateUI();
+            }
+    }
+    const WorkspaceChromeGeometry geometry = workspaceChromeGeometry(width(), height());
+    outerSplitter()->setGeometry(geometry.outerSplitter);
+    const bool locked = preferences && preferences->paletteDocksLockSize();
+    for (QWorkspaceSplitter* splitter : {m_horizontalSplitter, m_verticalSplitter}) {
+        for (int i = 0; i < splitter->count(); ++i) splitter->handle(i)->setEnabled(!locked);
+        splitter->setHandleWidth(locked ? 1 : 4);
+        splitter->refresh();
+    }
+    if (m_viewportMode != 0) m_toolbar->setGeometry(geometry.toolbar);
+    if (m_viewportMode == 1 || (m_viewportMode == 2 && !imageProduct())) m_toolbar->updateUI();
+    if (m_viewportMode != 0) {
+        // Without a shown panel the mode switch hid the docks; a resize
+        // must not bring them back.
+        if (m_panel) {
+            m_horizontalSplitter->show();
+            m_verticalSplitter->show();
+        }
+        if (!imageProduct() && m_showQuickStartHints) {
+            // The quick-start hints belong to the application; they show once.
+            m_showQuickStartHints = false;
+        }
+    }
     update();
 }
 void QWorkspaceWidget::updateCanvasTile(Canvas*, int) { update(); }
@@ -462,10 +757,64 @@ void QWorkspaceWidget::updateProject() {
     update();
 }
 
-void QWorkspaceWidget::setViewportMode(int mode, bool) {
+void QWorkspaceWidget::setViewportMode(int mode, bool force) {
+    *out << "QWorkspaceWidget::setViewportMode " << force << " " << mode << " " << m_viewportMode << std::endl;
+    QApplicationPreferences* preferences = windowPreferences();
+    if (mode != m_viewportMode && preferences && !preferences->paletteDocksVisible()) {
+        preferences->setPaletteDocksVisible(true);
+        for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->setVisible(true);
+        loadUISettings(QApplicationUIServices::workspaceName());
+    }
+    const int old = m_viewportMode;
     m_viewportMode = mode;
-    layoutChrome();
-    updateWindowTitle();
+    if (!force && mode == old) return;
+    const bool image = imageProduct();
+    QToolbarBaseWidget* stageToolbar = m_toolbar->stageToolbar();
+    auto showToolbars = [&](bool canvas, bool stage, bool windows) {
+        m_toolbar->canvasToolbar()->setVisible(canvas);
+        if (stageToolbar) stageToolbar->setVisible(stage);
+        m_toolbar->windowsToolbar()->setVisible(windows);
+    };
+    auto showSplitters = [&](bool show) {
+        m_horizontalSplitter->setVisible(show);
+        m_verticalSplitter->setVisible(show);
+    };
+    if (mode == 0) {
+        updateWindowTitle();
+        m_toolbar->hide();
+        m_welcomeWidget->show();
+        m_centralWidget->setViewportMode(0);
+        showSplitters(false);
+        showToolbars(false, false, false);
+        // Leaving a project keeps its workspace as it was, then closes the
+        // floating palettes and shrinks the window back.
+        if (old != 0) {
+            saveUISettings(QApplicationUIServices::workspaceName());
+            QSettings().sync();
+            if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
+        }
+        if (auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow)) {
+            window->setMinimumSize(image ? QSize(650, 400) : QSize(900, 500));
+            window->setDefaultWindowSize();
+        }
+        layoutChrome();
+        return;
+    }
+    if (mode == 1 || (mode == 2 && !image)) {
+        m_welcomeWidget->hide();
+        m_toolbar->show();
+        m_toolbar->raise();
+        if (!m_panel) {
+            showToolbars(false, false, false);
+            showSplitters(false);
+            m_centralWidget->setViewportMode(0);
+        } else {
+            showToolbars(mode == 1, mode == 2, true);
+            showSplitters(true);
+            m_centralWidget->setViewportMode(mode);
+        }
+    }
+    updateUI();
 }
 
 // ---- Messages ---------------------------------------------------------------------

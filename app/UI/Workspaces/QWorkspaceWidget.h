@@ -3,6 +3,7 @@
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
 #include "UI/QWorkspacePaletteOperations.h"
+#include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
 #include "WorkspaceWidget.h"
 #include <QSemaphore>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class ApplicationWorkspaces;
 class AssetsDirectory;
 class Layer;
 class Project;
@@ -27,7 +29,11 @@ class QTimer;
 class QWorkspacePaletteDockBaseWidget;
 class QWorkspacePaletteDockSimpleWidget;
 class QWorkspacePaletteDockWidget;
+class QPaletteWidget;
+class QPaletteWindow;
+class QWorkspaceCentralWidget;
 class QWorkspaceSplitter;
+class QWorkspaceToolbarWidget;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
 enum class LayerType : int32_t;
@@ -93,7 +99,8 @@ class QWorkspaceWidget : public QWidget,
                          public Workspace,
                          public WorkspaceWidget,
                          public ProgressWorkspace,
-                         public QWorkspacePaletteOperations {
+                         public QWorkspacePaletteOperations,
+                         public QWorkspaceUIServices {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -191,7 +198,9 @@ public:
     int viewportMode() const override { return m_viewportMode; }
     // No canvas view exists yet, so the layer palettes stay disabled.
     int canvasViewMode() override { return -1; }
-    void setViewportMode(int mode, bool refresh);
+    // Switches between the welcome screen (0), the canvas (1) and the stage
+    // (2); `force` redoes the current mode.
+    void setViewportMode(int mode, bool force);
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
     QTimer* canvasOnionskinLoadingTimer() const { return m_canvasOnionskinLoadingTimer; }
@@ -218,7 +227,19 @@ public:
     void deleteLayers(const std::vector<std::string>& layerUuids) override;
     void deleteHiddenLayers() override;
     void duplicateLayers(const std::vector<std::string>& layerUuids, std::shared_ptr<Panel> panel) override;
-    bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify);
+    bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify) override;
+
+    // ---- QWorkspaceUIServices
+    void paletteWindowDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
+    void paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) override;
+    void suspendCommandLock() override { m_commandMutex.suspendLock(); }
+    void resumeCommandLock() override { m_commandMutex.resumeLock(); }
+    // The canvas view arrives with its own issue; until then nothing edits text.
+    bool hasCanvasView() override { return false; }
+    void beginTextEditing(std::shared_ptr<Panel>&, std::shared_ptr<Layer>&) override {}
+    // The translucent band a dragged palette window would drop into; null
+    // before the first drag.
+    QWidget* dropOverlay() const { return m_overlay; }
 
     // ---- Palette docks and the splitters that hold them
     // True: the top and bottom docks span the whole width; false: the left
@@ -246,12 +267,32 @@ public:
     void setBottomWidgetIsCollapsed(bool collapsed) { m_bottomWidgetIsCollapsed = collapsed; }
     // Places the outer splitter under the toolbar row.
     void layoutChrome();
+    QWorkspaceToolbarWidget* toolbarWidget() const { return m_toolbar; }
+    QWidget* welcomeWidget() const { return m_welcomeWidget; }
+    // Hosts the canvas and stage views; a placeholder until they are set.
+    QWorkspaceCentralWidget* centralWidget() const { return m_centralWidget; }
+
+    // ---- Palette windows
+    // Opens the palette in a new floating window (or raises the one that
+    // already shows it).
+    void showPaletteWindow(QPaletteWidget* palette);
+    // Takes the palette out of its tab widget, closing an emptied window.
+    void closePaletteTab(QPaletteWidget* palette);
+    // Shows another named workspace: stores this one's layout, makes the
+    // other current and loads its layout.
+    void switchWorkspaceUI(const std::string& workspace);
+    // The named workspaces; the application's unless a test sets others.
+    void setWorkspaces(ApplicationWorkspaces* workspaces) { m_workspaces = workspaces; }
+    ApplicationWorkspaces* workspaces() const;
 
     // ---- Layout of each named workspace in the settings store
     void loadUISettings(const std::string& workspace);
     void saveUISettings(const std::string& workspace);
     // Writes the built-in layout of the workspace; the next load shows it.
     void resetUISettings(const std::string& workspace);
+    // Forgets every stored UI setting, writes the built-in layout of every
+    // workspace and shows the current one.
+    void resetDefaultWorkspaceUI();
 
     // ---- What tests and the window replace
     // Takes ownership; the default shows QMessageBox boxes.
@@ -288,10 +329,19 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Step { Undo, Redo };
     void makeSplitters();
+    // The drop strip of a collapsed side, in this widget's coordinates.
+    QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;
+    void dragOrDropPaletteWindow(const QPoint& globalPos, QPaletteWindow* window, bool drop);
+    // Docks the window on a collapsed side's strip, opening the side.
+    void dropOnCollapsedSide(QWorkspacePaletteDockBaseWidget* dock, QWorkspaceSplitter* splitter, bool first, int size,
+                             QPaletteWindow* window);
     void fillSplitters();
     std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
     void undoOrRedo(Step step);
@@ -339,6 +389,12 @@ private:
     QWorkspacePaletteDockWidget* m_leftDock = nullptr;
     QWorkspacePaletteDockWidget* m_rightDock = nullptr;
     QWidget* m_centralParentWidget = nullptr;
+    QWorkspaceCentralWidget* m_centralWidget = nullptr;
+    QWorkspaceToolbarWidget* m_toolbar = nullptr;
+    QWidget* m_welcomeWidget = nullptr;
+    QWidget* m_overlay = nullptr;
+    ApplicationWorkspaces* m_workspaces = nullptr;
+    bool m_showQuickStartHints = true;
 
     QTimer* m_autoSaveTimer = nullptr;
     int m_autoSaveCount = 0;

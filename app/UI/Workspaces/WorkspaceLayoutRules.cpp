@@ -252,3 +252,19 @@ std::vector<QString> builtInDockWindows(const std::string& workspace, const std:
             for (const char* id : row.windows) out.push_back(QString::fromLatin1(id));
     return out;
 }
+
+QRect collapsedDockStrip(const std::string& side, const QPoint& dockCorner, const QSize& dockSize,
+                         const QSize& workspace) {
+    const int strip = collapsedDockStripWidth;
+    if (side == "right")
+        return QRect(workspace.width() - strip, dockCorner.y() + dockSize.height(), strip, dockSize.height());
+    if (side == "left") return QRect(0, dockCorner.y() + dockSize.height(), strip, dockSize.height());
+    // Just under the toolbar row.
+    if (side == "top") return QRect(dockCorner.x() + dockSize.width(), 38, dockSize.width(), strip);
+    if (side == "bottom")
+        return QRect(dockCorner.x() + dockSize.width(), workspace.height() - strip, dockSize.width(), strip);
+    return QRect();
+}
+
+bool paletteGroupDocksAtSides(int group) { return group == 0 || group == 2; }
+bool paletteGroupDocksTopBottom(int group) { return group == 1 || group == 2; }

@@ -64,6 +64,19 @@ ToolbarLook toolbarLook(int mode, bool imageProduct, int width, bool canvasToolb
 // 1 "@1_25x", 2 "@1_5x", 3 "@2x".
 int titlePictureIndex(double devicePixelRatio);
 
+// Where a palette window dragged over a collapsed dock side may drop: a
+// 50 px strip along that edge, across the splitter holding the dock.
+// `dockCorner` is the collapsed dock's top-left in the workspace (Qt parks
+// it at minus its size minus one), `dockSize` its size; `side` is "left",
+// "right", "top" or "bottom".
+QRect collapsedDockStrip(const std::string& side, const QPoint& dockCorner, const QSize& dockSize,
+                         const QSize& workspace);
+constexpr int collapsedDockStripWidth = 50;
+// Which docks a palette group may enter: 0 the sides, 1 top and bottom,
+// 2 all four.
+bool paletteGroupDocksAtSides(int group);
+bool paletteGroupDocksTopBottom(int group);
+
 // ---- Workspace layouts
 
 // The stored layout a built-in workspace starts from; nothing for any

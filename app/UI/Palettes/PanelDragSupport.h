@@ -1,0 +1,27 @@
+#pragma once
+#include "UI/Palettes/PanelsDragPayload.h"
+#include <QPixmap>
+#include <memory>
+#include <vector>
+
+class Panel;
+class Project;
+class QMimeData;
+class QPanelPaletteWidgetBase;
+
+// The picture a single dragged panel carries: its thumbnail on a dark card
+// with its name under it. The card is thumbnailHeight + 24 high: margins of
+// 4, a 3-pixel gap and a 13-pixel name line. A panel without a stored
+// preview shows the canvas background colour; a thumbnail under 5 device
+// pixels high is left out. `palette` (may be null) chooses the thumbnail
+// cache: the organiser's, the timeline's, or none.
+QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
+                              int thumbnailHeight, int imageWidth, float devicePixelRatio,
+                              const QPanelPaletteWidgetBase* palette);
+
+// The picture of a drag of several entries: `label` on a grey card.
+QPixmap createCountDragPixmap(const QString& label, float devicePixelRatio);
+
+// The records of the payload under `mimeType`; false when there is none or
+// it does not read whole (it may come from another program).
+bool readDragPayload(const QMimeData* mime, const char* mimeType, std::vector<PanelsDragPayload::Record>& records);

@@ -1,0 +1,230 @@
+#include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "Application.h"
+#include "Command.h"
+#include "Panel.h"
+#include "PanelSelectionCommands.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "UI/QWorkspacePaletteOperations.h"
+#include "Workspace.h"
+#include "WorkspaceWidget.h"
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+Project* currentProject() {
+    Application* app = Application::current();
+    return app ? app->project() : nullptr;
+}
+
+// Fixed or custom panel durations, undoable.
+class SetPlaybackTypeCommand : public Command {
+public:
+    explicit SetPlaybackTypeCommand(ProjectPlaybackType type) : m_type(type) {}
+    void exec() override { m_previous = apply(m_type); }
+    void undo() override { apply(m_previous); }
+    void redo() override { apply(m_type); }
+    void name(std::string& text) override { text = "Set Playback Type"; }
+    void captureUndo(Workspace*) override {}
+    void captureRedo() override {}
+
+private:
+    static ProjectPlaybackType apply(ProjectPlaybackType type) {
+        Project* p = currentProject();
+        if (!p) return type;
+        ProjectSettings& settings = *p->settings();
+        const ProjectPlaybackType before = settings.playbackType();
+        settings.setPlaybackType(type);
+        settings.updateTimingPanelDurationsList();
+        if (Application* app = Application::current()) app->updateProject();
+        return before;
+    }
+    ProjectPlaybackType m_type;
+    ProjectPlaybackType m_previous = ProjectPlaybackType::Fixed;
+};
+
+QToolButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, bool checkable,
+                       int width) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setCheckable(checkable);
+    b->setFixedWidth(width);
+    b->setMinimumHeight(22);
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPaletteWidget(parent) {
+    setObjectName("PanelControlPaletteWidget");
+    setDisabled(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QWidget(this);
+    bar->setObjectName("toolBarWidget");
+    bar->setMinimumHeight(26);
+    auto* row = new QHBoxLayout(bar);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 3);
+    outer->addWidget(bar);
+    outer->addStretch(1);
+
+    row->addWidget(new QLabel(tr("Playback: "), bar));
+    // Playback is driven from the canvas view, which offers no switch to
+    // palettes yet: the button stays disabled until it does.
+    addButton(bar, row, "playToolButton", tr("Play"), true, 60)->setEnabled(false);
+    row->addSpacing(1);
+    QToolButton* rewind = addButton(bar, row, "rewindToolButton", tr("Rewind"), false, 26);
+    QToolButton* forward = addButton(bar, row, "fastFowardToolButton", tr("Fast Forward"), false, 26);
+    rewind->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
+    forward->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
+    row->addSpacing(1);
+    QToolButton* mute = addButton(bar, row, "audioMuteToolButton", tr("Mute"), true, 26);
+    QToolButton* loop = addButton(bar, row, "loopToolButton", tr("Loop"), true, 26);
+    mute->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
+    loop->setStyleSheet("border-radius : 0px;");
+    QToolButton* timing = addButton(bar, row, "playbackTypeToolButton", tr("Timing"), false, 32);
+    timing->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(timing);
+    m_fixed = menu->addAction(tr("Fixed Panel Durations"));
+    m_custom = menu->addAction(tr("Custom Panel Durations"));
+    m_fixed->setCheckable(true);
+    m_custom->setCheckable(true);
+    timing->setMenu(menu);
+    m_speed = new QDoubleSpinBox(bar);
+    m_speed->setObjectName("speedSpinBox");
+    m_speed->setDecimals(0);
+    m_speed->setRange(1, 999);
+    m_speed->setSingleStep(0.1);
+    m_speed->setValue(12);
+    m_speed->setSuffix(tr(" frames"));
+    m_speed->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_speed->setFixedWidth(50);
+    row->addWidget(m_speed);
+    row->addStretch(1);
+    m_tagToolbar = new QPanelsTagColorsPaletteToolbarWidget(this);
+    m_panelsToolbar = new QPanelsPaletteToolbarWidget(this);
+    row->addWidget(m_tagToolbar);
+    row->addWidget(m_panelsToolbar);
+
+    initTooltips();
+    connect(rewind, &QToolButton::released, this, &QPanelControlPaletteWidget::setRewindToolButton);
+    connect(forward, &QToolButton::released, this, &QPanelControlPaletteWidget::setFastForwardToolButton);
+    connect(mute, &QToolButton::toggled, this, &QPanelControlPaletteWidget::setAudioMuteToolButton);
+    connect(loop, &QToolButton::toggled, this, &QPanelControlPaletteWidget::setLoopToolButton);
+    connect(m_speed, &QDoubleSpinBox::valueChanged, this, &QPanelControlPaletteWidget::setSpeedSpinBox);
+    connect(m_fixed, &QAction::triggered, this, &QPanelControlPaletteWidget::setFixedplaybackTypeAction);
+    connect(m_custom, &QAction::triggered, this, &QPanelControlPaletteWidget::setCustomplaybackTypeAction);
+    updateUI();
+}
+
+QPanelControlPaletteWidget::~QPanelControlPaletteWidget() = default;
+
+QString QPanelControlPaletteWidget::description() const {
+    return tr("Control Panel Playback & Panel Timeline Adjustments.");
+}
+
+void QPanelControlPaletteWidget::initTooltips() { *out << "QPanelControlPaletteWidget::initTooltips" << std::endl; }
+
+QToolButton* QPanelControlPaletteWidget::button(const char* objectName) const {
+    return findChild<QToolButton*>(objectName);
+}
+
+void QPanelControlPaletteWidget::showPanelAtEnd(bool last) {
+    Project* p = currentProject();
+    Application* app = Application::current();
+    Workspace* w = app ? app->workspace() : nullptr;
+    if (!p || !w) return;
+    const bool playing =
+        QWorkspacePaletteOperations::current() && QWorkspacePaletteOperations::current()->canvasViewMode() == 3;
+    std::shared_ptr<Panel> panel;
+    for (const auto& entry : p->panels())
+        if (entry && (last || !panel)) panel = entry;
+    if (!playing && panel && panel->uuid() != p->currentPanelUuid())
+        w->runCommand(std::make_shared<SetCurrentPanelCommand>(panel->uuid(), true, true, true, true), "");
+    app->updateProject();
+}
+
+void QPanelControlPaletteWidget::setRewindToolButton() {
+    Project* p = currentProject();
+    if (!p) return;
+    p->settings()->setCurrentFrame(0);
+    showPanelAtEnd(false);
+}
+
+void QPanelControlPaletteWidget::setFastForwardToolButton() {
+    if (currentProject()) showPanelAtEnd(true);
+}
+
+void QPanelControlPaletteWidget::setAudioMuteToolButton(bool on) {
+    Project* p = currentProject();
+    if (!p || p->settings()->audioMute() == on) return;
+    p->settings()->setAudioMute(on);
+    Application::current()->updateProject();
+}
+
+void QPanelControlPaletteWidget::setLoopToolButton(bool on) {
+    Project* p = currentProject();
+    if (!p || p->settings()->playbackLoop() == on) return;
+    p->settings()->setPlaybackLoop(on);
+    Application::current()->updateProject();
+}
+
+void QPanelControlPaletteWidget::setSpeedSpinBox(double value) {
+    Project* p = currentProject();
+    if (!p) return;
+    ProjectSettings& settings = *p->settings();
+    const int stored = settings.fixedPlaybackFrameInterval();
+    if (value == double(stored)) return;
+    // The playback position stays at the start of the same panel.
+    const int panel = stored > 0 ? settings.currentFrame() / stored : 0;
+    settings.setCurrentFrame(int(double(panel) * value));
+    settings.setFixedPlaybackFrameInterval(int(value));
+    settings.updateTimingPanelDurationsList();
+    Application::current()->updateCanvas();
+}
+
+void QPanelControlPaletteWidget::setPlaybackType(int type) {
+    Application* app = Application::current();
+    Workspace* w = app ? app->workspace() : nullptr;
+    if (currentProject() && w) w->runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType(type)), "");
+}
+
+void QPanelControlPaletteWidget::setFixedplaybackTypeAction() { setPlaybackType(0); }
+
+void QPanelControlPaletteWidget::setCustomplaybackTypeAction() { setPlaybackType(1); }
+
+void QPanelControlPaletteWidget::updateUI() {
+    Project* p = currentProject();
+    if (!isVisible() || !p) {
+        setDisabled(true);
+        return;
+    }
+    setDisabled(false);
+    const ProjectSettings& settings = *p->settings();
+    const int type = int(settings.playbackType());
+    m_speed->setVisible(type == 0);
+    {
+        const QSignalBlocker a(button("audioMuteToolButton")), b(button("loopToolButton")), c(m_speed);
+        button("audioMuteToolButton")->setChecked(settings.audioMute());
+        button("loopToolButton")->setChecked(settings.playbackLoop());
+        m_speed->setValue(settings.fixedPlaybackFrameInterval());
+    }
+    if (type == 0 || type == 1) {
+        m_fixed->setChecked(type == 0);
+        m_custom->setChecked(type == 1);
+    }
+    m_tagToolbar->updateUI();
+    m_panelsToolbar->updateUI();
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include "UI/Palettes/QPaletteWidget.h"
+
+class QAction;
+class QDoubleSpinBox;
+class QPanelsPaletteToolbarWidget;
+class QPanelsTagColorsPaletteToolbarWidget;
+class QToolButton;
+
+// The "Panel Control" palette: one row to rewind and fast-forward through the
+// panels, switch sound and looping, choose fixed or custom panel durations
+// and the frames per panel under fixed ones, with the panels and tag colour
+// toolbars at its right end. Everything it changes lives in the project's
+// settings.
+class QPanelControlPaletteWidget : public QPaletteWidget {
+    Q_OBJECT
+public:
+    explicit QPanelControlPaletteWidget(QWidget* parent);
+    ~QPanelControlPaletteWidget() override;
+
+    QString title() const override { return "Panel Control"; }
+    QString description() const override;
+    QSize minimumPaletteSize() const override { return QSize(600, 28); }
+    QSize maximumPaletteSize() const override { return QSize(100000, 28); }
+    QSize defaultPaletteSize() const override { return QSize(800, 28); }
+    QPoint defaultPalettePosition() const override { return QPoint(200, 300); }
+    bool isStandardPalette() const override { return true; }
+    int paletteGroup() const override { return 1; }
+    void pageShown() override { updateUI(); }
+    void updateProject() override { updateUI(); }
+    void updateAssets() override {}
+    void updateCanvas() override { updateUI(); }
+    void updateCurrentLayer() override { updateUI(); }
+    void updateStage() override { updateUI(); }
+    void updateStageSelection() override {}
+    void updateTools() override {}
+    void updateUI() override;
+    void initTooltips() override;
+
+    QToolButton* button(const char* objectName) const;
+    QDoubleSpinBox* speedSpinBox() const { return m_speed; }
+    QAction* fixedAction() const { return m_fixed; }
+    QAction* customAction() const { return m_custom; }
+
+public slots:
+    void setRewindToolButton();
+    void setFastForwardToolButton();
+    void setAudioMuteToolButton(bool on);
+    void setLoopToolButton(bool on);
+    void setSpeedSpinBox(double value);
+    void setFixedplaybackTypeAction();
+    void setCustomplaybackTypeAction();
+
+private:
+    void setPlaybackType(int type);
+    void showPanelAtEnd(bool last);
+    QDoubleSpinBox* m_speed = nullptr;
+    QAction* m_fixed = nullptr;
+    QAction* m_custom = nullptr;
+    QPanelsTagColorsPaletteToolbarWidget* m_tagToolbar = nullptr;
+    QPanelsPaletteToolbarWidget* m_panelsToolbar = nullptr;
+};

@@ -1,0 +1,167 @@
+#include "UI/Palettes/QPanelInformationPaletteWidget.h"
+#include "Application.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QuillCoreStreams.h"
+#include "UI/Palettes/PanelActions.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "UI/QWidgetUtils.h"
+#include "UndoPoints.h"
+#include "Workspace.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const undoKeys[4] = {"ActionText", "DialogueText", "CameraText", "NotesText"};
+
+std::shared_ptr<Panel> currentPanel() {
+    Application* app = Application::current();
+    Project* p = app ? app->project() : nullptr;
+    return p ? p->currentPanel() : nullptr;
+}
+
+std::string textOf(const Panel& panel, int type) {
+    switch (type) {
+        case 0: return panel.actionText();
+        case 1: return panel.dialogueText();
+        case 2: return panel.cameraText();
+        default: return panel.notesText();
+    }
+}
+
+QLabel* rowLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(45);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+QPanelInformationPaletteWidget::QPanelInformationPaletteWidget(QWidget* parent) : QPaletteWidget(parent) {
+    setObjectName("PanelInformationPaletteWidget");
+    setDisabled(true);
+    setFocusPolicy(Qt::ClickFocus);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(3, 6, 3, 3);
+    outer->setSpacing(5);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(0);
+    nameRow->addWidget(rowLabel(tr("Name:"), this));
+    nameRow->addSpacing(5);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName("nameLineEdit");
+    nameRow->addWidget(m_name);
+    outer->addLayout(nameRow);
+    // The tag colour toolbar brings its own "Tag: " label and buttons.
+    m_tags = new QPanelsTagColorsPaletteToolbarWidget(this);
+    outer->addWidget(m_tags);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->setSpacing(0);
+    typeRow->addWidget(rowLabel(tr("Type:"), this));
+    typeRow->addSpacing(5);
+    m_type = new QComboBox(this);
+    m_type->setObjectName("typeComboBox");
+    m_type->addItems({tr("Action"), tr("Dialogue"), tr("Camera"), tr("Notes")});
+    m_type->setCurrentIndex(1);
+    m_type->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    typeRow->addWidget(m_type);
+    outer->addLayout(typeRow);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName("textPlainTextEdit");
+    outer->addWidget(m_text, 1);
+
+    m_name->installEventFilter(this);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &QPanelInformationPaletteWidget::setTextPlainTextEdit);
+    connect(m_type, &QComboBox::currentIndexChanged, this, &QPanelInformationPaletteWidget::setTypeComboBox);
+    initTooltips();
+}
+
+QPanelInformationPaletteWidget::~QPanelInformationPaletteWidget() = default;
+
+QString QPanelInformationPaletteWidget::description() const {
+    return tr("Edit the primary selected Panel Name, Panel overlays text and Note text.");
+}
+
+void QPanelInformationPaletteWidget::initTooltips() {
+    *out << "QPanelInformationPaletteWidget::initTooltips" << std::endl;
+    const struct {
+        QWidget* widget;
+        const char* title;
+        const char* text;
+    } tips[] = {{m_name, "Panel Name", "Adjust current Panel label."},
+                {m_tags, "Panel Tag Colour", "Toggle a Colour tag that associated with current Panel."},
+                {m_type, "Panel Overlay Text Type", "Which overlay text type to display in the below editible field."},
+                {m_text, "Panel Overlay Text", "Edit the Overlay text of specified type of current Panel."}};
+    for (const auto& tip : tips) {
+        QString html;
+        toolTipHtml(html, tr(tip.title), tr(tip.text), "Panel_Information");
+        tip.widget->setWhatsThis(html);
+    }
+}
+
+bool QPanelInformationPaletteWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_name) return QPaletteWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Renamed here too: in an inactive window the focus does not
+            // move, and the same name again renames nothing.
+            commitName();
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        commitName();
+    }
+    return QPaletteWidget::eventFilter(watched, event);
+}
+
+void QPanelInformationPaletteWidget::commitName() {
+    *out << "'nameLineEdit' text changed." << std::endl;
+    PanelActions::renameCurrent(m_name->text().toStdString());
+    if (Application* app = Application::current()) app->updateCanvas();
+}
+
+void QPanelInformationPaletteWidget::setTextPlainTextEdit() {
+    const std::shared_ptr<Panel> panel = currentPanel();
+    Application* app = Application::current();
+    Workspace* w = app ? app->workspace() : nullptr;
+    if (!panel || !w) return;
+    const int type = std::clamp(m_type->currentIndex(), 0, 3);
+    UndoPoints::addPanelInfoTextEditUndoPoint(*w, panel, undoKeys[type]);
+    const std::string text = m_text->toPlainText().toStdString();
+    switch (type) {
+        case 0: panel->setActionText(text); break;
+        case 1: panel->setDialogueText(text); break;
+        case 2: panel->setCameraText(text); break;
+        default: panel->setNotesText(text); break;
+    }
+    w->updateViewport(false);
+}
+
+void QPanelInformationPaletteWidget::showEvent(QShowEvent* event) {
+    QPaletteWidget::showEvent(event);
+    updateUI();
+}
+
+void QPanelInformationPaletteWidget::updateUI() {
+    const std::shared_ptr<Panel> panel = currentPanel();
+    const QSignalBlocker a(m_name), b(m_text);
+    if (!panel) {
+        m_name->clear();
+        m_text->clear();
+        setDisabled(true);
+        return;
+    }
+    m_name->setText(QString::fromStdString(panel->name()));
+    m_text->setPlainText(QString::fromStdString(textOf(*panel, std::clamp(m_type->currentIndex(), 0, 3))));
+    m_tags->updateUI();
+    setDisabled(false);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "UI/Palettes/QPaletteWidget.h"
+
+class QComboBox;
+class QLineEdit;
+class QPanelsTagColorsPaletteToolbarWidget;
+class QPlainTextEdit;
+
+// The "Panel Information" palette: the current panel's name (renamed with
+// its file when the field is left), its tag colour and one of its four
+// overlay texts at a time; a run of typing in one text is one undo step.
+class QPanelInformationPaletteWidget : public QPaletteWidget {
+    Q_OBJECT
+public:
+    explicit QPanelInformationPaletteWidget(QWidget* parent);
+    ~QPanelInformationPaletteWidget() override;
+
+    QString title() const override { return "Panel Information"; }
+    QString shortTitle() const override { return "Panel Info"; }
+    QString abbreviatedTitle() const override { return "Pan Inf"; }
+    QString description() const override;
+    QSize minimumPaletteSize() const override { return QSize(210, 200); }
+    QSize maximumPaletteSize() const override { return QSize(500, 1500); }
+    QSize defaultPaletteSize() const override { return QSize(210, 300); }
+    QPoint defaultPalettePosition() const override { return QPoint(200, 300); }
+    bool isStandardPalette() const override { return true; }
+    int paletteGroup() const override { return 0; }
+    void pageShown() override { updateUI(); }
+    void updateProject() override { updateCanvas(); }
+    void updateAssets() override {}
+    void updateCanvas() override { updateUI(); }
+    void updateCurrentLayer() override {}
+    void updateStage() override {}
+    void updateStageSelection() override {}
+    void updateTools() override {}
+    void updateUI() override;
+    void initTooltips() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QLineEdit* nameLineEdit() const { return m_name; }
+    QComboBox* typeComboBox() const { return m_type; }
+    QPlainTextEdit* textPlainTextEdit() const { return m_text; }
+    QPanelsTagColorsPaletteToolbarWidget* tagButtons() const { return m_tags; }
+
+public slots:
+    void setTextPlainTextEdit();
+    void setTypeComboBox(int) { updateUI(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void commitName();
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_type = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QPanelsTagColorsPaletteToolbarWidget* m_tags = nullptr;
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include "UI/Palettes/QPanelScrollAreaBase.h"
+
+class QPanelThumbnailsPaletteWidget;
+class QScrollBar;
+
+// The organiser's grid: every panel of the project in story order as a
+// cell, optionally grouped under header strips by episode, scene or shot,
+// scrolling down. Only the cells in view are drawn; their thumbnails come
+// from worker threads and a cell not ready yet is drawn again when its
+// thumbnail arrives. A strip at the right edge shows the whole grid in small
+// and scrolls it.
+class QPanelThumbnailsScrollArea : public QPanelScrollAreaBase {
+    Q_OBJECT
+public:
+    explicit QPanelThumbnailsScrollArea(QPanelThumbnailsPaletteWidget* palette);
+    ~QPanelThumbnailsScrollArea() override;
+
+    void layoutPanels();
+    void resetView();
+    // The grid's content y for a y in the mini map.
+    int miniMapToContentY(int y) const;
+    // The content height of the laid-out grid.
+    int contentHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void refreshPalette() override;
+
+private:
+    QRect miniMapRect() const;
+    void drawMiniMap(QPainter& painter, int scroll, int viewW);
+    struct LayoutKey {
+        int width = -1, cellWidth = 0, cellHeight = 0, grouping = -1;
+        float miniMap = 0.0f;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey m_layoutKey;
+    QPanelThumbnailsPaletteWidget* m_organiser;
+    QScrollBar* m_verticalBar;
+    bool m_miniMapDragging = false;
+    int m_lastImageWidth = -1;
+    int m_lastImageHeight = -1;
+    int m_previousGrouping = -1;
+    int m_previousCellWidth = 0;
+    int m_previousCellHeight = 0;
+    int m_previousCurrentIndex = -1;
+    int m_previousFirstSelected = -1;
+    int m_previousLastSelected = -1;
+    int m_anchorIndex = -1;
+    int m_anchorOffset = -1;
+};

@@ -1,0 +1,182 @@
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "Application.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QuillAppEnums.h"
+#include "UI/Palettes/PanelActions.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* makeButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, bool checkable) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setCheckable(checkable);
+    button->setFixedHeight(22);
+    row->addWidget(button);
+    return button;
+}
+
+// Joined buttons: square inner edges.
+void joinGroup(std::initializer_list<QToolButton*> group) {
+    const auto buttons = std::vector<QToolButton*>(group);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setStyleSheet(i == 0 ? "border-top-right-radius: 0px; border-bottom-right-radius: 0px;"
+                                  : i + 1 == buttons.size()
+                                      ? "border-top-left-radius: 0px; border-bottom-left-radius: 0px;"
+                                      : "border-radius : 0px;");
+}
+
+const PanelIncrement increments[3] = {PanelIncrement::Panel, PanelIncrement::Shot, PanelIncrement::Scene};
+
+} // namespace
+
+QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new QLabel(tr("Panels: "), this));
+    QToolButton* info = makeButton(this, row, "panelInfoToolButton", tr("Info..."), true);
+    QToolButton* names = makeButton(this, row, "panelSetPanelsNameToolButton", tr("Set Panel(s) Name..."), true);
+    QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
+    joinGroup({info, names, find});
+    row->addSpacing(5);
+    QToolButton* remove = makeButton(this, row, "panelRemoveToolButton", tr("Remove"), false);
+    connect(remove, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelRemovePushButton);
+    row->addSpacing(4);
+
+    const char* const groups[2][4] = {
+        {"panelDuplicateToolButton", "panelDuplicatePNToolButton", "panelDuplicateSHToolButton",
+         "panelDuplicateSCToolButton"},
+        {"panelNewToolButton", "panelNewPNToolButton", "panelNewSHToolButton", "panelNewSCToolButton"}};
+    const QString menuTexts[2][3] = {
+        {tr("Panel Increment Duplicate"), tr("Shot Increment Duplicate"), tr("Scene Increment Duplicate")},
+        {tr("Panel Increment New"), tr("Shot Increment New"), tr("Scene Increment New")}};
+    const QString firstTexts[2] = {tr("Duplicate  +PN"), tr("New  +PN")};
+    for (int g = 0; g < 2; ++g) {
+        const bool duplicate = g == 0;
+        auto run = [duplicate](int i) {
+            if (duplicate)
+                PanelActions::duplicateSelected(increments[i]);
+            else
+                PanelActions::newPanel(increments[i]);
+        };
+        QToolButton* menuButton = makeButton(this, row, groups[g][0], QString(), false);
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        QToolButton* numbered[3];
+        for (int i = 0; i < 3; ++i) {
+            connect(menu->addAction(menuTexts[g][i]), &QAction::triggered, this, [run, i] { run(i); });
+            numbered[i] = makeButton(this, row, groups[g][i + 1],
+                                     i == 0   ? firstTexts[g]
+                                     : i == 1 ? "+SH"
+                                              : "+SC",
+                                     false);
+            connect(numbered[i], &QToolButton::released, this, [run, i] { run(i); });
+        }
+        menuButton->setMenu(menu);
+        joinGroup({numbered[0], numbered[1], numbered[2]});
+        row->addSpacing(4);
+    }
+    updateUI();
+}
+
+QPanelsPaletteToolbarWidget::~QPanelsPaletteToolbarWidget() = default;
+
+QToolButton* QPanelsPaletteToolbarWidget::button(const char* objectName) const {
+    return findChild<QToolButton*>(objectName);
+}
+
+void QPanelsPaletteToolbarWidget::updateUI() {
+    for (const char* name : {"panelInfoToolButton", "panelSetPanelsNameToolButton", "panelFindAndReplaceToolButton"})
+        button(name)->setVisible(m_showExtraButtons);
+    for (const char* name : {"panelDuplicateToolButton", "panelNewToolButton"})
+        button(name)->setVisible(m_compactButtons);
+    for (const char* name : {"panelDuplicatePNToolButton", "panelDuplicateSHToolButton", "panelDuplicateSCToolButton",
+                             "panelNewPNToolButton", "panelNewSHToolButton", "panelNewSCToolButton"})
+        button(name)->setVisible(!m_compactButtons);
+    button("panelRemoveToolButton")
+        ->setToolButtonStyle(m_compactLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button("panelDuplicatePNToolButton")->setText(m_compactLabels ? "+PN" : tr("Duplicate  +PN"));
+    button("panelNewPNToolButton")->setText(m_compactLabels ? "+PN" : tr("New  +PN"));
+}
+
+void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {
+    Application* app = Application::current();
+    PanelActions::removeSelected(app && app->shiftModifier());
+}
+
+// ---- Tag colours --------------------------------------------------------------------
+
+namespace {
+const char* const tagButtons[5] = {"panelTagColorGreenToolButton", "panelTagColorYellowToolButton",
+                                   "panelTagColorRedToolButton", "panelTagColorBlueToolButton",
+                                   "panelTagColorPurpleToolButton"};
+}
+
+QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new QLabel(tr("Tag: "), this));
+    QToolButton* menuButton = makeButton(this, row, "panelTagMenuToolButton", QString(), false);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton);
+    const QString names[6] = {tr("None"), tr("Green"), tr("Yellow"), tr("Red"), tr("Blue"), tr("Purple")};
+    for (int color = 0; color < 6; ++color) {
+        QAction* action = menu->addAction(names[color]);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, color] { applyPanelTagColor(true, color); });
+    }
+    menuButton->setMenu(menu);
+    const char* letters[5] = {"G", "Y", "R", "B", "P"};
+    const QColor colors[5] = {QColor(90, 190, 90), QColor(230, 210, 60), QColor(220, 70, 60), QColor(70, 130, 230),
+                              QColor(160, 90, 210)};
+    std::vector<QToolButton*> group;
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* b = makeButton(this, row, tagButtons[i], letters[i], true);
+        QPixmap swatch(12, 12);
+        swatch.fill(colors[i]);
+        b->setIcon(QIcon(swatch));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) { applyPanelTagColor(on, i + 1); });
+        group.push_back(b);
+    }
+    joinGroup({group[0], group[1], group[2], group[3], group[4]});
+    updateUI();
+}
+
+QPanelsTagColorsPaletteToolbarWidget::~QPanelsTagColorsPaletteToolbarWidget() = default;
+
+QToolButton* QPanelsTagColorsPaletteToolbarWidget::button(const char* objectName) const {
+    return findChild<QToolButton*>(objectName);
+}
+
+// A colour button switched off takes the tag away.
+void QPanelsTagColorsPaletteToolbarWidget::applyPanelTagColor(bool on, int color) {
+    PanelActions::tagSelected(PanelTagColor(on ? color : 0));
+    updateUI();
+}
+
+void QPanelsTagColorsPaletteToolbarWidget::updateUI() {
+    Application* app = Application::current();
+    Project* p = app ? app->project() : nullptr;
+    const std::shared_ptr<Panel> panel = p ? p->currentPanel() : nullptr;
+    PanelTagColor color = PanelTagColor::None;
+    if (panel && p->settings()) p->settings()->panelTagColor(panel->uuid(), color);
+    const int tag = int(color);
+    button("panelTagMenuToolButton")->setVisible(m_compact);
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* b = button(tagButtons[i]);
+        const QSignalBlocker blocker(b);
+        b->setVisible(!m_compact);
+        b->setChecked(tag == i + 1);
+    }
+    const QList<QAction*> actions = button("panelTagMenuToolButton")->menu()->actions();
+    for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == tag);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+// The centre of the workspace, between the palette docks: it hosts the
+// canvas view (viewport mode 1) or the stage view (mode 2) and keeps the
+// shown one covering it. Until a view is set it shows a placeholder, so
+// the area is there and can be found ("canvasViewPlaceholder").
+class QWorkspaceCentralWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit QWorkspaceCentralWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+    // Takes the view as a child, replacing the one before (deleted).
+    void setCanvasView(QWidget* view);
+    void setStageView(QWidget* view);
+    QWidget* canvasView() const { return m_canvasView; }
+    QWidget* stageView() const { return m_stageView; }
+    // The viewport mode whose view covers the area: 1 canvas, 2 stage.
+    void setViewportMode(int mode);
+
+    void layoutViews(int width, int height);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void replace(QWidget*& slot, QWidget* view);
+
+    QWidget* m_canvasView = nullptr;
+    QWidget* m_stageView = nullptr;
+    int m_viewportMode = 1;
+};

@@ -1,0 +1,620 @@
+// The panel organiser and the waste bin on real widgets: a 50-panel project
+// shown in the grid, selection by click and band, panels dragged to a new
+// place and back through undo and redo, panels dropped into the waste bin
+// and restored; after every step the project folder holds what the project
+// shows.
+#include "Canvas.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "PanelCommandFixture.h"
+#include "PanelManagerBox.h"
+#include "PanelWasteBin.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QProjectPanelManager.h"
+#include "SimpleImage.h"
+#include "TestProject.h"
+#include "UI/MessagePresenter.h"
+#include "UI/Palettes/LayersDragPayload.h"
+#include "UI/Palettes/PanelDragSupport.h"
+#include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/QPanelContextMenu.h"
+#include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "UI/Palettes/QPanelInformationPaletteWidget.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/QPanelThumbnailsScrollArea.h"
+#include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QAction>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace paneltest;
+
+namespace {
+
+class DefaultBoxes : public PanelManagerBoxPresenter {
+public:
+    PanelManagerAnswer show(const PanelManagerBox& box) override {
+        shown.push_back(box.title);
+        return {box.defaultButton, box.checked};
+    }
+    std::vector<std::string> shown;
+};
+
+class RecordedNotices : public MessagePresenter {
+public:
+    MessageAnswer show(const MessageNotice& notice) override {
+        texts.push_back(notice.text);
+        return {accept, false};
+    }
+    std::vector<QString> texts;
+    bool accept = true;
+};
+
+// The drag a widget started, taken before it reaches the pointer.
+struct CapturedDrag {
+    std::unique_ptr<QMimeData> mime;
+    void take(QDrag* drag) {
+        mime = std::make_unique<QMimeData>();
+        for (const QString& format : drag->mimeData()->formats()) mime->setData(format, drag->mimeData()->data(format));
+        drag->deleteLater();
+    }
+};
+
+} // namespace
+
+class PanelOrganiserTest : public testing::Test {
+protected:
+    explicit PanelOrganiserTest(int panels = 50) : p(panels) {
+        p.app.setProjectPanelManager(nullptr, true);
+        auto manager = std::make_unique<QProjectPanelManager>(&p.workspace, &p.project());
+        qm = manager.get();
+        p.manager = std::move(manager);
+        p.workspace.manager = qm;
+        p.app.setProjectPanelManager(qm, false);
+        qm->setPresenter(boxes);
+        QSettings().setValue(QProjectPanelManager::wasteBinNoticeKey, true);
+        palette = std::make_unique<QPanelThumbnailsPaletteWidget>(nullptr);
+        palette->resize(1000, 600);
+        palette->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+        view()->setMessagePresenter(notices);
+        view()->setDragRunner([this](QDrag* drag) { dragged.take(drag); });
+        // Small cells: the whole project in view.
+        palette->setZoomHorizontalSlider(0);
+        view()->repaint();
+    }
+    ~PanelOrganiserTest() override {
+        palette.reset();
+        QSettings().remove(QProjectPanelManager::wasteBinNoticeKey);
+    }
+
+    QPanelThumbnailsScrollArea* view() { return palette->view(); }
+    QPoint centreOf(int index) {
+        view()->repaint();
+        const QRect cell = view()->cellRect(index);
+        EXPECT_TRUE(view()->rect().contains(cell.center())) << "panel " << index << " is not in view";
+        return cell.center();
+    }
+    void click(int index, bool shift = false, bool control = false) {
+        p.app.shift = shift;
+        p.app.control = control;
+        QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, centreOf(index));
+        p.app.shift = p.app.control = false;
+    }
+    std::vector<std::string> selected() {
+        std::vector<std::string> uuids;
+        for (const auto& [uuid, on] : p.project().currentSelectedPanelsUuids())
+            if (on) uuids.push_back(uuid);
+        std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    // Each panel shown by its place in `before`.
+    static std::vector<int> places(const std::vector<std::string>& now, const std::vector<std::string>& before) {
+        std::vector<int> out;
+        for (const std::string& uuid : now)
+            out.push_back(int(std::find(before.begin(), before.end(), uuid) - before.begin()));
+        return out;
+    }
+    std::vector<std::string> uuidsAt(std::initializer_list<int> indices) {
+        std::vector<std::string> uuids;
+        for (int i : indices) uuids.push_back(p.uuid(i));
+        std::sort(uuids.begin(), uuids.end());
+        return uuids;
+    }
+    // Presses on the cell and moves far enough to start a drag.
+    void dragFrom(int index) {
+        const QPoint from = centreOf(index);
+        QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view(), from + QPoint(6, 6));
+        QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(6, 6));
+    }
+    // Enter, move and drop at `pos`, as the pointer would deliver them.
+    void dropAt(QWidget* target, const QMimeData& mime, QPoint pos) {
+        QDragEnterEvent enter(pos, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(pos, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(pos), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    // The gap before the cell at `index`.
+    QPoint gapBefore(int index) {
+        const QRect cell = view()->cellRect(index);
+        return QPoint(cell.left() - 5, cell.center().y());
+    }
+
+    PanelProject p;
+    QProjectPanelManager* qm = nullptr;
+    std::shared_ptr<DefaultBoxes> boxes = std::make_shared<DefaultBoxes>();
+    std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
+    std::unique_ptr<QPanelThumbnailsPaletteWidget> palette;
+    CapturedDrag dragged;
+};
+
+TEST_F(PanelOrganiserTest, FiftyPanelsShowInTheGridAndScrollIntoView) {
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    ASSERT_TRUE(palette->isEnabled());
+    EXPECT_EQ(view()->firstVisibleIndex(), 0);
+    ASSERT_GT(view()->lastVisibleIndex(), 0);
+    EXPECT_LT(view()->lastVisibleIndex(), 49);
+
+    // The current panel is framed, the others are plain cells on the
+    // background.
+    const QImage shot = view()->grab().toImage();
+    const QRect first = view()->cellRect(0), second = view()->cellRect(1);
+    EXPECT_EQ(shot.pixelColor(first.left() + 1, first.center().y()), QColor(255, 157, 0));
+    EXPECT_NE(shot.pixelColor(second.left() + 1, second.center().y()), QColor(255, 157, 0));
+    EXPECT_NE(shot.pixelColor(second.center()), shot.pixelColor(second.left() - 5, second.center().y()));
+
+    // Wheel notches take the grid to its end.
+    for (int i = 0; i < 200 && view()->lastVisibleIndex() < 49; ++i) {
+        QWheelEvent wheel(QPointF(200, 200), view()->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view(), &wheel);
+        view()->repaint();
+    }
+    EXPECT_EQ(view()->lastVisibleIndex(), 49);
+    EXPECT_GT(view()->firstVisibleIndex(), 0);
+
+    // A new current panel out of view is scrolled to, its top 10 pixels
+    // under the view's top.
+    p.project().setCurrentPanelUuid(p.uuid(5), false, true);
+    palette->updateUI();
+    view()->repaint();
+    EXPECT_EQ(view()->cellRect(5).top(), 10);
+}
+
+TEST_F(PanelOrganiserTest, ClicksAndTheBandSelectAsTheModifiersSay) {
+    click(3);
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(3));
+    click(6, true);
+    EXPECT_EQ(selected(), uuidsAt({3, 4, 5, 6})) << "Shift-click takes the range";
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(3));
+    click(5, false, true);
+    EXPECT_EQ(selected(), uuidsAt({3, 4, 6})) << "Ctrl-click drops a selected panel";
+    click(9, false, true);
+    EXPECT_EQ(selected(), uuidsAt({3, 4, 6, 9})) << "and adds an unselected one";
+    // A run of selections is one history entry.
+    EXPECT_EQ(p.workspace.newestUndoName(), "Select Panels");
+    EXPECT_EQ(p.workspace.undoQueue().size(), 1u);
+
+    // A band from the gap left of cell 1 to the middle of cell 2 selects
+    // both and makes the first current.
+    const QPoint start = view()->cellRect(1).topLeft() - QPoint(4, 4);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view(), centreOf(2));
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
+    EXPECT_EQ(selected(), uuidsAt({1, 2}));
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(1));
+
+    // A right press neither selects nor starts a band.
+    QTest::mouseClick(view(), Qt::RightButton, Qt::NoModifier, centreOf(7));
+    EXPECT_EQ(selected(), uuidsAt({1, 2}));
+}
+
+TEST_F(PanelOrganiserTest, ThreeSelectedPanelsDragToANewPlaceThroughUndoAndRedo) {
+    const std::vector<std::string> before = p.uuids();
+    click(2);
+    click(4, true);
+    dragFrom(3);
+    ASSERT_TRUE(dragged.mime);
+    const QByteArray payload = dragged.mime->data(PanelsDragPayload::panelsMimeType);
+    EXPECT_EQ(payload.size(), 4 + 3 * (int(p.uuid(2).size()) + 2)) << "the whole selection travels";
+    EXPECT_EQ(selected(), uuidsAt({2, 3, 4})) << "a drag is no click";
+
+    dropAt(view(), *dragged.mime, gapBefore(10));
+    std::vector<std::string> expected = before;
+    expected.erase(expected.begin() + 2, expected.begin() + 5);
+    expected.insert(expected.begin() + 7, before.begin() + 2, before.begin() + 5);
+    EXPECT_EQ(places(p.uuids(), before), places(expected, before));
+    EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
+    EXPECT_TRUE(p.folderMatches());
+
+    p.workspace.undoCommand();
+    EXPECT_EQ(p.uuids(), before);
+    EXPECT_TRUE(p.folderMatches());
+    p.workspace.redoCommand();
+    EXPECT_EQ(places(p.uuids(), before), places(expected, before));
+    EXPECT_TRUE(p.folderMatches());
+    EXPECT_TRUE(notices->texts.empty());
+}
+
+TEST_F(PanelOrganiserTest, DropPlacesAndUnusableDrops) {
+    const std::vector<std::string> before = p.uuids();
+    // An unselected panel travels alone, whatever else is selected.
+    click(5);
+    click(6, true);
+    dragFrom(8);
+    ASSERT_TRUE(dragged.mime);
+    EXPECT_EQ(PanelsDragPayload::flaggedUuids([&] {
+                  std::vector<PanelsDragPayload::Record> records;
+                  std::string error;
+                  const QByteArray bytes = dragged.mime->data(PanelsDragPayload::panelsMimeType);
+                  PanelsDragPayload::read(bytes.toStdString(), records, error);
+                  return records;
+              }()),
+              std::vector<std::string>{p.uuid(8)});
+    // Before the first cell: to the front.
+    dropAt(view(), *dragged.mime, gapBefore(0));
+    EXPECT_EQ(p.uuids().front(), before[8]);
+    EXPECT_TRUE(p.folderMatches());
+
+    // A payload that does not read whole is refused with a message and
+    // changes nothing.
+    const std::vector<std::string> now = p.uuids();
+    QMimeData broken;
+    broken.setData(PanelsDragPayload::panelsMimeType, QByteArray("\x05\0\0\0{abc", 8));
+    dropAt(view(), broken, gapBefore(4));
+    EXPECT_EQ(p.uuids(), now);
+    ASSERT_EQ(notices->texts.size(), 1u);
+    EXPECT_EQ(notices->texts[0], "Drag & Drop type was not compatible.");
+}
+
+TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) {
+    QWasteBinPaletteWidget bin(nullptr);
+    bin.setMessagePresenter(notices);
+    bin.resize(450, 400);
+    bin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    bin.updateUI();
+    EXPECT_EQ(bin.tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(bin.emptyButton()->isEnabled());
+
+    const std::vector<std::string> before = p.uuids();
+    click(10);
+    click(12, true);
+    dragFrom(11);
+    ASSERT_TRUE(dragged.mime);
+    dropAt(bin.tree()->viewport(), *dragged.mime, QPoint(100, 100));
+    EXPECT_EQ(p.uuids().size(), 47u);
+    EXPECT_EQ(p.wasteUuids().size(), 3u);
+    EXPECT_TRUE(p.folderMatches());
+    bin.updateUI();
+    ASSERT_EQ(bin.tree()->topLevelItemCount(), 3);
+    EXPECT_TRUE(bin.emptyButton()->isEnabled());
+    EXPECT_FALSE(bin.restoreButton()->isEnabled()) << "nothing selected yet";
+
+    // One entry dragged onto the grid lands in the gap before the panel now
+    // at 20.
+    bin.tree()->setDragRunner([this](QDrag* drag) { dragged.take(drag); });
+    QTreeWidgetItem* first = bin.tree()->topLevelItem(0);
+    const std::string firstPanel =
+        p.project().panelWasteBin()->wastePanel(first->data(0, Qt::UserRole).toString().toStdString())->panelUuid;
+    bin.tree()->setCurrentItem(first);
+    bin.tree()->startDrag();
+    ASSERT_TRUE(dragged.mime);
+    ASSERT_TRUE(dragged.mime->hasFormat(PanelsDragPayload::wasteMimeType));
+    palette->updateProject();
+    const std::string target = p.uuid(20);
+    dropAt(view(), *dragged.mime, gapBefore(20));
+    EXPECT_EQ(p.project().panelIdx(firstPanel), 20);
+    EXPECT_EQ(p.project().panelIdx(target), 21);
+    EXPECT_EQ(p.wasteUuids().size(), 2u);
+    EXPECT_TRUE(p.folderMatches());
+
+    // The rest by the restore button, as one undoable step.
+    bin.updateUI();
+    ASSERT_EQ(bin.tree()->topLevelItemCount(), 2);
+    bin.tree()->selectAll();
+    ASSERT_TRUE(bin.restoreButton()->isEnabled());
+    QTest::mouseClick(bin.restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 50u);
+    EXPECT_TRUE(p.wasteUuids().empty());
+    EXPECT_TRUE(p.folderMatches());
+    p.workspace.undoCommand();
+    EXPECT_EQ(p.wasteUuids().size(), 2u);
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST_F(PanelOrganiserTest, DeletingFromTheWasteBinAsksAndRemovesTheFiles) {
+    QWasteBinPaletteWidget bin(nullptr);
+    bin.setMessagePresenter(notices);
+    bin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    qm->removePanels({p.uuid(1), p.uuid(2)}, true, true);
+    bin.updateUI();
+    ASSERT_EQ(bin.tree()->topLevelItemCount(), 2);
+
+    notices->accept = false;
+    QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    ASSERT_EQ(notices->texts.size(), 1u);
+    EXPECT_TRUE(notices->texts[0].startsWith("Permanently Delete the following Panels:"));
+    EXPECT_EQ(p.wasteUuids().size(), 2u) << "cancel keeps the bin";
+
+    notices->accept = true;
+    QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    EXPECT_TRUE(p.wasteUuids().empty());
+    EXPECT_EQ(bin.tree()->topLevelItemCount(), 0);
+    p.files.save();
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST_F(PanelOrganiserTest, TheTitleEditorRenamesThePanelAndItsFile) {
+    palette->updateUI();
+    const QRect cell = view()->cellRect(4);
+    // The title strip sits under the picture.
+    const QPoint title(cell.center().x(), cell.top() + palette->panelImageHeight() + 8 + 8);
+    QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, title);
+    ASSERT_EQ(view()->editorKind(), 1);
+    QLineEdit* editor = view()->titleEditor();
+    EXPECT_EQ(editor->text().toStdString(), p.at(4)->name());
+    editor->setText("Renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(p.at(4)->name(), "Renamed");
+    EXPECT_EQ(view()->editorKind(), 0);
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST_F(PanelOrganiserTest, ViewOptionsLiveInTheWorkspaceSettings) {
+    EXPECT_EQ(QPanelThumbnailsPaletteWidget(nullptr).panelSize, 230);
+    EXPECT_TRUE(palette->miniMapActive());
+    EXPECT_FLOAT_EQ(palette->miniMapRatio(), 0.05f);
+    EXPECT_EQ(palette->grouping(), 0);
+
+    palette->findChild<QToolButton*>("groupingSHToolButton")->click();
+    palette->findChild<QToolButton*>("actionToolButton")->click();
+    palette->setZoomHorizontalSlider(10);
+    EXPECT_EQ(palette->grouping(), 3);
+    EXPECT_TRUE(palette->showAction);
+    EXPECT_EQ(palette->panelSize, 90);
+    palette->saveUISettings("Test Layout");
+
+    QPanelThumbnailsPaletteWidget other(nullptr);
+    other.loadUISettings("Test Layout");
+    EXPECT_EQ(other.grouping(), 3);
+    EXPECT_TRUE(other.showAction);
+    EXPECT_EQ(other.panelSize, 90);
+    QSettings().remove("UI/Test Layout");
+}
+
+TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
+    const std::vector<std::string> before = p.uuids();
+    // Names that sort against story order: 7 < 3 < 5 by name.
+    std::string error;
+    ASSERT_TRUE(qm->ProjectPanelManager::renamePanel(before[3], "B", error)) << error;
+    ASSERT_TRUE(qm->ProjectPanelManager::renamePanel(before[5], "C", error)) << error;
+    ASSERT_TRUE(qm->ProjectPanelManager::renamePanel(before[7], "A", error)) << error;
+    click(3);
+    click(5, false, true);
+    click(7, false, true);
+    palette->sortSelectedPanels();
+    EXPECT_EQ(places(p.uuids(), before),
+              (std::vector<int>{0,  1,  2,  7,  3,  5,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+                                34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
+    EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
+}
+
+TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
+    std::vector<QPoint> opened;
+    view()->setMenuRunner([&](QPanelContextMenu*, QPoint at) { opened.push_back(at); });
+    click(2);
+    click(4, true);
+    // Over a selected panel: the selection stays and the menu removes all
+    // three.
+    emit view()->customContextMenuRequested(centreOf(3));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(selected(), uuidsAt({2, 3, 4}));
+    const std::vector<std::string> three = {p.uuid(2), p.uuid(3), p.uuid(4)};
+    view()->contextMenu()->removePanelsAction->trigger();
+    EXPECT_EQ(p.uuids().size(), 47u);
+    EXPECT_EQ(p.wasteUuids().size(), 3u);
+    EXPECT_TRUE(p.folderMatches());
+
+    // Over an unselected panel: it becomes the one selected first.
+    click(10);
+    click(12, true);
+    emit view()->customContextMenuRequested(centreOf(20));
+    EXPECT_EQ(selected(), uuidsAt({20}));
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(20));
+    // In the empty area under the grid: the selection as it is.
+    emit view()->customContextMenuRequested(QPoint(20, view()->height() - 5));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(selected(), uuidsAt({20}));
+
+    view()->contextMenu()->tagRedAction->trigger();
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(p.uuid(20), color);
+    EXPECT_EQ(color, PanelTagColor::Red);
+    EXPECT_EQ(p.workspace.newestUndoName(), "Set Panels Tag Colour");
+
+    view()->contextMenu()->setNamePrompt([](QString& name) {
+        name += " renamed";
+        return true;
+    });
+    const std::string old = p.at(20)->name();
+    view()->contextMenu()->renamePanelAction->trigger();
+    EXPECT_EQ(p.at(20)->name(), old + " renamed");
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
+    QPanelsPaletteToolbarWidget* bar = palette->panelsToolbar();
+    EXPECT_FALSE(bar->button("panelInfoToolButton")->isVisibleTo(palette.get())) << "the organiser has its own";
+    click(5);
+    QTest::mouseClick(bar->button("panelNewPNToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 51u);
+    EXPECT_EQ(p.project().panelIdx(p.project().currentPanelUuid()), 6) << "after the current panel";
+    QTest::mouseClick(bar->button("panelDuplicatePNToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 52u);
+    EXPECT_TRUE(p.folderMatches());
+    QTest::mouseClick(bar->button("panelRemoveToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.uuids().size(), 51u);
+    EXPECT_EQ(p.wasteUuids().size(), 1u);
+    EXPECT_TRUE(p.folderMatches());
+
+    // Tagging from the colour toolbar, and the buttons follow the current
+    // panel.
+    QPanelsTagColorsPaletteToolbarWidget* tags = palette->tagToolbar();
+    QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
+    EXPECT_EQ(color, PanelTagColor::Blue);
+    EXPECT_TRUE(tags->button("panelTagColorBlueToolButton")->isChecked());
+    QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
+    p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
+    EXPECT_EQ(color, PanelTagColor::None) << "switched off, the tag goes";
+}
+
+TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalksToTheEnds) {
+    QPanelControlPaletteWidget control(nullptr);
+    control.resize(900, 28);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    control.updateUI();
+    ASSERT_TRUE(control.isEnabled());
+    ProjectSettings& settings = *p.project().settings();
+
+    // 12 frames a panel, frame 30 is panel 2: under 10 it starts at 20.
+    settings.setFixedPlaybackFrameInterval(12);
+    settings.setCurrentFrame(30);
+    control.updateUI();
+    control.speedSpinBox()->setValue(10);
+    EXPECT_EQ(settings.currentFrame(), 20);
+    EXPECT_EQ(settings.fixedPlaybackFrameInterval(), 10);
+
+    QTest::mouseClick(control.button("fastFowardToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(49));
+    QTest::mouseClick(control.button("rewindToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0));
+    EXPECT_EQ(settings.currentFrame(), 0);
+
+    // A change made elsewhere shows without running the slot.
+    settings.setAudioMute(true);
+    control.updateUI();
+    EXPECT_TRUE(control.button("audioMuteToolButton")->isChecked());
+    QTest::mouseClick(control.button("loopToolButton"), Qt::LeftButton);
+    EXPECT_EQ(settings.playbackLoop(), control.button("loopToolButton")->isChecked());
+
+    // Custom durations hide the frames box, undoably.
+    control.customAction()->trigger();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Custom);
+    control.updateUI();
+    EXPECT_FALSE(control.speedSpinBox()->isVisibleTo(&control));
+    p.workspace.undoCommand();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Fixed);
+    control.updateUI();
+    EXPECT_TRUE(control.speedSpinBox()->isVisibleTo(&control));
+}
+
+TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
+    QPanelInformationPaletteWidget info(nullptr);
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    click(7);
+    info.updateUI();
+    ASSERT_TRUE(info.isEnabled());
+    EXPECT_EQ(info.nameLineEdit()->text().toStdString(), p.at(7)->name());
+    EXPECT_EQ(info.typeComboBox()->currentText(), "Dialogue");
+
+    // A run of typing in one text is one undo step; another text another.
+    const size_t steps = p.workspace.undoQueue().size();
+    info.textPlainTextEdit()->setFocus();
+    QTest::keyClicks(info.textPlainTextEdit(), "Hello");
+    EXPECT_EQ(p.at(7)->dialogueText(), "Hello");
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 1);
+    info.typeComboBox()->setCurrentIndex(0);
+    EXPECT_EQ(info.textPlainTextEdit()->toPlainText(), "") << "switching shows the panel's text and changes nothing";
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 1);
+    QTest::keyClicks(info.textPlainTextEdit(), "Run");
+    EXPECT_EQ(p.at(7)->actionText(), "Run");
+    EXPECT_EQ(p.workspace.undoQueue().size(), steps + 2);
+
+    // Return in the name field renames the panel and its file.
+    info.nameLineEdit()->setFocus();
+    info.nameLineEdit()->setText("Seven");
+    QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
+    EXPECT_EQ(p.at(7)->name(), "Seven");
+    EXPECT_TRUE(p.folderMatches());
+}
+
+TEST(PanelDragPixmap, TheCardShowsTheThumbnailOrTheBackgroundAndTheName) {
+    auto panel = std::make_shared<Panel>();
+    panel->setName("Card");
+    TestProject files;
+    files.project().settings()->setCanvasBackgroundColor(G3D::Color3(1.0f, 0.0f, 0.0f));
+    struct Case {
+        const char* what;
+        bool preview;
+        int thumbnailHeight;
+        QColor atThumbnail;
+    };
+    const Case cases[] = {
+        {"no preview: the canvas background", false, 56, QColor(255, 0, 0)},
+        {"too low for a thumbnail: grey card only", false, 4, QColor(70, 70, 70)},
+    };
+    for (const Case& c : cases) {
+        panel->setPreviewImageCompressed(nullptr);
+        const QImage card =
+            createPanelDragPixmap(&files.project(), panel, 100, c.thumbnailHeight, 116, 1.0f, nullptr).toImage();
+        EXPECT_EQ(card.size(), QSize(116, c.thumbnailHeight + 24)) << c.what;
+        EXPECT_EQ(card.pixelColor(58, 4 + c.thumbnailHeight / 2), c.atThumbnail) << c.what;
+        EXPECT_EQ(card.pixelColor(1, 1), QColor(70, 70, 70)) << c.what;
+    }
+    // With a stored preview the thumbnail is drawn.
+    SimpleImage green(64, 36, 4);
+    for (size_t i = 0; i < size_t(green.size); i += 4) {
+        green.data[i] = 0;
+        green.data[i + 1] = 255;
+        green.data[i + 2] = 0;
+        green.data[i + 3] = 255;
+    }
+    panel->setPreviewImageCompressed(green.compressJPEG(95));
+    const QImage card = createPanelDragPixmap(&files.project(), panel, 100, 56, 116, 1.0f, nullptr).toImage();
+    const QColor middle = card.pixelColor(58, 30);
+    EXPECT_GT(middle.green(), 200);
+    EXPECT_LT(middle.red(), 60);
+}
+
+TEST_F(PanelOrganiserTest, LayersDroppedOnACellAreCopiedIntoThatPanel) {
+    click(3);
+    Canvas& source = *p.at(3)->canvas(true);
+    ASSERT_GT(source.layerCount(), 0);
+    const std::string layer = source.getLayers().back()->uuid();
+    const int before = p.at(9)->canvas(true)->layerCount();
+    QMimeData mime;
+    const std::string bytes = LayersDragPayload::write({{p.uuid(3), layer, true}});
+    mime.setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    // Between cells there is nothing to copy into.
+    dropAt(view(), mime, gapBefore(9));
+    EXPECT_EQ(notices->texts.size(), 1u);
+    dropAt(view(), mime, centreOf(9));
+    EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before + 1);
+    p.workspace.undoCommand();
+    EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before);
+}
