@@ -1,4 +1,5 @@
 #include "BrushRendering.h"
+#include "TargetClones.h"
 #include "BrushPreset.h"
 #include "Layer.h"
 #include "SimpleImage.h"
@@ -122,6 +123,61 @@ void dabRowSpan(const DabJob& d, int yc, int& first, int& last) {
     if (last < first) last = first;
 }
 
+// The coverage A of n pixels of an untextured, unpatterned dab row from
+// canvas column x (0 where nothing is painted): no pixel depends on another,
+// so this part vectorises; the over rule and the dither, which do, follow
+// one pixel at a time.
+QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void dabCoverage(const DabJob& d, float dy, int x, int n, uint32_t* out) {
+    const float cx = d.cx, G = d.G, qG = d.qG, invG = d.invG, q = d.q, inv1q = d.inv1q;
+    const float cs = d.cs, sn = d.sn, sq = d.s;
+    const uint32_t flow = d.flow, pressure = d.flowPressure ? d.pressure : 0x10000u;
+    const uint32_t flowMinimum = d.flowFloor ? d.flowMinimum : 0;
+    auto coverage = [&](float d2) __attribute__((always_inline)) {
+        // The fade is worked out for every pixel, also where it is not
+        // used, so it is brought into range first (where its conversion to
+        // an integer is exact); a NaN (a hard dab exactly on its rim) gives
+        // no coverage, as the conversion of x86 made it.
+        const float f = (d2 * invG - q) * inv1q * 65279.0f;
+        const float inRange = f >= -1.0f ? (f <= 65536.0f ? f : 65536.0f) : (f < -1.0f ? -1.0f : 65536.0f);
+        const int faded = std::clamp(0xFFFF - int(inRange), 0, 0xFFFF);
+        const uint32_t w = d2 > G ? 0u : d2 < qG ? 0xFFFFu : uint32_t(faded);
+        uint32_t A = (w * flow) >> 16;
+        // Full pressure (0x10000) leaves A as it is.
+        A = (A * pressure) >> 16;
+        A = A < flowMinimum ? flowMinimum : A;
+        return w == 0 ? 0u : A;
+    };
+    if (d.round) {
+        for (int i = 0; i < n; ++i) {
+            const float dx = cx - float(x + i);
+            out[i] = coverage(dx * dx + dy * dy);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const float dx = cx - float(x + i);
+            const float u = (cs * dx + sn * dy) * sq;
+            const float t = cs * dy - sn * dx;
+            out[i] = coverage(u * u + t * t);
+        }
+    }
+}
+
+// Paints one pixel of coverage A (not 0), capped at v, over what is there:
+// the over rule on alpha, then the dither, whose counter n moves on.
+inline void paintPixel(const DabJob& d, uint8_t* px, uint32_t A, uint32_t v, int& n) {
+    const uint32_t a8 = px[3];
+    A = A + (((a8 << 8) * (0xFFFF - A)) >> 16);
+    if (++n == 1024) n = 0;
+    const uint32_t M = std::min(A, v);
+    uint32_t outAlpha = M >> 8;
+    if ((M & 0xFF) * g_noise1[n] + g_noise2[n] > 0x7FFF) ++outAlpha;
+    px[0] = d.color[0];
+    px[1] = d.color[1];
+    px[2] = d.color[2];
+    px[3] = uint8_t(std::min<uint32_t>(outAlpha, 255));
+}
+
 template <bool Textured>
 void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty) {
     const int ox = tx * TileUtils::tileSize, oy = ty * TileUtils::tileSize;
@@ -157,6 +213,14 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             patternRow = d.pattern->data +
                          size_t(positiveMod(yc, d.pattern->height)) * size_t(d.pattern->width) * d.patternStride;
             pcol = positiveMod(ox + c0, d.pattern->width);
+        }
+        if (!Textured && !patternRow && !d.masked) {
+            uint32_t coverage[TileUtils::tileSize];
+            dabCoverage(d, dy, ox + c0, c1 - c0, coverage);
+            for (int col = c0; col < c1; ++col, px += 4) {
+                if (const uint32_t A = coverage[col - c0]) paintPixel(d, px, A, 0xFFFF, n);
+            }
+            continue;
         }
         for (int col = c0; col < c1; ++col, px += 4, mp += mp ? 4 : 0) {
             const int xc = ox + col;
@@ -206,18 +270,7 @@ void stampTile(const DabJob& d, Tile& tile, const Tile* maskTile, int tx, int ty
             uint32_t A = (w * flow) >> 16;
             if (d.flowPressure) A = (A * d.pressure) >> 16;
             if (d.flowFloor && A < d.flowMinimum) A = d.flowMinimum;
-            if (A == 0) continue;
-
-            const uint32_t a8 = px[3];
-            A = A + (((a8 << 8) * (0xFFFF - A)) >> 16);
-            if (++n == 1024) n = 0;
-            const uint32_t M = std::min(A, v);
-            uint32_t outAlpha = M >> 8;
-            if ((M & 0xFF) * g_noise1[n] + g_noise2[n] > 0x7FFF) ++outAlpha;
-            px[0] = d.color[0];
-            px[1] = d.color[1];
-            px[2] = d.color[2];
-            px[3] = uint8_t(std::min<uint32_t>(outAlpha, 255));
+            if (A != 0) paintPixel(d, px, A, v, n);
         }
     }
 }

@@ -16,6 +16,9 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
 # that would change the bicubic's rounding).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerTransform.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math;-ffp-contract=off")
+# The dab coverage loop likewise (its clones vectorise at -O3 only).
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/BrushRendering.cpp
+                            PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
 # zlib: ZIP-compressed channels of PSD layers, and the block walk that joins
 # panel sections compressed in parallel pieces.
 find_package(ZLIB REQUIRED)

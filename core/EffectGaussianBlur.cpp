@@ -79,6 +79,9 @@ constexpr int packedShift = 20;
 
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
+using u32x16 = uint32_t __attribute__((vector_size(64)));
+using i32x16 = int32_t __attribute__((vector_size(64)));
+using f32x16 = float __attribute__((vector_size(64)));
 using i32x4 = int32_t __attribute__((vector_size(16)));
 using i32x8 = int32_t __attribute__((vector_size(32)));
 using f32x4 = float __attribute__((vector_size(16)));
@@ -125,7 +128,7 @@ private:
 // Per-thread scratch, kept between tiles so that the workers do not go to
 // the allocator for every tile.
 struct Scratch {
-    VectorBuffer q, tent, step, row, zero, columnPairs;
+    VectorBuffer q, tent, step, row, zero, columnPairs, columnQuads, diff;
     std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
 };
 thread_local Scratch t_scratch;
@@ -204,7 +207,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
     // horizontal pass (an even number, so the vectors stay aligned).
-    const int pairs = (W + 1) / 2, padPairs = (r + 5) / 2, rowPairs = pairs + 2 * padPairs;
+    const int pairs = (W + 1) / 2, padPairs = (r + 9) / 2, rowPairs = pairs + 2 * padPairs;
     Scratch& s = *job.scratch;
     // Quantities of the rows the vertical pass reads, y - r .. y + r + 2 at
     // row y, in a ring small enough for the first-level cache; each row is
@@ -276,6 +279,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         columnPairs[i][3] = uint32_t(columnWeight[2 * i]);
         columnPairs[i][7] = uint32_t(columnWeight[2 * i + 1]);
     }
+    // And for groups of four pixels.
+    u32x16* columnQuads = reinterpret_cast<u32x16*>(s.columnQuads.assign(2 * size_t((job.ox1 - job.ox0 + 3) / 4)));
+    for (int i = 0; 4 * i + 3 < job.ox1 - job.ox0; ++i)
+        for (int k = 0; k < 4; ++k) columnQuads[i][4 * k + 3] = uint32_t(columnWeight[4 * i + k]);
 
     // Five-quantity rows: (g r, g g, g b, alpha, den) per column, with r + 2
     // empty columns each side.
@@ -302,17 +309,83 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 at(x - r, behind);
                 out = ahead - 2 * here + behind;
             };
-            u32x8 h = zero, hs = zero;
-            for (int d = -r; d <= r + 1; ++d) {
-                u32x8 v;
-                at(job.ox0 + d, v);
-                if (d <= r) h += uint32_t(r + 1 - std::abs(d)) * v;
-                hs += d >= 1 ? v : -v;
-            }
+            u32x8 h, hs;
             const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
             const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
-            const u32x8* columnPair = columnPairs;
-            for (int x = job.ox0; x < job.ox1; x += 2, out += 8, ++columnPair) {
+            int x = job.ox0;
+            {
+                // Four pixels at a time while they last: the same steps on
+                // vectors twice as wide, so the division, the narrowing and
+                // the stores serve twice the pixels.
+                const u32x16 low4 = __builtin_shufflevector(low, low, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+                const u32x16 rowWeights4 = uint32_t(rowWeight) + u32x16{};
+                auto at4 = [&](int x, u32x16& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, t + 4 * x, sizeof v);
+                };
+                auto second4 = [&](int x, u32x16& out) __attribute__((always_inline)) {
+                    u32x16 ahead, here, behind;
+                    at4(x + r + 2, ahead);
+                    at4(x + 1, here);
+                    at4(x - r, behind);
+                    out = ahead - 2 * here + behind;
+                };
+                u32x16 h4{}, hs4{};
+                // The second differences of the row, made once for all the
+                // steps that read them (up to three pixels past the last).
+                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
+                if (x + 3 < job.ox1) {
+                    for (int d = -r; d <= r + 1; ++d) {
+                        u32x16 v;
+                        at4(x + d, v);
+                        if (d <= r) h4 += uint32_t(r + 1 - std::abs(d)) * v;
+                        hs4 += d >= 1 ? v : -v;
+                    }
+                    for (int k = x; k < job.ox1 + 3; k += 4) {
+                        u32x16 v;
+                        second4(k, v);
+                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
+                    }
+                }
+                auto diff4 = [&](int x, u32x16& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
+                };
+                const u32x16* columnQuad = columnQuads;
+                for (; x + 3 < job.ox1; x += 4, out += 16, ++columnQuad) {
+                    const u32x16 alpha = h4 & low4;
+                    const u32x16 den = alpha + (h4 >> packedShift);
+                    const u32x16 weight = rowWeights4 * *columnQuad;
+                    const i32x16 num = i32x16(alpha);
+                    const i32x16 div = i32x16(
+                        __builtin_shufflevector(den, weight, 3, 3, 3, 19, 7, 7, 7, 23, 11, 11, 11, 27, 15, 15, 15, 31));
+                    i32x16 q;
+                    floorQuotient<i32x16, f32x16>(num, div, q);
+                    // Every quotient fits a byte: keep the low byte of each lane.
+                    const u8x16 bytes = __builtin_convertvector(q, u8x16);
+                    std::memcpy(out, &bytes, 16);
+                    u32x16 d0, d1, d2, d3;
+                    diff4(x, d0);
+                    diff4(x + 1, d1);
+                    diff4(x + 2, d2);
+                    diff4(x + 3, d3);
+                    h4 += 4 * hs4 + 3 * d0 + 2 * d1 + d2;
+                    hs4 += d0 + d1 + d2 + d3;
+                }
+                // What is left goes two at a time from the first two.
+                h = __builtin_shufflevector(h4, h4, 0, 1, 2, 3, 4, 5, 6, 7);
+                hs = __builtin_shufflevector(hs4, hs4, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            const u32x8* columnPair = columnPairs + (x - job.ox0) / 2;
+            if (x == job.ox0) {
+                h = zero;
+                hs = zero;
+                for (int d = -r; d <= r + 1; ++d) {
+                    u32x8 v;
+                    at(job.ox0 + d, v);
+                    if (d <= r) h += uint32_t(r + 1 - std::abs(d)) * v;
+                    hs += d >= 1 ? v : -v;
+                }
+            }
+            for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
                 const u32x8 alpha = h & low;
                 const u32x8 den = alpha + (h >> packedShift);
                 const u32x8 weight = rowWeights * *columnPair;
@@ -366,7 +439,21 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             const u32x8* a = qRow(y + r + 2);
             const u32x8* b = qRow(y + 1);
             const u32x8* c = qRow(y - r);
-            for (int i = 0; i < pairs; ++i) {
+            // Two pairs at a time where the vectors are that wide.
+            int i = 0;
+            for (; i + 2 <= pairs; i += 2) {
+                u32x16 tv, sv, av, bv, cv;
+                std::memcpy(&tv, tent + i, sizeof tv);
+                std::memcpy(&sv, step + i, sizeof sv);
+                std::memcpy(&av, a + i, sizeof av);
+                std::memcpy(&bv, b + i, sizeof bv);
+                std::memcpy(&cv, c + i, sizeof cv);
+                tv += sv;
+                sv += av - 2 * bv + cv;
+                std::memcpy(tent + i, &tv, sizeof tv);
+                std::memcpy(step + i, &sv, sizeof sv);
+            }
+            for (; i < pairs; ++i) {
                 tent[i] += step[i];
                 step[i] += a[i] - 2 * b[i] + c[i];
             }
@@ -374,7 +461,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-QUILL_TARGET_CLONES("avx2", "default") void blurNarrow(const NarrowJob& job) {
+QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void blurNarrow(const NarrowJob& job) {
     if (job.r <= packedReach)
         blurNarrowBody<true>(job);
     else

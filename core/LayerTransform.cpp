@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <vector>
 
 using namespace LayerDetail;
@@ -53,7 +52,7 @@ inline long long floored(double v) {
     return double(t) > v ? t - 1 : t;
 }
 
-bool sampleNearest(const Buffer& b, double px, double py, uint8_t out[4]) {
+__attribute__((always_inline)) inline bool sampleNearest(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px > -1.0 && py > -1.0 && px < double(b.W) && py < double(b.H))) return false;
     const long long cx = truncated(px), cy = truncated(py);
     if (cx < 0 || cy < 0 || cx >= b.W || cy >= b.H) return false;
@@ -64,7 +63,7 @@ bool sampleNearest(const Buffer& b, double px, double py, uint8_t out[4]) {
 // Per byte floor((a + b) / 2), without carries between the bytes.
 inline uint32_t halves(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1); }
 
-bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
+__attribute__((always_inline)) inline bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.5 && py >= 0.5 && px < double(b.W) && py < double(b.H))) return false;
     const long long x = floored(px - 0.5), y = floored(py - 0.5);
     if (x < 0 || y < 0 || x + 1 > b.W - 1 || y + 1 > b.H - 1) return false;
@@ -80,61 +79,72 @@ bool sampleAverage(const Buffer& b, double px, double py, uint8_t out[4]) {
     return true;
 }
 
-// The four channels side by side; element-wise arithmetic rounds exactly as
-// the same sums one channel at a time.
+// The four channels side by side, and two rows of them; element-wise
+// arithmetic rounds exactly as the same sums one channel at a time.
 using Channels = double __attribute__((vector_size(32)));
+using TwoRows = double __attribute__((vector_size(64)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
 
-// (Results through references: a 32-byte vector passed by value would
-// differ between the plain and the AVX builds of a caller.)
-inline void cubic(Channels& r, const Channels& p0, const Channels& p1, const Channels& p2, const Channels& p3,
-                  double t) {
+// (Results through references: a vector passed by value would differ
+// between the plain and the AVX builds of a caller.)
+template <class V>
+__attribute__((always_inline)) inline void cubic(V& r, const V& p0, const V& p1, const V& p2, const V& p3, double t) {
     r = (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
 }
 
-// Four bytes to four doubles, two at a time (SSE2 is part of x86-64).
-inline void channels(Channels& c, const uint8_t* p) {
-    uint32_t bytes;
-    std::memcpy(&bytes, p, 4);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), zero);
-    const __m128d low = _mm_cvtepi32_pd(words), high = _mm_cvtepi32_pd(_mm_shuffle_epi32(words, 0xEE));
-    std::memcpy(&c, &low, 16);
-    std::memcpy(reinterpret_cast<char*>(&c) + 16, &high, 16);
+// The four bytes of a pixel in one row and of another in the next, as
+// eight doubles.
+__attribute__((always_inline)) inline void channels(TwoRows& c, const uint8_t* upper, const uint8_t* lower) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, upper, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&bytes) + 4, lower, 4);
+    c = __builtin_convertvector(__builtin_convertvector(bytes, Ints8), TwoRows);
 }
 
-// One row of four taps through the cubic.
-inline void cubicRow(Channels& r, const uint8_t* const taps[4], double t) {
-    Channels p[4];
-    for (int k = 0; k < 4; ++k) channels(p[k], taps[k]);
+// Two rows of four taps through the cubic.
+__attribute__((always_inline)) inline void cubicRows(TwoRows& r, const uint8_t* const upper[4],
+                                                     const uint8_t* const lower[4], double t) {
+    TwoRows p[4];
+    for (int k = 0; k < 4; ++k) channels(p[k], upper[k], lower[k]);
     cubic(r, p[0], p[1], p[2], p[3], t);
 }
 
-bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
+// Inlined, so that each build of the tile loop has its own.
+__attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
     const double gxf = double(floored(px - 0.5)), gyf = double(floored(py - 0.5));
     const double fx = (px - 0.5) - gxf, fy = (py - 0.5) - gyf;
     const long long gx = (long long)gxf, gy = (long long)gyf;
     static const uint8_t outside[4] = {255, 255, 255, 0};
-    Channels rows[4];
+    const uint8_t* taps[4][4];
     if (gx >= 1 && gy >= 1 && gx + 2 < b.W && gy + 2 < b.H) {
         for (int j = 0; j < 4; ++j) {
             const uint8_t* row = b.at(gx - 1, gy - 1 + j);
-            const uint8_t* const taps[4] = {row, row + 4, row + 8, row + 12};
-            cubicRow(rows[j], taps, fx);
+            for (int i = 0; i < 4; ++i) taps[j][i] = row + 4 * i;
         }
     } else {
-        for (int j = 0; j < 4; ++j) {
-            const uint8_t* taps[4];
+        for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i) {
                 const long long x = gx - 1 + i, y = gy - 1 + j;
-                taps[i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+                taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
             }
-            cubicRow(rows[j], taps, fx);
-        }
     }
+    TwoRows upper, lower;
+    cubicRows(upper, taps[0], taps[1], fx);
+    cubicRows(lower, taps[2], taps[3], fx);
+    Channels rows[4] = {
+        __builtin_shufflevector(upper, upper, 0, 1, 2, 3), __builtin_shufflevector(upper, upper, 4, 5, 6, 7),
+        __builtin_shufflevector(lower, lower, 0, 1, 2, 3), __builtin_shufflevector(lower, lower, 4, 5, 6, 7)};
     Channels v;
     cubic(v, rows[0], rows[1], rows[2], rows[3], fy);
-    for (int c = 0; c < 4; ++c) out[c] = v[c] <= 0.0 ? 0 : v[c] >= 255.0 ? 255 : uint8_t(v[c]);
+    // Clamped to 0..255 and truncated, all four at once (the sums are finite).
+    const Channels low{}, high = low + 255.0;
+    const Channels clamped = v < low ? low : v > high ? high : v;
+    const Bytes4 bytes = __builtin_convertvector(__builtin_convertvector(clamped, Ints4), Bytes4);
+    std::memcpy(out, &bytes, 4);
     return true;
 }
 
@@ -156,6 +166,7 @@ struct TileJob {
     long long sx0, sy0;
     int tx, ty;
     bool affine, masked;
+    bool clearSkipped; // a new tile not cleared first: pixels left out become 0
     uint8_t* pixels;
 };
 
@@ -181,8 +192,11 @@ __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
         for (int px = 0; px < TileUtils::tileSize; ++px) {
             const double t = ts[px], u = us[px];
             uint8_t s[4];
-            if (!sample(j.src, t - double(j.sx0), u - double(j.sy0), s) || s[3] == 0) continue;
             uint8_t* dp = j.pixels + (size_t(py) * TileUtils::tileSize + px) * 4;
+            if (!sample(j.src, t - double(j.sx0), u - double(j.sy0), s) || s[3] == 0) {
+                if (j.clearSkipped) std::memset(dp, 0, 4);
+                continue;
+            }
             if (!j.masked) {
                 std::memcpy(dp, s, 4);
                 continue;
@@ -200,11 +214,19 @@ __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
     }
 }
 
-void nearestTile(const TileJob& j) { sampleTile<NearestSampler>(j); }
-void averageTile(const TileJob& j) { sampleTile<AverageSampler>(j); }
-// The bicubic's four-channel arithmetic fills AVX registers; without fused
+// The samplers are inlined into each build of their tile loop, whose row
+// of source positions vectorises wider on the newer builds.
+QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void nearestTile(const TileJob& j) {
+    sampleTile<NearestSampler>(j);
+}
+QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void averageTile(const TileJob& j) {
+    sampleTile<AverageSampler>(j);
+}
+// The bicubic's two rows of four channels fill AVX-512 registers; without fused
 // multiply-adds (-ffp-contract=off) each clone rounds the same.
-QUILL_TARGET_CLONES("avx2", "default") void bicubicTile(const TileJob& j) { sampleTile<BicubicSampler>(j); }
+QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void bicubicTile(const TileJob& j) {
+    sampleTile<BicubicSampler>(j);
+}
 
 } // namespace
 
@@ -508,9 +530,13 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     auto tileBody = [&](size_t g, auto sample) {
         const int ty = ty0 + int(g / size_t(cols)), tx = tx0 + int(g % size_t(cols));
         Tile* D = grid[g];
-        if (fresh[g] && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
-        if (!outsideSource(tx, ty)) {
-            const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, D->pixels};
+        // Unmasked sampling writes every pixel of the tile (zero where it
+        // skips one), so a new tile is cleared first only where it is not
+        // sampled or the mask blends into it.
+        const bool sampled = !outsideSource(tx, ty), clearSkipped = fresh[g] && sampled && !mask;
+        if (fresh[g] && !clearSkipped && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
+        if (sampled) {
+            const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, clearSkipped, D->pixels};
             sample(job);
         }
         std::lock_guard<std::mutex> guard(updated.mutex);

@@ -458,4 +458,53 @@ TEST(BrushRendering, FlowFloorLiftsTheWholeDabButNotItsSurroundings) {
     EXPECT_TRUE(untouched(*layer, 42, 42));
 }
 
+// Untextured dabs' pixels pinned: large and small, hard and soft, round and
+// squeezed, with a flow floor, through an alpha mask and a colour mask,
+// overlapping so that the over rule and the dither meet earlier paint,
+// across tile borders. A faster dab loop must give these pixels exactly.
+TEST(BrushRendering, UntexturedDabResultsArePinned) {
+    LogCapture log;
+    auto alphaMask = std::make_shared<Layer>();
+    auto colourMask = std::make_shared<Layer>();
+    for (int y = -20; y < 300; y += 3)
+        for (int x = -20; x < 300; x += 2) {
+            std::memcpy(alphaMask->getPixel(x, y, true, true), "\0\0\0\x90", 4);
+            std::memcpy(colourMask->getPixel(x + 1, y, true, true), "\xff\0\0\xff", 4);
+        }
+    struct Case {
+        const char* what;
+        float radius, fallOff, shape, angle, flowMin;
+        std::shared_ptr<Layer> mask;
+        G3D::Color3 maskColour;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"soft 100", 100.0f, 0.6f, 1.0f, 0.0f, 0.0f, nullptr, {0, 0, 0}, 0xad1f3a4b2f0a6eedull},
+        {"hard 100", 100.0f, 0.0f, 1.0f, 0.0f, 0.0f, nullptr, {0, 0, 0}, 0x663c6b39c5ec19f6ull},
+        {"soft 20", 20.0f, 0.6f, 1.0f, 0.0f, 0.0f, nullptr, {0, 0, 0}, 0x5cd795b2f1f43bc6ull},
+        {"squeezed", 60.0f, 0.8f, 0.4f, 0.7f, 0.0f, nullptr, {0, 0, 0}, 0x65cd73d46034c993ull},
+        {"flow floor", 40.0f, 1.0f, 1.0f, 0.0f, 0.3f, nullptr, {0, 0, 0}, 0x6d12ca97de11d59cull},
+        {"alpha mask", 50.0f, 0.6f, 1.0f, 0.0f, 0.0f, alphaMask, {0, 0, 0}, 0xa828e5a493b1700dull},
+        {"colour mask", 50.0f, 0.6f, 1.0f, 0.0f, 0.0f, colourMask, {1, 0, 0}, 0x6eb9a4a1e629ca9bull},
+    };
+    const std::vector<G3D::Vector2> points = {{120.3f, 125.6f}, {131.0f, 119.25f}, {140.7f, 140.1f}};
+    for (const Case& c : cases) {
+        auto brush = std::make_shared<BrushPreset>();
+        brush->setRadius(c.radius);
+        brush->setFallOff(c.fallOff);
+        brush->setShape(c.shape);
+        brush->setRotation(c.angle);
+        brush->setFlowMin(c.flowMin);
+        auto layer = std::make_shared<Layer>();
+        layer->fillColorLayer(100, 100, 160, 160, 10, 20, 30, 100);
+        for (const G3D::Vector2& p : points)
+            render(layer, brush, {p}, G3D::Color3(0.2f, 0.6f, 0.9f), false, c.mask, c.maskColour, 7);
+        std::vector<uint8_t> px(size_t(320) * 320 * 4);
+        layer->getPixelRect(px.data(), -20, -20, 320, 320);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint8_t b : px) hash = (hash ^ b) * 1099511628211ull;
+        EXPECT_EQ(hash, c.expected) << c.what;
+    }
+}
+
 } // namespace

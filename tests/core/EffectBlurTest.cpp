@@ -52,7 +52,7 @@ TEST(GaussianBlur, KernelIsATent) {
 // Every pixel, across tile borders, at negative coordinates, with partial
 // and zero alpha, against the definition.
 TEST(GaussianBlur, MatchesTheWeightedMeanEverywhere) {
-    for (int r : {1, 3, 5, 12, 13, 40, 130}) {
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 12, 13, 40, 130}) {
         auto src = std::make_shared<Layer>();
         G3D::Random rng{uint32_t(r)};
         for (int y = -60; y < 90; ++y)

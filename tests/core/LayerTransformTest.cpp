@@ -216,3 +216,71 @@ TEST(LayerTransform, RotationKeepsContentWhole) {
     EXPECT_EQ(pixel(*l, 32, 32), (Pixel{10, 20, 30, 255}));
     EXPECT_NEAR(l->boundingBox().width(), 64, 2);
 }
+
+// The samplers' outputs pinned over noise: every filter, turned, scaled up
+// and down and in perspective, with and without a mask, across tile borders
+// and at negative positions, including the margins where the bicubic reads
+// outside the source. A faster path must give these pixels exactly.
+TEST(LayerTransform, CopyResultsArePinned) {
+    auto src = std::make_shared<Layer>();
+    auto mask = std::make_shared<Layer>();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = -37; y < 150; ++y)
+        for (int x = -70; x < 203; ++x) {
+            const uint32_t v = next();
+            const uint8_t a = (v >> 24) < 40 ? 0 : (v >> 24) < 80 ? uint8_t(v >> 24) : 255;
+            if (a != 0) setPixel(*src, x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), a});
+            if ((x + y) % 5 != 0) setPixel(*mask, x, y, {0, 0, 0, uint8_t(next() >> 24)});
+        }
+    src->generateBoundingBox();
+    mask->generateBoundingBox();
+    const float a = 30.0f * float(M_PI) / 180.0f;
+    const G3D::Matrix2D turn = G3D::Matrix2D::translation(60, 50) *
+                               G3D::Matrix2D(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1) *
+                               G3D::Matrix2D::translation(-60, -50);
+    const struct {
+        const char* what;
+        G3D::Matrix2D m;
+        bool affine;
+    } matrices[] = {
+        {"turn", turn, true},
+        {"grow", G3D::Matrix2D::translation(-13.25f, 7.5f) * G3D::Matrix2D::scale(1.7f), true},
+        {"shrink", G3D::Matrix2D::scale(0.61f) * turn, true},
+        {"perspective", G3D::Matrix2D(1.1f, 0.2f, 5, -0.1f, 0.9f, -3, 0.0011f, -0.0007f, 1), false},
+    };
+    const uint64_t expected[4][3][2] = {
+        {{0x27aa94942c47d1daull, 0x92d9078db36a8ddeull},
+         {0x0623d9407ed40b36ull, 0xae1682dcd6a93312ull},
+         {0xf81e9cff70c55591ull, 0xa38292a474c72cf3ull}},
+        {{0x366229a765327676ull, 0xd4cf7db076fd9150ull},
+         {0x85d340477b1b521eull, 0x047f1c392323b22bull},
+         {0x0722648659981426ull, 0x2224cd72642f9b5eull}},
+        {{0xb9fc0f8d6a33859dull, 0xf1e436c1ed4fbb28ull},
+         {0x27945abe92a31121ull, 0x950ae1a8e2965775ull},
+         {0xadc73cd5f2d5d289ull, 0xbfc4aa8b2b7ab398ull}},
+        {{0x862f996965baef5full, 0x139faeb83d8e5b1aull},
+         {0x3af2620e7b2b0d3bull, 0x34a4261e7a1fa624ull},
+         {0x29d4e27abeb46c67ull, 0x34bc1c1ac5cb7367ull}},
+    };
+    const TransformFilterType filters[] = {TransformFilterType::Nearest, TransformFilterType::Average,
+                                           TransformFilterType::Bicubic};
+    for (int mi = 0; mi < 4; ++mi)
+        for (int fi = 0; fi < 3; ++fi)
+            for (int masked = 0; masked < 2; ++masked) {
+                auto dst = std::make_shared<Layer>();
+                // Something under the masked copy, for the masked blend.
+                if (masked) dst->fillColorLayer(-100, -100, 400, 300, 40, 80, 120, 200);
+                Layer::TransformUpdatedTiles updated;
+                updated.busy = true;
+                src->transformCopy(dst, updated, matrices[mi].m, masked ? mask : nullptr, filters[fi],
+                                   matrices[mi].affine, true);
+                const int x0 = -400, y0 = -300, w = 900, h = 800;
+                std::vector<uint8_t> px(size_t(w) * h * 4);
+                dst->getPixelRect(px.data(), x0, y0, w, h);
+                uint64_t hash = 1469598103934665603ull;
+                for (uint8_t b : px) hash = (hash ^ b) * 1099511628211ull;
+                EXPECT_EQ(hash, expected[mi][fi][masked])
+                    << matrices[mi].what << " filter " << fi << " mask " << masked;
+            }
+}
