@@ -125,7 +125,7 @@ private:
     float m_zoom = 1.0f;
     float m_rotate = 0.0f;
     G3D::Vector2 m_pan = G3D::Vector2(0.0f, 0.0f);
-    bool m_fitView = false;
+    bool m_fitView = true;
     bool m_showGrids = false;
     ViewGridsPreferences m_grids;
     bool m_showCanvasOrigin = false;

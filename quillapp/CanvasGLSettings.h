@@ -58,7 +58,7 @@ private:
     bool m_showOnionPrev = false;
     bool m_showOnionNext = false;
     bool m_showLightBox = false;
-    bool m_showQuickMask = true;
+    bool m_showQuickMask = false;
     CanvasOnionskinPreferences m_onionPrev = CanvasOnionskinPreferences::previousDefaults();
     CanvasOnionskinPreferences m_onionNext = CanvasOnionskinPreferences::nextDefaults();
     CanvasLightBoxPreferences m_lightBox;
