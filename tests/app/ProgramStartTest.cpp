@@ -18,10 +18,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 using quilltest::fileBytes;
@@ -246,8 +249,9 @@ struct ProgramRun {
 
     std::string config(const std::string& name) const { return dir.path() + "/config/" + name; }
 
-    void start(const QStringList& args = {}) {
+    void start(const QStringList& args = {}, const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : extraEnv) env.insert(name, value);
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path() + "/config"));
         env.insert("HOME", QString::fromStdString(dir.file("home/.keep")).section('/', 0, -2));
         program.setProcessEnvironment(env);
@@ -347,4 +351,34 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
     EXPECT_TRUE(run.output.contains("Close on signal: Error")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Document opened")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
+}
+
+// A driver that offers less than OpenGL 3.3 (Mesa told to claim 3.0) gets
+// the driver box, and closing it ends the run normally: no crash report, no
+// window left behind.
+TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is installed by scripts/install-deps.sh";
+    ProgramRun run;
+    run.start({}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}});
+    // The box is a window of its own title; find it, then press its button.
+    QString box;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QProcess search;
+            search.start(xdotool, {"search", "--name", "^Quillmere: Error$"});
+            search.waitForFinished(10000);
+            box = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            return !box.isEmpty() || run.program.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_FALSE(box.isEmpty()) << "no driver box; the run said:\n"
+                                << run.output.toStdString() << QString::fromUtf8(run.program.readAll()).toStdString();
+    QProcess::execute(xdotool, {"key", "--window", box, "Return"});
+    ASSERT_TRUE(run.program.waitForFinished(60000));
+    run.output += QString::fromUtf8(run.program.readAll());
+    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit) << run.output.toStdString();
+    EXPECT_EQ(run.program.exitCode(), 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Force crash exit")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("buildGLWidgets")) << run.output.toStdString();
 }
