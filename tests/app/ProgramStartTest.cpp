@@ -325,6 +325,10 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     run.start({QString::fromStdString(project.path())});
     // The project's panel reaches the canvas.
     ASSERT_TRUE(run.waitFor("LOAD Canvas:  Opening")) << run.output.toStdString();
+    // Leaving the welcome page built the canvas view and put the workspace's
+    // palettes back where its layout keeps them.
+    EXPECT_TRUE(run.waitFor("QCustomApplication::loadUISettings ")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("QWorkspaceWidget::buildGLWidgets()")) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
 
     // The opened project is the newest recent document of the next run.

@@ -876,6 +876,11 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
         return;
     }
     if (mode == 1 || (mode == 2 && !image)) {
+        // Leaving the welcome page brings back the workspace's palette
+        // windows and docks as they were stored.
+        if (old == 0)
+            if (QCustomApplication* app = QCustomApplication::instance())
+                app->loadUISettings(QApplicationUIServices::workspaceName());
         m_welcomeWidget->hide();
         m_toolbar->show();
         m_toolbar->raise();
