@@ -12,13 +12,15 @@ target_link_libraries(QuillCore PUBLIC ${FREEIMAGEPLUS_LIBRARY} ${FREEIMAGE_LIBR
 # floating-point exception flags).
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerCompositing.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
-# The transform's samplers likewise (plain x86-64, so no fused multiply-adds
-# that would change the bicubic's rounding).
+# The transform's samplers likewise. No fused multiply-adds: the AVX-512 clone
+# would otherwise round differently from the others, and a picture must come
+# out the same on every machine.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/LayerTransform.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math;-ffp-contract=off")
-# The dab coverage loop likewise (its clones vectorise at -O3 only).
+# The dab coverage loop likewise (its clones vectorise at -O3 only), and
+# without fused multiply-adds for the same reason.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/BrushRendering.cpp
-                            PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
+                            PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math;-ffp-contract=off")
 # zlib: ZIP-compressed channels of PSD layers, and the block walk that joins
 # panel sections compressed in parallel pieces.
 find_package(ZLIB REQUIRED)
