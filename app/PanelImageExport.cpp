@@ -1,4 +1,5 @@
 #include "PanelImageExport.h"
+#include "FileReplacement.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
@@ -42,9 +43,11 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
         return false;
     }
     // The renderer gives RGB(A) rows; FreeImage keeps BGR(A).
-    const int channels = image->channels();
-    const uint64_t pixels = uint64_t(image->width) * uint64_t(image->height);
-    for (uint64_t i = 0; i < pixels; ++i) std::swap(image->data[i * channels], image->data[i * channels + 2]);
+    // The swap is its own inverse.
+    if (image->channels() == 4)
+        image->bgraToRgba();
+    else
+        image->bgrToRgb();
     std::unique_ptr<fipImage> bitmap(image->toFreeImage());
     const int flags = format == PanelImageFormat::JPEG
                           ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality, options.highQualityChroma)
@@ -52,17 +55,15 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
     const FREE_IMAGE_FORMAT fif = format == PanelImageFormat::JPEG ? FIF_JPEG : FIF_PNG;
     // Beside the target first: a failed write must not cost the file that
     // was there.
-    const std::string temp = path + ".temp";
+    const std::string temp = FileReplacement::tempPath(path);
     if (out) *out << "SAVE IMAGE: " << path << std::endl;
     bool saved = bitmap && bitmap->save(fif, temp.c_str(), flags);
-    if (saved) {
-        QFile::remove(QString::fromStdString(path));
-        saved = QFile::rename(QString::fromStdString(temp), QString::fromStdString(path));
-    }
-    if (!saved) {
+    // The old file goes only once the new one is in place.
+    if (saved)
+        saved = FileReplacement::moveIntoPlace(temp, path);
+    else
         QFile::remove(QString::fromStdString(temp));
-        error += "Could not write '" + path + "'.\n";
-    }
+    if (!saved) error += "Could not write '" + path + "'.\n";
     if (out) *out << "  Done: " << saved << std::endl;
     return saved;
 }
