@@ -62,8 +62,8 @@ void QWorkspacePaletteDockWidget::clearEntries() {
     for (QPaletteWindow* window : m_paletteWindows)
         if (window) window->hide();
     m_paletteWindows.clear();
-    // Closed, not deleted: they stay children and go with the column.
-    for (QWorkspacePaletteDockWidgetResizeWidget* handle : m_resizeWidgets) handle->close();
+    // Deleted, as a removed palette's handle is: every load makes new ones.
+    for (QWorkspacePaletteDockWidgetResizeWidget* handle : m_resizeWidgets) delete handle;
     m_resizeWidgets.clear();
 }
 
