@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -28,7 +29,8 @@ private:
     void step();
     void saveWork();
 
-    QWorkspaceWidget* m_workspace;
+    // Closing the GUI deletes the window that owns it.
+    QPointer<QWorkspaceWidget> m_workspace;
     QString m_recoveryFolder;
     std::function<void()> m_finish;
     QString m_recoveryCopy;

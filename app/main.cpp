@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
     }
 
     delete app;
-    if (sharesUsage()) stopAnalytics();
+    // The preference may have changed during the run; stopping is harmless
+    // when nothing started.
+    stopAnalytics();
     unexpectedExit = false;
     CrashReporter::uninstall();
     return 0;
