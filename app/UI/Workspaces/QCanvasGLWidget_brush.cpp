@@ -237,7 +237,10 @@ void QCanvasGLWidget::completeBrushStroke() {
     }
     *out << "+++++ Start timer +++++" << std::endl;
     for (const std::shared_ptr<Panel>& panel : targets)
-        if (panel) m_brushUpdatePanelUuids.push_back(panel->uuid());
+        // Quick strokes on one panel need its preview made once.
+        if (panel && std::find(m_brushUpdatePanelUuids.begin(), m_brushUpdatePanelUuids.end(), panel->uuid()) ==
+                         m_brushUpdatePanelUuids.end())
+            m_brushUpdatePanelUuids.push_back(panel->uuid());
     m_brushUpdateDelayTimer = new QTimer(this);
     m_brushUpdateDelayTimer->setSingleShot(true);
     m_brushUpdateDelayTimer->setInterval(1000);
