@@ -152,44 +152,40 @@ void ApplicationState::loadCurrentBrushes() {
     }
 }
 
-void ApplicationState::loadMainBrushes() {
-    auto library = m_app.brushPresets();
-    const QString path = filePath(mainBrushesFile);
-    if (fileExists(path)) {
-        library->clear();
-        log("Load Main Brush Presets: " + utf8(path));
+void ApplicationState::loadBrushLibrary(const std::function<std::shared_ptr<BrushPresets>()>& library,
+                                        const std::function<void()>& reset, const char* fileName, const char* what,
+                                        bool saveDefaultsWithoutFile) {
+    std::shared_ptr<BrushPresets> presets = library();
+    if (!presets) return;
+    const QString path = filePath(fileName);
+    const bool exists = fileExists(path);
+    if (exists) {
+        presets->clear();
+        log(std::string("Load ") + what + ": " + utf8(path));
         std::string error;
         // A library of ours that gives no brush is as damaged as one that
         // cannot be read.
-        if (!library->load(utf8(path), error, BrushPresetsLoadMode::Replace) || library->brushes().empty())
-            damaged(path, QStringLiteral("brush library"), error);
+        if (!presets->load(utf8(path), error, BrushPresetsLoadMode::Replace) || presets->brushes().empty())
+            damaged(path, QString::fromUtf8(what), error);
     }
-    if (library->brushes().empty()) {
-        log(" Reset Main Brush Presets. ");
-        m_app.resetBrushPresets();
-        m_app.brushPresets()->setNeedSave();
+    if (presets->brushes().empty()) {
+        log(std::string(" Reset ") + what + ". ");
+        reset();
+        // Written over with the defaults at the end of the run; a damaged
+        // file's bytes were kept aside first.
+        if (exists || saveDefaultsWithoutFile) library()->setNeedSave();
     }
+}
+
+void ApplicationState::loadMainBrushes() {
+    loadBrushLibrary([this] { return m_app.brushPresets(); }, [this] { m_app.resetBrushPresets(); }, mainBrushesFile,
+                     "brush library", true);
     m_app.brushPresetsLoaded() = true;
 }
 
 void ApplicationState::loadFavouriteBrushes() {
-    if (auto library = m_app.quickBrushPresets()) {
-        const QString path = filePath(favouriteBrushesFile);
-        if (fileExists(path)) {
-            library->clear();
-            log("Load Favourite Brush Presets: " + utf8(path));
-            std::string error;
-            if (!library->load(utf8(path), error, BrushPresetsLoadMode::Replace) || library->brushes().empty())
-                damaged(path, QStringLiteral("favourite brushes"), error);
-        }
-        if (library->brushes().empty()) {
-            log(" Reset Favourite Brush Presets. ");
-            m_app.resetQuickBrushPresets();
-            // A file that gave nothing is written over with the defaults at
-            // the end of the run (its bytes were kept aside).
-            if (fileExists(path)) m_app.quickBrushPresets()->setNeedSave();
-        }
-    }
+    loadBrushLibrary([this] { return m_app.quickBrushPresets(); }, [this] { m_app.resetQuickBrushPresets(); },
+                     favouriteBrushesFile, "favourite brushes", false);
     m_app.quickBrushPresetsLoaded() = true;
 }
 
@@ -276,6 +272,8 @@ void ApplicationState::save(QSettings& settings, const QString& buildVersion) {
 void ApplicationState::clear(QSettings& settings) {
     wait();
     for (const char* group : {"Preferences", "UI", "RecentFiles", "ColorSwatches"}) settings.remove(group);
+    m_app.recentFiles().clear();
+    m_app.resetQuickColorSwatches();
     settings.setValue("App/settingsVersion", currentVersion);
     settings.sync();
     if (ApplicationPreferences* prefs = m_app.preferences()) {

@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class Application;
+class BrushPresets;
 class QSettings;
 
 // What the application keeps between runs: the settings store's own keys
@@ -47,6 +49,11 @@ private:
     void loadCurrentBrushes();
     void loadMainBrushes();
     void loadFavouriteBrushes();
+    // One brush library file into the library `library` gives; an empty
+    // result gets `reset`'s defaults.
+    void loadBrushLibrary(const std::function<std::shared_ptr<BrushPresets>()>& library,
+                          const std::function<void()>& reset, const char* fileName, const char* what,
+                          bool saveDefaultsWithoutFile);
     void loadSwatches();
     // A file of ours that could not be read: keep its bytes and say so.
     void damaged(const QString& path, const QString& what, const std::string& error);

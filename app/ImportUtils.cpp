@@ -35,19 +35,6 @@ QString tr(const char* text) { return QCoreApplication::translate("ImportUtils",
 
 std::string documentsFolder() { return (QDir::homePath() + "/Documents").toStdString(); }
 
-// The folder a dialog starts in, remembered under `key`.
-std::string startFolder(const char* key) {
-    return QSettings()
-        .value(QStringLiteral("UI/FileDialogPaths/") + key, QString::fromStdString(documentsFolder()))
-        .toString()
-        .toStdString();
-}
-
-void rememberFolder(const char* key, const std::string& file) {
-    QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + key,
-                         QFileInfo(QString::fromStdString(file)).absolutePath() + "/");
-}
-
 bool existsOnDisk(const std::string& path) { return QuillCoreFileSystem::exists(path); }
 
 // Copies beside the destination and moves the copy into place, so a failed
@@ -70,6 +57,19 @@ bool copyOver(const std::string& source, const std::string& destination) {
 }
 
 } // namespace
+
+std::string startFolder(const char* key, const std::string& fallback) {
+    return QSettings()
+        .value(QStringLiteral("UI/FileDialogPaths/") + key,
+               QString::fromStdString(fallback.empty() ? documentsFolder() : fallback))
+        .toString()
+        .toStdString();
+}
+
+void rememberFolder(const char* key, const std::string& file) {
+    QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + key,
+                         QFileInfo(QString::fromStdString(file)).absolutePath() + "/");
+}
 
 std::map<std::string, std::string> imageImportTypes() {
     return {{"bmp", tr("Bitmap Image").toStdString()},   {"dds", tr("DirectDraw Image").toStdString()},

@@ -23,6 +23,13 @@ void importAudioFile(const std::string& filePath, int64_t startTime, const std::
 void importTimelineAudioClip(const std::string& libraryUuid, const std::string& fileName, int64_t startTime,
                              const std::string& trackUuid);
 
+// The folder a file dialog starts in, remembered under
+// "UI/FileDialogPaths/<key>"; `fallback` (empty: the documents folder) until
+// one is.
+std::string startFolder(const char* key, const std::string& fallback = std::string());
+// Remembers the folder of a chosen file (with a trailing "/") under `key`.
+void rememberFolder(const char* key, const std::string& file);
+
 // The file types the two dialogs offer, extension to description.
 std::map<std::string, std::string> imageImportTypes();
 std::map<std::string, std::string> audioImportTypes();

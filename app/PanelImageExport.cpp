@@ -1,9 +1,10 @@
 #include "PanelImageExport.h"
-#include "FileReplacement.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
 #include "FileAccessUtils.h"
+#include "ImageFileIO.h"
+#include "ImportUtils.h"
 #include "Layer.h"
 #include "PSD.h"
 #include "Panel.h"
@@ -18,8 +19,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <memory>
 #include <utility>
@@ -27,7 +26,7 @@
 
 namespace {
 
-const char* folderKey = "UI/FileDialogPaths/exportPanelAsImage";
+const char* folderKey = "exportPanelAsImage";
 
 bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, const Canvas& canvas,
                   PanelImageFormat format, const PanelImageOptions& options, const std::string& path,
@@ -53,16 +52,10 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
                           ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality, options.highQualityChroma)
                           : 0;
     const FREE_IMAGE_FORMAT fif = format == PanelImageFormat::JPEG ? FIF_JPEG : FIF_PNG;
-    // Beside the target first: a failed write must not cost the file that
-    // was there.
-    const std::string temp = FileReplacement::tempPath(path);
     if (out) *out << "SAVE IMAGE: " << path << std::endl;
-    bool saved = bitmap && bitmap->save(fif, temp.c_str(), flags);
-    // The old file goes only once the new one is in place.
-    if (saved)
-        saved = FileReplacement::moveIntoPlace(temp, path);
-    else
-        QFile::remove(QString::fromStdString(temp));
+    // Written beside the target and moved into place, so a failed or short
+    // write keeps the file that was there.
+    const bool saved = bitmap && ImageFileIO::save(*bitmap, path, fif, flags);
     if (!saved) error += "Could not write '" + path + "'.\n";
     if (out) *out << "  Done: " << saved << std::endl;
     return saved;
@@ -166,21 +159,24 @@ bool exportCurrentPanel(Workspace& workspace, FileAccessUtils& files, PanelImage
         manager->loadPanel(panel->uuid(), true, false, PanelLoadPriority::LoadAhead, ignored);
     }
 
-    QSettings settings;
-    const QString start = PanelImageExportRules::proposedPath(settings.value(folderKey).toString(), documentsPath,
-                                                              QString::fromStdString(panel->name()), format);
+    const QString start =
+        PanelImageExportRules::proposedPath(QString::fromStdString(startFolder(folderKey, documentsPath.toStdString())),
+                                            documentsPath, QString::fromStdString(panel->name()), format);
     const QString description = PanelImageExportRules::description(format);
     const QString title = productName + QDialog::tr(": Save ") + description;
     std::string chosen;
     if (!files.saveFile(start.toStdString(), chosen, PanelImageExportRules::extension(format).toStdString(),
                         description.toStdString(), title.toStdString()))
         return false;
-    settings.setValue(folderKey, PanelImageExportRules::folderOf(QString::fromStdString(chosen)));
+    rememberFolder(folderKey, chosen);
 
     PanelImageOptions choices;
     if (!options.ask(format, choices, parent)) return false;
     std::string error;
-    return write(project, panel, format, choices, chosen, error);
+    if (write(project, panel, format, choices, chosen, error)) return true;
+    // Says what failed; the old file, if any, is still there.
+    workspace.showMessage(2, (productName + QDialog::tr(": Save ") + description).toStdString(), error);
+    return false;
 }
 
 } // namespace PanelImageExport

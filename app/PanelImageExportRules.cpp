@@ -29,13 +29,6 @@ QString proposedPath(const QString& rememberedFolder, const QString& documentsPa
     return folder + "/" + panelName + "." + extension(format);
 }
 
-QString folderOf(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-    if (slash >= 0) return path.left(slash + 1);
-    const qsizetype colon = path.indexOf(':');
-    return colon >= 0 ? path.left(colon + 1) : QString();
-}
-
 int jpegSaveFlags(double quality, bool highQualityChroma) {
     struct Step {
         double quality;

@@ -20,9 +20,6 @@ QString description(PanelImageFormat format);
 // name as it is, "." and the extension.
 QString proposedPath(const QString& rememberedFolder, const QString& documentsPath, const QString& panelName,
                      PanelImageFormat format);
-// The folder part of a chosen file: up to and including its last "/" or
-// "\", else up to and including its first ":", else nothing.
-QString folderOf(const QString& path);
 // FreeImage's JPEG save flags for the dialog's quality factor (1, 0.75,
 // 0.5, 0.25, 0.1; others give 0), with 4:4:4 chroma when asked.
 int jpegSaveFlags(double quality, bool highQualityChroma);

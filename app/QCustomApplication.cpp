@@ -204,8 +204,10 @@ void QCustomApplication::buildCentralWidget() {
         // First start, or settings too old to read: begin from defaults.
         if (out) *out << "QCustomApplication::resetAllSettings" << std::endl;
         QSettings settings;
+        // Only what clear() removed is read again: loading everything twice
+        // would read the brush files twice and report a damaged one twice.
         m_state->clear(settings);
-        loadSettings();
+        m_workspaces->load(settings);
         for (const std::string& workspace : m_workspaces->workspaces()) {
             if (out) *out << " UI: " << workspace << std::endl;
             resetUISettings(workspace);

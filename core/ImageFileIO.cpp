@@ -362,8 +362,12 @@ bool ImageFileIO::toBgra32(fipImage& image, std::string& error) {
 }
 
 bool ImageFileIO::save(fipImage& image, const std::string& path) {
+    return save(image, path, int(FreeImage_GetFIFFromFilename(path.c_str())), 0);
+}
+
+bool ImageFileIO::save(fipImage& image, const std::string& path, int format, int flags) {
     if (!image.isValid()) return false;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(path.c_str());
+    const auto fif = FREE_IMAGE_FORMAT(format);
     if (fif == FIF_UNKNOWN) return false;
     const FREE_IMAGE_TYPE type = image.getImageType();
     const bool supported = type == FIT_BITMAP ? FreeImage_FIFSupportsWriting(fif) &&
@@ -395,7 +399,7 @@ bool ImageFileIO::save(fipImage& image, const std::string& path) {
         return result;
     };
     io.tell_proc = [](fi_handle h) { return std::ftell(static_cast<Output*>(h)->file); };
-    bool ok = FreeImage_SaveToHandle(fif, image, &io, &output, 0) && !output.failed;
+    bool ok = FreeImage_SaveToHandle(fif, image, &io, &output, flags) && !output.failed;
     ok = std::fflush(output.file) == 0 && !std::ferror(output.file) && ok;
     ok = ::fsync(fileno(output.file)) == 0 && ok;
     ok = std::fclose(output.file) == 0 && ok;

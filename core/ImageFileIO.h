@@ -35,4 +35,7 @@ public:
     // and moved into place once complete, so a failed write leaves the old
     // file. False for a format that cannot take the image, and on failure.
     static bool save(fipImage& image, const std::string& path);
+    // The same in a given format (a FREE_IMAGE_FORMAT value) with FreeImage's
+    // save flags, whatever the file name says.
+    static bool save(fipImage& image, const std::string& path, int format, int flags);
 };

@@ -173,10 +173,6 @@ QPixmap drawn(const Picture& p, bool doubleSize) {
     return pixmap;
 }
 
-// Process-wide: the application keeps one cursor set.
-std::map<QString, QCursor>* s_cursors = nullptr;
-int s_current = 0;
-
 void logShape(const char* what, const QCursor* cursor) {
     if (out) *out << what << (cursor ? int(cursor->shape()) : -1) << " ------------- " << std::endl;
 }
@@ -194,15 +190,10 @@ QPixmap QCustomCursors::picture(const QString& name, bool doubleSize) {
 
 QCustomCursors::QCustomCursors() {
     const bool doubleSize = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-    delete s_cursors;
-    s_cursors = new std::map<QString, QCursor>;
-    for (const Picture& p : pictures) (*s_cursors)[p.name] = QCursor(picture(p.name, doubleSize), p.hotX, p.hotY);
+    for (const Picture& p : pictures) m_cursors[p.name] = QCursor(picture(p.name, doubleSize), p.hotX, p.hotY);
 }
 
-QCustomCursors::~QCustomCursors() {
-    delete s_cursors;
-    s_cursors = nullptr;
-}
+QCustomCursors::~QCustomCursors() = default;
 
 QCursor* QCustomCursors::overrideCursor() { return QGuiApplication::overrideCursor(); }
 
@@ -217,21 +208,20 @@ void QCustomCursors::setCursor(const QCursor* cursor) {
 }
 
 void QCustomCursors::set(const char* name, int number) {
-    if (!s_cursors) return;
-    const auto it = s_cursors->find(name);
-    if (it != s_cursors->end()) setCursor(&it->second);
-    s_current = number;
+    const auto it = m_cursors.find(name);
+    if (it != m_cursors.end()) setCursor(&it->second);
+    m_current = number;
 }
 
 void QCustomCursors::setShape(int shape, int number) {
     const QCursor cursor{Qt::CursorShape(shape)};
     setCursor(&cursor);
-    s_current = number;
+    m_current = number;
 }
 
 int QCustomCursors::currentCursor() {
-    if (!QGuiApplication::overrideCursor()) s_current = 0;
-    return s_current;
+    if (!QGuiApplication::overrideCursor()) m_current = 0;
+    return m_current;
 }
 
 void QCustomCursors::popCursor() {
@@ -240,7 +230,7 @@ void QCustomCursors::popCursor() {
         logShape("QCustomCursors::popCursor ", current);
         QGuiApplication::restoreOverrideCursor();
     }
-    s_current = 0;
+    m_current = 0;
 }
 
 void QCustomCursors::setOpenHandCursor() { setShape(Qt::OpenHandCursor, 1); }
@@ -255,9 +245,8 @@ void QCustomCursors::setScaleLRCursor() { set("CursorScaleLR", 10); }
 
 void QCustomCursors::changeToScaleVCursor() {
     // Only the topmost cursor changes; nothing without one.
-    if (s_cursors && QGuiApplication::overrideCursor())
-        QGuiApplication::changeOverrideCursor(s_cursors->at("CursorScaleV"));
-    s_current = 11;
+    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(m_cursors.at("CursorScaleV"));
+    m_current = 11;
 }
 
 void QCustomCursors::setScaleRLCursor2() { set("CursorScaleRL", 12); }

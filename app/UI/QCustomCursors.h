@@ -1,8 +1,9 @@
 #pragma once
 #include "CustomCursors.h"
+#include <QCursor>
 #include <QString>
+#include <map>
 
-class QCursor;
 class QPixmap;
 
 // The program's cursors: Qt's hands and split cursors and pictures of our
@@ -61,4 +62,7 @@ public:
 private:
     void set(const char* name, int number);
     void setShape(int shape, int number);
+
+    std::map<QString, QCursor> m_cursors;
+    int m_current = 0;
 };

@@ -29,6 +29,10 @@ QToolTipWindow::QToolTipWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt
     m_label->setStyleSheet("QWidget {\tbackground-color: rgba(255, 255, 255, 0);\tborder: 0px none; }");
     m_label->setText("TextLabel");
     inner->addWidget(m_label);
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(250);
+    connect(m_hideTimer, &QTimer::timeout, this, [this] { checkHide(); });
 }
 
 void QToolTipWindow::setText(const QString& text) {
@@ -61,7 +65,7 @@ bool QToolTipWindow::pointerStays(QPoint pointer, QPoint shownAt, const QRect& w
 
 void QToolTipWindow::show() {
     m_showPosition = QCursor::pos();
-    QTimer::singleShot(250, this, &QToolTipWindow::checkHide);
+    m_hideTimer->start();
     QScreen* screen = QGuiApplication::screenAt(pos() + QPoint(width() / 2, height() / 2));
     if (!screen) return;
     move(placement(pos(), size(), screen->availableGeometry()));
@@ -71,7 +75,7 @@ void QToolTipWindow::show() {
 void QToolTipWindow::checkHide() {
     if (!isVisible()) return;
     if (pointerStays(QCursor::pos(), m_showPosition, geometry(), underMouse())) {
-        QTimer::singleShot(250, this, &QToolTipWindow::checkHide);
+        m_hideTimer->start();
         return;
     }
     hide();

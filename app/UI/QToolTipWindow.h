@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 
 // The rich tooltip: a dark frameless window beside the pointer with a bold
 // title, a description and a "More Info" link. It stays while the pointer
@@ -32,4 +33,6 @@ public slots:
 private:
     QPoint m_showPosition;
     QLabel* m_label;
+    // One pending check however often the window is shown.
+    QTimer* m_hideTimer;
 };

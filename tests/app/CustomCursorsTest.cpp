@@ -62,6 +62,14 @@ TEST_F(CustomCursorsTest, EachSetLeavesOneOverrideCursorAndItsNumber) {
     EXPECT_EQ(cursors.currentCursor(), 0);
 }
 
+TEST_F(CustomCursorsTest, AnotherSetComingAndGoingLeavesThisOneWorking) {
+    { QCustomCursors passing; }
+    cursors.setZoomCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursors.currentCursor(), 4);
+}
+
 TEST_F(CustomCursorsTest, ChangingToVerticalScaleTouchesOnlyTheTopCursor) {
     cursors.changeToScaleVCursor();
     EXPECT_EQ(overrideDepth(), 0);

@@ -222,6 +222,18 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
     const int scrolled = list->scrollBar()->value();
     settle(250);
     EXPECT_EQ(list->scrollBar()->value(), scrolled) << "leaving stops it";
+    EXPECT_FALSE(list->dragScrollActive());
+
+    // Every move by the edge keeps the one scroll going; moves never add
+    // scrolls of their own that would all fire together.
+    list->scrollBar()->setValue(0);
+    ASSERT_TRUE(send(QEvent::DragEnter, QPoint(100, 100)));
+    for (int i = 0; i < 10; ++i) send(QEvent::DragMove, QPoint(100, 490));
+    EXPECT_TRUE(list->dragScrollActive());
+    for (int waited = 0; list->scrollBar()->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    EXPECT_GT(list->scrollBar()->value(), 0);
+    EXPECT_LE(list->scrollBar()->value(), 10) << "one tick moves one step";
+    QCoreApplication::sendEvent(list, &leave);
     EXPECT_FALSE(list->dropOverlay()->isVisible());
 
     QMimeData text;

@@ -5,24 +5,12 @@
 
 namespace R = PanelImageExportRules;
 
-TEST(PanelImageExportRules, ProposedPathAndRememberedFolder) {
+TEST(PanelImageExportRules, ProposedPath) {
     EXPECT_EQ(R::proposedPath("C:/Boards/", "/home/a/Documents", "Shot 3", PanelImageFormat::PNG),
               "C:/Boards//Shot 3.png");
     EXPECT_EQ(R::proposedPath("", "/home/a/Documents", "Shot 3", PanelImageFormat::JPEG),
               "/home/a/Documents/Shot 3.jpg");
     EXPECT_EQ(R::proposedPath("/out", "/d", "a/b", PanelImageFormat::PSD), "/out/a/b.psd");
-
-    const struct {
-        QString chosen, folder;
-    } cases[] = {
-        {"D:/out/frame.jpg", "D:/out/"},
-        {"D:\\out\\sub\\frame.jpg", "D:\\out\\sub\\"},
-        {"/a\\b/c.png", "/a\\b/"},
-        {"D:frame.png", "D:"},
-        {"frame.png", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(R::folderOf(c.chosen), c.folder) << c.chosen.toStdString();
 }
 
 TEST(PanelImageExportRules, JpegFlags) {

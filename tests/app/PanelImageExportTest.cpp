@@ -10,6 +10,7 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "TempDir.h"
+#include "WriteFailures.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -200,4 +201,25 @@ TEST_F(PanelExport, AFailedWriteKeepsTheFileThatWasThere) {
     EXPECT_FALSE(PanelImageExport::write(f.project(), panel, PanelImageFormat::PNG, {}, path, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(quilltest::fileBytes(path), "earlier");
+}
+
+TEST_F(PanelExport, AShortWriteIsShownAndKeepsTheFileThatWasThere) {
+    for (const PanelImageFormat format : {PanelImageFormat::PNG, PanelImageFormat::JPEG}) {
+        const std::string path = dir.file(format == PanelImageFormat::PNG ? "full.png" : "full.jpg");
+        { std::ofstream(path) << "earlier"; }
+        files.answers.push_back({path});
+        const size_t shown = f.workspace.messages().size();
+        bool exported = true;
+        {
+            FullDisk disk(64);
+            exported = PanelImageExport::exportCurrentPanel(f.workspace, files, options, format, "Quillmere",
+                                                            QString::fromStdString(dir.path()), nullptr);
+        }
+        EXPECT_FALSE(exported);
+        EXPECT_EQ(quilltest::fileBytes(path), "earlier");
+        const auto messages = f.workspace.messages();
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(messages.back().kind, 2);
+        EXPECT_NE(messages.back().text.find(path), std::string::npos) << messages.back().text;
+    }
 }

@@ -17,6 +17,7 @@
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelDragSupport.h"
+#include "UI/Palettes/PanelViewRules.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
@@ -31,6 +32,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QMimeData>
 #include <QScrollBar>
@@ -254,6 +256,37 @@ TEST_F(PanelOrganiserTest, ThreeSelectedPanelsDragToANewPlaceThroughUndoAndRedo)
     EXPECT_TRUE(notices->texts.empty());
 }
 
+TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    click(0);
+    dragFrom(0);
+    ASSERT_TRUE(dragged.mime);
+    QAbstractSlider* bar = view()->scrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(0);
+    const QPoint edge(view()->width() / 2, view()->height() - 3);
+    QDragEnterEvent enter(edge, Qt::MoveAction, dragged.mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &enter);
+    // Ten moves by the edge, as a shaking hand gives them: still one scroll,
+    // so the first tick moves the view one step and not ten.
+    for (int i = 0; i < 10; ++i) {
+        QDragMoveEvent move(edge, Qt::MoveAction, dragged.mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view(), &move);
+    }
+    const int step = PanelViewRules::edgeScrollStep(edge.y(), view()->height());
+    ASSERT_GT(step, 0);
+    for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(bar->value(), 2 * step);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view(), &leave);
+    const int left = bar->value();
+    QTest::qWait(250);
+    EXPECT_EQ(bar->value(), left) << "leaving stops the scroll";
+}
+
 TEST_F(PanelOrganiserTest, DropPlacesAndUnusableDrops) {
     const std::vector<std::string> before = p.uuids();
     // An unselected panel travels alone, whatever else is selected.
@@ -417,6 +450,25 @@ TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
               (std::vector<int>{0,  1,  2,  7,  3,  5,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
                                 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
+    EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
+}
+
+TEST_F(PanelOrganiserTest, ReSortFromTheMenuKeepsEqualNamesAndIgnoresClearedEntries) {
+    const std::vector<std::string> before = p.uuids();
+    // Two panels share a name (only the name sorts; files are not touched),
+    // and a cleared selection entry stays in the map.
+    p.at(3)->setName("B");
+    p.at(5)->setName("A");
+    p.at(7)->setName("A");
+    click(3);
+    click(5, false, true);
+    click(7, false, true);
+    p.project().currentSelectedPanelsUuids()[p.uuid(9)] = false;
+    view()->setMenuRunner([](QPanelContextMenu*, QPoint) {});
+    emit view()->customContextMenuRequested(centreOf(5));
+    view()->contextMenu()->sortPanelsAction->trigger();
+    const std::vector<int> now = places(p.uuids(), before);
+    EXPECT_EQ(std::vector<int>(now.begin(), now.begin() + 10), (std::vector<int>{0, 1, 2, 5, 7, 3, 4, 6, 8, 9}));
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
 }
 

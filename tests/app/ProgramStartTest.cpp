@@ -287,12 +287,19 @@ TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     const std::string library = run.config("Quillmere/Quillmere/brushPresets.qmb");
     const std::string damagedStore = "[App\nsettingsVersion=600\n\xff\xfe\x01";
     const std::string damagedLibrary = std::string("\xff\x00\x13not a brush library", 22);
+    // The current brushes are read before the settings are found missing and
+    // reset: their damage is still reported once and kept once.
+    const std::string current = run.config(std::string("Quillmere/Quillmere/") + ApplicationState::currentBrushesFile);
     writeFileBytes(store, damagedStore);
     writeFileBytes(library, damagedLibrary);
+    writeFileBytes(current, damagedLibrary);
 
     run.start();
     ASSERT_TRUE(run.waitFor("Start-up notice: The brush library file")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("Start-up notice: The settings file")) << run.output.toStdString();
+    EXPECT_EQ(run.output.count("Start-up notice: The current brushes file"), 1) << run.output.toStdString();
+    EXPECT_EQ(fileBytes(current + ".damaged"), damagedLibrary);
+    EXPECT_FALSE(std::filesystem::exists(current + ".damaged-2"));
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Force crash exit")) << run.output.toStdString();

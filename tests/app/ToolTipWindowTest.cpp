@@ -74,6 +74,34 @@ TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
 }
 
+namespace {
+
+class CountedChecks : public QToolTipWindow {
+public:
+    void checkHide() override {
+        ++checks;
+        QToolTipWindow::checkHide();
+    }
+    int checks = 0;
+};
+
+} // namespace
+
+TEST(ToolTipWindow, ShowingAgainKeepsOneCheckPending) {
+    CountedChecks window;
+    window.setText("<b>Tip</b>");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QPoint pointer = screen->availableGeometry().center();
+    QCursor::setPos(pointer);
+    window.setGeometry(QRect(pointer, window.frameGeometry().size()));
+    // Hovering from button to button shows the one window again and again.
+    for (int i = 0; i < 5; ++i) window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.checks > 0; }, 3000));
+    QTest::qWait(40);
+    EXPECT_EQ(window.checks, 1) << "each show started its own chain of checks";
+}
+
 TEST(WidgetValue, BlockedSettersSendNothingAndLeaveSignalsOn) {
     QSpinBox box;
     box.setRange(0, 100);

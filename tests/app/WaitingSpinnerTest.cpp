@@ -31,6 +31,22 @@ TEST(WaitingSpinner, SizeAndStepFollowTheSettings) {
     }
 }
 
+TEST(WaitingSpinner, NoBarsOrNoTurningStillPaintsAndTicks) {
+    for (const auto& [lines, revolutions] : {std::pair{0, 1.57}, {-3, 1.57}, {12, 0.0}, {12, -1.0}})
+        EXPECT_GT(Spinner::timerInterval(lines, revolutions), 0) << lines << " " << revolutions;
+    EXPECT_GT(Spinner::timerInterval(1000, 1000.0), 0) << "a very fast spinner still waits between steps";
+    QWidget parent;
+    parent.resize(100, 100);
+    auto* spinner = new Spinner(&parent);
+    spinner->setNumberOfLines(0);
+    EXPECT_EQ(spinner->numberOfLines(), 1);
+    parent.show();
+    spinner->start();
+    const QImage shot = spinner->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    spinner->stop();
+}
+
 TEST(WaitingSpinner, TheTrailFadesLinearlyThenStaysAtTheMinimum) {
     const double minimum = M_PI / 100.0;
     // 20 bars with an 80 % trail: the fade reaches 16 steps back.

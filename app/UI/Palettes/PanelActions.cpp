@@ -8,7 +8,9 @@
 #include "QuillAppEnums.h"
 #include "UI/QApplicationUIServices.h"
 #include "Workspace.h"
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PanelActions {
@@ -73,6 +75,33 @@ void tagSelected(PanelTagColor color) {
     Workspace* w = app ? app->workspace() : nullptr;
     if (!p || !w) return;
     w->runCommand(std::make_shared<SetPanelsTagColorCommand>(p->currentSelectedPanelsUuids(), color), "");
+}
+
+void sortSelected() {
+    Project* p = project();
+    Application* app = Application::current();
+    Workspace* w = app ? app->workspace() : nullptr;
+    if (!p || !w) return;
+    const auto& selection = p->currentSelectedPanelsUuids();
+    // Story order first, so a stable sort keeps equal names in it; entries
+    // whose flag is off are not selected.
+    std::vector<std::pair<std::string, std::string>> named;
+    std::string anchor, previous;
+    for (const auto& panel : p->panels()) {
+        if (!panel) continue;
+        const auto it = selection.find(panel->uuid());
+        if (it != selection.end() && it->second) {
+            if (named.empty()) anchor = previous;
+            named.emplace_back(panel->name(), panel->uuid());
+        }
+        previous = panel->uuid();
+    }
+    if (named.size() < 2) return;
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Listed backwards: the command puts each directly after the anchor.
+    std::vector<std::string> list;
+    for (auto it = named.rbegin(); it != named.rend(); ++it) list.push_back(it->second);
+    w->runCommand(std::make_shared<ReorderPanelsCommand>(anchor, list, 0), "");
 }
 
 void record(const std::string& key, const std::string& segment, const std::string& value) {

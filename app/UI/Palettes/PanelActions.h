@@ -20,6 +20,9 @@ void removeSelected(bool forGood);
 // name).
 void renameCurrent(const std::string& name);
 void tagSelected(PanelTagColor color);
+// Gathers the selected panels in name order where the first of them stands
+// (equal names keep their story order); nothing for fewer than two.
+void sortSelected();
 // The current panel's name; empty without one.
 std::string currentName();
 // One usage event with the application's analytics, when it has them.

@@ -88,3 +88,10 @@ bool readDragPayload(const QMimeData* mime, const char* mimeType, std::vector<Pa
     records.clear();
     return false;
 }
+
+QMimeData* makeDragPayload(const std::vector<std::string>& uuids, const char* mimeType) {
+    auto* mime = new QMimeData;
+    const std::string bytes = PanelsDragPayload::write(uuids);
+    mime->setData(mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return mime;
+}

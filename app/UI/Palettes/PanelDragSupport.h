@@ -2,6 +2,7 @@
 #include "UI/Palettes/PanelsDragPayload.h"
 #include <QPixmap>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Panel;
@@ -25,3 +26,6 @@ QPixmap createCountDragPixmap(const QString& label, float devicePixelRatio);
 // The records of the payload under `mimeType`; false when there is none or
 // it does not read whole (it may come from another program).
 bool readDragPayload(const QMimeData* mime, const char* mimeType, std::vector<PanelsDragPayload::Record>& records);
+
+// A new payload of the panels (or waste-bin entries) under `mimeType`.
+QMimeData* makeDragPayload(const std::vector<std::string>& uuids, const char* mimeType);

@@ -410,7 +410,7 @@ void QLayersScrollArea::startDrag(QMouseEvent*) {
 }
 
 void QLayersScrollArea::mouseReleaseEvent(QMouseEvent*) {
-    m_dragScrollStep = 0;
+    m_dragScroll.setStep(0);
     if ((is(m_pressedElement, Element::Lock) || is(m_pressedElement, Element::Visibility) ||
          is(m_pressedElement, Element::Expand)) &&
         !m_toggledLayerUuids.empty()) {
@@ -597,13 +597,12 @@ void QLayersScrollArea::dragEnterEvent(QDragEnterEvent* event) {
         m_dropOverlay = new Overlay(this);
         m_dropOverlay->hide();
     }
-    m_dragScrollStep = 0;
+    m_dragScroll.setStep(0);
 }
 
 void QLayersScrollArea::dragMoveEvent(QDragMoveEvent* event) {
     if (!event->mimeData() || !event->mimeData()->hasFormat(LayersDragPayload::mimeType)) return;
-    m_dragScrollStep = dragScrollStep(roundHalfAway(event->position().y()), height());
-    if (m_dragScrollStep != 0) QTimer::singleShot(100, this, &QLayersScrollArea::layerDragScroll);
+    m_dragScroll.setStep(dragScrollStep(roundHalfAway(event->position().y()), height()));
     if (!m_dropOverlay) m_dropOverlay = new Overlay(this);
     m_dropOverlay->setGeometry(rect());
     m_dropOverlay->raise();
@@ -626,23 +625,20 @@ void QLayersScrollArea::dragMoveEvent(QDragMoveEvent* event) {
     event->setDropAction(Qt::MoveAction);
 }
 
-void QLayersScrollArea::layerDragScroll() {
-    *out << "QLayersScrollArea::layerDragScroll " << m_dragScrollStep << std::endl;
-    if (m_dragScrollStep == 0) return;
+void QLayersScrollArea::layerDragScrollBy(int step) {
     const int old = m_scrollBar->value();
-    m_scrollBar->setValue(old + m_dragScrollStep);
+    m_scrollBar->setValue(old + step);
     if (m_scrollBar->value() != old) update();
-    QTimer::singleShot(100, this, &QLayersScrollArea::layerDragScroll);
 }
 
 void QLayersScrollArea::dragLeaveEvent(QDragLeaveEvent*) {
     *out << "YdragLeaveEvent" << std::endl;
-    m_dragScrollStep = 0;
+    m_dragScroll.setStep(0);
     if (m_dropOverlay) m_dropOverlay->hide();
 }
 
 void QLayersScrollArea::dropEvent(QDropEvent* event) {
-    m_dragScrollStep = 0;
+    m_dragScroll.setStep(0);
     event->acceptProposedAction();
     if (m_dropOverlay) m_dropOverlay->hide();
     if (!event->mimeData() || !event->mimeData()->hasFormat(LayersDragPayload::mimeType)) return;

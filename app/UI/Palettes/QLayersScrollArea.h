@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/Palettes/EdgeScrollTimer.h"
 #include "UI/QFrameSkiaSurface.h"
 #include <QPoint>
 #include <cstdint>
@@ -60,7 +61,8 @@ public:
     int pressedElement() const { return m_pressedElement; }
     const std::string& pressedLayerUuid() const { return m_pressedLayerUuid; }
     bool dragStarted() const { return m_dragStarted; }
-    int currentDragScrollStep() const { return m_dragScrollStep; }
+    int currentDragScrollStep() const { return m_dragScroll.step(); }
+    bool dragScrollActive() const { return m_dragScroll.isActive(); }
 
     // The layers payload of a drag of the pressed row: the whole selection
     // (bottom layer first) when the pressed layer is one of two or more
@@ -69,7 +71,6 @@ public:
 
 public slots:
     void updateMissingLayerPreviewsTimer();
-    void layerDragScroll();
     void setContextMenuRequested(const QPoint& position);
 
 protected:
@@ -99,6 +100,7 @@ private:
     void clearTextSelectionHighlight(Canvas& canvas);
     QPixmap singleRowPicture(const std::shared_ptr<Layer>& layer);
     int rowWidth() const;
+    void layerDragScrollBy(int step);
 
     std::unique_ptr<QLayerContextMenu> m_contextMenu;
     QTimer* m_missingPreviewsTimer = nullptr;
@@ -111,7 +113,7 @@ private:
     std::string m_labelEditLayerUuid;
     QTextEdit* m_labelEditor = nullptr;
     QLayersPaletteWidget* m_layersPalette = nullptr;
-    int m_dragScrollStep = 0;
+    EdgeScrollTimer m_dragScroll{this, [this](int step) { layerDragScrollBy(step); }};
     QScrollBar* m_scrollBar = nullptr;
     std::shared_ptr<DrawSkiaCanvasLayers> m_renderer;
     Overlay* m_dropOverlay = nullptr;

@@ -57,7 +57,7 @@ QPanelContextMenu::QPanelContextMenu(const QString& title, QWidget* parent) : QM
     tagPurpleAction =
         add(tagMenu, tr("&Purple"), "TagColorPurple", [] { PanelActions::tagSelected(PanelTagColor::Purple); });
     addSeparator();
-    sortPanelsAction = add(this, tr("&Re-Sort Selected Panels"), "Sort", {});
+    sortPanelsAction = add(this, tr("&Re-Sort Selected Panels"), "Sort", [] { PanelActions::sortSelected(); });
     addSeparator();
     connect(this, &QMenu::aboutToShow, this, &QPanelContextMenu::menuShow);
 }

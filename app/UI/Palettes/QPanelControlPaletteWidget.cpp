@@ -9,6 +9,7 @@
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "Workspace.h"
+#include "WorkspaceModeCommands.h"
 #include "WorkspaceWidget.h"
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -24,32 +25,6 @@ Project* currentProject() {
     Application* app = Application::current();
     return app ? app->project() : nullptr;
 }
-
-// Fixed or custom panel durations, undoable.
-class SetPlaybackTypeCommand : public Command {
-public:
-    explicit SetPlaybackTypeCommand(ProjectPlaybackType type) : m_type(type) {}
-    void exec() override { m_previous = apply(m_type); }
-    void undo() override { apply(m_previous); }
-    void redo() override { apply(m_type); }
-    void name(std::string& text) override { text = "Set Playback Type"; }
-    void captureUndo(Workspace*) override {}
-    void captureRedo() override {}
-
-private:
-    static ProjectPlaybackType apply(ProjectPlaybackType type) {
-        Project* p = currentProject();
-        if (!p) return type;
-        ProjectSettings& settings = *p->settings();
-        const ProjectPlaybackType before = settings.playbackType();
-        settings.setPlaybackType(type);
-        settings.updateTimingPanelDurationsList();
-        if (Application* app = Application::current()) app->updateProject();
-        return before;
-    }
-    ProjectPlaybackType m_type;
-    ProjectPlaybackType m_previous = ProjectPlaybackType::Fixed;
-};
 
 QToolButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, bool checkable,
                        int width) {

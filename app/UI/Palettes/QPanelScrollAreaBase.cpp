@@ -220,7 +220,8 @@ void QPanelScrollAreaBase::resetBaseState() {
     m_editorKind = 0;
     m_editedPanelUuid.clear();
     m_bandActive = m_pressedOnPanel = m_dragStarted = m_groupPressed = false;
-    m_bandScrollStep = m_dropScrollStep = 0;
+    m_bandScroll.setStep(0);
+    m_dropScroll.setStep(0);
     m_pressedPanelIndex = -1;
     m_dropIndex = -1;
     m_viewOffsetX = m_viewOffsetY = 0;
@@ -284,9 +285,8 @@ void QPanelScrollAreaBase::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = rounded(event->position());
     if (m_bandActive) {
         const int along = m_palette->scrollsVertically() ? pos.y() : pos.x();
-        m_bandScrollStep = edgeScrollStep(along, viewLength());
+        m_bandScroll.setStep(edgeScrollStep(along, viewLength()));
         setSelectionRectEnd(pos);
-        if (m_bandScrollStep != 0) QTimer::singleShot(100, this, &QPanelScrollAreaBase::dragScroll);
     } else if (rect().contains(pos) && m_pressedOnPanel && m_pressedPanelIndex != -1 && !m_dragStarted) {
         const QPoint d = rounded(event->globalPosition()) - m_pressGlobalPos;
         if (std::sqrt(float(d.x() * d.x() + d.y() * d.y())) > 8.0f) startDrag();
@@ -295,21 +295,19 @@ void QPanelScrollAreaBase::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void QPanelScrollAreaBase::dragScroll() {
-    if (m_bandScrollStep == 0) return;
+void QPanelScrollAreaBase::bandScrollBy(int step) {
     const int before = scrollValue();
-    setScrollValue(before + m_bandScrollStep);
+    setScrollValue(before + step);
     const int d = before - scrollValue();
     if (m_palette->scrollsVertically())
         m_bandStart.ry() += d;
     else
         m_bandStart.rx() += d;
     if (d != 0 && m_bandActive) showOverlay(bandRect(m_bandStart, m_bandEnd));
-    QTimer::singleShot(100, this, &QPanelScrollAreaBase::dragScroll);
 }
 
 void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
-    m_dropScrollStep = 0;
+    m_dropScroll.setStep(0);
     if (m_editorKind != 0) return;
     Project* p = project();
     const QPoint pos = rounded(event->position());
@@ -359,7 +357,7 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     m_groupPressed = m_bandActive = m_pressedOnPanel = m_dragStarted = false;
-    m_bandScrollStep = 0;
+    m_bandScroll.setStep(0);
     if (m_overlay && !m_overlay->isHidden() && m_dropIndex < 0) m_overlay->hide();
     update();
     QWidget::mouseReleaseEvent(event);
@@ -545,13 +543,6 @@ bool QPanelScrollAreaBase::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Drag and drop ------------------------------------------------------------------
 
-QMimeData* QPanelScrollAreaBase::panelsMimeData(const std::vector<std::string>& uuids) {
-    auto* mime = new QMimeData;
-    const std::string bytes = PanelsDragPayload::write(uuids);
-    mime->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
-    return mime;
-}
-
 void QPanelScrollAreaBase::startDrag() {
     Project* p = project();
     if (!p || p->panelCount() == 0 || m_pressedPanelIndex >= int(p->panelCount())) return;
@@ -566,7 +557,7 @@ void QPanelScrollAreaBase::startDrag() {
     }
     m_dragStarted = true;
     auto* drag = new QDrag(this);
-    drag->setMimeData(panelsMimeData(uuids));
+    drag->setMimeData(makeDragPayload(uuids, PanelsDragPayload::panelsMimeType));
     const float ratio = QApplicationUIServices::devicePixelRatio(this);
     if (whole) {
         drag->setPixmap(createCountDragPixmap(QString::number(selected.size()) + tr(" Panels"), ratio));
@@ -590,7 +581,7 @@ void QPanelScrollAreaBase::dragEnterEvent(QDragEnterEvent* event) {
     ensureOverlay();
     m_overlay->hide();
     m_dropIndex = -1;
-    m_dropScrollStep = 0;
+    m_dropScroll.setStep(0);
 }
 
 void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
@@ -599,8 +590,7 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
     const QPoint pos = rounded(event->position());
     std::optional<DropTarget> target;
     if (p->panelCount() > 0) {
-        m_dropScrollStep = edgeScrollStep(m_palette->scrollsVertically() ? pos.y() : pos.x(), viewLength());
-        if (m_dropScrollStep != 0) QTimer::singleShot(100, this, &QPanelScrollAreaBase::panelScroll);
+        m_dropScroll.setStep(edgeScrollStep(m_palette->scrollsVertically() ? pos.y() : pos.x(), viewLength()));
         m_pressedPanelIndex = -1;
         m_pressedOnPanel = false;
         // Panels go between cells; layers onto one.
@@ -621,21 +611,19 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void QPanelScrollAreaBase::panelScroll() {
-    if (m_dropScrollStep == 0) return;
+void QPanelScrollAreaBase::dropScrollBy(int step) {
     const int before = scrollValue();
-    setScrollValue(before + m_dropScrollStep);
+    setScrollValue(before + step);
     if (before != scrollValue()) update();
-    QTimer::singleShot(100, this, &QPanelScrollAreaBase::panelScroll);
 }
 
 void QPanelScrollAreaBase::dragLeaveEvent(QDragLeaveEvent*) {
-    m_dropScrollStep = 0;
+    m_dropScroll.setStep(0);
     if (m_overlay) m_overlay->hide();
 }
 
 void QPanelScrollAreaBase::dropEvent(QDropEvent* event) {
-    m_dropScrollStep = 0;
+    m_dropScroll.setStep(0);
     event->acceptProposedAction();
     if (m_overlay) m_overlay->hide();
     if (!panelsDropped(event) && !wastePanelsDropped(event) && !layersDropped(event))

@@ -1,5 +1,6 @@
 #pragma once
 #include "UI/Palettes/PanelViewRules.h"
+#include "UI/Palettes/EdgeScrollTimer.h"
 #include "UI/QFrameSkiaSurface.h"
 #include <QPoint>
 #include <QRect>
@@ -54,8 +55,6 @@ public:
     // is not laid out.
     QRect cellRect(int index) const;
 
-    // The drag payload for these panels, as the views write it.
-    static QMimeData* panelsMimeData(const std::vector<std::string>& uuids);
     // Runs a drag the view made; tests take the drag instead of the pointer.
     void setDragRunner(std::function<void(QDrag*)> runner) { m_dragRunner = std::move(runner); }
     void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
@@ -69,8 +68,6 @@ public slots:
     void setContextMenuRequested(const QPoint& pos);
     void setTitleLineEdit();
     void setTimeLineEdit();
-    void dragScroll();
-    void panelScroll();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,7 +109,8 @@ protected:
 
     bool m_bandActive = false;
     QPoint m_bandStart, m_bandEnd;
-    int m_bandScrollStep = 0;
+    // Scrolls while the selection band rests near an edge.
+    EdgeScrollTimer m_bandScroll{this, [this](int step) { bandScrollBy(step); }};
 
     int m_editorKind = 0;
     std::string m_editedPanelUuid;
@@ -120,6 +118,8 @@ protected:
 private:
     class Overlay;
     void ensureOverlay();
+    void bandScrollBy(int step);
+    void dropScrollBy(int step);
     void showOverlay(const QRect& rect);
     QLineEdit* m_titleEdit = nullptr;
     QLineEdit* m_timeEdit = nullptr;
@@ -133,7 +133,8 @@ private:
     QPoint m_pressOffset;
     int m_pressedPanelIndex = -1;
     int m_dropIndex = -1;
-    int m_dropScrollStep = 0;
+    // Scrolls while a drag of panels or layers rests near an edge.
+    EdgeScrollTimer m_dropScroll{this, [this](int step) { dropScrollBy(step); }};
     bool m_groupPressed = false;
     QPoint m_groupPressPos;
     uint64_t m_groupPressNumbers = 0;

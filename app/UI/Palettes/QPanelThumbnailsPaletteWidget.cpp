@@ -4,6 +4,7 @@
 #include "PanelCommands.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
+#include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/QWidgetUtils.h"
@@ -261,32 +262,7 @@ void QPanelThumbnailsPaletteWidget::resizeEvent(QResizeEvent* event) {
     QPanelPaletteWidgetBase::resizeEvent(event);
 }
 
-void QPanelThumbnailsPaletteWidget::sortSelectedPanels() {
-    Project* p = currentProject();
-    Application* app = Application::current();
-    Workspace* w = app ? app->workspace() : nullptr;
-    if (!p || !w) return;
-    const auto& selection = p->currentSelectedPanelsUuids();
-    if (selection.size() < 2) return;
-    std::map<std::string, std::string> byName;
-    std::string anchor, previous;
-    bool first = true;
-    for (const auto& panel : p->panels()) {
-        if (!panel) continue;
-        const auto it = selection.find(panel->uuid());
-        if (it != selection.end() && it->second) {
-            if (first) anchor = previous;
-            first = false;
-            byName[panel->name()] = panel->uuid();
-        }
-        previous = panel->uuid();
-    }
-    // Listed backwards: the command puts each directly after the anchor.
-    std::vector<std::string> list;
-    for (auto it = byName.rbegin(); it != byName.rend(); ++it) list.push_back(it->second);
-    if (list.size() != selection.size()) return;
-    w->runCommand(std::make_shared<ReorderPanelsCommand>(anchor, list, 0), "");
-}
+void QPanelThumbnailsPaletteWidget::sortSelectedPanels() { PanelActions::sortSelected(); }
 
 void QPanelThumbnailsPaletteWidget::loadUISettings(const std::string& workspace) {
     m_view->resetView();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace PanelViewRules;
@@ -67,8 +68,18 @@ void QPanelThumbnailsScrollArea::layoutPanels() {
     for (const std::string& header : layout.groupHeaders) m_groupHeaders.push_back(QString::fromStdString(header));
     m_groupHeaderY = std::move(layout.groupHeaderY);
     m_groupNumbers = std::move(layout.groupNumbers);
-    m_layoutKey = LayoutKey{width(), m_palette->panelWidth(), m_palette->panelHeight(), m_organiser->grouping(),
-                            m_organiser->miniMapActive() ? m_organiser->miniMapRatio() : 0.0f};
+    m_layoutKey = currentLayoutKey();
+}
+
+QPanelThumbnailsScrollArea::LayoutKey QPanelThumbnailsScrollArea::currentLayoutKey() const {
+    LayoutKey key{width(), m_palette->panelWidth(), m_palette->panelHeight(), m_organiser->grouping(),
+                  m_organiser->miniMapActive() ? m_organiser->miniMapRatio() : 0.0f};
+    Project* p = project();
+    if (p && key.grouping != 0) {
+        const std::hash<std::string> hash;
+        for (const auto& panel : p->panels()) key.names = key.names * 31 + (panel ? hash(panel->name()) : 1);
+    }
+    return key;
 }
 
 void QPanelThumbnailsScrollArea::resetView() {
@@ -98,11 +109,9 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
     Project* p = project();
     if (!p || p->panelCount() == 0 || !workspace()) return;
     const int count = int(p->panelCount());
-    // The width, the cell size or the grouping changed since the last
-    // layout, or the panel count did.
-    const LayoutKey key{width(), m_palette->panelWidth(), m_palette->panelHeight(), m_organiser->grouping(),
-                        m_organiser->miniMapActive() ? m_organiser->miniMapRatio() : 0.0f};
-    if (count != int(m_groupStart.size()) || !(key == m_layoutKey)) layoutPanels();
+    // Laid out again only when what places the cells changed, never for a
+    // scroll.
+    if (count != int(m_groupStart.size()) || !(currentLayoutKey() == m_layoutKey)) layoutPanels();
     const int imageW = m_palette->panelImageWidth(), imageH = m_palette->panelImageHeight();
     const int cellW = m_palette->panelWidth(), cellH = m_palette->panelHeight();
     const int strideY = cellH + 10, viewW = width() - 10, H = height();

@@ -38,8 +38,11 @@ private:
     struct LayoutKey {
         int width = -1, cellWidth = 0, cellHeight = 0, grouping = -1;
         float miniMap = 0.0f;
+        // Grouped grids follow the names: a rename or reorder moves headers.
+        size_t names = 0;
         bool operator==(const LayoutKey&) const = default;
     };
+    LayoutKey currentLayoutKey() const;
     LayoutKey m_layoutKey;
     QPanelThumbnailsPaletteWidget* m_organiser;
     QScrollBar* m_verticalBar;

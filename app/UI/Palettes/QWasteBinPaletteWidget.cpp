@@ -45,10 +45,7 @@ QString productName() { return QStringLiteral("Quillmere"); }
 
 std::shared_ptr<WastePanel> entry(const std::string& id) {
     Project* p = currentProject();
-    if (!p || !p->panelWasteBin()) return nullptr;
-    for (const auto& waste : p->panelWasteBin()->wastePanels())
-        if (waste && waste->uuid == id) return waste;
-    return nullptr;
+    return p && p->panelWasteBin() ? p->panelWasteBin()->wastePanel(id) : nullptr;
 }
 
 int lineCount(const QString& text) { return int(text.count('\n')); }
@@ -136,10 +133,7 @@ void QWasteBinTreeWidget::startDrag() {
         for (QTreeWidgetItem* item : items) ids.push_back(item->data(0, Qt::UserRole).toString().toStdString());
     }
     auto* drag = new QDrag(this);
-    auto* mime = new QMimeData;
-    const std::string bytes = PanelsDragPayload::write(ids);
-    mime->setData(PanelsDragPayload::wasteMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
-    drag->setMimeData(mime);
+    drag->setMimeData(makeDragPayload(ids, PanelsDragPayload::wasteMimeType));
     const float ratio = QApplicationUIServices::devicePixelRatio(this);
     if (items.size() == 1) {
         const auto panel = entry(ids.front())->panel;

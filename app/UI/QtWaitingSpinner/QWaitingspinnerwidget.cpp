@@ -27,7 +27,9 @@ void QWaitingspinnerwidget::initialize() {
 }
 
 int QWaitingspinnerwidget::timerInterval(int lines, double revolutionsPerSecond) {
-    return int(1000.0 / (lines * revolutionsPerSecond));
+    // No bars or no turning: one step a second keeps the timer harmless.
+    if (lines <= 0 || !(revolutionsPerSecond > 0.0)) return 1000;
+    return std::max(1, int(1000.0 / (lines * revolutionsPerSecond)));
 }
 
 double QWaitingspinnerwidget::barAlpha(int distance, int lines, double trailFadePercentage, double minimumTrailOpacity,
@@ -48,7 +50,8 @@ void QWaitingspinnerwidget::setRevolutionsPerSecond(double revolutions) {
 }
 
 void QWaitingspinnerwidget::setNumberOfLines(int lines) {
-    m_numberOfLines = lines;
+    // The painter divides the turn by the bar count.
+    m_numberOfLines = std::max(1, lines);
     m_currentCounter = 0;
     updateTimer();
 }

@@ -605,11 +605,11 @@ void QWorkspaceWidget::resetDefaultWorkspaceUI() {
         settings.remove("UI");
         settings.sync();
     }
-    // With the group gone the workspace names fall back to the built-in ones.
-    if (app) app->loadSettings();
+    // With the group gone the workspace names fall back to the built-in ones;
+    // nothing else is read again, so brushes and recent files stay as they are.
     ApplicationWorkspaces* spaces = workspaces();
     if (!spaces) return;
-    if (!app) {
+    {
         QSettings settings;
         spaces->load(settings);
     }
@@ -640,8 +640,7 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
     updateUI();
     loadUISettings(workspace);
     // Let queued layout work run without holding the command lock.
-    m_commandMutex.suspendLock();
-    m_commandMutex.resumeLock();
+    processEventsUnlocked();
     if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
     updateUI();
     updateViewport(false);
