@@ -21,6 +21,7 @@
 #include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
@@ -28,6 +29,8 @@
 #include "UI/QToolTipWindow.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QStageToolsSettings.h"
+#include "ApplicationPreferences.h"
+#include "StartupNotices.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
@@ -54,6 +57,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
     stageToolsSettings() = std::make_shared<QStageToolsSettings>();
     m_state = std::make_unique<ApplicationState>(*this, configFolder());
+    m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
     installEventFilter(this);
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
@@ -80,6 +84,17 @@ QCustomApplication::~QCustomApplication() {
 }
 
 QCustomApplication* QCustomApplication::instance() { return dynamic_cast<QCustomApplication*>(Application::current()); }
+
+void QCustomApplication::newBrushPreset() { BrushLibraryActions::newBrushPreset(); }
+void QCustomApplication::newBrushGroup() { BrushLibraryActions::newBrushGroup(); }
+void QCustomApplication::exportBrushPresets() { BrushLibraryActions::exportBrushPresets(); }
+void QCustomApplication::importBrushPresets() { BrushLibraryActions::importBrushPresets(); }
+
+bool QCustomApplication::paletteShown(const QPaletteWidget* palette) {
+    if (!palette) return false;
+    if (QCustomApplication* app = instance()) return app->palettes().isPaletteWidgetShown(palette);
+    return palette->tabWidget() != nullptr;
+}
 
 Workspace* QCustomApplication::workspace() { return m_workspaceWidget; }
 
@@ -268,8 +283,47 @@ void QCustomApplication::setMessagePresenter(std::unique_ptr<MessagePresenter> p
 
 MessagePresenter& QCustomApplication::messagePresenter() { return *m_presenter; }
 
+void QCustomApplication::setStartupNoticePresenter(std::unique_ptr<StartupNoticePresenter> presenter) {
+    if (presenter) m_noticePresenter = std::move(presenter);
+}
+
+bool QCustomApplication::showWelcomeWizard(bool force) {
+    QSettings settings;
+    return StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
+}
+
+bool QCustomApplication::showQuickStartHints(bool force) {
+    return StartupNotices::quickStartHints(*m_noticePresenter, QSettings(), force, productName(), m_workspaceWindow);
+}
+
+bool QCustomApplication::showKnownIssues(bool force) {
+    QSettings settings;
+    return StartupNotices::knownIssues(*m_noticePresenter, settings, force, WinQtUtils::executableVersionNumber());
+}
+
+bool QCustomApplication::showVersionHistory(bool force) {
+    QSettings settings;
+    return StartupNotices::versionHistory(*m_noticePresenter, settings, force, WinQtUtils::executableVersionNumber());
+}
+
 void QCustomApplication::showGUI() {
-    if (m_workspaceWindow) m_workspaceWindow->show();
+    if (m_workspaceWindow) {
+        m_workspaceWindow->show();
+        m_workspaceWindow->setFocus(Qt::OtherFocusReason);
+        m_workspaceWindow->activateWindow();
+        m_workspaceWindow->raise();
+    }
+    if (product() != ApplicationProduct::Daubmere) {
+        // The script plug-in is not part of this build, so there is no
+        // interpreter to run the start-up script in; the preference is
+        // logged as it stands.
+        const ApplicationPreferences* prefs = preferences();
+        if (out) *out << "pythonLoadQuenkit " << (prefs && prefs->pythonLoadQuenkit() ? 1 : 0) << std::endl;
+    }
+    if (appStoreBuild()) {
+        QSettings settings;
+        StartupNotices::countStoreStartup(settings);
+    }
     // From the event loop: a quit while a notice is up then ends the run.
     QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);
 }

@@ -10,6 +10,7 @@
 class ApplicationState;
 class ApplicationWorkspaces;
 class MessagePresenter;
+class StartupNoticePresenter;
 class PanelImageOptionsPresenter;
 class PaletteRegistry;
 class QApplicationPreferences;
@@ -32,6 +33,9 @@ public:
     ~QCustomApplication() override;
 
     static QCustomApplication* instance();
+    // Whether the palette is a page of one of the program's palette windows;
+    // without the program's application, whether it has a tab widget.
+    static bool paletteShown(const QPaletteWidget* palette);
 
     // ---- Application
     Workspace* workspace() override;
@@ -101,6 +105,17 @@ public:
     void addStartupNotice(const QString& text);
     QStringList takeStartupNotices();
     void setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
+
+    // Notices shown at most once per user (welcome wizard, quick start
+    // hints) or per build (known issues, version history); `force` shows
+    // them whatever the settings say. The wizard returns false when it was
+    // cancelled; known issues and version history when they were rejected;
+    // the hints whether they were shown.
+    bool showWelcomeWizard(bool force);
+    bool showQuickStartHints(bool force);
+    bool showKnownIssues(bool force);
+    bool showVersionHistory(bool force);
+    void setStartupNoticePresenter(std::unique_ptr<StartupNoticePresenter> presenter);
     MessagePresenter& messagePresenter();
 
     // A document to open once the main window shows.
@@ -116,6 +131,12 @@ public:
 
     // Saves the current panel as a picture or a layered PSD; with `delay`
     // half a second later, from the event loop (the menus' way).
+    // The main brush library's actions that the palettes and menus share.
+    void newBrushPreset();
+    void newBrushGroup();
+    void exportBrushPresets();
+    void importBrushPresets();
+
     void exportPanelAsImage(PanelImageFormat format, bool delay);
     void exportPanelAsImageNow(PanelImageFormat format);
 
@@ -153,6 +174,7 @@ private:
     std::unique_ptr<PaletteRegistry> m_palettes;
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
+    std::unique_ptr<StartupNoticePresenter> m_noticePresenter;
     std::unique_ptr<PanelImageOptionsPresenter> m_exportOptions;
     std::shared_ptr<QCustomCursors> m_cursors;
     // Lives as long as the application; parentless, so deleted here.

@@ -86,6 +86,11 @@ Application::~Application() {
 
 Application* Application::current() { return s_current.load(); }
 
+bool Application::currentIsImageProduct() {
+    const Application* app = current();
+    return app && app->product() == ApplicationProduct::Daubmere;
+}
+
 Application* CurrentApp() { return Application::current(); }
 
 Project* Application::project() const {

@@ -64,6 +64,9 @@ public:
     virtual QObject* qObject() = 0;
 
     ApplicationProduct product() const { return m_product; }
+    // Whether the running program is the image product; false without an
+    // application.
+    static bool currentIsImageProduct();
     bool appStoreBuild() const { return m_appStoreBuild; }
 
     // The open project is the installed manager's; null without one.

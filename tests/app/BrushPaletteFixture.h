@@ -21,6 +21,12 @@ public:
     std::deque<int> choices;
     std::vector<QString> asked;
     std::vector<QString> errors;
+    std::vector<QStringList> buttons;
+    struct Issues {
+        QString title, informative, detailed;
+        bool failed;
+    };
+    std::vector<Issues> issues;
 
     bool askText(const QString& title, const QString& label, QString& text) override {
         asked.push_back(title + "|" + label + "|" + text);
@@ -36,14 +42,19 @@ public:
         yesNo.pop_front();
         return answer;
     }
-    int askChoice(const QString&, const QString& text, const QStringList&) override {
+    int askChoice(const QString&, const QString& text, const QStringList& offered) override {
         asked.push_back(text);
+        buttons.push_back(offered);
         if (choices.empty()) return -1;
         const int answer = choices.front();
         choices.pop_front();
         return answer;
     }
     void showError(const QString& title, const QString& text) override { errors.push_back(title + ": " + text); }
+    void showIssues(const QString& title, const QString&, const QString& informative, const QString& detailed,
+                    bool failed) override {
+        issues.push_back({title, informative, detailed, failed});
+    }
 };
 
 inline std::shared_ptr<BrushPreset> brush(const std::string& label, float radius = 3.0f) {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSlider>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -364,6 +365,78 @@ TEST_F(BrushPaletteTest, ImportThatFailsSaysWhyAndChangesNothing) {
     prompts->errors.clear();
     EXPECT_FALSE(BrushLibraryActions::exportBrushPresets());
     EXPECT_EQ(prompts->errors.size(), 1u);
+}
+
+TEST(BrushLibraryActions, ManyIssuesAreCountedAndPutBehindTheDetails) {
+    const auto lines = [](int n) {
+        QString text;
+        for (int i = 0; i < n; ++i) text += QString("Issue %1\n").arg(i);
+        return text;
+    };
+    const struct {
+        int lines;
+        QString informative;
+        bool detailed;
+    } cases[] = {{25, "24 issues were encountered.", true},
+                 {21, "20 issues were encountered.", true},
+                 {20, lines(20), false},
+                 {3, lines(3), false}};
+    for (const auto& c : cases) {
+        const BrushLibraryActions::ImportIssues issues = BrushLibraryActions::importIssues(lines(c.lines));
+        EXPECT_EQ(issues.informative, c.informative) << c.lines;
+        EXPECT_EQ(issues.detailed, c.detailed ? lines(c.lines) : QString()) << c.lines;
+    }
+}
+
+TEST_F(BrushPaletteTest, ImportOffersReplaceOnlyOverBrushesAndRemembersItsFolder) {
+    quilltest::TempDir dir("quill-brush-merge");
+    QSettings().remove("UI/FileDialogPaths/importBrushPresets");
+    QSettings().setValue("UI/FileDialogPaths/exportBrushPresets", "/boards/brushes/");
+    const std::string exported = dir.file("kit/mine.qmb");
+    std::filesystem::create_directories(dir.file("kit"));
+    files->answers.push_back({exported});
+    ASSERT_TRUE(BrushLibraryActions::exportBrushPresets());
+    EXPECT_EQ(files->calls.back().start, "/boards/brushes/");
+    EXPECT_EQ(files->calls.back().title, "Save Brush Presets File:");
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportBrushPresets").toString(), "/boards/brushes/")
+        << "exporting leaves the remembered folder";
+
+    // Cancelling the merge question loads nothing and reports nothing.
+    const std::string before = tree(*library().rootFolder());
+    files->answers.push_back({exported});
+    prompts->choices = {-1};
+    EXPECT_FALSE(BrushLibraryActions::importBrushPresets());
+    EXPECT_EQ(tree(*library().rootFolder()), before);
+    EXPECT_TRUE(prompts->issues.empty());
+    EXPECT_TRUE(prompts->errors.empty());
+    ASSERT_EQ(prompts->buttons.size(), 1u);
+    EXPECT_EQ(prompts->buttons[0], (QStringList{"Replace All", "Append", "As New Group"}));
+    EXPECT_EQ(prompts->asked.back(), "How do you wish to merge the 'Imported Brushes' with existing 'Brush Presets'?");
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/importBrushPresets").toString().toStdString(), dir.file("kit/"));
+
+    // Into an empty library: no Replace, so the second button appends as a
+    // new group; the next dialog starts in the remembered folder.
+    library().clear();
+    files->answers.push_back({exported});
+    prompts->choices = {1};
+    ASSERT_TRUE(BrushLibraryActions::importBrushPresets());
+    EXPECT_EQ(prompts->buttons.back(), (QStringList{"Append", "As New Group"}));
+    EXPECT_EQ(files->calls.back().start, dir.file("kit/"));
+    EXPECT_EQ(files->calls.back().title, "Open Brush Presets File:");
+    EXPECT_EQ(tree(*library().rootFolder()), "mine{" + before + "}");
+    EXPECT_TRUE(prompts->issues.empty());
+}
+
+TEST_F(BrushPaletteTest, NewPresetOnlyForTheBrushTools) {
+    const size_t count = library().brushes().size();
+    app.canvasToolsSettings()->setCurrentTool(CanvasToolMode::Fill);
+    prompts->texts = {"Never"};
+    EXPECT_FALSE(BrushLibraryActions::newBrushPreset());
+    EXPECT_TRUE(prompts->asked.empty()) << "no name is asked for the fill tool";
+    app.canvasToolsSettings()->setCurrentTool(CanvasToolMode::Eraser);
+    ASSERT_TRUE(BrushLibraryActions::newBrushPreset());
+    EXPECT_EQ(library().brushes().size(), count + 1);
+    EXPECT_EQ(prompts->asked.back(), "Set Brush Preset Name|Brush Preset Name:|Untitled Brush Preset");
 }
 
 class BrushEditorTest : public BrushPaletteTest {

@@ -146,6 +146,36 @@ TEST_F(PaletteDockColumnTest, DropsInsertAboveTheWindowUnderTheBandOrAppend) {
     EXPECT_EQ(column->resizeWidgets()[0]->belowPaletteWindow(), b);
 }
 
+TEST_F(PaletteDockColumnTest, TheDropLandsWhereTheDragShowedItsBand) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* b = open("B", 100, 400, 150);
+    QPaletteWindow* c = open("C", 100, 400, 150);
+    column->paletteAppend(a);
+    column->paletteAppend(c);
+    settle();
+    // Inside the band across C's top edge, in its lower half.
+    const QPoint at = column->mapToGlobal(QPoint(100, a->height() + 20));
+    column->paletteDragMove(at, b);
+    ASSERT_TRUE(column->overlay()->isVisible());
+    EXPECT_EQ(column->overlay()->geometry(), QRect(0, a->height(), 239, 30));
+    column->paletteDrop(at, b);
+    ASSERT_EQ(column->paletteWindows().size(), 3u);
+    EXPECT_EQ(column->paletteWindows()[1], b);
+}
+
+TEST_F(PaletteDockColumnTest, ADroppedDuplicateLeavesTheHandleAboveOnTheNextWindow) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* c = open("C", 100, 400, 150);
+    column->paletteAppend(a);
+    column->paletteAppend(c);
+    // A second entry of A at the end: the layout drops it with its handle.
+    column->paletteAdd(2, a);
+    ASSERT_EQ(column->paletteWindows().size(), 2u);
+    ASSERT_EQ(column->resizeWidgets().size(), 2u);
+    EXPECT_EQ(column->resizeWidgets()[0]->belowPaletteWindow(), c);
+    EXPECT_EQ(column->resizeWidgets()[1]->belowPaletteWindow(), nullptr) << "C's handle still names the dropped entry";
+}
+
 TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltInWindows) {
     dockFour();
     column->saveUISettings("Canvas");

@@ -291,6 +291,37 @@ TEST_F(WindowsToolbarTest, ChoosingAWorkspaceShowsTheDocksAndSwitches) {
         << testing::PrintToString(app.events);
 }
 
+TEST_F(WindowsToolbarTest, SplitterStepsLeaveTheSwitcherAloneUntilADockCollapses) {
+    showAt(1600, 900);
+    showPanel(1);
+    spaces.setCurrentWorkspace("Canvas");
+    toolbar()->updateUI();
+    int rebuilt = 0;
+    QObject::connect(toolbar()->workspaceComboBox()->model(), &QAbstractItemModel::rowsInserted,
+                     [&rebuilt] { ++rebuilt; });
+    QSplitter* splitter = workspace->horizontalSplitter();
+    const int right = splitter->sizes().value(2);
+    ASSERT_GT(right, 50);
+    // A handle dragged step by step: the right dock keeps some width. The
+    // first step may settle the dock's open state; the rest change nothing.
+    for (int step = 1; step <= 20; ++step) {
+        if (step == 2) rebuilt = 0;
+        QList<int> sizes = splitter->sizes();
+        sizes[1] += 1;
+        sizes[2] -= 1;
+        splitter->setSizes(sizes);
+        emit splitter->splitterMoved(sizes[0] + sizes[1], 2);
+    }
+    EXPECT_EQ(rebuilt, 0) << "every step rebuilt the workspace switcher";
+    // Closing the dock is a change the chrome shows.
+    QList<int> sizes = splitter->sizes();
+    sizes[1] += sizes[2];
+    sizes[2] = 0;
+    splitter->setSizes(sizes);
+    emit splitter->splitterMoved(sizes[0] + sizes[1], 2);
+    EXPECT_GT(rebuilt, 0);
+}
+
 TEST_F(WindowsToolbarTest, OnTheWelcomeScreenTheComboBoxIsLeftAlone) {
     showAt(1600, 900);
     toolbar()->updateUI();

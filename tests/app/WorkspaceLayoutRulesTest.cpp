@@ -278,6 +278,36 @@ TEST(DockColumnLayout, FittedPlacementFillsTheColumnWithHandlesBetweenResizableP
     EXPECT_FALSE(p[1].handleVisible);
 }
 
+TEST(DockColumnLayout, DropSlotsAreTheBandsAcrossTopEdgesAndTheRest) {
+    // Windows of 100 and 200 and an empty place in a 250 x 500 column.
+    const std::vector<int> heights = {100, -1, 200};
+    const struct {
+        int value;
+        bool scrolled;
+        QPoint at;
+        int index;
+        QRect band;
+    } cases[] = {
+        {0, false, {10, 5}, 0, {0, 0, 250, 30}},
+        {0, false, {10, 120}, 2, {0, 100, 250, 30}},
+        {0, false, {10, 131}, -1, {}},
+        {0, false, {10, 350}, 3, {0, 300, 250, 200}},
+        {0, false, {10, 520}, -1, {}},
+        // Scrolled: 15 up and 15 narrower, clear of the scroll bar.
+        {0, true, {10, 90}, 2, {0, 85, 235, 30}},
+        {0, true, {240, 90}, -1, {}},
+        {0, true, {10, 290}, 3, {0, 285, 235, 215}},
+        // Scrolled by 100: the first window is out of view.
+        {100, true, {10, 0}, 2, {0, -15, 235, 30}},
+        {100, true, {10, 190}, 3, {0, 185, 235, 315}},
+    };
+    for (const auto& c : cases) {
+        const DockDropSlot slot = dockDropSlot(heights, c.value, 250, 500, c.scrolled, c.at);
+        EXPECT_EQ(slot.index, c.index) << c.at.x() << "," << c.at.y() << " scrolled " << c.scrolled;
+        if (c.index >= 0) EXPECT_EQ(slot.band, c.band) << c.at.y();
+    }
+}
+
 TEST(DockColumnLayout, PalettesWithoutMinimumHeightKeepTheirMeasuredHeight) {
     const std::vector<DockColumnEntry> entries = {{Kind::Resizable, 0, 500, 50}};
     const DockColumnLayout l = dockColumnLayout(entries, 600, false);

@@ -5,20 +5,26 @@
 #include "BrushPresets.h"
 #include "BrushTextures.h"
 #include "CanvasToolsSettings.h"
+#include "ImportUtils.h"
 #include "QFileAccessUtils.h"
 #include "UI/Palettes/BrushLibraryEdits.h"
 #include "UI/Palettes/BrushPrompts.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <vector>
 
 namespace BrushLibraryActions {
 
 namespace {
-std::string documentsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-}
+const char* importFolderKey = "importBrushPresets";
+const char* exportFolderKey = "exportBrushPresets";
 } // namespace
+
+ImportIssues importIssues(const QString& error) {
+    const int n = int(error.count('\n')) - 1;
+    if (n >= 20) return {QString::number(n) + QObject::tr(" issues were encountered."), error};
+    return {error, QString()};
+}
 
 QString productName() {
     Application* app = Application::current();
@@ -75,9 +81,12 @@ bool importBrushPresets() {
     std::string path;
     const std::map<std::string, std::string> types{
         {"qmb", "Quillmere Brush"}, {"abr", "'Photo Editor' Brush"}, {"qmh", "Quillmere Brush (v1.x)"}};
-    if (!programFileAccess()->openFile(documentsFolder(), path, types, "Import Brush Presets:") || path.empty())
+    if (!programFileAccess()->openFile(startFolder(importFolderKey), path, types,
+                                       QObject::tr("Open Brush Presets File:").toStdString()) ||
+        path.empty())
         return false;
-    const QString title = QObject::tr("Import Brush Presets");
+    rememberFolder(importFolderKey, path);
+    const QString title = productName() + QObject::tr(": Import Brush Presets");
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         BrushPrompts::current().showError(title, QObject::tr("Could not read \"%1\": %2\n\nThe brush library was not "
@@ -98,22 +107,35 @@ bool importBrushPresets() {
                        .arg(QFileInfo(file).fileName(), QString::fromStdString(error)));
         return false;
     }
+    // Replacing is offered only where there is something to replace.
+    std::vector<BrushPresetsLoadMode> modes;
+    QStringList buttons;
+    if (!library->brushes().empty()) {
+        modes.push_back(BrushPresetsLoadMode::Replace);
+        buttons << QObject::tr("Replace All");
+    }
+    modes.push_back(BrushPresetsLoadMode::Append);
+    buttons << QObject::tr("Append");
+    modes.push_back(BrushPresetsLoadMode::NewFolder);
+    buttons << QObject::tr("As New Group");
     const int choice = BrushPrompts::current().askChoice(
-        title, QObject::tr("How should the brushes of \"%1\" be loaded?").arg(QFileInfo(file).fileName()),
-        {QObject::tr("Replace All"), QObject::tr("Append"), QObject::tr("As New Group")});
-    if (choice < 0) return false;
-    const BrushPresetsLoadMode mode = choice == 0   ? BrushPresetsLoadMode::Replace
-                                      : choice == 1 ? BrushPresetsLoadMode::Append
-                                                    : BrushPresetsLoadMode::NewFolder;
-    error.clear();
-    if (!library->loadData(data, size_t(bytes.size()), path, error, mode)) {
-        BrushPrompts::current().showError(title, QObject::tr("\"%1\" could not be imported: %2")
-                                                     .arg(QFileInfo(file).fileName(), QString::fromStdString(error)));
+        title, QObject::tr("How do you wish to merge the 'Imported Brushes' with existing 'Brush Presets'?"), buttons);
+    if (choice < 0 || choice >= int(modes.size())) {
+        library->setNeedSave();
+        app->updateTools();
         return false;
+    }
+    error.clear();
+    const bool loaded = library->loadData(data, size_t(bytes.size()), path, error, modes[size_t(choice)]);
+    if (!loaded || !error.empty()) {
+        const ImportIssues issues = importIssues(QString::fromStdString(error));
+        BrushPrompts::current().showIssues(productName() + QObject::tr(": Import Brushes"),
+                                           QObject::tr("The Following issues occurred during importing:"),
+                                           issues.informative, issues.detailed, !loaded);
     }
     library->setNeedSave();
     app->updateTools();
-    return true;
+    return loaded;
 }
 
 bool exportBrushPresets() {
@@ -122,10 +144,13 @@ bool exportBrushPresets() {
     auto library = app->brushPresets();
     if (!library) return false;
     std::string path;
-    if (!programFileAccess()->saveFile(documentsFolder(), path, "qmb", "Quillmere Brush", "Export Brush Presets:") ||
+    // The remembered folder is only read here.
+    if (!programFileAccess()->saveFile(startFolder(exportFolderKey), path, "qmb", "Brush Presets",
+                                       QObject::tr("Save Brush Presets File:").toStdString()) ||
         path.empty())
         return false;
     if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".qmb";
+    library->cleanupUnusedTextures();
     // The save clears the needs-save mark only when the file was written
     // whole: mark first to learn how it went, then put the mark back.
     const bool hadChanges = library->needSave();

@@ -16,11 +16,24 @@ bool newBrushPreset();
 bool newBrushGroup();
 // Empties the library without a question.
 bool clearBrushPresets();
-// Asks for a ".qmb", ".abr" or ".qmh" file and how to load it. A file that
-// cannot be read whole says why and leaves the library as it was.
+// Asks for a ".qmb", ".abr" or ".qmh" file (starting in the folder of the
+// last import, which it remembers) and how to merge it: replace (only when
+// the library holds brushes), append or as a new group. A file that cannot
+// be read whole says why and leaves the library as it was; issues of a load
+// that went ahead show in the issues box.
 bool importBrushPresets();
-// Asks for a ".qmb" file and writes the library to it; a failed write says
-// so.
+// Asks for a ".qmb" file (starting in the remembered export folder, which
+// it does not change) and writes the library to it without clearing its
+// needs-save mark; a failed write says so.
 bool exportBrushPresets();
+
+// The issues box's texts for a load's error text: N is its line breaks less
+// one; from 20 issues the informative text is "N issues were encountered."
+// and the whole text is the detailed one, else the text is the informative.
+struct ImportIssues {
+    QString informative;
+    QString detailed;
+};
+ImportIssues importIssues(const QString& error);
 
 } // namespace BrushLibraryActions

@@ -1,6 +1,8 @@
 #include "UI/Palettes/BrushPrompts.h"
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <mutex>
 
@@ -49,4 +51,22 @@ int QBrushPrompts::askChoice(const QString& title, const QString& text, const QS
 
 void QBrushPrompts::showError(const QString& title, const QString& text) {
     QMessageBox::critical(nullptr, title, text);
+}
+
+void BrushPrompts::showIssues(const QString& title, const QString& text, const QString& informative, const QString&,
+                              bool) {
+    showError(title, text + "\n\n" + informative);
+}
+
+void QBrushPrompts::showIssues(const QString& title, const QString& text, const QString& informative,
+                               const QString& detailed, bool failed) {
+    QMessageBox box(failed ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setInformativeText(informative);
+    if (!detailed.isEmpty()) box.setDetailedText(detailed);
+    // Wide enough for the library's one-line issue texts.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(1000, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    box.exec();
 }

@@ -17,6 +17,12 @@ public:
     // The index of the chosen button; -1 when cancelled.
     virtual int askChoice(const QString& title, const QString& text, const QStringList& buttons) = 0;
     virtual void showError(const QString& title, const QString& text) = 0;
+    // The issues of an import: `text` with `informative` under it and, when
+    // given, `detailed` behind the details button; a warning when the import
+    // went ahead, an error when it failed. Without a box of its own it is
+    // shown as an error.
+    virtual void showIssues(const QString& title, const QString& text, const QString& informative,
+                            const QString& detailed, bool failed);
 
     // The prompts in use: Qt's dialogs until a test sets others.
     static BrushPrompts& current();
@@ -30,4 +36,6 @@ public:
     bool askYesNo(const QString& title, const QString& text) override;
     int askChoice(const QString& title, const QString& text, const QStringList& buttons) override;
     void showError(const QString& title, const QString& text) override;
+    void showIssues(const QString& title, const QString& text, const QString& informative, const QString& detailed,
+                    bool failed) override;
 };

@@ -24,11 +24,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("WindowsToolbarWidget", text); }
 
-bool imageProduct() {
-    Application* app = Application::current();
-    return app && app->product() == ApplicationProduct::Daubmere;
-}
-
 QApplicationPreferences* preferences() {
     Application* app = Application::current();
     return app ? dynamic_cast<QApplicationPreferences*>(app->preferences()) : nullptr;
@@ -47,12 +42,6 @@ void record(const QString& value) {
 QPaletteWidget* paletteByTitle(const QString& title) {
     QApplicationUIServices* services = QApplicationUIServices::current();
     return services ? services->paletteWidget(title) : nullptr;
-}
-
-bool paletteShown(const QPaletteWidget* widget) {
-    if (!widget) return false;
-    if (QCustomApplication* app = QCustomApplication::instance()) return app->palettes().isPaletteWidgetShown(widget);
-    return widget->tabWidget() != nullptr;
 }
 
 void notifyProject() {
@@ -155,7 +144,7 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     }
 
     connect(m_hidePalettesButton, &QToolButton::released, this, &QWindowsToolbarWidget::setHidePalettesToolButton);
-    if (imageProduct()) {
+    if (Application::currentIsImageProduct()) {
         m_workspaceWidget->hide();
         for (QToolButton* b : {m_thumbnailButton, m_wasteBinButton, m_assetButton, m_scriptEditorButton}) b->hide();
     } else {
@@ -210,7 +199,7 @@ void QWindowsToolbarWidget::updateUI() {
     m_palettesLabel->setVisible(showLabels());
     fixWidth(m_moreButton, buttonWidth);
     setFixedButtonSize(m_hidePalettesButton, buttonWidth, buttonHeight);
-    if (imageProduct()) return;
+    if (Application::currentIsImageProduct()) return;
     m_workspaceLabel->setVisible(showLabels());
     for (QToolButton* b : {m_thumbnailButton, m_wasteBinButton, m_assetButton, m_scriptEditorButton}) {
         setFixedButtonSize(b, buttonWidth, buttonHeight);
@@ -227,7 +216,7 @@ void QWindowsToolbarWidget::updateUI() {
                                                             {m_scriptEditorButton, scriptEditorTitle}};
     for (const auto& [button, title] : buttons) {
         const QSignalBlocker block(button);
-        button->setChecked(paletteShown(paletteByTitle(title)));
+        button->setChecked(QCustomApplication::paletteShown(paletteByTitle(title)));
     }
     {
         const QSignalBlocker block(m_hidePalettesButton);
@@ -318,7 +307,7 @@ void QWindowsToolbarWidget::togglePalette(const QString& title, const char* segm
     QPaletteWidget* widget = paletteByTitle(title);
     if (!widget) return;
     if (QWorkspaceWidget* w = workspaceWidget()) {
-        if (paletteShown(widget))
+        if (QCustomApplication::paletteShown(widget))
             w->closePaletteTab(widget);
         else
             w->showPaletteWindow(widget);

@@ -35,7 +35,6 @@ void QWorkspacePaletteDockSimpleWidget::saveUISettings(const std::string& worksp
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
-    settings.sync();
     settings.setValue("windowUuid", m_paletteWindow ? m_paletteWindow->identifier() : QString());
     settings.endGroup();
 }
@@ -44,7 +43,6 @@ void QWorkspacePaletteDockSimpleWidget::resetUISettings(const std::string& works
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
-    settings.sync();
     // Only the bottom dock of a built-in workspace starts with a window.
     if (name() == "bottom") {
         const std::vector<QString> windows = builtInDockWindows(workspace, name());

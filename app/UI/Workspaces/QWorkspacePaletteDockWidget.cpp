@@ -19,7 +19,6 @@ namespace {
 constexpr int narrowest = 239;
 constexpr int widest = 800;
 constexpr int scrollBarWidth = 11;
-constexpr int bandHeight = 30;
 
 DockColumnEntry measure(QPaletteWindow* window) {
     using Kind = DockColumnEntry::Kind;
@@ -103,7 +102,6 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
-    settings.sync();
     settings.beginWriteArray("Windows", static_cast<int>(m_paletteWindows.size()));
     for (size_t i = 0; i < m_paletteWindows.size(); ++i) {
         settings.setArrayIndex(static_cast<int>(i));
@@ -122,7 +120,6 @@ void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) 
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
-    settings.sync();
     const std::vector<QString> windows = builtInDockWindows(workspace, name());
     if (!windows.empty()) {
         settings.beginWriteArray("Windows", static_cast<int>(windows.size()));
@@ -161,15 +158,8 @@ void QWorkspacePaletteDockWidget::paletteRemove(QPaletteWindow* window) {
     if (!window) return;
     auto it = std::find(m_paletteWindows.begin(), m_paletteWindows.end(), window);
     if (it != m_paletteWindows.end()) {
-        const size_t i = static_cast<size_t>(it - m_paletteWindows.begin());
         window->hide();
-        m_paletteWindows.erase(it);
-        if (i < m_resizeWidgets.size()) {
-            delete m_resizeWidgets[i];
-            m_resizeWidgets.erase(m_resizeWidgets.begin() + static_cast<long>(i));
-        }
-        if (i > 0 && i - 1 < m_resizeWidgets.size())
-            m_resizeWidgets[i - 1]->setBelowPaletteWindow(i < m_paletteWindows.size() ? m_paletteWindows[i] : nullptr);
+        eraseEntry(static_cast<size_t>(it - m_paletteWindows.begin()));
     }
     m_scrollBar->setValue(0);
     updateUI();
@@ -181,14 +171,21 @@ bool QWorkspacePaletteDockWidget::dropDuplicate() {
         if (!window || std::find(m_paletteWindows.begin(), m_paletteWindows.begin() + static_cast<long>(i), window) ==
                            m_paletteWindows.begin() + static_cast<long>(i))
             continue;
-        m_paletteWindows.erase(m_paletteWindows.begin() + static_cast<long>(i));
-        if (i < m_resizeWidgets.size()) {
-            delete m_resizeWidgets[i];
-            m_resizeWidgets.erase(m_resizeWidgets.begin() + static_cast<long>(i));
-        }
+        eraseEntry(i);
         return true;
     }
     return false;
+}
+
+void QWorkspacePaletteDockWidget::eraseEntry(size_t i) {
+    if (i >= m_paletteWindows.size()) return;
+    m_paletteWindows.erase(m_paletteWindows.begin() + static_cast<long>(i));
+    if (i < m_resizeWidgets.size()) {
+        delete m_resizeWidgets[i];
+        m_resizeWidgets.erase(m_resizeWidgets.begin() + static_cast<long>(i));
+    }
+    if (i > 0 && i - 1 < m_resizeWidgets.size())
+        m_resizeWidgets[i - 1]->setBelowPaletteWindow(i < m_paletteWindows.size() ? m_paletteWindows[i] : nullptr);
 }
 
 void QWorkspacePaletteDockWidget::updateUI() {
@@ -289,61 +286,33 @@ void QWorkspacePaletteDockWidget::updateUI() {
     m_updating = false;
 }
 
+DockDropSlot QWorkspacePaletteDockWidget::dropSlot(const QPoint& globalPos) const {
+    std::vector<int> heights;
+    heights.reserve(m_paletteWindows.size());
+    for (QPaletteWindow* window : m_paletteWindows) heights.push_back(window ? window->height() : -1);
+    return dockDropSlot(heights, m_scrollBar->value(), width(), height(), scrolled(), mapFromGlobal(globalPos));
+}
+
 void QWorkspacePaletteDockWidget::paletteDragMove(const QPoint& globalPos, QPaletteWindow* window) {
     if (!dockablePaletteWindow(window)) return;
-    const QPoint at = mapFromGlobal(globalPos);
-    if (!rect().contains(at)) {
+    const DockDropSlot slot = dropSlot(globalPos);
+    if (slot.index < 0) {
         m_overlay->hide();
         return;
     }
-    const int o = scrolled() ? 15 : 0;
-    const int value = m_scrollBar->value();
-    const int h = height();
-    int y = 0;
-    for (QPaletteWindow* docked : m_paletteWindows) {
-        if (!docked) continue;
-        const int b = y + docked->height();
-        if (value < b && y < value + h) {
-            const QRect band(0, y - o - value, width() - o, bandHeight);
-            if (band.contains(at)) {
-                m_overlay->setGeometry(band);
-                m_overlay->raise();
-                m_overlay->show();
-                return;
-            }
-        }
-        y = b;
-    }
-    const QRect tail(0, y - o - value, width() - o, o + value + h - y);
-    if (tail.contains(at)) {
-        m_overlay->setGeometry(tail);
-        m_overlay->raise();
-        m_overlay->show();
-    } else {
-        m_overlay->hide();
-    }
+    m_overlay->setGeometry(slot.band);
+    m_overlay->raise();
+    m_overlay->show();
 }
 
 void QWorkspacePaletteDockWidget::paletteDrop(const QPoint& globalPos, QPaletteWindow* window) {
     if (!dockablePaletteWindow(window)) return;
-    const QPoint at = mapFromGlobal(globalPos);
-    if (rect().contains(at)) {
-        const int value = m_scrollBar->value();
-        const int h = height();
-        int y = 0;
-        bool docked = false;
-        for (size_t i = 0; i < m_paletteWindows.size() && !docked; ++i) {
-            QPaletteWindow* entry = m_paletteWindows[i];
-            if (!entry) continue;
-            const int b = y + entry->height();
-            if (value < b && y < value + h && QRect(0, y - value - 15, width() - 14, bandHeight).contains(at)) {
-                paletteAdd(static_cast<int>(i), window);
-                docked = true;
-            }
-            y = b;
-        }
-        if (!docked && QRect(0, y - value - 15, width() - 14, 15 + value + h - y).contains(at)) paletteAppend(window);
-    }
+    // Docks exactly where the drag showed its band.
+    const DockDropSlot slot = dropSlot(globalPos);
+    if (slot.index >= 0 && slot.index < int(m_paletteWindows.size()))
+        paletteAdd(slot.index, window);
+    else if (slot.index >= 0)
+        paletteAppend(window);
     m_overlay->hide();
 }
 

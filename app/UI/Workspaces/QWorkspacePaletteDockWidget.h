@@ -2,6 +2,7 @@
 #include "QWorkspacePaletteDockBaseWidget.h"
 #include <deque>
 
+struct DockDropSlot;
 class QScrollBar;
 class QWorkspacePaletteDockOverlay;
 class QWorkspacePaletteDockWidgetResizeWidget;
@@ -52,6 +53,10 @@ private:
     // Removes a later duplicate of an earlier entry; true when one went.
     bool dropDuplicate();
     bool scrolled() const { return m_scrollable || m_overflowing; }
+    DockDropSlot dropSlot(const QPoint& globalPos) const;
+    // Takes entry i and its handle out; the handle above then resizes
+    // against the entry that moved up.
+    void eraseEntry(size_t i);
 
     bool m_updating = false;
     std::deque<QPaletteWindow*> m_paletteWindows;

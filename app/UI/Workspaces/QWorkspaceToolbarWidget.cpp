@@ -13,11 +13,6 @@
 
 namespace {
 
-bool imageProduct() {
-    Application* app = Application::current();
-    return app && app->product() == ApplicationProduct::Daubmere;
-}
-
 QString toolbarGroup(const std::string& workspace) { return QString::fromStdString("UI/" + workspace + "/Toolbar/"); }
 
 QPixmap titlePicture(const QString& path, double ratio) {
@@ -32,7 +27,7 @@ QWorkspaceToolbarWidget::QWorkspaceToolbarWidget(QWidget* parent)
     : QWidget(parent), m_showLabelsMode(int(ShowLabelsMode::Auto)) {
     QString base = QStringLiteral(":/Media/workspaceTitleOrvane");
     QString suffix;
-    if (imageProduct()) {
+    if (Application::currentIsImageProduct()) {
         std::string resources;
         Shellkit::getResourcePath(resources);
         base = QString::fromStdString(resources) + "/PixmapsPaint-Qt/workspaces/workspaceTitle";
@@ -61,7 +56,7 @@ QWorkspaceToolbarWidget::QWorkspaceToolbarWidget(QWidget* parent)
     m_canvasToolbar = new QToolbarBaseWidget(this);
     m_canvasToolbar->setObjectName("canvasToolbarWidget");
     layout->addWidget(m_canvasToolbar);
-    if (!imageProduct()) {
+    if (!Application::currentIsImageProduct()) {
         m_stageToolbar = new QToolbarBaseWidget(this);
         m_stageToolbar->setObjectName("stageToolbarWidget");
         layout->addWidget(m_stageToolbar);
@@ -92,7 +87,7 @@ void QWorkspaceToolbarWidget::resetUISettings(const std::string& workspace) {
 }
 
 void QWorkspaceToolbarWidget::updateUI() {
-    const bool image = imageProduct();
+    const bool image = Application::currentIsImageProduct();
     const int width = parentWidget() ? parentWidget()->width() : -1;
     const ToolbarLook look = toolbarLook(m_showLabelsMode, image, width, m_canvasToolbar->isVisible(),
                                          m_stageToolbar && m_stageToolbar->isVisible());
@@ -121,5 +116,5 @@ void QWorkspaceToolbarWidget::paintEvent(QPaintEvent*) {
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(QRect(10, 0, 170, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     imageProduct() ? QStringLiteral("Daubmere") : QStringLiteral("Quillmere"));
+                     Application::currentIsImageProduct() ? QStringLiteral("Daubmere") : QStringLiteral("Quillmere"));
 }

@@ -104,11 +104,6 @@ ProjectPanelManager* panelManager() {
     return app ? app->projectPanelManager() : nullptr;
 }
 
-bool imageProduct() {
-    Application* app = Application::current();
-    return app && app->product() == ApplicationProduct::Daubmere;
-}
-
 std::string documentsPath() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
 }
@@ -168,7 +163,7 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     m_toolbar->setObjectName("toolBarWidget");
     m_toolbar->setStyleSheet("QLabel { background-color: rgba(255, 255, 255, 0); }");
     m_toolbar->canvasToolbar()->hide();
-    if (!imageProduct()) {
+    if (!Application::currentIsImageProduct()) {
         if (m_toolbar->stageToolbar()) m_toolbar->stageToolbar()->hide();
         m_toolbar->windowsToolbar()->hide();
     }
@@ -274,16 +269,21 @@ void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
     layoutChrome();
 }
 
+// A drag of a splitter handle moves in many small steps; the docks follow
+// their own resizes, so the rest of the chrome is refreshed only when a dock
+// collapses or opens.
 void QWorkspaceWidget::horizontalSplitterMoved(int pos, int index) {
+    const bool left = m_leftWidgetIsCollapsed, right = m_rightWidgetIsCollapsed;
     if (index == 1) m_leftWidgetIsCollapsed = pos == 0;
     if (index == 2) m_rightWidgetIsCollapsed = m_horizontalSplitter->sizes().value(2) == 0;
-    if (index == 1 || index == 2) updateUI();
+    if (left != m_leftWidgetIsCollapsed || right != m_rightWidgetIsCollapsed) updateUI();
 }
 
 void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
+    const bool top = m_topWidgetIsCollapsed, bottom = m_bottomWidgetIsCollapsed;
     if (index == 1) m_topWidgetIsCollapsed = pos == 0;
     if (index == 2) m_bottomWidgetIsCollapsed = m_verticalSplitter->sizes().value(2) == 0;
-    if (index == 1 || index == 2) updateUI();
+    if (top != m_topWidgetIsCollapsed || bottom != m_bottomWidgetIsCollapsed) updateUI();
 }
 
 void QWorkspaceWidget::layoutChrome() {
@@ -351,7 +351,8 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
         for (QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->geometry());
         QScreen* current = window->screen();
         const QRect available = current ? current->availableGeometry() : primaryAvailableGeometry();
-        window->setWindowSize(restoredWindowRect(QRect(position, size), screens, available, imageProduct()).rect);
+        window->setWindowSize(
+            restoredWindowRect(QRect(position, size), screens, available, Application::currentIsImageProduct()).rect);
         if (settings.value("maximized", false).toBool())
             window->showMaximized();
         else
@@ -368,7 +369,9 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     m_bottomWidgetIsCollapsed = settings.value("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed).toBool();
     readSplitterSizes(settings, m_horizontalSplitter, "horizontalSplitterSize");
     readSplitterSizes(settings, m_verticalSplitter, "verticalSplitterSize");
-    if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(), imageProduct()))
+    if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(),
+                                             Application::currentIsImageProduct());
+        mode && !m_restoringDocks)
         setViewportMode(*mode, false);
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
@@ -409,7 +412,8 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
 }
 
 void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
-    const DefaultWorkspaceWindow window = defaultWorkspaceWindow(primaryAvailableGeometry(), imageProduct());
+    const DefaultWorkspaceWindow window =
+        defaultWorkspaceWindow(primaryAvailableGeometry(), Application::currentIsImageProduct());
     QSettings settings;
     settings.beginGroup(QStringLiteral("UI/common/workspace/"));
     settings.setValue("maximized", window.maximized);
@@ -418,7 +422,7 @@ void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
     settings.endGroup();
     settings.beginGroup(workspaceGroup(workspace));
     settings.remove(QString());
-    if (const auto d = builtInWorkspaceLayout(workspace, window.rect.size(), imageProduct())) {
+    if (const auto d = builtInWorkspaceLayout(workspace, window.rect.size(), Application::currentIsImageProduct())) {
         settings.setValue("viewportMode", d->viewportMode);
         settings.setValue("maximized", window.maximized);
         settings.setValue("position", window.rect.topLeft());
@@ -453,9 +457,10 @@ void QWorkspaceWidget::showEvent(QShowEvent* event) {
 void QWorkspaceWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     *out << "QWorkspaceWidget::keyPressEvent " << event->text().toStdString() << std::endl;
-    QWidget* view = m_viewportMode == 1   ? m_centralWidget->canvasView()
-                    : m_viewportMode == 2 ? (imageProduct() ? nullptr : m_centralWidget->stageView())
-                                          : nullptr;
+    QWidget* view = m_viewportMode == 1 ? m_centralWidget->canvasView()
+                    : m_viewportMode == 2
+                        ? (Application::currentIsImageProduct() ? nullptr : m_centralWidget->stageView())
+                        : nullptr;
     if (view) QCoreApplication::sendEvent(view, event);
 }
 
@@ -479,18 +484,9 @@ bool QWorkspaceWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-namespace {
-
-bool paletteShownInWindow(const QPaletteWidget* palette) {
-    if (QCustomApplication* app = QCustomApplication::instance()) return app->palettes().isPaletteWidgetShown(palette);
-    return palette->tabWidget() != nullptr;
-}
-
-} // namespace
-
 void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     QApplicationUIServices* services = QApplicationUIServices::current();
-    if (!palette || !services || paletteShownInWindow(palette)) return;
+    if (!palette || !services || QCustomApplication::paletteShown(palette)) return;
     auto* tabs = new QPaletteTabWidget(this);
     tabs->prependPage(palette);
     QPaletteWindow* window = services->createPaletteWindow(tabs);
@@ -510,7 +506,7 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
 }
 
 void QWorkspaceWidget::closePaletteTab(QPaletteWidget* palette) {
-    if (!palette || !paletteShownInWindow(palette) || !palette->tabWidget()) return;
+    if (!palette || !QCustomApplication::paletteShown(palette) || !palette->tabWidget()) return;
     palette->tabWidget()->removePage(palette->title(), true, false);
 }
 
@@ -646,7 +642,7 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
     updateViewport(false);
 }
 
-std::string QWorkspaceWidget::productName() { return imageProduct() ? "Daubmere" : "Quillmere"; }
+std::string QWorkspaceWidget::productName() { return Application::currentIsImageProduct() ? "Daubmere" : "Quillmere"; }
 
 void QWorkspaceWidget::setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter) {
     if (presenter) m_presenter = std::move(presenter);
@@ -741,7 +737,7 @@ void QWorkspaceWidget::updateUI() {
         splitter->refresh();
     }
     if (m_viewportMode != 0) m_toolbar->setGeometry(geometry.toolbar);
-    if (m_viewportMode == 1 || (m_viewportMode == 2 && !imageProduct())) m_toolbar->updateUI();
+    if (m_viewportMode == 1 || (m_viewportMode == 2 && !Application::currentIsImageProduct())) m_toolbar->updateUI();
     if (m_viewportMode != 0) {
         // Without a shown panel the mode switch hid the docks; a resize
         // must not bring them back.
@@ -749,7 +745,7 @@ void QWorkspaceWidget::updateUI() {
             m_horizontalSplitter->show();
             m_verticalSplitter->show();
         }
-        if (!imageProduct() && m_showQuickStartHints) {
+        if (!Application::currentIsImageProduct() && m_showQuickStartHints) {
             // The quick-start hints belong to the application; they show once.
             m_showQuickStartHints = false;
         }
@@ -818,7 +814,10 @@ bool QWorkspaceWidget::buildGLWidgets() {
     releaseGLWidgets();
     WorkspaceGLPresenter boxes(*m_presenter);
     m_canvasContext = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, boxes);
-    if (!m_canvasContext) return false;
+    if (!m_canvasContext) {
+        m_glUnavailable = true;
+        return false;
+    }
     auto gl = std::make_shared<WorkspaceGL>(m_canvasContext.get(), this);
     m_canvasViewWidget = new QCanvasViewWidget(this, m_canvasContext.get(), m_centralWidget);
     gl->setCanvasViewWidget(m_canvasViewWidget);
@@ -832,17 +831,19 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     // The views need the program's GL set-up (shared contexts, the driver
     // check); a workspace used without the program's application keeps the
     // placeholders.
-    if (mode == 1 && !m_workspaceGL && QCustomApplication::instance()) buildGLWidgets();
+    if (mode == 1 && !m_workspaceGL && !m_glUnavailable && QCustomApplication::instance()) buildGLWidgets();
     QApplicationPreferences* preferences = windowPreferences();
     if (mode != m_viewportMode && preferences && !preferences->paletteDocksVisible()) {
         preferences->setPaletteDocksVisible(true);
         for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->setVisible(true);
+        m_restoringDocks = true;
         loadUISettings(QApplicationUIServices::workspaceName());
+        m_restoringDocks = false;
     }
     const int old = m_viewportMode;
     m_viewportMode = mode;
     if (!force && mode == old) return;
-    const bool image = imageProduct();
+    const bool image = Application::currentIsImageProduct();
     QToolbarBaseWidget* stageToolbar = m_toolbar->stageToolbar();
     auto showToolbars = [&](bool canvas, bool stage, bool windows) {
         m_toolbar->canvasToolbar()->setVisible(canvas);
@@ -864,7 +865,6 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
         // floating palettes and shrinks the window back.
         if (old != 0) {
             saveUISettings(QApplicationUIServices::workspaceName());
-            QSettings().sync();
             if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
         }
         if (auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow)) {
@@ -1255,7 +1255,7 @@ bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
 }
 
 void QWorkspaceWidget::closeEvent(QCloseEvent* event) {
-    if (!imageProduct())
+    if (!Application::currentIsImageProduct())
         closeProject(true, true);
     else if (currentProject())
         closeAllPanels(true, true);
@@ -1265,7 +1265,7 @@ void QWorkspaceWidget::closeEvent(QCloseEvent* event) {
 void QWorkspaceWidget::addRecentFile(const std::string& path) {
     Application* app = Application::current();
     if (!app || path.empty()) return;
-    addRecentFileEntry(app->recentFiles(), path, imageProduct());
+    addRecentFileEntry(app->recentFiles(), path, Application::currentIsImageProduct());
 }
 
 void QWorkspaceWidget::updateWindowTitle() {
@@ -1274,7 +1274,7 @@ void QWorkspaceWidget::updateWindowTitle() {
     Project* project = currentProject();
     s.welcome = m_viewportMode == 0;
     s.projectOpen = project != nullptr;
-    s.imageProduct = imageProduct();
+    s.imageProduct = Application::currentIsImageProduct();
     s.hasPanel = bool(m_panel);
     if (m_panel) {
         s.panelName = m_panel->name();
@@ -1399,7 +1399,7 @@ bool QWorkspaceWidget::revertPanel(bool ask) {
     for (const auto& uuid : drop) canvas->removeLayer(uuid);
     canvas->updateLayersOrderFromHierarchy();
     canvas->setCurrentLayer(std::string(), true);
-    const bool image = imageProduct();
+    const bool image = Application::currentIsImageProduct();
     std::unique_ptr<Command> load;
     if (ext == "psd")
         load = std::make_unique<NewLayersFromLayeredImageFileCommand>(panel->uuid(), path, !image, image, 0, 0, false,
@@ -1720,7 +1720,7 @@ bool QWorkspaceWidget::newImage() {
 
 bool QWorkspaceWidget::newImage(int width, int height) {
     if (!currentProject()) {
-        if (!imageProduct()) return false;
+        if (!Application::currentIsImageProduct()) return false;
         auto project = std::make_unique<Project>(1920, 1080);
         project->settings()->setShowActionSafeRegion(false);
         installPanelManager(std::move(project));
@@ -1745,7 +1745,7 @@ bool QWorkspaceWidget::newImage(int width, int height) {
 }
 
 bool QWorkspaceWidget::openImageAsPanel(const std::string& path, bool askAccess) {
-    const bool image = imageProduct();
+    const bool image = Application::currentIsImageProduct();
     if (!currentProject()) {
         if (!image) return false;
         auto project = std::make_unique<Project>(1920, 1080);

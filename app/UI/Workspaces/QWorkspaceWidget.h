@@ -390,6 +390,12 @@ private:
     std::mutex m_projectSaveMutex;
 
     int m_viewportMode = 0;
+    // Set while setViewportMode brings hidden docks back: the layout's stored
+    // mode must not switch the view in the middle of that switch.
+    bool m_restoringDocks = false;
+    // The driver refused the canvas context once and the person was told;
+    // later switches keep the placeholder without asking it again.
+    bool m_glUnavailable = false;
     std::shared_ptr<Panel> m_panel;
     QWidget* m_mainWindow;
 

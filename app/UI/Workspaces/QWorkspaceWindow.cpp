@@ -9,11 +9,6 @@
 
 namespace {
 
-bool imageProduct() {
-    Application* app = Application::current();
-    return app && app->product() == ApplicationProduct::Daubmere;
-}
-
 QRect primaryAvailable() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
@@ -22,7 +17,7 @@ QRect primaryAvailable() {
 } // namespace
 
 QWorkspaceWindow::QWorkspaceWindow() {
-    if (imageProduct())
+    if (Application::currentIsImageProduct())
         setMinimumSize(650, 400);
     else
         setMinimumSize(900, 500);
@@ -42,7 +37,7 @@ void QWorkspaceWindow::setWindowSize(const QRect& rect) {
 }
 
 void QWorkspaceWindow::setDefaultWindowSize() {
-    setWindowSize(defaultMainWindowRect(primaryAvailable(), imageProduct()));
+    setWindowSize(defaultMainWindowRect(primaryAvailable(), Application::currentIsImageProduct()));
 }
 
 QPoint QWorkspaceWindow::nativeFramePosition() const { return frameGeometry().topLeft(); }

@@ -198,6 +198,25 @@ DockColumnLayout dockColumnLayout(const std::vector<DockColumnEntry>& entries, i
     return out;
 }
 
+DockDropSlot dockDropSlot(const std::vector<int>& heights, int scrollValue, int columnWidth, int columnHeight,
+                          bool scrolled, QPoint at) {
+    if (!QRect(0, 0, columnWidth, columnHeight).contains(at)) return {};
+    const int o = scrolled ? 15 : 0;
+    int y = 0;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        if (heights[i] < 0) continue;
+        const int bottom = y + heights[i];
+        if (scrollValue < bottom && y < scrollValue + columnHeight) {
+            const QRect band(0, y - o - scrollValue, columnWidth - o, dockDropBandHeight);
+            if (band.contains(at)) return {int(i), band};
+        }
+        y = bottom;
+    }
+    const QRect tail(0, y - o - scrollValue, columnWidth - o, o + scrollValue + columnHeight - y);
+    if (tail.contains(at)) return {int(heights.size()), tail};
+    return {};
+}
+
 std::vector<DockPlacement> fittedDockPlacements(const std::vector<DockColumnEntry>& entries,
                                                 const DockColumnLayout& layout, int columnWidth) {
     using Kind = DockColumnEntry::Kind;

@@ -144,6 +144,22 @@ struct DockPlacement {
 std::vector<DockPlacement> fittedDockPlacements(const std::vector<DockColumnEntry>& entries,
                                                 const DockColumnLayout& layout, int columnWidth);
 
+// Where a palette window dragged over a dock column at `at` (column
+// coordinates) would dock: above the entry `index`, or at the end when
+// `index` is the entry count; -1 for nowhere. `band` is the insertion band
+// shown for it. `heights` are the entries' window heights, -1 for an empty
+// place (skipped, keeping its index). The band of each window in view sits
+// across its top edge, shifted 15 up and narrowed by 15 in the scrolled
+// layout (clear of the scroll bar); below the last window the rest of the
+// column is the end band. The drag's band and the drop use this alike.
+struct DockDropSlot {
+    int index = -1;
+    QRect band;
+};
+DockDropSlot dockDropSlot(const std::vector<int>& heights, int scrollValue, int columnWidth, int columnHeight,
+                          bool scrolled, QPoint at);
+constexpr int dockDropBandHeight = 30;
+
 // The palette windows a built-in workspace docks, by identifier, top to
 // bottom, in a dock ("top", "bottom", "left", "right"); empty elsewhere.
 std::vector<QString> builtInDockWindows(const std::string& workspace, const std::string& dock);

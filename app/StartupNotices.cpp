@@ -1,0 +1,154 @@
+#include "StartupNotices.h"
+#include "Shellkit.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace StartupNotices {
+
+QString welcomeWizardKey() { return QStringLiteral("UI/welecomeWizardViewed-080000"); }
+QString quickStartHintsKey() { return QStringLiteral("UI/quickStartHintsViewed-080000"); }
+QString knownIssuesKey(int build) { return QStringLiteral("UI/DontShowDialog/KnownIssues-%1").arg(build); }
+QString versionHistoryKey(int build) { return QStringLiteral("UI/DontShowDialog/VersionHistory-%1").arg(build); }
+
+bool showOncePerUser(bool force, const QSettings& settings, const QString& key) {
+    return force || !settings.value(key, false).toBool();
+}
+
+bool showOncePerBuild(bool force, const QSettings& settings, const QString& key) {
+    return force || !settings.contains(key);
+}
+
+int countStoreStartup(QSettings& settings) {
+    const int count = settings.value(appStoreReviewKey, 0).toInt() + 1;
+    settings.setValue(appStoreReviewKey, count);
+    return count;
+}
+
+} // namespace StartupNotices
+
+StartupNoticePresenter::~StartupNoticePresenter() = default;
+
+namespace StartupNotices {
+
+namespace {
+
+bool oncePerBuild(StartupNoticePresenter& presenter, QSettings& settings, bool force, const QString& key,
+                  const QString& heading, const QString& fileName, const QString& title) {
+    if (!showOncePerBuild(force, settings, key)) return true;
+    const NoticeAnswer answer = presenter.runTextInfo(title, heading, fileName);
+    if (!answer.accepted) return false;
+    if (answer.dontShowAgain) settings.setValue(key, true);
+    return true;
+}
+
+} // namespace
+
+bool welcomeWizard(StartupNoticePresenter& presenter, QSettings& settings, bool force, const QString& productName) {
+    if (!showOncePerUser(force, settings, welcomeWizardKey())) return true;
+    const NoticeAnswer answer = presenter.runWelcomeWizard("Welcome to '" + productName + "'");
+    if (!answer.accepted) return false;
+    settings.setValue(welcomeWizardKey(), answer.dontShowAgain);
+    return true;
+}
+
+bool quickStartHints(StartupNoticePresenter& presenter, const QSettings& settings, bool force,
+                     const QString& productName, QWidget* parent) {
+    if (!showOncePerUser(force, settings, quickStartHintsKey())) return false;
+    presenter.showQuickStartHints("'" + productName + "' Quick Start Hints", quickStartHintsKey(), parent);
+    return true;
+}
+
+bool knownIssues(StartupNoticePresenter& presenter, QSettings& settings, bool force, int build) {
+    return oncePerBuild(presenter, settings, force, knownIssuesKey(build), "Known Issues", "KnownIssues.txt",
+                        "Quillmere Known Issues");
+}
+
+bool versionHistory(StartupNoticePresenter& presenter, QSettings& settings, bool force, int build) {
+    const QString key = versionHistoryKey(build);
+    if (!settings.contains("App/buildNumber")) settings.setValue(key, true);
+    return oncePerBuild(presenter, settings, force, key, "Version History Information", "VersionHistory.txt",
+                        "Quillmere Version History Information");
+}
+
+} // namespace StartupNotices
+
+namespace {
+
+// The notices' look: the application style without the workspace's sheet,
+// a title bar without close, minimise or maximise buttons.
+void noticeLook(QWidget& dialog, const QString& title) {
+    dialog.setStyle(QApplication::style());
+    dialog.setStyleSheet(QString());
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(title);
+}
+
+NoticeAnswer runWithDontShowAgain(QDialog& dialog, QVBoxLayout* layout) {
+    auto* dontShow = new QCheckBox(QDialog::tr("Don't Show Again"), &dialog);
+    layout->addWidget(dontShow);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return {accepted, accepted && dontShow->isChecked()};
+}
+
+QString resourceText(const QString& fileName) {
+    std::string folder;
+    Shellkit::getResourcePath(folder);
+    QFile file(QDir(QString::fromStdString(folder)).filePath(fileName));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+NoticeAnswer QStartupNoticeDialogs::runWelcomeWizard(const QString& title) {
+    QDialog dialog;
+    noticeLook(dialog, title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(title, &dialog));
+    return runWithDontShowAgain(dialog, layout);
+}
+
+NoticeAnswer QStartupNoticeDialogs::runTextInfo(const QString& title, const QString& heading,
+                                                const QString& fileName) {
+    QDialog dialog;
+    noticeLook(dialog, title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel("<b>" + heading.toHtmlEscaped() + "</b>", &dialog);
+    layout->addWidget(label);
+    auto* text = new QPlainTextEdit(resourceText(fileName), &dialog);
+    text->setReadOnly(true);
+    text->setMinimumSize(500, 300);
+    layout->addWidget(text);
+    return runWithDontShowAgain(dialog, layout);
+}
+
+void QStartupNoticeDialogs::showQuickStartHints(const QString& title, const QString& key, QWidget* parent) {
+    if (!m_hints) {
+        auto* dialog = new QDialog(parent);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* dontShow = new QCheckBox(QDialog::tr("Don't Show Again"), dialog);
+        layout->addWidget(dontShow);
+        auto* close = new QPushButton(QDialog::tr("Close"), dialog);
+        layout->addWidget(close);
+        QObject::connect(close, &QPushButton::clicked, dialog, [dialog, dontShow, key] {
+            QSettings().setValue(key, dontShow->isChecked());
+            dialog->hide();
+        });
+        m_hints = dialog;
+    }
+    noticeLook(*m_hints, title);
+    m_hints->show();
+}

@@ -1,0 +1,123 @@
+// The notices shown once per user or once per build, answered by a script,
+// with the settings in a file of the test's own.
+#include "StartupNotices.h"
+#include "TempDir.h"
+#include <QSettings>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptedNotices : public StartupNoticePresenter {
+public:
+    NoticeAnswer runWelcomeWizard(const QString& title) override {
+        shown.push_back(title);
+        return next();
+    }
+    NoticeAnswer runTextInfo(const QString& title, const QString& heading, const QString& fileName) override {
+        shown.push_back(title + "|" + heading + "|" + fileName);
+        return next();
+    }
+    void showQuickStartHints(const QString& title, const QString& key, QWidget*) override {
+        shown.push_back(title + "|" + key);
+    }
+    NoticeAnswer next() {
+        if (answers.empty()) return {};
+        const NoticeAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<NoticeAnswer> answers;
+    std::vector<QString> shown;
+};
+
+struct StartupNoticesTest : testing::Test {
+    quilltest::TempDir dir{"startup-notices"};
+    QSettings settings{QString::fromStdString(dir.file("store.conf")), QSettings::IniFormat};
+    ScriptedNotices notices;
+};
+
+} // namespace
+
+TEST_F(StartupNoticesTest, TheWelcomeWizardRemembersOnlyAFinishedRun) {
+    namespace N = StartupNotices;
+    // Cancelled: false, nothing stored, so it comes again.
+    EXPECT_FALSE(N::welcomeWizard(notices, settings, false, "Quillmere"));
+    EXPECT_FALSE(settings.contains(N::welcomeWizardKey()));
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0], "Welcome to 'Quillmere'");
+    // Finished without the box ticked: stored false, shown again next time.
+    notices.answers = {{true, false}, {true, true}};
+    EXPECT_TRUE(N::welcomeWizard(notices, settings, false, "Quillmere"));
+    EXPECT_EQ(settings.value(N::welcomeWizardKey()).toBool(), false);
+    EXPECT_TRUE(N::welcomeWizard(notices, settings, false, "Quillmere"));
+    EXPECT_TRUE(settings.value(N::welcomeWizardKey()).toBool());
+    EXPECT_EQ(notices.shown.size(), 3u);
+    // Ticked: the unforced wizard stays away; the Help menu's forced one shows.
+    EXPECT_TRUE(N::welcomeWizard(notices, settings, false, "Quillmere"));
+    EXPECT_EQ(notices.shown.size(), 3u);
+    N::welcomeWizard(notices, settings, true, "Quillmere");
+    EXPECT_EQ(notices.shown.size(), 4u);
+}
+
+TEST_F(StartupNoticesTest, BuildNoticesComeOncePerBuildUnlessForced) {
+    namespace N = StartupNotices;
+    settings.setValue("App/buildNumber", 240);
+    const struct {
+        const char* name;
+        std::function<bool(bool, int)> run;
+        QString (*key)(int);
+        QString shown;
+    } kinds[] = {
+        {"known issues", [&](bool f, int b) { return N::knownIssues(notices, settings, f, b); }, &N::knownIssuesKey,
+         "Quillmere Known Issues|Known Issues|KnownIssues.txt"},
+        {"version history", [&](bool f, int b) { return N::versionHistory(notices, settings, f, b); },
+         &N::versionHistoryKey,
+         "Quillmere Version History Information|Version History Information|VersionHistory.txt"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        notices.shown.clear();
+        // Rejected: false, and it comes again.
+        notices.answers = {{false, true}, {true, false}, {true, true}};
+        EXPECT_FALSE(kind.run(false, 241));
+        EXPECT_TRUE(kind.run(false, 241));
+        EXPECT_FALSE(settings.contains(kind.key(241)));
+        EXPECT_TRUE(kind.run(false, 241));
+        EXPECT_TRUE(settings.contains(kind.key(241)));
+        ASSERT_EQ(notices.shown.size(), 3u);
+        EXPECT_EQ(notices.shown[0], kind.shown);
+        // Seen for 2.4.1: not again unforced, but the next build shows it.
+        EXPECT_TRUE(kind.run(false, 241));
+        EXPECT_EQ(notices.shown.size(), 3u);
+        kind.run(true, 241);
+        kind.run(false, 250);
+        EXPECT_EQ(notices.shown.size(), 5u);
+    }
+    // Only the key's presence counts.
+    settings.setValue(N::knownIssuesKey(300), false);
+    notices.shown.clear();
+    EXPECT_TRUE(N::knownIssues(notices, settings, false, 300));
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+TEST_F(StartupNoticesTest, AFreshInstallationSkipsItsOwnVersionHistory) {
+    EXPECT_TRUE(StartupNotices::versionHistory(notices, settings, false, 241));
+    EXPECT_TRUE(notices.shown.empty());
+    EXPECT_TRUE(settings.contains(StartupNotices::versionHistoryKey(241)));
+}
+
+TEST_F(StartupNoticesTest, QuickStartHintsAndTheStoreCount) {
+    namespace N = StartupNotices;
+    EXPECT_TRUE(N::quickStartHints(notices, settings, false, "Quillmere", nullptr));
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0], "'Quillmere' Quick Start Hints|UI/quickStartHintsViewed-080000");
+    settings.setValue(N::quickStartHintsKey(), true);
+    EXPECT_FALSE(N::quickStartHints(notices, settings, false, "Quillmere", nullptr));
+    EXPECT_TRUE(N::quickStartHints(notices, settings, true, "Quillmere", nullptr));
+
+    EXPECT_EQ(N::countStoreStartup(settings), 1);
+    EXPECT_EQ(N::countStoreStartup(settings), 2);
+    EXPECT_EQ(settings.value(N::appStoreReviewKey).toInt(), 2);
+}
