@@ -173,56 +173,68 @@ void ProjectPanelManager::takeMessages(const std::string& uuid, std::string& err
 }
 
 void ProjectPanelManager::enforceLimit(const std::string& reserving) {
-    std::vector<std::shared_ptr<Panel>> victims;
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        for (auto it = d->loaded.begin(); it != d->loaded.end();) {
-            if (!isLoaded(*it->second) && !d->reserved.count(it->first))
-                it = d->loaded.erase(it);
-            else
-                ++it;
-        }
-        std::set<std::string> counted;
-        for (const auto& [uuid, panel] : d->loaded) counted.insert(uuid);
-        for (const auto& [uuid, n] : d->reserved) counted.insert(uuid);
-        counted.insert(d->unloading.begin(), d->unloading.end());
-        if (!reserving.empty()) counted.insert(reserving);
-        size_t count = counted.size();
-        if (count <= size_t(d->maximum)) return;
+    // A victim found busy stays loaded, so room is made from the next one
+    // instead; without that a load waiting on this call would go over the
+    // limit.
+    std::set<std::string> busyVictims;
+    for (;;) {
+        std::vector<std::shared_ptr<Panel>> victims;
+        {
+            std::lock_guard<std::mutex> lock(d->mutex);
+            for (auto it = d->loaded.begin(); it != d->loaded.end();) {
+                if (!isLoaded(*it->second) && !d->reserved.count(it->first))
+                    it = d->loaded.erase(it);
+                else
+                    ++it;
+            }
+            std::set<std::string> counted;
+            for (const auto& [uuid, panel] : d->loaded) counted.insert(uuid);
+            for (const auto& [uuid, n] : d->reserved) counted.insert(uuid);
+            counted.insert(d->unloading.begin(), d->unloading.end());
+            if (!reserving.empty()) counted.insert(reserving);
+            size_t count = counted.size();
+            if (count <= size_t(d->maximum)) return;
 
-        std::set<std::string> recent;
-        for (auto it = d->recency.begin(); it != d->recency.end() && recent.size() < protectedRecent; ++it)
-            recent.insert(*it);
-        // Least recent first: panels recorded without a request, then the
-        // requested ones from the oldest.
-        std::vector<std::string> order;
-        for (const auto& [uuid, panel] : d->loaded)
-            if (std::find(d->recency.begin(), d->recency.end(), uuid) == d->recency.end()) order.push_back(uuid);
-        for (auto it = d->recency.rbegin(); it != d->recency.rend(); ++it)
-            if (d->loaded.count(*it)) order.push_back(*it);
+            std::set<std::string> recent;
+            for (auto it = d->recency.begin(); it != d->recency.end() && recent.size() < protectedRecent; ++it)
+                recent.insert(*it);
+            // Least recent first: panels recorded without a request, then the
+            // requested ones from the oldest.
+            std::vector<std::string> order;
+            for (const auto& [uuid, panel] : d->loaded)
+                if (std::find(d->recency.begin(), d->recency.end(), uuid) == d->recency.end()) order.push_back(uuid);
+            for (auto it = d->recency.rbegin(); it != d->recency.rend(); ++it)
+                if (d->loaded.count(*it)) order.push_back(*it);
 
-        for (const std::string& uuid : order) {
-            if (count - victims.size() <= size_t(d->maximum)) break;
-            const std::shared_ptr<Panel>& panel = d->loaded[uuid];
-            if (uuid == reserving || d->inUse.count(uuid) || d->reserved.count(uuid) || recent.count(uuid) ||
-                panel->changedSinceSave())
-                continue;
-            victims.push_back(panel);
-            d->unloading.insert(uuid);
-            d->loaded.erase(uuid);
+            for (const std::string& uuid : order) {
+                if (count - victims.size() <= size_t(d->maximum)) break;
+                const std::shared_ptr<Panel>& panel = d->loaded[uuid];
+                if (uuid == reserving || d->inUse.count(uuid) || d->reserved.count(uuid) || recent.count(uuid) ||
+                    busyVictims.count(uuid) || panel->changedSinceSave())
+                    continue;
+                victims.push_back(panel);
+                d->unloading.insert(uuid);
+                d->loaded.erase(uuid);
+            }
         }
-    }
-    for (const std::shared_ptr<Panel>& panel : victims) {
-        // Someone holding a section lock is using that section now.
-        const bool busy = sectionBusy(panel->canvasIOMutex()) || sectionBusy(panel->stageIOMutex());
-        if (!busy) {
-            *out << "ProjectPanelManager: unload " << panel->name() << std::endl;
-            panel->closeCanvas();
-            panel->closeStage();
+        bool anyBusy = false;
+        for (const std::shared_ptr<Panel>& panel : victims) {
+            // Someone holding a section lock is using that section now.
+            const bool busy = sectionBusy(panel->canvasIOMutex()) || sectionBusy(panel->stageIOMutex());
+            if (!busy) {
+                *out << "ProjectPanelManager: unload " << panel->name() << std::endl;
+                panel->closeCanvas();
+                panel->closeStage();
+            }
+            std::lock_guard<std::mutex> lock(d->mutex);
+            d->unloading.erase(panel->uuid());
+            if (busy) {
+                d->loaded.emplace(panel->uuid(), panel);
+                busyVictims.insert(panel->uuid());
+                anyBusy = true;
+            }
         }
-        std::lock_guard<std::mutex> lock(d->mutex);
-        d->unloading.erase(panel->uuid());
-        if (busy) d->loaded.emplace(panel->uuid(), panel);
+        if (victims.empty() || !anyBusy) return;
     }
 }
 

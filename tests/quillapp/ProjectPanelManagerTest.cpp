@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -180,6 +181,29 @@ TEST_F(PanelManager, TheLimitUnloadsTheLeastRecentButNeverPanelsInUseOrUnsaved) 
     EXPECT_EQ(loadedNames(), (std::set<std::string>{"A", "D", "E"}));
     manager.setPanelsInUse({});
     EXPECT_EQ(loadedNames(), (std::set<std::string>{"D", "E"}));
+}
+
+// The least recent panel is busy (another thread holds its canvas section),
+// so room comes from the next one instead of the limit giving way.
+TEST_F(PanelManager, ABusyLeastRecentPanelPassesTheUnloadToTheNextOne) {
+    makePanels(4);
+    manager.setMaximumLoadedPanels(3);
+    load("A");
+    load("B");
+    load("C");
+    std::mutex& section = named("A")->canvasIOMutex();
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> lock(section);
+        held = true;
+        while (!release) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    load("D");
+    release = true;
+    holder.join();
+    EXPECT_EQ(loadedNames(), (std::set<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(manager.loadedPanelCount(), 3);
 }
 
 TEST_F(PanelManager, TheLimitHoldsUnderABurstOfLoadsFromManyThreads) {

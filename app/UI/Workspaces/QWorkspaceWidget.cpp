@@ -809,6 +809,8 @@ void QWorkspaceWidget::releaseGLWidgets() {
 
 QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
 
+int QWorkspaceWidget::canvasViewMode() { return m_canvasViewWidget ? 0 : -1; }
+
 bool QWorkspaceWidget::buildGLWidgets() {
     *out << "QWorkspaceWidget::buildGLWidgets()" << std::endl;
     releaseGLWidgets();

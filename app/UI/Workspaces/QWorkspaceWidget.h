@@ -200,8 +200,8 @@ public:
     void setCurrentPanels(const std::vector<std::string>& selectedUuids, const std::string& currentUuid, bool moveFrame,
                           bool scrollSplitView, bool stopPlayback, bool delayedFullView);
     int viewportMode() const override { return m_viewportMode; }
-    // No canvas view exists yet, so the layer palettes stay disabled.
-    int canvasViewMode() override { return -1; }
+    // Default (0) while the canvas view exists: it has no other modes yet.
+    int canvasViewMode() override;
     // Switches between the welcome screen (0), the canvas (1) and the stage
     // (2); `force` redoes the current mode.
     void setViewportMode(int mode, bool force);
