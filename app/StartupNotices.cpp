@@ -121,8 +121,7 @@ NoticeAnswer QStartupNoticeDialogs::runWelcomeWizard(const QString& title) {
     return runWithDontShowAgain(dialog, layout);
 }
 
-NoticeAnswer QStartupNoticeDialogs::runTextInfo(const QString& title, const QString& heading,
-                                                const QString& fileName) {
+NoticeAnswer QStartupNoticeDialogs::runTextInfo(const QString& title, const QString& heading, const QString& fileName) {
     QDialog dialog;
     noticeLook(dialog, title);
     auto* layout = new QVBoxLayout(&dialog);

@@ -73,8 +73,7 @@ TEST_F(StartupNoticesTest, BuildNoticesComeOncePerBuildUnlessForced) {
         {"known issues", [&](bool f, int b) { return N::knownIssues(notices, settings, f, b); }, &N::knownIssuesKey,
          "Quillmere Known Issues|Known Issues|KnownIssues.txt"},
         {"version history", [&](bool f, int b) { return N::versionHistory(notices, settings, f, b); },
-         &N::versionHistoryKey,
-         "Quillmere Version History Information|Version History Information|VersionHistory.txt"},
+         &N::versionHistoryKey, "Quillmere Version History Information|Version History Information|VersionHistory.txt"},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
