@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -225,6 +226,66 @@ TEST_F(DaubmereFileMenuTest, ImageProductEntriesAndTheirRules) {
     for (const char* path : {"Close", "Save", "Revert"}) EXPECT_FALSE(menutest::entry(&file, {path})->isEnabled());
     EXPECT_FALSE(menutest::entry(&file, {"Export", "PNG Image..."})->isEnabled()) << "no canvas shown";
     EXPECT_TRUE(menutest::entry(&file, {"New..."})->isEnabled());
+}
+
+TEST_F(DaubmereFileMenuTest, EveryEnabledImageEntryRunsItsOperation) {
+    auto& file = w.menu<QWorkspaceFileMenu>(MenuId::File);
+    const std::string png = w.dir.path() + "/blue.png";
+    QImage picture(40, 30, QImage::Format_RGBA8888);
+    picture.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    w.workspace->askNewImage = [] { return std::optional<std::pair<int, int>>({40, 30}); };
+    auto count = [this] { return w.app.project() ? int(w.app.project()->panelCount()) : 0; };
+    auto paintOver = [this] {
+        w.workspace->setViewportMode(1, true);
+        w.workspace->newTextLayer(0);
+    };
+    struct Case {
+        QStringList path;
+        std::function<void()> before;
+        std::function<void()> check;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {{"New..."}, [] {}, [&] { EXPECT_EQ(count(), 1); }, "MenuFile:File=NewImage"},
+        {{"Open..."},
+         [&] { w.files->answers.push_back({png}); },
+         [&] {
+             EXPECT_EQ(count(), 2);
+             EXPECT_EQ(w.workspace->panel()->name(), "blue");
+             ASSERT_FALSE(w.app.recentFiles().empty());
+             EXPECT_EQ(w.app.recentFiles().front().second, png);
+         },
+         "MenuFile:File=OpenImage"},
+        {{"Revert"},
+         [&] {
+             paintOver();
+             w.boxes->answers = {1};
+         },
+         [&] { EXPECT_FALSE(w.workspace->panel()->changedSinceSave()); },
+         "MenuFile:File=RevertImage"},
+        {{"Close"}, [] {}, [&] { EXPECT_EQ(count(), 1); }, "MenuFile:File=CloseImage"},
+        // The new image was never saved: its question is answered Discard.
+        {{"Close All"},
+         [&] { w.boxes->answers = {-1}; },
+         [&] { EXPECT_EQ(w.app.project(), nullptr); },
+         "MenuFile:File=CloseImageAll"},
+        {{"Open Recent", "blue.png"},
+         [] {},
+         [&] {
+             EXPECT_EQ(count(), 1);
+             EXPECT_EQ(w.workspace->panel()->name(), "blue");
+         },
+         "MenuFile:File=OpenRecentFiles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join("/").toStdString());
+        c.before();
+        w.takeEvents();
+        ASSERT_TRUE(MenuWorkspace::click(&file, c.path));
+        c.check();
+        EXPECT_EQ(w.takeEvents(), std::vector<std::string>{c.event});
+    }
 }
 
 } // namespace

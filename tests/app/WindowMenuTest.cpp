@@ -8,6 +8,7 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWindowMenu.h"
+#include <QSettings>
 #include <functional>
 #include <map>
 
@@ -209,6 +210,16 @@ TEST_F(DaubmereWindowMenuTest, OpenImagesAreListedAndChoosingOneMakesItCurrent) 
                           {QString::fromStdString(second->uuid()), {"Second*", false}}}));
     window().imageActions().at(QString::fromStdString(second->uuid()))->trigger();
     EXPECT_EQ(w.workspace->panel(), second);
+}
+
+TEST_F(DaubmereWindowMenuTest, ResetWorkspaceForgetsTheStoredLayoutsAndShortcuts) {
+    QSettings().setValue("UI/KeyboardShortcuts/File/Exit", "Ctrl+E");
+    QSettings().setValue("UI/Canvas/someLayoutKey", 7);
+    w.takeEvents();
+    ASSERT_TRUE(MenuWorkspace::click(&window(), {"Reset Workspace"}));
+    EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:Workspace=Reset"});
+    EXPECT_FALSE(QSettings().contains("UI/KeyboardShortcuts/File/Exit"));
+    EXPECT_FALSE(QSettings().contains("UI/Canvas/someLayoutKey"));
 }
 
 } // namespace
