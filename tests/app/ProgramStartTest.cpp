@@ -424,6 +424,17 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
     return id;
 }
 
+// Presses Return on the wizard until the start goes on: a key sent before
+// the dialog takes input is lost, so one press is not enough on a busy machine.
+bool answerWizard(ProgramRun& run, const QString& wizard) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        QProcess::execute("xdotool", {"key", "--window", wizard, "Return"});
+        if (run.waitFor("Start-up notices:", 2000)) return true;
+        if (run.program.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+}
+
 } // namespace
 
 // The real wizard on a first start holds the window back until a person
@@ -437,8 +448,7 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
     EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
-    QProcess::execute("xdotool", {"key", "--window", wizard, "Return"});
-    ASSERT_TRUE(run.waitFor("Start-up notices:")) << run.output.toStdString();
+    ASSERT_TRUE(answerWizard(run, wizard)) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     const QString store = QString::fromStdString(run.config("Quillmere/Quillmere.conf"));
     {
@@ -454,8 +464,7 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
     ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
-    QProcess::execute("xdotool", {"key", "--window", second, "Return"});
-    ASSERT_TRUE(again.waitFor("Start-up notices:")) << again.output.toStdString();
+    ASSERT_TRUE(answerWizard(again, second)) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
 
     // Ticked: no wizard, the window comes at once.
