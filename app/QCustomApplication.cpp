@@ -4,7 +4,10 @@
 #include "PanelImageExport.h"
 #include "QFileAccessUtils.h"
 #include "ProgramStart.h"
+#include "PluginLoader.h"
 #include "QSignalQuit.h"
+#include "ScriptBaseInterpreter.h"
+#include "Shellkit.h"
 #include "QuillCoreStreams.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
@@ -26,6 +29,8 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/QCustomCursors.h"
+#include "UI/QCustomProxyStyle.h"
+#include "UI/QWorkspaceWindowCentralWidget.h"
 #include "UI/QToolTipWindow.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QStageToolsSettings.h"
@@ -37,6 +42,8 @@
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UsageAnalytics.h"
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
@@ -44,6 +51,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <exception>
 #include <ostream>
 #include <utility>
@@ -58,7 +66,13 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
     stageToolsSettings() = std::make_shared<QStageToolsSettings>();
     m_state = std::make_unique<ApplicationState>(*this, configFolder());
-    m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
+    if (LoggedNoticeAnswers::chosen())
+        m_noticePresenter = std::make_unique<LoggedNoticeAnswers>();
+    else
+        m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
+    m_interpreterLoader = PluginLoader::open<ScriptBaseInterpreter>(PluginLoader::interpreter);
+    if (m_interpreterLoader->isOpen()) m_interpreter = m_interpreterLoader->DLGetInstance();
+    if (!m_interpreter && out) *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
     installEventFilter(this);
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
@@ -105,32 +119,39 @@ void QCustomApplication::updateProject() {
 }
 
 void QCustomApplication::updateAssets() {
+    if (m_workspaceWidget) m_workspaceWidget->updateAssets();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateAssets(); });
 }
 
 void QCustomApplication::updateCanvas() {
+    if (m_workspaceWidget) m_workspaceWidget->updateCanvas();
     const QStringList missing = m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateCanvas(); });
     for (const QString& title : missing)
         if (out) *out << "!! PaletteWidget Missing! " << title.toStdString() << std::endl;
 }
 
 void QCustomApplication::updateCurrentLayer() {
+    if (m_workspaceWidget) m_workspaceWidget->updateCurrentLayer();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateCurrentLayer(); });
 }
 
 void QCustomApplication::updateStage() {
+    if (m_workspaceWidget) m_workspaceWidget->updateStage();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStage(); });
 }
 
 void QCustomApplication::updateStageSelection() {
+    if (m_workspaceWidget) m_workspaceWidget->updateStageSelection();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStageSelection(); });
 }
 
 void QCustomApplication::updateColor() {
+    if (m_workspaceWidget) m_workspaceWidget->updateColor();
     if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
 }
 
 void QCustomApplication::updateTools() {
+    if (m_workspaceWidget) m_workspaceWidget->updateTools();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
     // Most menus rest while the text tool takes the keyboard.
     if (m_workspaceWidget && m_workspaceWidget->menuBar())
@@ -195,8 +216,17 @@ QString QCustomApplication::configFolder() {
 }
 
 void QCustomApplication::buildCentralWidget() {
-    // The palettes built so far; the asset, stage, clip and script palettes
-    // join as they land.
+    const bool imageProduct = product() == ApplicationProduct::Daubmere;
+    if (!imageProduct && m_interpreter) {
+        const ApplicationPreferences* prefs = preferences();
+        m_interpreter->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
+                                  prefs ? prefs->pythonInitScript() : std::string());
+    }
+    // The application takes the style over; the proxy keeps the old one.
+    setStyle(new QCustomProxyStyle(style()->name()));
+
+    // In the order of the palette menus. The timeline, asset, stage, clip
+    // information and script editor palettes join here as they land.
     registerPaletteWidget(new QColorSwatchPaletteWidget(nullptr));
     registerPaletteWidget(new QBrushPresetsPaletteWidget(nullptr));
     registerPaletteWidget(new QColorPickerPaletteWidget(nullptr));
@@ -204,34 +234,59 @@ void QCustomApplication::buildCentralWidget() {
     registerPaletteWidget(new QCanvasToolsPaletteWidget(nullptr));
     registerPaletteWidget(new QCanvasBrushEditorWidget(nullptr));
     registerPaletteWidget(new QLayersPaletteWidget(nullptr));
-    registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
-    registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
-    registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
-    registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
-    if (product() == ApplicationProduct::Daubmere) registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
+    if (imageProduct) {
+        registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
+    } else {
+        registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
+        registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
+        registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
+        registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
+    }
 
     auto* window = new QWorkspaceWindow;
-    auto* workspace = new QWorkspaceWidget(window);
-    window->setCentralWidget(workspace);
     // Ctrl+Q is the File menu's Exit, which closes this window.
+    // The application's own event filter already sees the window's close
+    // (it filters every object), so none is added for the window alone.
+    auto* central = new QWorkspaceWindowCentralWidget(window);
+    central->setAcceptDrops(true);
+    window->setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* workspace = new QWorkspaceWidget(window);
+    workspace->setAcceptDrops(true);
     setMainWindow(window, workspace);
 
     if (loadSettings()) {
         // First start, or settings too old to read: begin from defaults.
-        if (out) *out << "QCustomApplication::resetAllSettings" << std::endl;
-        QSettings settings;
-        // Only what clear() removed is read again: loading everything twice
-        // would read the brush files twice and report a damaged one twice.
-        m_state->clear(settings);
-        m_workspaces->load(settings);
-        for (const std::string& workspace : m_workspaces->workspaces()) {
-            if (out) *out << " UI: " << workspace << std::endl;
-            resetUISettings(workspace);
-            m_workspaceWidget->resetUISettings(workspace);
-            m_palettes->forEachPalette([&](QPaletteWidget& w) { w.resetUISettings(workspace); });
-        }
-        QSettings().sync();
+        m_settingsNeedReset = false;
+        resetAllSettings();
     }
+
+    auto* separator = new QWidget(window);
+    separator->setObjectName("WorkspaceWindowSeparator");
+    separator->setStyleSheet("background-color: #444;");
+    separator->setMinimumHeight(1);
+    separator->setMaximumHeight(1);
+    separator->setMinimumWidth(500);
+    layout->addWidget(separator);
+    layout->addWidget(workspace);
+}
+
+void QCustomApplication::resetAllSettings() {
+    if (out) *out << "QCustomApplication::resetAllSettings" << std::endl;
+    QSettings settings;
+    // Only what clear() removed is read again: loading everything twice
+    // would read the brush files twice and report a damaged one twice.
+    m_state->clear(settings);
+    m_workspaces->load(settings);
+    for (const std::string& workspace : m_workspaces->workspaces()) {
+        if (out) *out << " UI: " << workspace << std::endl;
+        resetUISettings(workspace);
+        if (m_workspaceWidget) m_workspaceWidget->resetUISettings(workspace);
+        m_palettes->forEachPalette([&](QPaletteWidget& w) { w.resetUISettings(workspace); });
+    }
+    QSettings().sync();
 }
 
 void QCustomApplication::resetUISettings(const std::string& workspace) {
@@ -288,6 +343,33 @@ void QCustomApplication::setStartupNoticePresenter(std::unique_ptr<StartupNotice
     if (presenter) m_noticePresenter = std::move(presenter);
 }
 
+namespace {
+
+QWidget* plainDialog(QWidget* parent, const QString& title) {
+    auto* dialog = new QDialog(parent);
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}
+
+} // namespace
+
+QWidget* QCustomApplication::projectViewSettingsDialog() {
+    if (!m_workspaceWindow) return m_projectViewSettingsDialog;
+    if (!m_projectViewSettingsDialog)
+        m_projectViewSettingsDialog = plainDialog(m_workspaceWindow, QStringLiteral("Project View Settings"));
+    return m_projectViewSettingsDialog;
+}
+
+QWidget* QCustomApplication::findReplacePanelsNameDialog() {
+    if (!m_findReplacePanelsNameDialog)
+        m_findReplacePanelsNameDialog = plainDialog(m_workspaceWindow, QStringLiteral("Find and Replace Panels Name"));
+    return m_findReplacePanelsNameDialog;
+}
+
 bool QCustomApplication::showWelcomeWizard(bool force) {
     QSettings settings;
     return StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
@@ -315,11 +397,10 @@ void QCustomApplication::showGUI() {
         m_workspaceWindow->raise();
     }
     if (product() != ApplicationProduct::Daubmere) {
-        // The script plug-in is not part of this build, so there is no
-        // interpreter to run the start-up script in; the preference is
-        // logged as it stands.
         const ApplicationPreferences* prefs = preferences();
-        if (out) *out << "pythonLoadQuenkit " << (prefs && prefs->pythonLoadQuenkit() ? 1 : 0) << std::endl;
+        std::string tools;
+        Shellkit::getToolsPath(tools);
+        StartupNotices::runStartupScript(m_interpreter.get(), prefs && prefs->pythonLoadQuenkit(), tools);
     }
     if (appStoreBuild()) {
         QSettings settings;

@@ -3,6 +3,7 @@
 #include "PanelImageExportRules.h"
 #include "UI/QApplicationUIServices.h"
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ class QSignalQuit;
 class QToolTipWindow;
 class QWorkspaceWidget;
 class QWorkspaceWindow;
+class ScriptBaseInterpreter;
+namespace dlloader {
+template <class T>
+class DLLoader;
+}
 
 // The program's one application object: Qt's application, QuillApp's
 // Application and the widgets' UI services at once. It owns the preferences,
@@ -82,6 +88,13 @@ public:
     // Creates and registers the palettes, the main window and its workspace
     // widget, and loads the state (from defaults when it needs a reset).
     void buildCentralWidget();
+    // Stored settings back to their defaults: the state's groups, then the
+    // palette windows and the workspace layouts of every workspace.
+    void resetAllSettings();
+    // The script plug-in's interpreter; empty when the plug-in is missing.
+    std::shared_ptr<ScriptBaseInterpreter> interpreter() const { return m_interpreter; }
+    // Tests hand in an interpreter of their own.
+    void setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter) { m_interpreter = std::move(interpreter); }
     // The main window and its workspace widget; the application deletes the
     // window when the GUI closes.
     void setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget);
@@ -116,6 +129,11 @@ public:
     bool showKnownIssues(bool force);
     bool showVersionHistory(bool force);
     void setStartupNoticePresenter(std::unique_ptr<StartupNoticePresenter> presenter);
+    // Made on first use with the main window as parent, then reused; the
+    // view settings dialog is null while there is no main window. Both are
+    // plain dialogs until the project dialogs land.
+    QWidget* projectViewSettingsDialog();
+    QWidget* findReplacePanelsNameDialog();
     MessagePresenter& messagePresenter();
 
     // A document to open once the main window shows.
@@ -171,6 +189,9 @@ private:
     bool endingOnSignal() const { return m_signalQuit != nullptr; }
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
+    // Before the interpreter: the library stays while its object lives.
+    std::unique_ptr<dlloader::DLLoader<ScriptBaseInterpreter>> m_interpreterLoader;
+    std::shared_ptr<ScriptBaseInterpreter> m_interpreter;
     std::unique_ptr<PaletteRegistry> m_palettes;
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
@@ -183,6 +204,8 @@ private:
     std::unique_ptr<ApplicationWorkspaces> m_workspaces;
     QWorkspaceWindow* m_workspaceWindow = nullptr;
     QWorkspaceWidget* m_workspaceWidget = nullptr;
+    QPointer<QWidget> m_projectViewSettingsDialog;
+    QPointer<QWidget> m_findReplacePanelsNameDialog;
     QStringList m_startupNotices;
     std::string m_startupDocument;
     bool m_spaceKeyDown = false;

@@ -1,4 +1,6 @@
 #include "StartupNotices.h"
+#include "QuillCoreStreams.h"
+#include "ScriptBaseInterpreter.h"
 #include "Shellkit.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <ostream>
 
 namespace StartupNotices {
 
@@ -34,9 +37,41 @@ int countStoreStartup(QSettings& settings) {
     return count;
 }
 
+std::string startupScript(const std::string& toolsPath) {
+    return "\nsys.path.append(r'" + toolsPath + "')\nimport Quenkit.CreateMenu\nQuenkit.CreateMenu.main()\n";
+}
+
+bool runStartupScript(ScriptBaseInterpreter* interpreter, bool loadQuenkit, const std::string& toolsPath) {
+    if (out) *out << "pythonLoadQuenkit " << (loadQuenkit ? 1 : 0) << std::endl;
+    if (!interpreter || !loadQuenkit) return false;
+    const std::string script = startupScript(toolsPath);
+    if (out) *out << script << std::endl;
+    interpreter->runScript(script);
+    return true;
+}
+
 } // namespace StartupNotices
 
 StartupNoticePresenter::~StartupNoticePresenter() = default;
+
+namespace {
+
+NoticeAnswer logAnswer(const QString& title) {
+    if (out) *out << "Notice answered: " << title.toStdString() << std::endl;
+    return {true, false};
+}
+
+} // namespace
+
+NoticeAnswer LoggedNoticeAnswers::runWelcomeWizard(const QString& title) { return logAnswer(title); }
+
+NoticeAnswer LoggedNoticeAnswers::runTextInfo(const QString& title, const QString&, const QString&) {
+    return logAnswer(title);
+}
+
+void LoggedNoticeAnswers::showQuickStartHints(const QString& title, const QString&, QWidget*) { logAnswer(title); }
+
+bool LoggedNoticeAnswers::chosen() { return qEnvironmentVariable("QUILLMERE_AUTO_NOTICES") == QLatin1String("1"); }
 
 namespace StartupNotices {
 

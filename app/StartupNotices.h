@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <string>
 
 class QSettings;
 class QWidget;
@@ -24,8 +25,13 @@ bool showOncePerBuild(bool force, const QSettings& settings, const QString& key)
 // Counts one more start-up of the store build.
 int countStoreStartup(QSettings& settings);
 
+// The script that builds the tools menu of the script plug-in, with the
+// installation's tools folder on the module path.
+std::string startupScript(const std::string& toolsPath);
+
 } // namespace StartupNotices
 
+class ScriptBaseInterpreter;
 class StartupNoticePresenter;
 
 namespace StartupNotices {
@@ -41,6 +47,11 @@ bool knownIssues(StartupNoticePresenter& presenter, QSettings& settings, bool fo
 // A fresh installation (no "App/buildNumber" yet) marks its own build's
 // history as seen first.
 bool versionHistory(StartupNoticePresenter& presenter, QSettings& settings, bool force, int build);
+
+// Runs the start-up script when the interpreter exists and the preference is
+// on; the script's outcome stays inside the interpreter. Returns whether it
+// ran. Logs the preference, and the script when it runs.
+bool runStartupScript(ScriptBaseInterpreter* interpreter, bool loadQuenkit, const std::string& toolsPath);
 
 } // namespace StartupNotices
 
@@ -74,4 +85,16 @@ public:
 
 private:
     QWidget* m_hints = nullptr;
+};
+
+// Answers every notice without a person: accepted, Don't Show Again left
+// unticked, each logged as "Notice answered: " and its title. Chosen by the
+// environment variable QUILLMERE_AUTO_NOTICES=1, so runs that nobody watches
+// (the program's own tests, scripted sessions) are never held by a box.
+class LoggedNoticeAnswers : public StartupNoticePresenter {
+public:
+    NoticeAnswer runWelcomeWizard(const QString& title) override;
+    NoticeAnswer runTextInfo(const QString& title, const QString& heading, const QString& fileName) override;
+    void showQuickStartHints(const QString& title, const QString& key, QWidget* parent) override;
+    static bool chosen();
 };

@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     if (sharesUsage()) startAnalytics();
     app->buildCentralWidget();
     if (driverUsable) {
+        // Modal, before the main window shows; cancelling it only means it
+        // comes again at the next start.
+        app->showWelcomeWizard(false);
         app->gpuVendor = vendor;
         if (!document.empty()) app->setStartupDocument(document);
         app->showGUI();

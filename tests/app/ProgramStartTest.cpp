@@ -251,6 +251,9 @@ struct ProgramRun {
 
     void start(const QStringList& args = {}, const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The welcome wizard and the other notices answer themselves unless
+        // a test asks for the real dialogs.
+        env.insert("QUILLMERE_AUTO_NOTICES", "1");
         for (const auto& [name, value] : extraEnv) env.insert(name, value);
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path() + "/config"));
         env.insert("HOME", QString::fromStdString(dir.file("home/.keep")).section('/', 0, -2));
@@ -336,6 +339,14 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     // palettes back where its layout keeps them.
     EXPECT_TRUE(run.waitFor("QCustomApplication::loadUISettings ")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("QWorkspaceWidget::buildGLWidgets()")) << run.output.toStdString();
+    // A first start: the welcome wizard came before the window, the quick
+    // start hints with the first view; no script plug-in, so no script.
+    const qsizetype wizard = run.output.indexOf("Notice answered: Welcome to 'Quillmere'");
+    EXPECT_GE(wizard, 0) << run.output.toStdString();
+    EXPECT_LT(wizard, run.output.indexOf("pythonLoadQuenkit 0")) << run.output.toStdString();
+    EXPECT_TRUE(run.waitFor("Notice answered: 'Quillmere' Quick Start Hints")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("No script plug-in")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Quenkit.CreateMenu")) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
 
     // The opened project is the newest recent document of the next run.
@@ -392,4 +403,79 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
     EXPECT_EQ(run.program.exitCode(), 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Force crash exit")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("buildGLWidgets")) << run.output.toStdString();
+}
+
+namespace {
+
+// The id of the first window whose title matches `pattern`, waiting for it;
+// empty once the program ended or the time ran out.
+QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    QString id;
+    waitFor(
+        [&] {
+            QProcess search;
+            search.start(xdotool, {"search", "--name", pattern});
+            search.waitForFinished(10000);
+            id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            return !id.isEmpty() || run.program.state() == QProcess::NotRunning;
+        },
+        ms);
+    return id;
+}
+
+// Presses Return on the wizard until the start goes on: a key sent before
+// the dialog takes input is lost, so one press is not enough on a busy machine.
+bool answerWizard(ProgramRun& run, const QString& wizard) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        QProcess::execute("xdotool", {"key", "--window", wizard, "Return"});
+        if (run.waitFor("Start-up notices:", 2000)) return true;
+        if (run.program.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// The real wizard on a first start holds the window back until a person
+// answers; finished without its box ticked it comes again next time, and a
+// ticked box (stored true) lets the next start go straight to the window.
+TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty());
+    ProgramRun run;
+    run.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
+    const QString wizard = findWindow(run, "^Welcome to 'Quillmere'$");
+    ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
+    run.waitFor("pythonLoadQuenkit", 500);
+    EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
+    ASSERT_TRUE(answerWizard(run, wizard)) << run.output.toStdString();
+    EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
+    const QString store = QString::fromStdString(run.config("Quillmere/Quillmere.conf"));
+    {
+        QSettings saved(store, QSettings::IniFormat);
+        ASSERT_TRUE(saved.contains("UI/welecomeWizardViewed-080000")) << run.output.toStdString();
+        EXPECT_FALSE(saved.value("UI/welecomeWizardViewed-080000").toBool());
+    }
+
+    // Shown again, since the box was not ticked.
+    ProgramRun again;
+    std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
+                          std::filesystem::copy_options::recursive);
+    again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
+    const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
+    ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
+    ASSERT_TRUE(answerWizard(again, second)) << again.output.toStdString();
+    EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
+
+    // Ticked: no wizard, the window comes at once.
+    ProgramRun ticked;
+    std::filesystem::copy(again.dir.path() + "/config", ticked.dir.path() + "/config",
+                          std::filesystem::copy_options::recursive);
+    {
+        QSettings store2(QString::fromStdString(ticked.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+        store2.setValue("UI/welecomeWizardViewed-080000", true);
+    }
+    ticked.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
+    ASSERT_TRUE(ticked.waitFor("Start-up notices:")) << ticked.output.toStdString();
+    EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
 }

@@ -1,10 +1,13 @@
 // The notices shown once per user or once per build, answered by a script,
 // with the settings in a file of the test's own.
+#include "ScriptBaseInterpreter.h"
 #include "StartupNotices.h"
 #include "TempDir.h"
 #include <QSettings>
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,4 +122,53 @@ TEST_F(StartupNoticesTest, QuickStartHintsAndTheStoreCount) {
     EXPECT_EQ(N::countStoreStartup(settings), 1);
     EXPECT_EQ(N::countStoreStartup(settings), 2);
     EXPECT_EQ(settings.value(N::appStoreReviewKey).toInt(), 2);
+}
+
+namespace {
+
+class RecordingInterpreter : public ScriptBaseInterpreter {
+public:
+    bool initialize(const std::string&, const std::string&) override { return true; }
+    bool runScript(const std::string& source) override {
+        scripts.push_back(source);
+        return false;
+    }
+    bool execute(const std::string&) override { return true; }
+    void output(std::string&) override {}
+    std::vector<std::string> scripts;
+};
+
+} // namespace
+
+// The tools menu script runs only with both the plug-in and the preference,
+// and a failing script (runScript false) changes nothing for the start.
+TEST(StartupScript, RunsOnlyWithThePluginAndThePreference) {
+    const std::string tools = "/opt/quillmere/tools";
+    EXPECT_EQ(StartupNotices::startupScript(tools),
+              "\nsys.path.append(r'/opt/quillmere/tools')\nimport Quenkit.CreateMenu\nQuenkit.CreateMenu.main()\n");
+    struct Row {
+        bool plugin, preference, runs;
+    };
+    for (const Row row :
+         {Row{false, false, false}, Row{false, true, false}, Row{true, false, false}, Row{true, true, true}}) {
+        RecordingInterpreter interpreter;
+        EXPECT_EQ(StartupNotices::runStartupScript(row.plugin ? &interpreter : nullptr, row.preference, tools),
+                  row.runs)
+            << row.plugin << row.preference;
+        EXPECT_EQ(interpreter.scripts.size(), row.runs ? 1u : 0u);
+        if (row.runs) {
+            EXPECT_EQ(interpreter.scripts[0], StartupNotices::startupScript(tools));
+        }
+    }
+}
+
+// Unwatched runs: every notice is accepted with Don't Show Again unticked,
+// so the wizard's key is stored false and it comes again when someone is there.
+TEST_F(StartupNoticesTest, LoggedAnswersAcceptWithoutRememberingTheWizard) {
+    LoggedNoticeAnswers answers;
+    EXPECT_TRUE(StartupNotices::welcomeWizard(answers, settings, false, "Quillmere"));
+    EXPECT_TRUE(settings.contains(StartupNotices::welcomeWizardKey()));
+    EXPECT_FALSE(settings.value(StartupNotices::welcomeWizardKey()).toBool());
+    EXPECT_TRUE(StartupNotices::knownIssues(answers, settings, false, 241));
+    EXPECT_FALSE(settings.contains(StartupNotices::knownIssuesKey(241)));
 }

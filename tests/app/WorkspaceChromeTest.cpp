@@ -1,6 +1,12 @@
 #include "PaletteTestSupport.h"
+#include "TempDir.h"
+#include "QFileAccessUtils.h"
+#include "Layer.h"
+#include "FakeFileAccessUtils.h"
+#include "Canvas.h"
 #include "Panel.h"
 #include "ProjectDefaults.h"
+#include "TestProject.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
@@ -17,6 +23,7 @@
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include "WorkspaceModeCommands.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDir>
@@ -594,3 +601,74 @@ TEST_F(WorkspaceModeCommandTest, ResettingTheWorkspacesForgetsEveryUISetting) {
 }
 
 } // namespace
+
+// The same main window with the real canvas view: the GL canvas is on screen
+// between the two dock columns, under the toolbar row, in the canvas
+// view's exterior colour around the white panel.
+TEST_F(WorkspaceChromeTest, MainWindowScreenshotWithTheGLCanvasView) {
+    // At the screen's origin, so the whole window is on the X server's screen.
+    window->setWindowSize(QRect(0, 0, 1600, 900));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->resize(1600, 900);
+    settle();
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    quilltest::TempDir dir{"quill-chrome-gl"};
+    auto files = std::make_shared<FakeFileAccessUtils>();
+    setProgramFileAccess(files);
+    NewProjectRequest request;
+    request.name = "Board";
+    request.parentFolder = dir.path();
+    request.width = 640;
+    request.height = 360;
+    ASSERT_TRUE(workspace->newProject(request));
+    Canvas* board = workspace->panel() ? workspace->panel()->canvas(true) : nullptr;
+    ASSERT_TRUE(board);
+    board->getLayer(0)->fillColorLayer(0, 0, 640, 360, 40, 120, 200, 255);
+    workspace->updateCanvasAll(board);
+    workspace->setViewportMode(1, true);
+    workspace->setLeftWidgetIsCollapsed(false);
+    workspace->setRightWidgetIsCollapsed(false);
+    workspace->leftDock()->paletteAppend(paletteWindow("Layers", 200, 500));
+    workspace->rightDock()->paletteAppend(paletteWindow("Colours", 250, 600));
+    workspace->horizontalSplitter()->setSizes({280, 1032, 280});
+    workspace->verticalSplitter()->setSizes({0, 859, 0});
+    settle(100);
+    QWidget* view = workspace->centralWidget()->canvasView();
+    ASSERT_TRUE(view);
+    const QRect canvas = inWindow(view);
+    EXPECT_EQ(canvas.top(), 41 + workspace->verticalSplitter()->handleWidth());
+    EXPECT_GT(canvas.left(), inWindow(workspace->leftDock()).right());
+    EXPECT_LT(canvas.right(), inWindow(workspace->rightDock()).left());
+
+    // GL content reaches the screen only once frames were presented.
+    QImage shot;
+    const QPoint at = window->mapToGlobal(QPoint(0, 0));
+    const bool presented = waitFor(
+        [&] {
+            workspace->updateViewport(false);
+            QCoreApplication::processEvents();
+            QTest::qWait(50);
+            shot = window->screen()
+                       ->grabWindow(0, at.x(), at.y(), 1600, 900)
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+            return !shot.isNull() && QColor(shot.pixel(canvas.center())) != QColor(0x1e, 0x1e, 0x1e) &&
+                   QColor(shot.pixel(canvas.center())) != QColor(0, 0, 0);
+        },
+        20000);
+    const QString artefacts = QStringLiteral(QUILL_TEST_ARTEFACTS_DIR);
+    QDir().mkpath(artefacts);
+    EXPECT_TRUE(shot.save(artefacts + "/workspace-main-window-gl-1600x900.png"));
+    ASSERT_TRUE(presented) << QColor(shot.pixel(canvas.center())).name().toStdString();
+    // The panel's blue in the middle; the exterior frames it near the edges.
+    EXPECT_EQ(QColor(shot.pixel(canvas.center())), QColor(40, 120, 200));
+    const QColor exterior(shot.pixel(canvas.topLeft() + QPoint(4, 4)));
+    EXPECT_TRUE(exterior.red() == exterior.green() && exterior.green() == exterior.blue() && exterior.red() > 40 &&
+                exterior.red() < 90)
+        << exterior.name().toStdString();
+    const QColor row(shot.pixel(QPoint(800, 38)));
+    EXPECT_TRUE(row.red() >= 0x30 && row.red() <= 0x36) << row.name().toStdString();
+    workspace->closeProject(false, false);
+    setProgramFileAccess(nullptr);
+}

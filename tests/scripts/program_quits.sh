@@ -11,6 +11,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/quill-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/config"
 export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" LIBGL_ALWAYS_SOFTWARE=1
+# The first start's welcome wizard answers itself; the test is the window.
+export QUILLMERE_AUTO_NOTICES=1
 
 fail() {
   echo "program_quits: $*" >&2

@@ -671,10 +671,6 @@ void QWorkspaceWidget::warning(const std::string& title, const std::string& text
 
 // ---- Previews and view notices ----------------------------------------------------
 
-bool QWorkspaceWidget::generateLayerPreview(std::shared_ptr<Layer>& layer) {
-    return Workspace::generateLayerPreview(layer, 50, 30, float(devicePixelRatioF()));
-}
-
 bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool) {
     if (!panel) return false;
     Project* project = currentProject();
@@ -691,31 +687,6 @@ bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool)
     return true;
 }
 
-bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) { return bool(panel); }
-
-void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
-    if (panel) generatePanelPreview(*panel, false);
-    m_semaphore.release();
-}
-
-void QWorkspaceWidget::generateLayerPreviewSlot(std::shared_ptr<Layer>* layer) {
-    if (layer) generateLayerPreview(*layer);
-    m_semaphore.release();
-}
-
-void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel) {
-    if (panel) generatePanelStageLayer(*panel);
-    m_semaphore.release();
-}
-
-void QWorkspaceWidget::updateGL() {
-    if (m_workspaceGL) m_workspaceGL->updateGL();
-    update();
-}
-void QWorkspaceWidget::updateViewport(bool) {
-    if (m_workspaceGL) m_workspaceGL->updateGL();
-    update();
-}
 void QWorkspaceWidget::updateUI() {
     if (m_viewportMode == 0) m_welcomeWidget->setGeometry(0, 0, width(), height());
     if (QThread::currentThread() != thread()) return;
@@ -751,35 +722,15 @@ void QWorkspaceWidget::updateUI() {
             m_verticalSplitter->show();
         }
         if (!Application::currentIsImageProduct() && m_showQuickStartHints) {
-            // The quick-start hints belong to the application; they show once.
+            // The quick-start hints belong to the application; asked once per run.
             m_showQuickStartHints = false;
+            if (QCustomApplication* app = QCustomApplication::instance()) app->showQuickStartHints(false);
         }
     }
     update();
 }
-void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, {key});
-    update();
-}
-void QWorkspaceWidget::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, keys);
-    update();
-}
-void QWorkspaceWidget::updateCanvasLayer(Canvas* canvas, std::shared_ptr<Layer> layer) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasLayer(canvas, layer);
-    update();
-}
-void QWorkspaceWidget::updateCanvasAll(Canvas* canvas) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasAll(canvas);
-    update();
-}
 void QWorkspaceWidget::completeTools(bool) {}
 void QWorkspaceWidget::cancelTools() {}
-
-void QWorkspaceWidget::updateProject() {
-    updateWindowTitle();
-    update();
-}
 
 namespace {
 

@@ -39,6 +39,9 @@ class QWorkspaceSplitter;
 class QWorkspaceToolbarWidget;
 class QWorkspaceMenuBar;
 class WorkspaceGL;
+class Stage;
+class StageEntry;
+class StageMaterial;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
 enum class LayerType : int32_t;
@@ -146,6 +149,32 @@ public:
                       bool confirm) override;
     void updateProject() override;
     SplitCanvasView* splitCanvasView() override { return nullptr; }
+
+    // ---- Change notices of the application (QWorkspaceWidget_view.cpp)
+    void updateCanvas();
+    void updateCurrentLayer();
+    void updateStage();
+    void updateStageSelection();
+    void updateAssets() {}
+    void updateColor();
+    void updateTools();
+    void refresh();
+    // After a project or image was opened, made or imported; `force` makes
+    // the canvas view take the screen at once.
+    void showCanvasView(bool force);
+
+    // ---- Stage (QWorkspaceWidget_stage.cpp)
+    // Loads what the panel's stage needs to be drawn: material textures,
+    // model references (distinct files in parallel), scene and lights.
+    void updateStageElements(std::shared_ptr<Panel> panel, bool showProgress);
+    // Whether to go on with a panel whose stage models miss their files;
+    // asks the person when some do.
+    bool checkStageAssets(std::shared_ptr<Panel> panel);
+    // Renders the stage layers of `panels` again, saving each when asked.
+    void generateStageLayers(const std::vector<std::shared_ptr<Panel>>& panels, bool savePanels);
+    std::shared_ptr<StageEntry> selectedStageEntry();
+    std::shared_ptr<StageMaterial> selectedStageMaterial();
+    Stage* stage();
 
     // ---- ProgressWorkspace
     QSemaphore& mainThreadSemaphore() override { return m_semaphore; }
@@ -337,7 +366,7 @@ public slots:
     void openProjectSlot(Project* project, std::string& error, bool& success);
     void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) override;
     void generateLayerPreviewSlot(std::shared_ptr<Layer>* layer);
-    void generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel);
+    void generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer);
     void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                  std::deque<std::shared_ptr<Panel>>* updatePanels);
     void setCanvasDelayedFullViewTimer();

@@ -35,3 +35,9 @@ int stageLoadProgress(int finished, int count) {
     const float step = 100.0f / float(count);
     return int(float(finished) * step);
 }
+
+std::string projectFolder(const std::string& projectFilePath) {
+    size_t end = projectFilePath.find_last_of("/\\");
+    if (end == std::string::npos) end = projectFilePath.rfind(':');
+    return end == std::string::npos ? std::string() : projectFilePath.substr(0, end + 1);
+}

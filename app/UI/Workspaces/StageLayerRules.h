@@ -29,3 +29,7 @@ double stageModelUnitScale(const std::string& filePath, double objScale, double 
 // The percentage a parallel load reports after `finished` of `count`
 // models: finished x (100 / count), the step in float, truncated.
 int stageLoadProgress(int finished, int count);
+
+// The folder part of a project file path: up to and including its last "/"
+// or "\\", or else its last ":"; empty without any.
+std::string projectFolder(const std::string& projectFilePath);

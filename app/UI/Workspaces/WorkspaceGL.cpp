@@ -1,5 +1,7 @@
 #include "WorkspaceGL.h"
+#include "Application.h"
 #include "Canvas.h"
+#include "Layer.h"
 #include "CanvasGLSettings.h"
 #include "DrawGLCanvas.h"
 #include "GenerateGLCanvasTileTextures.h"
@@ -30,24 +32,51 @@ GenerateGLCanvasTileTextures* WorkspaceGL::generatorFor(Canvas* canvas) {
     return it != m_splitTileTextureGenerators.end() ? it->second.get() : nullptr;
 }
 
-void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+namespace {
+
+// The layer and, for a group, every layer below it, depth first with the
+// children in their order.
+void queueLayerTree(GenerateGLCanvasTileTextures& generator, const std::shared_ptr<Layer>& layer) {
+    if (!layer) return;
+    generator.addToQueue(layer);
+    if (layer->type() == LayerType::Group)
+        for (const std::shared_ptr<Layer>& child : layer->children()) queueLayerTree(generator, child);
+}
+
+} // namespace
+
+template <class Queue>
+void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue) {
+    if (!canvas) return;
     // The single view's textures follow one canvas; tiles of another canvas
     // queued there are only composited again, never shown wrongly.
-    if (m_tileTextureGenerator) m_tileTextureGenerator->addToQueue(keys);
-    if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) split->addToQueue(keys);
+    if (m_drawGLCanvas && m_tileTextureGenerator) queue(*m_tileTextureGenerator);
+    if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) queue(*split);
     updateGL();
+}
+
+void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    queueChange(canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(keys); });
 }
 
 void WorkspaceGL::updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer) {
-    if (m_tileTextureGenerator) m_tileTextureGenerator->addToQueue(layer);
-    if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) split->addToQueue(layer);
-    updateGL();
+    if (!layer) return;
+    queueChange(canvas, [&](GenerateGLCanvasTileTextures& g) { queueLayerTree(g, layer); });
 }
 
 void WorkspaceGL::updateCanvasAll(Canvas* canvas) {
-    if (m_tileTextureGenerator) m_tileTextureGenerator->addToQueue(canvas, false);
-    if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) split->addToQueue(canvas, false);
-    updateGL();
+    const bool rebuild = !Application::currentIsImageProduct();
+    queueChange(canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(canvas, rebuild); });
+}
+
+void WorkspaceGL::refreshRenderers(bool rebuildTiles) {
+    if (m_drawGLCanvas) m_drawGLCanvas->setNeedsRefresh();
+    for (auto& [key, renderer] : m_splitDrawGLCanvases)
+        if (renderer) renderer->setNeedsRefresh();
+    if (!rebuildTiles) return;
+    if (m_tileTextureGenerator) m_tileTextureGenerator->setNeedsRebuild();
+    for (auto& [key, generator] : m_splitTileTextureGenerators)
+        if (generator) generator->setNeedsRebuild();
 }
 
 void WorkspaceGL::updateGL() {

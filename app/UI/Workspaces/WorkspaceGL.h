@@ -12,6 +12,7 @@ class Layer;
 class Panel;
 class QCanvasViewWidget;
 class QOpenGLContext;
+class QWidget;
 class QWorkspaceWidget;
 
 // The GL side of the workspace as far as the canvas view needs it: the
@@ -41,16 +42,28 @@ public:
 
     QCanvasViewWidget* canvasViewWidget() const { return m_canvasViewWidget; }
     void setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
+    // The stage view and its context; null until the stage views exist,
+    // and the stage's GL paths skip while they are.
+    QWidget* stageViewWidget() const { return m_stageViewWidget; }
+    void setStageViewWidget(QWidget* view) { m_stageViewWidget = view; }
+    QOpenGLContext* stageGLContext() const { return m_stageContext; }
+    void setStageGLContext(QOpenGLContext* context) { m_stageContext = context; }
 
     // Renders the panel's preview picture; false when nothing was rendered.
     bool generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuildTiles);
 
-    // Tile notices of the workspace: queue what changed for upload and
-    // repaint the canvas view.
+    // Tile notices of the workspace: queue what changed for upload (the
+    // view's textures while its renderer exists, and those of the split
+    // pane showing `canvas`) and repaint the canvas view. A group layer
+    // queues itself and everything below it; a whole canvas also drops the
+    // textures in the storyboard product.
     void updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
     void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
     void updateCanvasAll(Canvas* canvas);
     void updateGL();
+    // Every canvas renderer draws afresh at its next frame; with
+    // `rebuildTiles` every tile texture is made again too.
+    void refreshRenderers(bool rebuildTiles);
 
     // Frees the GL objects of the view and the shared renderers while the
     // context still exists; the next frame makes them again.
@@ -58,10 +71,14 @@ public:
 
 private:
     GenerateGLCanvasTileTextures* generatorFor(Canvas* canvas);
+    template <class Queue>
+    void queueChange(Canvas* canvas, Queue&& queue);
 
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
     QCanvasViewWidget* m_canvasViewWidget = nullptr;
+    QWidget* m_stageViewWidget = nullptr;
+    QOpenGLContext* m_stageContext = nullptr;
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
     std::shared_ptr<DrawGLCanvas> m_drawGLCanvas;
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;

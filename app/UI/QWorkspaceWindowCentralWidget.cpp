@@ -1,0 +1,3 @@
+#include "QWorkspaceWindowCentralWidget.h"
+
+QWorkspaceWindowCentralWidget::~QWorkspaceWindowCentralWidget() = default;

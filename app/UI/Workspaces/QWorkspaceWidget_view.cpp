@@ -1,0 +1,167 @@
+// The workspace's side of keeping the views in step with the document: tile
+// and layer notices queue uploads, the views repaint and refresh, previews
+// and stage layers are made on the GUI thread for worker threads, and the
+// application's change notices reach the views.
+#include "Application.h"
+#include "Canvas.h"
+#include "DrawGLCanvas.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "QCanvasGLWidget.h"
+#include "QCanvasViewWidget.h"
+#include "QWorkspaceWidget.h"
+#include "QuillCoreStreams.h"
+#include "Stage.h"
+#include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "WorkspaceGL.h"
+#include <QCoreApplication>
+#include <QCursor>
+#include <QThread>
+#include <QWindow>
+#include <ostream>
+
+namespace {
+
+bool onThreadOf(const QObject* object) { return QThread::currentThread() == object->thread(); }
+
+// Releases the workspace semaphore when the slot returns, on every path.
+struct SemaphoreRelease {
+    QSemaphore& semaphore;
+    ~SemaphoreRelease() { semaphore.release(); }
+};
+
+} // namespace
+
+bool QWorkspaceWidget::generateLayerPreview(std::shared_ptr<Layer>& layer) {
+    const double ratio = devicePixelRatioF();
+    return Workspace::generateLayerPreview(layer, int(50 * ratio), int(30 * ratio), float(ratio));
+}
+
+bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) {
+    if (!m_workspaceGL || !onThreadOf(this) || Application::currentIsImageProduct() || !panel) return false;
+    Canvas* canvas = panel->canvas(true);
+    Stage* stage = panel->stage(true);
+    if (!canvas || !stage) return false;
+    updateStageElements(panel, false);
+    // The stage renderer draws into canvas->getStageLayer() here once it
+    // exists; the answer is false either way.
+    return false;
+}
+
+void QWorkspaceWidget::generateLayerPreviewSlot(std::shared_ptr<Layer>* layer) {
+    SemaphoreRelease release{m_semaphore};
+    if (!layer || !*layer) return;
+    if (out) *out << "QWorkspaceWidget::generateLayerPreviewSlot " << (*layer)->label() << std::endl;
+    generateLayerPreview(*layer);
+}
+
+void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
+    SemaphoreRelease release{m_semaphore};
+    if (!panel || !*panel) return;
+    if (out) *out << "QWorkspaceWidget::generatePanelPreviewSlot " << (*panel)->name() << std::endl;
+    // The preview is composed on the CPU, so it needs no GL view.
+    generatePanelPreview(*panel, false);
+}
+
+void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
+    SemaphoreRelease release{m_semaphore};
+    if (Application::currentIsImageProduct() || !panel || !*panel) return;
+    if (out)
+        *out << "QWorkspaceWidget::generatePanelStageLayerSlot " << (*panel)->name() << " "
+             << (layer && *layer ? (*layer)->label() : std::string()) << std::endl;
+    Stage* stage = (*panel)->stage(true);
+    if (!m_workspaceGL || !stage) return;
+    updateStageElements(*panel, false);
+    // The stage renderer draws into *layer here once it exists.
+    refresh();
+}
+
+void QWorkspaceWidget::updateGL() {
+    if (!m_workspaceGL || !onThreadOf(this)) return;
+    if (m_viewportMode == 1) m_workspaceGL->updateGL();
+    // Stage mode repaints the stage views, which come with the stage renderer.
+    update();
+}
+
+void QWorkspaceWidget::updateViewport(bool refreshOnly) {
+    if (!m_workspaceGL) return;
+    QCanvasViewWidget* view = m_workspaceGL->canvasViewWidget();
+    if (m_viewportMode == 1 && view && view->canvasGLWidget()) {
+        view->canvasGLWidget()->setMasksNeedRebuild(std::string());
+        m_workspaceGL->refreshRenderers(!refreshOnly);
+    }
+    updateGL();
+}
+
+void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, {key});
+}
+
+void QWorkspaceWidget::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, keys);
+}
+
+void QWorkspaceWidget::updateCanvasLayer(Canvas* canvas, std::shared_ptr<Layer> layer) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasLayer(canvas, layer);
+}
+
+void QWorkspaceWidget::updateCanvasAll(Canvas* canvas) {
+    if (m_workspaceGL) m_workspaceGL->updateCanvasAll(canvas);
+}
+
+void QWorkspaceWidget::refresh() {
+    updateUI();
+    updateViewport(true);
+}
+
+void QWorkspaceWidget::updateProject() { refresh(); }
+void QWorkspaceWidget::updateCanvas() { refresh(); }
+void QWorkspaceWidget::updateCurrentLayer() { refresh(); }
+void QWorkspaceWidget::updateStage() { refresh(); }
+
+void QWorkspaceWidget::updateStageSelection() {
+    updateUI();
+    // The stage views follow the selection once they exist.
+    updateViewport(true);
+}
+
+void QWorkspaceWidget::updateColor() {
+    // The canvas toolbar's colour swatch refreshes here once the toolbar has one.
+}
+
+void QWorkspaceWidget::updateTools() {
+    if (m_viewportMode != 1 || !m_workspaceGL) return;
+    QCanvasViewWidget* view = m_workspaceGL->canvasViewWidget();
+    QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr;
+    // A tool change shows its cursor at once when the pointer is over the view.
+    if (gl && view->rect().contains(view->mapFromGlobal(QCursor::pos()))) gl->updateToolCursor();
+}
+
+void QWorkspaceWidget::showCanvasView(bool force) {
+    if (m_centralWidget) m_centralWidget->show();
+    setViewportMode(m_viewportMode, true);
+    updateViewport(false);
+    if (!force || !m_workspaceGL) return;
+    QCanvasViewWidget* view = m_workspaceGL->canvasViewWidget();
+    QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr;
+    QCoreApplication::processEvents();
+    auto activate = [&] {
+        if (gl) {
+            gl->requestActivate();
+            gl->requestUpdate();
+        }
+        if (view) view->update();
+    };
+    activate();
+    if (m_workspaceGL->drawGLCanvas()) m_workspaceGL->drawGLCanvas()->setNeedsRefresh();
+    setViewportMode(m_viewportMode, true);
+    updateViewport(false);
+    QCoreApplication::processEvents();
+    if (gl) {
+        gl->mouseMoveEvent();
+        gl->updateGL();
+        gl->raise();
+    }
+    activate();
+    QCoreApplication::processEvents();
+}
