@@ -410,6 +410,7 @@ bool QCanvasGLWidget::currentLayerPaintable() const {
 }
 
 void QCanvasGLWidget::mousePressEvent() {
+    if (transformToolsPress()) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -429,6 +430,7 @@ void QCanvasGLWidget::mousePressEvent() {
 }
 
 void QCanvasGLWidget::mouseMoveEvent() {
+    if (transformToolsMove()) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -453,6 +455,7 @@ void QCanvasGLWidget::mouseMoveEvent() {
 }
 
 void QCanvasGLWidget::mouseReleaseEvent() {
+    if (transformToolsRelease()) return;
     const CanvasToolMode tool = currentTool();
     if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) completeBrushStroke();
 }

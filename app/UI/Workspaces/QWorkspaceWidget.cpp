@@ -1,5 +1,6 @@
 #include "QWorkspaceWidget.h"
 #include "WorkspaceGL.h"
+#include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
 #include "QGLContextPlus.h"
 #include "UI/MessagePresenter.h"
@@ -768,8 +769,23 @@ void QWorkspaceWidget::updateCanvasAll(Canvas* canvas) {
     if (m_workspaceGL) m_workspaceGL->updateCanvasAll(canvas);
     update();
 }
-void QWorkspaceWidget::completeTools(bool) {}
-void QWorkspaceWidget::cancelTools() {}
+namespace {
+// The canvas view the GL object shows, whoever built it.
+QCanvasGLWidget* canvasGLWidgetOf(WorkspaceGL* gl) {
+    QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr;
+    return view ? view->canvasGLWidget() : nullptr;
+}
+} // namespace
+
+void QWorkspaceWidget::completeTools(bool) {
+    QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
+    if (!view) return;
+    view->completeBrushStroke();
+    view->completeTransformTool(true);
+}
+void QWorkspaceWidget::cancelTools() {
+    if (QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get())) view->cancelTransformTool();
+}
 
 void QWorkspaceWidget::updateProject() {
     updateWindowTitle();
