@@ -64,8 +64,8 @@ void BM_TransformPreview(benchmark::State& state) {
                       G3D::Matrix2D::scale(1.1f, 0.9f) * G3D::Matrix2D::translation(-960, -540);
     const bool distorted = state.range(0) == 1;
     if (distorted) {
-        const auto quad = CanvasTransformRules::distortDrag(12, CanvasTransformRules::boundsQuad(bounds),
-                                                            {1720, 980}, {1800, 1040}, false);
+        const auto quad = CanvasTransformRules::distortDrag(12, CanvasTransformRules::boundsQuad(bounds), {1720, 980},
+                                                            {1800, 1040}, false);
         if (!CanvasTransformRules::quadMatrix(bounds, quad, m)) state.SkipWithError("quad refused");
     }
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "BrushPreset.h"
 #include "BrushRendering.h"
 #include "CanvasBrushInterpolation.h"
+#include "CanvasPreferences.h"
 #include "CanvasToolViewFixture.h"
 #include "UI/Workspaces/PenPointerSample.h"
 #include <QPointingDevice>
@@ -32,9 +33,9 @@ struct StrokeCaptureTest : canvastooltest::CanvasToolView<320, 240, 360, 280> {
     // renderings start it from the same place.
     static void reseedDabs() {
         std::unordered_set<int> tiles;
-        BrushRendering::brushRender(std::make_shared<Layer>("Scratch"), tiles, {Vector2(0, 0)}, {1.0f},
-                                    {Vector2(0, 0)}, Vector2(0, 0), Vector2(0, 0), nullptr, false,
-                                    G3D::Color3(0, 0, 0), G3D::Color3(0, 0, 0), std::make_shared<BrushPreset>(), 7);
+        BrushRendering::brushRender(std::make_shared<Layer>("Scratch"), tiles, {Vector2(0, 0)}, {1.0f}, {Vector2(0, 0)},
+                                    Vector2(0, 0), Vector2(0, 0), nullptr, false, G3D::Color3(0, 0, 0),
+                                    G3D::Color3(0, 0, 0), std::make_shared<BrushPreset>(), 7);
     }
 
     static int differingPixels(const Layer& a, const Layer& b) {
@@ -86,10 +87,11 @@ TEST_F(StrokeCaptureTest, AThousandPenSamplesLandExactlyAsTheSameDabsRenderedDir
     for (size_t i = 0; i <= samples; ++i) {
         const QTabletEvent e = event(i == 0 ? QEvent::TabletPress : QEvent::TabletMove, i);
         const PenPointerSample s = PenPointerSample::fromTabletEvent(e, view->devicePixelRatio());
-        interpolation.brushFreeformInterpolation(
-            canvas, *settings(), *view->input(), positions, dabPressures, tilts, false, true, brush->smoothing(),
-            QCanvasGLWidget::brushSpacing(*brush), Vector2(float(s.x), float(s.y)),
-            PenPointerSample::pressure(s.rawPressure, s.hasPressure), PenPointerSample::tilt(s.tiltX, s.tiltY, s.hasTilt));
+        interpolation.brushFreeformInterpolation(canvas, *settings(), *view->input(), positions, dabPressures, tilts,
+                                                 false, true, brush->smoothing(), QCanvasGLWidget::brushSpacing(*brush),
+                                                 Vector2(float(s.x), float(s.y)),
+                                                 PenPointerSample::pressure(s.rawPressure, s.hasPressure),
+                                                 PenPointerSample::tilt(s.tiltX, s.tiltY, s.hasTilt));
     }
     ASSERT_GT(positions.size(), 150u);
     auto overlay = std::make_shared<Layer>("Overlay");
@@ -122,6 +124,31 @@ TEST_F(StrokeCaptureTest, CompletingPendingToolsFinishesAStrokeInProgress) {
     EXPECT_GT(pixeltest::pixel(*ink, 40, 20)[3], 0);
     mouse(QEvent::MouseButtonRelease, onView(60, 20), Qt::NoButton);
     EXPECT_EQ(workspace->undoQueue().size(), 1u);
+}
+
+TEST_F(StrokeCaptureTest, PaintingTheQuickMaskShownAsAMaskTakesTheStrokeOutOfTheSelection) {
+    useBrush(6.0f);
+    app.preferences()->canvas()->setQuickMaskShowAsMask(true);
+    settings()->setShowQuickMask(true);
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Quick Mask");
+        canvas->setQuickMaskLayer(mask);
+    }
+    mask->fillColorLayer(0, 0, canvasWidth, canvasHeight, 255, 255, 255, 255);
+    canvas->setSelectionMode(CanvasSelectionMode(0));
+    const pixeltest::RGBA inkBefore = pixeltest::pixel(*ink, 40, 20);
+    mouse(QEvent::MouseButtonPress, onView(20, 20), Qt::LeftButton);
+    EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
+    for (int x = 25; x <= 60; x += 5) mouse(QEvent::MouseMove, onView(float(x), 20), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onView(60, 20), Qt::NoButton);
+
+    EXPECT_EQ(newestName(), "Paint Brush Stroke");
+    EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
+    // The stroke at the preset's opacity came out of the selection; the layer is untouched.
+    EXPECT_LT(pixeltest::pixel(*mask, 40, 20)[3], 100);
+    EXPECT_EQ(pixeltest::pixel(*mask, 40, 100)[3], 255);
+    EXPECT_EQ(pixeltest::pixel(*ink, 40, 20), inkBefore);
 }
 
 } // namespace

@@ -138,8 +138,7 @@ struct CanvasToolView : ::testing::Test {
     // Press, move in steps, release: a whole drag as a person makes it.
     void drag(QPoint from, QPoint to, int steps = 5) {
         mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= steps; ++i)
-            mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
 

@@ -58,15 +58,15 @@ TEST(CanvasTransformRules, CursorSectorsAroundTheBox) {
     };
     const float s = std::sqrt(0.5f);
     const Case cases[] = {
-        {Vector2(0.05f, -0.9987f), 7, 15},  // slightly right of straight up
-        {Vector2(0, 1), 11, 19},            // straight down
-        {Vector2(s, -s), 8, 16},            // up right
-        {Vector2(1, 0), 9, 17},             // right
-        {Vector2(s, s), 10, 18},            // down right
-        {Vector2(-s, s), 12, 20},           // down left
-        {Vector2(-1, 0), 13, 21},           // left
-        {Vector2(-s, -s), 14, 22},          // up left
-        {Vector2(0, -1), 0, 0},             // exactly up: no sector
+        {Vector2(0.05f, -0.9987f), 7, 15}, // slightly right of straight up
+        {Vector2(0, 1), 11, 19},           // straight down
+        {Vector2(s, -s), 8, 16},           // up right
+        {Vector2(1, 0), 9, 17},            // right
+        {Vector2(s, s), 10, 18},           // down right
+        {Vector2(-s, s), 12, 20},          // down left
+        {Vector2(-1, 0), 13, 21},          // left
+        {Vector2(-s, -s), 14, 22},         // up left
+        {Vector2(0, -1), 0, 0},            // exactly up: no sector
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction.toString());
@@ -95,8 +95,8 @@ TEST(CanvasTransformRules, HandleHitsTakeTheFirstInOrderWithinTheRadius) {
         Vector2 at;
         int handle;
     };
-    const Case cases[] = {{{0, 100}, 11}, {{100, 100}, 12}, {{0, 0}, 13}, {{100, 0}, 14}, {{50, 0}, 15},
-                          {{50, 100}, 16}, {{0, 50}, 17}, {{100, 50}, 18}, {{50, 12}, 0}, {{112, 0}, 0}};
+    const Case cases[] = {{{0, 100}, 11},  {{100, 100}, 12}, {{0, 0}, 13},    {{100, 0}, 14}, {{50, 0}, 15},
+                          {{50, 100}, 16}, {{0, 50}, 17},    {{100, 50}, 18}, {{50, 12}, 0},  {{112, 0}, 0}};
     for (const Case& c : cases) EXPECT_EQ(hitDistortHandle(big, Matrix2D::identity(), c.at, same, 12), c.handle);
 }
 

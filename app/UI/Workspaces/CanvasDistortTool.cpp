@@ -86,8 +86,8 @@ void CanvasDistortTool::mouseMove(bool buttonHeld) {
     if (!buttonHeld) {
         const G3D::Rect2D hover = v.m_transformToolState == 1 ? bounds + v.m_translateOffset : bounds;
         int handle = 0;
-        const bool hit = v.distortHandleHit(hover, p, in.curentMousePos(), *settings, canvas->width(),
-                                            canvas->height(), handle);
+        const bool hit =
+            v.distortHandleHit(hover, p, in.curentMousePos(), *settings, canvas->width(), canvas->height(), handle);
         v.m_transformHandle = handle;
         Application* app = Application::current();
         std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;

@@ -23,9 +23,7 @@ bool near(const G3D::Vector2& a, const G3D::Vector2& b, float radius) { return (
 
 } // namespace
 
-G3D::Matrix2D orIdentity(const G3D::Matrix2D& m) {
-    return m == G3D::Matrix2D::zero() ? G3D::Matrix2D::identity() : m;
-}
+G3D::Matrix2D orIdentity(const G3D::Matrix2D& m) { return m == G3D::Matrix2D::zero() ? G3D::Matrix2D::identity() : m; }
 
 bool isIdentity(const G3D::Matrix2D& m) { return orIdentity(m) == G3D::Matrix2D::identity(); }
 
@@ -111,7 +109,9 @@ int handleCursorId(bool rotate, const G3D::Vector2& d) {
     return id && rotate ? id + 8 : id;
 }
 
-Quad boundsQuad(const G3D::Rect2D& b) { return {{b.x0(), b.y0()}, {b.x1(), b.y0()}, {b.x1(), b.y1()}, {b.x0(), b.y1()}}; }
+Quad boundsQuad(const G3D::Rect2D& b) {
+    return {{b.x0(), b.y0()}, {b.x1(), b.y0()}, {b.x1(), b.y1()}, {b.x0(), b.y1()}};
+}
 
 Quad transformed(const Quad& q, const G3D::Matrix2D& matrix) {
     const G3D::Matrix2D m = orIdentity(matrix);

@@ -127,7 +127,8 @@ void CanvasTransformTool::mouseMove(bool buttonHeld) {
     if (buttonHeld) {
         if (v.m_transformToolState == 1) {
             const Vector2 press = toCanvas(*settings, *canvas, in.pressMousePos());
-            v.m_translateOffset = v.m_translateBaseOffset + dragDelta(press, toCanvas(*settings, *canvas, in.curentMousePos()));
+            v.m_translateOffset =
+                v.m_translateBaseOffset + dragDelta(press, toCanvas(*settings, *canvas, in.curentMousePos()));
         } else if (v.m_transformToolState == 2) {
             for (const std::shared_ptr<Panel>& p : targetPanels(*project, panel))
                 if (p) updatePanelTransform(p->uuid(), *settings);
@@ -182,7 +183,8 @@ void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, Can
         Matrix2D linear = start;
         linear[0][2] = linear[1][2] = 0;
         const Vector2 g = linear.inverse(1e-6f) * (pointer - press);
-        const CanvasTransformRules::HandleScale s = CanvasTransformRules::scaleForHandle(handle, bounds, g, shiftHeld());
+        const CanvasTransformRules::HandleScale s =
+            CanvasTransformRules::scaleForHandle(handle, bounds, g, shiftHeld());
         p = start * Matrix2D::translation(s.pivot) * Matrix2D::scale(s.factors.x, s.factors.y) *
             Matrix2D::translation(-s.pivot);
     } else if (handle == 1) {
@@ -211,14 +213,13 @@ void CanvasTransformTool::setHandleCursor(bool scale, bool rotate, const Vector2
     std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
     if (!id || !cursors || cursors->currentCursor() == id) return;
     using Op = void (CustomCursors::*)();
-    static const Op ops[] = {&CustomCursors::setScaleVCursor,    &CustomCursors::setScaleRLCursor,
-                             &CustomCursors::setScaleHCursor,    &CustomCursors::setScaleLRCursor,
-                             &CustomCursors::changeToScaleVCursor, &CustomCursors::setScaleRLCursor2,
-                             &CustomCursors::setScaleHCursor2,   &CustomCursors::setScaleLRCursor2,
-                             &CustomCursors::setRotateNCursor,   &CustomCursors::setRotateNECursor,
-                             &CustomCursors::setRotateECursor,   &CustomCursors::setRotateSECursor,
-                             &CustomCursors::setRotateSCursor,   &CustomCursors::setRotateSWCursor,
-                             &CustomCursors::setRotateWCursor,   &CustomCursors::setRotateNWCursor};
+    static const Op ops[] = {
+        &CustomCursors::setScaleVCursor,   &CustomCursors::setScaleRLCursor,     &CustomCursors::setScaleHCursor,
+        &CustomCursors::setScaleLRCursor,  &CustomCursors::changeToScaleVCursor, &CustomCursors::setScaleRLCursor2,
+        &CustomCursors::setScaleHCursor2,  &CustomCursors::setScaleLRCursor2,    &CustomCursors::setRotateNCursor,
+        &CustomCursors::setRotateNECursor, &CustomCursors::setRotateECursor,     &CustomCursors::setRotateSECursor,
+        &CustomCursors::setRotateSCursor,  &CustomCursors::setRotateSWCursor,    &CustomCursors::setRotateWCursor,
+        &CustomCursors::setRotateNWCursor};
     ((*cursors).*ops[id - 7])();
 }
 

@@ -134,6 +134,9 @@ public:
     void setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
 
     // ---- Brush strokes
+    // One step of the press (or a move) of the paint or eraser tool, as the
+    // quick mask and the pen's eraser end choose it.
+    bool brushPointerStep(bool paintTool, bool press);
     bool paintBrushStroke(bool invert);
     bool eraseBrushStroke(bool invert);
     bool brushStroke(const std::shared_ptr<BrushPreset>& preset, CanvasToolBrushMode mode, bool erase,

@@ -425,8 +425,7 @@ void QCanvasGLWidget::mousePressEvent() {
         m_brushUpdateDelayTimer = nullptr;
     }
     if (mode != CanvasToolBrushMode::Freeform) return;
-    bool painted = tool == CanvasToolMode::Paint && !m_stylusEraser ? paintBrushStroke(false) : eraseBrushStroke(false);
-    if (painted) updateGL();
+    if (brushPointerStep(tool == CanvasToolMode::Paint, true)) updateGL();
 }
 
 void QCanvasGLWidget::mouseMoveEvent() {
@@ -450,8 +449,7 @@ void QCanvasGLWidget::mouseMoveEvent() {
         return;
     }
     m_brushStrokeStarted = false;
-    bool painted = tool == CanvasToolMode::Paint && !m_stylusEraser ? paintBrushStroke(false) : eraseBrushStroke(false);
-    if (painted) updateGL();
+    if (brushPointerStep(tool == CanvasToolMode::Paint, false)) updateGL();
 }
 
 void QCanvasGLWidget::mouseReleaseEvent() {

@@ -26,7 +26,9 @@ using namespace canvasview;
 
 const char* const transformWarningKey = "UI/DontShowDialog/transformApplyWarning";
 
-bool isTransformTool(CanvasToolMode tool) { return tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort; }
+bool isTransformTool(CanvasToolMode tool) {
+    return tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort;
+}
 
 CanvasToolMode currentToolMode() {
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
@@ -51,8 +53,8 @@ G3D::Matrix2D QCanvasGLWidget::pendingTransform(const std::string& panelUuid) co
 }
 
 bool QCanvasGLWidget::distortHandleHit(const G3D::Rect2D& bounds, const G3D::Matrix2D& transform,
-                                       const G3D::Vector2& pointer, const CanvasBaseSettings& settings,
-                                       int canvasWidth, int canvasHeight, int& handle) const {
+                                       const G3D::Vector2& pointer, const CanvasBaseSettings& settings, int canvasWidth,
+                                       int canvasHeight, int& handle) const {
     const ApplicationPreferences* prefs = preferences();
     const float scale = prefs && prefs->canvas() ? prefs->canvas()->toolHandleScale() : 1.0f;
     handle = CanvasTransformRules::hitDistortHandle(
