@@ -172,6 +172,39 @@ TEST_F(TransformToolTest, TheOptionStripRotatesAndFlipsAboutTheBoundsCentre) {
     EXPECT_FALSE(inkAt(80, 14));
 }
 
+TEST_F(TransformToolTest, ADragOutsideTheBoxRotatesAboutItsCentre) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    // From straight above the centre (80, 60) to its right: a quarter turn
+    // clockwise on screen, the top middle going to the right.
+    drag(onView(80, 10), onView(110, 60));
+    EXPECT_EQ(view->transformHandle(), 2);
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_TRUE(nearVec(pending() * Vector2(80, 30), {110, 60}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(80, 60), {80, 60}, 1e-2f));
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    // 80 x 60 turned to 60 x 80 about the centre.
+    EXPECT_TRUE(inkAt(80, 25));
+    EXPECT_FALSE(inkAt(45, 60));
+}
+
+TEST_F(TransformToolTest, OnATextLayerDistortCornersDoNothingAndEdgesWork) {
+    auto text = std::make_shared<Layer>("Caption", LayerType::Text);
+    canvas->addLayer(text, ink->uuid(), false, false);
+    text->fillColorLayer(40, 30, 120, 90, 0, 0, 0, 255);
+    canvas->setCurrentLayer(text, true);
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    drag(onView(120, 90), onView(140, 110));
+    EXPECT_EQ(view->transformHandle(), 12);
+    EXPECT_EQ(pending(), Matrix2D::identity());
+    // Edge 18 (the right edge) moves both its corners.
+    drag(onView(120, 60), onView(130, 60));
+    EXPECT_EQ(view->transformHandle(), 18);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 30), {130, 30}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {130, 90}, 1e-2f));
+    view->cancelTransformTool();
+}
+
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
     tools().setCurrentTool(CanvasToolMode::Transform);
     auto hover = [&](QPoint p) {
