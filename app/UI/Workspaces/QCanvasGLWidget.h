@@ -293,6 +293,8 @@ private:
     // Opens or keeps the one history entry of the pending edit at a press.
     void openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make);
     void clearTransformPreviews();
+    // Asks through the presenter unless the person ticked "do not show" under the key.
+    bool askToApply(const char* dontShowKey, const QString& question);
     void resetTransformState();
     std::unique_ptr<CanvasTransformTool> m_transformTool = std::make_unique<CanvasTransformTool>(this);
     std::unique_ptr<CanvasDistortTool> m_distortTool = std::make_unique<CanvasDistortTool>(this);

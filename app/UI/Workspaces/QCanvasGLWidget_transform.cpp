@@ -15,8 +15,6 @@
 #include "QuillCoreStreams.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
-#include "UI/MessagePresenter.h"
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -276,23 +274,9 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         cancelTransformTool();
         return;
     }
-    if (ask) {
-        QSettings settings;
-        if (!settings.value(transformWarningKey, false).toBool()) {
-            MessageNotice notice;
-            notice.icon = MessageNotice::Icon::Question;
-            notice.text = tr("Apply Current Transform?");
-            notice.checkBoxText = tr("Do not show this warning again (Always Apply).");
-            notice.checked = true;
-            notice.acceptText = tr("Apply");
-            notice.rejectText = tr("Don't Apply");
-            const MessageAnswer answer = m_presenter->show(notice);
-            settings.setValue(transformWarningKey, answer.checked);
-            if (!answer.accepted) {
-                cancelTransformTool();
-                return;
-            }
-        }
+    if (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?"))) {
+        cancelTransformTool();
+        return;
     }
     const int state = m_transformToolState;
     const G3D::Vector2 offset = m_translateOffset;
