@@ -205,6 +205,30 @@ TEST_F(TransformToolTest, OnATextLayerDistortCornersDoNothingAndEdgesWork) {
     view->cancelTransformTool();
 }
 
+TEST_F(TransformToolTest, UnderASelectionOnlyTheSelectedPixelsMoveInThePreviewAndTheLayer) {
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Quick Mask");
+        canvas->setQuickMaskLayer(mask);
+    }
+    mask->clearLayer();
+    mask->fillColorLayer(40, 30, 80, 90, 255, 255, 255, 255);
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    // The box is the selection's (40..80); the left half moves down by 20.
+    drag(onView(60, 60), onView(60, 80));
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 20));
+    EXPECT_TRUE(shownWhite(60, 40));
+    EXPECT_TRUE(shownInk(100, 40));
+    EXPECT_TRUE(shownInk(60, 100));
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_FALSE(inkAt(60, 40));
+    EXPECT_TRUE(inkAt(100, 40));
+    EXPECT_TRUE(inkAt(60, 100));
+    EXPECT_TRUE(shownWhite(60, 40));
+}
+
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
     tools().setCurrentTool(CanvasToolMode::Transform);
     auto hover = [&](QPoint p) {

@@ -217,13 +217,25 @@ void QCanvasGLWidget::updatePanelTransformPreview(const std::shared_ptr<Panel>& 
         if (!layer || (layer->type() != LayerType::Bitmap && layer->type() != LayerType::Text)) continue;
         layer->getTiles(keys);
         if (nothing || replacements.count(uuid)) continue;
+        // Under a selection only the selected pixels of a raster layer go;
+        // the rest stays where it is, as the command will leave it.
+        std::shared_ptr<Layer> mask =
+            canvas->selectionMode() == CanvasSelectionMode::QuickMask && layer->type() == LayerType::Bitmap
+                ? canvas->getQuickMaskLayer()
+                : nullptr;
         auto preview = std::make_shared<Layer>("Transform Preview");
         Layer::TransformUpdatedTiles updated;
         if (move) {
-            layer->translateCopy(preview, updated, offset, nullptr, false, true);
+            layer->translateCopy(preview, updated, offset, mask, false, true);
         } else {
             const bool affine = m[2][0] == 0.0f && m[2][1] == 0.0f && m[2][2] == 1.0f;
-            layer->transformCopy(preview, updated, m, nullptr, TransformFilterType::Average, affine, true);
+            layer->transformCopy(preview, updated, m, mask, TransformFilterType::Average, affine, true);
+        }
+        if (mask) {
+            auto rest = std::make_shared<Layer>(*layer, false, false);
+            rest->eraseLayer(mask, 1.0f);
+            rest->compositeLayer(preview, false, 1.0f, LayerBlendType(0));
+            preview = rest;
         }
         preview->getTiles(keys);
         replacements[uuid] = preview;
