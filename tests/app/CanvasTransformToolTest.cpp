@@ -229,6 +229,45 @@ TEST_F(TransformToolTest, UnderASelectionOnlyTheSelectedPixelsMoveInThePreviewAn
     EXPECT_TRUE(shownWhite(60, 40));
 }
 
+TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
+    // Three panels, each with an Ink box whose left column is dark.
+    std::vector<std::shared_ptr<Panel>> panels{panel};
+    std::vector<std::shared_ptr<Layer>> inks{ink};
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(p, panels.back(), false, false, false, true));
+        Canvas* c = p->canvas(true);
+        ASSERT_TRUE(c);
+        auto layer = std::make_shared<Layer>("Ink");
+        c->addLayer(layer, c->getLayer(0)->uuid(), false, false);
+        layer->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        c->setCurrentLayer(layer, true);
+        panels.push_back(p);
+        inks.push_back(layer);
+    }
+    for (size_t i = 0; i < panels.size(); ++i) {
+        inks[i]->fillColorLayer(40, 30, 50, 90, 10, 10, 10, 255);
+        app.project()->currentSelectedPanelsUuids()[panels[i]->uuid()] = true;
+    }
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(80, 60), onView(90, 60));
+    view->transformTool()->flipHorizontal();
+    // Moved by 10, then mirrored about the moved box's centre column x = 90.
+    for (const auto& p : panels)
+        EXPECT_TRUE(nearVec(view->pendingTransform(p->uuid()) * Vector2(40, 30), {130, 30}, 1e-3f));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    for (size_t i = 0; i < inks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 125, 60)[0], 10);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 55, 60)[0], 200);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 45, 60)[3], 0) << "nothing left at the old left edge";
+    }
+}
+
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
     tools().setCurrentTool(CanvasToolMode::Transform);
     auto hover = [&](QPoint p) {
