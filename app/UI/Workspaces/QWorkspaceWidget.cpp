@@ -780,11 +780,15 @@ QCanvasGLWidget* canvasGLWidgetOf(WorkspaceGL* gl) {
 void QWorkspaceWidget::completeTools(bool) {
     QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
     if (!view) return;
+    view->completeCropTool(true);
     view->completeBrushStroke();
     view->completeTransformTool(true);
 }
 void QWorkspaceWidget::cancelTools() {
-    if (QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get())) view->cancelTransformTool();
+    QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
+    if (!view) return;
+    view->cancelCropTool();
+    view->cancelTransformTool();
 }
 
 void QWorkspaceWidget::updateProject() {
