@@ -46,15 +46,31 @@ Matrix2D matrixOf(const std::map<std::string, Matrix2D>& matrices, const std::st
     return it == matrices.end() ? Matrix2D::identity() : CanvasTransformRules::orIdentity(it->second);
 }
 
+// What every pointer step needs: the open project, the current panel with
+// its loaded canvas, and the view settings.
+struct Current {
+    Project* project = nullptr;
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    CanvasGLSettings* settings = nullptr;
+};
+bool current(QCanvasGLWidget& v, Current& c) {
+    c.project = currentProject();
+    c.panel = v.currentPanel();
+    c.canvas = c.panel ? c.panel->canvas(false) : nullptr;
+    c.settings = v.viewSettings();
+    return c.project && c.canvas && c.settings;
+}
 } // namespace
 
 void CanvasTransformTool::mousePress() {
     QCanvasGLWidget& v = *m_view;
-    Project* project = currentProject();
-    std::shared_ptr<Panel> panel = v.currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    CanvasGLSettings* settings = v.viewSettings();
-    if (!project || !canvas || !settings) return;
+    Current c;
+    if (!current(v, c)) return;
+    Project* project = c.project;
+    std::shared_ptr<Panel> panel = c.panel;
+    Canvas* canvas = c.canvas;
+    CanvasGLSettings* settings = c.settings;
     const std::vector<std::shared_ptr<Panel>> targets = targetPanels(*project, panel);
     for (const std::shared_ptr<Panel>& p : targets) {
         if (!p) continue;
@@ -115,11 +131,12 @@ void CanvasTransformTool::openEntry() {
 
 void CanvasTransformTool::mouseMove(bool buttonHeld) {
     QCanvasGLWidget& v = *m_view;
-    Project* project = currentProject();
-    std::shared_ptr<Panel> panel = v.currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    CanvasGLSettings* settings = v.viewSettings();
-    if (!project || !canvas || !settings) return;
+    Current c;
+    if (!current(v, c)) return;
+    Project* project = c.project;
+    std::shared_ptr<Panel> panel = c.panel;
+    Canvas* canvas = c.canvas;
+    CanvasGLSettings* settings = c.settings;
     G3D::Rect2D bounds;
     v.selectedLayersBounds(canvas, bounds);
     if (bounds.isEmpty()) return;

@@ -43,6 +43,17 @@ bool dropUnrun(std::deque<std::shared_ptr<Command>>& queue, const std::shared_pt
     queue.erase(it);
     return true;
 }
+// Takes the listed preview layers out of the replacements, adding the
+// tiles they showed to `keys`.
+void dropPreviewLayers(std::map<std::string, std::shared_ptr<Layer>>& replacements,
+                       const std::vector<std::string>& uuids, std::unordered_set<int>& keys) {
+    for (const std::string& uuid : uuids) {
+        auto it = replacements.find(uuid);
+        if (it == replacements.end()) continue;
+        if (it->second) it->second->getTiles(keys);
+        replacements.erase(it);
+    }
+}
 } // namespace
 
 G3D::Matrix2D QCanvasGLWidget::pendingTransform(const std::string& panelUuid) const {
@@ -202,12 +213,7 @@ void QCanvasGLWidget::updatePanelTransformPreview(const std::shared_ptr<Panel>& 
     std::vector<std::string>& made = m_transformPreviewLayers[panel->uuid()];
     std::unordered_set<int> keys;
     // Whatever this preview showed before is drawn again.
-    for (const std::string& uuid : made) {
-        auto it = replacements.find(uuid);
-        if (it == replacements.end()) continue;
-        if (it->second) it->second->getTiles(keys);
-        replacements.erase(it);
-    }
+    dropPreviewLayers(replacements, made, keys);
     made.clear();
     const G3D::Matrix2D m = CanvasTransformRules::orIdentity(matrix);
     const bool move = m_transformToolState == 1 || m_transformToolState == 0;
@@ -253,13 +259,9 @@ void QCanvasGLWidget::clearTransformPreviews() {
         Canvas* canvas = panel ? panel->canvas(false) : nullptr;
         auto& replacements = project->getTempReplaceLayers(panelUuid, true);
         std::unordered_set<int> keys;
-        for (const std::string& uuid : layerUuids) {
-            auto it = replacements.find(uuid);
-            if (it == replacements.end()) continue;
-            if (it->second) it->second->getTiles(keys);
-            replacements.erase(it);
+        dropPreviewLayers(replacements, layerUuids, keys);
+        for (const std::string& uuid : layerUuids)
             if (std::shared_ptr<Layer> layer = canvas ? canvas->getLayer(uuid) : nullptr) layer->getTiles(keys);
-        }
         if (canvas && workspace()) workspace()->updateCanvasTiles(canvas, keys);
     }
     m_transformPreviewLayers.clear();
