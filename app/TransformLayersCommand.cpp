@@ -1,4 +1,6 @@
 #include "TransformLayersCommand.h"
+#include "Workspace.h"
+#include <unordered_set>
 #include "Canvas.h"
 #include "DrawSkiaCanvasLayerText.h"
 #include "Layer.h"
@@ -88,6 +90,10 @@ void TransformLayersCommand::runPanel(size_t i, Step step) {
             *out << "FAIL: no layer" << std::endl;
             continue;
         }
+        // The tiles it covers now are drawn again after the change too: the
+        // notice paints at once, and a restore may drop them from the layer.
+        std::unordered_set<int> coveredBefore;
+        layer->getTiles(coveredBefore);
         PanelCommand::updateCanvasLayer(canvas, layer);
         const bool whole = layer->type() != LayerType::Bitmap || !active || !mask;
         if (step == Step::Undo) {
@@ -124,6 +130,7 @@ void TransformLayersCommand::runPanel(size_t i, Step step) {
             record.tiles.dropUnchanged(*layer);
         }
         if (layer) {
+            if (Workspace* w = PanelCommand::workspace()) w->updateCanvasTiles(canvas, coveredBefore);
             PanelCommand::updateCanvasLayer(canvas, layer);
             PanelCommand::generateLayerPreview(layer);
         }

@@ -2,9 +2,12 @@
 #include "CanvasGLSettings.h"
 #include "G3D/Rect2D.h"
 #include "G3D/Vector2.h"
+#include "CanvasDistortTool.h"
+#include "CanvasTransformTool.h"
 #include "QBaseGLWidget.h"
 #include <QRect>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +15,9 @@
 #include <vector>
 
 class BrushPreset;
+class CanvasBaseSettings;
+class Canvas;
+class Command;
 class CanvasBrushInterpolation;
 class DrawGLCanvasBrush;
 class DrawGLCanvasGrids;
@@ -128,6 +134,9 @@ public:
     void setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
 
     // ---- Brush strokes
+    // One step of the press (or a move) of the paint or eraser tool, as the
+    // quick mask and the pen's eraser end choose it.
+    bool brushPointerStep(bool paintTool, bool press);
     bool paintBrushStroke(bool invert);
     bool eraseBrushStroke(bool invert);
     bool brushStroke(const std::shared_ptr<BrushPreset>& preset, CanvasToolBrushMode mode, bool erase,
@@ -157,6 +166,25 @@ public:
     using QBaseGLWidget::mouseMoveEvent;
     using QBaseGLWidget::mousePressEvent;
     using QBaseGLWidget::mouseReleaseEvent;
+
+    // ---- Free transform and distort tools: the pending transform, its
+    // preview, completion and cancellation
+    CanvasTransformTool* transformTool() const { return m_transformTool.get(); }
+    CanvasDistortTool* distortTool() const { return m_distortTool.get(); }
+    int transformToolState() const { return m_transformToolState; }
+    int transformHandle() const { return m_transformHandle; }
+    const G3D::Vector2& translateOffset() const { return m_translateOffset; }
+    // The panel's pending matrix; the identity when none is pending.
+    G3D::Matrix2D pendingTransform(const std::string& panelUuid) const;
+    const std::map<std::string, G3D::Matrix2D>& transformMatrices() const { return m_transformMatrices; }
+    void completeTransformTool(bool ask);
+    void cancelTransformTool();
+    void updateTransformPreview();
+    void updatePanelTransformPreview(const std::shared_ptr<Panel>& panel, bool splitView, const G3D::Vector2& offset,
+                                     const G3D::Matrix2D& matrix);
+    void selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) const;
+    bool distortHandleHit(const G3D::Rect2D& bounds, const G3D::Matrix2D& transform, const G3D::Vector2& pointer,
+                          const CanvasBaseSettings& settings, int canvasWidth, int canvasHeight, int& handle) const;
 
 public slots:
     void setPlaybackTimer();
@@ -255,4 +283,27 @@ private:
 
     int m_frames = 0;
     std::unique_ptr<MessagePresenter> m_presenter;
+
+    // ---- Free transform and distort tools
+    friend class CanvasTransformTool;
+    friend class CanvasDistortTool;
+    bool transformToolsPress();
+    bool transformToolsMove();
+    bool transformToolsRelease();
+    // Opens or keeps the one history entry of the pending edit at a press.
+    void openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make);
+    void clearTransformPreviews();
+    // Asks through the presenter unless the person ticked "do not show" under the key.
+    bool askToApply(const char* dontShowKey, const QString& question);
+    void resetTransformState();
+    std::unique_ptr<CanvasTransformTool> m_transformTool = std::make_unique<CanvasTransformTool>(this);
+    std::unique_ptr<CanvasDistortTool> m_distortTool = std::make_unique<CanvasDistortTool>(this);
+    int m_transformHandle = 0;
+    G3D::Vector2 m_translateBaseOffset{0, 0};
+    std::map<std::string, G3D::Matrix2D> m_transformStartMatrices;
+    // The unrun command the pending edit completes, and its panels in order.
+    std::weak_ptr<Command> m_transformCommand;
+    std::vector<std::string> m_transformCommandPanels;
+    // Preview layers made per panel, by layer uuid.
+    std::map<std::string, std::vector<std::string>> m_transformPreviewLayers;
 };

@@ -43,6 +43,22 @@ float QCanvasGLWidget::brushSpacing(const BrushPreset& preset) {
     return std::max(s, 1.0f);
 }
 
+bool QCanvasGLWidget::brushPointerStep(bool paintTool, bool press) {
+    CanvasGLSettings* settings = viewSettings();
+    const bool quickMask = settings && settings->showQuickMask();
+    const bool asMask = quickMask && quickMaskShownAsMask();
+    if (press && quickMask) {
+        // Painting the shown quick mask edits the selection, which is then in force.
+        const bool painted = paintTool ? paintBrushStroke(asMask) : eraseBrushStroke(asMask);
+        std::shared_ptr<Panel> panel = currentPanel();
+        if (Canvas* canvas = panel ? panel->canvas(false) : nullptr)
+            canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+        return painted;
+    }
+    if (asMask) return paintTool ? paintBrushStroke(true) : eraseBrushStroke(true);
+    return paintTool && !m_stylusEraser ? paintBrushStroke(false) : eraseBrushStroke(false);
+}
+
 bool QCanvasGLWidget::paintBrushStroke(bool invert) {
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     std::shared_ptr<BrushPreset> preset = tools ? tools->paintBrush() : nullptr;

@@ -348,6 +348,21 @@ void QCanvasGLWidget::setMessagePresenter(std::unique_ptr<MessagePresenter> pres
     if (presenter) m_presenter = std::move(presenter);
 }
 
+bool QCanvasGLWidget::askToApply(const char* dontShowKey, const QString& question) {
+    QSettings settings;
+    if (settings.value(dontShowKey, false).toBool()) return true;
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Question;
+    notice.text = question;
+    notice.checkBoxText = tr("Do not show this warning again (Always Apply).");
+    notice.checked = true;
+    notice.acceptText = tr("Apply");
+    notice.rejectText = tr("Don't Apply");
+    const MessageAnswer answer = m_presenter->show(notice);
+    settings.setValue(dontShowKey, answer.checked);
+    return answer.accepted;
+}
+
 void QCanvasGLWidget::completeCropTool(bool ask) {
     *out << "QCanvasGLWidget::completeCropTool" << std::endl;
     Application* app = Application::current();
@@ -357,22 +372,7 @@ void QCanvasGLWidget::completeCropTool(bool ask) {
     std::shared_ptr<CanvasToolsSettings> tools = app->canvasToolsSettings();
     if (!tools) return;
     if (tools->currentTool() == CanvasToolMode::Crop && tools->cropWidth() != 0 && tools->cropHeight() != 0) {
-        bool apply = true;
-        if (ask) {
-            QSettings settings;
-            if (!settings.value(cropWarningKey, false).toBool()) {
-                MessageNotice notice;
-                notice.icon = MessageNotice::Icon::Question;
-                notice.text = tr("Apply Current Crop?\n");
-                notice.checkBoxText = tr("Do not show this warning again (Always Apply).");
-                notice.checked = true;
-                notice.acceptText = tr("Apply");
-                notice.rejectText = tr("Don't Apply");
-                const MessageAnswer answer = m_presenter->show(notice);
-                settings.setValue(cropWarningKey, answer.checked);
-                apply = answer.accepted;
-            }
-        }
+        const bool apply = !ask || askToApply(cropWarningKey, tr("Apply Current Crop?\n"));
         std::shared_ptr<Panel> panel = project->currentPanel();
         if (apply && panel && panel->canvas(true)) {
             auto command =
@@ -410,6 +410,7 @@ bool QCanvasGLWidget::currentLayerPaintable() const {
 }
 
 void QCanvasGLWidget::mousePressEvent() {
+    if (transformToolsPress()) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -424,11 +425,11 @@ void QCanvasGLWidget::mousePressEvent() {
         m_brushUpdateDelayTimer = nullptr;
     }
     if (mode != CanvasToolBrushMode::Freeform) return;
-    bool painted = tool == CanvasToolMode::Paint && !m_stylusEraser ? paintBrushStroke(false) : eraseBrushStroke(false);
-    if (painted) updateGL();
+    if (brushPointerStep(tool == CanvasToolMode::Paint, true)) updateGL();
 }
 
 void QCanvasGLWidget::mouseMoveEvent() {
+    if (transformToolsMove()) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -448,11 +449,11 @@ void QCanvasGLWidget::mouseMoveEvent() {
         return;
     }
     m_brushStrokeStarted = false;
-    bool painted = tool == CanvasToolMode::Paint && !m_stylusEraser ? paintBrushStroke(false) : eraseBrushStroke(false);
-    if (painted) updateGL();
+    if (brushPointerStep(tool == CanvasToolMode::Paint, false)) updateGL();
 }
 
 void QCanvasGLWidget::mouseReleaseEvent() {
+    if (transformToolsRelease()) return;
     const CanvasToolMode tool = currentTool();
     if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) completeBrushStroke();
 }

@@ -1,6 +1,7 @@
 #include "QCanvasViewWidget.h"
 #include "QCanvasGLWidget.h"
 #include "QWindowContainerWidget.h"
+#include "WorkspaceGL.h"
 #include "QuillCoreStreams.h"
 #include <QVBoxLayout>
 #include <ostream>
@@ -16,7 +17,12 @@ QCanvasViewWidget::QCanvasViewWidget(QWorkspaceWidget* workspace, QOpenGLContext
     layout->addWidget(m_canvasGLContainerWidget);
 }
 
-QCanvasViewWidget::~QCanvasViewWidget() { *out << "QCanvasViewWidget::~QCanvasViewWidget" << std::endl; }
+QCanvasViewWidget::~QCanvasViewWidget() {
+    *out << "QCanvasViewWidget::~QCanvasViewWidget" << std::endl;
+    // The workspace reaches the tools through its GL object: no dangling view there.
+    WorkspaceGL* gl = m_canvasGLWidget ? m_canvasGLWidget->workspaceGL() : nullptr;
+    if (gl && gl->canvasViewWidget() == this) gl->setCanvasViewWidget(nullptr);
+}
 
 void QCanvasViewWidget::setTabletInProximity(bool b) {
     if (m_canvasGLWidget) m_canvasGLWidget->setTabletInProximity(b);

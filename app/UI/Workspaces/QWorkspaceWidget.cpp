@@ -1,5 +1,6 @@
 #include "QWorkspaceWidget.h"
 #include "WorkspaceGL.h"
+#include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
 #include "QGLContextPlus.h"
 #include "QWorkspaceMenuBar.h"
@@ -729,8 +730,27 @@ void QWorkspaceWidget::updateUI() {
     }
     update();
 }
-void QWorkspaceWidget::completeTools(bool) {}
-void QWorkspaceWidget::cancelTools() {}
+namespace {
+// The canvas view the GL object shows, whoever built it.
+QCanvasGLWidget* canvasGLWidgetOf(WorkspaceGL* gl) {
+    QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr;
+    return view ? view->canvasGLWidget() : nullptr;
+}
+} // namespace
+
+void QWorkspaceWidget::completeTools(bool) {
+    QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
+    if (!view) return;
+    view->completeCropTool(true);
+    view->completeBrushStroke();
+    view->completeTransformTool(true);
+}
+void QWorkspaceWidget::cancelTools() {
+    QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
+    if (!view) return;
+    view->cancelCropTool();
+    view->cancelTransformTool();
+}
 
 namespace {
 

@@ -1,0 +1,293 @@
+#include "CanvasTransformTool.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "CanvasToolInput.h"
+#include "CanvasToolsSettings.h"
+#include "CanvasTransformRules.h"
+#include "CustomCursors.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
+#include "QuillCoreStreams.h"
+#include "TransformLayersCommand.h"
+#include "TranslateCommands.h"
+#include <cmath>
+#include <ostream>
+
+namespace {
+using namespace canvasview;
+using namespace canvastool;
+using G3D::Matrix2D;
+using G3D::Vector2;
+
+float handleScale() {
+    const ApplicationPreferences* p = preferences();
+    return p && p->canvas() ? p->canvas()->toolHandleScale() : 1.0f;
+}
+
+CanvasTransformRules::ToViewport viewMapping(const CanvasBaseSettings& s, const Canvas& canvas) {
+    return [&s, &canvas](const Vector2& p) { return toView(s, canvas, p); };
+}
+
+// The free transform works on the selected panels or on the current one.
+std::vector<std::shared_ptr<Panel>> targetPanels(Project& project, const std::shared_ptr<Panel>& current) {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel) {
+        std::vector<std::shared_ptr<Panel>> panels = project.selectedPanels();
+        if (std::find(panels.begin(), panels.end(), current) == panels.end()) panels.insert(panels.begin(), current);
+        return panels;
+    }
+    return {current};
+}
+
+Matrix2D matrixOf(const std::map<std::string, Matrix2D>& matrices, const std::string& uuid) {
+    auto it = matrices.find(uuid);
+    return it == matrices.end() ? Matrix2D::identity() : CanvasTransformRules::orIdentity(it->second);
+}
+
+// What every pointer step needs: the open project, the current panel with
+// its loaded canvas, and the view settings.
+struct Current {
+    Project* project = nullptr;
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    CanvasGLSettings* settings = nullptr;
+};
+bool current(QCanvasGLWidget& v, Current& c) {
+    c.project = currentProject();
+    c.panel = v.currentPanel();
+    c.canvas = c.panel ? c.panel->canvas(false) : nullptr;
+    c.settings = v.viewSettings();
+    return c.project && c.canvas && c.settings;
+}
+} // namespace
+
+void CanvasTransformTool::mousePress() {
+    QCanvasGLWidget& v = *m_view;
+    Current c;
+    if (!current(v, c)) return;
+    Project* project = c.project;
+    std::shared_ptr<Panel> panel = c.panel;
+    Canvas* canvas = c.canvas;
+    CanvasGLSettings* settings = c.settings;
+    const std::vector<std::shared_ptr<Panel>> targets = targetPanels(*project, panel);
+    for (const std::shared_ptr<Panel>& p : targets) {
+        if (!p) continue;
+        v.m_transformMatrices[p->uuid()] = matrixOf(v.m_transformMatrices, p->uuid());
+        v.m_transformStartMatrices[p->uuid()] = matrixOf(v.m_transformStartMatrices, p->uuid());
+    }
+    G3D::Rect2D bounds;
+    v.selectedLayersBounds(canvas, bounds);
+    if (bounds.isEmpty()) return;
+    if (v.m_transformToolState == 1) bounds = bounds + v.m_translateOffset;
+
+    const Matrix2D pending = v.m_transformMatrices[panel->uuid()];
+    const Vector2 pointer = v.input()->curentMousePos();
+    const int handle = CanvasTransformRules::hitScaleHandle(bounds, pending, pointer, viewMapping(*settings, *canvas),
+                                                            CanvasTransformRules::handleRadius(handleScale()));
+    const bool hit = handle != 0;
+    bool outside = false;
+    if (!hit) {
+        // A singular matrix inverts to zero, which puts every point outside.
+        const Vector2 p = pending.inverse(1e-6f) * toCanvas(*settings, *canvas, pointer);
+        outside = !bounds.contains(p);
+    }
+    if ((hit || outside) && v.m_transformToolState == 1) {
+        *out << "Translate to Transform " << int(hit) << int(outside) << " : " << v.m_translateOffset.toString()
+             << std::endl;
+        for (const std::shared_ptr<Panel>& p : targets) {
+            if (!p) continue;
+            v.m_transformStartMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
+            v.m_transformMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
+        }
+        v.m_translateOffset = Vector2(0, 0);
+        v.m_translateBaseOffset = Vector2(0, 0);
+    }
+    if (hit) {
+        v.m_transformHandle = handle;
+        v.m_transformToolState = 2;
+    } else if (outside) {
+        v.m_transformHandle = 2;
+        v.m_transformToolState = 2;
+    } else {
+        v.m_transformHandle = 1;
+        v.m_transformToolState = v.m_transformToolState <= 1 ? 1 : 2;
+    }
+    openEntry();
+}
+
+void CanvasTransformTool::openEntry() {
+    QCanvasGLWidget& v = *m_view;
+    const int state = v.m_transformToolState;
+    v.openTransformHistoryEntry([&v, state](std::vector<std::string>& panels) -> std::shared_ptr<Command> {
+        std::vector<std::vector<std::string>> layers;
+        v.collectTargetLayers(panels, layers);
+        if (state == 1) return std::make_shared<TranslateLayersCommand>(panels, layers, Vector2::zero(), false);
+        return std::make_shared<TransformLayersCommand>(panels, layers,
+                                                        std::vector<Matrix2D>(panels.size(), Matrix2D::identity()));
+    });
+}
+
+void CanvasTransformTool::mouseMove(bool buttonHeld) {
+    QCanvasGLWidget& v = *m_view;
+    Current c;
+    if (!current(v, c)) return;
+    Project* project = c.project;
+    std::shared_ptr<Panel> panel = c.panel;
+    Canvas* canvas = c.canvas;
+    CanvasGLSettings* settings = c.settings;
+    G3D::Rect2D bounds;
+    v.selectedLayersBounds(canvas, bounds);
+    if (bounds.isEmpty()) return;
+    const ViewportInputBase& in = *v.input();
+    if (buttonHeld) {
+        if (v.m_transformToolState == 1) {
+            const Vector2 press = toCanvas(*settings, *canvas, in.pressMousePos());
+            v.m_translateOffset =
+                v.m_translateBaseOffset + dragDelta(press, toCanvas(*settings, *canvas, in.curentMousePos()));
+        } else if (v.m_transformToolState == 2) {
+            for (const std::shared_ptr<Panel>& p : targetPanels(*project, panel))
+                if (p) updatePanelTransform(p->uuid(), *settings);
+        }
+        v.updateTransformPreview();
+        return;
+    }
+    if (!v.mouseInside()) return;
+    if (v.m_transformToolState == 1) bounds = bounds + v.m_translateOffset;
+    const Matrix2D m = matrixOf(v.m_transformMatrices, panel->uuid());
+    const Vector2 pointer = in.curentMousePos();
+    const bool hit = CanvasTransformRules::hitScaleHandle(bounds, m, pointer, viewMapping(*settings, *canvas),
+                                                          CanvasTransformRules::handleRadius(handleScale())) != 0;
+    const bool outside = !hit && !bounds.contains(m.inverse(1e-6f) * toCanvas(*settings, *canvas, pointer));
+    if (hit || outside) {
+        const Vector2 centre = toView(*settings, *canvas, m * bounds.center());
+        setHandleCursor(hit, outside, (pointer - centre).direction());
+        return;
+    }
+    Application* app = Application::current();
+    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    if (cursors && cursors->currentCursor() != 5) cursors->setTranslateCursor();
+}
+
+void CanvasTransformTool::mouseRelease() {
+    QCanvasGLWidget& v = *m_view;
+    v.m_translateBaseOffset = v.m_translateOffset;
+    v.m_transformStartMatrices = v.m_transformMatrices;
+}
+
+void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, CanvasBaseSettings& settings) {
+    QCanvasGLWidget& v = *m_view;
+    Project* project = currentProject();
+    std::shared_ptr<Panel> panel = project ? project->panel(panelUuid) : nullptr;
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    if (!canvas) return;
+    const Matrix2D start = matrixOf(v.m_transformStartMatrices, panelUuid);
+    v.m_translateOffset = Vector2(0, 0);
+    Matrix2D p = start;
+    // Pointer positions are read against the current canvas, the one under the pointer.
+    std::shared_ptr<Panel> current = v.currentPanel();
+    Canvas* currentCanvas = current ? current->canvas(false) : nullptr;
+    if (!currentCanvas) return;
+    const ViewportInputBase& in = *v.input();
+    const Vector2 press = toCanvas(settings, *currentCanvas, in.pressMousePos());
+    const Vector2 pointer = toCanvas(settings, *currentCanvas, in.curentMousePos());
+    G3D::Rect2D bounds;
+    v.selectedLayersBounds(canvas, bounds);
+    const int handle = v.m_transformHandle;
+    if (handle >= 3 && handle <= 10) {
+        if (bounds.isEmpty()) return;
+        Matrix2D linear = start;
+        linear[0][2] = linear[1][2] = 0;
+        const Vector2 g = linear.inverse(1e-6f) * (pointer - press);
+        const CanvasTransformRules::HandleScale s =
+            CanvasTransformRules::scaleForHandle(handle, bounds, g, shiftHeld());
+        p = start * Matrix2D::translation(s.pivot) * Matrix2D::scale(s.factors.x, s.factors.y) *
+            Matrix2D::translation(-s.pivot);
+    } else if (handle == 1) {
+        p = Matrix2D::translation(dragDelta(press, pointer)) * p;
+    } else if (handle == 2) {
+        G3D::Rect2D currentBounds;
+        v.selectedLayersBounds(currentCanvas, currentBounds);
+        const Vector2 c1 = toView(settings, *currentCanvas,
+                                  matrixOf(v.m_transformStartMatrices, current->uuid()) * currentBounds.center());
+        Vector2 a = in.pressMousePos() - c1, b = in.curentMousePos() - c1;
+        if (shiftHeld()) b = CanvasToolsSettings::snapVectorTo45Degree(Vector2(0, 0), b);
+        a = a.direction();
+        b = b.direction();
+        const float theta = std::atan2(a.y, a.x) - std::atan2(b.y, b.x);
+        if (std::isfinite(theta) && !bounds.isEmpty()) {
+            const Vector2 k = p * bounds.center();
+            p = Matrix2D::translation(k) * Matrix2D::rotate(theta) * Matrix2D::translation(-k) * start;
+        }
+    }
+    v.m_transformMatrices[panelUuid] = p;
+}
+
+void CanvasTransformTool::setHandleCursor(bool scale, bool rotate, const Vector2& direction) {
+    const int id = CanvasTransformRules::handleCursorId(rotate && !scale, direction);
+    Application* app = Application::current();
+    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    if (!id || !cursors || cursors->currentCursor() == id) return;
+    using Op = void (CustomCursors::*)();
+    static const Op ops[] = {
+        &CustomCursors::setScaleVCursor,   &CustomCursors::setScaleRLCursor,     &CustomCursors::setScaleHCursor,
+        &CustomCursors::setScaleLRCursor,  &CustomCursors::changeToScaleVCursor, &CustomCursors::setScaleRLCursor2,
+        &CustomCursors::setScaleHCursor2,  &CustomCursors::setScaleLRCursor2,    &CustomCursors::setRotateNCursor,
+        &CustomCursors::setRotateNECursor, &CustomCursors::setRotateECursor,     &CustomCursors::setRotateSECursor,
+        &CustomCursors::setRotateSCursor,  &CustomCursors::setRotateSWCursor,    &CustomCursors::setRotateWCursor,
+        &CustomCursors::setRotateNWCursor};
+    ((*cursors).*ops[id - 7])();
+}
+
+// ---- The option strip ---------------------------------------------------------------
+
+void CanvasTransformTool::addCustomTransform(const Vector2& offset, const Vector2& scale, float angle) {
+    applyStrip(Strip::Custom, offset, scale, angle);
+}
+void CanvasTransformTool::flipHorizontal() { applyStrip(Strip::FlipH, Vector2(0, 0), Vector2(1, 1), 0); }
+void CanvasTransformTool::flipVertical() { applyStrip(Strip::FlipV, Vector2(0, 0), Vector2(1, 1), 0); }
+void CanvasTransformTool::rotate(float angle) { applyStrip(Strip::Rotate, Vector2(0, 0), Vector2(1, 1), angle); }
+
+void CanvasTransformTool::applyStrip(Strip kind, const Vector2& offset, const Vector2& scale, float angle) {
+    QCanvasGLWidget& v = *m_view;
+    Project* project = currentProject();
+    std::shared_ptr<Panel> current = v.currentPanel();
+    if (!project || !current || !current->canvas(false)) return;
+    std::vector<std::shared_ptr<Panel>> targets;
+    for (const std::shared_ptr<Panel>& p : targetPanels(*project, current))
+        if (p && p->canvas(false)) targets.push_back(p);
+    // The strip acts only while this tool is current.
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!tools || tools->currentTool() != CanvasToolMode::Transform || targets.empty()) return;
+    if (v.m_transformToolState == 0 || v.m_transformToolState == 1) {
+        for (const std::shared_ptr<Panel>& p : targets)
+            v.m_transformMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
+        v.m_translateOffset = Vector2(0, 0);
+        v.m_translateBaseOffset = Vector2(0, 0);
+    }
+    for (const std::shared_ptr<Panel>& p : targets) {
+        G3D::Rect2D bounds;
+        v.selectedLayersBounds(p->canvas(false), bounds);
+        const Matrix2D pending = matrixOf(v.m_transformMatrices, p->uuid());
+        const Vector2 k = bounds.isEmpty() ? Vector2(0, 0) : bounds.center();
+        const Vector2 c = pending * k;
+        const Matrix2D to = Matrix2D::translation(c), back = Matrix2D::translation(-c);
+        Matrix2D m;
+        switch (kind) {
+            case Strip::Custom:
+                m = Matrix2D::translation(offset) * to * Matrix2D::rotate(-angle) * back * to *
+                    Matrix2D::scale(scale.x, scale.y) * back;
+                break;
+            case Strip::FlipH: m = to * Matrix2D::scale(-1, 1) * back; break;
+            case Strip::FlipV: m = to * Matrix2D::scale(1, -1) * back; break;
+            case Strip::Rotate: m = to * Matrix2D::rotate(-angle) * back; break;
+        }
+        v.m_transformToolState = 2;
+        v.m_transformMatrices[p->uuid()] = m * pending;
+        v.m_transformStartMatrices[p->uuid()] = v.m_transformMatrices[p->uuid()];
+    }
+    // Without a press before it the edit still needs its history entry.
+    openEntry();
+    v.updateTransformPreview();
+}

@@ -1,0 +1,184 @@
+#pragma once
+// A project of one panel in a canvas view of its own window under Xvfb, for
+// driving the canvas tools with synthesized pointer events: a white
+// background layer and an "Ink" layer on top, current and selected, holding
+// one opaque rectangle.
+#include "ApplicationPreferences.h"
+#include "Canvas.h"
+#include "CanvasGL.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolsSettings.h"
+#include "Command.h"
+#include "FakeApplication.h"
+#include "FakeCustomCursors.h"
+#include "FakeFileAccessUtils.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "PixelTestSupport.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "TempDir.h"
+#include "UI/MessagePresenter.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QCanvasToolsSettings.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QGLContextPlus.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Workspaces/WorkspaceMessage.h"
+#include "Workspace.h"
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace canvastooltest {
+
+struct Answers : WorkspaceMessagePresenter {
+    int show(const WorkspaceMessage& message, bool*) override {
+        shown.push_back(message);
+        return 1;
+    }
+    std::vector<WorkspaceMessage> shown;
+};
+
+struct ViewBoxes : MessagePresenter {
+    MessageAnswer show(const MessageNotice& notice) override {
+        shown.push_back(notice);
+        return answer;
+    }
+    std::vector<MessageNotice> shown;
+    MessageAnswer answer{true, true};
+};
+
+template <int CW, int CH, int VW, int VH>
+struct CanvasToolView : ::testing::Test {
+    static constexpr int canvasWidth = CW, canvasHeight = CH;
+    // The Ink layer's rectangle, canvas pixels.
+    static constexpr int inkX0 = CW / 4, inkY0 = CH / 4, inkX1 = CW * 3 / 4, inkY1 = CH * 3 / 4;
+
+    void SetUp() override {
+        workspace = new QWorkspaceWidget(&window);
+        window.setCentralWidget(workspace);
+        workspace->setMessagePresenter(std::make_unique<Answers>());
+        app.setWorkspace(workspace);
+        setProgramFileAccess(files);
+        app.preferences()->setAutoSaveSeconds(0);
+        app.preferences()->setAutoSaveOnPanelChange(false);
+        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
+        NewProjectRequest r;
+        r.name = "Board";
+        r.parentFolder = dir.path();
+        r.width = CW;
+        r.height = CH;
+        ASSERT_TRUE(workspace->newProject(r));
+        panel = workspace->panel();
+        ASSERT_TRUE(panel);
+        canvas = panel->canvas(true);
+        ASSERT_TRUE(canvas);
+        background = canvas->getLayer(0);
+        background->clearLayer();
+        background->fillColorLayer(0, 0, CW, CH, 255, 255, 255, 255);
+        ink = std::make_shared<Layer>("Ink");
+        canvas->addLayer(ink, background->uuid(), false, false);
+        ink->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        canvas->setCurrentLayer(ink, true);
+
+        ViewBoxes contextBoxes;
+        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
+        ASSERT_TRUE(context) << "no canvas context";
+        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
+        workspace->setWorkspaceGL(gl);
+        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
+        gl->setCanvasViewWidget(viewWidget.get());
+        view = viewWidget->canvasGLWidget();
+        auto presenter = std::make_unique<ViewBoxes>();
+        boxes = presenter.get();
+        view->setMessagePresenter(std::move(presenter));
+        settings()->setShowQuickMask(false);
+        settings()->setFitView(false);
+        settings()->setZoom(1.0f, true);
+        viewWidget->setGeometry(30, 30, VW, VH);
+        viewWidget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        viewWidget->startTabletEventHandler();
+        view->updateGL();
+    }
+
+    void TearDown() override {
+        if (view) gl->deleteGL();
+        viewWidget.reset();
+        if (app.project()) workspace->closeProject(false, false);
+        workspace->setWorkspaceGL(nullptr);
+        delete workspace;
+        app.setWorkspace(nullptr);
+        setProgramFileAccess(nullptr);
+    }
+
+    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
+    CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
+
+    // A canvas point on the view, in view pixels.
+    QPoint onView(float x, float y) {
+        G3D::Vector2 p(x, y);
+        settings()->canvasSpaceToViewportSpace(CW, CH, p);
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+
+    void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    }
+
+    // Press, move in steps, release: a whole drag as a person makes it.
+    void drag(QPoint from, QPoint to, int steps = 5) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    std::string newestName() {
+        if (workspace->undoQueue().empty()) return std::string();
+        std::string name;
+        workspace->undoQueue().back()->name(name);
+        return name;
+    }
+
+    // What the X server shows of the view once frames were presented.
+    QImage screenshot() {
+        QImage shot;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            view->updateGL();
+            QCoreApplication::processEvents();
+            QTest::qWait(30);
+            const QPoint at = view->mapToGlobal(QPoint(0, 0));
+            shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+            if (!shot.isNull() && shot.width() == view->width()) break;
+        }
+        return shot.convertToFormat(QImage::Format_RGB888);
+    }
+
+    // The colour the view shows at a canvas point.
+    QColor shownAt(float x, float y) { return screenshot().pixelColor(onView(x, y)); }
+
+    quilltest::TempDir dir{"quill-canvas-tools"};
+    FakeApplication app;
+    QMainWindow window;
+    QWorkspaceWidget* workspace = nullptr;
+    ViewBoxes* boxes = nullptr;
+    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::shared_ptr<Layer> background, ink;
+    std::unique_ptr<QGLContextPlus> context;
+    std::shared_ptr<WorkspaceGL> gl;
+    std::unique_ptr<QCanvasViewWidget> viewWidget;
+    QCanvasGLWidget* view = nullptr;
+};
+
+} // namespace canvastooltest

@@ -1,0 +1,338 @@
+// The free transform and distort tools driven through the canvas view under
+// Xvfb: press, drag and release by synthesized mouse events; the pending
+// edit shown on screen but not in the layer; one history entry that the
+// completion runs and undo takes back; the cancel and no-op cases; the
+// option strip; refused distort quads; hover cursors.
+#include "CanvasToolViewFixture.h"
+#include "TransformLayersCommand.h"
+#include "TranslateCommands.h"
+#include <QSettings>
+
+namespace {
+using G3D::Matrix2D;
+using G3D::Vector2;
+
+struct TransformToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        QSettings().remove("UI/DontShowDialog/transformApplyWarning");
+    }
+    Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
+    bool inkAt(int x, int y) { return pixeltest::pixel(*ink, x, y)[3] > 200; }
+    bool shownInk(float x, float y) {
+        const QColor c = shownAt(x, y);
+        return std::abs(c.red() - 200) <= 3 && std::abs(c.green() - 30) <= 3 && std::abs(c.blue() - 20) <= 3;
+    }
+    bool shownWhite(float x, float y) { return shownAt(x, y) == QColor(255, 255, 255); }
+    std::shared_ptr<Command> newest() {
+        return workspace->undoQueue().empty() ? nullptr : workspace->undoQueue().back();
+    }
+};
+
+::testing::AssertionResult nearVec(const Vector2& a, const Vector2& b, float eps = 0.6f) {
+    if ((a - b).length() <= eps) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.toString() << " vs " << b.toString();
+}
+
+TEST_F(TransformToolTest, ACornerDragScalesThePreviewAndTheCompletionAppliesOneUndoableEntry) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    // Corner 4 of the 80 x 60 box at (120, 90), dragged by (+20, +20): the
+    // delta projected on the diagonal scales both axes by 1.28 about (40, 30).
+    drag(onView(120, 90), onView(140, 110));
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_EQ(view->transformHandle(), 4);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {142.4f, 106.8f}));
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {40, 30}));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<TransformLayersCommand*>(newest().get()));
+    EXPECT_FALSE(newest()->executed());
+    // Shown scaled, the layer untouched.
+    EXPECT_TRUE(shownInk(135, 100));
+    EXPECT_FALSE(inkAt(135, 100));
+
+    workspace->completeTools(true);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "Apply Current Transform?");
+    EXPECT_EQ(view->transformToolState(), 0);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(newest()->executed());
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_TRUE(inkAt(135, 100));
+    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+    EXPECT_TRUE(shownInk(135, 100));
+
+    workspace->undoCommand();
+    EXPECT_FALSE(inkAt(135, 100));
+    EXPECT_TRUE(inkAt(110, 80));
+    EXPECT_TRUE(shownWhite(135, 100));
+}
+
+TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(80, 60), onView(90, 60));
+    EXPECT_EQ(view->transformToolState(), 1);
+    EXPECT_EQ(view->translateOffset(), Vector2(10, 0));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    const std::shared_ptr<Command> move = newest();
+    EXPECT_TRUE(dynamic_cast<TranslateLayersCommand*>(move.get()));
+    // A second drag inside the moved box extends the same open entry.
+    drag(onView(85, 60), onView(90, 60));
+    EXPECT_EQ(view->translateOffset(), Vector2(15, 0));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newest(), move);
+    EXPECT_TRUE(shownInk(130, 60));
+
+    // Corner 4 of the moved box: the move becomes the start of the transform
+    // and its entry leaves the queue unrun, without reaching the redo queue.
+    drag(onView(135, 90), onView(135, 90), 1);
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 0));
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {55, 30}));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<TransformLayersCommand*>(newest().get()));
+    EXPECT_TRUE(workspace->redoQueue().empty());
+
+    view->completeTransformTool(false);
+    EXPECT_TRUE(boxes->shown.empty());
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_TRUE(inkAt(130, 60));
+    EXPECT_FALSE(inkAt(45, 60));
+}
+
+TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
+    struct Case {
+        const char* what;
+        std::function<void(TransformToolTest&)> act;
+    };
+    const Case cases[] = {
+        {"cancelled drag",
+         [](TransformToolTest& t) {
+             t.drag(t.onView(80, 60), t.onView(100, 70));
+             t.workspace->cancelTools();
+         }},
+        {"click without a drag, completed",
+         [](TransformToolTest& t) {
+             t.drag(t.onView(80, 60), t.onView(80, 60), 1);
+             EXPECT_EQ(t.workspace->undoQueue().size(), 1u);
+             t.view->completeTransformTool(false);
+         }},
+        {"click on a corner without a drag, completed",
+         [](TransformToolTest& t) {
+             t.drag(t.onView(120, 90), t.onView(120, 90), 1);
+             EXPECT_EQ(t.view->transformToolState(), 2);
+             t.view->completeTransformTool(false);
+         }},
+        {"box answered Don't Apply",
+         [](TransformToolTest& t) {
+             t.boxes->answer = {false, false};
+             t.drag(t.onView(80, 60), t.onView(100, 70));
+             t.view->completeTransformTool(true);
+             EXPECT_EQ(t.boxes->shown.size(), 1u);
+         }},
+    };
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act(*this);
+        EXPECT_TRUE(workspace->undoQueue().empty());
+        EXPECT_TRUE(workspace->redoQueue().empty());
+        EXPECT_EQ(view->transformToolState(), 0);
+        EXPECT_EQ(view->pendingTransform(panel->uuid()), Matrix2D::identity());
+        EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+        EXPECT_TRUE(inkAt(45, 35));
+        EXPECT_FALSE(inkAt(125, 95));
+        EXPECT_TRUE(shownWhite(125, 62));
+    }
+}
+
+TEST_F(TransformToolTest, TheOptionStripRotatesAndFlipsAboutTheBoundsCentre) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    view->transformTool()->rotate(0.7853982f);
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_TRUE(nearVec(pending() * Vector2(80, 60), {80, 60}, 1e-3f));
+    const float r = 40 * std::sqrt(0.5f);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 60), {80 + r, 60 + r}, 1e-2f));
+    const Matrix2D rotated = pending();
+    view->transformTool()->flipHorizontal();
+    view->transformTool()->flipHorizontal();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(pending()[i][j], rotated[i][j], 1e-4f);
+    // Another tool current: the strip does nothing.
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->transformTool()->flipVertical();
+    EXPECT_EQ(pending(), rotated);
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    // The rotated box reaches above the old top edge at the centre column.
+    EXPECT_TRUE(inkAt(80, 20));
+    EXPECT_FALSE(inkAt(80, 14));
+}
+
+TEST_F(TransformToolTest, ADragOutsideTheBoxRotatesAboutItsCentre) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    // From straight above the centre (80, 60) to its right: a quarter turn
+    // clockwise on screen, the top middle going to the right.
+    drag(onView(80, 10), onView(110, 60));
+    EXPECT_EQ(view->transformHandle(), 2);
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_TRUE(nearVec(pending() * Vector2(80, 30), {110, 60}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(80, 60), {80, 60}, 1e-2f));
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    // 80 x 60 turned to 60 x 80 about the centre.
+    EXPECT_TRUE(inkAt(80, 25));
+    EXPECT_FALSE(inkAt(45, 60));
+}
+
+TEST_F(TransformToolTest, OnATextLayerDistortCornersDoNothingAndEdgesWork) {
+    auto text = std::make_shared<Layer>("Caption", LayerType::Text);
+    canvas->addLayer(text, ink->uuid(), false, false);
+    text->fillColorLayer(40, 30, 120, 90, 0, 0, 0, 255);
+    canvas->setCurrentLayer(text, true);
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    drag(onView(120, 90), onView(140, 110));
+    EXPECT_EQ(view->transformHandle(), 12);
+    EXPECT_EQ(pending(), Matrix2D::identity());
+    // Edge 18 (the right edge) moves both its corners.
+    drag(onView(120, 60), onView(130, 60));
+    EXPECT_EQ(view->transformHandle(), 18);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 30), {130, 30}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {130, 90}, 1e-2f));
+    view->cancelTransformTool();
+}
+
+TEST_F(TransformToolTest, UnderASelectionOnlyTheSelectedPixelsMoveInThePreviewAndTheLayer) {
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Quick Mask");
+        canvas->setQuickMaskLayer(mask);
+    }
+    mask->clearLayer();
+    mask->fillColorLayer(40, 30, 80, 90, 255, 255, 255, 255);
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    // The box is the selection's (40..80); the left half moves down by 20.
+    drag(onView(60, 60), onView(60, 80));
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 20));
+    EXPECT_TRUE(shownWhite(60, 40));
+    EXPECT_TRUE(shownInk(100, 40));
+    EXPECT_TRUE(shownInk(60, 100));
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_FALSE(inkAt(60, 40));
+    EXPECT_TRUE(inkAt(100, 40));
+    EXPECT_TRUE(inkAt(60, 100));
+    EXPECT_TRUE(shownWhite(60, 40));
+}
+
+TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
+    // Three panels, each with an Ink box whose left column is dark.
+    std::vector<std::shared_ptr<Panel>> panels{panel};
+    std::vector<std::shared_ptr<Layer>> inks{ink};
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(p, panels.back(), false, false, false, true));
+        Canvas* c = p->canvas(true);
+        ASSERT_TRUE(c);
+        auto layer = std::make_shared<Layer>("Ink");
+        c->addLayer(layer, c->getLayer(0)->uuid(), false, false);
+        layer->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        c->setCurrentLayer(layer, true);
+        panels.push_back(p);
+        inks.push_back(layer);
+    }
+    for (size_t i = 0; i < panels.size(); ++i) {
+        inks[i]->fillColorLayer(40, 30, 50, 90, 10, 10, 10, 255);
+        app.project()->currentSelectedPanelsUuids()[panels[i]->uuid()] = true;
+    }
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(80, 60), onView(90, 60));
+    view->transformTool()->flipHorizontal();
+    // Moved by 10, then mirrored about the moved box's centre column x = 90.
+    for (const auto& p : panels)
+        EXPECT_TRUE(nearVec(view->pendingTransform(p->uuid()) * Vector2(40, 30), {130, 30}, 1e-3f));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    for (size_t i = 0; i < inks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 125, 60)[0], 10);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 55, 60)[0], 200);
+        EXPECT_EQ(pixeltest::pixel(*inks[i], 45, 60)[3], 0) << "nothing left at the old left edge";
+    }
+}
+
+TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    auto hover = [&](QPoint p) {
+        mouse(QEvent::MouseMove, p, Qt::NoButton);
+        return app.cursors().currentCursor();
+    };
+    EXPECT_EQ(hover(onView(80, 60)), 5);   // body
+    EXPECT_EQ(hover(onView(120, 90)), 10); // lower right corner
+    EXPECT_EQ(hover(onView(81, 30)), 7);   // top edge, just right of straight up
+    EXPECT_EQ(hover(onView(80, 30)), 7);   // exactly straight up changes nothing
+    EXPECT_EQ(hover(onView(10, 60)), 21);  // outside, left: rotate
+    EXPECT_EQ(hover(onView(80, 110)), 19); // outside, below
+
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    EXPECT_EQ(hover(onView(40, 30)), 6);
+    EXPECT_EQ(hover(onView(80, 60)), 5);
+}
+
+TEST_F(TransformToolTest, ADistortCornerDragMapsTheBoxOntoTheQuadAndUndoTakesItBack) {
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    drag(onView(120, 90), onView(130, 100));
+    EXPECT_EQ(view->transformToolState(), 3);
+    EXPECT_EQ(view->transformHandle(), 12);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {130, 100}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {40, 30}, 1e-2f));
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 90), {40, 90}, 1e-2f));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_FALSE(newest()->executed());
+    EXPECT_TRUE(shownInk(126, 95));
+    EXPECT_FALSE(inkAt(126, 95));
+
+    // A second drag starts from the released shape.
+    drag(onView(130, 100), onView(135, 100));
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {135, 100}, 1e-2f));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_TRUE(inkAt(126, 95));
+    workspace->undoCommand();
+    EXPECT_FALSE(inkAt(126, 95));
+    EXPECT_TRUE(inkAt(119, 89));
+}
+
+TEST_F(TransformToolTest, AFoldingDistortIsRefusedUntilTheQuadIsConvexAgain) {
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    drag(onView(40, 30), onView(45, 35));
+    const Matrix2D released = pending();
+    EXPECT_TRUE(nearVec(released * Vector2(40, 30), {45, 35}, 1e-2f));
+    // Corner 13 pulled past the opposite corner: the last released shape stays.
+    mouse(QEvent::MouseButtonPress, onView(45, 35), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(100, 80), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(140, 110), Qt::LeftButton);
+    EXPECT_EQ(pending(), released);
+    mouse(QEvent::MouseMove, onView(50, 40), Qt::LeftButton);
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {50, 40}, 1e-2f));
+    mouse(QEvent::MouseButtonRelease, onView(50, 40), Qt::NoButton);
+
+    // Released while folded: nothing is applied from the folded shape.
+    drag(onView(50, 40), onView(150, 110));
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {50, 40}, 1e-2f));
+    view->completeTransformTool(false);
+    EXPECT_TRUE(inkAt(119, 89));
+    EXPECT_FALSE(inkAt(42, 32));
+}
+
+} // namespace
