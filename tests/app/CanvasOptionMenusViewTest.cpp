@@ -17,6 +17,7 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
+#include "UI/QOnionSkinOptionsMenu.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/QGLContextPlus.h"
@@ -203,6 +204,34 @@ TEST_F(CanvasOptionMenusViewTest, LightBoxOpacityAndOmittedLayersShowInTheNextFr
     choose(menu, {"Omit Layers", "All Layers"});
     EXPECT_EQ(box.type, 12);
     EXPECT_EQ(right(frame()), QColor(0, 0, 255));
+}
+
+TEST_F(CanvasOptionMenusViewTest, OnionSkinLayerChoiceShowsInTheNextFrame) {
+    // A second, empty panel after the first one, made current: the first
+    // shows through as its onion skin.
+    std::shared_ptr<Panel> first = workspace->panel();
+    auto second = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, first, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    second->canvas(true)->getLayer(0)->clearLayer();
+    workspace->setCurrentPanel(second->uuid(), true, true, false, false);
+    CanvasOnionskinPreferences& prev = canvasPrefs().onionskinPrev();
+    prev.level = 1;
+    prev.filter = 0;
+    prev.type = 12;
+    settings()->setShowOnionPrev(true);
+    workspace->updateViewport(false);
+    auto right = [&](const QImage& f) { return f.pixelColor(3 * CW / 4, CH / 2); };
+    const QImage all = frame();
+    EXPECT_NE(right(all), QColor(255, 255, 255));
+
+    // Only the first panel's current layer, its left half, stays.
+    QOnionSkinOptionsMenu menu(nullptr);
+    choose(menu, {"Previous Layers", "Current Layer"});
+    EXPECT_EQ(prev.type, 10);
+    const QImage current = frame();
+    EXPECT_EQ(right(current), QColor(255, 255, 255));
+    EXPECT_EQ(current.pixelColor(CW / 4, CH / 2), all.pixelColor(CW / 4, CH / 2));
 }
 
 } // namespace
