@@ -6,9 +6,11 @@
 #include "CanvasPreferences.h"
 #include "FakeApplication.h"
 #include "FakeWorkspace.h"
+#include "PreferencesTestSupport.h"
 #include "Panel.h"
 #include "ProjectDefaults.h"
 #include "StagePreferences.h"
+#include "UI/QApplicationPreferences.h"
 #include "UI/QAutoPanelRenamingOptionsMenu.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
@@ -511,6 +513,41 @@ TEST_F(OptionMenusTest, WarningEntriesStoreTheirThresholdAndOneIsCheckedAtMost) 
     prefs().setAutoRenamingWarningThreshold(3);
     open(menu);
     EXPECT_TRUE(checked().empty());
+}
+
+// ---- Saved
+
+TEST(OptionMenusSaved, ChoicesReachTheSettingsStoreUnderTheirKeysAtTheNextSave) {
+    SettingsFolder folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    FakeApplication app;
+    QApplicationPreferences prefs;
+    app.setPreferences(&prefs);
+    QLightBoxOptionsMenu box(nullptr);
+    QOnionSkinOptionsMenu onion(nullptr);
+    QGridsOptionsMenu stageGrids(1, nullptr);
+    QAutoPanelRenamingOptionsMenu renaming(nullptr);
+    box.dialogs().askInt = [](auto&&...) { return std::optional<int>(53); };
+    entry(&box, {"Opacity Level", "Custom..."})->trigger();
+    entry(&box, {"Omit Layers", "Selected Layers"})->trigger();
+    entry(&onion, {"Next Levels", "2 Panels"})->trigger();
+    entry(&onion, {"Previous Levels", "Current Scene Only"})->trigger();
+    entry(&stageGrids, {"Measured Grid Active"})->trigger();
+    entry(&renaming, {"Adjustment Warning", "Off"})->trigger();
+    // Nothing is written before the save.
+    EXPECT_FALSE(QSettings().contains("Preferences/Canvas/lightbox/opacity"));
+    prefs.save();
+    QSettings s;
+    EXPECT_NEAR(s.value("Preferences/Canvas/lightbox/opacity").toDouble(), 0.53, 1e-6);
+    EXPECT_EQ(s.value("Preferences/Canvas/lightbox/type").toInt(), 11);
+    EXPECT_EQ(s.value("Preferences/Canvas/onionskin/next/level").toInt(), 2);
+    EXPECT_EQ(s.value("Preferences/Canvas/onionskin/prev/filter").toInt(), 2);
+    EXPECT_TRUE(s.value("Preferences/Stage/grids/enableMeasured").toBool());
+    EXPECT_FALSE(s.value("Preferences/Canvas/grids/enableMeasured").toBool());
+    EXPECT_EQ(s.value("Preferences/Panels/autoRenamingWarningThreshold").toInt(), 1000);
+    app.setPreferences(nullptr);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config"));
 }
 
 } // namespace
