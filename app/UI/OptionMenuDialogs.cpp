@@ -20,3 +20,12 @@ OptionMenuDialogs& OptionMenuDialogs::shared() {
     static OptionMenuDialogs dialogs = makeDefaults();
     return dialogs;
 }
+
+OptionMenuDialogs OptionMenuDialogs::orShared() const {
+    OptionMenuDialogs d = *this;
+    const OptionMenuDialogs& fallback = shared();
+    if (!d.askInt) d.askInt = fallback.askInt;
+    if (!d.editGrids) d.editGrids = fallback.editGrids;
+    if (!d.editOnionSkin) d.editOnionSkin = fallback.editOnionSkin;
+    return d;
+}

@@ -7,8 +7,8 @@ class CanvasPreferences;
 struct ViewGridsPreferences;
 
 // The dialogs the option menus open, replaceable so that tests answer them
-// and so the project dialogs can be plugged in where they are built. Each
-// menu takes a copy of shared() when it is made.
+// and so the project dialogs can be plugged in where they are built. A
+// menu's own dialogs() answer first; what they leave empty, shared() does.
 struct OptionMenuDialogs {
     // A whole number between min and max in steps of 1; nothing on Cancel.
     // The default is QInputDialog::getInt without a parent.
@@ -20,6 +20,8 @@ struct OptionMenuDialogs {
     // The same for the onion skin dialog on the canvas preferences.
     std::function<bool(CanvasPreferences& canvas)> editOnionSkin;
 
-    // What new menus start with.
+    // What every menu falls back on.
     static OptionMenuDialogs& shared();
+    // These, with empty members taken from shared().
+    OptionMenuDialogs orShared() const;
 };

@@ -7,7 +7,7 @@
 #include "UI/QWidgetUtils.h"
 
 QGridsOptionsMenu::QGridsOptionsMenu(int mode, const QString& title, QWidget* parent)
-    : QMenu(title, parent), m_mode(mode), m_dialogs(OptionMenuDialogs::shared()) {
+    : QMenu(title, parent), m_mode(mode) {
     using optionmenu::addCheckable;
     m_subdivisionGridActiveAction =
         addCheckable(this, tr("Subdivision Grid Active"), this, &QGridsOptionsMenu::setSubdivisionGridActiveAction);
@@ -53,6 +53,7 @@ void QGridsOptionsMenu::setMeasuredGridActiveAction() { applyToggle(grids(), tog
 
 void QGridsOptionsMenu::setGridsSettingsAction() {
     ViewGridsPreferences* g = grids();
-    if (!g || !m_dialogs.editGrids) return;
-    if (m_dialogs.editGrids(*g, m_mode == 1)) optionmenu::refresh(false);
+    const OptionMenuDialogs dialogs = m_dialogs.orShared();
+    if (!g || !dialogs.editGrids) return;
+    if (dialogs.editGrids(*g, m_mode == 1)) optionmenu::refresh(false);
 }

@@ -18,6 +18,7 @@ public:
     QAction* measuredGridActiveAction() const { return m_measuredGridActiveAction; }
     QAction* gridsSettingsAction() const { return m_gridsSettingsAction; }
     // The dialogs it opens; a copy of OptionMenuDialogs::shared() at first.
+    // Its own dialogs; empty ones fall back on OptionMenuDialogs::shared().
     OptionMenuDialogs& dialogs() { return m_dialogs; }
 
 public slots:

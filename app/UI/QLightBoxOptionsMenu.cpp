@@ -14,8 +14,7 @@ float& field(CanvasLightBoxPreferences& box, bool opacity) { return opacity ? bo
 
 } // namespace
 
-QLightBoxOptionsMenu::QLightBoxOptionsMenu(const QString& title, QWidget* parent)
-    : QMenu(title, parent), m_dialogs(OptionMenuDialogs::shared()) {
+QLightBoxOptionsMenu::QLightBoxOptionsMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
     using optionmenu::addCheckable;
     using M = QLightBoxOptionsMenu;
     const bool paint = Application::currentIsImageProduct();
@@ -87,14 +86,15 @@ void QLightBoxOptionsMenu::setLevel(Field which, int index) {
 
 void QLightBoxOptionsMenu::askCustom(Field which) {
     CanvasPreferences* canvas = optionmenu::canvasPreferences();
-    if (!canvas || !m_dialogs.askInt) return;
+    const OptionMenuDialogs dialogs = m_dialogs.orShared();
+    if (!canvas || !dialogs.askInt) return;
     const bool opacity = which == Field::Opacity;
     float& value = field(canvas->lightBox(), opacity);
     const std::optional<int> answer = opacity
-                                          ? m_dialogs.askInt(tr("Custom Canvas 'Light Box' Opacity Percent"),
-                                                             tr("Opacity Percent:"), lightBoxPercent(value), 0, 100)
-                                          : m_dialogs.askInt(tr("Custom Canvas 'Light Box' Desaturate Percent"),
-                                                             tr("Desaturate Percent:"), lightBoxPercent(value), 0, 100);
+                                          ? dialogs.askInt(tr("Custom Canvas 'Light Box' Opacity Percent"),
+                                                           tr("Opacity Percent:"), lightBoxPercent(value), 0, 100)
+                                          : dialogs.askInt(tr("Custom Canvas 'Light Box' Desaturate Percent"),
+                                                           tr("Desaturate Percent:"), lightBoxPercent(value), 0, 100);
     if (!answer) return;
     value = lightBoxValue(*answer);
     optionmenu::refresh(true);

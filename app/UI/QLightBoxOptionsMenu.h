@@ -14,6 +14,7 @@ public:
     QMenu* omitLayersMenu() const { return m_omitLayersMenu; }
     QMenu* opacityMenu() const { return m_opacityMenu; }
     QMenu* desaturateMenu() const { return m_desaturateMenu; }
+    // Its own dialogs; empty ones fall back on OptionMenuDialogs::shared().
     OptionMenuDialogs& dialogs() { return m_dialogs; }
 
 public slots:

@@ -6,8 +6,7 @@
 #include "UI/OptionMenuSupport.h"
 #include "UI/QWidgetUtils.h"
 
-QOnionSkinOptionsMenu::QOnionSkinOptionsMenu(const QString& title, QWidget* parent)
-    : QMenu(title, parent), m_dialogs(OptionMenuDialogs::shared()) {
+QOnionSkinOptionsMenu::QOnionSkinOptionsMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
     using M = QOnionSkinOptionsMenu;
     buildLevels(m_prev, tr("Previous Levels"),
                 {&M::setOnionskinPrevLevel1Action, &M::setOnionskinPrevLevel2Action, &M::setOnionskinPrevLevel3Action,
@@ -125,6 +124,7 @@ void QOnionSkinOptionsMenu::setOnionskinNextLayersExcludeStageAction() { toggleE
 
 void QOnionSkinOptionsMenu::setOnionskinSettingsAction() {
     CanvasPreferences* canvas = optionmenu::canvasPreferences();
-    if (!canvas || !m_dialogs.editOnionSkin) return;
-    if (m_dialogs.editOnionSkin(*canvas)) optionmenu::refresh(false);
+    const OptionMenuDialogs dialogs = m_dialogs.orShared();
+    if (!canvas || !dialogs.editOnionSkin) return;
+    if (dialogs.editOnionSkin(*canvas)) optionmenu::refresh(false);
 }

@@ -18,6 +18,7 @@ public:
     QMenu* prevLayersMenu() const { return m_prev.layersMenu; }
     QMenu* nextLayersMenu() const { return m_next.layersMenu; }
     QAction* onionskinSettingsAction() const { return m_settingsAction; }
+    // Its own dialogs; empty ones fall back on OptionMenuDialogs::shared().
     OptionMenuDialogs& dialogs() { return m_dialogs; }
 
 public slots:

@@ -149,6 +149,37 @@ TEST_F(OptionMenusTest, GridsDialogWritesOnlyWhenAcceptedAndKnowsStageFromCanvas
     }
 }
 
+TEST_F(OptionMenusTest, DialogsWiredAfterTheMenusWereMadeAreUsed) {
+    QGridsOptionsMenu grids(0, nullptr);
+    QOnionSkinOptionsMenu onion(nullptr);
+    // Without a dialog the entries do nothing.
+    grids.gridsSettingsAction()->trigger();
+    onion.onionskinSettingsAction()->trigger();
+    EXPECT_EQ(refreshes(), std::make_pair(0, 0));
+    OptionMenuDialogs& shared = OptionMenuDialogs::shared();
+    const OptionMenuDialogs saved = shared;
+    std::vector<std::string> ran;
+    shared.editGrids = [&](ViewGridsPreferences&, bool) {
+        ran.push_back("grids");
+        return true;
+    };
+    shared.editOnionSkin = [&](CanvasPreferences&) {
+        ran.push_back("onion");
+        return true;
+    };
+    grids.gridsSettingsAction()->trigger();
+    onion.onionskinSettingsAction()->trigger();
+    // A menu's own dialog answers before the shared one.
+    grids.dialogs().editGrids = [&](ViewGridsPreferences&, bool) {
+        ran.push_back("own");
+        return false;
+    };
+    grids.gridsSettingsAction()->trigger();
+    shared = saved;
+    EXPECT_EQ(ran, (std::vector<std::string>{"grids", "onion", "own"}));
+    EXPECT_EQ(refreshes(), std::make_pair(2, 0));
+}
+
 // ---- Light box
 
 TEST_F(OptionMenusTest, LightBoxOpeningChecksTheExactLevelOrCustomAlone) {
