@@ -4,6 +4,7 @@
 #include "Shellkit.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QToolbarBaseWidget.h"
+#include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QWindowsToolbarWidget.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QHBoxLayout>
@@ -51,9 +52,9 @@ QWorkspaceToolbarWidget::QWorkspaceToolbarWidget(QWidget* parent)
     layout->addWidget(titlePlace);
     for (int i = 0; i < 4; ++i)
         layout->addSpacerItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    // The canvas and stage views bring their own toolbars; until they are
-    // built these are empty places of the same kind.
-    m_canvasToolbar = new QToolbarBaseWidget(this);
+    // The stage view brings its own toolbar; until it is built this is an
+    // empty place of the same kind.
+    m_canvasToolbar = new QCanvasToolbarWidget(this);
     m_canvasToolbar->setObjectName("canvasToolbarWidget");
     layout->addWidget(m_canvasToolbar);
     if (!Application::currentIsImageProduct()) {
