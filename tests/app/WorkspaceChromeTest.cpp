@@ -637,7 +637,8 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotWithTheGLCanvasView) {
     QWidget* view = workspace->centralWidget()->canvasView();
     ASSERT_TRUE(view);
     const QRect canvas = inWindow(view);
-    EXPECT_EQ(canvas.top(), 41 + workspace->verticalSplitter()->handleWidth());
+    // Under the menu bar, the toolbar row and the handle of the empty top dock.
+    EXPECT_EQ(canvas.top(), workspace->y() + 41 + workspace->verticalSplitter()->handleWidth());
     EXPECT_GT(canvas.left(), inWindow(workspace->leftDock()).right());
     EXPECT_LT(canvas.right(), inWindow(workspace->rightDock()).left());
 
