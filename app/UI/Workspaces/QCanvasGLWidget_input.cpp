@@ -289,6 +289,7 @@ bool QCanvasGLWidget::event(QEvent* e) {
 
 void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     *out << "QCanvasGLWidget::keyPressEvent" << std::endl;
+    if (toolObjectsKeyPressEvent(event)) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     Application* app = Application::current();
     Project* project = currentProject();
@@ -410,6 +411,7 @@ bool QCanvasGLWidget::currentLayerPaintable() const {
 }
 
 void QCanvasGLWidget::mousePressEvent() {
+    toolObjectsPressEvent();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -429,6 +431,7 @@ void QCanvasGLWidget::mousePressEvent() {
 }
 
 void QCanvasGLWidget::mouseMoveEvent() {
+    toolObjectsMoveEvent();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -453,6 +456,7 @@ void QCanvasGLWidget::mouseMoveEvent() {
 }
 
 void QCanvasGLWidget::mouseReleaseEvent() {
+    toolObjectsReleaseEvent();
     const CanvasToolMode tool = currentTool();
     if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) completeBrushStroke();
 }
