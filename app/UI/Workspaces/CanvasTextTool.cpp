@@ -74,8 +74,9 @@ struct Locations {
     }
     int byteOf(int location) const { return byteOfLocation(positions, location); }
     int unitOf(int location) const { return unitOfByte(text.text(), byteOf(location)); }
-    // A location left from another text may lie beyond this one.
-    int clamped(int location) const { return location < 0 ? location : std::min(location, count); }
+    // A location left from another text may lie beyond this one; any
+    // negative location is unset.
+    int clamped(int location) const { return location < 0 ? -1 : std::min(location, count); }
 
     const DrawSkiaCanvasLayerText& renderer;
     const LayerText& text;
