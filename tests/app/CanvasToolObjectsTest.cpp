@@ -22,10 +22,12 @@
 #include "QFileAccessUtils.h"
 #include "TempDir.h"
 #include "TileUtils.h"
+#include "ViewportBase.h"
 #include "UI/MessagePresenter.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/Workspaces/CanvasCropTool.h"
+#include "UI/Workspaces/CanvasFillTool.h"
 #include "UI/Workspaces/CanvasGradientTool.h"
 #include "UI/Workspaces/CanvasTextTool.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
@@ -211,6 +213,29 @@ struct CanvasToolObjectsTest : ::testing::Test {
     std::unique_ptr<QCanvasViewWidget> viewWidget;
     QCanvasGLWidget* view = nullptr;
 };
+
+TEST_F(CanvasToolObjectsTest, WithoutAProjectTheToolsDoNothing) {
+    tools().setCropWidth(0);
+    workspace->closeProject(false, false);
+    ASSERT_EQ(app.project(), nullptr);
+    ViewportBase pointer;
+    pointer.setPressMousePos(60, 50);
+    pointer.setCurentMousePos(70, 55);
+    CanvasGLSettings& s = *settings();
+    view->cropTool().mousePressEvent(pointer.input(), s, panel);
+    view->cropTool().mouseMoveEvent(pointer.input(), s, panel);
+    view->fillTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->gradientTool().mouseMoveEvent(pointer.input(), s, panel);
+    view->gradientTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->textTool().mousePressEvent(pointer.input(), s, panel);
+    view->textTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->textTool().mouseDoubleClickEvent(pointer.input(), s, panel);
+    EXPECT_FALSE(view->textTool().keyPressEvent(0, "x", panel));
+    EXPECT_EQ(view->cropTool().dragHandle, 0);
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(workspace->undoQueue().empty());
+}
 
 // ---- Crop -----------------------------------------------------------------------------
 
