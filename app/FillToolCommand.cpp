@@ -1,4 +1,6 @@
 #include "FillToolCommand.h"
+#include "Workspace.h"
+#include <unordered_set>
 #include "Canvas.h"
 #include "FloodFill.h"
 #include "Layer.h"
@@ -89,8 +91,12 @@ void FillToolCommand::undo() {
     if (!canvas) return;
     std::shared_ptr<Layer> target = layerOrMask(*canvas, targetLayerUuid);
     if (!target || !previousTiles.captured()) return;
+    // Announced after the restore too: the first announcement repaints at
+    // once, before the old pixels are back.
     updateCanvasLayer(canvas, target);
+    const std::vector<int> keys = previousTiles.keys();
     previousTiles.restore(*target);
+    if (Workspace* w = workspace()) w->updateCanvasTiles(canvas, std::unordered_set<int>(keys.begin(), keys.end()));
     // The mode the fill found, which the wand set before it ran.
     if (wand()) canvas->setSelectionMode(CanvasSelectionMode(previousSelectionMode));
     pictureChanged(nullptr, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());

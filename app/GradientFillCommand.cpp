@@ -1,4 +1,5 @@
 #include "GradientFillCommand.h"
+#include "Workspace.h"
 #include "Canvas.h"
 #include "Layer.h"
 #include "PixelCommandUtils.h"
@@ -172,9 +173,13 @@ void GradientFillCommand::undo() {
         std::shared_ptr<Layer> target = canvas->getLayer(layerUuid);
         // The target deleted by a later command: nothing to put back.
         if (!target) return;
+        // Announced after the restore too: the first announcement repaints
+        // at once, before the old pixels are back.
         updateCanvasLayer(canvas, target);
+        const std::vector<int> keys = previousTiles.keys();
         previousTiles.restore(*target);
         previousTiles.clear();
+        if (Workspace* w = workspace()) w->updateCanvasTiles(canvas, std::unordered_set<int>(keys.begin(), keys.end()));
         generateLayerPreview(target);
     }
     pictureChanged();

@@ -355,6 +355,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         settings.setDrawLayerMode(3);
     else if (tool == CanvasToolMode::Paint)
         settings.setDrawLayerMode(tools->paintBrush() && tools->paintBrush()->behind() ? 2 : 1);
+    else if (tool == CanvasToolMode::Gradient) {
+        // The gradient preview meets the layer it will fill.
+        std::shared_ptr<Layer> current = canvas->getCurrentLayer();
+        if (current && current->worldVisible() && current->worldEditable() && current->opacity() > 0.0f)
+            settings.setDrawLayerMode(tools->gradientBehind() ? 2 : 1);
+    }
 
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->canvas()) {
@@ -385,10 +391,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             text, current ? tools->textSelectionStart() : -1, current ? tools->textSelectionEnd() : -1);
         // A failed layout keeps the redraw flag: the next frame tries again.
         if (!paragraphs) continue;
+        // Cleared first: announcing the layer repaints at once, and that
+        // frame must not draw the text again.
+        text->setNeedsRedraw(false);
         if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
         m_drawLayerText->rasterizeToLayer(text, paragraphs, layer);
         if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
-        text->setNeedsRedraw(false);
     }
 
     DrawGLCanvas* renderer = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include "CanvasGLSettings.h"
+#include "CanvasToolBase.h"
 #include "G3D/Rect2D.h"
 #include "G3D/Vector2.h"
 #include "CanvasDistortTool.h"
@@ -18,6 +19,10 @@ class BrushPreset;
 class CanvasBaseSettings;
 class Canvas;
 class Command;
+class CanvasCropTool;
+class CanvasFillTool;
+class CanvasGradientTool;
+class CanvasTextTool;
 class CanvasBrushInterpolation;
 class DrawGLCanvasBrush;
 class DrawGLCanvasGrids;
@@ -39,6 +44,7 @@ class Panel;
 class QTimer;
 class WorkspaceGL;
 enum class CanvasToolBrushMode : int32_t;
+enum class CanvasToolMode : int32_t;
 namespace G3D {
 class Color3;
 }
@@ -159,7 +165,7 @@ public:
     void mousePressEvent() override;
     void mouseMoveEvent() override;
     void mouseReleaseEvent() override;
-    void mouseDoubleClickEvent() override {}
+    void mouseDoubleClickEvent() override;
     void enterEvent() override;
     void leaveEvent() override;
     using QBaseGLWidget::mouseDoubleClickEvent;
@@ -306,4 +312,26 @@ private:
     std::vector<std::string> m_transformCommandPanels;
     // Preview layers made per panel, by layer uuid.
     std::map<std::string, std::vector<std::string>> m_transformPreviewLayers;
+    // ---- Canvas tool objects: crop, fill, gradient and text
+public:
+    CanvasCropTool& cropTool() const;
+    CanvasFillTool& fillTool() const;
+    CanvasGradientTool& gradientTool() const;
+    // The Edit menu's copy, cut and paste reach the text through it.
+    CanvasTextTool& textTool() const;
+
+private:
+    // The pointer and key events of those tools, handed on by tool mode.
+    void toolObjectsPressEvent();
+    void toolObjectsMoveEvent();
+    void toolObjectsReleaseEvent();
+    void toolObjectsDoubleClickEvent();
+    // True when the text tool used the key.
+    bool toolObjectsKeyPressEvent(QKeyEvent* event);
+    bool viewFocused() const;
+    static std::unique_ptr<CanvasToolBase> makeToolObject(CanvasToolMode tool);
+    std::unique_ptr<CanvasToolBase> m_cropTool = makeToolObject(CanvasToolMode(15));
+    std::unique_ptr<CanvasToolBase> m_fillTool = makeToolObject(CanvasToolMode(5));
+    std::unique_ptr<CanvasToolBase> m_gradientTool = makeToolObject(CanvasToolMode(6));
+    std::unique_ptr<CanvasToolBase> m_textTool = makeToolObject(CanvasToolMode(14));
 };

@@ -289,6 +289,7 @@ bool QCanvasGLWidget::event(QEvent* e) {
 
 void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     *out << "QCanvasGLWidget::keyPressEvent" << std::endl;
+    if (toolObjectsKeyPressEvent(event)) return;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     Application* app = Application::current();
     Project* project = currentProject();
@@ -411,6 +412,7 @@ bool QCanvasGLWidget::currentLayerPaintable() const {
 
 void QCanvasGLWidget::mousePressEvent() {
     if (transformToolsPress()) return;
+    toolObjectsPressEvent();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -430,6 +432,7 @@ void QCanvasGLWidget::mousePressEvent() {
 
 void QCanvasGLWidget::mouseMoveEvent() {
     if (transformToolsMove()) return;
+    toolObjectsMoveEvent();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!tools) return;
     const CanvasToolMode tool = tools->currentTool();
@@ -454,6 +457,7 @@ void QCanvasGLWidget::mouseMoveEvent() {
 
 void QCanvasGLWidget::mouseReleaseEvent() {
     if (transformToolsRelease()) return;
+    toolObjectsReleaseEvent();
     const CanvasToolMode tool = currentTool();
     if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) completeBrushStroke();
 }

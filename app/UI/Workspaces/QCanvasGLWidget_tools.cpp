@@ -1,0 +1,146 @@
+// The canvas view's hand-over of pointer and key events to the tool objects
+// of the crop, fill, gradient and text tools.
+#include "Application.h"
+#include "CanvasCropTool.h"
+#include "CanvasFillTool.h"
+#include "CanvasGradientTool.h"
+#include "CanvasTextTool.h"
+#include "Canvas.h"
+#include "CanvasToolsSettings.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
+#include "QuillCoreStreams.h"
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace {
+using namespace canvasview;
+
+CanvasToolMode currentToolMode() {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    return tools ? tools->currentTool() : CanvasToolMode::None;
+}
+
+// The standard key a key event stands for, among those the text tool knows.
+int textToolKey(QKeyEvent* event) {
+    const QKeySequence::StandardKey keys[] = {QKeySequence::Delete,
+                                              QKeySequence::MoveToNextChar,
+                                              QKeySequence::MoveToPreviousChar,
+                                              QKeySequence::InsertParagraphSeparator,
+                                              QKeySequence::InsertLineSeparator,
+                                              QKeySequence::Backspace};
+    for (QKeySequence::StandardKey key : keys)
+        if (event->matches(key)) return int(key);
+    // Platforms without a binding for some of them still have the plain keys.
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
+    if (!plain) return 0;
+    switch (event->key()) {
+        case Qt::Key_Backspace: return int(QKeySequence::Backspace);
+        case Qt::Key_Delete: return int(QKeySequence::Delete);
+        case Qt::Key_Left: return int(QKeySequence::MoveToPreviousChar);
+        case Qt::Key_Right: return int(QKeySequence::MoveToNextChar);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return int(event->modifiers() & Qt::ShiftModifier ? QKeySequence::InsertLineSeparator
+                                                              : QKeySequence::InsertParagraphSeparator);
+        default: return 0;
+    }
+}
+} // namespace
+
+std::unique_ptr<CanvasToolBase> QCanvasGLWidget::makeToolObject(CanvasToolMode tool) {
+    switch (tool) {
+        case CanvasToolMode::Crop: return std::make_unique<CanvasCropTool>();
+        case CanvasToolMode::Fill: return std::make_unique<CanvasFillTool>();
+        case CanvasToolMode::Gradient: return std::make_unique<CanvasGradientTool>();
+        case CanvasToolMode::Text: return std::make_unique<CanvasTextTool>();
+        default: return nullptr;
+    }
+}
+
+CanvasCropTool& QCanvasGLWidget::cropTool() const { return static_cast<CanvasCropTool&>(*m_cropTool); }
+CanvasFillTool& QCanvasGLWidget::fillTool() const { return static_cast<CanvasFillTool&>(*m_fillTool); }
+CanvasGradientTool& QCanvasGLWidget::gradientTool() const { return static_cast<CanvasGradientTool&>(*m_gradientTool); }
+CanvasTextTool& QCanvasGLWidget::textTool() const { return static_cast<CanvasTextTool&>(*m_textTool); }
+
+bool QCanvasGLWidget::viewFocused() const { return QGuiApplication::focusWindow() == this; }
+
+void QCanvasGLWidget::toolObjectsPressEvent() {
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    if (!settings || !panel) return;
+    switch (currentToolMode()) {
+        case CanvasToolMode::Text:
+            if (viewFocused()) textTool().mousePressEvent(input(), *settings, panel);
+            break;
+        case CanvasToolMode::Crop: cropTool().mousePressEvent(input(), *settings, panel); break;
+        default: break;
+    }
+}
+
+void QCanvasGLWidget::toolObjectsMoveEvent() {
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    if (!settings || !panel) return;
+    switch (currentToolMode()) {
+        case CanvasToolMode::Gradient:
+            if (input()->mouseLeft()) gradientTool().mouseMoveEvent(input(), *settings, panel);
+            break;
+        case CanvasToolMode::Text:
+            if (viewFocused()) textTool().mouseMoveEvent(input(), *settings, panel);
+            break;
+        case CanvasToolMode::Crop: cropTool().mouseMoveEvent(input(), *settings, panel); break;
+        default: break;
+    }
+}
+
+void QCanvasGLWidget::toolObjectsReleaseEvent() {
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    if (!settings || !panel) return;
+    switch (currentToolMode()) {
+        case CanvasToolMode::Fill: fillTool().mouseReleaseEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Gradient: gradientTool().mouseReleaseEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Text:
+            if (viewFocused()) textTool().mouseReleaseEvent(input(), *settings, panel);
+            break;
+        case CanvasToolMode::Crop: cropTool().mouseReleaseEvent(input(), *settings, panel); break;
+        default: break;
+    }
+}
+
+void QCanvasGLWidget::mouseDoubleClickEvent() { toolObjectsDoubleClickEvent(); }
+
+void QCanvasGLWidget::toolObjectsDoubleClickEvent() {
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!settings || !panel || !tools) return;
+    switch (tools->currentTool()) {
+        case CanvasToolMode::Text: textTool().mouseDoubleClickEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Translate: {
+            Application* app = Application::current();
+            Canvas* canvas = currentProject() ? panel->canvas(true) : nullptr;
+            std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+            if (!app || !layer || layer->type() != LayerType::Text || !layer->layerText()) break;
+            *out << "QCanvasGLWidget::mouseDoubleClickEvent text layer: text tool" << std::endl;
+            tools->setCurrentTool(CanvasToolMode::Text);
+            textTool().beginEditing(panel, layer);
+            app->updateCurrentLayer();
+            app->updateTools();
+            break;
+        }
+        default: break;
+    }
+}
+
+bool QCanvasGLWidget::toolObjectsKeyPressEvent(QKeyEvent* event) {
+    if (currentToolMode() != CanvasToolMode::Text || !isActive() || !viewFocused()) return false;
+    std::shared_ptr<Panel> panel = currentPanel();
+    if (!panel || !panel->canvas(false)) return false;
+    return textTool().keyPressEvent(textToolKey(event), event->text().toStdString(), panel);
+}

@@ -1,0 +1,731 @@
+// The crop, fill, gradient and text tools driven through the canvas view
+// under Xvfb with synthesized mouse and key events: each through press,
+// drag and release to the command it runs, its undo, and its refusals.
+#include "ApplicationPreferences.h"
+#include "Canvas.h"
+#include "CanvasGL.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolsSettings.h"
+#include "CharacterStyleSheet.h"
+#include "DrawSkiaCanvasLayerText.h"
+#include "FakeApplication.h"
+#include "FakeCustomCursors.h"
+#include "FakeFileAccessUtils.h"
+#include "Layer.h"
+#include "LayerText.h"
+#include "Matrix2D.h"
+#include "Panel.h"
+#include "ParagraphStyleSheet.h"
+#include "PixelTestSupport.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "TempDir.h"
+#include "TileUtils.h"
+#include "ViewportBase.h"
+#include "UI/MessagePresenter.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QCanvasToolsSettings.h"
+#include "UI/Workspaces/CanvasCropTool.h"
+#include "UI/Workspaces/CanvasFillTool.h"
+#include "UI/Workspaces/CanvasGradientTool.h"
+#include "UI/Workspaces/CanvasTextTool.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QGLContextPlus.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Workspaces/WorkspaceMessage.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int CW = 96, CH = 64;   // canvas
+constexpr int VW = 160, VH = 120; // view
+
+struct Boxes : WorkspaceMessagePresenter {
+    int show(const WorkspaceMessage& message, bool*) override {
+        shown.push_back(message);
+        return 1;
+    }
+    std::vector<WorkspaceMessage> shown;
+};
+
+struct Answer : MessagePresenter {
+    MessageAnswer show(const MessageNotice&) override { return {true, true}; }
+};
+
+// One panel with one opaque bitmap layer, shown at zoom 1 in a view of its
+// own window; mouse events go through the pen back-end as in the program.
+struct CanvasToolObjectsTest : ::testing::Test {
+    void SetUp() override {
+        workspace = new QWorkspaceWidget(&window);
+        window.setCentralWidget(workspace);
+        auto presenter = std::make_unique<Boxes>();
+        boxes = presenter.get();
+        workspace->setMessagePresenter(std::move(presenter));
+        app.setWorkspace(workspace);
+        setProgramFileAccess(files);
+        app.preferences()->setAutoSaveSeconds(0);
+        app.preferences()->setAutoSaveOnPanelChange(false);
+        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
+        NewProjectRequest r;
+        r.name = "Tools";
+        r.parentFolder = dir.path();
+        r.width = CW;
+        r.height = CH;
+        ASSERT_TRUE(workspace->newProject(r));
+        panel = workspace->panel();
+        canvas = panel->canvas(true);
+        ASSERT_TRUE(canvas);
+        // No guides over the canvas: the screen shows the layers alone.
+        app.project()->settings()->setShowTitleSafeRegion(false);
+        app.project()->settings()->setShowActionSafeRegion(false);
+        layer = canvas->getLayer(0);
+        layer->clearLayer();
+        layer->fillColorLayer(0, 0, CW, CH, 40, 120, 200, 255);
+        layer->generateBoundingBox();
+        canvas->setCurrentLayer(layer, true);
+
+        Answer contextBoxes;
+        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
+        ASSERT_TRUE(context) << "no canvas context";
+        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
+        workspace->setWorkspaceGL(gl);
+        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
+        gl->setCanvasViewWidget(viewWidget.get());
+        view = viewWidget->canvasGLWidget();
+        view->setMessagePresenter(std::make_unique<Answer>());
+        settings()->setShowQuickMask(false);
+        settings()->setFitView(false);
+        settings()->setZoom(1.0f, true);
+        viewWidget->setGeometry(30, 30, VW, VH);
+        viewWidget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        viewWidget->startTabletEventHandler();
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->updateGL();
+    }
+
+    void TearDown() override {
+        if (view) gl->deleteGL();
+        viewWidget.reset();
+        if (app.project()) workspace->closeProject(false, false);
+        workspace->setWorkspaceGL(nullptr);
+        delete workspace;
+        app.setWorkspace(nullptr);
+        setProgramFileAccess(nullptr);
+    }
+
+    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
+    CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
+
+    // A canvas pixel's place on the view.
+    QPoint at(float x, float y) {
+        G3D::Vector2 p(x, y);
+        settings()->canvasSpaceToViewportSpace(CW, CH, p);
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+
+    void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, mods);
+        eventTime += 10;
+        e.setTimestamp(eventTime);
+        QCoreApplication::sendEvent(view, &e);
+    }
+    // Press, moves in steps, release; far enough from the last press that
+    // the pen back-end sees no double click.
+    void drag(QPoint from, QPoint to, int steps = 4) {
+        pause();
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    void click(QPoint p) { drag(p, p, 0); }
+    // Long enough (in event time) that the next press is no double click.
+    void pause() { eventTime += 5000; }
+    void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
+
+    void key(int k, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QCoreApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QCoreApplication::sendEvent(view, &release);
+    }
+
+    std::string lastCommand() {
+        if (workspace->undoQueue().empty()) return std::string();
+        std::string name;
+        workspace->undoQueue().back()->name(name);
+        return name;
+    }
+
+    QImage screenshot() {
+        QImage shot;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            view->updateGL();
+            QCoreApplication::processEvents();
+            QTest::qWait(30);
+            const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+            shot = view->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
+            if (!shot.isNull() && shot.width() == view->width()) break;
+        }
+        if (const char* path = std::getenv("QUILL_TOOLS_SHOT")) shot.save(path);
+        return shot.convertToFormat(QImage::Format_RGB888);
+    }
+    // The colour the view shows at a canvas pixel.
+    QColor shown(int x, int y) {
+        G3D::Vector2 p(float(x) + 0.5f, float(y) + 0.5f);
+        settings()->canvasSpaceToViewportSpace(CW, CH, p);
+        return screenshot().pixelColor(int(std::floor(p.x)), int(std::floor(p.y)));
+    }
+    // The view shows the layer's own colour at a canvas pixel (opaque layer,
+    // so the background does not count).
+    ::testing::AssertionResult showsLayer(int x, int y) {
+        const pixeltest::RGBA p = pixeltest::pixel(*layer, x, y);
+        const QColor s = shown(x, y);
+        const int d = std::max({std::abs(s.red() - p[0]), std::abs(s.green() - p[1]), std::abs(s.blue() - p[2])});
+        if (d <= 1) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "at " << x << "," << y << " the view shows " << s.red() << " " << s.green() << " " << s.blue()
+               << ", the layer holds " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+
+    quint64 eventTime = 100000;
+    quilltest::TempDir dir{"quill-canvas-tools"};
+    FakeApplication app;
+    QMainWindow window;
+    QWorkspaceWidget* workspace = nullptr;
+    Boxes* boxes = nullptr;
+    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::shared_ptr<Layer> layer;
+    std::unique_ptr<QGLContextPlus> context;
+    std::shared_ptr<WorkspaceGL> gl;
+    std::unique_ptr<QCanvasViewWidget> viewWidget;
+    QCanvasGLWidget* view = nullptr;
+};
+
+TEST_F(CanvasToolObjectsTest, WithoutAProjectTheToolsDoNothing) {
+    tools().setCropWidth(0);
+    workspace->closeProject(false, false);
+    ASSERT_EQ(app.project(), nullptr);
+    ViewportBase pointer;
+    pointer.setPressMousePos(60, 50);
+    pointer.setCurentMousePos(70, 55);
+    CanvasGLSettings& s = *settings();
+    view->cropTool().mousePressEvent(pointer.input(), s, panel);
+    view->cropTool().mouseMoveEvent(pointer.input(), s, panel);
+    view->fillTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->gradientTool().mouseMoveEvent(pointer.input(), s, panel);
+    view->gradientTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->textTool().mousePressEvent(pointer.input(), s, panel);
+    view->textTool().mouseReleaseEvent(pointer.input(), s, panel);
+    view->textTool().mouseDoubleClickEvent(pointer.input(), s, panel);
+    EXPECT_FALSE(view->textTool().keyPressEvent(0, "x", panel));
+    EXPECT_EQ(view->cropTool().dragHandle, 0);
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(workspace->undoQueue().empty());
+}
+
+// ---- Crop -----------------------------------------------------------------------------
+
+TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRectangle) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    const struct {
+        QPoint where;
+        int cursor;
+    } hovers[] = {{at(0, 0), 14},        {at(CW, CH), 10}, {at(CW, CH / 2.0f), 9},
+                  {at(CW / 2.0f, 0), 7}, {at(30, 30), 5},  {at(CW + 30, CH / 2.0f), 0}};
+    for (const auto& h : hovers) {
+        app.cursors().setDotCursor();
+        hover(h.where);
+        EXPECT_EQ(app.cursors().currentCursor(), h.cursor) << h.where.x() << "," << h.where.y();
+    }
+
+    // No crop yet: the right edge of the canvas is a handle; the first drag
+    // writes a crop rectangle, and the release updates the tool options.
+    app.clearNotifications();
+    drag(at(CW, CH / 2.0f), at(CW - 30, CH / 2.0f));
+    EXPECT_EQ(tools().cropOffsetX(), 0);
+    EXPECT_EQ(tools().cropWidth(), CW - 30);
+    EXPECT_EQ(tools().cropHeight(), CH);
+    EXPECT_EQ(app.notifications("updateTools"), 1);
+    EXPECT_EQ(view->cropTool().dragHandle, 0);
+    EXPECT_EQ(view->cropTool().startWidth, -1);
+
+    // The left edge dragged past the right one stops one pixel before it.
+    drag(at(0, CH / 2.0f), at(CW + 40, CH / 2.0f));
+    EXPECT_EQ(tools().cropOffsetX(), CW - 31);
+    EXPECT_EQ(tools().cropWidth(), 1);
+
+    // Moving the whole rectangle from inside it; then a corner along the
+    // diagonal, which keeps the proportions.
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(10);
+    tools().setCropWidth(60);
+    tools().setCropHeight(40);
+    drag(at(40, 30), at(45, 27));
+    EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY()}), (std::array{15, 7}));
+    drag(at(75, 47), at(85, 52));
+    EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{69, 46}));
+    // With Shift the corner follows the pointer.
+    app.shift = true;
+    drag(at(84, 53), at(89, 60));
+    app.shift = false;
+    EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{74, 53}));
+
+    // A press outside the rectangle and off its handles grabs nothing.
+    drag(at(-20, 30), at(-10, 20));
+    EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY(), tools().cropWidth(), tools().cropHeight()}),
+              (std::array{15, 7, 74, 53}));
+
+    // Completed by the view through the undoable crop command.
+    tools().setCropDeletePixels(true);
+    view->completeCropTool(false);
+    EXPECT_EQ(lastCommand(), "Crop Canvas");
+    EXPECT_EQ(canvas->width(), 74);
+    EXPECT_EQ(canvas->height(), 53);
+    workspace->undoCommand();
+    EXPECT_EQ(canvas->width(), CW);
+    EXPECT_EQ(canvas->height(), CH);
+}
+
+TEST_F(CanvasToolObjectsTest, EscapeCancelsACropDraggedOut) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    drag(at(CW, CH), at(CW - 20, CH - 20));
+    ASSERT_NE(tools().cropWidth(), 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+}
+
+// ---- Fill -----------------------------------------------------------------------------
+
+TEST_F(CanvasToolObjectsTest, TheBucketFillsAtTheReleasePointAndUndoes) {
+    tools().setCurrentTool(CanvasToolMode::Fill);
+    tools().setFillMode(CanvasToolFillMode::PaintBucket);
+    tools().setCurrentToolColorRGB(G3D::Color3(1, 0, 0));
+    // Two areas: the fill starts where the button comes up, not where it went down.
+    pixeltest::paint(*layer, 48, 0, 48, CH, {0, 255, 0, 255});
+    drag(at(10, 10), at(70, 30));
+    EXPECT_EQ(lastCommand(), "Paint Bucket Tool");
+    EXPECT_EQ(pixeltest::pixel(*layer, 70, 30), (pixeltest::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixeltest::pixel(*layer, 10, 10), (pixeltest::RGBA{40, 120, 200, 255}));
+    EXPECT_TRUE(showsLayer(70, 30));
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*layer, 70, 30), (pixeltest::RGBA{0, 255, 0, 255}));
+    EXPECT_TRUE(showsLayer(70, 30));
+
+    // Outside the canvas with "Restrict To Canvas": nothing.
+    workspace->undoQueue().clear();
+    click(at(CW + 20, 10));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(CanvasToolObjectsTest, TheFillRefusesLayersItCannotFill) {
+    tools().setCurrentTool(CanvasToolMode::Fill);
+    const QString hidden = "Selected Layer is not Visible. \nIt can not be filled.";
+    const QString locked = "Selected Layer is not Editable. \nIt can not be filled.";
+    struct Case {
+        const char* what;
+        CanvasToolFillMode mode;
+        bool newLayer, visible, editable;
+        float opacity;
+        QString message;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"transparent", CanvasToolFillMode::PaintBucket, false, true, true, 0.0f, hidden, ""},
+        {"hidden, quick matte into a new layer", CanvasToolFillMode::QuickMatte, true, false, true, 1.0f, hidden, ""},
+        {"locked bucket", CanvasToolFillMode::PaintBucket, true, true, false, 1.0f, locked, ""},
+        {"locked opacity fill", CanvasToolFillMode::OpacityFill, true, true, false, 1.0f, locked, ""},
+        {"locked quick matte in place", CanvasToolFillMode::QuickMatte, false, true, false, 1.0f, locked, ""},
+        {"locked quick matte into a new layer", CanvasToolFillMode::QuickMatte, true, true, false, 1.0f, QString(),
+         "Quick Matte Fill"},
+        {"opacity fill", CanvasToolFillMode::OpacityFill, false, true, true, 1.0f, QString(), "Opacity Fill"},
+    };
+    tools().setSmartFillUseCanvasBoundary(false);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        boxes->shown.clear();
+        workspace->undoQueue().clear();
+        tools().setFillMode(k.mode);
+        tools().setSmartFillNewLayer(k.newLayer);
+        layer->setVisible(k.visible);
+        layer->setEditable(k.editable);
+        layer->setOpacity(k.opacity);
+        click(at(20, 20));
+        if (k.message.isEmpty()) {
+            EXPECT_TRUE(boxes->shown.empty());
+        } else {
+            ASSERT_EQ(boxes->shown.size(), 1u);
+            EXPECT_EQ(boxes->shown[0].title, "Canvas Fill Tool:");
+            EXPECT_EQ(boxes->shown[0].text, k.message);
+        }
+        EXPECT_EQ(lastCommand(), k.command);
+    }
+}
+
+TEST_F(CanvasToolObjectsTest, WithASelectionTheBucketFillsOnlyFromSelectedPixels) {
+    tools().setCurrentTool(CanvasToolMode::Fill);
+    tools().setCurrentToolColorRGB(G3D::Color3(1, 1, 0));
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    ASSERT_TRUE(mask);
+    pixeltest::paint(*mask, 0, 0, 30, 30, {255, 255, 255, 255});
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    click(at(60, 40));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    click(at(10.9f, 3.2f));
+    EXPECT_EQ(lastCommand(), "Paint Bucket Tool");
+    EXPECT_EQ(pixeltest::pixel(*layer, 5, 5), (pixeltest::RGBA{255, 255, 0, 255}));
+    EXPECT_EQ(pixeltest::pixel(*layer, 50, 50), (pixeltest::RGBA{40, 120, 200, 255}));
+}
+
+// ---- Gradient -------------------------------------------------------------------------
+
+TEST_F(CanvasToolObjectsTest, TheGradientPreviewsWhileDraggingAndFillsOnRelease) {
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    tools().setGradientColorA(G3D::Color3(1, 0, 0));
+    tools().setGradientColorB(G3D::Color3(0, 0, 1));
+    tools().setGradientOpacityA(1.0f);
+    tools().setGradientOpacityB(1.0f);
+    tools().setGradientNewLayer(false);
+    tools().setGradientBehind(false);
+    const pixeltest::RGBA before = pixeltest::pixel(*layer, 80, 30);
+
+    pause();
+    mouse(QEvent::MouseButtonPress, at(20, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, at(40, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, at(60, 30), Qt::LeftButton);
+    // The preview is on the screen near the pointer, the overlay already
+    // emptied, the layer untouched.
+    EXPECT_FALSE(showsLayer(56, 30)) << "no preview";
+    std::unordered_set<int> overlayTiles;
+    app.project()->getDrawOverlayLayer(panel->uuid(), true)->getTiles(overlayTiles);
+    EXPECT_TRUE(overlayTiles.empty());
+    EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), before);
+    mouse(QEvent::MouseButtonRelease, at(60, 30), Qt::NoButton);
+
+    EXPECT_EQ(lastCommand(), "Gradient Fill");
+    EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), (pixeltest::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixeltest::pixel(*layer, 5, 30), (pixeltest::RGBA{0, 0, 255, 255}));
+    for (int x : {5, 40, 80}) EXPECT_TRUE(showsLayer(x, 30));
+    workspace->undoCommand();
+    EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), before);
+    for (int x : {5, 40, 80}) EXPECT_TRUE(showsLayer(x, 30)) << "after undo";
+}
+
+TEST_F(CanvasToolObjectsTest, ARefusedGradientLeavesNoPreviewOnTheScreen) {
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    tools().setGradientNewLayer(false);
+    tools().setGradientColorA(G3D::Color3(1, 1, 1));
+    tools().setGradientColorB(G3D::Color3(0, 0, 0));
+    const size_t layerCount = canvas->getLayers().size();
+    drag(at(10, 10), at(80, 50));
+    ASSERT_EQ(lastCommand(), "Gradient Fill");
+    workspace->undoCommand();
+    workspace->undoQueue().clear();
+
+    // Locked: the drag shows no preview, the release a message.
+    layer->setEditable(false);
+    drag(at(10, 10), at(80, 50));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "Selected Layer is not Editable. \nIt can not be filled.");
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    // A new layer may still take the gradient.
+    tools().setGradientNewLayer(true);
+    drag(at(10, 10), at(80, 50));
+    EXPECT_EQ(lastCommand(), "Gradient Fill");
+    EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
+    workspace->undoCommand();
+    workspace->undoQueue().clear();
+
+    // A preview on the screen, then the layer locked before the release:
+    // the refusal leaves the screen showing the layer, not the preview.
+    layer->setEditable(true);
+    tools().setGradientNewLayer(false);
+    pause();
+    mouse(QEvent::MouseButtonPress, at(10, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, at(80, 30), Qt::LeftButton);
+    EXPECT_FALSE(showsLayer(70, 30)) << "the preview is shown";
+    layer->setEditable(false);
+    boxes->shown.clear();
+    mouse(QEvent::MouseButtonRelease, at(80, 30), Qt::NoButton);
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    for (int x : {5, 40, 70}) EXPECT_TRUE(showsLayer(x, 30)) << "stale preview at " << x;
+}
+
+TEST_F(CanvasToolObjectsTest, ThePreviewRunsFromBToAAndAMaskScalesItsAlpha) {
+    tools().setGradientColorA(G3D::Color3(1, 0, 0));
+    tools().setGradientColorB(G3D::Color3(0, 0, 1));
+    tools().setGradientOpacityA(1.0f);
+    tools().setGradientOpacityB(0.5f);
+    Layer overlay("Overlay");
+    CanvasGradientTool::renderPreview(overlay, nullptr, CW, CH, {20, 0}, {60, 0}, tools());
+    EXPECT_EQ(pixeltest::pixel(overlay, 5, 10), (pixeltest::RGBA{0, 0, 255, 127}));
+    EXPECT_EQ(pixeltest::pixel(overlay, 20, 40), (pixeltest::RGBA{0, 0, 255, 127}));
+    EXPECT_EQ(pixeltest::pixel(overlay, 40, 0), (pixeltest::RGBA{127, 0, 127, 191}));
+    EXPECT_EQ(pixeltest::pixel(overlay, 90, 63), (pixeltest::RGBA{255, 0, 0, 255}));
+    // Beyond the canvas nothing is written.
+    EXPECT_EQ(pixeltest::pixel(overlay, CW + 3, 10)[3], 0);
+    // A drag of no length: colour B at opacity B everywhere.
+    Layer still("Still");
+    CanvasGradientTool::renderPreview(still, nullptr, CW, CH, {30, 30}, {30, 30}, tools());
+    EXPECT_EQ(pixeltest::pixel(still, 90, 5), (pixeltest::RGBA{0, 0, 255, 127}));
+    // With a mask only its tiles are computed, alpha scaled over 256.
+    Layer mask("Mask");
+    pixeltest::paint(mask, 200, 0, 10, 10, {255, 255, 255, 255});
+    pixeltest::paint(mask, 210, 0, 10, 10, {255, 255, 255, 128});
+    Layer masked("Masked");
+    CanvasGradientTool::renderPreview(masked, &mask, CW, CH, {0, 0}, {10, 0}, tools());
+    std::unordered_set<int> tiles;
+    masked.getTiles(tiles);
+    EXPECT_EQ(tiles, (std::unordered_set<int>{TileUtils::makeKey(1, 0)}));
+    EXPECT_EQ(pixeltest::pixel(masked, 205, 5), (pixeltest::RGBA{255, 0, 0, 254}));
+    EXPECT_EQ(pixeltest::pixel(masked, 215, 5), (pixeltest::RGBA{255, 0, 0, 127}));
+    EXPECT_EQ(pixeltest::pixel(masked, 230, 5)[3], 0);
+}
+
+// ---- Text -----------------------------------------------------------------------------
+
+struct CanvasTextToolTest : CanvasToolObjectsTest {
+    void SetUp() override {
+        CanvasToolObjectsTest::SetUp();
+        if (HasFatalFailure()) return;
+        tools().setCurrentTool(CanvasToolMode::Text);
+    }
+    std::shared_ptr<Layer> current() { return canvas->getCurrentLayer(); }
+    // The text being edited: the working copy once a key made one.
+    std::shared_ptr<LayerText> edited() {
+        std::shared_ptr<Layer> copy = app.project()->getTempReplaceLayer(panel->uuid(), current()->uuid(), false);
+        return (copy ? copy : current())->layerText();
+    }
+    std::array<int, 3> cursor() {
+        return {tools().textCursorPos(), tools().textSelectionStart(), tools().textSelectionEnd()};
+    }
+    // A cursor location's place on the view, halfway down its line.
+    QPoint locationPoint(const std::shared_ptr<LayerText>& text, int location) {
+        DrawSkiaCanvasLayerText renderer;
+        auto paragraphs = renderer.generateParagraphs(text, -1, -1);
+        float x = 0, top = 0, bottom = 0;
+        EXPECT_TRUE(renderer.cursorAtLocation(paragraphs, location, x, top, bottom));
+        const G3D::Vector2 p = text->transform() * G3D::Vector2(x, (top + bottom) / 2);
+        return at(p.x, p.y);
+    }
+    // A new text layer made by a click on empty canvas, its text replaced.
+    void newText(const QString& typed) {
+        click(at(48, 40));
+        ASSERT_EQ(lastCommand(), "New Layer Text");
+        ASSERT_EQ(current()->type(), LayerType::Text);
+        for (QChar c : typed) key(0, QString(c));
+    }
+};
+
+TEST_F(CanvasTextToolTest, AClickOnEmptyCanvasMakesAWhollySelectedTextLayerThatTypingReplaces) {
+    const size_t layerCount = canvas->getLayers().size();
+    click(at(48, 40));
+    ASSERT_EQ(lastCommand(), "New Layer Text");
+    EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
+    EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
+    EXPECT_EQ(cursor(), (std::array{14, 0, 14}));
+    key(Qt::Key_H, "H");
+    key(Qt::Key_I, "i");
+    EXPECT_EQ(edited()->text(), "Hi");
+    EXPECT_EQ(cursor(), (std::array{2, -1, -1}));
+    // The text is drawn into its layer on the next frame.
+    screenshot();
+    EXPECT_FALSE(edited()->needsRedraw());
+    // The new layer is undoable.
+    app.project()->clearAllTempReplaceLayers();
+    workspace->undoCommand();
+    EXPECT_EQ(canvas->getLayers().size(), layerCount);
+}
+
+TEST_F(CanvasTextToolTest, KeysEditWholeGraphemesAndMoveTheCursorByGraphemes) {
+    newText("ab");
+    ASSERT_EQ(edited()->text(), "ab");
+    const std::string acute = "\xCC\x81", face = "\xF0\x9F\x98\x80";
+    key(Qt::Key_Left, QString(), Qt::NoModifier);
+    EXPECT_EQ(cursor()[0], 1);
+    // A combining mark joins the "a": the cursor stays after the grapheme.
+    key(0, QString::fromUtf8(acute.c_str()));
+    EXPECT_EQ(edited()->text(), "a" + acute + "b");
+    EXPECT_EQ(cursor()[0], 1);
+    // An emoji is one grapheme of two UTF-16 units and four bytes.
+    key(0, QString::fromUtf8(face.c_str()));
+    EXPECT_EQ(edited()->text(), "a" + acute + face + "b");
+    EXPECT_EQ(cursor()[0], 2);
+    key(Qt::Key_Right);
+    EXPECT_EQ(cursor()[0], 3);
+    key(Qt::Key_Right);
+    EXPECT_EQ(cursor()[0], 3) << "Right stops at the end";
+    key(Qt::Key_Left);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(edited()->text(), "a" + acute + "b");
+    EXPECT_EQ(cursor()[0], 1);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(edited()->text(), "b");
+    EXPECT_EQ(cursor()[0], 0);
+    // At the start Backspace is not the tool's; Left stays at 0.
+    app.clearNotifications();
+    key(Qt::Key_Left);
+    EXPECT_EQ(cursor()[0], 0);
+    EXPECT_EQ(app.notifications("updateTools"), 1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(edited()->text(), "");
+    key(Qt::Key_Delete);
+    EXPECT_EQ(edited()->text(), "");
+    // Control characters type nothing.
+    key(Qt::Key_Escape, "\x1b");
+    key(Qt::Key_A, "\x01", Qt::ControlModifier);
+    EXPECT_EQ(edited()->text(), "");
+    // The style runs follow in UTF-16 units: one run as long as the text.
+    key(0, QString::fromUtf8((face + "x").c_str()));
+    int units = 0;
+    for (int n : edited()->characterStyleRunLengths()) units += n;
+    EXPECT_EQ(units, 3);
+    // The layer's own text stays as it was until the edit is completed.
+    EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
+}
+
+TEST_F(CanvasTextToolTest, SelectionsCollapseOnArrowsAndAreReplacedByTyping) {
+    newText("hello");
+    tools().setTextCursorPos(1);
+    tools().setTextSelectionStart(1);
+    tools().setTextSelectionEnd(4);
+    key(Qt::Key_Right);
+    EXPECT_EQ(cursor(), (std::array{4, -1, -1}));
+    tools().setTextSelectionStart(1);
+    tools().setTextSelectionEnd(4);
+    key(Qt::Key_Left);
+    EXPECT_EQ(cursor(), (std::array{1, -1, -1}));
+    tools().setTextSelectionStart(1);
+    tools().setTextSelectionEnd(4);
+    key(Qt::Key_Y, "y");
+    EXPECT_EQ(edited()->text(), "hyo");
+    EXPECT_EQ(cursor(), (std::array{2, -1, -1}));
+    tools().setTextSelectionStart(0);
+    tools().setTextSelectionEnd(2);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(edited()->text(), "o");
+    EXPECT_EQ(cursor(), (std::array{0, -1, -1}));
+}
+
+TEST_F(CanvasTextToolTest, EnterStartsAParagraphInTheToolsStyleAndShiftEnterBreaksTheLine) {
+    newText("abcd");
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    auto style = std::make_shared<LayerTextTypes::ParagraphStyleSheet>(*edited()->paragraphStyleSheets().front());
+    style->setJustification(LayerTextTypes::TextAlignment::Right);
+    tools().setTextCurrentParagraphStyleSheet(style);
+    key(Qt::Key_Return, "\r");
+    EXPECT_EQ(edited()->text(), "ab\rcd");
+    EXPECT_EQ(cursor()[0], 3);
+    ASSERT_EQ(edited()->paragraphStyleRunLengths().size(), 2u);
+    EXPECT_EQ(edited()->paragraphStyleSheets().back()->justification(), LayerTextTypes::TextAlignment::Right);
+    EXPECT_NE(edited()->paragraphStyleSheets().back(), style) << "the layer gets a copy";
+    key(Qt::Key_Return, "\r", Qt::ShiftModifier);
+    EXPECT_EQ(edited()->text(), std::string("ab\r\x03") + "cd");
+    EXPECT_EQ(cursor()[0], 4);
+    EXPECT_EQ(edited()->paragraphStyleRunLengths().size(), 2u);
+}
+
+TEST_F(CanvasTextToolTest, TypingInTheStyleAtTheCursorMakesNoNewRun) {
+    newText("abc");
+    const size_t runs = edited()->characterStyleRunLengths().size();
+    key(Qt::Key_D, "d");
+    EXPECT_EQ(edited()->characterStyleRunLengths().size(), runs);
+    auto bold = std::make_shared<LayerTextTypes::CharacterStyleSheet>(*edited()->characterStyleSheets().front());
+    bold->setFauxBold(!bold->fauxBold());
+    tools().setTextCurrentCharacterStyleSheet(bold);
+    key(Qt::Key_E, "e");
+    EXPECT_EQ(edited()->text(), "abcde");
+    EXPECT_EQ(edited()->characterStyleRunLengths(), (std::deque<int>{4, 1}));
+    EXPECT_EQ(edited()->characterStyleSheets().back()->fauxBold(), bold->fauxBold());
+}
+
+TEST_F(CanvasTextToolTest, ClicksPlaceTheCursorDragsSelectAndOtherLayersBecomeCurrent) {
+    const size_t layerCount = canvas->getLayers().size();
+    newText("abcdefghij");
+    // The edit completed by hand: the layer takes its working copy's text.
+    std::shared_ptr<Layer> text = current();
+    *text->layerText() = *edited();
+    app.project()->clearAllTempReplaceLayers();
+    text->layerText()->setNeedsRedraw(true);
+    screenshot();
+    ASSERT_FALSE(text->boundingBox().isEmpty());
+    const size_t history = workspace->undoQueue().size();
+
+    // Press at location 5, drag to 2, then back past 5 to 8: the cursor stays.
+    pause();
+    mouse(QEvent::MouseButtonPress, locationPoint(text->layerText(), 5), Qt::LeftButton);
+    EXPECT_EQ(cursor(), (std::array{5, -1, -1}));
+    mouse(QEvent::MouseMove, locationPoint(text->layerText(), 2), Qt::LeftButton);
+    EXPECT_EQ(cursor(), (std::array{5, 2, 5}));
+    mouse(QEvent::MouseMove, locationPoint(text->layerText(), 8), Qt::LeftButton);
+    EXPECT_EQ(cursor(), (std::array{5, 5, 8}));
+    app.clearNotifications();
+    mouse(QEvent::MouseButtonRelease, locationPoint(text->layerText(), 8), Qt::NoButton);
+    EXPECT_EQ(app.notifications("updateTools"), 1);
+    EXPECT_EQ(workspace->undoQueue().size(), history) << "a press on text makes no layer";
+
+    // The Edit menu's copy, cut and paste.
+    std::string out;
+    view->textTool().copy(text->layerText(), out);
+    EXPECT_EQ(out, "fgh");
+    view->textTool().cut(text->layerText(), out);
+    EXPECT_EQ(out, "fgh");
+    EXPECT_EQ(text->layerText()->text(), "abcdeij");
+    EXPECT_EQ(cursor(), (std::array{5, -1, -1}));
+    view->textTool().paste("X\xF0\x9F\x98\x80", text->layerText());
+    EXPECT_EQ(text->layerText()->text(), "abcdeX\xF0\x9F\x98\x80ij");
+    EXPECT_EQ(cursor()[0], 7);
+    view->textTool().paste("\xFF", text->layerText());
+    EXPECT_EQ(text->layerText()->text(), "abcdeX\xF0\x9F\x98\x80\xEF\xBF\xBDij") << "pasted bytes made valid";
+    screenshot();
+
+    // With the bitmap layer current, a click on the text makes the text
+    // layer current through the history and places the cursor there.
+    canvas->setCurrentLayer(layer, true);
+    click(locationPoint(text->layerText(), 3));
+    EXPECT_EQ(lastCommand(), "Select Layers");
+    EXPECT_EQ(current(), text);
+    EXPECT_EQ(cursor(), (std::array{3, -1, -1}));
+    EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
+
+    // A double click selects the whole text; so does one with the translate
+    // tool, which switches to the text tool.
+    const QPoint p = locationPoint(text->layerText(), 1);
+    auto doubleClick = [&] {
+        pause();
+        // As Qt delivers it: the second press comes with a double click.
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    };
+    doubleClick();
+    EXPECT_EQ(cursor(), (std::array{10, 0, 10}));
+    tools().setTextCursorPos(2);
+    tools().setTextSelectionStart(-1);
+    tools().setTextSelectionEnd(-1);
+    tools().setCurrentTool(CanvasToolMode::Translate);
+    doubleClick();
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Text);
+    EXPECT_EQ(cursor(), (std::array{10, 0, 10}));
+}
+
+} // namespace
