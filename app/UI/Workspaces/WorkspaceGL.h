@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,9 @@ public:
         return m_splitTileTextureGenerators;
     }
 
-    QCanvasViewWidget* canvasViewWidget() const { return m_canvasViewWidget; }
-    void setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
+    // Null again once the view is deleted.
+    QCanvasViewWidget* canvasViewWidget() const;
+    void setCanvasViewWidget(QCanvasViewWidget* view);
 
     // Renders the panel's preview picture; false when nothing was rendered.
     bool generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuildTiles);
@@ -61,7 +63,7 @@ private:
 
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
-    QCanvasViewWidget* m_canvasViewWidget = nullptr;
+    QPointer<QObject> m_canvasViewWidget;
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
     std::shared_ptr<DrawGLCanvas> m_drawGLCanvas;
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;
