@@ -27,8 +27,10 @@ TEST(CanvasViewChromeRules, ToolbarGroupsFollowTheViewMode) {
         int mode;
         bool modeGroup, onion, lightBox, grids, mask, overlays;
     };
-    const Case cases[] = {{Default, true, true, true, true, true, true},  {Split, true, true, true, true, true, true},
-                          {Animate, true, false, false, true, false, true}, {Playback, true, false, false, true, false, true},
+    const Case cases[] = {{Default, true, true, true, true, true, true},
+                          {Split, true, true, true, true, true, true},
+                          {Animate, true, false, false, true, false, true},
+                          {Playback, true, false, false, true, false, true},
                           {Paint, false, false, true, true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -50,15 +52,15 @@ TEST(CanvasViewChromeRules, ToolbarCompactLevelsByWidth) {
         int spacing;
     };
     const Case cases[] = {
-        {700, false, false, false, false, false, -1},  {809, false, false, false, false, false, -1},
-        {810, false, false, true, false, false, -1},   {1129, false, false, true, false, false, -1},
-        {1130, false, false, true, false, true, -1},   {1131, false, false, false, false, true, -1},
-        {1199, false, false, false, false, true, -1},  {1200, false, false, false, true, true, -1},
-        {1249, false, false, false, true, true, -1},   {1250, false, false, true, true, true, -1},
-        {1299, false, false, true, true, true, -1},    {1300, false, true, true, true, true, -1},
-        {779, true, false, false, false, false, 2},    {780, true, false, false, false, false, 5},
-        {839, true, false, false, false, false, 5},    {840, true, false, true, false, false, 5},
-        {900, true, false, true, true, false, 5},      {970, true, true, true, true, false, 5},
+        {700, false, false, false, false, false, -1}, {809, false, false, false, false, false, -1},
+        {810, false, false, true, false, false, -1},  {1129, false, false, true, false, false, -1},
+        {1130, false, false, true, false, true, -1},  {1131, false, false, false, false, true, -1},
+        {1199, false, false, false, false, true, -1}, {1200, false, false, false, true, true, -1},
+        {1249, false, false, false, true, true, -1},  {1250, false, false, true, true, true, -1},
+        {1299, false, false, true, true, true, -1},   {1300, false, true, true, true, true, -1},
+        {779, true, false, false, false, false, 2},   {780, true, false, false, false, false, 5},
+        {839, true, false, false, false, false, 5},   {840, true, false, true, false, false, 5},
+        {900, true, false, true, true, false, 5},     {970, true, true, true, true, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + (c.paintOnly ? " paint-only" : ""));
@@ -73,12 +75,12 @@ TEST(CanvasViewChromeRules, ToolbarCompactLevelsByWidth) {
 }
 
 TEST(CanvasViewChromeRules, ZoomSliderCurveAndItsReverse) {
-    const std::pair<int, int> curve[] = {{1, 2},   {10, 23},  {25, 68},  {33, 98}, {34, 102},
+    const std::pair<int, int> curve[] = {{1, 2},    {10, 23},  {25, 68},  {33, 98},  {34, 102},
                                          {50, 182}, {67, 302}, {75, 375}, {100, 700}};
     for (const auto& [position, percent] : curve)
         EXPECT_EQ(std::lround(zoomFromSliderPosition(position) * 100.0f), percent) << position;
-    const std::pair<float, int> reverse[] = {{0.02f, 1},  {0.5f, 19}, {1.0f, 33},   {1.82f, 49},
-                                             {4.0f, 77},  {7.0f, 99}, {8.0f, 100}, {32.0f, 100}, {0.0f, 1}};
+    const std::pair<float, int> reverse[] = {{0.02f, 1}, {0.5f, 19},  {1.0f, 33},   {1.82f, 49}, {4.0f, 77},
+                                             {7.0f, 99}, {8.0f, 100}, {32.0f, 100}, {0.0f, 1}};
     for (const auto& [zoom, position] : reverse) EXPECT_EQ(zoomSliderPosition(zoom), position) << zoom;
     // Every position's zoom shows at that position or the one before it
     // (whole percents truncate), never after.
@@ -142,7 +144,8 @@ TEST(CanvasViewChromeRules, SplitViewScrollBarKeepsTheGridFull) {
 
 TEST(CanvasViewChromeRules, CanvasViewLayoutPerViewAndMiniMapPlacement) {
     const int w = 800, h = 600;
-    for (const auto& [size, g] : {std::pair{0, 50}, {1, 70}, {2, 100}, {7, 70}, {-1, 70}}) EXPECT_EQ(miniMapWidth(size), g);
+    for (const auto& [size, g] : {std::pair{0, 50}, {1, 70}, {2, 100}, {7, 70}, {-1, 70}})
+        EXPECT_EQ(miniMapWidth(size), g);
 
     CanvasViewLayout l = canvasViewLayout(w, h, true, true, 1, 1);
     EXPECT_EQ(l.toolbar, QRect(0, -1, w, 33));

@@ -32,6 +32,7 @@
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -177,7 +178,10 @@ struct CanvasViewChromeTest : ::testing::Test {
             EXPECT_EQ(near(shot.pixelColor(at), canvasColour), inside)
                 << "canvas point " << x << "," << y << " at " << at.x() << "," << at.y();
         };
-        for (const auto& [x, y] : {std::pair{4.0f, 4.0f}, {CW - 5.0f, 4.0f}, {4.0f, CH - 5.0f}, {CW - 5.0f, CH - 5.0f},
+        for (const auto& [x, y] : {std::pair{4.0f, 4.0f},
+                                   {CW - 5.0f, 4.0f},
+                                   {4.0f, CH - 5.0f},
+                                   {CW - 5.0f, CH - 5.0f},
                                    {CW / 2.0f, CH / 2.0f}})
             check(x, y, true);
         for (const auto& [x, y] :
@@ -702,6 +706,54 @@ TEST_F(CanvasViewChromeTest, TheWorkspaceCarriesTheCanvasViewsModeSettingsAndRef
     EXPECT_FALSE(workspace->hasCanvasView());
     EXPECT_EQ(workspace->canvasViewMode(), -1);
     gl->setCanvasViewWidget(viewWidget.get());
+}
+
+// The paint-only product: no view modes, onion skins, overlays or guides;
+// the rest lays itself out by its own widths and spacing.
+TEST(CanvasViewChromePaintOnly, ToolbarHidesStoryboardControlsAndUsesItsOwnWidths) {
+    UIApplication app(ApplicationProduct::Daubmere);
+    QMainWindow window;
+    auto* workspace = new QWorkspaceWidget(&window);
+    window.setCentralWidget(workspace);
+    app.setWorkspace(workspace);
+    ContextAnswers boxes;
+    std::unique_ptr<QGLContextPlus> context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, boxes);
+    ASSERT_TRUE(context);
+    auto gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
+    workspace->setWorkspaceGL(gl);
+    {
+        QCanvasViewWidget view(workspace, context.get(), nullptr);
+        gl->setCanvasViewWidget(&view);
+        QCanvasViewToolbarWidget* toolbar = view.toolbarWidget();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{toolbar->modeWidget, toolbar->onionSkinWidget,
+                                             toolbar->showOverlaysToolButton, toolbar->showGuidesToolButton})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_FALSE(toolbar->showExteriorToolButton->isHidden());
+        view.setGeometry(0, 0, 1000, 200);
+        view.show();
+        struct Width {
+            int width, spacing;
+            bool zoomSlider, rotateSpin, rotateSlider;
+        };
+        for (const Width& w :
+             {Width{779, 2, false, false, false}, Width{780, 5, false, false, false}, Width{840, 5, true, false, false},
+              Width{900, 5, true, true, false}, Width{970, 5, true, true, true}}) {
+            SCOPED_TRACE(w.width);
+            view.resize(w.width, 200);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(toolbar->horizontalLayout->spacing(), w.spacing);
+            EXPECT_EQ(toolbar->zoomHorizontalSlider->isVisibleTo(toolbar), w.zoomSlider);
+            EXPECT_EQ(toolbar->rotateDoubleSpinBox->isVisibleTo(toolbar), w.rotateSpin);
+            EXPECT_EQ(toolbar->rotateHorizontalSlider->isVisibleTo(toolbar), w.rotateSlider);
+            EXPECT_TRUE(toolbar->zoomLabel->isVisibleTo(toolbar)) << "labels keep what they show";
+        }
+        gl->deleteGL();
+        gl->setCanvasViewWidget(nullptr);
+    }
+    workspace->setWorkspaceGL(nullptr);
+    delete workspace;
+    app.setWorkspace(nullptr);
 }
 
 } // namespace

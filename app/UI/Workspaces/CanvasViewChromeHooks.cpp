@@ -36,7 +36,8 @@ CanvasPreferences* canvasPreferences() {
 }
 
 void record(const char* key, const char* segment, const char* value) {
-    if (QApplicationUIServices* services = QApplicationUIServices::current()) services->recordEvent(key, segment, value);
+    if (QApplicationUIServices* services = QApplicationUIServices::current())
+        services->recordEvent(key, segment, value);
 }
 
 } // namespace canvasviewchrome

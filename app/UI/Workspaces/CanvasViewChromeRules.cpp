@@ -29,15 +29,10 @@ int splitModeForViewMode(int mode) { return mode == Playback ? 0 : mode == Split
 ToolbarGroups toolbarGroups(int mode) {
     ToolbarGroups g;
     switch (mode) {
-    case Animate:
-    case Playback:
-        g.onionSkin = g.lightBox = g.mask = false;
-        break;
-    case Paint:
-        g.mode = g.onionSkin = g.overlays = false;
-        break;
-    default:
-        break;
+        case Animate:
+        case Playback: g.onionSkin = g.lightBox = g.mask = false; break;
+        case Paint: g.mode = g.onionSkin = g.overlays = false; break;
+        default: break;
     }
     return g;
 }
@@ -112,12 +107,9 @@ ScrollBarState splitViewScrollBar(int firstShown, int panelCount, int gridCells)
 
 int miniMapWidth(int size) {
     switch (size) {
-    case 0:
-        return 50;
-    case 2:
-        return 100;
-    default:
-        return 70;
+        case 0: return 50;
+        case 2: return 100;
+        default: return 70;
     }
 }
 

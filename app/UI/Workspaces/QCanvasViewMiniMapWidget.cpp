@@ -64,8 +64,8 @@ void QCanvasViewMiniMapWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (ratio > 1.0f)
         painter.drawImage(contents, *m_surface,
-                          QRect(contents.topLeft(), QSize(int(float(contents.width()) * ratio),
-                                                          int(float(contents.height()) * ratio))));
+                          QRect(contents.topLeft(),
+                                QSize(int(float(contents.width()) * ratio), int(float(contents.height()) * ratio))));
     else
         painter.drawImage(contents, *m_surface);
     if (again) {

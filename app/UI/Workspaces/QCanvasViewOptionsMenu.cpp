@@ -76,18 +76,18 @@ void QCanvasViewOptionsMenu::apply(Kind kind, int value, const char* segment, co
     QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr;
     if (!gl) return;
     switch (kind) {
-    case Kind::Placement:
-        view->setMiniMapMode(value);
-        checkOne({m_hidden, m_left, m_right}, value);
-        break;
-    case Kind::Size:
-        view->setMiniMapSize(value);
-        checkOne({m_small, m_medium, m_large}, value);
-        break;
-    case Kind::Grid:
-        gl->setSplitMode(value);
-        checkOne({m_grid2, m_grid3, m_grid4}, value - 2);
-        break;
+        case Kind::Placement:
+            view->setMiniMapMode(value);
+            checkOne({m_hidden, m_left, m_right}, value);
+            break;
+        case Kind::Size:
+            view->setMiniMapSize(value);
+            checkOne({m_small, m_medium, m_large}, value);
+            break;
+        case Kind::Grid:
+            gl->setSplitMode(value);
+            checkOne({m_grid2, m_grid3, m_grid4}, value - 2);
+            break;
     }
     if (Application* app = Application::current()) app->updateCurrentLayer();
 }

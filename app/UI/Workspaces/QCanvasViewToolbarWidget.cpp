@@ -174,20 +174,19 @@ QCanvasViewToolbarWidget::QCanvasViewToolbarWidget(QWidget* parent) : QWidget(pa
     for (const auto& [action, slot] : actions) connect(action, &QAction::triggered, this, slot);
     // Buttons react to release only: their checked state is display, which
     // updateUI rewrites from the stored values.
-    const std::pair<QToolButton*, void (T::*)()> buttons[] = {
-        {onionskinPrevToolButton, &T::setOnionskinPrevToolButton},
-        {onionskinNextToolButton, &T::setOnionskinNextToolButton},
-        {lightboxToolButton, &T::setLightboxToolButton},
-        {gridsToolButton, &T::setGridsToolButton},
-        {clearMaskToolButton, &T::setClearMaskToolButton},
-        {quickMaskToolButton, &T::setQuickMaskToolButton},
-        {rotateResetToolButton, &T::setRotateResetToolButton},
-        {rotateMinusToolButton, &T::setRotateMinusToolButton},
-        {rotatePlusToolButton, &T::setRotatePlusToolButton},
-        {zoomResetToolButton, &T::setZoomResetToolButton},
-        {zoomOutToolButton, &T::setZoomOutPushButtonPushButton},
-        {zoomInToolButton, &T::setZoomInPushButtonPushButton},
-        {fitViewToolButton, &T::setFitViewPushButtonPushButton}};
+    const std::pair<QToolButton*, void (T::*)()> buttons[] = {{onionskinPrevToolButton, &T::setOnionskinPrevToolButton},
+                                                              {onionskinNextToolButton, &T::setOnionskinNextToolButton},
+                                                              {lightboxToolButton, &T::setLightboxToolButton},
+                                                              {gridsToolButton, &T::setGridsToolButton},
+                                                              {clearMaskToolButton, &T::setClearMaskToolButton},
+                                                              {quickMaskToolButton, &T::setQuickMaskToolButton},
+                                                              {rotateResetToolButton, &T::setRotateResetToolButton},
+                                                              {rotateMinusToolButton, &T::setRotateMinusToolButton},
+                                                              {rotatePlusToolButton, &T::setRotatePlusToolButton},
+                                                              {zoomResetToolButton, &T::setZoomResetToolButton},
+                                                              {zoomOutToolButton, &T::setZoomOutPushButtonPushButton},
+                                                              {zoomInToolButton, &T::setZoomInPushButtonPushButton},
+                                                              {fitViewToolButton, &T::setFitViewPushButtonPushButton}};
     for (const auto& [button, slot] : buttons) connect(button, &QToolButton::released, this, slot);
     connect(rotateDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &T::setRotateDoubleSpinBox);
     connect(rotateHorizontalSlider, &QSlider::valueChanged, this, &T::setRotateHorizontalSlider);
@@ -220,7 +219,10 @@ void QCanvasViewToolbarWidget::initTooltips() {
     const char* rotate = "Canvas_Viewport#Rotate";
     const char* zoom = "Canvas_Viewport#Zoom";
     const Help help[] = {
-        {{viewLabel}, "Canvas View 'Mode' and Settings", "Switch Canvas View 'Mode' and adjust related settings.", view},
+        {{viewLabel},
+         "Canvas View 'Mode' and Settings",
+         "Switch Canvas View 'Mode' and adjust related settings.",
+         view},
         {{viewModeToolButton},
          "Canvas View 'Mode' Popup Menu Button",
          "Switch Canvas View 'Mode'.\n\n<b>Canvas:</b>  Interactive Classic 'Single' Panel Canvas View.\n<b>Split "
@@ -258,7 +260,9 @@ void QCanvasViewToolbarWidget::initTooltips() {
          "Menu to adjust the 'LightBox' view settings.",
          view},
         {{gridsLabel}, "Canvas View 'Grids' Display Settings", "Toggle Canvas 'Grids' related functionality.", view},
-        {{gridsToolButton}, "Canvas View 'Grids' Visibility Button", "Toggle Canvas 'Grids' overlays to be visible.",
+        {{gridsToolButton},
+         "Canvas View 'Grids' Visibility Button",
+         "Toggle Canvas 'Grids' overlays to be visible.",
          view},
         {{gridsMoreToolButton},
          "Canvas View 'Grids' Settings Popup Menu Button",
@@ -428,8 +432,8 @@ void QCanvasViewToolbarWidget::applyWidthLayout() {
     rotateDoubleSpinBox->setVisible(l.rotateSpinBox);
     rotateResetToolButton->setVisible(l.rotateSpinBox);
     if (l.labelsSet)
-        for (QLabel* label : {viewLabel, onionskinLabel, lightboxLabel, gridsLabel, maskLabel, overlaysLabel,
-                              rotateLabel, zoomLabel})
+        for (QLabel* label :
+             {viewLabel, onionskinLabel, lightboxLabel, gridsLabel, maskLabel, overlaysLabel, rotateLabel, zoomLabel})
             label->setVisible(l.labels);
 }
 

@@ -16,8 +16,7 @@ void fix(QWidget* w, int width, int height) {
     w->setMaximumSize(width, height);
 }
 
-QToolButton* button(QWidget* parent, const char* name, int w, int h, int icon, const char* resource,
-                    const char* text) {
+QToolButton* button(QWidget* parent, const char* name, int w, int h, int icon, const char* resource, const char* text) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     fix(b, w, h);
@@ -73,8 +72,8 @@ QLabel* sideLabel(QWidget* parent, const char* name, const char* text) {
     return l;
 }
 
-QDoubleSpinBox* spinBox(QWidget* parent, const char* name, int maxWidth, int decimals, double minimum,
-                        double maximum, double value, const char* suffix) {
+QDoubleSpinBox* spinBox(QWidget* parent, const char* name, int maxWidth, int decimals, double minimum, double maximum,
+                        double value, const char* suffix) {
     auto* s = new QDoubleSpinBox(parent);
     s->setObjectName(name);
     s->setMaximumWidth(maxWidth);
@@ -113,8 +112,8 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
 
     QHBoxLayout* l = group(form, modeWidget, "modeWidget", "horizontalLayout_16", 1);
     viewLabel = label(modeWidget, "viewLabel", "View:");
-    viewModeToolButton = popupButton(button(modeWidget, "viewModeToolButton", 42, 26, 0,
-                                            ":/WorkspaceIcons/workspaceCanvasViewSingle", "MODE"));
+    viewModeToolButton = popupButton(
+        button(modeWidget, "viewModeToolButton", 42, 26, 0, ":/WorkspaceIcons/workspaceCanvasViewSingle", "MODE"));
     viewModeToolButton->setIconSize(QSize(30, 20));
     viewMoreToolButton =
         popupButton(button(modeWidget, "viewMoreToolButton", 26, 26, 18, ":/PaletteIcons/PaletteIconMore", "More"));
@@ -127,10 +126,10 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
     l = group(form, onionSkinWidget, "onionSkinWidget", "horizontalLayout_10", 1);
     onionskinLabel = label(onionSkinWidget, "onionskinLabel", "Onion Skin:");
     QHBoxLayout* pair = row("horizontalLayout_7", 0);
-    onionskinPrevToolButton = checkable(button(onionSkinWidget, "onionskinPrevToolButton", 26, 26, 18,
-                                               ":/WorkspaceIcons/workspaceOnionBack", "<"));
-    onionskinNextToolButton = checkable(button(onionSkinWidget, "onionskinNextToolButton", 26, 26, 18,
-                                               ":/WorkspaceIcons/workspaceOnionForward", ">"));
+    onionskinPrevToolButton = checkable(
+        button(onionSkinWidget, "onionskinPrevToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceOnionBack", "<"));
+    onionskinNextToolButton = checkable(
+        button(onionSkinWidget, "onionskinNextToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceOnionForward", ">"));
     pair->addWidget(onionskinPrevToolButton);
     pair->addWidget(onionskinNextToolButton);
     onionskinMoreToolButton = popupButton(
@@ -143,8 +142,8 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
 
     l = group(form, lightboxWidget, "lightboxWidget", "horizontalLayout_5", 1);
     lightboxLabel = label(lightboxWidget, "lightboxLabel", "Lightbox:");
-    lightboxToolButton = checkable(
-        button(lightboxWidget, "lightboxToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceLightbox", ""));
+    lightboxToolButton =
+        checkable(button(lightboxWidget, "lightboxToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceLightbox", ""));
     lightboxMoreToolButton = popupButton(
         button(lightboxWidget, "lightboxMoreToolButton", 26, 26, 18, ":/PaletteIcons/PaletteIconMore", "More"));
     l->addWidget(lightboxLabel);
@@ -157,8 +156,8 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
     gridsLabel = label(gridsWidget, "gridsLabel", "Grids:");
     gridsToolButton =
         checkable(button(gridsWidget, "gridsToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceGrid", ""));
-    gridsMoreToolButton = popupButton(
-        button(gridsWidget, "gridsMoreToolButton", 26, 26, 18, ":/PaletteIcons/PaletteIconMore", "More"));
+    gridsMoreToolButton =
+        popupButton(button(gridsWidget, "gridsMoreToolButton", 26, 26, 18, ":/PaletteIcons/PaletteIconMore", "More"));
     l->addWidget(gridsLabel);
     l->addWidget(gridsToolButton);
     l->addWidget(gridsMoreToolButton);
@@ -168,8 +167,8 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
     l = group(form, maskWidget, "maskWidget", "horizontalLayout_11", 1);
     maskLabel = label(maskWidget, "maskLabel", "Select:");
     pair = row("horizontalLayout_12", 0);
-    quickMaskToolButton = checkable(
-        button(maskWidget, "quickMaskToolButton", 26, 26, 20, ":/WorkspaceIcons/workspaceQuickMask", ""));
+    quickMaskToolButton =
+        checkable(button(maskWidget, "quickMaskToolButton", 26, 26, 20, ":/WorkspaceIcons/workspaceQuickMask", ""));
     clearMaskToolButton =
         button(maskWidget, "clearMaskToolButton", 26, 26, 18, ":/WorkspaceIcons/workspaceClearMask", "");
     pair->addWidget(quickMaskToolButton);
@@ -212,8 +211,7 @@ void Ui_CanvasViewToolbarWidget::setupUi(QWidget* form) {
     horizontalLayout->addWidget(rotateHorizontalSlider);
     pair = row("horizontalLayout_3", 0);
     rotateDoubleSpinBox = spinBox(form, "rotateDoubleSpinBox", 40, 1, -180, 180, 0, "\u00b0");
-    rotateResetToolButton =
-        button(form, "rotateResetToolButton", 16, 16, 12, ":/PaletteIcons/paletteReset", "R");
+    rotateResetToolButton = button(form, "rotateResetToolButton", 16, 16, 12, ":/PaletteIcons/paletteReset", "R");
     rotateResetToolButton->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     pair->addWidget(rotateDoubleSpinBox);
     pair->addWidget(rotateResetToolButton);
