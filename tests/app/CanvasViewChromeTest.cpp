@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -600,6 +601,13 @@ TEST_F(CanvasViewChromeTest, MiniMapWheelClickAndAutomaticScrolling) {
     QCanvasViewMiniMapWidget* map = viewWidget->miniMapWidget();
     ASSERT_TRUE(map->isVisible());
     Project* project = app.project();
+    // The map paints its thumbnails and view window over its grey ground.
+    const QImage painted = map->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < painted.height(); y += 3)
+        for (int x = 0; x < painted.width(); x += 3) colours.insert(painted.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    EXPECT_TRUE(colours.count(qRgb(0x34, 0x34, 0x34)));
     auto wheel = [&](int angle) {
         QWheelEvent e(QPointF(10, 10), map->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, angle), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -647,6 +655,30 @@ TEST_F(CanvasViewChromeTest, MiniMapWheelClickAndAutomaticScrolling) {
     mouse(QEvent::MouseButtonRelease, map->height() - 1, Qt::NoButton);
     EXPECT_FALSE(map->dragging());
     EXPECT_EQ(map->scrollStep(), 0);
+}
+
+TEST_F(CanvasViewChromeTest, WithoutAWorkspaceTheControlsOnlyRecordTheirEvent) {
+    auto* menu = qobject_cast<QCanvasViewOptionsMenu*>(toolbar->viewOptionsMenu());
+    ASSERT_TRUE(menu);
+    settings()->setZoom(2.0f, true);
+    app.setWorkspace(nullptr);
+    menu->miniMapRightAction()->trigger();
+    menu->splitMode4x4Action()->trigger();
+    QTest::mouseClick(toolbar->zoomResetToolButton, Qt::LeftButton);
+    QTest::mouseClick(toolbar->gridsToolButton, Qt::LeftButton);
+    toolbar->m_viewModeSplitAction->trigger();
+    toolbar->m_showPanelNameAction->trigger();
+    app.setWorkspace(workspace);
+    EXPECT_EQ(viewWidget->miniMapMode(), 1);
+    EXPECT_EQ(view->splitMode(), 1);
+    EXPECT_EQ(viewWidget->mode(), 0);
+    EXPECT_EQ(settings()->zoom(), 2.0f);
+    EXPECT_FALSE(settings()->showGrids());
+    EXPECT_FALSE(app.project()->settings()->showPanelName());
+    EXPECT_EQ(app.events, (std::vector<std::string>{
+                              "MenuCanvasViewOptions:MiniMapMode=Right", "MenuCanvasViewOptions:SplitMode=4x4",
+                              "Toolbar:CanvasView=ZoomReset", "Toolbar:CanvasView=Grids",
+                              "Toolbar:CanvasView=ModeSplit", "Toolbar:CanvasView=ShowPanelName"}));
 }
 
 TEST_F(CanvasViewChromeTest, ModeIsKeptPerWorkspaceLayoutInTheSettings) {
