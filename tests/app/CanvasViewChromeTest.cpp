@@ -400,12 +400,61 @@ TEST_F(CanvasViewChromeTest, DisplayTogglesFlipTheViewSettingsOfTheLayout) {
     const QImage plain = screenshot();
     QTest::mouseClick(toolbar->gridsToolButton, Qt::LeftButton);
     EXPECT_NE(screenshot(), plain);
+    QTest::mouseClick(toolbar->gridsToolButton, Qt::LeftButton);
+    EXPECT_EQ(screenshot(), plain);
+    // The light box fades the layers under the current one; the quick mask
+    // shows the selection as a tinted mask.
+    auto top = std::make_shared<Layer>("Top");
+    canvas->addLayer(top, canvas->getLayer(0)->uuid(), false, false);
+    canvas->setCurrentLayer(top, true);
+    workspace->updateCanvasAll(canvas);
+    const QImage layered = screenshot();
+    QTest::mouseClick(toolbar->lightboxToolButton, Qt::LeftButton);
+    EXPECT_NE(screenshot(), layered) << "light box";
+    QTest::mouseClick(toolbar->lightboxToolButton, Qt::LeftButton);
+    auto mask = std::make_shared<Layer>("Mask");
+    mask->fillColorLayer(0, 0, CW / 2, CH, 255, 0, 0, 255);
+    canvas->setQuickMaskLayer(mask);
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    workspace->updateCanvasAll(canvas);
+    // Outside the selection, away from its outline: the mask tints what is
+    // not selected.
+    G3D::Vector2 outside(CW * 0.75f, CH / 2.0f);
+    settings()->canvasSpaceToViewportSpace(CW, CH, outside);
+    const QPoint at(int(outside.x), int(outside.y));
+    const QColor unselected = screenshot().pixelColor(at);
+    QTest::mouseClick(toolbar->quickMaskToolButton, Qt::LeftButton);
+    EXPECT_NE(screenshot().pixelColor(at), unselected) << "quick mask";
+    QTest::mouseClick(toolbar->quickMaskToolButton, Qt::LeftButton);
+    QTest::mouseClick(toolbar->gridsToolButton, Qt::LeftButton);
     app.workspaceName = "Storyboard";
     toolbar->updateUI();
     EXPECT_FALSE(toolbar->gridsToolButton->isChecked());
     app.workspaceName = "Canvas";
     toolbar->updateUI();
     EXPECT_TRUE(toolbar->gridsToolButton->isChecked());
+}
+
+// The previous panel's onion skin shows over the current panel once the
+// button is pressed.
+TEST_F(CanvasViewChromeTest, OnionSkinOfThePreviousPanelShowsInTheNextFrame) {
+    auto next = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(next, panel, false, false, false, true));
+    Canvas* nextCanvas = next->canvas(true);
+    ASSERT_TRUE(nextCanvas);
+    nextCanvas->getLayer(0)->fillColorLayer(0, 0, CW, CH, 250, 250, 250, 255);
+    workspace->setCurrentPanel(next->uuid(), false, false, false, false);
+    ASSERT_EQ(view->currentPanel(), next);
+    settings()->setZoom(2.0f, true);
+    G3D::Vector2 centre(CW / 2.0f, CH / 2.0f);
+    settings()->canvasSpaceToViewportSpace(CW, CH, centre);
+    const QPoint at(int(centre.x), int(centre.y));
+    const QColor plain = screenshot().pixelColor(at);
+    EXPECT_TRUE(near(plain, QColor(250, 250, 250)));
+    QTest::mouseClick(toolbar->onionskinPrevToolButton, Qt::LeftButton);
+    EXPECT_TRUE(settings()->showOnionPrev());
+    EXPECT_TRUE(workspace->canvasView().previous.show);
+    EXPECT_NE(screenshot().pixelColor(at), plain);
 }
 
 TEST_F(CanvasViewChromeTest, ClearMaskIsOneUndoableDeselect) {
