@@ -296,6 +296,14 @@ TEST_F(CanvasViewChromeTest, TheRefreshWritesQuietlyAndLaysTheToolbarOutByWidth)
     toolbar->zoomDoubleSpinBox->setValue(3200);
     EXPECT_EQ(toolbar->zoomDoubleSpinBox->value(), 3200.0);
 
+    // Help texts: a title, a text and the page of the help site.
+    const QString zoomHelp = toolbar->zoomHorizontalSlider->whatsThis();
+    EXPECT_TRUE(zoomHelp.contains("<b>Zoom Canvas View Value</b>"));
+    EXPECT_TRUE(zoomHelp.contains("/v9/Canvas_Viewport#Zoom"));
+    EXPECT_EQ(toolbar->zoomDoubleSpinBox->whatsThis(), zoomHelp);
+    EXPECT_TRUE(toolbar->rotatePlusToolButton->whatsThis().contains("Canvas_Viewport#Rotate"));
+    EXPECT_TRUE(toolbar->maskMoreToolButton->whatsThis().isEmpty());
+
     struct Width {
         int width;
         bool labels, zoomSlider, rotateSpin, rotateSlider;
@@ -455,6 +463,18 @@ TEST_F(CanvasViewChromeTest, OnionSkinOfThePreviousPanelShowsInTheNextFrame) {
     EXPECT_TRUE(settings()->showOnionPrev());
     EXPECT_TRUE(workspace->canvasView().previous.show);
     EXPECT_NE(screenshot().pixelColor(at), plain);
+}
+
+TEST_F(CanvasViewChromeTest, HidingAndShowingTheViewTakesItsGLWindowAlong) {
+    viewWidget->hideView();
+    EXPECT_FALSE(viewWidget->isVisible());
+    EXPECT_FALSE(view->isVisible());
+    viewWidget->showAll();
+    EXPECT_TRUE(viewWidget->isVisible());
+    EXPECT_TRUE(viewWidget->containerWidget()->isVisible());
+    EXPECT_TRUE(toolbar->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    expectFrameShowsSettings("shown again");
 }
 
 TEST_F(CanvasViewChromeTest, ClearMaskIsOneUndoableDeselect) {

@@ -61,8 +61,8 @@ public:
     virtual bool stageLoaded(const Panel& panel) = 0;
 };
 
-// The canvas view as the panel loading sees it, until the canvas view
-// itself takes this over: its split mode (0 playback, 1 one panel, 2-4
+// The canvas view as the panel loading sees it, copied from the canvas view
+// when a panel is set: its split mode (0 playback, 1 one panel, 2-4
 // grids), the onion skins it shows, and the two states it draws.
 struct WorkspaceCanvasView {
     struct Onion {
