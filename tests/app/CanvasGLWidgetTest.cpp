@@ -7,6 +7,7 @@
 #include "BrushPreset.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
+#include "CanvasPreferences.h"
 #include "CanvasGLSettings.h"
 #include "CanvasToolsSettings.h"
 #include "FakeApplication.h"
@@ -47,6 +48,7 @@ namespace {
 
 constexpr int CW = 96, CH = 64;   // canvas
 constexpr int VW = 160, VH = 120; // view, logical pixels
+constexpr int toolbarHeight = 32;
 
 struct Answers : WorkspaceMessagePresenter {
     int show(const WorkspaceMessage& message, bool*) override {
@@ -117,7 +119,9 @@ struct CanvasViewTest : ::testing::Test {
         settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(30, 30, VW, VH);
+        // Without scroll bars the GL view takes all below the 32-pixel toolbar.
+        app.preferences()->canvas()->setShowScroll(false);
+        viewWidget->setGeometry(30, 30, VW, VH + toolbarHeight);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         // Mouse and pen both come through the pen back-end, as in the program.
@@ -245,8 +249,8 @@ TEST_F(CanvasViewTest, ResizingHidingShowingAndLosingTheGLObjectsKeepTheCanvasCu
         std::function<void(CanvasViewTest&)> act;
     };
     const Step steps[] = {
-        {"resized larger", [](CanvasViewTest& t) { t.viewWidget->resize(VW + 40, VH + 20); }},
-        {"resized back", [](CanvasViewTest& t) { t.viewWidget->resize(VW, VH); }},
+        {"resized larger", [](CanvasViewTest& t) { t.viewWidget->resize(VW + 40, VH + toolbarHeight + 20); }},
+        {"resized back", [](CanvasViewTest& t) { t.viewWidget->resize(VW, VH + toolbarHeight); }},
         {"hidden, changed, shown",
          [](CanvasViewTest& t) {
              t.viewWidget->hide();

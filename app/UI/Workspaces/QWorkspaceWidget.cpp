@@ -1,5 +1,6 @@
 #include "QWorkspaceWidget.h"
 #include "WorkspaceGL.h"
+#include "CanvasGLSettings.h"
 #include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
 #include "QGLContextPlus.h"
@@ -382,6 +383,7 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
     m_toolbar->loadUISettings(workspace);
+    if (QCanvasViewWidget* view = shownCanvasView()) view->loadUISettings(workspace);
 }
 
 void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
@@ -414,6 +416,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
         for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->saveUISettings(workspace);
     }
     m_toolbar->saveUISettings(workspace);
+    if (QCanvasViewWidget* view = shownCanvasView()) view->saveUISettings(workspace);
     settings.sync();
 }
 
@@ -447,6 +450,10 @@ void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
     settings.sync();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->resetUISettings(workspace);
     m_toolbar->resetUISettings(workspace);
+    if (QCanvasViewWidget* view = shownCanvasView())
+        view->resetUISettings(workspace);
+    else
+        QCanvasViewWidget::writeDefaultMode(workspace);
 }
 
 void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {
@@ -728,6 +735,7 @@ void QWorkspaceWidget::updateUI() {
             if (QCustomApplication* app = QCustomApplication::instance()) app->showQuickStartHints(false);
         }
     }
+    if (QCanvasViewWidget* view = shownCanvasView()) view->updateUI(false);
     update();
 }
 namespace {
@@ -785,7 +793,15 @@ void QWorkspaceWidget::releaseGLWidgets() {
 
 QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
 
-int QWorkspaceWidget::canvasViewMode() { return m_canvasViewWidget ? 0 : -1; }
+QCanvasViewWidget* QWorkspaceWidget::shownCanvasView() const {
+    if (m_canvasViewWidget) return m_canvasViewWidget;
+    return m_workspaceGL ? m_workspaceGL->canvasViewWidget() : nullptr;
+}
+
+int QWorkspaceWidget::canvasViewMode() {
+    QCanvasViewWidget* view = shownCanvasView();
+    return view ? view->mode() : -1;
+}
 
 bool QWorkspaceWidget::buildGLWidgets() {
     *out << "QWorkspaceWidget::buildGLWidgets()" << std::endl;
@@ -801,6 +817,7 @@ bool QWorkspaceWidget::buildGLWidgets() {
     gl->setCanvasViewWidget(m_canvasViewWidget);
     m_workspaceGL = std::move(gl);
     m_centralWidget->setCanvasView(m_canvasViewWidget);
+    m_canvasViewWidget->loadUISettings(QApplicationUIServices::workspaceName());
     return true;
 }
 
@@ -1952,6 +1969,7 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
     deleteTimer(m_canvasOnionskinLoadingTimer, SLOT(setCanvasOnionskinLoadingTimer()));
     std::shared_ptr<Panel> previous = m_panel;
     m_panel = panel;
+    syncCanvasViewState();
     Project* project = currentProject();
     if (!project) {
         if (hideMainWindow && m_mainWindow) m_mainWindow->hide();
@@ -2015,6 +2033,19 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         if (manager->savePanel(previous, p->validateSavedFiles(), true, error)) previous->setChangedSinceSave(false);
         notify([](Application& app) { app.updateCanvas(); });
         updateUI();
+    }
+}
+
+void QWorkspaceWidget::syncCanvasViewState() {
+    // The loading follows what the canvas view shows: its grid and onion skins.
+    QCanvasViewWidget* view = shownCanvasView();
+    QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr;
+    if (!gl) return;
+    m_canvasView.splitMode = gl->splitMode();
+    m_canvasView.splitOffset = gl->splitPanelOffsetIdx();
+    if (const CanvasGLSettings* s = gl->viewSettings()) {
+        m_canvasView.previous = {s->showOnionPrev(), s->onionPrevSettings().level, s->onionPrevSettings().filter};
+        m_canvasView.next = {s->showOnionNext(), s->onionNextSettings().level, s->onionNextSettings().filter};
     }
 }
 

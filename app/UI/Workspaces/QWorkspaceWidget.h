@@ -65,8 +65,8 @@ public:
     virtual bool stageLoaded(const Panel& panel) = 0;
 };
 
-// The canvas view as the panel loading sees it, until the canvas view
-// itself takes this over: its split mode (0 playback, 1 one panel, 2-4
+// The canvas view as the panel loading sees it, copied from the canvas view
+// when a panel is set: its split mode (0 playback, 1 one panel, 2-4
 // grids), the onion skins it shows, and the two states it draws.
 struct WorkspaceCanvasView {
     struct Onion {
@@ -230,7 +230,7 @@ public:
     void setCurrentPanels(const std::vector<std::string>& selectedUuids, const std::string& currentUuid, bool moveFrame,
                           bool scrollSplitView, bool stopPlayback, bool delayedFullView);
     int viewportMode() const override { return m_viewportMode; }
-    // Default (0) while the canvas view exists: it has no other modes yet.
+    // The canvas view's mode (0 Default ... 4 Paint); -1 without a canvas view.
     int canvasViewMode() override;
     // Switches between the welcome screen (0), the canvas (1) and the stage
     // (2); `force` redoes the current mode.
@@ -268,8 +268,7 @@ public:
     void paletteWindowDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void suspendCommandLock() override { m_commandMutex.suspendLock(); }
     void resumeCommandLock() override { m_commandMutex.resumeLock(); }
-    // The canvas view arrives with its own issue; until then nothing edits text.
-    bool hasCanvasView() override { return false; }
+    bool hasCanvasView() override { return shownCanvasView() != nullptr; }
     void beginTextEditing(std::shared_ptr<Panel>&, std::shared_ptr<Layer>&) override {}
     // The translucent band a dragged palette window would drop into; null
     // before the first drag.
@@ -286,6 +285,9 @@ public:
     bool buildGLWidgets();
     // The canvas view built by buildGLWidgets, or null.
     QCanvasViewWidget* canvasViewWidget() const;
+    // The canvas view the GL object hands out (the built one, or one a test
+    // gave the GL object), or null.
+    QCanvasViewWidget* shownCanvasView() const;
 
     // ---- Palette docks and the splitters that hold them
     // True: the top and bottom docks span the whole width; false: the left
@@ -405,6 +407,7 @@ private:
     void deleteTimer(QTimer*& timer, const char* slot);
     QTimer* makeTimer(int interval, const char* slot);
     bool loadCanvasPanel(std::shared_ptr<Panel> panel, bool delayedFullView);
+    void syncCanvasViewState();
     bool loadStagePanel(std::shared_ptr<Panel> panel);
     void loadOnionSkins(const std::shared_ptr<Panel>& panel);
     void pollLoads(std::deque<std::shared_ptr<Panel>>& queue, QTimer*& timer, const char* slot);

@@ -14,6 +14,12 @@ WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* worksp
     : m_canvasContext(canvasContext), m_workspace(workspace), m_drawGLCanvas(std::make_shared<DrawGLCanvas>()),
       m_tileTextureGenerator(std::make_shared<GenerateGLCanvasTileTextures>(1028)) {}
 
+QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
+    return static_cast<QCanvasViewWidget*>(m_canvasViewWidget.data());
+}
+
+void WorkspaceGL::setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
+
 WorkspaceGL::~WorkspaceGL() = default;
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
@@ -80,11 +86,12 @@ void WorkspaceGL::refreshRenderers(bool rebuildTiles) {
 }
 
 void WorkspaceGL::updateGL() {
-    if (m_canvasViewWidget && m_canvasViewWidget->canvasGLWidget()) m_canvasViewWidget->canvasGLWidget()->updateGL();
+    if (QCanvasViewWidget* view = canvasViewWidget(); view && view->canvasGLWidget())
+        view->canvasGLWidget()->updateGL();
 }
 
 void WorkspaceGL::deleteGL() {
-    QCanvasGLWidget* view = m_canvasViewWidget ? m_canvasViewWidget->canvasGLWidget() : nullptr;
+    QCanvasGLWidget* view = canvasViewWidget() ? canvasViewWidget()->canvasGLWidget() : nullptr;
     if (view) view->deleteGL();
     // The shared renderers' objects live in the canvas context too.
     const bool current = view && m_canvasContext && m_canvasContext->makeCurrent(view);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,8 +41,9 @@ public:
         return m_splitTileTextureGenerators;
     }
 
-    QCanvasViewWidget* canvasViewWidget() const { return m_canvasViewWidget; }
-    void setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
+    // Null again once the view is deleted.
+    QCanvasViewWidget* canvasViewWidget() const;
+    void setCanvasViewWidget(QCanvasViewWidget* view);
     // The stage view and its context; null until the stage views exist,
     // and the stage's GL paths skip while they are.
     QWidget* stageViewWidget() const { return m_stageViewWidget; }
@@ -76,7 +78,7 @@ private:
 
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
-    QCanvasViewWidget* m_canvasViewWidget = nullptr;
+    QPointer<QObject> m_canvasViewWidget;
     QWidget* m_stageViewWidget = nullptr;
     QOpenGLContext* m_stageContext = nullptr;
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
