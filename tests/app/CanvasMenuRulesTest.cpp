@@ -64,8 +64,7 @@ TEST(CanvasMenuRules, EnableRulesFollowTheLayerAndTheViewport) {
         {R::GroupLayer, group, true},
         {R::GroupLayer, text, false},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(menuRulePasses(row.rule, row.f), row.enabled) << "rule " << int(row.rule);
+    for (const Row& row : rows) EXPECT_EQ(menuRulePasses(row.rule, row.f), row.enabled) << "rule " << int(row.rule);
     EXPECT_TRUE(effectsEnabled(visibleBitmap));
     EXPECT_FALSE(effectsEnabled(hidden));
     EXPECT_FALSE(effectsEnabled(locked));
@@ -78,8 +77,8 @@ TEST(CanvasMenuRules, ViewRotationStepsClampWithoutWrapping) {
         int direction;
         float angle;
     };
-    const Row rows[] = {{1, 1, 0.39269908f},  {8, 1, 3.1415925f},   {9, 1, 3.1415927f},
-                        {20, 1, 3.1415927f},  {8, -1, -3.1415925f}, {9, -1, -3.1415927f}};
+    const Row rows[] = {{1, 1, 0.39269908f}, {8, 1, 3.1415925f},   {9, 1, 3.1415927f},
+                        {20, 1, 3.1415927f}, {8, -1, -3.1415925f}, {9, -1, -3.1415927f}};
     for (const Row& row : rows) {
         float angle = 0.0f;
         for (int i = 0; i < row.presses; ++i) angle = rotatedViewAngle(angle, row.direction);
@@ -151,8 +150,8 @@ TEST(CanvasMenuRules, BuildingFollowsTheProductAndNestsSubMenus) {
 TEST(CanvasMenuRules, EveryDefaultShortcutIsListedOnce) {
     for (bool image : {false, true}) {
         std::map<QKeySequence, std::string> seen;
-        for (const auto* table : {&canvasMenuItems(), &canvasEffectsMenuItems(), &canvasSelectionMenuItems(),
-                                  &viewportCanvasMenuItems()}) {
+        for (const auto* table :
+             {&canvasMenuItems(), &canvasEffectsMenuItems(), &canvasSelectionMenuItems(), &viewportCanvasMenuItems()}) {
             for (const MenuItemSpec& row : *table) {
                 if (!row.shortcut || !menuItemInProduct(row, image)) continue;
                 const QKeySequence key(QString::fromUtf8(row.shortcut));

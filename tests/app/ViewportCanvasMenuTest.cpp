@@ -11,10 +11,12 @@
 #include "CanvasToolsSettings.h"
 #include "ColorSwatches.h"
 #include "ProjectSettings.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -215,8 +217,7 @@ TEST_F(ViewMenuTest, ViewTogglesAndPreferencesFlipAndTick) {
         {"&Show Light Box", [](ViewMenuTest& t) { return t.view().showLightBox(); }, "CanvasShow=LightBox"},
         {"&Show Onion Skin Previous", [](ViewMenuTest& t) { return t.view().showOnionPrev(); },
          "CanvasShow=OnionskinPrev"},
-        {"&Show Onion Skin Next", [](ViewMenuTest& t) { return t.view().showOnionNext(); },
-         "CanvasShow=OnionskinNext"},
+        {"&Show Onion Skin Next", [](ViewMenuTest& t) { return t.view().showOnionNext(); }, "CanvasShow=OnionskinNext"},
         {"Edit Selection in Quick Mask Mode", [](ViewMenuTest& t) { return t.view().showQuickMask(); },
          "CanvasSelect=QuickMask"},
         {"Rulers", [](ViewMenuTest& t) { return t.prefs().showRulers(); }, "CanvasShow=Rulers"},
@@ -258,8 +259,8 @@ TEST_F(ViewMenuTest, EntriesFollowTheViewport) {
     for (const char* text : {"&Zoom In", "&Fit View Mode", "&Show Grids", "&Show Light Box",
                              "Edit Selection in Quick Mask Mode", "&Show Onion Skin Next"})
         EXPECT_FALSE(menu->item(text)->isEnabled()) << text;
-    for (const char* title : {"Tools", "Favourites", "Mode", "Show Overlays", "Show Guides", "Show Extras",
-                              "Scroll Bars Settings"})
+    for (const char* title :
+         {"Tools", "Favourites", "Mode", "Show Overlays", "Show Guides", "Show Extras", "Scroll Bars Settings"})
         EXPECT_FALSE(menu->subMenu(title)->isEnabled()) << title;
     // Rotation is never switched; Distort and the mode entries keep the last
     // opening's state.
@@ -297,4 +298,40 @@ TEST_F(ImageViewMenuTest, TheImageProductHasCropAndNoStoryboardEntries) {
         EXPECT_EQ(menu->subMenu(title), nullptr) << title;
     trigger("Crop Image");
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Crop);
+}
+
+// The menus as the main window's bar holds them: their keys reach the
+// document while the canvas viewport shows and stop in the stage viewport.
+TEST_F(ViewMenuTest, TheBarsMenusAnswerTheirKeys) {
+    QWorkspaceMenuBar* bar = workspace->menuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(dynamic_cast<QWorkspaceViewportCanvasMenu*>(bar->viewportCanvasMenu()), nullptr);
+    ASSERT_NE(bar->canvasMenu(), nullptr);
+    // Only the bar's menus hold keys in this window.
+    delete menu;
+    menu = nullptr;
+    bar->setTextToolMode(false);
+    bar->updateViewportMenus(1);
+    bar->updateMenus();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(newestHistory(), "Rectangle Selection");
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(newestHistory(), "Change Layers Visibility");
+    // The views hand their single keys to the bar.
+    bar->activateShortcut(QKeySequence("B"), 2);
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+    bar->activateShortcut(QKeySequence("Q"), 13);
+    EXPECT_TRUE(workspace->workspaceGL()->glWidgetCanvasGLSettings("Canvas")->showQuickMask());
+
+    workspace->setViewportMode(2, false);
+    bar->updateViewportMenus(2);
+    const size_t entries = historySize();
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(historySize(), entries) << "Hide Layers is off in the stage viewport";
+    bar->activateShortcut(QKeySequence("E"), 3);
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
 }

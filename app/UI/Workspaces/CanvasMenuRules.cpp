@@ -9,9 +9,9 @@
 
 bool menuItemInProduct(const MenuItemSpec& item, bool imageProduct) {
     switch (item.product) {
-    case MenuProductFilter::Both: return true;
-    case MenuProductFilter::StoryboardOnly: return !imageProduct;
-    case MenuProductFilter::ImageOnly: return imageProduct;
+        case MenuProductFilter::Both: return true;
+        case MenuProductFilter::StoryboardOnly: return !imageProduct;
+        case MenuProductFilter::ImageOnly: return imageProduct;
     }
     return true;
 }
@@ -41,30 +41,31 @@ BuiltMenuItems buildMenuItems(QMenu* menu, QObject* receiver, const char* contex
             continue;
         }
         QMenu* into = stack.back();
-        const QString text =
-            item.text ? (item.plainText ? QString::fromUtf8(item.text) : QCoreApplication::translate(context, item.text))
-                      : QString();
+        const QString text = item.text ? (item.plainText ? QString::fromUtf8(item.text)
+                                                         : QCoreApplication::translate(context, item.text))
+                                       : QString();
         switch (item.kind) {
-        case MenuItemSpec::Kind::Separator: built.actions[i] = into->addSeparator(); break;
-        case MenuItemSpec::Kind::SubMenu: {
-            QMenu* sub = into->addMenu(text);
-            built.subMenus[i] = sub;
-            built.actions[i] = sub->menuAction();
-            stack.push_back(sub);
-            break;
-        }
-        case MenuItemSpec::Kind::Action: {
-            QAction* action = into->addAction(text);
-            if (item.shortcut) action->setShortcut(QKeySequence(QCoreApplication::translate(context, item.shortcut)));
-            action->setCheckable(item.checkable);
-            if (item.slot && receiver) QObject::connect(action, SIGNAL(triggered()), receiver, item.slot);
-            built.actions[i] = action;
-            break;
-        }
-        case MenuItemSpec::Kind::Placeholder:
-            if (placeholder) built.actions[i] = placeholder(into, i);
-            break;
-        case MenuItemSpec::Kind::EndSubMenu: break;
+            case MenuItemSpec::Kind::Separator: built.actions[i] = into->addSeparator(); break;
+            case MenuItemSpec::Kind::SubMenu: {
+                QMenu* sub = into->addMenu(text);
+                built.subMenus[i] = sub;
+                built.actions[i] = sub->menuAction();
+                stack.push_back(sub);
+                break;
+            }
+            case MenuItemSpec::Kind::Action: {
+                QAction* action = into->addAction(text);
+                if (item.shortcut)
+                    action->setShortcut(QKeySequence(QCoreApplication::translate(context, item.shortcut)));
+                action->setCheckable(item.checkable);
+                if (item.slot && receiver) QObject::connect(action, SIGNAL(triggered()), receiver, item.slot);
+                built.actions[i] = action;
+                break;
+            }
+            case MenuItemSpec::Kind::Placeholder:
+                if (placeholder) built.actions[i] = placeholder(into, i);
+                break;
+            case MenuItemSpec::Kind::EndSubMenu: break;
         }
     }
     return built;
@@ -79,15 +80,15 @@ int menuItemIndex(const std::vector<MenuItemSpec>& items, const std::string& tex
 bool menuRulePasses(MenuEnableRule rule, const CanvasMenuFacts& f) {
     const bool editable = f.hasLayer && f.layerWorldEditable;
     switch (rule) {
-    case MenuEnableRule::None: return true;
-    case MenuEnableRule::CanvasMode: return f.canvasMode;
-    case MenuEnableRule::CurrentLayer: return f.canvasMode && f.hasLayer;
-    case MenuEnableRule::CurrentLayerAndSelection: return f.canvasMode && f.hasLayer && f.hasSelection;
-    case MenuEnableRule::EditableLayer: return f.canvasMode && editable;
-    case MenuEnableRule::EditableTextLayer: return f.canvasMode && editable && f.layerType == LayerType::Text;
-    case MenuEnableRule::TwoSelectedLayers: return f.canvasMode && f.selectedLayerEntries >= 2;
-    case MenuEnableRule::VisibleEditableLayer: return f.canvasMode && editable && f.layerWorldVisible;
-    case MenuEnableRule::GroupLayer: return f.canvasMode && f.hasLayer && f.layerType == LayerType::Group;
+        case MenuEnableRule::None: return true;
+        case MenuEnableRule::CanvasMode: return f.canvasMode;
+        case MenuEnableRule::CurrentLayer: return f.canvasMode && f.hasLayer;
+        case MenuEnableRule::CurrentLayerAndSelection: return f.canvasMode && f.hasLayer && f.hasSelection;
+        case MenuEnableRule::EditableLayer: return f.canvasMode && editable;
+        case MenuEnableRule::EditableTextLayer: return f.canvasMode && editable && f.layerType == LayerType::Text;
+        case MenuEnableRule::TwoSelectedLayers: return f.canvasMode && f.selectedLayerEntries >= 2;
+        case MenuEnableRule::VisibleEditableLayer: return f.canvasMode && editable && f.layerWorldVisible;
+        case MenuEnableRule::GroupLayer: return f.canvasMode && f.hasLayer && f.layerType == LayerType::Group;
     }
     return false;
 }

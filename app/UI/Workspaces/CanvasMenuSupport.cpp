@@ -64,10 +64,10 @@ void setRowEnabled(const BuiltMenuItems& built, size_t i, bool enabled) {
 }
 } // namespace
 
-void applyShowRules(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built,
-                    const CanvasMenuFacts& facts) {
+void applyShowRules(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built, const CanvasMenuFacts& facts) {
     for (size_t i = 0; i < items.size() && i < built.actions.size(); ++i)
-        if (items[i].showRule != MenuEnableRule::None) setRowEnabled(built, i, menuRulePasses(items[i].showRule, facts));
+        if (items[i].showRule != MenuEnableRule::None)
+            setRowEnabled(built, i, menuRulePasses(items[i].showRule, facts));
 }
 
 void applyHideSwitch(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built, bool canvasMode) {

@@ -29,6 +29,5 @@ void recordMenuEvent(const char* key, const char* segment, const std::string& va
 
 // updateMenuShow's rules and updateMenuHide's canvas-viewport switch over
 // built rows.
-void applyShowRules(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built,
-                    const CanvasMenuFacts& facts);
+void applyShowRules(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built, const CanvasMenuFacts& facts);
 void applyHideSwitch(const std::vector<MenuItemSpec>& items, const BuiltMenuItems& built, bool canvasMode);

@@ -54,8 +54,7 @@ void QWorkspaceCanvasEffectsMenu::setInvertAction() {
     Canvas* canvas = menuLoadedCanvas(workspace());
     if (!canvas) return;
     // Runs also with no selected layer: the effect has no parameters.
-    workspace()->runCommand(
-        new EffectInvertCommand(workspace()->panel()->uuid(), menuSelectedLayers(*canvas, 1)));
+    workspace()->runCommand(new EffectInvertCommand(workspace()->panel()->uuid(), menuSelectedLayers(*canvas, 1)));
 }
 
 void QWorkspaceCanvasEffectsMenu::openDialog(const char* segment, const char* value, CanvasEffectKind kind) {
@@ -81,6 +80,4 @@ void QWorkspaceCanvasEffectsMenu::setMotionBlurAction() {
     openDialog("Blurs", "MotionBlur", CanvasEffectKind::MotionBlur);
 }
 
-void QWorkspaceCanvasEffectsMenu::setZoomBlurAction() {
-    openDialog("Blurs", "ZoomBlur", CanvasEffectKind::RadialBlur);
-}
+void QWorkspaceCanvasEffectsMenu::setZoomBlurAction() { openDialog("Blurs", "ZoomBlur", CanvasEffectKind::RadialBlur); }

@@ -46,8 +46,7 @@ CanvasMenuDialogs& QWorkspaceCanvasMenu::dialogs() {
         d.askLayerName = [](const QString& label) -> std::optional<QString> {
             bool ok = false;
             const QString text = QInputDialog::getText(nullptr, tr("Set Layer Name"), tr("Layer Name:"),
-                                                       QLineEdit::Normal, label, &ok, Qt::WindowFlags(),
-                                                       Qt::ImhNone);
+                                                       QLineEdit::Normal, label, &ok, Qt::WindowFlags(), Qt::ImhNone);
             if (!ok) return std::nullopt;
             return text;
         };
@@ -85,9 +84,9 @@ QAction* QWorkspaceCanvasMenu::item(const char* text) const {
 void QWorkspaceCanvasMenu::disableUnwired() {
     const CanvasMenuDialogs& d = dialogs();
     const std::pair<const char*, bool> wired[] = {
-        {"Rename Layer...", bool(d.askLayerName)},   {"Fill...", bool(d.askFill)},
+        {"Rename Layer...", bool(d.askLayerName)},     {"Fill...", bool(d.askFill)},
         {"Quick Matte Fill...", bool(d.askSmartFill)}, {"Canvas Size...", bool(d.askCanvasSize)},
-        {"Image Size...", bool(d.askImageSize)},      {"Force Stage Layer Regeneration", bool(d.generateStageLayers)},
+        {"Image Size...", bool(d.askImageSize)},       {"Force Stage Layer Regeneration", bool(d.generateStageLayers)},
     };
     for (const auto& [text, isWired] : wired) {
         if (isWired) continue;
@@ -293,9 +292,8 @@ void QWorkspaceCanvasMenu::setCanvasSizeAction() {
     if (!canvas || !dialogs().askCanvasSize) return;
     const std::optional<CanvasSizeRequest> size = dialogs().askCanvasSize(canvas->width(), canvas->height());
     if (!size) return;
-    workspace()->runCommand(new CanvasResizeCommand(workspace()->panel()->uuid(), size->width,
-                                                          size->height, CanvasResizeMode::ResizeCanvas,
-                                                          CanvasResizeAnchor(size->anchor)));
+    workspace()->runCommand(new CanvasResizeCommand(workspace()->panel()->uuid(), size->width, size->height,
+                                                    CanvasResizeMode::ResizeCanvas, CanvasResizeAnchor(size->anchor)));
 }
 
 void QWorkspaceCanvasMenu::setImageSizeAction() {
@@ -304,9 +302,8 @@ void QWorkspaceCanvasMenu::setImageSizeAction() {
     if (!canvas || !dialogs().askImageSize) return;
     const std::optional<ImageSizeRequest> size = dialogs().askImageSize(canvas->width(), canvas->height());
     if (!size) return;
-    workspace()->runCommand(new CanvasResizeCommand(workspace()->panel()->uuid(), size->width,
-                                                          size->height, CanvasResizeMode(size->resampleMode),
-                                                          CanvasResizeAnchor::UpLeft));
+    workspace()->runCommand(new CanvasResizeCommand(workspace()->panel()->uuid(), size->width, size->height,
+                                                    CanvasResizeMode(size->resampleMode), CanvasResizeAnchor::UpLeft));
 }
 
 void QWorkspaceCanvasMenu::rotateCanvas(int mode) {
@@ -347,9 +344,8 @@ void QWorkspaceCanvasMenu::setFillLayerAction() {
     if (!canvas || !canvas->getCurrentLayer() || !dialogs().askFill) return;
     const std::optional<CanvasFillRequest> fill = dialogs().askFill();
     if (!fill) return;
-    workspace()->runCommand(new FillLayerCommand(workspace()->panel()->uuid(),
-                                                       canvas->getCurrentLayerUuid(), fill->color, fill->behind,
-                                                       fill->newLayer));
+    workspace()->runCommand(new FillLayerCommand(workspace()->panel()->uuid(), canvas->getCurrentLayerUuid(),
+                                                 fill->color, fill->behind, fill->newLayer));
 }
 
 void QWorkspaceCanvasMenu::setOpacityFillLayerAction() {
@@ -361,9 +357,9 @@ void QWorkspaceCanvasMenu::setOpacityFillLayerAction() {
     const G3D::Color3 colour = Application::current()->canvasToolsSettings()->currentToolColorRGB();
     const std::string panelUuid = workspace()->panel()->uuid();
     std::deque<std::shared_ptr<Command>> fills;
-    for (const std::string& uuid : layers) fills.push_back(std::make_shared<OpacityFillLayerCommand>(panelUuid, uuid, colour, 0));
-    workspace()->runCommand(
-        new CompoundCommand(fills, "Opacity Fill Layers", opacityFillShowsProgress(layers.size())));
+    for (const std::string& uuid : layers)
+        fills.push_back(std::make_shared<OpacityFillLayerCommand>(panelUuid, uuid, colour, 0));
+    workspace()->runCommand(new CompoundCommand(fills, "Opacity Fill Layers", opacityFillShowsProgress(layers.size())));
 }
 
 void QWorkspaceCanvasMenu::setSmartFillLayerAction() {
@@ -374,9 +370,9 @@ void QWorkspaceCanvasMenu::setSmartFillLayerAction() {
     const std::optional<CanvasSmartFillRequest> fill = dialogs().askSmartFill();
     if (!fill) return;
     if (!smartFillGapAllowed(fill->mode, fill->gapLimit)) {
-        workspace()->showMessage(2, tr("Quick Matte Fill:").toStdString(),
-                                       tr("Matte Fill 'Classic' mode only supports below '40' pixel gap closing.")
-                                           .toStdString());
+        workspace()->showMessage(
+            2, tr("Quick Matte Fill:").toStdString(),
+            tr("Matte Fill 'Classic' mode only supports below '40' pixel gap closing.").toStdString());
         return;
     }
     std::vector<std::pair<std::string, std::string>> targets;
@@ -388,8 +384,8 @@ void QWorkspaceCanvasMenu::setSmartFillLayerAction() {
         Project* project = app->project();
         ProjectPanelManager* manager = app->projectPanelManager();
         const std::string label = current->label();
-        for (const std::shared_ptr<Panel>& selected : project ? project->selectedPanels()
-                                                              : std::vector<std::shared_ptr<Panel>>()) {
+        for (const std::shared_ptr<Panel>& selected :
+             project ? project->selectedPanels() : std::vector<std::shared_ptr<Panel>>()) {
             if (!selected || !manager) continue;
             std::string error;
             manager->loadPanel(selected->uuid(), true, false, error);

@@ -52,9 +52,8 @@ void QWorkspaceCanvasSelectionMenu::setSelectCanvasAreaAction() {
     if (!project || !canvas) return;
     workspace()->completeTools(true);
     workspace()->runCommand(new RectangleSelectionCommand(project->currentPanelUuid(), G3D::Vector2(0, 0),
-                                                                G3D::Vector2(float(canvas->width()),
-                                                                             float(canvas->height())),
-                                                                0));
+                                                          G3D::Vector2(float(canvas->width()), float(canvas->height())),
+                                                          0));
 }
 
 void QWorkspaceCanvasSelectionMenu::setSelectLayersAreaAction() {
@@ -70,8 +69,7 @@ void QWorkspaceCanvasSelectionMenu::setSelectLayersAreaAction() {
     const std::map<std::string, bool>& selected = canvas->currentSelectedtLayerUuids();
     for (const std::shared_ptr<Layer>& layer : canvas->getLayers())
         if (layer && selected.count(layer->uuid())) area = area.merge(layer->boundingBox());
-    workspace()->runCommand(
-        new RectangleSelectionCommand(project->currentPanelUuid(), area.x0y0(), area.x1y1(), 0));
+    workspace()->runCommand(new RectangleSelectionCommand(project->currentPanelUuid(), area.x0y0(), area.x1y1(), 0));
 }
 
 void QWorkspaceCanvasSelectionMenu::setSelectLayersOpacityAction() {

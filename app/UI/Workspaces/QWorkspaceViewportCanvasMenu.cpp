@@ -70,18 +70,18 @@ const std::vector<int> guideFlags = {FlagActionSafe, FlagTitleSafe, FlagOrigin};
 enum ViewFlag { ViewGrids, ViewLightBox, ViewOnionPrev, ViewOnionNext };
 bool viewFlag(const CanvasGLSettings& s, int flag) {
     switch (flag) {
-    case ViewGrids: return s.showGrids();
-    case ViewLightBox: return s.showLightBox();
-    case ViewOnionPrev: return s.showOnionPrev();
-    default: return s.showOnionNext();
+        case ViewGrids: return s.showGrids();
+        case ViewLightBox: return s.showLightBox();
+        case ViewOnionPrev: return s.showOnionPrev();
+        default: return s.showOnionNext();
     }
 }
 void setViewFlag(CanvasGLSettings& s, int flag, bool v) {
     switch (flag) {
-    case ViewGrids: s.setShowGrids(v); break;
-    case ViewLightBox: s.setShowLightBox(v); break;
-    case ViewOnionPrev: s.setShowOnionPrev(v); break;
-    default: s.setShowOnionNext(v); break;
+        case ViewGrids: s.setShowGrids(v); break;
+        case ViewLightBox: s.setShowLightBox(v); break;
+        case ViewOnionPrev: s.setShowOnionPrev(v); break;
+        default: s.setShowOnionNext(v); break;
     }
 }
 
@@ -232,7 +232,8 @@ void QWorkspaceViewportCanvasMenu::updateMenuShow() {
     setWidgetValue(item("Edit Selection in Quick Mask Mode"), view && view->showQuickMask(), true);
     setWidgetValue(item("&Fit View Mode"), view && view->fitView(), true);
     if (CanvasPreferences* prefs = canvasPreferences())
-        for (const PreferenceFlag& flag : preferenceFlags) setWidgetValue(item(flag.text), ((*prefs).*flag.get)(), true);
+        for (const PreferenceFlag& flag : preferenceFlags)
+            setWidgetValue(item(flag.text), ((*prefs).*flag.get)(), true);
 }
 
 void QWorkspaceViewportCanvasMenu::updateMenuHide() {
