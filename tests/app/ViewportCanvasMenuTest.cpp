@@ -11,6 +11,8 @@
 #include "CanvasToolsSettings.h"
 #include "ColorSwatches.h"
 #include "ProjectSettings.h"
+#include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
+#include "UI/Workspaces/QWorkspaceCanvasSelectionMenu.h"
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "UI/Workspaces/WorkspaceGL.h"
@@ -334,4 +336,34 @@ TEST_F(ViewMenuTest, TheBarsMenusAnswerTheirKeys) {
     EXPECT_EQ(historySize(), entries) << "Hide Layers is off in the stage viewport";
     bar->activateShortcut(QKeySequence("E"), 3);
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+}
+
+TEST_F(ViewMenuTest, TheTextToolGreysTheDrawingMenus) {
+    QWorkspaceMenuBar* bar = workspace->menuBar();
+    trigger("Text Editor");
+    EXPECT_FALSE(bar->canvasMenu()->isMenuEnabled());
+    EXPECT_TRUE(bar->fileMenu()->isMenuEnabled());
+    trigger("Hand");
+    EXPECT_TRUE(bar->canvasMenu()->isMenuEnabled());
+    EXPECT_TRUE(bar->viewportCanvasMenu()->isMenuEnabled());
+}
+
+// In the image product the Selection and Effects menus stand in the bar and
+// follow the viewport like the others.
+TEST_F(ImageViewMenuTest, TheImageBarsSelectionAndEffectsFollowTheViewport) {
+    QWorkspaceMenuBar* bar = workspace->menuBar();
+    auto* selection = dynamic_cast<QWorkspaceCanvasSelectionMenu*>(bar->canvasSelectionMenu());
+    auto* effects = dynamic_cast<QWorkspaceCanvasEffectsMenu*>(bar->canvasEffectsMenu());
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(effects, nullptr);
+    bar->updateMenus();
+    EXPECT_TRUE(selection->item("Deselect All")->isEnabled());
+    EXPECT_TRUE(effects->item("Invert")->isEnabled());
+    workspace->setViewportMode(2, false);
+    bar->updateViewportMenus(2);
+    bar->updateMenus();
+    for (const char* text : {"Select Canvas Area", "Select Layers Area", "Select Layers Opacity",
+                             "Selection Inverse Canvas Area", "Selection Inverse Layer Area", "Deselect All"})
+        EXPECT_FALSE(selection->item(text)->isEnabled()) << text;
+    EXPECT_FALSE(effects->item("Invert")->isEnabled());
 }

@@ -15,6 +15,7 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QWidgetUtils.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "UndoPoints.h"
@@ -246,6 +247,8 @@ void QWorkspaceViewportCanvasMenu::updateMenuHide() {
 void QWorkspaceViewportCanvasMenu::setTool(int mode, const char* value) {
     recordMenuEvent(eventKey, "CanvasToolMode", value);
     switchCanvasTool(CanvasToolMode(mode));
+    // The text tool takes the keyboard: most menus grey while it is current.
+    if (QWorkspaceMenuBar* bar = workspace()->menuBar()) bar->setTextToolMode(mode == int(CanvasToolMode::Text));
 }
 
 void QWorkspaceViewportCanvasMenu::setToolHandAction() { setTool(1, "Hand"); }
