@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -367,3 +369,47 @@ TEST_F(ImageViewMenuTest, TheImageBarsSelectionAndEffectsFollowTheViewport) {
         EXPECT_FALSE(selection->item(text)->isEnabled()) << text;
     EXPECT_FALSE(effects->item("Invert")->isEnabled());
 }
+
+namespace {
+// Every key of every entry of the bar, with where it sits. The View menus
+// are never shown together, so a key may stand once in each.
+void collectKeys(QMenu* menu, const QString& where, bool viewMenu,
+                 std::map<QKeySequence, std::vector<std::pair<QString, bool>>>& keys) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            collectKeys(action->menu(), where + "/" + action->menu()->title(), viewMenu, keys);
+            continue;
+        }
+        for (const QKeySequence& key : action->shortcuts())
+            keys[key].emplace_back(where + "/" + action->text(), viewMenu);
+    }
+}
+
+void expectEveryKeyOnce(QWorkspaceMenuBar& bar) {
+    std::map<QKeySequence, std::vector<std::pair<QString, bool>>> keys;
+    for (int id = 0; id < QWorkspaceMenuBar::menuIdCount; ++id) {
+        const auto menuId = QWorkspaceMenuBar::MenuId(id);
+        QWorkspaceMenu* menu = bar.menu(menuId);
+        if (!menu) continue;
+        // The storyboard Canvas menu shows the Selection entries itself.
+        const bool view = menuId == QWorkspaceMenuBar::MenuId::ViewportCanvas ||
+                          menuId == QWorkspaceMenuBar::MenuId::ViewportStage ||
+                          menuId == QWorkspaceMenuBar::MenuId::ViewportNone;
+        collectKeys(menu, menu->title() + QString::number(id), view, keys);
+    }
+    for (const auto& [key, places] : keys) {
+        std::map<QString, int> perView;
+        int outsideViews = 0;
+        for (const auto& [place, view] : places) (view ? perView[place.section('/', 0, 0)] : outsideViews) += 1;
+        int most = outsideViews;
+        for (const auto& [view, count] : perView) most = std::max(most, outsideViews + count);
+        QStringList names;
+        for (const auto& [place, view] : places) names << place;
+        EXPECT_LE(most, 1) << key.toString().toStdString() << ": " << names.join(", ").toStdString();
+    }
+}
+} // namespace
+
+TEST_F(ViewMenuTest, EveryShortcutOfTheStoryboardBarStandsOnce) { expectEveryKeyOnce(*workspace->menuBar()); }
+
+TEST_F(ImageViewMenuTest, EveryShortcutOfTheImageBarStandsOnce) { expectEveryKeyOnce(*workspace->menuBar()); }
