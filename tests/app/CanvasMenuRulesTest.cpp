@@ -167,7 +167,8 @@ TEST(CanvasMenuRules, EveryDefaultShortcutIsListedOnce) {
             EXPECT_EQ(seen.count(QKeySequence("C")), 0u);
         } else {
             EXPECT_EQ(seen.at(QKeySequence("C")), "Crop Image");
-            EXPECT_EQ(seen.at(QKeySequence("Ctrl+Alt+C")), "Canvas Size...");
+            EXPECT_EQ(seen.at(QKeySequence("Ctrl+Alt+I")), "Image Size...");
+            EXPECT_EQ(seen.count(QKeySequence("Ctrl+Alt+C")), 0u) << "the Edit menu's copy key";
         }
     }
 }

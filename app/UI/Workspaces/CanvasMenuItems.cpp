@@ -88,7 +88,9 @@ const std::vector<MenuItemSpec>& canvasMenuItems() {
         action("Ungroup Layers", "Ctrl+Shift+G", SLOT(setUngroupLayersAction()), R::GroupLayer, true),
         separator(),
         action("Image Size...", "Ctrl+Alt+I", SLOT(setImageSizeAction()), Canvas, true, Image),
-        action("Canvas Size...", "Ctrl+Alt+C", SLOT(setCanvasSizeAction()), Canvas, true, Image),
+        // "Ctrl+Alt+C" stays with the Edit menu's copy keys (Copy Special's
+        // Object Attributes): a key on two entries fires neither.
+        action("Canvas Size...", nullptr, SLOT(setCanvasSizeAction()), Canvas, true, Image),
         plain(subMenu("Canvas Rotate")),
         plain(action("180°", nullptr, SLOT(setCanvasRotate180Action()), Canvas, true)),
         plain(action("90° Clockwise", nullptr, SLOT(setCanvasRotate90cAction()), Canvas, true, Image)),
