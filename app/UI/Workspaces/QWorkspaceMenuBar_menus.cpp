@@ -8,6 +8,12 @@
 
 #include "UI/Workspaces/QWorkspaceWindowMenu.h"
 
+#include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
+#include "UI/Workspaces/QWorkspaceCanvasMenu.h"
+#include "UI/Workspaces/QWorkspaceCanvasSelectionMenu.h"
+#include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
+#include "UI/Workspaces/QWorkspaceViewportNoneMenu.h"
+
 QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorkspaceWidget* workspace) {
     switch (id) {
         case MenuId::File: return new QWorkspaceFileMenu(parent, workspace);
@@ -18,19 +24,19 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::Assets: return nullptr;
 
-        case MenuId::Canvas: return nullptr;
+        case MenuId::Canvas: return new QWorkspaceCanvasMenu(parent, workspace);
 
-        case MenuId::CanvasSelection: return nullptr;
+        case MenuId::CanvasSelection: return new QWorkspaceCanvasSelectionMenu(parent, workspace);
 
-        case MenuId::CanvasEffects: return nullptr;
+        case MenuId::CanvasEffects: return new QWorkspaceCanvasEffectsMenu(parent, workspace);
 
         case MenuId::Stage: return nullptr;
 
         case MenuId::Playback: return nullptr;
 
-        case MenuId::ViewportNone: return nullptr;
+        case MenuId::ViewportNone: return new QWorkspaceViewportNoneMenu(parent, workspace);
 
-        case MenuId::ViewportCanvas: return nullptr;
+        case MenuId::ViewportCanvas: return new QWorkspaceViewportCanvasMenu(parent, workspace);
 
         case MenuId::ViewportStage: return nullptr;
 
