@@ -752,11 +752,15 @@ void QWorkspaceWidget::updateUI() {
     }
     update();
 }
-void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, {key});
-    update();
-}
+void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) { updateCanvasTiles(canvas, {key}); }
 void QWorkspaceWidget::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    // Worker threads may report tiles too; widgets and renderers are the GUI
+    // thread's, so the notice goes there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, canvas, keys] { updateCanvasTiles(canvas, keys); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, keys);
     update();
 }

@@ -31,11 +31,15 @@ GenerateGLCanvasTileTextures* WorkspaceGL::generatorFor(Canvas* canvas) {
 }
 
 void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    queueCanvasTiles(canvas, keys);
+    updateGL();
+}
+
+void WorkspaceGL::queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
     // The single view's textures follow one canvas; tiles of another canvas
     // queued there are only composited again, never shown wrongly.
     if (m_tileTextureGenerator) m_tileTextureGenerator->addToQueue(keys);
     if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) split->addToQueue(keys);
-    updateGL();
 }
 
 void WorkspaceGL::updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer) {

@@ -48,6 +48,8 @@ public:
     // Tile notices of the workspace: queue what changed for upload and
     // repaint the canvas view.
     void updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
+    // The same without the repaint, for callers that repaint once for many.
+    void queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
     void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
     void updateCanvasAll(Canvas* canvas);
     void updateGL();
