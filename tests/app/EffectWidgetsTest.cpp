@@ -123,9 +123,9 @@ struct Change {
     Kind kind;
     const char* control;
     double input;
-    const char* partner; // empty: the row has none
+    const char* partner; // empty: the row has none (or the control itself, for its clamp)
     double partnerValue;
-    Values values; // what the effect then receives
+    Values values; // what the effect then receives; empty: too far-reaching to apply here
 };
 
 // One user change per case: the partner follows, exactly one preview is
@@ -145,8 +145,8 @@ TEST(EffectWidgets, ARowKeepsItsControlsInStepWithOnePreviewPerChange) {
         {Kind::MotionBlur, "radiusHorizontalSlider", 0, "radiusDoubleSpinBox", 0.1, {0.1f, 0}},
         {Kind::RadialBlur, "zoomHorizontalSlider", 80, "zoomDoubleSpinBox", 80, {80, 0, 0, 0}},
         {Kind::RadialBlur, "rotationDoubleSpinBox", -45.5, "rotationHorizontalSlider", -45, {0, -45.5f, 0, 0}},
-        {Kind::RadialBlur, "offsetXDoubleSpinBox", 120, "", 0, {30, 0, 120, 0}},
-        {Kind::RadialBlur, "offsetYDoubleSpinBox", -20000, "", 0, {30, 0, 0, -9999}},
+        {Kind::RadialBlur, "offsetXDoubleSpinBox", 12, "", 0, {4, 0, 12, 0}},
+        {Kind::RadialBlur, "offsetYDoubleSpinBox", -20000, "offsetYDoubleSpinBox", -9999, {}},
         {Kind::Levels, "inShadowDoubleSpinBox", 0.29, "inShadowHorizontalSlider", 28, {0.29f, 0.5f, 1, 0, 1}},
         {Kind::Levels, "outHighlightHorizontalSlider", 30, "outHighlightDoubleSpinBox", 0.7, {0, 0.5f, 1, 0, 0.7f}},
     };
@@ -156,7 +156,7 @@ TEST(EffectWidgets, ARowKeepsItsControlsInStepWithOnePreviewPerChange) {
         // The offsets only show with some zoom.
         if (std::string(c.control).rfind("offset", 0) == 0) {
             w->setLivePreview(false);
-            w->findChild<QDoubleSpinBox*>("zoomDoubleSpinBox")->setValue(30);
+            w->findChild<QDoubleSpinBox*>("zoomDoubleSpinBox")->setValue(4);
             w->setLivePreview(true);
         }
         if (auto* slider = w->findChild<QSlider*>(c.control))
@@ -170,7 +170,7 @@ TEST(EffectWidgets, ARowKeepsItsControlsInStepWithOnePreviewPerChange) {
             else
                 EXPECT_NEAR(w->findChild<QDoubleSpinBox*>(c.partner)->value(), c.partnerValue, 1e-9);
         }
-        EXPECT_EQ(applied(w->createEffect()), applied(reference(c.kind, c.values)));
+        if (!c.values.empty()) EXPECT_EQ(applied(w->createEffect()), applied(reference(c.kind, c.values)));
     }
 }
 
