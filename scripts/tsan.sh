@@ -14,8 +14,9 @@ fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests
 filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
-# the uninstrumented oneTBB runtime.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# the uninstrumented oneTBB runtime; a longer history keeps the stacks of
+# accesses made inside its workers, which the suppressions need to match.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
 "$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter"
 "$BUILD_DIR/bin/QuillMutexTests"
