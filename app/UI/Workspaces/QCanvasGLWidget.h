@@ -133,6 +133,13 @@ public:
     void collectTargetLayers(std::vector<std::string>& panelUuids,
                              std::vector<std::vector<std::string>>& layerUuids) const;
 
+    // ---- Temporary replacement layers (the live previews)
+    // Refills each visible target panel's map of working copies with its
+    // selected layers that are visible, editable and not fully transparent,
+    // keeping the copies that already exist.
+    void allocateTempLayers();
+    void allocatePanelTempLayers(const std::shared_ptr<Panel>& panel);
+
     // ---- Crop completion
     void completeCropTool(bool ask);
     void cancelCropTool();

@@ -93,11 +93,16 @@ void QWorkspaceWidget::updateViewport(bool refreshOnly) {
     updateGL();
 }
 
-void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) {
-    if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, {key});
-}
+void QWorkspaceWidget::updateCanvasTile(Canvas* canvas, int key) { updateCanvasTiles(canvas, {key}); }
 
 void QWorkspaceWidget::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
+    // Worker threads may report tiles too; widgets and renderers are the GUI
+    // thread's, so the notice goes there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, canvas, keys] { updateCanvasTiles(canvas, keys); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_workspaceGL) m_workspaceGL->updateCanvasTiles(canvas, keys);
 }
 

@@ -60,6 +60,8 @@ public:
     // queues itself and everything below it; a whole canvas also drops the
     // textures in the storyboard product.
     void updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
+    // The same without the repaint, for callers that repaint once for many.
+    void queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
     void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
     void updateCanvasAll(Canvas* canvas);
     void updateGL();
@@ -74,7 +76,7 @@ public:
 private:
     GenerateGLCanvasTileTextures* generatorFor(Canvas* canvas);
     template <class Queue>
-    void queueChange(Canvas* canvas, Queue&& queue);
+    void queueChange(Canvas* canvas, Queue&& queue, bool repaint = true);
 
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
