@@ -1,4 +1,5 @@
 #include "QCustomApplication.h"
+#include "UI/Dialogs/QNewProjectDialog.h"
 #include "ApplicationState.h"
 #include "DrawSkiaStyle.h"
 #include "PanelImageExport.h"
@@ -209,6 +210,7 @@ void QCustomApplication::buildCentralWidget() {
     auto* window = new QWorkspaceWindow;
     auto* workspace = new QWorkspaceWidget(window);
     window->setCentralWidget(workspace);
+    workspace->askNewProject = [this] { return QNewProjectDialog::ask(productName()); };
     auto* quitAction = new QAction(window);
     quitAction->setShortcut(QKeySequence::Quit);
     connect(quitAction, &QAction::triggered, window, &QWidget::close);
