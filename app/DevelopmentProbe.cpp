@@ -39,16 +39,16 @@ void writeWidgetMap() {
             text = l->text();
         else if (w->isWindow())
             text = w->windowTitle();
-        s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y()
-          << '\t' << w->width() << '\t' << w->height() << '\t' << oneLine(text) << '\n';
+        s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
+          << w->width() << '\t' << w->height() << '\t' << oneLine(text) << '\n';
         // Menu entries are actions, not widgets: each gets a line of its own.
         auto actionLine = [&](QAction* a, const QRect& r) {
             if (a->isSeparator() || a->text().isEmpty() || r.isEmpty()) return;
             const QPoint g = w->mapToGlobal(r.topLeft());
             QString t = a->text();
             t.remove('&');
-            s << "action:" << oneLine(t) << '\t' << (a->isEnabled() ? "QAction" : "QAction-disabled") << '\t'
-              << g.x() << '\t' << g.y() << '\t' << r.width() << '\t' << r.height() << '\t' << oneLine(t) << '\n';
+            s << "action:" << oneLine(t) << '\t' << (a->isEnabled() ? "QAction" : "QAction-disabled") << '\t' << g.x()
+              << '\t' << g.y() << '\t' << r.width() << '\t' << r.height() << '\t' << oneLine(t) << '\n';
         };
         if (auto* bar = qobject_cast<QMenuBar*>(w))
             for (QAction* a : bar->actions()) actionLine(a, bar->actionGeometry(a));
@@ -70,15 +70,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowActivate:
-            if (watched->isWidgetType()) m_timer.start();
-            break;
-        default:
-            break;
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+                if (watched->isWidgetType()) m_timer.start();
+                break;
+            default: break;
         }
         return false;
     }
