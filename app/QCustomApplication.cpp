@@ -33,6 +33,7 @@
 #include "ApplicationPreferences.h"
 #include "StartupNotices.h"
 #include "UI/WinQtUtils.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UsageAnalytics.h"
@@ -132,6 +133,9 @@ void QCustomApplication::updateColor() {
 
 void QCustomApplication::updateTools() {
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
+    // Most menus rest while the text tool takes the keyboard.
+    if (m_workspaceWidget && m_workspaceWidget->menuBar())
+        m_workspaceWidget->menuBar()->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
 }
 
 bool QCustomApplication::shiftModifier() { return queryKeyboardModifiers() & Qt::ShiftModifier; }
@@ -211,10 +215,7 @@ void QCustomApplication::buildCentralWidget() {
     auto* workspace = new QWorkspaceWidget(window);
     window->setCentralWidget(workspace);
     workspace->askNewProject = [this] { return QNewProjectDialog::ask(productName()); };
-    auto* quitAction = new QAction(window);
-    quitAction->setShortcut(QKeySequence::Quit);
-    connect(quitAction, &QAction::triggered, window, &QWidget::close);
-    window->addAction(quitAction);
+    // Ctrl+Q is the File menu's Exit, which closes this window.
     setMainWindow(window, workspace);
 
     if (loadSettings()) {

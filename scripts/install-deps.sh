@@ -22,7 +22,7 @@ PKGS=(
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libjpeg-turbo-progs assimp-utils
   # a display for the program's tests, real input, fonts for deterministic text
-  xvfb xauth xdotool mesa-utils fonts-dejavu-core fonts-liberation2
+  xvfb xauth xdotool xclip mesa-utils fonts-dejavu-core fonts-liberation2
 )
 
 if [[ "${QUILL_FUZZ:-OFF}" == "ON" ]]; then

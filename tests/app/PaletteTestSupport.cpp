@@ -32,7 +32,8 @@ void TestPalette::loadUISettings(const std::string& workspace) {
     loadedDerivedValue = settings.value(settingsGroup(workspace, title()) + "derived").toString();
 }
 
-UIApplication::UIApplication() : mainWindow(std::make_unique<QWidget>()), style(std::make_shared<DrawSkiaStyle>()) {
+UIApplication::UIApplication(ApplicationProduct product)
+    : FakeApplication(product), mainWindow(std::make_unique<QWidget>()), style(std::make_shared<DrawSkiaStyle>()) {
     mainWindow->setWindowTitle("Palette test main window");
 }
 

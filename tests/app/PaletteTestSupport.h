@@ -74,7 +74,7 @@ public:
 // window list, a main window, usage events and tooltips recorded.
 class UIApplication : public FakeApplication, public QApplicationUIServices {
 public:
-    UIApplication();
+    explicit UIApplication(ApplicationProduct product = ApplicationProduct::Quillmere);
     ~UIApplication() override;
 
     QPaletteWidget* paletteWidget(const QString& title) override;

@@ -356,13 +356,16 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotShowsTheCanvasBetweenTwoDockColu
     const QRect left = inWindow(workspace->leftDock());
     const QRect right = inWindow(workspace->rightDock());
     const QRect toolbar = inWindow(workspace->toolbarWidget());
-    EXPECT_EQ(toolbar, QRect(0, 0, 1600, 40));
+    // The workspace sits under the main window's menu bar.
+    const int menuBar = workspace->y();
+    EXPECT_GT(menuBar, 0);
+    EXPECT_EQ(toolbar, QRect(0, menuBar, 1600, 40));
     EXPECT_EQ(left.left(), 0);
     EXPECT_EQ(right.right(), 1599);
     EXPECT_GT(left.width(), 200);
     EXPECT_GT(right.width(), 200);
     // Under the toolbar row and the handle of the empty top dock.
-    EXPECT_EQ(canvas.top(), 41 + workspace->verticalSplitter()->handleWidth());
+    EXPECT_EQ(canvas.top(), menuBar + 41 + workspace->verticalSplitter()->handleWidth());
     EXPECT_EQ(canvas.bottom(), 899 - workspace->verticalSplitter()->handleWidth());
     EXPECT_GT(canvas.left(), left.right());
     EXPECT_LT(canvas.right(), right.left());
@@ -432,7 +435,9 @@ TEST_F(WorkspaceDropTest, DragShowsTheStripOfACollapsedSideThePaletteMayEnter) {
         {0, {20, 400}, QRect(0, 40, 50, sideHeight)},
         {1, {1580, 400}, QRect()},
         {1, {800, 60}, QRect(innerLeft, 38, workspace->topDock()->width(), 50)},
-        {1, {800, 880}, QRect(innerLeft, 850, workspace->bottomDock()->width(), 50)},
+        {1,
+         {800, workspace->height() - 20},
+         QRect(innerLeft, workspace->height() - 50, workspace->bottomDock()->width(), 50)},
         {2, {800, 400}, QRect()},
     };
     for (const Row& row : rows) {

@@ -18,6 +18,7 @@
 #include "QuillAppEnums.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
+#include "ScriptedWorkspaceBoxes.h"
 #include "TempDir.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
@@ -38,23 +39,6 @@
 #include <set>
 
 namespace {
-
-// Answers boxes from a queue, recording each; `defaultAnswer` once it runs out.
-class ScriptedBoxes : public WorkspaceMessagePresenter {
-public:
-    int show(const WorkspaceMessage& message, bool* checked) override {
-        shown.push_back(message);
-        if (checked) *checked = tick;
-        if (answers.empty()) return defaultAnswer;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<WorkspaceMessage> shown;
-    std::deque<int> answers;
-    int defaultAnswer = 1;
-    bool tick = false;
-};
 
 // A command whose outcome the test sets.
 class ScriptCommand : public Command {

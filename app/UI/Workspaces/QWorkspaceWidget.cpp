@@ -2,6 +2,7 @@
 #include "WorkspaceGL.h"
 #include "QCanvasViewWidget.h"
 #include "QGLContextPlus.h"
+#include "QWorkspaceMenuBar.h"
 #include "UI/MessagePresenter.h"
 #include "QProjectPanelManager.h"
 #include "AddLayersCommands.h"
@@ -43,6 +44,7 @@
 #include "WorkspaceMessage.h"
 #include "WorkspaceRules.h"
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -202,6 +204,9 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
     };
+    // The bar belongs to the main window; a workspace without one keeps it.
+    m_menuBar = new QWorkspaceMenuBar(mainWindow ? mainWindow : this, this);
+    if (auto* window = qobject_cast<QMainWindow*>(mainWindow)) window->setMenuBar(m_menuBar);
     *out << "QWorkspaceWidget::initTooltips" << std::endl;
 }
 
@@ -844,6 +849,7 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     }
     const int old = m_viewportMode;
     m_viewportMode = mode;
+    if (m_menuBar) m_menuBar->updateViewportMenus(mode);
     if (!force && mode == old) return;
     const bool image = Application::currentIsImageProduct();
     QToolbarBaseWidget* stageToolbar = m_toolbar->stageToolbar();
@@ -2024,6 +2030,7 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         }
         updateWindowTitle();
     }
+    if (m_menuBar) m_menuBar->updateMenus();
     notify([delayedFullView](Application& app) {
         app.updateCanvas();
         if (!delayedFullView) app.updateTools();

@@ -37,6 +37,7 @@ class QPaletteWindow;
 class QWorkspaceCentralWidget;
 class QWorkspaceSplitter;
 class QWorkspaceToolbarWidget;
+class QWorkspaceMenuBar;
 class WorkspaceGL;
 class WorkspaceMessagePresenter;
 struct WorkspaceMessage;
@@ -284,6 +285,8 @@ public:
     // Places the outer splitter under the toolbar row.
     void layoutChrome();
     QWorkspaceToolbarWidget* toolbarWidget() const { return m_toolbar; }
+    // The main window's menu bar, made with this widget.
+    QWorkspaceMenuBar* menuBar() const { return m_menuBar; }
     QWidget* welcomeWidget() const { return m_welcomeWidget; }
     // Hosts the canvas and stage views; a placeholder until they are set.
     QWorkspaceCentralWidget* centralWidget() const { return m_centralWidget; }
@@ -413,6 +416,7 @@ private:
     QWidget* m_centralParentWidget = nullptr;
     QWorkspaceCentralWidget* m_centralWidget = nullptr;
     QWorkspaceToolbarWidget* m_toolbar = nullptr;
+    QWorkspaceMenuBar* m_menuBar = nullptr;
     QWidget* m_welcomeWidget = nullptr;
     QWidget* m_overlay = nullptr;
     ApplicationWorkspaces* m_workspaces = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+class QImage;
+class SimpleImage;
+
+// What the program remembers of the last image it put on the clipboard
+// itself: a later paste in place trusts a clipboard image only when it has
+// exactly the remembered size. One per process, like the clipboard.
+struct ClipboardImageRecord {
+    bool own = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    static ClipboardImageRecord& current();
+    void reset() { *this = ClipboardImageRecord(); }
+    // The program's own image at its recorded place, by size.
+    bool matches(int imageWidth, int imageHeight) const { return own && imageWidth == width && imageHeight == height; }
+};
+
+// The pixels of a clipboard image, which may come from any program, as
+// RGBA rows for a new layer. Null for an empty image and for one whose
+// sides or pixel bytes go past what a canvas layer can take.
+std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image);

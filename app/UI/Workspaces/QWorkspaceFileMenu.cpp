@@ -1,0 +1,350 @@
+#include "QWorkspaceFileMenu.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "FileAccessUtils.h"
+#include "ImportUtils.h"
+#include "Panel.h"
+#include "PanelImageExportRules.h"
+#include "Project.h"
+#include "QCustomApplication.h"
+#include "QFileAccessUtils.h"
+#include "QProjectPanelManager.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+namespace {
+
+constexpr const char* eventKey = "MenuFile";
+
+void record(const char* value) { QWorkspaceMenu::recordEvent(eventKey, "File", value); }
+
+} // namespace
+
+QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* workspace)
+    : QWorkspaceMenu(tr("&File"), parent, workspace) {
+    connect(this, SIGNAL(aboutToShow()), this, SLOT(updateMenuShow()));
+    connect(this, SIGNAL(aboutToHide()), this, SLOT(updateMenuHide()));
+    m_imageProduct = Application::currentIsImageProduct();
+    const Application* app = Application::current();
+    m_development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+
+    if (m_imageProduct) {
+        addEntry(this, "New...", SLOT(setFileNewImageAction()), QKeySequence(tr("Ctrl+n"), QKeySequence::NativeText));
+        addEntry(this, "Open...", SLOT(setFileOpenImageAction()), QKeySequence(tr("Ctrl+o"), QKeySequence::NativeText));
+    } else {
+        addEntry(this, "New Project...", SLOT(setFileNewProjectAction()),
+                 QKeySequence(tr("Ctrl+Shift+Alt+n"), QKeySequence::NativeText));
+        addEntry(this, "Open Project...", SLOT(setFileOpenProjectAction()), QKeySequence(QKeySequence::Open));
+    }
+    m_openRecentMenu = addMenu(tr("Open Recent"));
+    addSeparator();
+    if (m_imageProduct) {
+        m_closeImage = addEntry(this, "Close", SLOT(setFileCloseImageAction()),
+                                QKeySequence(tr("Ctrl+w"), QKeySequence::NativeText));
+        m_closeAllImages = addEntry(this, "Close All", SLOT(setFileCloseAllImagesAction()),
+                                    QKeySequence(tr("Ctrl+Alt+w"), QKeySequence::NativeText));
+        addSeparator();
+        m_saveImage = addEntry(this, "Save", SLOT(setFileSaveImageAction()), QKeySequence(QKeySequence::Save));
+        m_saveImageAs =
+            addEntry(this, "Save As...", SLOT(setFileSaveImageAsAction()), QKeySequence(QKeySequence::SaveAs));
+        m_revertImage = addEntry(this, "Revert", SLOT(setFileRevertImageAction()),
+                                 QKeySequence(tr("F12"), QKeySequence::NativeText));
+    } else {
+        m_closeProject = addEntry(this, "Close Project", SLOT(setFileCloseAction()),
+                                  QKeySequence(tr("Ctrl+w"), QKeySequence::NativeText));
+        addSeparator();
+        m_saveAll = addEntry(this, "Save", SLOT(setFileSaveAllAction()), QKeySequence(QKeySequence::Save));
+        m_saveAllAs = addEntry(this, "Save As...", SLOT(setFileSaveAllAsAction()), QKeySequence(QKeySequence::SaveAs));
+        if (m_development) {
+            m_savePanel = addEntry(this, "Save Panel", SLOT(setFileSavePanelAction()));
+            m_saveProject = addEntry(this, "Save Project", SLOT(setFileSaveProjectAction()));
+        }
+    }
+    addSeparator();
+
+    m_importMenu = addMenu(tr("Import"));
+    // The Final Cut XML, panel file, layer, geometry and scene-dump imports
+    // and the panel export come with their own subsystems.
+    m_unbuilt.push_back(addEntry(m_importMenu, "Edit XML Panel Track...", nullptr));
+    m_importXMLTiming = addEntry(m_importMenu, "Edit XML Panel Timing...", nullptr);
+    m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", nullptr);
+    m_importMenu->addSeparator();
+    if (!m_imageProduct) {
+        m_importProjectPanels = addEntry(m_importMenu, "Project Panels (Merge Projects)...", nullptr);
+        m_importPanels = addEntry(m_importMenu, "Panel Files...", nullptr);
+        m_importMenu->addSeparator();
+        m_importImagesAsPanels =
+            addEntry(m_importMenu, "Image Files As Panels...", SLOT(setFileImportImagesAsPanelsAction()));
+    }
+    m_importImagesAsLayers = addEntry(m_importMenu, "Image Files As Layers...", nullptr);
+    m_importMenu->addSeparator();
+    if (m_development) {
+        m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", nullptr);
+        m_importAudioClip = addEntry(m_importMenu, "Audio Clip File...", SLOT(setFileImportAudioClipAction()));
+        m_importMenu->addSeparator();
+        m_importSceneDump = addEntry(m_importMenu, "Lumenbase Scene Dump...", nullptr);
+    }
+    for (QAction* entry : {m_importXMLTiming, m_importXMLAudio, m_importProjectPanels, m_importPanels,
+                           m_importImagesAsLayers, m_importGeometry, m_importSceneDump})
+        if (entry) m_unbuilt.push_back(entry);
+
+    if (m_imageProduct) {
+        m_exportMenu = addMenu(tr("Export"));
+        m_exportPSD = addEntry(m_exportMenu, "PSD Layered Image...", SLOT(setFileExportImagePSDAction()));
+        m_exportMenu->addSeparator();
+        m_exportPNG = addEntry(m_exportMenu, "PNG Image...", SLOT(setFileExportImagePNGAction()));
+        m_exportJPG = addEntry(m_exportMenu, "JPEG Image...", SLOT(setFileExportImageJPGAction()));
+    } else {
+        m_export = addEntry(this, "Export...", nullptr);
+        m_unbuilt.push_back(m_export);
+    }
+    if (m_development) {
+        addSeparator();
+        m_exportSceneDump = addEntry(this, "Current Panel Stage As Lumenbase Scene Dump...", nullptr);
+        m_unbuilt.push_back(m_exportSceneDump);
+    }
+    addSeparator();
+    addEntry(this, "Run Python Script...", SLOT(setRunPythonScriptAction()));
+    addSeparator();
+    QAction* exit = addAction(tr("Exit"));
+    exit->setShortcut(QKeySequence(tr("Ctrl+q"), QKeySequence::NativeText));
+    connect(exit, &QAction::triggered, this, [] {
+        QApplicationUIServices* services = QApplicationUIServices::current();
+        if (QWidget* window = services ? services->workspaceWindow() : nullptr) window->close();
+    });
+    for (QAction* entry : m_unbuilt) entry->setEnabled(false);
+
+    askSaveAllAs = [this]() -> std::optional<std::pair<QString, QString>> {
+        auto access = programFileAccess();
+        Project* project = Application::current() ? Application::current()->project() : nullptr;
+        if (!access || !project) return std::nullopt;
+        const QFileInfo current(QString::fromStdString(project->currentFilePath()));
+        // The copy goes into a folder of its own beside the project's folder.
+        const QString start = current.dir().absolutePath() + QStringLiteral("/../") + current.completeBaseName();
+        std::string chosen;
+        if (!access->saveFile(QDir::cleanPath(start).toStdString(), chosen, "qmz",
+                              tr("Quillmere Project").toStdString(), tr("Save Project As:").toStdString()) ||
+            chosen.empty())
+            return std::nullopt;
+        const QFileInfo file(QString::fromStdString(chosen));
+        return std::make_pair(file.dir().absolutePath(), file.completeBaseName());
+    };
+}
+
+QWorkspaceFileMenu::~QWorkspaceFileMenu() = default;
+
+QAction* QWorkspaceFileMenu::addEntry(QMenu* menu, const char* text, const char* slot, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(tr(text));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    if (slot) connect(action, SIGNAL(triggered()), this, slot);
+    return action;
+}
+
+std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
+    std::vector<QAction*> entries;
+    for (QAction* entry : {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage,
+                           m_closeAllImages, m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG,
+                           m_exportJPG, m_importImagesAsPanels, m_importAudioClip})
+        if (entry) entries.push_back(entry);
+    return entries;
+}
+
+void QWorkspaceFileMenu::rebuildOpenRecent() {
+    m_openRecentMenu->clear();
+    Application* app = Application::current();
+    const auto* recent = app ? &app->recentFiles() : nullptr;
+    if (!recent || recent->empty()) {
+        m_openRecentMenu->addAction(tr("Empty"))->setEnabled(false);
+    } else {
+        for (const auto& [name, path] : *recent)
+            connect(m_openRecentMenu->addAction(QString::fromStdString(name)), SIGNAL(triggered()), this,
+                    SLOT(setFileOpenRecentAction()));
+    }
+    m_openRecentMenu->addSeparator();
+    connect(m_openRecentMenu->addAction(tr("Clear Menu")), SIGNAL(triggered()), this,
+            SLOT(setFileClearOpenRecentAction()));
+}
+
+void QWorkspaceFileMenu::updateMenuShow() {
+    restoreMenuEnabled();
+    rebuildOpenRecent();
+    const Application* app = Application::current();
+    const bool project = app && app->project();
+    const bool panel = m_workspace && m_workspace->panel();
+    const int mode = m_workspace ? m_workspace->viewportMode() : 0;
+    auto set = [](QAction* entry, bool enabled) {
+        if (entry) entry->setEnabled(enabled);
+    };
+    for (QAction* entry : {m_closeProject, m_saveAll, m_saveAllAs, m_saveProject, m_closeImage, m_closeAllImages})
+        set(entry, project);
+    for (QAction* entry : {m_savePanel, m_saveImage, m_saveImageAs, m_revertImage, m_importAudioClip})
+        set(entry, panel);
+    for (QAction* entry : {m_exportPSD, m_exportPNG, m_exportJPG}) set(entry, mode == 1);
+    set(m_importImagesAsPanels, project && mode == 1);
+}
+
+void QWorkspaceFileMenu::updateMenuHide() {
+    for (QAction* entry : keptEntries()) entry->setEnabled(true);
+}
+
+void QWorkspaceFileMenu::setFileNewProjectAction() {
+    record("NewProject");
+    if (m_workspace) m_workspace->newProject();
+}
+
+void QWorkspaceFileMenu::setFileNewImageAction() {
+    record("NewImage");
+    if (m_workspace) m_workspace->newImage();
+}
+
+void QWorkspaceFileMenu::setFileOpenProjectAction() {
+    record("OpenProject");
+    if (m_workspace) m_workspace->openProject(true);
+}
+
+void QWorkspaceFileMenu::setFileOpenImageAction() {
+    record("OpenImage");
+    if (m_workspace) m_workspace->importImages();
+}
+
+void QWorkspaceFileMenu::setFileOpenRecentAction() {
+    auto* action = qobject_cast<QAction*>(sender());
+    Application* app = Application::current();
+    if (!action || !app) return;
+    const std::string name = action->text().toStdString();
+    std::string path;
+    bool found = false;
+    for (const auto& record : app->recentFiles()) {
+        if (record.first != name) continue;
+        path = record.second;
+        found = true;
+        break;
+    }
+    if (!found) return;
+    if (m_imageProduct) {
+        record("OpenRecentFiles");
+        if (m_workspace) m_workspace->openImageAsPanel(path, true);
+    } else {
+        record("OpenRecentProject");
+        if (m_workspace && m_workspace->closeProject(true, false)) m_workspace->openProject(path, true);
+    }
+}
+
+void QWorkspaceFileMenu::setFileClearOpenRecentAction() {
+    record("ClearRecentProject");
+    if (Application* app = Application::current()) app->recentFiles().clear();
+}
+
+void QWorkspaceFileMenu::setFileCloseAction() {
+    record("CloseProject");
+    if (m_workspace) m_workspace->closeProject(true, false);
+}
+
+void QWorkspaceFileMenu::setFileCloseImageAction() {
+    record("CloseImage");
+    if (m_workspace) m_workspace->closePanel(true, false);
+}
+
+void QWorkspaceFileMenu::setFileCloseAllImagesAction() {
+    record("CloseImageAll");
+    if (m_workspace) m_workspace->closeAllPanels(true, false);
+}
+
+void QWorkspaceFileMenu::setFileSaveAllAction() {
+    record("SaveAll");
+    if (m_workspace) m_workspace->saveAll(false, true);
+}
+
+void QWorkspaceFileMenu::setFileSaveAllAsAction() {
+    record("SaveAll");
+    Application* app = Application::current();
+    if (!m_workspace || !app || !app->project() || !askSaveAllAs) return;
+    if (const auto target = askSaveAllAs()) m_workspace->saveAllAs(target->first, target->second);
+}
+
+void QWorkspaceFileMenu::setFileSavePanelAction() {
+    record("SavePanel");
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    if (!project || !m_workspace || !m_workspace->panel() || !m_workspace->panel()->stageLoaded()) return;
+    if (auto* manager = dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()))
+        manager->maybeSavePanel(project->currentPanelUuid(), false);
+}
+
+void QWorkspaceFileMenu::setFileSaveProjectAction() {
+    record("SaveProject");
+    if (m_workspace) m_workspace->saveProject(false);
+}
+
+void QWorkspaceFileMenu::setFileSaveImageAction() {
+    record("SaveImage");
+    if (m_workspace) m_workspace->maybeSavePanel(false);
+}
+
+void QWorkspaceFileMenu::setFileSaveImageAsAction() {
+    record("SaveImageAs");
+    if (m_workspace) m_workspace->saveImage();
+}
+
+void QWorkspaceFileMenu::setFileRevertImageAction() {
+    record("RevertImage");
+    if (m_workspace) m_workspace->revertPanel(true);
+}
+
+void QWorkspaceFileMenu::setFileImportImagesAsPanelsAction() {
+    record("ImportImagesAsPanels");
+    importImagesAsPanels();
+}
+
+void QWorkspaceFileMenu::setFileImportAudioClipAction() {
+    record("ImportAudioClip");
+    importAudioFiles();
+}
+
+void QWorkspaceFileMenu::setFileExportImagePNGAction() {
+    record("ExportImagePNG");
+    if (QCustomApplication* app = QCustomApplication::instance()) app->exportPanelAsImage(PanelImageFormat::PNG, true);
+}
+
+void QWorkspaceFileMenu::setFileExportImageJPGAction() {
+    record("ExportImageJPG");
+    if (QCustomApplication* app = QCustomApplication::instance()) app->exportPanelAsImage(PanelImageFormat::JPEG, true);
+}
+
+void QWorkspaceFileMenu::setFileExportImagePSDAction() {
+    record("ExportImagePSD");
+    if (QCustomApplication* app = QCustomApplication::instance()) app->exportPanelAsImage(PanelImageFormat::PSD, true);
+}
+
+void QWorkspaceFileMenu::setRunPythonScriptAction() {
+    QSettings settings;
+    const QString key = QStringLiteral("UI/FileDialogPaths/runPythonScript");
+    const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
+    auto access = programFileAccess();
+    std::string path;
+    if (!access ||
+        !access->openFile(start, path, "py", tr("Python Script").toStdString(),
+                          tr("Open Python Script:").toStdString()) ||
+        path.empty())
+        return;
+    const size_t slash = path.find_last_of("/\\");
+    settings.setValue(key,
+                      QString::fromStdString(slash == std::string::npos ? std::string() : path.substr(0, slash + 1)));
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream stream(&file);
+    const std::string script = stream.readAll().toStdString();
+    if (!runPythonScript || !runPythonScript(script)) return;
+    if (m_workspace)
+        m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
+                                 tr("Python Script Execution Complete.\n\nCheck "
+                                    "the 'Script Editor' Palette for error "
+                                    "and output messages.\n")
+                                     .toStdString());
+}

@@ -1,0 +1,291 @@
+// The File menu driven as a person drives it: each enabled entry runs its
+// operation on a real workspace, greyed entries come back once the menu
+// closes so their shortcuts work, and the recent list opens what it names.
+#include "MenuTestSupport.h"
+#include "UI/Workspaces/QWorkspaceFileMenu.h"
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using menutest::MenuWorkspace;
+using MenuId = QWorkspaceMenuBar::MenuId;
+
+struct FileMenuTest : ::testing::Test {
+    MenuWorkspace w;
+    QWorkspaceFileMenu& file() { return w.menu<QWorkspaceFileMenu>(MenuId::File); }
+    // A saved project on disk that is no longer open; returns its file.
+    std::string storedProject(const std::string& name) {
+        EXPECT_TRUE(w.workspace->newProject(w.request(name)));
+        const std::string path = w.app.project()->currentFilePath();
+        w.workspace->closeProject(false, false);
+        return path;
+    }
+};
+
+TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
+    const std::string stored = storedProject("Stored");
+    const std::string picture = w.dir.path() + "/picture.png";
+    QImage(8, 6, QImage::Format_RGBA8888).save(QString::fromStdString(picture));
+    const std::string script = w.dir.path() + "/hello.py";
+    std::ofstream(script) << "print('hello')\n";
+    std::string ranScript;
+    file().runPythonScript = [&ranScript](const std::string& text) {
+        ranScript = text;
+        return true;
+    };
+    w.workspace->askNewProject = [this] { return std::optional<NewProjectRequest>(w.request("Fresh")); };
+    file().askSaveAllAs = [this] {
+        return std::optional<std::pair<QString, QString>>({QString::fromStdString(w.dir.path()), "Copy"});
+    };
+
+    struct Case {
+        QStringList path;
+        std::function<void()> before;
+        std::function<void()> check;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {{"New Project..."},
+         [] {},
+         [this] {
+             ASSERT_NE(w.app.project(), nullptr);
+             EXPECT_EQ(std::filesystem::path(w.app.project()->currentFilePath()).stem(), "Fresh");
+         },
+         "MenuFile:File=NewProject"},
+        {{"Close Project"}, [] {}, [this] { EXPECT_EQ(w.app.project(), nullptr); }, "MenuFile:File=CloseProject"},
+        {{"Open Project..."},
+         [&] { w.files->answers.push_back({stored}); },
+         [&] {
+             ASSERT_NE(w.app.project(), nullptr);
+             EXPECT_EQ(w.app.project()->currentFilePath(), stored);
+         },
+         "MenuFile:File=OpenProject"},
+        {{"Save"},
+         [this] {
+             w.workspace->setViewportMode(1, true);
+             w.workspace->newTextLayer(0);
+             ASSERT_TRUE(w.workspace->panel()->changedSinceSave());
+         },
+         [this] { EXPECT_FALSE(w.workspace->panel()->changedSinceSave()); },
+         "MenuFile:File=SaveAll"},
+        {{"Save As..."},
+         [] {},
+         [this] { EXPECT_TRUE(std::filesystem::exists(w.dir.path() + "/Copy/Copy.qmz")); },
+         "MenuFile:File=SaveAll"},
+        {{"Import", "Image Files As Panels..."},
+         [&] {
+             w.workspace->setViewportMode(1, true);
+             w.files->answers.push_back({picture});
+         },
+         [this] { EXPECT_EQ(w.app.project()->panelCount(), 2u); },
+         "MenuFile:File=ImportImagesAsPanels"},
+        {{"Run Python Script..."},
+         [&] { w.files->answers.push_back({script}); },
+         [&] {
+             EXPECT_EQ(ranScript, "print('hello')\n");
+             ASSERT_FALSE(w.boxes->shown.empty());
+             EXPECT_EQ(w.boxes->shown.back().title, "Run Python Script");
+         },
+         ""},
+        {{"Exit"}, [this] { w.app.mainWindow->show(); }, [this] { EXPECT_FALSE(w.app.mainWindow->isVisible()); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join("/").toStdString());
+        c.before();
+        w.takeEvents();
+        ASSERT_TRUE(MenuWorkspace::click(&file(), c.path));
+        c.check();
+        EXPECT_EQ(w.takeEvents(), c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
+    }
+}
+
+TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSlots) {
+    QMenu* menu = &file();
+    const QStringList needProject[] = {{"Close Project"}, {"Save"}, {"Save As..."}};
+    QMetaObject::invokeMethod(menu, "updateMenuShow");
+    for (const QStringList& path : needProject)
+        EXPECT_FALSE(menutest::entry(menu, path)->isEnabled()) << path.join("").toStdString();
+    EXPECT_TRUE(menutest::entry(menu, {"Open Project..."})->isEnabled());
+    // Subsystems still to come: present and greyed, closed or open.
+    for (const QStringList& path :
+         {QStringList{"Export..."}, QStringList{"Import", "Panel Files..."},
+          QStringList{"Import", "Image Files As Layers..."}, QStringList{"Import", "Edit XML Panel Track..."}}) {
+        ASSERT_NE(menutest::entry(menu, path), nullptr) << path.join("/").toStdString();
+        EXPECT_FALSE(menutest::entry(menu, path)->isEnabled());
+    }
+    QMetaObject::invokeMethod(menu, "updateMenuHide");
+    for (const QStringList& path : needProject) EXPECT_TRUE(menutest::entry(menu, path)->isEnabled());
+    EXPECT_FALSE(menutest::entry(menu, {"Export..."})->isEnabled());
+
+    // Ctrl+W from the keyboard reaches Close Project after the menu closed.
+    ASSERT_TRUE(w.newProject());
+    w.window.show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.takeEvents();
+    QTest::keyClick(&w.window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(w.app.project(), nullptr);
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=CloseProject"});
+}
+
+TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
+    ASSERT_TRUE(w.newProject());
+    QMenu* menu = &file();
+    struct Case {
+        int mode;
+        bool imagesAsPanels;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        w.workspace->setViewportMode(c.mode, true);
+        QMetaObject::invokeMethod(menu, "updateMenuShow");
+        EXPECT_EQ(menutest::entry(menu, {"Import", "Image Files As Panels..."})->isEnabled(), c.imagesAsPanels)
+            << c.mode;
+    }
+}
+
+TEST_F(FileMenuTest, OpenRecentListsTheRecentFilesAndOpensTheFrontMostOfAName) {
+    QMenu* menu = &file();
+    QMetaObject::invokeMethod(menu, "updateMenuShow");
+    QStringList texts;
+    for (QAction* action : file().openRecentMenu()->actions()) texts << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(texts, (QStringList{"Empty", "-", "Clear Menu"}));
+    EXPECT_FALSE(file().openRecentMenu()->actions().front()->isEnabled());
+    w.takeEvents();
+    ASSERT_TRUE(MenuWorkspace::click(menu, {"Open Recent", "Clear Menu"}));
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=ClearRecentProject"});
+
+    const std::string first = storedProject("First");
+    const std::string second = storedProject("Second");
+    w.app.recentFiles() = {{"Same", second}, {"Same", first}, {"Gone", w.dir.path() + "/missing.qmz"}};
+    ASSERT_TRUE(MenuWorkspace::click(menu, {"Open Recent", "Same"}));
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(w.app.project()->currentFilePath(), second);
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=OpenRecentProject"});
+
+    // A changed project whose save question is cancelled stays open.
+    w.workspace->setViewportMode(1, true);
+    w.workspace->newTextLayer(0);
+    w.boxes->answers = {0};
+    w.app.recentFiles() = {{"First", first}};
+    ASSERT_TRUE(MenuWorkspace::click(menu, {"Open Recent", "First"}));
+    EXPECT_EQ(w.app.project()->currentFilePath(), second);
+
+    // An entry whose record went away since the menu was built does nothing.
+    QMetaObject::invokeMethod(menu, "updateMenuShow");
+    QAction* stale = menutest::entry(menu, {"Open Recent", "First"});
+    w.app.recentFiles().clear();
+    w.takeEvents();
+    stale->trigger();
+    EXPECT_TRUE(w.takeEvents().empty());
+    EXPECT_EQ(w.app.project()->currentFilePath(), second);
+}
+
+TEST_F(FileMenuTest, RunPythonScriptRemembersTheFolderEvenOfAnUnreadableFile) {
+    int runs = 0;
+    file().runPythonScript = [&runs](const std::string&) { return ++runs, true; };
+    const std::string missing = w.dir.path() + "/scripts/gone.py";
+    w.files->answers.push_back({missing});
+    ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(w.boxes->shown.empty());
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/runPythonScript").toString().toStdString(),
+              w.dir.path() + "/scripts/");
+    ASSERT_FALSE(w.files->calls.empty());
+    EXPECT_EQ(w.files->calls.back().title, "Open Python Script:");
+
+    // Without an interpreter the run ends quietly.
+    const std::string script = w.dir.path() + "/ok.py";
+    std::ofstream(script) << "pass\n";
+    file().runPythonScript = nullptr;
+    w.files->answers.push_back({script});
+    ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
+    EXPECT_TRUE(w.boxes->shown.empty());
+}
+
+struct DaubmereFileMenuTest : ::testing::Test {
+    MenuWorkspace w{ApplicationProduct::Daubmere};
+};
+
+TEST_F(DaubmereFileMenuTest, ImageProductEntriesAndTheirRules) {
+    auto& file = w.menu<QWorkspaceFileMenu>(MenuId::File);
+    QStringList top;
+    for (QAction* action : file.actions())
+        if (!action->isSeparator()) top << action->text();
+    EXPECT_EQ(top, (QStringList{"New...", "Open...", "Open Recent", "Close", "Close All", "Save", "Save As...",
+                                "Revert", "Import", "Export", "Run Python Script...", "Exit"}));
+    EXPECT_EQ(menutest::entry(&file, {"Import", "Image Files As Panels..."}), nullptr);
+    EXPECT_EQ(menutest::entry(&file, {"Close All"})->shortcut(), QKeySequence("Ctrl+Alt+W"));
+    EXPECT_EQ(menutest::entry(&file, {"Revert"})->shortcut(), QKeySequence("F12"));
+    QMetaObject::invokeMethod(&file, "updateMenuShow");
+    for (const char* path : {"Close", "Save", "Revert"}) EXPECT_FALSE(menutest::entry(&file, {path})->isEnabled());
+    EXPECT_FALSE(menutest::entry(&file, {"Export", "PNG Image..."})->isEnabled()) << "no canvas shown";
+    EXPECT_TRUE(menutest::entry(&file, {"New..."})->isEnabled());
+}
+
+TEST_F(DaubmereFileMenuTest, EveryEnabledImageEntryRunsItsOperation) {
+    auto& file = w.menu<QWorkspaceFileMenu>(MenuId::File);
+    const std::string png = w.dir.path() + "/blue.png";
+    QImage picture(40, 30, QImage::Format_RGBA8888);
+    picture.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    w.workspace->askNewImage = [] { return std::optional<std::pair<int, int>>({40, 30}); };
+    auto count = [this] { return w.app.project() ? int(w.app.project()->panelCount()) : 0; };
+    auto paintOver = [this] {
+        w.workspace->setViewportMode(1, true);
+        w.workspace->newTextLayer(0);
+    };
+    struct Case {
+        QStringList path;
+        std::function<void()> before;
+        std::function<void()> check;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {{"New..."}, [] {}, [&] { EXPECT_EQ(count(), 1); }, "MenuFile:File=NewImage"},
+        {{"Open..."},
+         [&] { w.files->answers.push_back({png}); },
+         [&] {
+             EXPECT_EQ(count(), 2);
+             EXPECT_EQ(w.workspace->panel()->name(), "blue");
+             ASSERT_FALSE(w.app.recentFiles().empty());
+             EXPECT_EQ(w.app.recentFiles().front().second, png);
+         },
+         "MenuFile:File=OpenImage"},
+        {{"Revert"},
+         [&] {
+             paintOver();
+             w.boxes->answers = {1};
+         },
+         [&] { EXPECT_FALSE(w.workspace->panel()->changedSinceSave()); },
+         "MenuFile:File=RevertImage"},
+        {{"Close"}, [] {}, [&] { EXPECT_EQ(count(), 1); }, "MenuFile:File=CloseImage"},
+        // The new image was never saved: its question is answered Discard.
+        {{"Close All"},
+         [&] { w.boxes->answers = {-1}; },
+         [&] { EXPECT_EQ(w.app.project(), nullptr); },
+         "MenuFile:File=CloseImageAll"},
+        {{"Open Recent", "blue.png"},
+         [] {},
+         [&] {
+             EXPECT_EQ(count(), 1);
+             EXPECT_EQ(w.workspace->panel()->name(), "blue");
+         },
+         "MenuFile:File=OpenRecentFiles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join("/").toStdString());
+        c.before();
+        w.takeEvents();
+        ASSERT_TRUE(MenuWorkspace::click(&file, c.path));
+        c.check();
+        EXPECT_EQ(w.takeEvents(), std::vector<std::string>{c.event});
+    }
+}
+
+} // namespace
