@@ -1,4 +1,5 @@
 #include "QCustomApplication.h"
+#include "UI/Dialogs/QNewProjectDialog.h"
 #include "ApplicationState.h"
 #include "DrawSkiaStyle.h"
 #include "PanelImageExport.h"
@@ -271,6 +272,7 @@ void QCustomApplication::buildCentralWidget() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* workspace = new QWorkspaceWidget(window);
     workspace->setAcceptDrops(true);
+    workspace->askNewProject = [this] { return QNewProjectDialog::ask(productName()); };
     setMainWindow(window, workspace);
 
     if (loadSettings()) {

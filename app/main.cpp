@@ -5,6 +5,7 @@
 #include "ApplicationState.h"
 #include "CrashReporter.h"
 #include "DebugLog.h"
+#include "DevelopmentProbe.h"
 #include "OpenGLDriverCheck.h"
 #include "ProgramStart.h"
 #include "QCustomApplication.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     auto* app = new QCustomApplication(qtArgc, qtArgv);
     app->addStartupNotice(settingsNotice);
+    DevelopmentProbe::install();
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 

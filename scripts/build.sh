@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_BUILD_DIR:-build}
 # Let ccache share objects between clones of the tree in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The Qt targets build with a precompiled header, which ccache only caches
+# when told these differences do not matter.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 if [[ ! -f "$BUILD_DIR/build.ninja" || $# -gt 0 ]]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi

@@ -1,4 +1,5 @@
 #include "QCanvasGLWidget.h"
+#include "DevelopmentProbe.h"
 #include "QCanvasGLWidgetAccess.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
@@ -240,6 +241,7 @@ void QCanvasGLWidget::paintGL() {
     }
     QGLWindow::paintGL();
     ++m_frames;
+    DevelopmentProbe::canvasFrameDrawn();
 }
 
 void QCanvasGLWidget::paintFrame() {

@@ -1,0 +1,115 @@
+#include "DevelopmentProbe.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <ctime>
+#include <cstdio>
+
+namespace {
+
+QString probeFile() { return qEnvironmentVariable("QUILL_PROBE_FILE"); }
+
+QString oneLine(QString text) {
+    text.replace('\t', ' ');
+    text.replace('\n', ' ');
+    return text;
+}
+
+void writeWidgetMap() {
+    QSaveFile file(probeFile() + ".widgets");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    QTextStream s(&file);
+    // One line per visible widget: name, class, global rectangle, text.
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isVisible()) continue;
+        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text().isEmpty() ? b->toolTip() : b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (w->isWindow())
+            text = w->windowTitle();
+        s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
+          << w->width() << '\t' << w->height() << '\t' << oneLine(text) << '\n';
+        // Menu entries are actions, not widgets: each gets a line of its own.
+        auto actionLine = [&](QAction* a, const QRect& r) {
+            if (a->isSeparator() || a->text().isEmpty() || r.isEmpty()) return;
+            const QPoint g = w->mapToGlobal(r.topLeft());
+            QString t = a->text();
+            t.remove('&');
+            s << "action:" << oneLine(t) << '\t' << (a->isEnabled() ? "QAction" : "QAction-disabled") << '\t' << g.x()
+              << '\t' << g.y() << '\t' << r.width() << '\t' << r.height() << '\t' << oneLine(t) << '\n';
+        };
+        if (auto* bar = qobject_cast<QMenuBar*>(w))
+            for (QAction* a : bar->actions()) actionLine(a, bar->actionGeometry(a));
+        else if (auto* menu = qobject_cast<QMenu*>(w))
+            for (QAction* a : menu->actions()) actionLine(a, menu->actionGeometry(a));
+    }
+    s.flush();
+    file.commit();
+}
+
+class ProbeFilter : public QObject {
+public:
+    ProbeFilter() {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(150);
+        QObject::connect(&m_timer, &QTimer::timeout, &writeWidgetMap);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+                if (watched->isWidgetType()) m_timer.start();
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+FILE* frameLog = nullptr;
+
+} // namespace
+
+namespace DevelopmentProbe {
+
+bool active() { return !probeFile().isEmpty(); }
+
+void install() {
+    if (!active() || !qApp) return;
+    static ProbeFilter* filter = nullptr;
+    if (filter) return;
+    filter = new ProbeFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    frameLog = std::fopen((probeFile() + ".frames").toLocal8Bit().constData(), "a");
+}
+
+void canvasFrameDrawn() {
+    if (!frameLog) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(frameLog, "frame %lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    std::fflush(frameLog);
+}
+
+} // namespace DevelopmentProbe

@@ -1,0 +1,19 @@
+#pragma once
+
+// What an outside driver (the end-to-end test) needs to find its way in the
+// running program without reaching into it: where each visible widget is on
+// the screen, and when the canvas view put a frame on screen. Off unless the
+// environment names a file with QUILL_PROBE_FILE; nothing is written then.
+namespace DevelopmentProbe {
+
+// Starts writing "<file>.widgets" (rewritten whole, atomically, a moment
+// after windows or widgets show, hide, move or resize). Call once the
+// application object exists.
+void install();
+
+// Appends the monotonic time of a finished canvas frame to "<file>.frames".
+void canvasFrameDrawn();
+
+bool active();
+
+} // namespace DevelopmentProbe

@@ -1,0 +1,100 @@
+// The end-to-end test's own hands into the document library: it makes a
+// project to start from and reads back what the program saved, through the
+// same QuillCore a person's files go through.
+//
+//   QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT
+//   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
+//   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count)
+#include "Canvas.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include <G3D/Color3.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT\n"
+                 "       QuillE2ETool panel-ppm PANEL.qmn OUT.ppm\n"
+                 "       QuillE2ETool panel-info PANEL.qmn\n";
+    return 2;
+}
+
+int makeProject(const std::string& folder, const std::string& name, int panels, int width, int height) {
+    std::filesystem::create_directories(folder + "/Panels");
+    Project project(width, height);
+    project.setCurrentFilePath(folder + "/" + name + ".qmz");
+    project.setPanelFilePath("Panels");
+    for (int i = 0; i < panels; ++i) {
+        const std::string panelName = "Panel " + std::to_string(i + 1);
+        auto panel = std::make_shared<Panel>(panelName, width, height, project.defaults());
+        panel->setCurrentFilePath(project.panelFolderPath() + "/" + panelName + ".qmn");
+        std::string error;
+        if (!panel->save(error, false, false)) {
+            std::cerr << "panel not saved: " << error << "\n";
+            return 1;
+        }
+        project.panelPushBack(panel);
+    }
+    std::string error;
+    if (!project.save(error, false, true)) {
+        std::cerr << "project not saved: " << error << "\n";
+        return 1;
+    }
+    std::cout << project.currentFilePath() << "\n";
+    return 0;
+}
+
+std::shared_ptr<Panel> loadPanel(const std::string& path) {
+    auto panel = std::make_shared<Panel>();
+    panel->setCurrentFilePath(path);
+    std::string error;
+    if (!panel->loadHeader(error) || !panel->loadCanvas(error)) {
+        std::cerr << "panel not read: " << error << "\n";
+        return nullptr;
+    }
+    return panel;
+}
+
+int panelPpm(const std::string& path, const std::string& out) {
+    auto panel = loadPanel(path);
+    if (!panel) return 1;
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return 1;
+    const int w = canvas->width(), h = canvas->height();
+    std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(1, 1, 1), true, false, true);
+    std::vector<unsigned char> rgba(size_t(w) * h * 4, 255);
+    if (flat) flat->getPixelRect(rgba.data(), 0, 0, w, h);
+    std::ofstream file(out, std::ios::binary);
+    file << "P6\n" << w << " " << h << "\n255\n";
+    for (size_t i = 0; i < size_t(w) * h; ++i) file.write(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
+    return file.good() ? 0 : 1;
+}
+
+int panelInfo(const std::string& path) {
+    auto panel = loadPanel(path);
+    if (!panel) return 1;
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return 1;
+    std::cout << "name=" << panel->name() << "\nwidth=" << canvas->width() << "\nheight=" << canvas->height()
+              << "\nlayers=" << canvas->layerCount() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() == 6 && a[0] == "make-project")
+        return makeProject(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]));
+    if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
+    if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
+    return usage();
+}
