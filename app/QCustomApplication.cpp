@@ -1,5 +1,6 @@
 #include "QCustomApplication.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
+#include "UI/ProgramHooks.h"
 #include "ApplicationState.h"
 #include "DrawSkiaStyle.h"
 #include "PanelImageExport.h"
@@ -234,6 +235,7 @@ QString QCustomApplication::configFolder() {
 
 void QCustomApplication::buildCentralWidget() {
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
+    installProgramHooks();
     if (!imageProduct && m_interpreter) {
         const ApplicationPreferences* prefs = preferences();
         m_interpreter->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),

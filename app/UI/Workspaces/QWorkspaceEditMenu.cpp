@@ -25,6 +25,9 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Workspaces/CanvasTextTool.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -78,6 +81,28 @@ QWorkspaceEditMenu::QWorkspaceEditMenu(QWidget* parent, QWorkspaceWidget* worksp
         return action;
     };
     auto native = [](const QString& text) { return QKeySequence(text, QKeySequence::NativeText); };
+
+    // The text tool of the workspace's canvas view edits the text; tests may
+    // put their own in its place.
+    auto textTool = [workspace]() -> CanvasTextTool* {
+        WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
+        QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr;
+        return view && view->canvasGLWidget() ? &view->canvasGLWidget()->textTool() : nullptr;
+    };
+    textToolCopy = [textTool](std::shared_ptr<Layer> layer) {
+        std::string out;
+        if (CanvasTextTool* tool = textTool(); tool && layer && layer->layerText()) tool->copy(layer->layerText(), out);
+        return out;
+    };
+    textToolCut = [textTool](std::shared_ptr<Layer> layer) {
+        std::string out;
+        if (CanvasTextTool* tool = textTool(); tool && layer && layer->layerText()) tool->cut(layer->layerText(), out);
+        return out;
+    };
+    textToolPaste = [textTool](std::shared_ptr<Layer> layer, const std::string& text) {
+        if (CanvasTextTool* tool = textTool(); tool && layer && layer->layerText())
+            tool->paste(text, layer->layerText());
+    };
 
     m_undo = entry(this, tr("&Undo"), QKeySequence(QKeySequence::Undo), SLOT(setUndoMenuAction()));
     m_redo = entry(this, tr("&Redo"), native(tr("Ctrl+Shift+z")), SLOT(setRedoMenuAction()));

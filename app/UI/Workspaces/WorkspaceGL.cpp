@@ -63,7 +63,8 @@ void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue, bool repaint) {
 
 void WorkspaceGL::queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
     // Queued only: the caller repaints once it has queued all it changed.
-    queueChange(canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(keys); }, false);
+    queueChange(
+        canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(keys); }, false);
 }
 
 void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
