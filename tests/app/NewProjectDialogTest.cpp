@@ -60,8 +60,7 @@ TEST_F(NewProjectDialogTest, AcceptShowsTheRefusalAndStaysOpenUntilTheInputIsGoo
     EXPECT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // The parent folder is offered again next time.
-    EXPECT_EQ(QSettings().value(QNewProjectDialog::parentDirectoryKey).toString(),
-              QString::fromStdString(dir.path()));
+    EXPECT_EQ(QSettings().value(QNewProjectDialog::parentDirectoryKey).toString(), QString::fromStdString(dir.path()));
 }
 
 TEST_F(NewProjectDialogTest, PresetsFillAndLockTheSizeAndCustomFreesIt) {
