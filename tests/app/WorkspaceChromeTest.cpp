@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSplitterHandle>
 #include <QTest>
@@ -190,6 +191,26 @@ TEST_F(WorkspaceChromeTest, ReplacingTheCanvasViewKeepsItCoveringTheCentre) {
     // The stage keeps a pixel of frame around it.
     workspace->setViewportMode(2, false);
     EXPECT_EQ(central->stageView()->geometry(), QRect(1, 0, 798, 498));
+}
+
+TEST_F(WorkspaceChromeTest, AKeyTheViewIgnoresReachesItOnceAndStops) {
+    showAt(1600, 900);
+    showPanel(1);
+    // A view that ignores every key, as a plain widget does: the key comes
+    // back up to the workspace, which must not hand it down again.
+    struct CountingView : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent* e) override {
+            ++keys;
+            QWidget::keyPressEvent(e);
+        }
+    };
+    auto* view = new CountingView;
+    workspace->centralWidget()->setCanvasView(view);
+    settle();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, "z");
+    QCoreApplication::sendEvent(workspace, &key);
+    EXPECT_EQ(view->keys, 1);
 }
 
 // The windows toolbar's sizes at each compact level, as the toolbar row

@@ -5,6 +5,7 @@
 //   QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count)
+//   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
 #include "Canvas.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -23,7 +24,8 @@ namespace {
 int usage() {
     std::cerr << "usage: QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT\n"
                  "       QuillE2ETool panel-ppm PANEL.qmn OUT.ppm\n"
-                 "       QuillE2ETool panel-info PANEL.qmn\n";
+                 "       QuillE2ETool panel-info PANEL.qmn\n"
+                 "       QuillE2ETool project-panels PROJECT.qmz\n";
     return 2;
 }
 
@@ -88,6 +90,19 @@ int panelInfo(const std::string& path) {
     return 0;
 }
 
+int projectPanels(const std::string& path) {
+    Project project;
+    project.setCurrentFilePath(path);
+    std::string error;
+    if (!project.load(error, nullptr)) {
+        std::cerr << "project not read: " << error << "\n";
+        return 1;
+    }
+    for (const auto& panel : project.panels())
+        if (panel) std::cout << "panel=" << panel->name() << "\t" << panel->currentFilePath() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,5 +111,6 @@ int main(int argc, char** argv) {
         return makeProject(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]));
     if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
+    if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);
     return usage();
 }

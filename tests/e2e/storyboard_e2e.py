@@ -82,7 +82,7 @@ class Desktop:
 
 
 class Program:
-    def __init__(self, desktop, binary, args, probe):
+    def __init__(self, desktop, binary, args, probe, log=None):
         self.d = desktop
         self.probe = probe
         for suffix in (".widgets", ".frames"):
@@ -90,7 +90,7 @@ class Program:
                 os.remove(probe + suffix)
         env = dict(desktop.env)
         env["QUILL_PROBE_FILE"] = probe
-        self.log = open(probe + ".log", "a")
+        self.log = open(log or probe + ".log", "a")
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary] + args, env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -162,6 +162,10 @@ class Program:
         time.sleep(0.3)
         return t
 
+    def title(self, part):
+        out = self.d.xdo("search", "--onlyvisible", "--name", part, "getwindowname", check_rc=False)
+        return out.strip().splitlines()[0] if out.strip() else ""
+
     def frames(self):
         try:
             with open(self.probe + ".frames") as f:
@@ -198,8 +202,228 @@ def main():
     return 0
 
 
+def is_stroke(rgb):
+    r, g, b = rgb[:3]
+    return r > 120 and r > g + 60 and r > b + 60
+
+
+def near(img, x, y, radius, test):
+    w, h = img.size
+    for dy in range(-radius, radius + 1):
+        for dx in range(-radius, radius + 1):
+            px, py = x + dx, y + dy
+            if 0 <= px < w and 0 <= py < h and test(img.getpixel((px, py))):
+                return True
+    return False
+
+
+class ViewMap:
+    """The fitted canvas view: screen pixels to canvas pixels and back."""
+
+    def __init__(self, view, cw, ch):
+        self.cx = view["x"] + view["w"] / 2.0
+        self.cy = view["y"] + view["h"] / 2.0
+        self.zoom = min(view["w"] / cw, view["h"] / ch)
+        self.cw, self.ch = cw, ch
+
+    def to_canvas(self, p):
+        return (self.cw / 2.0 + (p[0] - self.cx) / self.zoom, self.ch / 2.0 + (p[1] - self.cy) / self.zoom)
+
+    def to_screen(self, c):
+        return (round(self.cx + (c[0] - self.cw / 2.0) * self.zoom), round(self.cy + (c[1] - self.ch / 2.0) * self.zoom))
+
+
+def white_runs(img, y, x0, x1, min_len=120):
+    runs, start = [], None
+    for x in range(x0, x1):
+        white = min(img.getpixel((x, y))[:3]) > 235
+        if white and start is None:
+            start = x
+        elif not white and start is not None:
+            if x - start >= min_len:
+                runs.append((start, x))
+            start = None
+    if start is not None and x1 - start >= min_len:
+        runs.append((start, x1))
+    return runs
+
+
+def tool_lines(tool, *args):
+    r = subprocess.run([tool] + list(args), capture_output=True, text=True)
+    check(r.returncode == 0, "%s %s failed: %s" % (tool, " ".join(args), r.stderr.strip()))
+    return r.stdout.splitlines()
+
+
+def panel_picture(tool, path, scratch, name):
+    out = os.path.join(scratch, name + ".ppm")
+    tool_lines(tool, "panel-ppm", path, out)
+    return Image.open(out).convert("RGB")
+
+
 def run(desktop, program, tool, artefacts, scratch):
-    raise Failure("not written yet")
+    shots = [0]
+
+    def shot(p, name):
+        shots[0] += 1
+        time.sleep(0.5)
+        return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
+
+    parent = os.path.join(scratch, "projects")
+    os.makedirs(parent)
+    probe = os.path.join(scratch, "probe")
+
+    # 1. A fresh start shows the welcome window.
+    p = Program(desktop, program, [], probe, os.path.join(artefacts, "first-run.log"))
+    startup = desktop.wait_window("Quillmere")
+    print("start-up to the first visible window: %.0f ms" % (startup * 1000))
+    p.find(text="File", cls="QAction", timeout=30)
+    shot(p, "welcome")
+
+    # 2. A new project through the File menu's dialog.
+    p.menu("File", "New Project")
+    p.type_into(p.find(name="projectNameLineEdit"), "Story")
+    p.type_into(p.find(name="parentDirectoryLineEdit"), parent)
+    shot(p, "new-project-dialog")
+    p.click(p.find(cls="QPushButton", text="OK"))
+    desktop.wait_window("Story.qmz", timeout=60)
+    project = os.path.join(parent, "Story", "Story.qmz")
+    end = time.monotonic() + 30
+    while not os.path.exists(project) and time.monotonic() < end:
+        time.sleep(0.2)
+    check(os.path.exists(project), "the dialog made no project file at " + project)
+    view = p.find(name="m_canvasGLContainerWidget", timeout=30)
+    shot(p, "new-project")
+
+    # 3. A brush from the brush presets palette and red from the colour wheel.
+    p.menu("Window", "Brush Presets")
+    presets = p.find(cls="QBrushPresetsScrollArea")
+    p.click(presets, dx=100, dy=25)
+    shot(p, "brush-picked")
+    p.menu("Window", "Brush Presets")
+    wheel = p.find(cls="QColorDiscPickerWidget")
+    # Red sits at the right of the hue ring.
+    p.click(wheel, dx=wheel["w"] // 2 + int(min(wheel["w"], wheel["h"]) * 0.45))
+
+    # 4. Three strokes on the first layer.
+    cw, ch = 1920, 1080
+    vm = ViewMap(view, cw, ch)
+    vx, vy, vw, vh = view["x"], view["y"], view["w"], view["h"]
+    strokes = [
+        line((vx + vw * 0.30, vy + vh * 0.30), (vx + vw * 0.55, vy + vh * 0.40)),
+        line((vx + vw * 0.30, vy + vh * 0.50), (vx + vw * 0.60, vy + vh * 0.50)),
+        line((vx + vw * 0.35, vy + vh * 0.65), (vx + vw * 0.45, vy + vh * 0.75)),
+    ]
+    for s in strokes:
+        p.drag(s)
+    img = shot(p, "three-strokes")
+    for s in strokes:
+        check(near(img, s[len(s) // 2][0], s[len(s) // 2][1], 3, is_stroke), "a stroke is not on screen at %s" % (s[len(s) // 2],))
+
+    # 5. A new layer from the layers palette, and a stroke on it.
+    # The right dock column is taller than the window: scroll it over a
+    # title that takes no wheel itself.
+    title = p.find(name="toolSettingsVisibilityToolButton")
+    desktop.xdo("mousemove", "--sync", title["x"] + title["w"] // 2, title["y"] + title["h"] // 2)
+    for _ in range(8):
+        desktop.xdo("click", 5)
+    time.sleep(0.5)
+    add = p.find(name="addToolButton", text="+")
+    check(add["y"] + add["h"] <= 900, "the layers palette's add button stays below the screen")
+    p.click(add)
+    time.sleep(0.5)
+    shot(p, "layer-added")
+    layer_stroke = line((vx + vw * 0.62, vy + vh * 0.25), (vx + vw * 0.70, vy + vh * 0.60))
+    p.drag(layer_stroke)
+    strokes.append(layer_stroke)
+    shot(p, "stroke-on-new-layer")
+
+    # 6. Two new panels in the panel organiser, the last dragged before the first.
+    p.menu("Window", "Panel Organiser")
+    new_panel = p.find(name="panelNewPNToolButton")
+    p.click(new_panel)
+    time.sleep(1)
+    p.click(new_panel)
+    time.sleep(1.5)
+    area = p.find(cls="QPanelThumbnailsScrollArea")
+    img = shot(p, "two-panels-added")
+    cards = []
+    for y in range(area["y"] + 10, area["y"] + min(area["h"], 300)):
+        cards = white_runs(img, y, area["x"], area["x"] + area["w"])
+        if len(cards) >= 3:
+            card_y = y + 40
+            break
+    check(len(cards) >= 3, "the organiser does not show three panels (found %d)" % len(cards))
+    first, last = cards[0], cards[2]
+    src = ((last[0] + last[1]) // 2, card_y)
+    dst = (first[0] + 4, card_y)
+    p.drag(line(src, (src[0] - 20, src[1]), 4) + line((src[0] - 20, src[1]), dst, 30), step_delay=0.03)
+    time.sleep(1)
+    shot(p, "panel-dragged-first")
+    # The stroked panel is now the second card: make it current.
+    # The first click after a drag and drop can end the drag on X without
+    # a window manager; a person clicks again when nothing happened.
+    before = p.title("Story.qmz")
+    for _ in range(3):
+        p.click({"x": cards[1][0], "y": card_y, "w": cards[1][1] - cards[1][0], "h": 2})
+        time.sleep(1)
+        if p.title("Story.qmz") != before:
+            break
+    check(p.title("Story.qmz") != before, "clicking the second panel in the organiser did not make it current")
+    check(p.proc.poll() is None, "the program ended when a panel was chosen in the organiser")
+    shot(p, "panel-chosen")
+    p.menu("Window", "Panel Organiser")
+    shot(p, "organiser-closed")
+
+    # 7. Undo and redo from the keyboard, then save with the shortcut.
+    # No window manager runs on the private server: give the main window
+    # the keyboard as a manager's click-to-focus would.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    time.sleep(0.3)
+    check(p.proc.poll() is None, "the program ended when the organiser closed")
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1)
+    shot(p, "undone")
+    desktop.xdo("key", "ctrl+shift+z")
+    time.sleep(1)
+    shot(p, "redone")
+    desktop.xdo("key", "ctrl+s")
+    time.sleep(2)
+    shot(p, "saved")
+
+    # 8. Quit through the menu.
+    p.menu("File", "Exit")
+    check(p.wait_exit(60) == 0, "the program did not end with status 0")
+
+    # 9. The saved project holds three panels; the stroked one moved to second.
+    order = [l.split("\t")[1] for l in tool_lines(tool, "project-panels", project) if l.startswith("panel=")]
+    check(len(order) == 3, "the saved project holds %d panels, not 3" % len(order))
+    stroked = []
+    for i, path in enumerate(order):
+        pic = panel_picture(tool, path, scratch, "panel%d" % i)
+        check(pic.size == (cw, ch), "panel %d is %s, not %dx%d" % (i, pic.size, cw, ch))
+        if any(near(pic, *map(round, vm.to_canvas(s[len(s) // 2])), 4, is_stroke) for s in strokes):
+            stroked.append(i)
+    check(stroked == [1], "the strokes are in panels %s of the saved project, expected only the second" % stroked)
+    pic = panel_picture(tool, order[1], scratch, "stroked")
+    for s in strokes:
+        for q in (s[2], s[len(s) // 2], s[-3]):
+            c = tuple(map(round, vm.to_canvas(q)))
+            check(near(pic, c[0], c[1], 4, is_stroke), "no stroke in the saved panel at canvas %s" % (c,))
+    info = [l for l in tool_lines(tool, "panel-info", order[1]) if l.startswith("layers=")]
+    check(info == ["layers=3"], "the stroked panel has %s, expected two layers and the stage" % info)
+
+    # 10. Started again with the project's path: the strokes are on screen.
+    p = Program(desktop, program, [project], probe, os.path.join(artefacts, "second-run.log"))
+    desktop.wait_window("Story.qmz", timeout=60)
+    view2 = p.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(2)
+    img = shot(p, "reopened")
+    vm2 = ViewMap(view2, cw, ch)
+    for s in strokes:
+        q = vm2.to_screen(vm.to_canvas(s[len(s) // 2]))
+        check(near(img, q[0], q[1], 3, is_stroke), "the reopened view does not show the stroke at %s" % (q,))
+    p.menu("File", "Exit")
+    check(p.wait_exit(60) == 0, "the second run did not end with status 0")
 
 
 if __name__ == "__main__":

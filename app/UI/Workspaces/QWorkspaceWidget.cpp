@@ -474,7 +474,12 @@ void QWorkspaceWidget::keyPressEvent(QKeyEvent* event) {
                     : m_viewportMode == 2
                         ? (Application::currentIsImageProduct() ? nullptr : m_centralWidget->stageView())
                         : nullptr;
-    if (view) QCoreApplication::sendEvent(view, event);
+    // A key the view leaves alone travels back up to this widget, its
+    // parent; handing it down again would recurse until the stack runs out.
+    if (!view || m_forwardingKey) return;
+    m_forwardingKey = true;
+    QCoreApplication::sendEvent(view, event);
+    m_forwardingKey = false;
 }
 
 bool QWorkspaceWidget::event(QEvent* event) {

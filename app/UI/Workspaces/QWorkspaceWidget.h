@@ -425,6 +425,7 @@ private:
     std::mutex m_projectSaveMutex;
 
     int m_viewportMode = 0;
+    bool m_forwardingKey = false;
     // Set while setViewportMode brings hidden docks back: the layout's stored
     // mode must not switch the view in the middle of that switch.
     bool m_restoringDocks = false;
