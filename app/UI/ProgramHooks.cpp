@@ -15,12 +15,12 @@ namespace {
 
 EffectDialogKind dialogKind(CanvasEffectKind kind) {
     switch (kind) {
-    case CanvasEffectKind::Levels: return EffectDialogKind::Levels;
-    case CanvasEffectKind::BrightnessContrast: return EffectDialogKind::BrightnessContrast;
-    case CanvasEffectKind::HueSaturation: return EffectDialogKind::HueSaturation;
-    case CanvasEffectKind::GaussianBlur: return EffectDialogKind::GaussianBlur;
-    case CanvasEffectKind::MotionBlur: return EffectDialogKind::MotionBlur;
-    case CanvasEffectKind::RadialBlur: return EffectDialogKind::RadialBlur;
+        case CanvasEffectKind::Levels: return EffectDialogKind::Levels;
+        case CanvasEffectKind::BrightnessContrast: return EffectDialogKind::BrightnessContrast;
+        case CanvasEffectKind::HueSaturation: return EffectDialogKind::HueSaturation;
+        case CanvasEffectKind::GaussianBlur: return EffectDialogKind::GaussianBlur;
+        case CanvasEffectKind::MotionBlur: return EffectDialogKind::MotionBlur;
+        case CanvasEffectKind::RadialBlur: return EffectDialogKind::RadialBlur;
     }
     return EffectDialogKind::GaussianBlur;
 }

@@ -1,5 +1,6 @@
 // The grids and light box option menus under Xvfb: a choice made in the
 // real pop-up menu shows in the canvas view's next frame.
+#include "CanvasViewTestSupport.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
@@ -100,7 +101,7 @@ protected:
         settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(30, 30, 160, 120);
+        placeCanvasView(*viewWidget, 30, 30, 160, 120);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         view->updateGL();

@@ -1,6 +1,7 @@
 // The crop, fill, gradient and text tools driven through the canvas view
 // under Xvfb with synthesized mouse and key events: each through press,
 // drag and release to the command it runs, its undo, and its refusals.
+#include "CanvasViewTestSupport.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
@@ -105,7 +106,7 @@ struct CanvasToolObjectsTest : ::testing::Test {
         settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(30, 30, VW, VH);
+        placeCanvasView(*viewWidget, 30, 30, VW, VH);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         viewWidget->startTabletEventHandler();

@@ -3,6 +3,7 @@
 // driving the canvas tools with synthesized pointer events: a white
 // background layer and an "Ink" layer on top, current and selected, holding
 // one opaque rectangle.
+#include "CanvasViewTestSupport.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
@@ -103,7 +104,7 @@ struct CanvasToolView : ::testing::Test {
         settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(30, 30, VW, VH);
+        placeCanvasView(*viewWidget, 30, 30, VW, VH);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         viewWidget->startTabletEventHandler();

@@ -2,6 +2,7 @@
 // blur on a painted layer read back from the canvas view, OK with undo,
 // Cancel leaving the layer bit-identical, the live-preview box, the text
 // layer warning, and previews restarted faster than they finish.
+#include "CanvasViewTestSupport.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
@@ -116,7 +117,7 @@ struct EffectDialogTest : ::testing::Test {
         settings()->setShowQuickMask(false);
         settings()->setFitView(false);
         settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(30, 30, VW, VH);
+        placeCanvasView(*viewWidget, 30, 30, VW, VH);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         view->updateGL();

@@ -1,0 +1,16 @@
+#pragma once
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "CanvasPreferences.h"
+#include "UI/Workspaces/CanvasViewChromeRules.h"
+#include <QWidget>
+
+// Places the canvas view widget so that its GL view covers exactly w x h
+// pixels at (x, y + the toolbar row): scroll bars off, the toolbar above.
+inline void placeCanvasView(QWidget& viewWidget, int x, int y, int w, int h) {
+    if (Application* app = Application::current())
+        if (ApplicationPreferences* p = app->preferences())
+            if (p->canvas()) p->canvas()->setShowScroll(false);
+    const int toolbar = CanvasViewChromeRules::canvasViewLayout(w, h + 100, false, false, 0, 0).toolbar.height();
+    viewWidget.setGeometry(x, y, w, h + toolbar);
+}
