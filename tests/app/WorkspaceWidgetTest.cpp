@@ -313,6 +313,8 @@ TEST_F(WorkspaceTest, AProjectComesBackAsItWasSaved) {
     ASSERT_TRUE(workspace->openProject(path, true));
     Project* reopened = app.project();
     ASSERT_NE(reopened, nullptr);
+    // Opening alone changes nothing that closing would ask to save.
+    EXPECT_FALSE(reopened->changedSinceSave());
     std::vector<std::string> names;
     for (const auto& panel : reopened->panels()) names.push_back(panel->name());
     EXPECT_EQ(names, (std::vector<std::string>{first->name(), "Panel Middle", "Panel Last"}));

@@ -127,6 +127,30 @@ class Program:
                 raise Failure("no widget name=%r cls=%r text=%r prefix=%r on screen" % (name, cls, text, prefix))
             time.sleep(0.1)
 
+    def dismiss_notices(self, wait=3.0):
+        """Answers the notices a first start shows (the welcome wizard, the
+        quick start hints) as a person does: "Don't Show Again", then OK."""
+        end = time.monotonic() + wait
+        answered = 0
+        while time.monotonic() < end:
+            dialogs = [w for w in self.widgets() if w["cls"] == "QDialog"]
+            if not dialogs:
+                time.sleep(0.2)
+                continue
+            d = dialogs[0]
+            inside = [w for w in self.widgets() if d["x"] <= w["x"] < d["x"] + d["w"] and d["y"] <= w["y"] < d["y"] + d["h"]]
+            for w in inside:
+                if w["cls"] == "QCheckBox" and w["text"].startswith("Don"):
+                    self.click(w, dx=8)
+            ok = [w for w in inside if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK", "Close")]
+            if not ok:
+                break
+            self.click(ok[0])
+            answered += 1
+            time.sleep(0.5)
+            end = time.monotonic() + wait
+        return answered
+
     def click(self, w, dx=None, dy=None, button=1):
         x = w["x"] + (w["w"] // 2 if dx is None else dx)
         y = w["y"] + (w["h"] // 2 if dy is None else dy)
@@ -173,10 +197,12 @@ class Program:
         except FileNotFoundError:
             return []
 
-    def wait_exit(self, timeout=60):
+    def wait_exit(self, timeout=60, stuck_shot=None):
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
+            if stuck_shot:
+                self.d.screenshot(stuck_shot)
             self.proc.kill()
             raise Failure("the program did not quit within %d s" % timeout)
 
@@ -276,6 +302,8 @@ def run(desktop, program, tool, artefacts, scratch):
     p = Program(desktop, program, [], probe, os.path.join(artefacts, "first-run.log"))
     startup = desktop.wait_window("Quillmere")
     print("start-up to the first visible window: %.0f ms" % (startup * 1000))
+    shot(p, "first-start-notice")
+    p.dismiss_notices()
     p.find(text="File", cls="QAction", timeout=30)
     shot(p, "welcome")
 
@@ -291,6 +319,7 @@ def run(desktop, program, tool, artefacts, scratch):
     while not os.path.exists(project) and time.monotonic() < end:
         time.sleep(0.2)
     check(os.path.exists(project), "the dialog made no project file at " + project)
+    p.dismiss_notices()
     view = p.find(name="m_canvasGLContainerWidget", timeout=30)
     shot(p, "new-project")
 
@@ -415,6 +444,7 @@ def run(desktop, program, tool, artefacts, scratch):
     # 10. Started again with the project's path: the strokes are on screen.
     p = Program(desktop, program, [project], probe, os.path.join(artefacts, "second-run.log"))
     desktop.wait_window("Story.qmz", timeout=60)
+    p.dismiss_notices()
     view2 = p.find(name="m_canvasGLContainerWidget", timeout=30)
     time.sleep(2)
     img = shot(p, "reopened")
@@ -423,7 +453,8 @@ def run(desktop, program, tool, artefacts, scratch):
         q = vm2.to_screen(vm.to_canvas(s[len(s) // 2]))
         check(near(img, q[0], q[1], 3, is_stroke), "the reopened view does not show the stroke at %s" % (q,))
     p.menu("File", "Exit")
-    check(p.wait_exit(60) == 0, "the second run did not end with status 0")
+    check(p.wait_exit(60, os.path.join(artefacts, "second-exit-stuck.png")) == 0,
+          "the second run did not end with status 0")
 
 
 if __name__ == "__main__":

@@ -1562,7 +1562,10 @@ bool QWorkspaceWidget::checkWasteBin(Project& project) {
     return true;
 }
 
-void QWorkspaceWidget::showProjectNotes(Project& project) {
+void QWorkspaceWidget::showProjectNotes(Project& editable) {
+    // Read only: the project's writable accessors mark it changed, and
+    // showing its notes must not ask to save an untouched project.
+    const Project& project = editable;
     if (project.projectNotes().empty()) return;
     const ProjectNotesType type = project.projectNotesType();
     if (type == ProjectNotesType::DontShowOnOpen) return;
@@ -1838,7 +1841,7 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
     Project* project = currentProject();
     if (!project || !panelManager() || !incoming) return;
     std::map<std::string, std::shared_ptr<AssetsDirectory>> byId, byPath, byLabel;
-    for (const auto& library : project->externalAssetsFilePaths()) {
+    for (const auto& library : project->externalAssetsFilePathsConst()) {
         if (!library) continue;
         byId[library->uuid] = library;
         byPath[library->path] = library;
