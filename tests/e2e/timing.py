@@ -25,11 +25,13 @@ def time_to_window(desktop, argv, title):
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        r = subprocess.run(["timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", title],
-                           env=env, capture_output=True)
-        if r.returncode != 0:
-            raise Failure("no %r window" % title)
-        return time.monotonic() - t0
+        # xdotool's own --sync polls twice a second: too coarse for this.
+        while time.monotonic() - t0 < 60:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env, capture_output=True)
+            if r.returncode == 0 and r.stdout.strip():
+                return time.monotonic() - t0
+            time.sleep(0.01)
+        raise Failure("no %r window" % title)
     finally:
         proc.terminate()
         try:
@@ -54,6 +56,8 @@ def stroke_latency(desktop, program_path, tool, scratch, samples):
     folder = os.path.join(scratch, "timing-project")
     subprocess.run([tool, "make-project", folder, "Timing", "1", "1280", "720"], check=True,
                    stdout=subprocess.DEVNULL)
+    # Unattended: the first start's notices answer themselves.
+    desktop.env["QUILLMERE_AUTO_NOTICES"] = "1"
     p = Program(desktop, program_path, [os.path.join(folder, "Timing.qmz")], os.path.join(scratch, "probe"))
     desktop.wait_window("Timing")
     view = p.find(name="m_canvasGLContainerWidget", timeout=30)
