@@ -199,6 +199,27 @@ public:
     bool distortHandleHit(const G3D::Rect2D& bounds, const G3D::Matrix2D& transform, const G3D::Vector2& pointer,
                           const CanvasBaseSettings& settings, int canvasWidth, int canvasHeight, int& handle) const;
 
+    // ---- Select & Move: the pending offset of the selected layers
+    void beginMove();
+    void updateMoveDrag(bool buttonHeld);
+    void endMoveDrag();
+    void completeTranslateTool();
+    void cancelTranslateTool();
+
+    // ---- Rectangle, lasso and magic selection
+    void beginSelectionTool();
+    void updateSelectionTool();
+    void completeLassoTool();
+    void completeSelectionTool();
+    // Nothing is pending between the move and transform cancellations.
+    void cancelPendingTool() {}
+    const std::vector<G3D::Vector2>& lassoPoints() const { return m_lassoPoints; }
+    bool selectionMoving() const { return m_selectionMoveActive; }
+
+    // ---- Text tool: pending edits become undoable commands
+    void completeTextTool();
+    void cancelTextTool();
+
 public slots:
     void setPlaybackTimer();
     void setAntsTimer();

@@ -754,14 +754,20 @@ QCanvasGLWidget* canvasGLWidgetOf(WorkspaceGL* gl) {
 void QWorkspaceWidget::completeTools(bool) {
     QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
     if (!view) return;
+    view->completeTextTool();
     view->completeCropTool(true);
     view->completeBrushStroke();
+    view->completeLassoTool();
+    view->completeTranslateTool();
     view->completeTransformTool(true);
 }
 void QWorkspaceWidget::cancelTools() {
     QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
     if (!view) return;
+    view->cancelTextTool();
     view->cancelCropTool();
+    view->cancelTranslateTool();
+    view->cancelPendingTool();
     view->cancelTransformTool();
 }
 

@@ -1,0 +1,4 @@
+#include "QCanvasGLWidget.h"
+
+void QCanvasGLWidget::completeTextTool() {}
+void QCanvasGLWidget::cancelTextTool() {}
