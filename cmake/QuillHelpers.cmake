@@ -5,6 +5,13 @@ function(quill_glob_sources var dir)
   set(${var} ${_srcs} PARENT_SCOPE)
 endfunction()
 
+# quill_test_build(TARGET): test code needs line tables for backtraces, not
+# the program's optimisation and full debug information, which made up most of
+# a clean build's time.
+function(quill_test_build target)
+  target_compile_options(${target} PRIVATE -O1 -g1)
+endfunction()
+
 # quill_add_test(NAME SOURCE_DIR LIBS...): one GoogleTest executable per library.
 function(quill_add_test name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -18,6 +25,7 @@ function(quill_add_test name dir)
     QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"
     QUILL_SYSTEM_PYTHON="/usr/bin/python3")
+  quill_test_build(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -52,5 +60,6 @@ function(quill_add_qt_test name dir)
     QUILL_SYSTEM_PYTHON="/usr/bin/python3"
     QUILL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quill_qt_pch(${name})
+  quill_test_build(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()

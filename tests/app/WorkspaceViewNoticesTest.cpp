@@ -18,25 +18,13 @@
 #include "Tile.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
+#include "ScriptedWorkspaceBoxes.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QMainWindow>
 #include <deque>
 #include <gtest/gtest.h>
 
 namespace {
-
-class ScriptedBoxes : public WorkspaceMessagePresenter {
-public:
-    int show(const WorkspaceMessage& message, bool*) override {
-        shown.push_back(message);
-        if (answers.empty()) return 0;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<WorkspaceMessage> shown;
-    std::deque<int> answers;
-};
 
 int tileKey(int x, int y) { return (x & 0xFFFF) << 16 | (y & 0xFFFF); }
 
@@ -45,6 +33,7 @@ struct ViewNoticesTest : ::testing::Test {
         workspace = new QWorkspaceWidget(&window);
         window.setCentralWidget(workspace);
         auto presenter = std::make_unique<ScriptedBoxes>();
+        presenter->defaultAnswer = 0;
         boxes = presenter.get();
         workspace->setMessagePresenter(std::move(presenter));
         app.setWorkspace(workspace);
