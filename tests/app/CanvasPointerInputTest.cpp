@@ -28,6 +28,12 @@ struct PointerInputTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
         mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
     }
+    // As Qt delivers it: a click, then the second press as a double click.
+    void doubleClick(QPoint p) {
+        click(p);
+        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
     // Panels after the first, up to `count` in all, each selected as given.
     std::vector<std::shared_ptr<Panel>> addPanels(int count) {
         std::vector<std::shared_ptr<Panel>> panels = {panel};
@@ -234,6 +240,102 @@ TEST_F(PointerInputTest, SplitGridWheelScrollsOnePanelAtATime) {
     // No vertical travel: accepted, nothing moves.
     EXPECT_TRUE(wheel(middle(), QPoint(), QPoint(120, 0)));
     EXPECT_EQ(view->splitPanelOffsetIdx(), 5);
+}
+
+TEST_F(PointerInputTest, SplitGridLabelPicksThePanelAndItsDoubleClickRenamesIt) {
+    auto panels = addPanels(2);
+    Project& project = *app.project();
+    project.setCurrentPanelUuid(panels[1]->uuid(), false, true);
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->updateGL();
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    G3D::Rect2D label;
+    ASSERT_TRUE(view->splitFramebuffers().size() == 4u);
+    // Right of the check box, inside the name label at the cell's top left.
+    const double ratio = view->devicePixelRatio();
+    const QPoint onLabel(int(22 / ratio), int(6 / ratio));
+    click(onLabel);
+    EXPECT_EQ(project.currentPanelUuid(), panels[0]->uuid());
+    EXPECT_EQ(project.selectedPanelsUuids(), std::vector<std::string>{panels[0]->uuid()});
+
+    std::vector<std::string> asked;
+    std::optional<std::string> answer;
+    view->setPanelNameAsker([&](const std::string& name) {
+        asked.push_back(name);
+        return answer;
+    });
+    const std::string name = panels[0]->name();
+    doubleClick(onLabel);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], name);
+    EXPECT_EQ(panels[0]->name(), name);
+    answer = "Opening";
+    doubleClick(onLabel);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(panels[0]->name(), "Opening");
+    // A double click away from the label asks nothing.
+    doubleClick(QPoint(40, 40));
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(PointerInputTest, APaintDragInASplitCellPaintsThatCellsPanel) {
+    auto panels = addPanels(2);
+    Canvas* second = panels[1]->canvas(true);
+    ASSERT_TRUE(second);
+    std::shared_ptr<Layer> target = second->getLayer(0);
+    target->clearLayer();
+    second->setCurrentLayer(target, true);
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->updateGL();
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setCurrentToolColorRGB(G3D::Color3(0, 0, 1));
+    // Across the middle of the second cell.
+    const int cw = view->pixelWidth() / 2, ch = view->pixelHeight() / 2;
+    const double ratio = view->devicePixelRatio();
+    const QPoint from(int((cw + cw / 4) / ratio), int((ch / 2) / ratio)), to(int((cw + 3 * cw / 4) / ratio), from.y());
+    drag(from, to, 8);
+    EXPECT_EQ(app.project()->currentPanelUuid(), panels[1]->uuid());
+    target->generateBoundingBox();
+    EXPECT_FALSE(target->boundingBox().isEmpty());
+    // The stroke is on the history; the release then records the panel chosen.
+    std::string stroke;
+    workspace->undoQueue()[workspace->undoQueue().size() - 2]->name(stroke);
+    EXPECT_EQ(stroke, "Paint Brush Stroke");
+    EXPECT_EQ(newestName(), "Select Panels");
+    // The first panel's ink is untouched.
+    EXPECT_EQ(pixeltest::pixel(*ink, 2, 2)[3], 0);
+}
+
+TEST_F(PointerInputTest, DoubleClicksCompleteTheCropAndTheTransform) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(8);
+    tools().setCropWidth(40);
+    tools().setCropHeight(30);
+    // Outside the crop rectangle nothing happens.
+    doubleClick(onView(80, 60));
+    EXPECT_EQ(tools().cropWidth(), 40);
+    doubleClick(onView(20, 20));
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_EQ(app.project()->currentPanel()->canvas(false)->width(), 40);
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    Canvas* cropped = app.project()->currentPanel()->canvas(false);
+    std::shared_ptr<Layer> layer = cropped->getCurrentLayer();
+    G3D::Rect2D box;
+    layer->boundingBoxIncludeChildren(box);
+    ASSERT_FALSE(box.isEmpty());
+    const G3D::Vector2 inside = box.center();
+    auto at = [&](G3D::Vector2 p) {
+        settings()->canvasSpaceToViewportSpace(cropped->width(), cropped->height(), p);
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    };
+    drag(at(inside), at(inside + G3D::Vector2(4, 3)));
+    EXPECT_NE(view->transformToolState(), 0);
+    doubleClick(at(inside + G3D::Vector2(4, 3)));
+    EXPECT_EQ(view->transformToolState(), 0);
 }
 
 } // namespace

@@ -59,9 +59,7 @@ TEST(CanvasPointerRules, WheelStepsAndZoom) {
     } zooms[] = {
         {1.0f, 160, 1.16f}, // one notch up
         {1.0f, 10, 1.01f},  // touch-pad pixels
-        {2.0f, -160, 1.68f},
-        {0.05f, -2000, 0.04f},
-        {15.0f, 160, 16.0f},
+        {2.0f, -160, 1.68f}, {0.05f, -2000, 0.04f}, {15.0f, 160, 16.0f},
     };
     for (const Zoom& z : zooms) EXPECT_NEAR(wheelZoom(z.zoom, z.step), z.expected, 1e-5f) << z.zoom << " " << z.step;
 }
@@ -99,8 +97,8 @@ TEST(CanvasPointerRules, EyedropperPicksBlendsOrNothing) {
         {opaque, 1.0f, false, G3D::Color3(200, 100, 0)},
         {opaque, 1.0f, true, G3D::Color3(200, 100, 0)},
         {half, 1.0f, false, G3D::Color3(200, 100, 0)},
-        {half, 1.0f, true, G3D::Color3(200 * 128 / 255.f + 255 * 127 / 255.f, 100 * 128 / 255.f + 255 * 127 / 255.f,
-                                        255 * 127 / 255.f)},
+        {half, 1.0f, true,
+         G3D::Color3(200 * 128 / 255.f + 255 * 127 / 255.f, 100 * 128 / 255.f + 255 * 127 / 255.f, 255 * 127 / 255.f)},
         // A layer at half opacity weighs its opaque pixel by half.
         {opaque, 0.5f, true, G3D::Color3(227.5f, 177.5f, 127.5f)},
         {clear, 1.0f, true, bg},

@@ -271,4 +271,42 @@ TEST_F(SelectionToolsTest, MagicWandPressedInsideTheSelectionDragsIt) {
     EXPECT_TRUE(selected(34, 20));
 }
 
+TEST_F(SelectionToolsTest, FreeformMovesWithinOnePixelAddNoPoint) {
+    tools().setCurrentTool(CanvasToolMode::SelectLasso);
+    tools().setLassoSettings(CanvasToolLassoMode::Freeform);
+    auto at = [&](double x, double y) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, y), view->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    const double ratio = view->devicePixelRatio();
+    mouse(QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton);
+    EXPECT_EQ(view->lassoPoints().size(), 1u);
+    at(40.1 / ratio, 40.2 / ratio);
+    at(40.6 / ratio, 40.9 / ratio);
+    EXPECT_EQ(view->lassoPoints().size(), 1u);
+    at(41.2 / ratio, 40.2 / ratio);
+    EXPECT_EQ(view->lassoPoints().size(), 2u);
+    EXPECT_EQ(view->lassoPoints().back(), Vector2(41, 40));
+    mouse(QEvent::MouseButtonRelease, QPoint(41, 40), Qt::NoButton);
+}
+
+TEST_F(SelectionToolsTest, OpacityFillSelectsByTheLayerAndSkipsAHiddenOne) {
+    tools().setCurrentTool(CanvasToolMode::SelectMagicWand);
+    tools().setSelectionFillMode(CanvasToolFillMode::OpacityFill);
+    app.clearNotifications();
+    click(onView(40, 30));
+    EXPECT_EQ(newestName(), "Opacity Fill");
+    EXPECT_EQ(app.notifications("updateCanvas") > 0, true);
+
+    const size_t before = history();
+    ink->setVisible(false);
+    app.clearNotifications();
+    // Outside the selection just made, or the click would deselect it.
+    click(onView(3, 3));
+    EXPECT_EQ(history(), before);
+    // The canvas is still told.
+    EXPECT_GE(app.notifications("updateCanvas"), 1);
+}
+
 } // namespace

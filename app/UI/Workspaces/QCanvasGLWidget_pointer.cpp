@@ -225,8 +225,7 @@ void QCanvasGLWidget::mousePressEvent() {
             m_brushStrokeStarted = m_brushStrokeActive = true;
             if (!editableRaster(layer)) break;
             if (paint && m_brushUpdateDelayTimer) {
-                *out << "-----  Cancel timer (Press) -----  " << m_brushUpdateDelayTimer->remainingTime()
-                     << std::endl;
+                *out << "-----  Cancel timer (Press) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
                 m_brushUpdateDelayTimer->stop();
                 delete m_brushUpdateDelayTimer;
                 m_brushUpdateDelayTimer = nullptr;
@@ -374,8 +373,7 @@ void QCanvasGLWidget::mouseReleaseEvent() {
     if (m_panelSelectionPending) {
         m_panelSelectionPending = false;
         if (ws && project)
-            ws->setCurrentPanels(project->selectedPanelsUuids(), project->currentPanelUuid(), true, false, true,
-                                 false);
+            ws->setCurrentPanels(project->selectedPanelsUuids(), project->currentPanelUuid(), true, false, true, false);
     }
     if (ws) ws->continueAutoSaveTimer();
     if (!m_mouseInside)
@@ -438,9 +436,9 @@ void QCanvasGLWidget::mouseDoubleClickEvent() {
                     name = m_askPanelName(panel->name());
                 } else {
                     bool ok = false;
-                    const QString text = QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel name:"),
-                                                               QLineEdit::Normal, QString::fromStdString(panel->name()),
-                                                               &ok);
+                    const QString text =
+                        QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel name:"), QLineEdit::Normal,
+                                              QString::fromStdString(panel->name()), &ok);
                     if (ok) name = text.toStdString();
                 }
                 if (name) manager->renamePanel(panel->uuid(), *name, false);
