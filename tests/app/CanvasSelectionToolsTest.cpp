@@ -111,6 +111,10 @@ TEST_F(SelectionToolsTest, DragInsideTheSelectionMovesTheMask) {
     mouse(QEvent::MouseMove, onView(25, 22), Qt::LeftButton);
     mouse(QEvent::MouseMove, onView(30, 24), Qt::LeftButton);
     EXPECT_EQ(view->maskTranslation(), Vector2(10, 4));
+    // The frame shows the mask where it is dragged to.
+    view->updateGL();
+    EXPECT_TRUE(settings()->maskLayerTranslate());
+    EXPECT_EQ(settings()->maskLayerTranslation(), Vector2(10, 4));
     mouse(QEvent::MouseButtonRelease, onView(30, 24), Qt::NoButton);
     EXPECT_FALSE(view->selectionMoving());
     EXPECT_EQ(newestName(), "Translate Selection Mask");
@@ -225,13 +229,35 @@ TEST_F(SelectionToolsTest, CancellingAnOpenOutlineLeavesTheSelectionAsItWas) {
     workspace->completeTools(true);
     EXPECT_EQ(history(), 1u);
 
-    // The same for a rectangle cancelled while its button is held.
+    // The same for a rectangle or a freeform outline cancelled while the
+    // button is held: the release that follows does nothing either.
     tools().setCurrentTool(CanvasToolMode::SelectRectangle);
     mouse(QEvent::MouseButtonPress, onView(10, 10), Qt::LeftButton);
     mouse(QEvent::MouseMove, onView(40, 40), Qt::LeftButton);
     workspace->cancelTools();
     EXPECT_EQ(c()->getQuickMaskLayer(), mask);
     EXPECT_TRUE(selected(80, 55));
+    mouse(QEvent::MouseButtonRelease, onView(40, 40), Qt::NoButton);
+    EXPECT_EQ(history(), 1u);
+    EXPECT_TRUE(selected(80, 55));
+    EXPECT_FALSE(selected(20, 20));
+
+    tools().setCurrentTool(CanvasToolMode::SelectLasso);
+    tools().setLassoSettings(CanvasToolLassoMode::Freeform);
+    mouse(QEvent::MouseButtonPress, onView(10, 10), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(40, 10), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(40, 40), Qt::LeftButton);
+    workspace->cancelTools();
+    mouse(QEvent::MouseButtonRelease, onView(40, 40), Qt::NoButton);
+    EXPECT_EQ(history(), 1u);
+    EXPECT_EQ(c()->getQuickMaskLayer(), mask);
+    EXPECT_TRUE(selected(80, 55));
+
+    // The next gesture works as ever.
+    tools().setCurrentTool(CanvasToolMode::SelectRectangle);
+    drag(onView(10, 10), onView(40, 40));
+    EXPECT_EQ(newestName(), "Rectangle Selection");
+    EXPECT_TRUE(selected(20, 20));
 }
 
 TEST_F(SelectionToolsTest, MagicWandSelectsTheAreaOfSimilarColour) {

@@ -395,5 +395,7 @@ private:
     float m_maskDragLength = 0;
     int m_savedSelectionMode = 0;
     std::shared_ptr<Layer> m_savedQuickMaskLayer;
+    // A selection gesture cancelled while its button is held: its release does nothing.
+    bool m_selectionGestureCancelled = false;
     PanelNameAsker m_askPanelName;
 };

@@ -73,6 +73,7 @@ void QCanvasGLWidget::beginSelectionTool() {
     const CanvasToolMode tool = tools->currentTool();
     const ViewportInputBase& in = *input();
     m_selectionMoveActive = false;
+    m_selectionGestureCancelled = false;
     if (!modifierAlt() && !modifierShift()) {
         if (selectionHit(canvas, in.pressMousePos())) {
             m_selectionMoveActive = true;
@@ -181,6 +182,8 @@ void QCanvasGLWidget::completeLassoTool() {
 }
 
 void QCanvasGLWidget::cancelPendingTool() {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (input()->mouseLeft() && tools && isSelectionTool(tools->currentTool())) m_selectionGestureCancelled = true;
     if (m_lassoPoints.empty() && !m_savedQuickMaskLayer && !m_selectionMoveActive) return;
     std::shared_ptr<Panel> panel = currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
@@ -201,6 +204,10 @@ void QCanvasGLWidget::completeSelectionTool() {
     CanvasGLSettings* settings = viewSettings();
     Application* app = Application::current();
     if (!canvas || !tools || !ws || !settings) return;
+    if (m_selectionGestureCancelled) {
+        m_selectionGestureCancelled = false;
+        return;
+    }
     const std::string uuid = panel->uuid();
     const ViewportInputBase& in = *input();
     const bool shift = modifierShift(), alt = modifierAlt();
