@@ -374,6 +374,8 @@ TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {
     EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12), painted);
     workspace->undoCommand();
     EXPECT_EQ(pixeltest::pixel(*layers[2], 40, 12)[3], 0);
+    // The pen's moves put the brush outline over the view; it leaves with the pen.
+    view->leaveEvent();
     std::string where;
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }

@@ -349,7 +349,9 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     settings.setDrawLayerMode(0);
     settings.setCurrentLayerTranslation(m_translateActive || m_transformToolState == 1, m_translateOffset);
     settings.setCurrentLayerTransform(m_transformToolState == 2 || m_transformToolState == 3, matrix);
-    if (!inSplitPane && m_selectionMoveActive != settings.maskLayerTranslate()) {
+    // The dragged selection follows the pointer, not only its first frame.
+    if (!inSplitPane && (m_selectionMoveActive != settings.maskLayerTranslate() ||
+                         (m_selectionMoveActive && settings.maskLayerTranslation() != m_selectionMoveOffset))) {
         settings.setMaskLayerTranslation(m_selectionMoveActive, m_selectionMoveOffset);
         setMasksNeedRebuild(panel->uuid());
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -211,10 +212,20 @@ public:
     void updateSelectionTool();
     void completeLassoTool();
     void completeSelectionTool();
-    // Nothing is pending between the move and transform cancellations.
-    void cancelPendingTool() {}
+    // Drops an unfinished outline and gives back the selection its press set aside.
+    void cancelPendingTool();
     const std::vector<G3D::Vector2>& lassoPoints() const { return m_lassoPoints; }
     bool selectionMoving() const { return m_selectionMoveActive; }
+    const G3D::Vector2& maskTranslation() const { return m_selectionMoveOffset; }
+
+    // ---- Pointer input state
+    int pressSplitColumn() const { return m_pressSplitColumn; }
+    int pressSplitRow() const { return m_pressSplitRow; }
+    bool panelSelectionPending() const { return m_panelSelectionPending; }
+    // The new name for a panel renamed from its split-view label; nothing
+    // when cancelled. Tests answer it; the default asks in a dialog.
+    using PanelNameAsker = std::function<std::optional<std::string>(const std::string& currentName)>;
+    void setPanelNameAsker(PanelNameAsker asker) { m_askPanelName = std::move(asker); }
 
     // ---- Text tool: pending edits become undoable commands
     void completeTextTool();
@@ -233,6 +244,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -244,7 +256,6 @@ private:
     void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
     void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel);
     void loadOverlayTextures();
-    bool currentLayerPaintable() const;
     void replaceTimer(QTimer*& timer, int interval, const char* slot);
     void dropTimer(QTimer*& timer, const char* slot);
 
@@ -362,4 +373,29 @@ private:
     std::unique_ptr<CanvasToolBase> m_fillTool = makeToolObject(CanvasToolMode(5));
     std::unique_ptr<CanvasToolBase> m_gradientTool = makeToolObject(CanvasToolMode(6));
     std::unique_ptr<CanvasToolBase> m_textTool = makeToolObject(CanvasToolMode(14));
+
+    // ---- Pointer input
+    bool inSplitView() const { return m_splitMode >= 2; }
+    // The drawing frame of one split-view cell, fitted to the panel's canvas.
+    void setCellFrame(CanvasGLSettings& settings, int column, int row, const std::shared_ptr<Panel>& panel) const;
+    void setFullViewFrame(CanvasGLSettings& settings) const;
+    // A press in the split grid: true when it picked, toggled, renamed or
+    // added a panel, or hit no panel, and so ends there.
+    bool splitViewPress();
+    void eyedropperPress();
+    // Masks, renderer, frame, repaint and the workspace's controls after
+    // the view moved.
+    void viewChanged();
+    bool selectionHit(Canvas* canvas, const G3D::Vector2& viewPoint) const;
+    void restoreSavedSelection(Canvas* canvas);
+    int m_pressSplitColumn = -1, m_pressSplitRow = -1;
+    float m_zoomAtPress = 1.0f;
+    G3D::Vector2 m_panAtPress{0, 0};
+    bool m_panelSelectionPending = false;
+    float m_maskDragLength = 0;
+    int m_savedSelectionMode = 0;
+    std::shared_ptr<Layer> m_savedQuickMaskLayer;
+    // A selection gesture cancelled while its button is held: its release does nothing.
+    bool m_selectionGestureCancelled = false;
+    PanelNameAsker m_askPanelName;
 };

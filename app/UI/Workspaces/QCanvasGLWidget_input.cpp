@@ -1,7 +1,6 @@
 // The canvas view's window events: show, hide, enter and leave, drops of
 // image files, the space-bar hand, the bracket keys, the pinch, the key
-// commands of the tools, crop completion and the pointer handlers of the
-// brush tools.
+// commands of the tools and crop completion.
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
@@ -399,65 +398,4 @@ void QCanvasGLWidget::cancelCropTool() {
     tools->setCropOffsetY(0);
     tools->setCropWidth(0);
     tools->setCropHeight(0);
-}
-
-// ---- Pointer handlers of the brush tools --------------------------------------------
-
-bool QCanvasGLWidget::currentLayerPaintable() const {
-    std::shared_ptr<Panel> panel = currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    return layer && layer->type() == LayerType::Bitmap && layer->worldVisible() && layer->worldEditable();
-}
-
-void QCanvasGLWidget::mousePressEvent() {
-    if (transformToolsPress()) return;
-    toolObjectsPressEvent();
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (!tools) return;
-    const CanvasToolMode tool = tools->currentTool();
-    if (tool != CanvasToolMode::Paint && tool != CanvasToolMode::Eraser) return;
-    m_brushStrokeStarted = m_brushStrokeActive = true;
-    if (!currentLayerPaintable()) return;
-    const CanvasToolBrushMode mode = tool == CanvasToolMode::Paint ? tools->paintBrushMode() : tools->eraseBrushMode();
-    if (tool == CanvasToolMode::Paint && m_brushUpdateDelayTimer) {
-        *out << "-----  Cancel timer (Press) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
-        m_brushUpdateDelayTimer->stop();
-        delete m_brushUpdateDelayTimer;
-        m_brushUpdateDelayTimer = nullptr;
-    }
-    if (mode != CanvasToolBrushMode::Freeform) return;
-    if (brushPointerStep(tool == CanvasToolMode::Paint, true)) updateGL();
-}
-
-void QCanvasGLWidget::mouseMoveEvent() {
-    if (transformToolsMove()) return;
-    toolObjectsMoveEvent();
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (!tools) return;
-    const CanvasToolMode tool = tools->currentTool();
-    if (tool != CanvasToolMode::Paint && tool != CanvasToolMode::Eraser) {
-        if (m_mouseInside) updateGL();
-        return;
-    }
-    if (!m_brushStrokeActive || !input()->mouseLeft()) {
-        // The brush outline follows the pointer.
-        updateGL();
-        return;
-    }
-    if (!currentLayerPaintable()) return;
-    const CanvasToolBrushMode mode = tool == CanvasToolMode::Paint ? tools->paintBrushMode() : tools->eraseBrushMode();
-    if (mode != CanvasToolBrushMode::Freeform) {
-        refresh();
-        return;
-    }
-    m_brushStrokeStarted = false;
-    if (brushPointerStep(tool == CanvasToolMode::Paint, false)) updateGL();
-}
-
-void QCanvasGLWidget::mouseReleaseEvent() {
-    if (transformToolsRelease()) return;
-    toolObjectsReleaseEvent();
-    const CanvasToolMode tool = currentTool();
-    if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) completeBrushStroke();
 }

@@ -113,8 +113,6 @@ void QCanvasGLWidget::toolObjectsReleaseEvent() {
     }
 }
 
-void QCanvasGLWidget::mouseDoubleClickEvent() { toolObjectsDoubleClickEvent(); }
-
 void QCanvasGLWidget::toolObjectsDoubleClickEvent() {
     CanvasGLSettings* settings = viewSettings();
     std::shared_ptr<Panel> panel = currentPanel();

@@ -1,0 +1,538 @@
+// The canvas view's pointer handlers and wheel: which tool gets each press,
+// move, release and double click, the hand and zoom tools, the eyedropper,
+// and the split grid's picking, selecting, renaming and adding of panels.
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "BrushPreset.h"
+#include "Canvas.h"
+#include "CanvasPointerRules.h"
+#include "CanvasToolsSettings.h"
+#include "CustomCursors.h"
+#include "DrawGLCanvas.h"
+#include "DrawGLCanvasInfoOverlays.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QCanvasGLWidget.h"
+#include "QCanvasGLWidgetAccess.h"
+#include "QProjectPanelManager.h"
+#include "QWorkspaceWidget.h"
+#include "QuillCoreStreams.h"
+#include "WinPointerEventHandler.h"
+#include "WinTabEventHandler.h"
+#include "WorkspaceGL.h"
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+#include <ostream>
+
+namespace {
+using namespace canvasview;
+using namespace CanvasPointerRules;
+
+CanvasToolMode toolMode() {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    return tools ? tools->currentTool() : CanvasToolMode::None;
+}
+
+void canvasSize(Panel& panel, int& width, int& height) {
+    Canvas* canvas = panel.canvasLoaded() ? panel.canvas(false) : nullptr;
+    width = canvas ? canvas->width() : int(panel.canvasWidth());
+    height = canvas ? canvas->height() : int(panel.canvasHeight());
+}
+
+bool editableRaster(const std::shared_ptr<Layer>& layer) {
+    return layer && layer->type() == LayerType::Bitmap && layer->worldVisible() && layer->worldEditable();
+}
+
+bool editable(const std::shared_ptr<Layer>& layer) { return layer && layer->worldVisible() && layer->worldEditable(); }
+
+std::shared_ptr<CustomCursors> cursors() {
+    Application* app = Application::current();
+    return app ? app->customCursors() : nullptr;
+}
+
+const CanvasPreferences* canvasPreferences() {
+    const ApplicationPreferences* p = preferences();
+    return p ? p->canvas().get() : nullptr;
+}
+} // namespace
+
+// ---- Frames ---------------------------------------------------------------------------
+
+void QCanvasGLWidget::setCellFrame(CanvasGLSettings& settings, int column, int row,
+                                   const std::shared_ptr<Panel>& panel) const {
+    const int n = splitColumns();
+    if (n < 1) return;
+    const int cw = m_pixelWidth / n, ch = m_pixelHeight / n;
+    settings.setViewOffsetX(column * cw);
+    settings.setViewOffsetY(row * ch);
+    settings.setWidth(cw);
+    settings.setHeight(ch);
+    settings.setViewSizeX(m_pixelWidth);
+    settings.setViewSizeY(m_pixelHeight);
+    int w = 0, h = 0;
+    if (panel) canvasSize(*panel, w, h);
+    settings.updateFitView(w, h);
+}
+
+void QCanvasGLWidget::setFullViewFrame(CanvasGLSettings& settings) const {
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
+    settings.setWidth(m_pixelWidth);
+    settings.setHeight(m_pixelHeight);
+}
+
+void QCanvasGLWidget::viewChanged() {
+    std::shared_ptr<Panel> panel = currentPanel();
+    setMasksNeedRebuild(panel ? panel->uuid() : std::string());
+    WorkspaceGL* gl = workspaceGL();
+    if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+    if (CanvasGLSettings* settings = viewSettings()) setFullViewFrame(*settings);
+    updateGL();
+    if (QWorkspaceWidget* ws = workspace()) ws->updateUI();
+}
+
+// ---- Press ------------------------------------------------------------------------------
+
+bool QCanvasGLWidget::splitViewPress() {
+    Project* project = currentProject();
+    QWorkspaceWidget* ws = workspace();
+    CanvasGLSettings* settings = viewSettings();
+    if (!project || !settings) return true;
+    const int n = splitColumns();
+    const G3D::Vector2& pos = input()->curentMousePos();
+    const auto& panels = project->panels();
+    const int count = int(panels.size());
+    bool ends = false;
+    for (const SplitCell& cell : splitCellsAt(n, m_pixelWidth, m_pixelHeight, pos)) {
+        const int i = splitCellPanelIndex(m_splitPanelOffsetIdx, count, n, cell.column, cell.row);
+        bool consumed = false;
+        std::shared_ptr<Panel> p = i >= 0 && i < count ? panels[size_t(i)] : nullptr;
+        if (i == count && count > 0) {
+            // The first empty cell after the last panel adds a panel.
+            Application* app = Application::current();
+            auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;
+            if (manager && panels.back()) manager->newPanel(panels.back(), PanelIncrement(0), true, true, true);
+            consumed = true;
+        } else if (p && ws) {
+            const std::map<std::string, bool>& selected = project->currentSelectedPanelsUuids();
+            if (inSelectionBox(cell.rect, pos, float(screen() ? screen()->devicePixelRatio() : 1.0))) {
+                const PanelToggle toggle = togglePanelSelection(selected, project->selectedPanelsUuids(), p->uuid(),
+                                                                project->currentPanelUuid());
+                if (!toggle.selected.empty()) {
+                    bool allLoaded = true;
+                    for (const std::string& uuid : toggle.selected) {
+                        std::shared_ptr<Panel> listed = project->panel(uuid);
+                        if (listed && !listed->canvasLoaded()) allLoaded = false;
+                    }
+                    ws->setCurrentPanels(toggle.selected, toggle.current, true, false, true, !allLoaded);
+                }
+                consumed = true;
+            } else {
+                G3D::Rect2D label;
+                if (m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label) &&
+                    (label + cell.rect.x0y0()).contains(pos)) {
+                    ws->setCurrentPanels(std::vector<std::string>{p->uuid()}, p->uuid(), true, false, true,
+                                         !p->canvasLoaded());
+                    consumed = true;
+                }
+            }
+        }
+        m_pressSplitColumn = cell.column;
+        m_pressSplitRow = cell.row;
+        setCellFrame(*settings, cell.column, cell.row, p);
+        if (!p || consumed) {
+            ends = true;
+            continue;
+        }
+        // The pressed cell's panel becomes current for the tool.
+        const std::map<std::string, bool>& selected = project->currentSelectedPanelsUuids();
+        auto it = selected.find(p->uuid());
+        const bool isSelected = it != selected.end() && it->second;
+        if (!isSelected) {
+            if (ws) ws->completeTools(true);
+            m_panelSelectionPending = true;
+            project->setCurrentPanelUuid(p->uuid(), false, true);
+        } else if (project->currentPanelUuid() != p->uuid()) {
+            if (ws) ws->completeTools(true);
+            m_panelSelectionPending = true;
+            project->setCurrentPanelUuid(p->uuid(), false, false);
+        }
+    }
+    return ends;
+}
+
+void QCanvasGLWidget::eyedropperPress() {
+    std::shared_ptr<Panel> panel = currentPanel();
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    CanvasGLSettings* settings = viewSettings();
+    Project* project = currentProject();
+    Application* app = Application::current();
+    if (!canvas || !tools || !settings || !project) return;
+    G3D::Vector2 p = input()->curentMousePos();
+    settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), p);
+    if (!(std::fabs(p.x) < 1e8f) || !(std::fabs(p.y) < 1e8f)) return;
+    const int x = int(p.x), y = int(p.y);
+    const G3D::Color3 bg = project->settings()->canvasBackgroundColor() * 255.0f;
+    const bool composite = tools->eyedropperCompositeBackgroundColor();
+    std::optional<G3D::Color3> picked;
+    if (tools->eyedropperAllVisibleLayers()) {
+        unsigned char rgba[4] = {0, 0, 0, 0};
+        canvas->getPixel(x, y, rgba);
+        picked = eyedropperColour(rgba, 1.0f, composite, bg);
+    } else {
+        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+        if (layer && layer->worldVisible())
+            picked = eyedropperColour(layer->getPixel(x, y, false, false), layer->worldOpacity(), composite, bg);
+    }
+    if (!picked) return;
+    tools->setCurrentToolColorRGB(*picked / 255.0f);
+    if (app) app->updateTools();
+}
+
+void QCanvasGLWidget::mousePressEvent() {
+    const G3D::Vector2& pos = input()->curentMousePos();
+    *out << "QCanvasGLWidget::mousePressEvent" << std::endl;
+    *out << "mousePressEvent " << geometry().width() << " " << pos.x << " " << m_pixelWidth << std::endl;
+    if (pos.x >= float(m_pixelWidth) || pos.y >= float(m_pixelHeight)) return;
+    QWorkspaceWidget* ws = workspace();
+    if (ws) ws->pauseAutoSaveTimer();
+    CanvasGLSettings* settings = viewSettings();
+    if (inSplitView() && splitViewPress()) {
+        if (settings) setFullViewFrame(*settings);
+        return;
+    }
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    Canvas* canvas = ws ? ws->canvas() : nullptr;
+    if (!tools || !settings) return;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    switch (tools->currentTool()) {
+        case CanvasToolMode::Zoom: m_zoomAtPress = settings->zoom(); break;
+        case CanvasToolMode::Hand:
+            if (std::shared_ptr<CustomCursors> c = cursors()) c->setClosedHandCursor();
+            m_panAtPress = settings->pan();
+            break;
+        case CanvasToolMode::Paint:
+        case CanvasToolMode::Eraser: {
+            const bool paint = tools->currentTool() == CanvasToolMode::Paint;
+            m_brushStrokeStarted = m_brushStrokeActive = true;
+            if (!editableRaster(layer)) break;
+            if (paint && m_brushUpdateDelayTimer) {
+                *out << "-----  Cancel timer (Press) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
+                m_brushUpdateDelayTimer->stop();
+                delete m_brushUpdateDelayTimer;
+                m_brushUpdateDelayTimer = nullptr;
+            }
+            const CanvasToolBrushMode mode = paint ? tools->paintBrushMode() : tools->eraseBrushMode();
+            if (mode == CanvasToolBrushMode::Freeform) brushPointerStep(paint, true);
+            updateGL();
+            break;
+        }
+        case CanvasToolMode::Eyedropper: eyedropperPress(); break;
+        case CanvasToolMode::SelectRectangle:
+        case CanvasToolMode::SelectLasso:
+        case CanvasToolMode::SelectMagicWand: beginSelectionTool(); break;
+        case CanvasToolMode::Translate: beginMove(); break;
+        case CanvasToolMode::Transform:
+            if (editable(layer)) m_transformTool->mousePress();
+            break;
+        case CanvasToolMode::Distort:
+            if (editable(layer)) m_distortTool->mousePress();
+            break;
+        case CanvasToolMode::Text:
+        case CanvasToolMode::Crop: toolObjectsPressEvent(); break;
+        default: break;
+    }
+    setFullViewFrame(*settings);
+}
+
+// ---- Move -------------------------------------------------------------------------------
+
+void QCanvasGLWidget::mouseMoveEvent() {
+    const int paintsBefore = m_frames;
+    const ApplicationPreferences* prefs = preferences();
+    const bool buffing = prefs && prefs->tabletDriverSampleBuffing() == 1;
+    if (wintabHandler()) wintabHandler()->setUseHistory(buffing);
+    if (pointerHandler()) pointerHandler()->setUseHistory(buffing);
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    const bool single = !inSplitView();
+    if (!single && settings && m_pressSplitColumn != -1 && m_pressSplitRow != -1)
+        setCellFrame(*settings, m_pressSplitColumn, m_pressSplitRow, panel);
+    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
+
+    setStabilisation(0);
+    if (tool == CanvasToolMode::Paint && tools->paintBrush()) setStabilisation(tools->paintBrush()->stabilisation());
+    if (tool == CanvasToolMode::Eraser && tools->eraseBrush()) setStabilisation(tools->eraseBrush()->stabilisation());
+
+    const ViewportInputBase& in = *input();
+    const G3D::Rect2D surface = G3D::Rect2D::xywh(0, 0, float(viewportWidth()), float(viewportHeight()));
+    if (!m_mouseInside && surface.contains(in.curentMousePos())) {
+        m_mouseInside = true;
+        *out << "QCanvasGLWidget::mouseMoveEvent  ENTER!" << std::endl;
+        enterEvent();
+    }
+    if (m_mouseInside && !surface.contains(in.curentMousePos())) {
+        m_mouseInside = false;
+        *out << "QCanvasGLWidget::mouseMoveEvent  LEAVE!" << std::endl;
+        leaveEvent();
+    }
+
+    Canvas* canvas = panel && panel->canvasLoaded() ? panel->canvas(false) : nullptr;
+    if (canvas && settings && tools) {
+        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+        WorkspaceGL* gl = workspaceGL();
+        const bool left = in.mouseLeft();
+        switch (tool) {
+            case CanvasToolMode::Zoom:
+                if (left) {
+                    const float z = zoomToolZoom(m_zoomAtPress, in.curentMousePos().x - in.pressMousePos().x);
+                    if (z != m_zoomAtPress) {
+                        settings->setZoom(z, true);
+                        settings->setFitView(false);
+                        viewChanged();
+                    }
+                }
+                break;
+            case CanvasToolMode::Hand:
+                if (left) {
+                    if (tools->handMode() == CanvasToolHandMode::Rotate) {
+                        const G3D::Vector2 centre(float(viewportWidth()) * 0.5f, float(viewportHeight()) * 0.5f);
+                        const ViewRotation r = handRotate(settings->rotate(), settings->pan(), centre,
+                                                          in.prevMousePos(), in.curentMousePos());
+                        if (r.changed) {
+                            settings->pan() = r.pan;
+                            settings->rotate() = r.rotation;
+                        }
+                    } else {
+                        settings->setFitView(false);
+                        settings->pan() =
+                            handPan(m_panAtPress, in.pressMousePos(), in.curentMousePos(), settings->zoom());
+                    }
+                    viewChanged();
+                }
+                break;
+            case CanvasToolMode::Paint:
+            case CanvasToolMode::Eraser: {
+                if (!editableRaster(layer)) break;
+                const bool paint = tool == CanvasToolMode::Paint;
+                const CanvasToolBrushMode mode = paint ? tools->paintBrushMode() : tools->eraseBrushMode();
+                if (mode != CanvasToolBrushMode::Freeform) {
+                    // The shape follows the pointer; it is drawn by the frame.
+                    if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+                    setFullViewFrame(*settings);
+                    updateGL();
+                } else if (m_brushStrokeActive) {
+                    m_brushStrokeStarted = false;
+                    const bool drew = brushPointerStep(paint, false);
+                    if (drew || !paint) {
+                        setFullViewFrame(*settings);
+                        updateGL();
+                    }
+                } else {
+                    // The brush outline follows the pointer.
+                    setFullViewFrame(*settings);
+                    updateGL();
+                }
+                break;
+            }
+            case CanvasToolMode::SelectRectangle:
+            case CanvasToolMode::SelectLasso:
+            case CanvasToolMode::SelectMagicWand:
+                if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+                updateSelectionTool();
+                break;
+            case CanvasToolMode::Translate: updateMoveDrag(left); break;
+            case CanvasToolMode::Transform: m_transformTool->mouseMove(left); break;
+            case CanvasToolMode::Distort: m_distortTool->mouseMove(left); break;
+            case CanvasToolMode::Gradient:
+            case CanvasToolMode::Text:
+            case CanvasToolMode::Crop: toolObjectsMoveEvent(); break;
+            default: break;
+        }
+    }
+    // The rulers' pointer marks follow the pointer even when nothing else repaints.
+    const CanvasPreferences* canvasPrefs = canvasPreferences();
+    if (single && m_frames == paintsBefore && canvasPrefs && canvasPrefs->showRulers()) updateGL();
+    if (settings) setFullViewFrame(*settings);
+}
+
+// ---- Release ----------------------------------------------------------------------------
+
+void QCanvasGLWidget::mouseReleaseEvent() {
+    QWorkspaceWidget* ws = workspace();
+    Project* project = currentProject();
+    if (m_panelSelectionPending) {
+        m_panelSelectionPending = false;
+        if (ws && project)
+            ws->setCurrentPanels(project->selectedPanelsUuids(), project->currentPanelUuid(), true, false, true, false);
+    }
+    if (ws) ws->continueAutoSaveTimer();
+    if (!m_mouseInside)
+        if (std::shared_ptr<CustomCursors> c = cursors()) c->popCursor();
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<Panel> panel = currentPanel();
+    if (inSplitView() && settings && m_pressSplitColumn != -1 && m_pressSplitRow != -1)
+        setCellFrame(*settings, m_pressSplitColumn, m_pressSplitRow, panel);
+    if (panel && panel->canvasLoaded() && panel->canvas(false)) {
+        switch (toolMode()) {
+            case CanvasToolMode::Paint:
+            case CanvasToolMode::Eraser: completeBrushStroke(); break;
+            case CanvasToolMode::SelectRectangle:
+            case CanvasToolMode::SelectLasso:
+            case CanvasToolMode::SelectMagicWand:
+                setMasksNeedRebuild(panel->uuid());
+                completeSelectionTool();
+                break;
+            case CanvasToolMode::Translate:
+                updateMoveDrag(true);
+                endMoveDrag();
+                break;
+            case CanvasToolMode::Transform:
+                m_transformTool->mouseMove(true);
+                m_transformTool->mouseRelease();
+                break;
+            case CanvasToolMode::Distort:
+                m_distortTool->mouseMove(true);
+                m_distortTool->mouseRelease();
+                break;
+            case CanvasToolMode::Fill:
+            case CanvasToolMode::Gradient:
+            case CanvasToolMode::Text:
+            case CanvasToolMode::Crop: toolObjectsReleaseEvent(); break;
+            default: break;
+        }
+    }
+    if (settings) setFullViewFrame(*settings);
+}
+
+// ---- Double click -----------------------------------------------------------------------
+
+void QCanvasGLWidget::mouseDoubleClickEvent() {
+    std::shared_ptr<Panel> panel = currentPanel();
+    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!settings || !tools) return;
+    const G3D::Vector2& pos = input()->curentMousePos();
+    if (inSplitView()) {
+        for (const SplitCell& cell : splitCellsAt(splitColumns(), m_pixelWidth, m_pixelHeight, pos)) {
+            G3D::Rect2D label;
+            if (panel && m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label) &&
+                (label + cell.rect.x0y0()).contains(pos)) {
+                *out << "Panel Rename Title " << panel->name() << std::endl;
+                Application* app = Application::current();
+                auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;
+                if (!manager || !currentProject()) return;
+                std::optional<std::string> name;
+                if (m_askPanelName) {
+                    name = m_askPanelName(panel->name());
+                } else {
+                    bool ok = false;
+                    const QString text =
+                        QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel name:"), QLineEdit::Normal,
+                                              QString::fromStdString(panel->name()), &ok);
+                    if (ok) name = text.toStdString();
+                }
+                if (name) manager->renamePanel(panel->uuid(), *name, false);
+            }
+            setCellFrame(*settings, cell.column, cell.row, panel);
+        }
+    }
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    if (canvas) {
+        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+        G3D::Vector2 p = pos;
+        settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), p);
+        switch (tools->currentTool()) {
+            case CanvasToolMode::SelectLasso:
+                if (!m_selectionMoveActive && tools->lassoSettings() == CanvasToolLassoMode::Polygonal)
+                    completeLassoTool();
+                break;
+            case CanvasToolMode::Translate:
+            case CanvasToolMode::Text: toolObjectsDoubleClickEvent(); break;
+            case CanvasToolMode::Transform:
+            case CanvasToolMode::Distort:
+                if (editable(layer)) {
+                    G3D::Rect2D bounds;
+                    layer->boundingBoxIncludeChildren(bounds);
+                    if (bounds.contains(pendingTransform(panel->uuid()).inverse(1e-6f) * p))
+                        completeTransformTool(false);
+                }
+                break;
+            case CanvasToolMode::Crop: {
+                const G3D::Rect2D crop =
+                    tools->cropWidth() == 0
+                        ? G3D::Rect2D::xywh(0, 0, float(canvas->width()), float(canvas->height()))
+                        : G3D::Rect2D::xywh(float(tools->cropOffsetX()), float(tools->cropOffsetY()),
+                                            float(tools->cropWidth()), float(tools->cropHeight()));
+                if (crop.contains(p)) completeCropTool(false);
+                break;
+            }
+            default: mousePressEvent(); break;
+        }
+    }
+    setFullViewFrame(*settings);
+}
+
+// ---- Wheel ------------------------------------------------------------------------------
+
+void QCanvasGLWidget::wheelEvent(QWheelEvent* event) {
+    const CanvasPreferences* prefs = canvasPreferences();
+    CanvasGLSettings* settings = viewSettings();
+    // Unaccepted, the event goes on to Qt.
+    event->ignore();
+    if (!prefs || !settings) return;
+    const bool single = !inSplitView();
+    const int singleMode = int(prefs->singleScrollWheelMode()), splitMode = int(prefs->splitScrollWheelMode());
+    if (single && wheelDisabledInSingleView(singleMode, splitMode)) return;
+    const ViewportInputBase& in = *input();
+    if (in.mouseLeft() || in.mouseMiddle() || in.mouseRight()) return;
+    const QPoint at(int(std::lround(event->position().x())), int(std::lround(event->position().y())));
+    // The event position is the window's own: the window's rectangle at its origin.
+    if (!QRect(QPoint(0, 0), geometry().size()).contains(at)) return;
+    const QPoint pixels = event->pixelDelta(), angles = event->angleDelta();
+    const G3D::Vector2 steps(float(wheelAngleStep(angles.x())), float(wheelAngleStep(angles.y())));
+    const int mode = single ? singleMode : splitMode;
+    WorkspaceGL* gl = workspaceGL();
+    bool zoomed = false;
+    const bool byPixels = !pixels.isNull();
+    if (byPixels || !angles.isNull()) {
+        const G3D::Vector2 delta = byPixels ? G3D::Vector2(float(pixels.x()), float(pixels.y())) : steps;
+        if (mode == int(CanvasScrollWheelMode::Pan)) {
+            settings->setFitView(false);
+            settings->pan() += delta / settings->zoom();
+            if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+        } else if (mode == int(CanvasScrollWheelMode::Zoom)) {
+            settings->setFitView(false);
+            settings->setZoom(wheelZoom(settings->zoom(), delta.y), true);
+            setMasksNeedRebuild(std::string());
+            if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
+            zoomed = true;
+        }
+    }
+    if (!single && splitMode == int(CanvasScrollWheelMode::PanelScroll)) {
+        const float h = byPixels ? float(pixels.y()) : float(angles.y()) * 20.0f;
+        event->accept();
+        QWorkspaceWidget* ws = workspace();
+        Project* project = currentProject();
+        if (h == 0 || !ws || !project) return;
+        *out << "scrollY " << h << std::endl;
+        setSplitPanelOffsetIdx(panelScrollOffset(m_splitPanelOffsetIdx, h, int(project->panels().size())));
+        ws->setPanel(ws->panel(), false, true, true, false);
+        return;
+    }
+    updateGL();
+    if (QWorkspaceWidget* ws = workspace()) ws->updateUI();
+    const CanvasToolMode tool = toolMode();
+    if (zoomed && (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser))
+        if (std::shared_ptr<CustomCursors> c = cursors()) c->setDefaultToolCursor();
+    event->accept();
+}

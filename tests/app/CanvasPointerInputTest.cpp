@@ -1,0 +1,341 @@
+// The canvas view's pointer handlers and wheel under Xvfb with synthesized
+// events: the zoom and hand tools, the wheel's zoom, pan, refusals and panel
+// scroll, the eyedropper, and the split grid's presses that pick, toggle and
+// add panels.
+#include "CanvasToolViewFixture.h"
+#include "QProjectPanelManager.h"
+#include <QWheelEvent>
+
+namespace {
+using G3D::Vector2;
+
+struct PointerInputTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        prefs().setSingleScrollWheelMode(CanvasScrollWheelMode::Zoom);
+        prefs().setSplitScrollWheelMode(CanvasScrollWheelMode::PanelScroll);
+    }
+    CanvasPreferences& prefs() { return *app.preferences()->canvas(); }
+    // One wheel event at a view point; whether the view accepted it.
+    bool wheel(QPoint at, QPoint pixels, QPoint angles) {
+        QWheelEvent e(QPointF(at), view->mapToGlobal(QPointF(at)), pixels, angles, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+        return e.isAccepted();
+    }
+    QPoint middle() { return QPoint(80, 60); }
+    void click(QPoint p) {
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+    // As Qt delivers it: a click, then the second press as a double click.
+    void doubleClick(QPoint p) {
+        click(p);
+        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+    // Panels after the first, up to `count` in all, each selected as given.
+    std::vector<std::shared_ptr<Panel>> addPanels(int count) {
+        std::vector<std::shared_ptr<Panel>> panels = {panel};
+        while (int(panels.size()) < count) {
+            auto p = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+            EXPECT_TRUE(workspace->addPanel(p, panels.back(), false, false, false, true));
+            panels.push_back(p);
+        }
+        return panels;
+    }
+};
+
+TEST_F(PointerInputTest, ZoomToolDragScalesFromThePressZoom) {
+    tools().setCurrentTool(CanvasToolMode::Zoom);
+    settings()->setZoom(1.0f, true);
+    mouse(QEvent::MouseButtonPress, QPoint(20, 60), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(120, 60), Qt::LeftButton);
+    EXPECT_NEAR(settings()->zoom(), 1.1f, 1e-4f);
+    EXPECT_FALSE(settings()->fitView());
+    // Halfway back; then level with the press, which sets nothing.
+    mouse(QEvent::MouseMove, QPoint(70, 30), Qt::LeftButton);
+    EXPECT_NEAR(settings()->zoom(), 1.05f, 1e-4f);
+    mouse(QEvent::MouseMove, QPoint(20, 30), Qt::LeftButton);
+    EXPECT_NEAR(settings()->zoom(), 1.05f, 1e-4f);
+    mouse(QEvent::MouseButtonRelease, QPoint(20, 30), Qt::NoButton);
+    // Hovering without a button zooms nothing.
+    mouse(QEvent::MouseMove, QPoint(150, 30), Qt::NoButton);
+    EXPECT_NEAR(settings()->zoom(), 1.05f, 1e-4f);
+}
+
+TEST_F(PointerInputTest, HandToolPansAndRotatesTheView) {
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    settings()->setZoom(2.0f, true);
+    settings()->pan() = Vector2(0, 0);
+    const G3D::Vector2 canvasPoint(30, 20);
+    const QPoint before = onView(canvasPoint.x, canvasPoint.y);
+    mouse(QEvent::MouseButtonPress, before, Qt::LeftButton);
+    EXPECT_EQ(app.cursors().currentCursor(), 2); // the closed hand while held
+    mouse(QEvent::MouseMove, before + QPoint(10, 5), Qt::LeftButton);
+    mouse(QEvent::MouseMove, before + QPoint(20, 10), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, before + QPoint(20, 10), Qt::NoButton);
+    EXPECT_FLOAT_EQ(settings()->pan().x, -10.0f);
+    EXPECT_FLOAT_EQ(settings()->pan().y, -5.0f);
+    // The canvas point stayed under the pointer.
+    EXPECT_EQ(onView(canvasPoint.x, canvasPoint.y), before + QPoint(20, 10));
+
+    tools().setHandMode(CanvasToolHandMode::Rotate);
+    settings()->rotate() = 0;
+    const Vector2 pan = settings()->pan();
+    auto underCentre = [&] {
+        G3D::Vector2 p(float(view->pixelWidth()) / 2, float(view->pixelHeight()) / 2);
+        settings()->viewportSpaceToCanvasSpace(canvasWidth, canvasHeight, p);
+        return p;
+    };
+    const Vector2 centred = underCentre();
+    // A quarter turn around the view centre.
+    mouse(QEvent::MouseButtonPress, QPoint(120, 60), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(80, 100), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(80, 100), Qt::NoButton);
+    EXPECT_NEAR(settings()->rotate(), float(M_PI / 2), 1e-4f);
+    EXPECT_NEAR(settings()->pan().x, -pan.y, 1e-3f);
+    EXPECT_NEAR(settings()->pan().y, pan.x, 1e-3f);
+    // The canvas turned about the view centre.
+    EXPECT_LT((underCentre() - centred).length(), 1e-3f);
+}
+
+TEST_F(PointerInputTest, WheelZoomsPansOrIsLeftAlone) {
+    settings()->setZoom(1.0f, true);
+    EXPECT_TRUE(wheel(middle(), QPoint(), QPoint(0, 120)));
+    EXPECT_NEAR(settings()->zoom(), 1.16f, 1e-4f);
+    EXPECT_TRUE(wheel(middle(), QPoint(0, 10), QPoint(0, 120)));
+    EXPECT_NEAR(settings()->zoom(), 1.16f * 1.01f, 1e-4f);
+    settings()->setZoom(15.9f, true);
+    wheel(middle(), QPoint(), QPoint(0, 1200));
+    EXPECT_FLOAT_EQ(settings()->zoom(), 16.0f);
+
+    settings()->setZoom(2.0f, true);
+    prefs().setSingleScrollWheelMode(CanvasScrollWheelMode::Pan);
+    settings()->pan() = Vector2(0, 0);
+    EXPECT_TRUE(wheel(middle(), QPoint(), QPoint(-15, 30)));
+    EXPECT_FLOAT_EQ(settings()->pan().x, -10.0f);
+    EXPECT_FLOAT_EQ(settings()->pan().y, 20.0f);
+
+    // The split-view preference off leaves the single view's wheel to Qt too.
+    prefs().setSingleScrollWheelMode(CanvasScrollWheelMode::Zoom);
+    prefs().setSplitScrollWheelMode(CanvasScrollWheelMode::Disable);
+    EXPECT_FALSE(wheel(middle(), QPoint(), QPoint(0, 120)));
+    EXPECT_FLOAT_EQ(settings()->zoom(), 2.0f);
+
+    // A held button leaves it to Qt as well.
+    prefs().setSplitScrollWheelMode(CanvasScrollWheelMode::PanelScroll);
+    tools().setCurrentTool(CanvasToolMode::Fill);
+    mouse(QEvent::MouseButtonPress, middle(), Qt::LeftButton);
+    EXPECT_FALSE(wheel(middle(), QPoint(), QPoint(0, 120)));
+    mouse(QEvent::MouseButtonRelease, middle(), Qt::NoButton);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 2.0f);
+    // So does a position off the view.
+    EXPECT_FALSE(wheel(QPoint(400, 60), QPoint(), QPoint(0, 120)));
+    EXPECT_FLOAT_EQ(settings()->zoom(), 2.0f);
+}
+
+TEST_F(PointerInputTest, EyedropperPicksTheLayerColourOrTheBackground) {
+    tools().setCurrentTool(CanvasToolMode::Eyedropper);
+    tools().setEyedropperAllVisibleLayers(false);
+    tools().setEyedropperCompositeBackgroundColor(false);
+    tools().setCurrentToolColorRGB(G3D::Color3(0, 0, 1));
+    const QPoint onInk = onView(inkX0 + 4, inkY0 + 4), offInk = onView(2, 2);
+    mouse(QEvent::MouseButtonPress, onInk, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onInk, Qt::NoButton);
+    EXPECT_NEAR(tools().currentToolColorRGB().r, 200 / 255.0f, 1e-4f);
+    EXPECT_NEAR(tools().currentToolColorRGB().g, 30 / 255.0f, 1e-4f);
+    EXPECT_GE(app.notifications("updateTools"), 1);
+
+    // A transparent pixel of the layer picks nothing without the background.
+    mouse(QEvent::MouseButtonPress, offInk, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, offInk, Qt::NoButton);
+    EXPECT_NEAR(tools().currentToolColorRGB().r, 200 / 255.0f, 1e-4f);
+    // With it, the canvas background colour.
+    app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0, 1, 0));
+    tools().setEyedropperCompositeBackgroundColor(true);
+    mouse(QEvent::MouseButtonPress, offInk, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, offInk, Qt::NoButton);
+    EXPECT_NEAR(tools().currentToolColorRGB().r, 0.0f, 1e-4f);
+    EXPECT_NEAR(tools().currentToolColorRGB().g, 1.0f, 1e-4f);
+    // All visible layers: the white background under the empty ink.
+    tools().setEyedropperAllVisibleLayers(true);
+    mouse(QEvent::MouseButtonPress, offInk, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, offInk, Qt::NoButton);
+    EXPECT_NEAR(tools().currentToolColorRGB().r, 1.0f, 1e-4f);
+    EXPECT_NEAR(tools().currentToolColorRGB().b, 1.0f, 1e-4f);
+}
+
+TEST_F(PointerInputTest, PaintOnALockedLayerDrawsNothingButEndsTheStroke) {
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    ink->setEditable(false);
+    const QPoint at = onView(5, 5);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_TRUE(view->brushStrokeActive());
+    mouse(QEvent::MouseMove, at + QPoint(10, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPoint(10, 0), Qt::NoButton);
+    EXPECT_FALSE(view->brushStrokeActive());
+    EXPECT_EQ(pixeltest::pixel(*ink, 5, 5)[3], 0);
+    EXPECT_EQ(pixeltest::pixel(*ink, 10, 5)[3], 0);
+}
+
+TEST_F(PointerInputTest, SplitGridPressesPickToggleAndAddPanels) {
+    auto panels = addPanels(3);
+    Project& project = *app.project();
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->updateGL();
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    const int cw = view->pixelWidth() / 2, ch = view->pixelHeight() / 2;
+    const double ratio = view->devicePixelRatio();
+    auto cellPoint = [&](int c, int r, int dx, int dy) {
+        return QPoint(int((c * cw + dx) / ratio), int((r * ch + dy) / ratio));
+    };
+
+    // A press in the second panel's cell makes it current and alone
+    // selected; the release records one selection change.
+    const size_t history = workspace->undoQueue().size();
+    mouse(QEvent::MouseButtonPress, cellPoint(1, 0, cw / 2, ch / 2), Qt::LeftButton);
+    EXPECT_EQ(project.currentPanelUuid(), panels[1]->uuid());
+    EXPECT_TRUE(view->panelSelectionPending());
+    EXPECT_EQ(view->pressSplitColumn(), 1);
+    EXPECT_EQ(view->pressSplitRow(), 0);
+    mouse(QEvent::MouseButtonRelease, cellPoint(1, 0, cw / 2, ch / 2), Qt::NoButton);
+    EXPECT_FALSE(view->panelSelectionPending());
+    EXPECT_EQ(workspace->undoQueue().size(), history + 1);
+    EXPECT_EQ(project.selectedPanelsUuids(), std::vector<std::string>{panels[1]->uuid()});
+    // The frame is the whole view again.
+    EXPECT_EQ(settings()->width(), view->pixelWidth());
+
+    // The only selected panel's check box changes nothing.
+    click(cellPoint(1, 0, 4, 4));
+    EXPECT_EQ(project.selectedPanelsUuids(), std::vector<std::string>{panels[1]->uuid()});
+    // Another's adds it; a second click on a selected one among several takes it out.
+    click(cellPoint(0, 0, 4, 4));
+    click(cellPoint(0, 1, 4, 4));
+    EXPECT_EQ(project.selectedPanelsUuids().size(), 3u);
+    click(cellPoint(1, 0, 4, 4));
+    const std::vector<std::string> left = project.selectedPanelsUuids();
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(std::find(left.begin(), left.end(), panels[1]->uuid()), left.end());
+    // The current panel was taken out: another selected one is current.
+    EXPECT_NE(project.currentPanelUuid(), panels[1]->uuid());
+
+    // The cell after the last panel adds one; nothing more.
+    click(cellPoint(1, 1, cw / 2, ch / 2));
+    EXPECT_EQ(project.panels().size(), 4u);
+}
+
+TEST_F(PointerInputTest, SplitGridWheelScrollsOnePanelAtATime) {
+    addPanels(6);
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(2);
+    EXPECT_TRUE(wheel(middle(), QPoint(), QPoint(0, 120)));
+    EXPECT_EQ(view->splitPanelOffsetIdx(), 1);
+    wheel(middle(), QPoint(), QPoint(0, 360));
+    wheel(middle(), QPoint(), QPoint(0, 120));
+    EXPECT_EQ(view->splitPanelOffsetIdx(), 0);
+    for (int i = 0; i < 8; ++i) wheel(middle(), QPoint(), QPoint(0, -120));
+    EXPECT_EQ(view->splitPanelOffsetIdx(), 5);
+    // No vertical travel: accepted, nothing moves.
+    EXPECT_TRUE(wheel(middle(), QPoint(), QPoint(120, 0)));
+    EXPECT_EQ(view->splitPanelOffsetIdx(), 5);
+}
+
+TEST_F(PointerInputTest, SplitGridLabelPicksThePanelAndItsDoubleClickRenamesIt) {
+    auto panels = addPanels(2);
+    Project& project = *app.project();
+    project.setCurrentPanelUuid(panels[1]->uuid(), false, true);
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->updateGL();
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    G3D::Rect2D label;
+    ASSERT_TRUE(view->splitFramebuffers().size() == 4u);
+    // Right of the check box, inside the name label at the cell's top left.
+    const double ratio = view->devicePixelRatio();
+    const QPoint onLabel(int(22 / ratio), int(6 / ratio));
+    click(onLabel);
+    EXPECT_EQ(project.currentPanelUuid(), panels[0]->uuid());
+    EXPECT_EQ(project.selectedPanelsUuids(), std::vector<std::string>{panels[0]->uuid()});
+
+    std::vector<std::string> asked;
+    std::optional<std::string> answer;
+    view->setPanelNameAsker([&](const std::string& name) {
+        asked.push_back(name);
+        return answer;
+    });
+    const std::string name = panels[0]->name();
+    doubleClick(onLabel);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], name);
+    EXPECT_EQ(panels[0]->name(), name);
+    answer = "Opening";
+    doubleClick(onLabel);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(panels[0]->name(), "Opening");
+    // A double click away from the label asks nothing.
+    doubleClick(QPoint(40, 40));
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(PointerInputTest, APaintDragInASplitCellPaintsThatCellsPanel) {
+    auto panels = addPanels(2);
+    Canvas* second = panels[1]->canvas(true);
+    ASSERT_TRUE(second);
+    std::shared_ptr<Layer> target = second->getLayer(0);
+    target->clearLayer();
+    second->setCurrentLayer(target, true);
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->updateGL();
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setCurrentToolColorRGB(G3D::Color3(0, 0, 1));
+    // Across the middle of the second cell.
+    const int cw = view->pixelWidth() / 2, ch = view->pixelHeight() / 2;
+    const double ratio = view->devicePixelRatio();
+    const QPoint from(int((cw + cw / 4) / ratio), int((ch / 2) / ratio)), to(int((cw + 3 * cw / 4) / ratio), from.y());
+    drag(from, to, 8);
+    EXPECT_EQ(app.project()->currentPanelUuid(), panels[1]->uuid());
+    target->generateBoundingBox();
+    EXPECT_FALSE(target->boundingBox().isEmpty());
+    // The stroke is on the history; the release then records the panel chosen.
+    std::string stroke;
+    workspace->undoQueue()[workspace->undoQueue().size() - 2]->name(stroke);
+    EXPECT_EQ(stroke, "Paint Brush Stroke");
+    EXPECT_EQ(newestName(), "Select Panels");
+    // The first panel's ink is untouched.
+    EXPECT_EQ(pixeltest::pixel(*ink, 2, 2)[3], 0);
+}
+
+TEST_F(PointerInputTest, DoubleClicksCompleteTheCropAndTheTransform) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(8);
+    tools().setCropWidth(40);
+    tools().setCropHeight(30);
+    // Outside the crop rectangle nothing happens.
+    doubleClick(onView(80, 60));
+    EXPECT_EQ(tools().cropWidth(), 40);
+    doubleClick(onView(20, 20));
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_EQ(app.project()->currentPanel()->canvas(false)->width(), 40);
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    Canvas* cropped = app.project()->currentPanel()->canvas(false);
+    std::shared_ptr<Layer> layer = cropped->getCurrentLayer();
+    G3D::Rect2D box;
+    layer->boundingBoxIncludeChildren(box);
+    ASSERT_FALSE(box.isEmpty());
+    const G3D::Vector2 inside = box.center();
+    auto at = [&](G3D::Vector2 p) {
+        settings()->canvasSpaceToViewportSpace(cropped->width(), cropped->height(), p);
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    };
+    drag(at(inside), at(inside + G3D::Vector2(4, 3)));
+    EXPECT_NE(view->transformToolState(), 0);
+    doubleClick(at(inside + G3D::Vector2(4, 3)));
+    EXPECT_EQ(view->transformToolState(), 0);
+}
+
+} // namespace
