@@ -10,6 +10,7 @@
 #include "SmartFillLayerCommand.h"
 #include "TestProject.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBucketFillToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsDistortTransformToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsEyedropperToolWidget.h"
@@ -528,6 +529,16 @@ TEST_F(OptionPagesTest, FreeTransformOnCompleteBoxesPersistAndSectionsSizeThePal
     EXPECT_TRUE(page->addCustomTransformVisibilityFrame->isVisible());
     EXPECT_FALSE(page->addPresetTransformVisibilityFrame->isVisible());
     EXPECT_TRUE(page->targetPanelVisibilityFrame->isVisible());
+    // The strip in it chooses the panels the tool acts on, and follows the
+    // settings when the page refreshes.
+    QCanvasTargetPanelSettingsWidget* strip = page->targetPanelSettingsWidget;
+    ASSERT_TRUE(strip->isVisible());
+    click(strip->targetPanelsPanelSelectedToolButton);
+    EXPECT_EQ(settings().targetPanelsMode(), CanvasToolTargetPanelsMode::SelectedPanels);
+    settings().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    palette->updateUI();
+    EXPECT_TRUE(strip->targetPanelsPanelCurrentToolButton->isChecked());
+    EXPECT_FALSE(strip->targetPanelsPanelSelectedToolButton->isChecked());
 
     // Only the target panels section is stored, in the key the pages share.
     palette->saveUISettings("Canvas");

@@ -8,6 +8,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsPageForm.h"
+#include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QMessageBoxPresenter.h"
 #include <QCheckBox>
@@ -48,9 +49,7 @@ QCanvasToolsDistortTransformToolWidget::QCanvasToolsDistortTransformToolWidget(Q
     : QCanvasToolsOptionPage(palette), m_palette(qobject_cast<QPaletteWidget*>(palette)),
       m_messages(std::make_shared<QMessageBoxPresenter>()) {
     buildForm();
-    targetPanelSettingsWidget = new QWidget(this);
-    targetPanelSettingsWidget->setObjectName("targetPanelSettingsWidget");
-    targetPanelSettingsWidget->setMinimumHeight(50);
+    targetPanelSettingsWidget = new QCanvasTargetPanelSettingsWidget(this);
     targetPanelVisibilityFrame->layout()->addWidget(targetPanelSettingsWidget);
     // The distort tool always acts on the current panel alone.
     targetPanelVisibilityWidget->hide();
@@ -109,6 +108,7 @@ void QCanvasToolsDistortTransformToolWidget::buildForm() {
 
 void QCanvasToolsDistortTransformToolWidget::initTooltips() {
     if (out) *out << "QCanvasToolsDistortTransformToolWidget::initTooltips" << std::endl;
+    targetPanelSettingsWidget->initTooltips();
     canvastoolspage::setRichTip(targetPanelVisibilityToolButton, tr("Target Panels"),
                                 tr("Which Panels will be simultaneously affected by 'Distort' Tool."),
                                 tr("Canvas_Tools"));

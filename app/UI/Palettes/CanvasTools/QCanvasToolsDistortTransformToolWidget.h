@@ -3,6 +3,7 @@
 #include <memory>
 
 class MessagePresenter;
+class QCanvasTargetPanelSettingsWidget;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -39,7 +40,7 @@ public:
     QWidget* targetPanelVisibilityWidget = nullptr;
     QToolButton* targetPanelVisibilityToolButton = nullptr;
     QFrame* targetPanelVisibilityFrame = nullptr;
-    QWidget* targetPanelSettingsWidget = nullptr;
+    QCanvasTargetPanelSettingsWidget* targetPanelSettingsWidget = nullptr;
 
 public slots:
     void setSwitchPrevToolCheckBox(bool checked);

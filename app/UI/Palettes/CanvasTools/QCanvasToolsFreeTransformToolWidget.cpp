@@ -3,6 +3,7 @@
 #include "CanvasToolsSettings.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsPageForm.h"
+#include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/Workspaces/CanvasTransformTool.h"
@@ -128,9 +129,7 @@ float transformRotationRadians(double degrees) { return float(degrees * 3.141592
 QCanvasToolsFreeTransformToolWidget::QCanvasToolsFreeTransformToolWidget(QWidget* palette)
     : QCanvasToolsOptionPage(palette), m_palette(qobject_cast<QPaletteWidget*>(palette)) {
     buildForm();
-    targetPanelSettingsWidget = new QWidget(this);
-    targetPanelSettingsWidget->setObjectName("targetPanelSettingsWidget");
-    targetPanelSettingsWidget->setMinimumHeight(50);
+    targetPanelSettingsWidget = new QCanvasTargetPanelSettingsWidget(this);
     targetPanelVisibilityFrame->layout()->addWidget(targetPanelSettingsWidget);
     // Several panels are a storyboard matter: the paint-only product has one.
     if (paintOnlyProduct()) {
@@ -254,6 +253,7 @@ void QCanvasToolsFreeTransformToolWidget::buildForm() {
 
 void QCanvasToolsFreeTransformToolWidget::initTooltips() {
     if (out) *out << "QCanvasToolsFreeTransformToolWidget::initTooltips" << std::endl;
+    targetPanelSettingsWidget->initTooltips();
     using canvastoolspage::setRichTip;
     setRichTip(transformFlipHorizontalToolButton, tr("Flip Horizontal"),
                tr("Add horizontal flip to the active transform."), tr("Canvas_Tools#Flip_Horizontal"));
@@ -291,6 +291,7 @@ void QCanvasToolsFreeTransformToolWidget::updateUI() {
     addCustomTransformVisibilityFrame->setVisible(addCustomTransformVisible);
     // The paint-only product keeps the strip out, whatever was stored.
     targetPanelVisibilityFrame->setVisible(showTargetPanelSettings && !paintOnlyProduct());
+    targetPanelSettingsWidget->updateUI();
 }
 
 void QCanvasToolsFreeTransformToolWidget::setTransformFlipHorizontalToolButton() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "UI/Palettes/CanvasTools/QCanvasToolsOptionPage.h"
 
+class QCanvasTargetPanelSettingsWidget;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFrame;
@@ -52,7 +53,7 @@ public:
     QWidget* targetPanelWidget = nullptr;
     QToolButton* targetPanelVisibilityToolButton = nullptr;
     QFrame* targetPanelVisibilityFrame = nullptr;
-    QWidget* targetPanelSettingsWidget = nullptr;
+    QCanvasTargetPanelSettingsWidget* targetPanelSettingsWidget = nullptr;
 
 public slots:
     void setTransformFlipHorizontalToolButton();
