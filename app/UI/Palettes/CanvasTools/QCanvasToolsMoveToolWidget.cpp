@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "QuillCoreStreams.h"
+#include "UI/Palettes/CanvasTools/CanvasToolsPageForm.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QWidgetUtils.h"
 #include "Workspace.h"
@@ -10,25 +11,11 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <ostream>
 
 namespace {
-QCheckBox* checkRow(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text) {
-    auto* row = new QHBoxLayout();
-    row->setSpacing(0);
-    row->addItem(new QSpacerItem(37, 15, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setChecked(true);
-    row->addWidget(box);
-    row->addItem(new QSpacerItem(20, 15, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    layout->addLayout(row);
-    return box;
-}
-
 QToolButton* modeButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, const char* icon) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -73,8 +60,8 @@ QCanvasToolsMoveToolWidget::QCanvasToolsMoveToolWidget(QWidget* palette)
     layout->setObjectName("verticalLayout");
     layout->setSpacing(2);
     layout->setContentsMargins(0, 6, 0, 6);
-    showBoundsCheckBox = checkRow(this, layout, "showBoundsCheckBox", tr("   Show Boundary"));
-    selectLayerCheckBox = checkRow(this, layout, "selectLayerCheckBox", tr("   Auto Select Layer"));
+    showBoundsCheckBox = canvastoolspage::checkRow(this, layout, "showBoundsCheckBox", tr("   Show Boundary"));
+    selectLayerCheckBox = canvastoolspage::checkRow(this, layout, "selectLayerCheckBox", tr("   Auto Select Layer"));
     layout->addItem(new QSpacerItem(10, 2, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
     auto* modes = new QVBoxLayout();
@@ -237,22 +224,12 @@ void QCanvasToolsMoveToolWidget::setTargetPanelVisibilityToolButton() {
     if (m_palette) m_palette->updateUI();
 }
 
-QString QCanvasToolsMoveToolWidget::settingsGroup(const std::string& workspace) const {
-    return QPaletteWidget::settingsGroup(workspace, m_palette ? m_palette->title() : QString("Canvas Tools"));
-}
-
 void QCanvasToolsMoveToolWidget::loadUISettings(const std::string& workspace) {
-    const QString group = settingsGroup(workspace);
-    if (out) *out << "QCanvasToolsMoveToolWidget::loadUISettings " << group.toStdString() << std::endl;
-    QSettings settings;
-    settings.beginGroup(group);
-    targetPanelsVisible = settings.value("showTargetPanelSettings", targetPanelsVisible).toBool();
+    canvastoolspage::loadTargetPanelsFlag("QCanvasToolsMoveToolWidget::loadUISettings", m_palette, workspace,
+                                          targetPanelsVisible);
 }
 
 void QCanvasToolsMoveToolWidget::saveUISettings(const std::string& workspace) {
-    const QString group = settingsGroup(workspace);
-    if (out) *out << "QCanvasToolsMoveToolWidget::saveUISettings " << group.toStdString() << std::endl;
-    QSettings settings;
-    settings.beginGroup(group);
-    settings.setValue("showTargetPanelSettings", targetPanelsVisible);
+    canvastoolspage::saveTargetPanelsFlag("QCanvasToolsMoveToolWidget::saveUISettings", m_palette, workspace,
+                                          targetPanelsVisible);
 }

@@ -48,7 +48,6 @@ public slots:
 private:
     // After an option changed: the page and the canvas view show it.
     void optionChanged();
-    QString settingsGroup(const std::string& workspace) const;
 
     QPaletteWidget* m_palette;
 };

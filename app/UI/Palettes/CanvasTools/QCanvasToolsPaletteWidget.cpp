@@ -7,6 +7,14 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBrushToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsBucketFillToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsDistortTransformToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsEyedropperToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsFreeTransformToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsGradientToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsHandToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsLassoSelectionToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsMagicWandSelectionToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsNoSettingsToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
@@ -113,30 +121,22 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
                                                       ApplicationProduct::Daubmere);
 
     // Creation order; the destructor deletes them in the same order.
-    m_pages[slot(CanvasToolMode::Hand)] =
-        placeholderPage(this, "CanvasToolsHandToolWidget", "QCanvasToolsHandToolWidget");
+    m_pages[slot(CanvasToolMode::Hand)] = new QCanvasToolsHandToolWidget(this);
     m_pages[slot(CanvasToolMode::Zoom)] = new QCanvasToolsZoomToolWidget(this);
     m_pages[slot(CanvasToolMode::Paint)] = new QCanvasToolsPaintBrushToolWidget(this);
     m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsBrushToolWidget(this, 1);
-    m_pages[slot(CanvasToolMode::Fill)] =
-        placeholderPage(this, "CanvasToolsBucketFillToolWidget", "QCanvasToolsBucketFillToolWidget");
-    m_pages[slot(CanvasToolMode::Gradient)] =
-        placeholderPage(this, "CanvasToolsGradientToolWidget", "QCanvasToolsGradientToolWidget");
+    m_pages[slot(CanvasToolMode::Fill)] = new QCanvasToolsBucketFillToolWidget(this);
+    m_pages[slot(CanvasToolMode::Gradient)] = new QCanvasToolsGradientToolWidget(this);
     m_pages[slot(CanvasToolMode::Text)] = new QCanvasToolsTextToolWidget(this);
     m_pages[slot(CanvasToolMode::Crop)] =
         placeholderPage(this, "CanvasToolsCropToolWidget", "QCanvasToolsCropToolWidget");
     m_pages[slot(CanvasToolMode::Translate)] = new QCanvasToolsMoveToolWidget(this);
-    m_pages[slot(CanvasToolMode::Transform)] =
-        placeholderPage(this, "CanvasToolsFreeTransformToolWidget", "QCanvasToolsFreeTransformToolWidget");
-    m_pages[slot(CanvasToolMode::Distort)] =
-        placeholderPage(this, "CanvasToolsDistortTransformToolWidget", "QCanvasToolsDistortTransformToolWidget");
+    m_pages[slot(CanvasToolMode::Transform)] = new QCanvasToolsFreeTransformToolWidget(this);
+    m_pages[slot(CanvasToolMode::Distort)] = new QCanvasToolsDistortTransformToolWidget(this);
     m_pages[slot(CanvasToolMode::SelectRectangle)] = new QCanvasToolsShapeSelectionToolWidget(this);
-    m_pages[slot(CanvasToolMode::SelectLasso)] =
-        placeholderPage(this, "CanvasToolsLassoSelectionToolWidget", "QCanvasToolsLassoSelectionToolWidget");
-    m_pages[slot(CanvasToolMode::SelectMagicWand)] =
-        placeholderPage(this, "CanvasToolsMagicWandSelectionToolWidget", "QCanvasToolsMagicWandSelectionToolWidget");
-    m_pages[slot(CanvasToolMode::Eyedropper)] =
-        placeholderPage(this, "CanvasToolsEyedropperToolWidget", "QCanvasToolsEyedropperToolWidget");
+    m_pages[slot(CanvasToolMode::SelectLasso)] = new QCanvasToolsLassoSelectionToolWidget(this);
+    m_pages[slot(CanvasToolMode::SelectMagicWand)] = new QCanvasToolsMagicWandSelectionToolWidget(this);
+    m_pages[slot(CanvasToolMode::Eyedropper)] = new QCanvasToolsEyedropperToolWidget(this);
 
     for (QToolButton* button : m_buttons) button->setStyleSheet(kToolButtonSheet);
 
