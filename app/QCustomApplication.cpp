@@ -170,6 +170,11 @@ std::shared_ptr<ModelExportBase> QCustomApplication::createAlembicExport() { ret
 
 std::shared_ptr<ModelExportBase> QCustomApplication::createUSDExport() { return m_plugins->createUSDExport(); }
 
+void QCustomApplication::forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity) {
+    WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
+    if (QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr) view->setTabletInProximity(inProximity);
+}
+
 double QCustomApplication::devicePixelRatio(const QWidget* widget) {
     return ApplicationResources::devicePixelRatio(widget);
 }
@@ -584,13 +589,9 @@ bool QCustomApplication::event(QEvent* event) {
             if (out) *out << " QCustomApplication::QEvent::CursorChange !!!!!!!!!!!!!!!!" << std::endl;
             break;
         case QEvent::TabletEnterProximity:
-        case QEvent::TabletLeaveProximity: {
-            // The views ignore the mouse events a pen in proximity makes.
-            WorkspaceGL* gl = m_workspaceWidget ? m_workspaceWidget->workspaceGL() : nullptr;
-            if (QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr)
-                view->setTabletInProximity(event->type() == QEvent::TabletEnterProximity);
+        case QEvent::TabletLeaveProximity:
+            forwardPenProximity(m_workspaceWidget, event->type() == QEvent::TabletEnterProximity);
             break;
-        }
         case QEvent::FileOpen: {
             const std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
             // Before the main window exists the start-up opens it.

@@ -113,6 +113,9 @@ public:
     QTabletOverrideEventFilter* tabletOverrideFilter(int mode) const { return m_tabletOverrideFilters[mode ? 1 : 0]; }
     // The update check made at start-up.
     QVersionCheck* versionCheck() const { return m_versionCheck.get(); }
+    // Tells the views of the workspace whether a pen is in proximity, so
+    // they ignore the mouse events it makes.
+    static void forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity);
     // The device pixel ratio of the screen under the widget's centre.
     static double devicePixelRatio(const QWidget* widget);
     // The dialogs' small title picture for the label's screen.

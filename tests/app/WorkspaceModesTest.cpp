@@ -6,6 +6,9 @@
 #include "PaletteTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
+#include "QCustomApplication.h"
+#include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
 #include "ProjectDefaults.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
@@ -451,4 +454,25 @@ TEST_F(WorkspaceModesTest, PlaybackInTheGLCanvasView) {
     workspace->setCanvasTool(CanvasToolMode::Eraser);
     EXPECT_FALSE(workspace->isPlaying());
     EXPECT_FALSE(timeline->isPlaying());
+}
+
+TEST_F(WorkspaceModesTest, PenProximityReachesTheCanvasView) {
+    // Before the GL view exists there is nothing to tell.
+    QCustomApplication::forwardPenProximity(workspace, true);
+    QCustomApplication::forwardPenProximity(nullptr, true);
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QCanvasGLWidget* gl = workspace->canvasViewWidget()->canvasGLWidget();
+    ASSERT_TRUE(gl);
+    for (const bool near : {true, false, true}) {
+        QCustomApplication::forwardPenProximity(workspace, near);
+        EXPECT_EQ(gl->tabletInProximity, near);
+    }
+}
+
+TEST_F(WorkspaceModesTest, CanvasToolsPaletteSwitchesThroughTheWorkspace) {
+    switchCanvasTool(CanvasToolMode::Text);
+    EXPECT_EQ(app.canvasToolsSettings()->currentTool(), CanvasToolMode::Text);
+    EXPECT_TRUE(textToolMode());
+    switchCanvasTool(CanvasToolMode::Fill);
+    EXPECT_FALSE(textToolMode());
 }

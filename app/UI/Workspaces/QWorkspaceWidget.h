@@ -2,6 +2,7 @@
 #include "ProgressWorkspace.h"
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
+#include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
@@ -40,7 +41,6 @@ class QWorkspaceToolbarWidget;
 class QWorkspaceMenuBar;
 class WorkspaceGL;
 class TimeLinePlayback;
-enum class CanvasToolMode : int32_t;
 enum class StageToolMode : int32_t;
 class Stage;
 class StageEntry;
@@ -111,7 +111,8 @@ class QWorkspaceWidget : public QWidget,
                          public WorkspaceWidget,
                          public ProgressWorkspace,
                          public QWorkspacePaletteOperations,
-                         public QWorkspaceUIServices {
+                         public QWorkspaceUIServices,
+                         public CanvasToolsWorkspace {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -247,7 +248,8 @@ public:
     // Made on the first switch to the canvas; null before.
     TimeLinePlayback* timeLinePlayback() const { return m_timeLinePlayback.get(); }
     // Finish pending edits, stop playback, make the tool current, notify.
-    virtual void setCanvasTool(CanvasToolMode tool);
+    // The canvas tools palette switches tools through this too.
+    void setCanvasTool(CanvasToolMode tool) override;
     virtual void setStageTool(StageToolMode tool);
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
