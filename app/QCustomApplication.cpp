@@ -244,8 +244,10 @@ void refreshCanvasToolbarColors(QWorkspaceWidget* workspace) {
 } // namespace
 
 void QCustomApplication::updateColor() {
-    if (m_workspaceWidget) m_workspaceWidget->updateColor();
+    // The only notice that reaches a palette before the workspace: the
+    // picker follows the colour before the views repaint with it.
     if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
+    if (m_workspaceWidget) m_workspaceWidget->updateColor();
     refreshCanvasToolbarColors(m_workspaceWidget);
 }
 
