@@ -40,14 +40,18 @@ void TimeLinePlayback::finish() {
 
 void TimeLinePlayback::playAudioThread() {
     if (out) *out << "TimeLinePlayback::playCubebAudioThread" << std::endl;
-    // The audio output stream needs the process's audio context, which this
-    // build does not make: the frame stays where it is.
+    // The audio stream needs the process's audio context, which this build
+    // does not make: the frames still move, silently, on the timer.
     if (out) *out << "  Error getting Cubeb Context." << std::endl;
-    finish();
+    playFrames();
 }
 
 void TimeLinePlayback::playNoAudioThread() {
     if (out) *out << "TimeLinePlayback::playNoAudioThread" << std::endl;
+    playFrames();
+}
+
+void TimeLinePlayback::playFrames() {
     Application* app = Application::current();
     Project* project = app ? app->project() : nullptr;
     const int fps = project ? project->settings()->framesPerSecond() : 0;

@@ -4,10 +4,10 @@
 #include <thread>
 
 // Plays the project's panel sequence in real time by moving the project's
-// current frame; the canvas view draws the panel of that frame. Without
-// audio a timer thread moves the frame. The audio path needs the process's
-// audio context; without one its thread ends at once and the frame stays.
-// All times are microseconds.
+// current frame; the canvas view draws the panel of that frame. A timer
+// thread moves the frame; with audio enabled it would follow the audio
+// stream, which needs the process's audio context: without one the frames
+// move silently on the timer. All times are microseconds.
 class TimeLinePlayback {
 public:
     TimeLinePlayback();
@@ -38,6 +38,8 @@ public:
 private:
     void playNoAudioThread();
     void playAudioThread();
+    // Moves the frame until stopped or past the end (without loop).
+    void playFrames();
     void finish();
 
     int64_t m_currentTime = 0;

@@ -248,12 +248,13 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     EXPECT_FALSE(playback->isPlaying());
     EXPECT_LE(settings.currentFrame(), 3);
 
-    // With audio the thread needs the audio context; without one it ends.
+    // With audio but no audio context the frames still move, silently.
     playback->setAudioEnabled(true);
+    playback->setLoop(false);
     settings.setCurrentFrame(1);
     playback->play();
     EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
-    EXPECT_EQ(settings.currentFrame(), 1);
+    EXPECT_EQ(settings.currentFrame(), 3);
     EXPECT_NE(log().find("  Error getting Cubeb Context."), std::string::npos);
 }
 
