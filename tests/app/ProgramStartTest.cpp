@@ -504,6 +504,16 @@ TEST(ProgramRun, AsksTheUpdateServiceAtStartAndShowsItsMessage) {
     ASSERT_TRUE(run.output.contains("GetUpdateStringDone:")) << run.output.toStdString();
     EXPECT_FALSE(findWindow(run, "Update is Available").isEmpty()) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("+ Set resources data directory: ")) << run.output.toStdString();
+    // The main window carries the program's own icon in every size made.
+    const QString window = findWindow(run, "^Welcome - Quillmere$");
+    ASSERT_FALSE(window.isEmpty()) << run.output.toStdString();
+    QProcess xprop;
+    // xprop shows nothing of a property longer than its display length.
+    xprop.start("xprop", {"-id", window, "-len", "2000000", "_NET_WM_ICON"});
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    const QString icon = QString::fromUtf8(xprop.readAllStandardOutput());
+    for (const char* size : {"Icon (256 x 256)", "Icon (128 x 128)", "Icon (16 x 16)"})
+        EXPECT_TRUE(icon.contains(size)) << size << "\n" << icon.left(300).toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     EXPECT_EQ(server.requests().size(), 1u);
 }
