@@ -1,4 +1,13 @@
 #include "QCustomApplication.h"
+#include "ApplicationPlugins.h"
+#include "ClipDataBase.h"
+#include "Core/QVersionCheck.h"
+#include "ModelExportBase.h"
+#include "UI/ApplicationResources.h"
+#include "UI/QKeyPressEventFilter.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QTabletOverrideEventFilter.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/ProgramHooks.h"
 #include "ApplicationState.h"
@@ -50,8 +59,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileOpenEvent>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -60,12 +71,27 @@
 #include <ostream>
 #include <utility>
 
+namespace {
+
+// The update check's box goes through whatever presenter the application
+// has when the answer comes.
+class ApplicationMessagePresenter : public MessagePresenter {
+public:
+    MessageAnswer show(const MessageNotice& notice) override {
+        QCustomApplication* app = QCustomApplication::instance();
+        return app ? app->messagePresenter().show(notice) : MessageAnswer{};
+    }
+};
+
+} // namespace
+
 QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduct product)
     : QApplication(argc, argv), Application(product), m_preferences(std::make_unique<QApplicationPreferences>()),
       m_palettes(std::make_unique<PaletteRegistry>()), m_presenter(std::make_unique<QMessageBoxPresenter>()),
       m_exportOptions(std::make_unique<QPanelImageOptionsDialogs>()), m_cursors(std::make_shared<QCustomCursors>()),
       m_toolTipWindow(std::make_unique<QToolTipWindow>()), m_drawSkiaStyle(std::make_shared<DrawSkiaStyle>()),
       m_workspaces(std::make_unique<ApplicationWorkspaces>()) {
+    m_keyPressFilter = new QKeyPressEventFilter([this](bool down) { m_spaceKeyDown = down; }, this);
     setPreferences(m_preferences.get());
     canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
     stageToolsSettings() = std::make_shared<QStageToolsSettings>();
@@ -74,17 +100,35 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
         m_noticePresenter = std::make_unique<LoggedNoticeAnswers>();
     else
         m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
-    m_interpreterLoader = PluginLoader::open<ScriptBaseInterpreter>(PluginLoader::interpreter);
-    if (m_interpreterLoader->isOpen()) m_interpreter = m_interpreterLoader->DLGetInstance();
-    if (!m_interpreter && out) *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
+
+    installEventFilter(m_keyPressFilter);
+    // Pen input over sliders reaches them as mouse input; Qt's own tablet
+    // events stand in for the native pointer-message filter.
+    m_tabletOverrideFilters[0] = new QTabletOverrideEventFilter(false);
+    m_tabletOverrideFilters[1] = new QTabletOverrideEventFilter(true);
+    m_tabletOverrideFilters[0]->setParent(this);
+    m_tabletOverrideFilters[1]->setParent(this);
+    installEventFilter(m_tabletOverrideFilters[1]);
+    // The main window's close reaches the application through this.
     installEventFilter(this);
 
+    std::string resources, executable;
+    Shellkit::getResourcePath(resources);
+    Shellkit::getExecutablePath(executable);
+    m_plugins = std::make_unique<ApplicationPlugins>(executable, product == ApplicationProduct::Quillmere);
+    if (!m_plugins->interpreter() && out)
+        *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
+
     setEffectEnabled(Qt::UI_AnimateCombo, false);
+    ApplicationResources::addResourceFonts(QString::fromStdString(resources));
+    const QScreen* screen = primaryScreen();
+    setWindowIcon(ApplicationResources::windowIcon(screen ? screen->devicePixelRatio() : 0));
     setAttribute(Qt::AA_DontShowIconsInMenus);
     // The main window's close ends the run through closeGUI, not the last
     // palette window closing.
     setQuitOnLastWindowClosed(false);
     connect(this, &QCoreApplication::aboutToQuit, this, &QCustomApplication::closeGUI);
+    if (out) *out << "+ Set resources data directory: " << resources << std::endl;
 
     QPalette p = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -92,17 +136,55 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
         p.setColor(group, QPalette::LinkVisited, QColor("#CDE6FF"));
     }
     setPalette(p);
+    // Sends nothing unless the service address is set.
+    m_versionCheck = std::make_unique<QVersionCheck>(productName(), QVersionCheck::requestFromSettings(),
+                                                     std::make_shared<ApplicationMessagePresenter>());
 }
 
 QCustomApplication::~QCustomApplication() {
     if (out) *out << "~QCustomApplication" << std::endl;
     closeGUI();
     m_state.reset();
+    m_versionCheck.reset();
     setPreferences(nullptr);
     if (out) *out << "~QCustomApplication DONE!" << std::endl;
 }
 
 QCustomApplication* QCustomApplication::instance() { return dynamic_cast<QCustomApplication*>(Application::current()); }
+
+std::shared_ptr<ScriptBaseInterpreter> QCustomApplication::interpreter() const { return m_plugins->interpreter(); }
+
+void QCustomApplication::setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter) {
+    m_plugins->setInterpreter(std::move(interpreter));
+}
+
+std::shared_ptr<ClipDataBase> QCustomApplication::createClipData(const std::string& path) {
+    return m_plugins->createClipData(path);
+}
+
+void QCustomApplication::bufferClipData(std::shared_ptr<ClipDataBase> clip) {
+    m_plugins->bufferClipData(std::move(clip), clipMutex());
+}
+
+std::shared_ptr<ModelExportBase> QCustomApplication::createAlembicExport() { return m_plugins->createAlembicExport(); }
+
+std::shared_ptr<ModelExportBase> QCustomApplication::createUSDExport() { return m_plugins->createUSDExport(); }
+
+void QCustomApplication::forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity) {
+    WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
+    if (QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr) view->setTabletInProximity(inProximity);
+}
+
+double QCustomApplication::devicePixelRatio(const QWidget* widget) {
+    return ApplicationResources::devicePixelRatio(widget);
+}
+
+void QCustomApplication::smallTitlePixmap(QLabel* label) {
+    std::string resources;
+    Shellkit::getResourcePath(resources);
+    ApplicationResources::setSmallTitlePixmap(label, QString::fromStdString(resources),
+                                              product() == ApplicationProduct::Daubmere);
+}
 
 void QCustomApplication::newBrushPreset() { BrushLibraryActions::newBrushPreset(); }
 void QCustomApplication::newBrushGroup() { BrushLibraryActions::newBrushGroup(); }
@@ -162,8 +244,10 @@ void refreshCanvasToolbarColors(QWorkspaceWidget* workspace) {
 } // namespace
 
 void QCustomApplication::updateColor() {
-    if (m_workspaceWidget) m_workspaceWidget->updateColor();
+    // The only notice that reaches a palette before the workspace: the
+    // picker follows the colour before the views repaint with it.
     if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
+    if (m_workspaceWidget) m_workspaceWidget->updateColor();
     refreshCanvasToolbarColors(m_workspaceWidget);
 }
 
@@ -236,10 +320,10 @@ QString QCustomApplication::configFolder() {
 void QCustomApplication::buildCentralWidget() {
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
     installProgramHooks();
-    if (!imageProduct && m_interpreter) {
+    if (std::shared_ptr<ScriptBaseInterpreter> script = interpreter(); !imageProduct && script) {
         const ApplicationPreferences* prefs = preferences();
-        m_interpreter->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
-                                  prefs ? prefs->pythonInitScript() : std::string());
+        script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
+                           prefs ? prefs->pythonInitScript() : std::string());
     }
     // The application takes the style over; the proxy keeps the old one.
     setStyle(new QCustomProxyStyle(style()->name()));
@@ -384,6 +468,14 @@ QWidget* QCustomApplication::projectViewSettingsDialog() {
     return m_projectViewSettingsDialog;
 }
 
+QWidget* QCustomApplication::setPanelsNameDialog() {
+    if (!m_panelsNameDialog) {
+        m_panelsNameDialog = plainDialog(m_workspaceWindow, QStringLiteral("Set Panels Name"));
+        m_panelsNameDialog->hide();
+    }
+    return m_panelsNameDialog;
+}
+
 QWidget* QCustomApplication::findReplacePanelsNameDialog() {
     if (!m_findReplacePanelsNameDialog)
         m_findReplacePanelsNameDialog = plainDialog(m_workspaceWindow, QStringLiteral("Find and Replace Panels Name"));
@@ -420,7 +512,7 @@ void QCustomApplication::showGUI() {
         const ApplicationPreferences* prefs = preferences();
         std::string tools;
         Shellkit::getToolsPath(tools);
-        StartupNotices::runStartupScript(m_interpreter.get(), prefs && prefs->pythonLoadQuenkit(), tools);
+        StartupNotices::runStartupScript(interpreter().get(), prefs && prefs->pythonLoadQuenkit(), tools);
     }
     if (appStoreBuild()) {
         QSettings settings;
@@ -494,16 +586,40 @@ void QCustomApplication::setSpaceKeyDown(int key, bool down) {
 }
 
 bool QCustomApplication::event(QEvent* event) {
-    if (event->type() == QEvent::FileOpen) {
-        const std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
-        // Before the main window exists the start-up opens it.
-        if (m_workspaceWidget)
-            openFile(path);
-        else
-            m_startupDocument = path;
-        return true;
+    switch (event->type()) {
+        case QEvent::CursorChange:
+            if (out) *out << " QCustomApplication::QEvent::CursorChange !!!!!!!!!!!!!!!!" << std::endl;
+            break;
+        case QEvent::TabletEnterProximity:
+        case QEvent::TabletLeaveProximity:
+            forwardPenProximity(m_workspaceWidget, event->type() == QEvent::TabletEnterProximity);
+            break;
+        case QEvent::FileOpen: {
+            const std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
+            // Before the main window exists the start-up opens it.
+            if (m_workspaceWidget)
+                openFile(path);
+            else
+                m_startupDocument = path;
+            return true;
+        }
+        case QEvent::Close:
+            if (m_guiClosed || closeAgreed()) {
+                if (!m_guiClosed) closeGUI();
+                event->accept();
+                break;
+            }
+            event->ignore();
+            return true;
+        default: break;
     }
     return QApplication::event(event);
+}
+
+bool QCustomApplication::closeAgreed() {
+    if (!m_workspaceWidget) return true;
+    return product() == ApplicationProduct::Daubmere ? m_workspaceWidget->closeAllPanels(true, true)
+                                                     : m_workspaceWidget->closeProject(true, true);
 }
 
 bool QCustomApplication::notify(QObject* receiver, QEvent* event) {
@@ -528,16 +644,9 @@ bool QCustomApplication::eventFilter(QObject* watched, QEvent* event) {
         // The window never closes itself: the run ends once the workspace
         // agrees to let the project (or the images) go.
         event->ignore();
-        const bool agreed = !m_workspaceWidget ||
-                            (product() == ApplicationProduct::Daubmere ? m_workspaceWidget->closeAllPanels(true, true)
-                                                                       : m_workspaceWidget->closeProject(true, true));
         // exit, not quit: quit would send the window another close.
-        if (agreed) exit(0);
+        if (closeAgreed()) exit(0);
         return true;
-    }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) setSpaceKeyDown(key->key(), event->type() == QEvent::KeyPress);
     }
     return QApplication::eventFilter(watched, event);
 }
@@ -568,6 +677,7 @@ void QCustomApplication::closeGUI() {
     delete m_workspaceWindow;
     m_workspaceWindow = nullptr;
     m_workspaceWidget = nullptr;
+    flushAnalytics();
     QSettings().sync();
     if (out) *out << "closeGUI() DONE! " << m_guiClosed << std::endl;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Application.h"
+#include "ClipMediaSource.h"
 #include "PanelImageExportRules.h"
 #include "UI/QApplicationUIServices.h"
 #include <QApplication>
@@ -8,7 +9,13 @@
 #include <memory>
 #include <string>
 
+class ApplicationPlugins;
 class ApplicationState;
+class ModelExportBase;
+class QKeyPressEventFilter;
+class QTabletOverrideEventFilter;
+class QVersionCheck;
+class QLabel;
 class ApplicationWorkspaces;
 class MessagePresenter;
 class StartupNoticePresenter;
@@ -21,17 +28,16 @@ class QToolTipWindow;
 class QWorkspaceWidget;
 class QWorkspaceWindow;
 class ScriptBaseInterpreter;
-namespace dlloader {
-template <class T>
-class DLLoader;
-}
 
 // The program's one application object: Qt's application, QuillApp's
 // Application and the widgets' UI services at once. It owns the preferences,
 // the tool settings, the palette registry and the application state, fans
 // document changes out to the workspace widget and the palettes, and closes
 // the GUI in a fixed order when the application is about to quit.
-class QCustomApplication : public QApplication, public Application, public QApplicationUIServices {
+class QCustomApplication : public QApplication,
+                           public Application,
+                           public QApplicationUIServices,
+                           public ClipMediaSource {
     Q_OBJECT
 public:
     // The settings store must be checked (checkSettingsFile) before this.
@@ -91,10 +97,29 @@ public:
     // Stored settings back to their defaults: the state's groups, then the
     // palette windows and the workspace layouts of every workspace.
     void resetAllSettings();
+    // ---- Plug-ins (a missing one leaves its feature out)
     // The script plug-in's interpreter; empty when the plug-in is missing.
-    std::shared_ptr<ScriptBaseInterpreter> interpreter() const { return m_interpreter; }
+    std::shared_ptr<ScriptBaseInterpreter> interpreter() const;
     // Tests hand in an interpreter of their own.
-    void setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter) { m_interpreter = std::move(interpreter); }
+    void setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter);
+    std::shared_ptr<ClipDataBase> createClipData(const std::string& path) override;
+    // Queues the buffering on the clip worker under the clip mutex.
+    void bufferClipData(std::shared_ptr<ClipDataBase> clip) override;
+    std::shared_ptr<ModelExportBase> createAlembicExport();
+    std::shared_ptr<ModelExportBase> createUSDExport();
+
+    // Pen-event override filters: 0 watches the widgets it is installed
+    // on, 1 only sliders (installed on the application).
+    QTabletOverrideEventFilter* tabletOverrideFilter(int mode) const { return m_tabletOverrideFilters[mode ? 1 : 0]; }
+    // The update check made at start-up.
+    QVersionCheck* versionCheck() const { return m_versionCheck.get(); }
+    // Tells the views of the workspace whether a pen is in proximity, so
+    // they ignore the mouse events it makes.
+    static void forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity);
+    // The device pixel ratio of the screen under the widget's centre.
+    static double devicePixelRatio(const QWidget* widget);
+    // The dialogs' small title picture for the label's screen.
+    void smallTitlePixmap(QLabel* label);
     // The main window and its workspace widget; the application deletes the
     // window when the GUI closes.
     void setMainWindow(QWorkspaceWindow* window, QWorkspaceWidget* widget);
@@ -134,6 +159,8 @@ public:
     // plain dialogs until the project dialogs land.
     QWidget* projectViewSettingsDialog();
     QWidget* findReplacePanelsNameDialog();
+    // The "Set Panels Name" dialog, made hidden on first use.
+    QWidget* setPanelsNameDialog();
     MessagePresenter& messagePresenter();
 
     // A document to open once the main window shows.
@@ -186,12 +213,15 @@ protected:
 
 private:
     void showStartupNoticesAndDocument();
+    // Whether the open project (or the images) may close, asking first.
+    bool closeAgreed();
     bool endingOnSignal() const { return m_signalQuit != nullptr; }
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
-    // Before the interpreter: the library stays while its object lives.
-    std::unique_ptr<dlloader::DLLoader<ScriptBaseInterpreter>> m_interpreterLoader;
-    std::shared_ptr<ScriptBaseInterpreter> m_interpreter;
+    std::unique_ptr<ApplicationPlugins> m_plugins;
+    QKeyPressEventFilter* m_keyPressFilter = nullptr;
+    QTabletOverrideEventFilter* m_tabletOverrideFilters[2] = {nullptr, nullptr};
+    std::unique_ptr<QVersionCheck> m_versionCheck;
     std::unique_ptr<PaletteRegistry> m_palettes;
     std::unique_ptr<ApplicationState> m_state;
     std::unique_ptr<MessagePresenter> m_presenter;
@@ -206,6 +236,7 @@ private:
     QWorkspaceWidget* m_workspaceWidget = nullptr;
     QPointer<QWidget> m_projectViewSettingsDialog;
     QPointer<QWidget> m_findReplacePanelsNameDialog;
+    QPointer<QWidget> m_panelsNameDialog;
     QStringList m_startupNotices;
     std::string m_startupDocument;
     bool m_spaceKeyDown = false;

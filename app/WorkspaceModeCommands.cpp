@@ -3,7 +3,15 @@
 #include "Project.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "Panel.h"
+#include "QuillCoreStreams.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include <QCoreApplication>
+#include <ostream>
 
 namespace {
 
@@ -24,36 +32,68 @@ std::string currentWorkspace() {
 
 } // namespace
 
-int switchViewportMode(int mode) {
+namespace {
+
+// The stage camera's focal length goes to the panel, so the canvas
+// overlays that depend on it match the stage just left.
+void takeStageCameraFocalLength(QWorkspaceWidget& widget, const std::shared_ptr<Panel>& panel, ViewportSwitchBy by) {
+    Stage* stage = widget.stage();
+    std::shared_ptr<StageEntryCamera> camera = stage ? stage->panelCamera() : nullptr;
+    if (!panel || !camera) return;
+    *out << (by == ViewportSwitchBy::Canvas ? "D" : "C") << " cameraFocalLength " << camera->cameraFocalLength()
+         << std::endl;
+    panel->setStageCameraFocalLength(camera->cameraFocalLength());
+    QCanvasViewWidget* view = widget.shownCanvasView();
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+}
+
+} // namespace
+
+int switchViewportMode(int mode, ViewportSwitchBy by) {
     QWorkspaceWidget* widget = workspaceWidget();
     if (!widget) return -1;
     const int left = widget->viewportMode();
     widget->setViewportMode(mode, false);
     Application* app = Application::current();
-    if (mode == 1 || mode == 2) {
+    std::shared_ptr<Panel> panel = widget->panel();
+    if (mode == 2) {
+        app->updateTools();
+        app->updateProject();
+        if (by == ViewportSwitchBy::Stage) widget->updateViewport(false);
+    } else if (mode == 1) {
+        // A stage edited since its layer was drawn is drawn into the canvas
+        // again (the stage view renders it).
+        WorkspaceGL* gl = widget->workspaceGL();
+        if (gl && gl->stageViewWidget() && panel && panel->stagePreviewChanged())
+            widget->generatePanelStageLayer(panel);
+        takeStageCameraFocalLength(*widget, panel, by);
         app->updateTools();
         app->updateProject();
         widget->updateViewport(false);
-        if (mode == 1) {
-            widget->updateUI();
-            // Let the views settle without holding the command lock.
-            widget->suspendCommandLock();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            widget->resumeCommandLock();
-        }
+        widget->updateUI();
+        // Let the views settle without holding the command lock.
+        widget->suspendCommandLock();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        widget->resumeCommandLock();
+        QCanvasViewWidget* view = widget->shownCanvasView();
+        if (by == ViewportSwitchBy::Canvas && view) view->updateUI(true);
     }
     // Show the panel again in the new mode; without a project there is none.
-    std::shared_ptr<Panel> panel = widget->panel();
     if (panel && app->project()) widget->setPanel(panel, true, false, false, false);
     return left;
 }
 
 void SwitchViewportModeCommand::exec() {
-    const int left = switchViewportMode(m_mode);
+    const int left = switchViewportMode(m_mode, m_by);
     if (left >= 0) previousMode = left;
 }
 
-void SwitchViewportModeCommand::undo() { switchViewportMode(previousMode); }
+void SwitchViewportModeCommand::undo() {
+    // Every switch records the mode it leaves; redo runs exec, which
+    // records afresh.
+    const int left = switchViewportMode(previousMode, m_by);
+    if (left >= 0) previousMode = left;
+}
 
 void SetPlaybackTypeCommand::exec() {
     Application* app = Application::current();

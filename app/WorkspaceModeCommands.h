@@ -13,27 +13,32 @@ public:
     void captureRedo() override {}
 };
 
+// Which of the two viewport commands runs a switch: their switches differ
+// in small steps.
+enum class ViewportSwitchBy { Canvas, Stage };
+
 // Switches the viewport to a mode; undo goes back to the mode it left.
 class SwitchViewportModeCommand : public WorkspaceContextCommand {
 public:
-    explicit SwitchViewportModeCommand(int mode) : m_mode(mode) {}
+    SwitchViewportModeCommand(int mode, ViewportSwitchBy by) : m_mode(mode), m_by(by) {}
     void exec() override;
     void undo() override;
     int previousMode = 0;
 
 private:
     int m_mode;
+    ViewportSwitchBy m_by;
 };
 
 class SwitchToCanvasModeCommand : public SwitchViewportModeCommand {
 public:
-    SwitchToCanvasModeCommand() : SwitchViewportModeCommand(1) {}
+    SwitchToCanvasModeCommand() : SwitchViewportModeCommand(1, ViewportSwitchBy::Canvas) {}
     void name(std::string& text) override { text = "Canvas Workspace Mode"; }
 };
 
 class SwitchToStageModeCommand : public SwitchViewportModeCommand {
 public:
-    SwitchToStageModeCommand() : SwitchViewportModeCommand(2) {}
+    SwitchToStageModeCommand() : SwitchViewportModeCommand(2, ViewportSwitchBy::Stage) {}
     void name(std::string& text) override { text = "Stage Workspace Mode"; }
 };
 
@@ -59,4 +64,4 @@ public:
 
 // Switches the workspace widget's viewport to `mode` and refreshes what
 // depends on it; returns the mode left, or -1 without a workspace widget.
-int switchViewportMode(int mode);
+int switchViewportMode(int mode, ViewportSwitchBy by);

@@ -12,7 +12,13 @@ target_compile_definitions(QuillTestHalfPlugin PRIVATE WITHOUT_DELETER)
 set_target_properties(QuillTestServicePlugin QuillTestHalfPlugin PROPERTIES PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins/app)
 
-add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin)
+# Stands in for the movie and scene-export plug-ins of the application.
+add_library(QuillTestMediaPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestMediaPlugin.cpp)
+target_link_libraries(QuillTestMediaPlugin PRIVATE QuillApp)
+set_target_properties(QuillTestMediaPlugin PROPERTIES PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins/app)
+
+add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
 target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
 target_compile_definitions(QuillmereTests PRIVATE
   QUILL_CRASH_HELPER="${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper"

@@ -8,6 +8,7 @@
 #include "ColorSwatch.h"
 #include "ColorSwatches.h"
 #include "FakeApplication.h"
+#include "LocalHttpServer.h"
 #include "Panel.h"
 #include "ProgramStart.h"
 #include "TempDir.h"
@@ -478,4 +479,41 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ticked.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     ASSERT_TRUE(ticked.waitFor("Start-up notices:")) << ticked.output.toStdString();
     EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
+}
+
+// The update check runs at start when its service is set: the program asks
+// the service once, and a reply with a message shows the update box, which
+// the session's end closes like any other.
+TEST(ProgramRun, AsksTheUpdateServiceAtStartAndShowsItsMessage) {
+    LocalHttpServer server;
+    server.setHandler([](const HttpRequest&) { return HttpAnswer{200, "quill-9.9\nVersion 9.9 is out."}; });
+    ProgramRun run;
+    writeFileBytes(run.config("Quillmere/Quillmere.conf"),
+                   "[Services]\nupdateCheckUrl=" + server.url().toString().toStdString() + "\n");
+    run.start();
+    ASSERT_TRUE(server.waitForRequests(1, 60000)) << run.output.toStdString();
+    EXPECT_EQ(server.requests()[0].path, "/getUpdateInfoString01.php");
+    EXPECT_TRUE(server.requests()[0].query.contains("appType=1")) << server.requests()[0].query.toStdString();
+    // The server answers from this process's event loop.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return run.waitFor("GetUpdateStringDone:", 100) || run.program.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(run.output.contains("GetUpdateStringDone:")) << run.output.toStdString();
+    EXPECT_FALSE(findWindow(run, "Update is Available").isEmpty()) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("+ Set resources data directory: ")) << run.output.toStdString();
+    // The main window carries the program's own icon in every size made.
+    const QString window = findWindow(run, "^Welcome - Quillmere$");
+    ASSERT_FALSE(window.isEmpty()) << run.output.toStdString();
+    QProcess xprop;
+    // xprop shows nothing of a property longer than its display length.
+    xprop.start("xprop", {"-id", window, "-len", "2000000", "_NET_WM_ICON"});
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    const QString icon = QString::fromUtf8(xprop.readAllStandardOutput());
+    for (const char* size : {"Icon (256 x 256)", "Icon (128 x 128)", "Icon (16 x 16)"})
+        EXPECT_TRUE(icon.contains(size)) << size << "\n" << icon.left(300).toStdString();
+    EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
+    EXPECT_EQ(server.requests().size(), 1u);
 }

@@ -45,6 +45,7 @@
 #include "UndoPoints.h"
 #include "WorkspaceMessage.h"
 #include "WorkspaceRules.h"
+#include "TimeLinePlayback.h"
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -643,23 +644,6 @@ ApplicationWorkspaces* QWorkspaceWidget::workspaces() const {
     return app ? &app->workspaces() : nullptr;
 }
 
-void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
-    ApplicationWorkspaces* spaces = workspaces();
-    if (!spaces || workspace.empty() || spaces->currentWorkspace() == workspace) return;
-    updateViewport(false);
-    // The layout being left is kept as it was.
-    saveUISettings(spaces->currentWorkspace());
-    if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
-    spaces->setCurrentWorkspace(workspace);
-    updateUI();
-    loadUISettings(workspace);
-    // Let queued layout work run without holding the command lock.
-    processEventsUnlocked();
-    if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
-    updateUI();
-    updateViewport(false);
-}
-
 std::string QWorkspaceWidget::productName() { return Application::currentIsImageProduct() ? "Daubmere" : "Quillmere"; }
 
 void QWorkspaceWidget::setMessagePresenter(std::unique_ptr<WorkspaceMessagePresenter> presenter) {
@@ -751,15 +735,16 @@ QCanvasGLWidget* canvasGLWidgetOf(WorkspaceGL* gl) {
 }
 } // namespace
 
-void QWorkspaceWidget::completeTools(bool) {
-    QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
-    if (!view) return;
-    view->completeTextTool();
-    view->completeCropTool(true);
-    view->completeBrushStroke();
-    view->completeLassoTool();
-    view->completeTranslateTool();
-    view->completeTransformTool(true);
+void QWorkspaceWidget::completeTools(bool stopPlayback) {
+    if (QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get())) {
+        view->completeTextTool();
+        view->completeCropTool(true);
+        view->completeBrushStroke();
+        view->completeLassoTool();
+        view->completeTranslateTool();
+        view->completeTransformTool(true);
+    }
+    if (stopPlayback) stopPlaybackForTools();
 }
 void QWorkspaceWidget::cancelTools() {
     QCanvasGLWidget* view = canvasGLWidgetOf(m_workspaceGL.get());
@@ -830,82 +815,6 @@ bool QWorkspaceWidget::buildGLWidgets() {
     m_centralWidget->setCanvasView(m_canvasViewWidget);
     m_canvasViewWidget->loadUISettings(QApplicationUIServices::workspaceName());
     return true;
-}
-
-void QWorkspaceWidget::setViewportMode(int mode, bool force) {
-    *out << "QWorkspaceWidget::setViewportMode " << force << " " << mode << " " << m_viewportMode << std::endl;
-    // The views need the program's GL set-up (shared contexts, the driver
-    // check); a workspace used without the program's application keeps the
-    // placeholders.
-    if (mode == 1 && !m_workspaceGL && !m_glUnavailable && QCustomApplication::instance()) buildGLWidgets();
-    QApplicationPreferences* preferences = windowPreferences();
-    if (mode != m_viewportMode && preferences && !preferences->paletteDocksVisible()) {
-        preferences->setPaletteDocksVisible(true);
-        for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->setVisible(true);
-        m_restoringDocks = true;
-        loadUISettings(QApplicationUIServices::workspaceName());
-        m_restoringDocks = false;
-    }
-    const int old = m_viewportMode;
-    m_viewportMode = mode;
-    if (m_menuBar) m_menuBar->updateViewportMenus(mode);
-    if (!force && mode == old) return;
-    const bool image = Application::currentIsImageProduct();
-    QToolbarBaseWidget* stageToolbar = m_toolbar->stageToolbar();
-    auto showToolbars = [&](bool canvas, bool stage, bool windows) {
-        m_toolbar->canvasToolbar()->setVisible(canvas);
-        if (stageToolbar) stageToolbar->setVisible(stage);
-        m_toolbar->windowsToolbar()->setVisible(windows);
-    };
-    auto showSplitters = [&](bool show) {
-        m_horizontalSplitter->setVisible(show);
-        m_verticalSplitter->setVisible(show);
-    };
-    if (mode == 0) {
-        updateWindowTitle();
-        m_toolbar->hide();
-        m_welcomeWidget->show();
-        m_centralWidget->setViewportMode(0);
-        showSplitters(false);
-        showToolbars(false, false, false);
-        // Leaving a project keeps its workspace as it was, then closes the
-        // floating palettes and shrinks the window back.
-        if (old != 0) {
-            saveUISettings(QApplicationUIServices::workspaceName());
-            if (QCustomApplication* app = QCustomApplication::instance()) app->closePaletteWindows();
-        }
-        if (auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow)) {
-            window->setMinimumSize(image ? QSize(650, 400) : QSize(900, 500));
-            window->setDefaultWindowSize();
-        }
-        layoutChrome();
-        return;
-    }
-    if (mode == 1 || (mode == 2 && !image)) {
-        // Leaving the welcome page brings back the workspace's palette
-        // windows and docks as they were stored.
-        if (old == 0)
-            if (QCustomApplication* app = QCustomApplication::instance())
-                app->loadUISettings(QApplicationUIServices::workspaceName());
-        m_welcomeWidget->hide();
-        m_toolbar->show();
-        m_toolbar->raise();
-        if (!m_panel) {
-            showToolbars(false, false, false);
-            showSplitters(false);
-            m_centralWidget->setViewportMode(0);
-        } else {
-            showToolbars(mode == 1, mode == 2, true);
-            showSplitters(true);
-            m_centralWidget->setViewportMode(mode);
-            // The pen back-end follows the shown view.
-            if (m_canvasViewWidget) {
-                m_canvasViewWidget->stopTabletEventHandler();
-                if (mode == 1) m_canvasViewWidget->startTabletEventHandler();
-            }
-        }
-    }
-    updateUI();
 }
 
 // ---- Messages ---------------------------------------------------------------------
@@ -1231,6 +1140,8 @@ bool QWorkspaceWidget::saveProject(bool ask) {
 }
 
 void QWorkspaceWidget::dropProject(bool hideMainWindow) {
+    // The playback thread moves the project's frame: it ends first.
+    if (m_timeLinePlayback) m_timeLinePlayback->stop();
     Application* app = Application::current();
     if (app) app->setProjectPanelManager(nullptr, true);
     setPanel(nullptr, true, false, false, hideMainWindow);

@@ -2,6 +2,7 @@
 #include "ProgressWorkspace.h"
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
+#include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
@@ -39,6 +40,8 @@ class QWorkspaceSplitter;
 class QWorkspaceToolbarWidget;
 class QWorkspaceMenuBar;
 class WorkspaceGL;
+class TimeLinePlayback;
+enum class StageToolMode : int32_t;
 class Stage;
 class StageEntry;
 class StageMaterial;
@@ -108,7 +111,8 @@ class QWorkspaceWidget : public QWidget,
                          public WorkspaceWidget,
                          public ProgressWorkspace,
                          public QWorkspacePaletteOperations,
-                         public QWorkspaceUIServices {
+                         public QWorkspaceUIServices,
+                         public CanvasToolsWorkspace {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -232,9 +236,21 @@ public:
     int viewportMode() const override { return m_viewportMode; }
     // The canvas view's mode (0 Default ... 4 Paint); -1 without a canvas view.
     int canvasViewMode() override;
+    // ---- Viewport modes, playback, tool switches (QWorkspaceWidget_modes.cpp)
     // Switches between the welcome screen (0), the canvas (1) and the stage
     // (2); `force` redoes the current mode.
     void setViewportMode(int mode, bool force);
+    // Timeline playback in the canvas view; nothing without a project or GL.
+    void setPlayback(bool play);
+    bool isPlaying();
+    // The playback object's times and flags from the project settings.
+    void updateTimeLinePlayback();
+    // Made on the first switch to the canvas; null before.
+    TimeLinePlayback* timeLinePlayback() const { return m_timeLinePlayback.get(); }
+    // Finish pending edits, stop playback, make the tool current, notify.
+    // The canvas tools palette switches tools through this too.
+    void setCanvasTool(CanvasToolMode tool) override;
+    virtual void setStageTool(StageToolMode tool);
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
     QTimer* canvasOnionskinLoadingTimer() const { return m_canvasOnionskinLoadingTimer; }
@@ -329,8 +345,10 @@ public:
     // Takes the palette out of its tab widget, closing an emptied window.
     void closePaletteTab(QPaletteWidget* palette);
     // Shows another named workspace: stores this one's layout, makes the
-    // other current and loads its layout.
+    // other current and loads its layout (QWorkspaceWidget_modes.cpp).
     void switchWorkspaceUI(const std::string& workspace);
+    // Whether the layout's stored viewport mode is the stage.
+    static bool isStageLayout(const std::string& workspace);
     // The named workspaces; the application's unless a test sets others.
     void setWorkspaces(ApplicationWorkspaces* workspaces) { m_workspaces = workspaces; }
     ApplicationWorkspaces* workspaces() const;
@@ -479,4 +497,8 @@ private:
     // Guarded: whoever replaces the central widget's view deletes it.
     QPointer<QCanvasViewWidget> m_canvasViewWidget;
     void releaseGLWidgets();
+    // Modes and playback (QWorkspaceWidget_modes.cpp).
+    void stopPlaybackForTools();
+    void refreshStageView();
+    std::shared_ptr<TimeLinePlayback> m_timeLinePlayback;
 };

@@ -1,0 +1,37 @@
+#pragma once
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What the application takes from its resources at start-up and for its
+// dialogs: fonts, the window icon, the small title picture.
+namespace ApplicationResources {
+
+// Adds every "*.ttf" and "*.otf" file of `resourcesFolder` + "/Fonts/";
+// returns how many the font database took (broken files are skipped).
+int addResourceFonts(const QString& resourcesFolder);
+
+// The program icon at 256 and 128 pixels, and the window-sized one at 32
+// pixels on a high-density primary screen (`primaryScreenRatio` above 1),
+// else scaled to 16 pixels. A ratio of 0 means no primary screen.
+QIcon windowIcon(double primaryScreenRatio);
+
+// The device pixel ratio of the screen under the widget's centre; 1 for
+// no widget or no screen there.
+double devicePixelRatio(const QWidget* widget);
+
+struct SmallTitle {
+    QString file;
+    // 0: no ratio mark.
+    double ratio = 0;
+    bool operator==(const SmallTitle&) const = default;
+};
+// The dialogs' small title picture for the screen ratio: 1.25, 1.5, any
+// other ratio but 1 uses the @2x picture; 1 the plain one.
+SmallTitle smallTitle(const QString& resourcesFolder, bool imageProduct, double ratio);
+// Loads the picture for the screen under `label` into it.
+void setSmallTitlePixmap(QLabel* label, const QString& resourcesFolder, bool imageProduct);
+
+} // namespace ApplicationResources

@@ -1,0 +1,5 @@
+#include "ModelExportBase.h"
+
+ModelExportBaseSettings::ModelExportBaseSettings() = default;
+ModelExportBaseSettings::~ModelExportBaseSettings() = default;
+ModelExportBase::~ModelExportBase() = default;

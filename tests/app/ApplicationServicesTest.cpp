@@ -1,0 +1,206 @@
+// What the application object sets up at start-up: its plug-ins and the
+// clip-buffering worker, fonts, the window icon, the small title picture
+// and the space-bar tracking.
+#include "ApplicationPlugins.h"
+#include "ClipDataBase.h"
+#include "ModelExportBase.h"
+#include "PluginLoader.h"
+#include "ScriptBaseInterpreter.h"
+#include "ServicesTestSupport.h"
+#include "TempDir.h"
+#include "UI/ApplicationResources.h"
+#include "UI/QKeyPressEventFilter.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+void copyPlugin(const std::string& folder, const char* name) {
+    std::filesystem::copy_file(PluginLoader::libraryPath(QUILL_TEST_PLUGIN_DIR, "QuillTestMediaPlugin"),
+                               PluginLoader::libraryPath(folder, name));
+}
+
+// Media that notes, in order, which clip buffered on which thread and
+// whether the clip mutex was held meanwhile.
+struct BufferLog {
+    std::mutex lock;
+    std::vector<std::string> order;
+    std::vector<std::thread::id> threads;
+    bool mutexFree = false;
+};
+
+class RecordingClip : public ClipDataBase {
+public:
+    RecordingClip(std::string name, BufferLog& log, std::mutex& clipMutex)
+        : m_name(std::move(name)), m_log(log), m_clipMutex(clipMutex) {}
+    bool bufferClipMaxBytes(uint64_t) override {
+        // Slow enough that a second worker would overtake it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_name == "first" ? 30 : 1));
+        const bool free = m_clipMutex.try_lock();
+        if (free) m_clipMutex.unlock();
+        std::lock_guard<std::mutex> guard(m_log.lock);
+        m_log.order.push_back(m_name);
+        m_log.threads.push_back(std::this_thread::get_id());
+        m_log.mutexFree = m_log.mutexFree || free;
+        return true;
+    }
+
+private:
+    std::string m_name;
+    BufferLog& m_log;
+    std::mutex& m_clipMutex;
+};
+
+} // namespace
+
+TEST(ApplicationPlugins, MissingPluginsLeaveTheirFeaturesOutAndOnlyLog) {
+    quilltest::TempDir dir("quill-no-plugins");
+    for (const bool movies : {true, false}) {
+        SCOPED_TRACE(movies);
+        OutCapture log;
+        ApplicationPlugins plugins(dir.path(), movies);
+        EXPECT_EQ(plugins.createClipData("/clips/a.wav"), nullptr);
+        EXPECT_EQ(plugins.interpreter(), nullptr);
+        EXPECT_EQ(plugins.createAlembicExport(), nullptr);
+        EXPECT_EQ(plugins.createUSDExport(), nullptr);
+        // The movie plug-in is looked for only by the storyboard product.
+        EXPECT_EQ(log.has("Can't open and load " + dir.path() + "/QuillPluginLibAV.so"), movies) << log.text();
+        for (const char* name : {"QuillPluginPython", "QuillPluginAlembic", "QuillPluginUSD"})
+            EXPECT_TRUE(log.has("Can't open and load " + dir.path() + "/" + name + ".so")) << name;
+    }
+}
+
+TEST(ApplicationPlugins, PresentPluginsMakeClipMediaAndExportersOnDemand) {
+    quilltest::TempDir dir("quill-plugins");
+    copyPlugin(dir.path(), "QuillPluginLibAV");
+    copyPlugin(dir.path(), "QuillPluginAlembic");
+    OutCapture log;
+    ApplicationPlugins plugins(dir.path(), true);
+    std::shared_ptr<ClipDataBase> clip = plugins.createClipData("/clips/a b.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->filePath(), "/clips/a b.wav");
+    EXPECT_NE(plugins.createClipData("/clips/c.wav"), clip);
+    EXPECT_NE(plugins.createAlembicExport(), nullptr);
+    // USD is still missing: only its own feature goes.
+    EXPECT_EQ(plugins.createUSDExport(), nullptr);
+    EXPECT_FALSE(log.has("QuillPluginLibAV.so")) << log.text();
+    EXPECT_TRUE(log.has("Can't open and load " + dir.path() + "/QuillPluginUSD.so")) << log.text();
+
+    // The image product never opens the movie plug-in, even when present.
+    ApplicationPlugins images(dir.path(), false);
+    EXPECT_EQ(images.createClipData("/clips/a.wav"), nullptr);
+
+    // Buffering through the plug-in's own media.
+    auto mutex = std::make_shared<std::mutex>();
+    plugins.bufferClipData(clip, mutex);
+    plugins.waitForClipBuffering();
+    EXPECT_TRUE(clip->isLoaded());
+}
+
+TEST(ApplicationPlugins, ClipBufferingRunsInQueueOrderOnOneWorkerUnderTheClipMutex) {
+    quilltest::TempDir dir("quill-clip-buffer");
+    OutCapture quiet;
+    ApplicationPlugins plugins(dir.path(), false);
+    auto clipMutex = std::make_shared<std::mutex>();
+    BufferLog log;
+    const std::vector<std::string> names{"first", "second", "third", "fourth"};
+    for (const std::string& name : names)
+        plugins.bufferClipData(std::make_shared<RecordingClip>(name, log, *clipMutex), clipMutex);
+    // Nothing to buffer is no job.
+    plugins.bufferClipData(nullptr, clipMutex);
+    plugins.waitForClipBuffering();
+    EXPECT_EQ(log.order, names);
+    ASSERT_EQ(log.threads.size(), names.size());
+    for (const std::thread::id& id : log.threads) {
+        EXPECT_EQ(id, log.threads.front());
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+    EXPECT_FALSE(log.mutexFree) << "each job holds the clip mutex";
+}
+
+TEST(ApplicationResources, AddsTheFontsOfTheResourcesFolderAndSkipsBrokenOnes) {
+    quilltest::TempDir dir("quill-fonts");
+    std::filesystem::create_directories(dir.path() + "/Fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                               dir.path() + "/Fonts/Board Sans.ttf");
+    std::ofstream(dir.path() + "/Fonts/Broken.otf") << "not a font";
+    std::ofstream(dir.path() + "/Fonts/readme.txt") << "fonts for the program";
+    const QString folder = QString::fromStdString(dir.path());
+    EXPECT_EQ(ApplicationResources::addResourceFonts(folder), 1);
+    EXPECT_TRUE(QFontDatabase::families().contains("DejaVu Sans"));
+    // No folder, no fonts, no failure.
+    EXPECT_EQ(ApplicationResources::addResourceFonts(folder + "/nowhere"), 0);
+}
+
+TEST(ApplicationResources, WindowIconSizesFollowThePrimaryScreen) {
+    const struct {
+        double ratio;
+        QList<QSize> sizes;
+    } cases[] = {
+        {1.0, {QSize(256, 256), QSize(128, 128), QSize(16, 16)}},
+        {2.0, {QSize(256, 256), QSize(128, 128), QSize(32, 32)}},
+        {0.0, {QSize(256, 256), QSize(128, 128), QSize(16, 16)}},
+    };
+    for (const auto& c : cases) {
+        const QIcon icon = ApplicationResources::windowIcon(c.ratio);
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() > b.width(); });
+        EXPECT_EQ(sizes, c.sizes) << c.ratio;
+        // The drawn icon: the dark tile, opaque in the middle.
+        const QImage big = icon.pixmap(QSize(256, 256)).toImage();
+        EXPECT_EQ(qAlpha(big.pixel(20, 128)), 255);
+        EXPECT_EQ(QColor(big.pixel(20, 128)), QColor("#23324a"));
+        EXPECT_EQ(qAlpha(big.pixel(1, 1)), 0) << "rounded corners";
+    }
+}
+
+TEST(ApplicationResources, SmallTitlePictureByScreenRatio) {
+    using ApplicationResources::SmallTitle;
+    const QString story = "/res/Pixmaps-Qt/dialogs/";
+    const QString paint = "/res/PixmapsPaint-Qt/dialogs/";
+    const struct {
+        bool image;
+        double ratio;
+        SmallTitle title;
+    } cases[] = {
+        {false, 1.0, {story + "SmallTitle.png", 0}},        {false, 1.25, {story + "SmallTitle@1_25x.png", 1.25}},
+        {false, 1.5, {story + "SmallTitle@1_5x.png", 1.5}}, {false, 1.75, {story + "SmallTitle@2x.png", 2.0}},
+        {false, 2.0, {story + "SmallTitle@2x.png", 2.0}},   {true, 1.25, {paint + "SmallTitle@1_25x.png", 1.25}},
+        {true, 1.0, {paint + "SmallTitle.png", 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ApplicationResources::smallTitle("/res", c.image, c.ratio), c.title) << c.image << " " << c.ratio;
+    EXPECT_EQ(ApplicationResources::devicePixelRatio(nullptr), 1.0);
+}
+
+TEST(KeyPressEventFilter, SpaceIsDownFromItsPressUntilAnyReleaseOrOtherKey) {
+    bool down = false;
+    QKeyPressEventFilter filter([&](bool d) { down = d; });
+    QWidget widget;
+    widget.installEventFilter(&filter);
+    auto send = [&](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    };
+    const struct {
+        QEvent::Type type;
+        int key;
+        bool down;
+    } steps[] = {
+        {QEvent::KeyPress, Qt::Key_Space, true},  {QEvent::KeyPress, Qt::Key_A, false},
+        {QEvent::KeyPress, Qt::Key_Space, true},  {QEvent::KeyRelease, Qt::Key_A, false},
+        {QEvent::KeyPress, Qt::Key_Space, true},  {QEvent::KeyRelease, Qt::Key_Space, false},
+        {QEvent::KeyPress, Qt::Key_Shift, false},
+    };
+    for (const auto& s : steps) {
+        send(s.type, s.key);
+        EXPECT_EQ(down, s.down) << s.type << " " << s.key;
+    }
+}

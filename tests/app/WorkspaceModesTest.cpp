@@ -1,0 +1,479 @@
+// Viewport modes, timeline playback, the tool switches and the mode and
+// layout commands on the program's workspace widget, plus the rules behind
+// them.
+#include "CanvasToolsSettings.h"
+#include "FakeFileAccessUtils.h"
+#include "PaletteTestSupport.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QCustomApplication.h"
+#include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "ProjectDefaults.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "ScriptedWorkspaceBoxes.h"
+#include "Stage.h"
+#include "StageEntryModel.h"
+#include "StageEntryCamera.h"
+#include "StageToolsSettings.h"
+#include "TimeLinePlayback.h"
+#include "UI/ApplicationWorkspaces.h"
+#include "UI/QApplicationPreferences.h"
+#include "UI/QToolbarBaseWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspaceMenu.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
+#include "UI/Workspaces/QWindowsToolbarWidget.h"
+#include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "UI/Workspaces/QWorkspaceToolbarWidget.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/Workspaces/ViewportModeRules.h"
+#include "WorkspaceModeCommands.h"
+#include <QSettings>
+#include <QTest>
+
+using ViewportModeRules::LayoutRefresh;
+using ViewportModeRules::PlaybackInput;
+using ViewportModeRules::PlaybackTimes;
+using ViewportModeRules::Shown;
+
+TEST(ViewportModeRules, WhatEachModeShows) {
+    // welcome, row, canvas bar, stage bar, windows bar, splitters, canvas, stage
+    const Shown welcome{true, false, false, false, false, false, false, false};
+    const Shown bareRow{false, true, false, false, false, false, false, false};
+    const Shown canvas{false, true, true, false, true, true, true, false};
+    const Shown stage{false, true, false, true, true, true, false, true};
+    const struct {
+        int mode;
+        bool panel;
+        bool image;
+        std::optional<Shown> shown;
+    } cases[] = {
+        {0, true, false, welcome},       {0, false, true, welcome},     {1, false, false, bareRow},
+        {1, true, false, canvas},        {1, true, true, canvas},       {2, false, false, bareRow},
+        {2, true, false, stage},         {2, true, true, std::nullopt}, {3, true, false, std::nullopt},
+        {-1, true, false, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ViewportModeRules::shown(c.mode, c.panel, c.image), c.shown) << c.mode;
+}
+
+TEST(ViewportModeRules, PlaybackTimesFromTheProject) {
+    auto input = [](int frame, int fps, int type, bool mute, int interval, uint64_t panels, std::deque<int> list) {
+        PlaybackInput in;
+        in.currentFrame = frame;
+        in.framesPerSecond = fps;
+        in.playbackType = type;
+        in.audioMute = mute;
+        in.fixedFrameInterval = interval;
+        in.panelCount = panels;
+        in.timingList = std::move(list);
+        return in;
+    };
+    const struct {
+        const char* what;
+        PlaybackInput in;
+        std::optional<PlaybackTimes> times;
+    } cases[] = {
+        {"fixed interval: silent, interval x panels", input(0, 24, 0, false, 10, 12, {}),
+         PlaybackTimes{0, 5000000, true, false}},
+        {"a start at the end moves before it", input(120, 24, 0, false, 10, 12, {}),
+         PlaybackTimes{4999999, 5000000, true, false}},
+        {"truncating microseconds", input(1, 24, 0, false, 1, 1, {}), PlaybackTimes{41665, 41666, true, false}},
+        {"custom durations: the last cumulative frame", input(12, 24, 1, false, 10, 3, {24, 36, 60}),
+         PlaybackTimes{500000, 2500000, true, true}},
+        {"custom durations muted", input(0, 25, 1, true, 10, 1, {50}), PlaybackTimes{0, 2000000, true, false}},
+        {"custom durations without panels", input(0, 25, 1, false, 10, 0, {}), PlaybackTimes{-1, 0, true, true}},
+        {"no frame rate", input(10, 0, 0, false, 10, 3, {}), std::nullopt},
+        // 64-bit: a long sequence does not wrap.
+        {"long sequence", input(0, 24, 0, false, 100000, 100000, {}),
+         PlaybackTimes{0, int64_t(100000) * 100000 * 1000000 / 24, true, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ViewportModeRules::playbackTimes(c.in), c.times) << c.what;
+}
+
+TEST(ViewportModeRules, LayoutSwitchRefreshesTheShownViewAndStageLayouts) {
+    const struct {
+        int mode;
+        bool stageLayout;
+        LayoutRefresh refresh;
+    } cases[] = {
+        {0, false, {false, false}}, {1, false, {true, false}}, {2, false, {false, true}},
+        {0, true, {false, true}},   {1, true, {true, true}},   {2, true, {false, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ViewportModeRules::layoutRefresh(c.mode, c.stageLayout), c.refresh) << c.mode << " " << c.stageLayout;
+}
+
+TEST(TimeLinePlayback, NextFrameEndsOrWrapsPastTheDuration) {
+    const struct {
+        int64_t frame, micros, duration;
+        bool loop;
+        int64_t next;
+    } cases[] = {
+        {0, 40000, 200000, false, 1}, {4, 40000, 200000, false, 5}, {5, 40000, 200000, false, -1},
+        {5, 40000, 200000, true, 0},  {0, 40000, 0, false, -1},     {0, 40000, 0, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLinePlayback::nextFrame(c.frame, c.micros, c.duration, c.loop), c.next) << c.frame;
+}
+
+namespace {
+
+// The program's main window and workspace widget over the fakes of the
+// palette framework, with named layouts of its own.
+class WorkspaceModesTest : public PaletteTest {
+protected:
+    WorkspaceModesTest() {
+        app.setPreferences(&preferences);
+        window = new QWorkspaceWindow;
+        owner.reset(window);
+        workspace = new QWorkspaceWidget(window);
+        window->setCentralWidget(workspace);
+        window->setMinimumSize(0, 0);
+        app.setWorkspace(workspace);
+        spaces.setWorkspaces({"Canvas", "Stage", "Edit"});
+        spaces.setCurrentWorkspace("Canvas");
+        workspace->setWorkspaces(&spaces);
+        window->setWindowSize(QRect(40, 40, 1200, 800));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        settle();
+    }
+    ~WorkspaceModesTest() override {
+        if (app.project()) workspace->closeProject(false, false);
+        setProgramFileAccess(nullptr);
+        app.setWorkspace(&this->PaletteTest::workspace);
+        owner.reset();
+    }
+
+    // A new project of one panel, shown on the canvas.
+    void newProject() {
+        setProgramFileAccess(files);
+        NewProjectRequest request;
+        request.name = "Modes";
+        request.parentFolder = dir.path();
+        request.width = 64;
+        request.height = 48;
+        ASSERT_TRUE(workspace->newProject(request));
+        ASSERT_TRUE(workspace->panel());
+    }
+
+    void showPanel(int mode) {
+        workspace->panel() = std::make_shared<Panel>("Panel 1", 64, 48, std::make_shared<ProjectDefaults>());
+        workspace->setViewportMode(mode, false);
+        settle();
+    }
+
+    bool textToolMode() const {
+        // The Canvas menu rests while the text tool is current.
+        QWorkspaceMenu* canvas = workspace->menuBar()->canvasMenu();
+        return canvas && !canvas->isMenuEnabled();
+    }
+
+    QApplicationPreferences preferences;
+    quilltest::TempDir dir{"quill-modes"};
+    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    ApplicationWorkspaces spaces{[](const std::string&, const std::string&, const std::string&) {}};
+    std::unique_ptr<QWorkspaceWindow> owner;
+    QWorkspaceWindow* window = nullptr;
+    QWorkspaceWidget* workspace = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkspaceModesTest, WelcomeToCanvasWithoutAPanelShowsABareToolbarRow) {
+    ASSERT_EQ(workspace->viewportMode(), 0);
+    workspace->setViewportMode(1, false);
+    settle();
+    EXPECT_FALSE(workspace->welcomeWidget()->isVisible());
+    EXPECT_TRUE(workspace->toolbarWidget()->isVisible());
+    EXPECT_FALSE(workspace->toolbarWidget()->canvasToolbar()->isVisible());
+    EXPECT_FALSE(workspace->toolbarWidget()->windowsToolbar()->isVisible());
+    if (QToolbarBaseWidget* stage = workspace->toolbarWidget()->stageToolbar()) {
+        EXPECT_FALSE(stage->isVisible());
+    }
+    EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
+    EXPECT_FALSE(workspace->centralWidget()->canvasView()->isVisible());
+    // The first switch to the canvas makes the playback object.
+    EXPECT_NE(workspace->timeLinePlayback(), nullptr);
+}
+
+TEST_F(WorkspaceModesTest, FirstCanvasSwitchLoadsPlaybackTimesAndLaterSwitchesReuseThem) {
+    newProject();
+    ProjectSettings& settings = *app.project()->settings();
+    TimeLinePlayback* playback = workspace->timeLinePlayback();
+    ASSERT_NE(playback, nullptr) << "the new project's panel went to the canvas";
+    settings.setFramesPerSecond(24);
+    settings.setFixedPlaybackFrameInterval(10);
+    settings.setPlaybackLoop(false);
+    workspace->updateTimeLinePlayback();
+    EXPECT_EQ(playback->duration(), 10 * 1000000 / 24);
+    EXPECT_EQ(playback->currentTime(), 0);
+    EXPECT_FALSE(playback->audioEnabled());
+    EXPECT_FALSE(playback->loop());
+    EXPECT_TRUE(log().find("currentTime 0") != std::string::npos);
+
+    workspace->setViewportMode(2, false);
+    workspace->setViewportMode(1, false);
+    EXPECT_EQ(workspace->timeLinePlayback(), playback);
+}
+
+TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStopped) {
+    newProject();
+    ProjectSettings& settings = *app.project()->settings();
+    TimeLinePlayback* playback = workspace->timeLinePlayback();
+    ASSERT_NE(playback, nullptr);
+    settings.setFramesPerSecond(100);
+    settings.setFixedPlaybackFrameInterval(3);
+    settings.setCurrentFrame(0);
+    settings.setPlaybackLoop(false);
+    workspace->updateTimeLinePlayback();
+    playback->play();
+    EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
+    EXPECT_EQ(settings.currentFrame(), 3);
+
+    settings.setPlaybackLoop(true);
+    workspace->updateTimeLinePlayback();
+    playback->play();
+    QTest::qWait(100);
+    EXPECT_TRUE(playback->isPlaying()) << "a loop only ends when stopped";
+    // Without the GL view finishing the tools leaves the playback alone.
+    workspace->completeTools(true);
+    EXPECT_TRUE(playback->isPlaying());
+    playback->stop();
+    EXPECT_FALSE(playback->isPlaying());
+    EXPECT_LE(settings.currentFrame(), 3);
+
+    // With audio but no audio context the frames still move, silently.
+    playback->setAudioEnabled(true);
+    playback->setLoop(false);
+    settings.setCurrentFrame(1);
+    playback->play();
+    EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
+    EXPECT_EQ(settings.currentFrame(), 3);
+    EXPECT_NE(log().find("  Error getting Cubeb Context."), std::string::npos);
+}
+
+TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {
+    workspace->setPlayback(true);
+    EXPECT_FALSE(workspace->isPlaying());
+    EXPECT_EQ(app.notifications("updateProject"), 0);
+    newProject();
+    app.clearNotifications();
+    // The fakes have no GL view: nothing happens.
+    workspace->setPlayback(true);
+    EXPECT_FALSE(workspace->isPlaying());
+    EXPECT_EQ(app.notifications("updateProject"), 0);
+}
+
+TEST_F(WorkspaceModesTest, CanvasToolSwitchFollowsTheTextToolInTheMenuBar) {
+    const struct {
+        CanvasToolMode tool;
+        bool textMode;
+    } cases[] = {{CanvasToolMode::Text, true},
+                 {CanvasToolMode::Paint, false},
+                 {CanvasToolMode::Text, true},
+                 {CanvasToolMode::Eraser, false}};
+    for (const auto& c : cases) {
+        app.clearNotifications();
+        workspace->setCanvasTool(c.tool);
+        EXPECT_EQ(app.canvasToolsSettings()->currentTool(), c.tool);
+        EXPECT_EQ(app.notifications("updateTools"), 1);
+        EXPECT_EQ(textToolMode(), c.textMode) << int(c.tool);
+    }
+    workspace->setCanvasTool(CanvasToolMode::Text);
+    app.clearNotifications();
+    // The stage tools leave the menu bar alone.
+    workspace->setStageTool(StageToolMode(1));
+    EXPECT_EQ(app.stageToolsSettings()->currentTool(), StageToolMode(1));
+    EXPECT_EQ(app.notifications("updateTools"), 1);
+    EXPECT_TRUE(textToolMode());
+}
+
+TEST_F(WorkspaceModesTest, ReturningToWelcomeWritesTheLayoutAndKeepsTheStoredMode) {
+    showPanel(1);
+    QSettings().setValue("UI/Canvas/workspace/viewportMode", "Stage");
+    QSettings().remove("UI/Canvas/workspace/horizontalSplitterSize0");
+    workspace->setViewportMode(0, false);
+    EXPECT_TRUE(workspace->welcomeWidget()->isVisible());
+    EXPECT_FALSE(workspace->toolbarWidget()->isVisible());
+    EXPECT_TRUE(QSettings().contains("UI/Canvas/workspace/horizontalSplitterSize0"));
+    EXPECT_EQ(QSettings().value("UI/Canvas/workspace/viewportMode").toString(), "Stage");
+}
+
+TEST_F(WorkspaceModesTest, HiddenDocksComeBackWithAnyModeChange) {
+    showPanel(1);
+    preferences.setPaletteDocksVisible(false);
+    workspace->updateUI();
+    ASSERT_FALSE(workspace->leftDock()->isVisible());
+    workspace->setViewportMode(2, false);
+    EXPECT_TRUE(preferences.paletteDocksVisible());
+    EXPECT_TRUE(workspace->leftDock()->isVisible());
+    EXPECT_EQ(workspace->viewportMode(), 2);
+}
+
+TEST_F(WorkspaceModesTest, StageModeAndBackCopiesTheStageCameraFocalLength) {
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage) << "the new panel's stage is loaded";
+    ASSERT_TRUE(stage->panelCamera());
+    stage->panelCamera()->setCameraFocalLength(85.0f);
+    ASSERT_NE(panel->stageCameraFocalLength(), 85.0f);
+
+    SwitchToStageModeCommand command;
+    command.exec();
+    EXPECT_EQ(workspace->viewportMode(), 2);
+    EXPECT_EQ(command.previousMode, 1);
+    command.undo();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(panel->stageCameraFocalLength(), 85.0f);
+    EXPECT_NE(log().find("C cameraFocalLength 85"), std::string::npos);
+    // The canvas command's own switch logs its own letter.
+    SwitchToCanvasModeCommand canvas;
+    canvas.exec();
+    EXPECT_NE(log().find("D cameraFocalLength 85"), std::string::npos);
+}
+
+TEST_F(WorkspaceModesTest, CanvasModeFromWelcomeAndUndoReturnsToWelcome) {
+    SwitchToCanvasModeCommand command;
+    command.exec();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(command.previousMode, 0);
+    command.undo();
+    EXPECT_EQ(workspace->viewportMode(), 0);
+    EXPECT_TRUE(workspace->welcomeWidget()->isVisible());
+    command.redo();
+    EXPECT_EQ(workspace->viewportMode(), 1);
+}
+
+TEST_F(WorkspaceModesTest, PlaybackTypeSwitchRebuildsTheTimingListBothWays) {
+    SetPlaybackTypeCommand without(ProjectPlaybackType::Custom);
+    without.exec();
+    without.undo();
+    EXPECT_EQ(app.notifications("updateProject"), 0) << "no project: nothing happens";
+
+    newProject();
+    ProjectSettings& settings = *app.project()->settings();
+    settings.setPlaybackType(ProjectPlaybackType::Fixed);
+    app.clearNotifications();
+    SetPlaybackTypeCommand command(ProjectPlaybackType::Custom);
+    command.exec();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Custom);
+    EXPECT_EQ(command.oldType, ProjectPlaybackType::Fixed);
+    EXPECT_EQ(settings.timingPanelDurationsList().size(), app.project()->panelCount());
+    const_cast<std::deque<int>&>(settings.timingPanelDurationsList()).clear();
+    command.undo();
+    EXPECT_EQ(settings.playbackType(), ProjectPlaybackType::Fixed);
+    EXPECT_EQ(settings.timingPanelDurationsList().size(), app.project()->panelCount()) << "rebuilt on undo too";
+    EXPECT_EQ(app.notifications("updateProject"), 2);
+}
+
+TEST_F(WorkspaceModesTest, LayoutSwitchReadsWhetherTheLayoutIsAStageLayout) {
+    const struct {
+        const char* stored;
+        bool stage;
+    } cases[] = {{"Stage", true}, {"stage", false}, {"Canvas", false}, {"", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        if (c.stored)
+            QSettings().setValue("UI/Edit/workspace/viewportMode", c.stored);
+        else
+            QSettings().remove("UI/Edit/workspace/viewportMode");
+        EXPECT_EQ(QWorkspaceWidget::isStageLayout("Edit"), c.stage) << (c.stored ? c.stored : "(none)");
+    }
+}
+
+TEST_F(WorkspaceModesTest, LayoutSwitchStopsWhenTheStageAssetCheckIsCancelled) {
+    newProject();
+    auto boxes = std::make_unique<ScriptedBoxes>();
+    ScriptedBoxes* answers = boxes.get();
+    workspace->setMessagePresenter(std::move(boxes));
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage);
+    auto model = std::make_shared<StageEntryModel>("Chair");
+    model->setReference(true);
+    model->setReferenceFilename(dir.path() + "/nowhere.obj");
+    stage->addEntryToRoot(model);
+
+    // Cancel (0): the layout stays, and so does the undo of that entry.
+    answers->answers = {0};
+    SetWorkspaceUICommand cancelled("Edit");
+    cancelled.exec();
+    ASSERT_EQ(answers->shown.size(), 1u);
+    EXPECT_NE(answers->shown[0].informative.indexOf("Chair"), -1);
+    EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+    cancelled.undo();
+    EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+
+    // Continue (2): the switch goes through and shows the panel again.
+    answers->answers = {2};
+    SetWorkspaceUICommand command("Edit");
+    command.exec();
+    EXPECT_EQ(spaces.currentWorkspace(), "Edit");
+    EXPECT_EQ(command.previousWorkspaceName, "Canvas");
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    answers->answers = {2};
+    command.undo();
+    EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+}
+
+// With the real GL canvas view: playback switches the view into its
+// playback mode and back, and finishing the tools stops both playbacks.
+TEST_F(WorkspaceModesTest, PlaybackInTheGLCanvasView) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    workspace->setViewportMode(1, true);
+    settle();
+    QCanvasViewWidget* view = workspace->canvasViewWidget();
+    TimeLinePlayback* timeline = workspace->timeLinePlayback();
+    ASSERT_TRUE(view && timeline);
+    const int mode = view->mode();
+    ASSERT_NE(mode, 3);
+
+    app.clearNotifications();
+    workspace->setPlayback(true);
+    EXPECT_TRUE(workspace->isPlaying());
+    EXPECT_EQ(view->mode(), 3);
+    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_EQ(app.notifications("updateProject"), 1);
+    workspace->setPlayback(false);
+    EXPECT_FALSE(workspace->isPlaying());
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_EQ(view->mode(), mode);
+
+    workspace->setPlayback(true);
+    ASSERT_TRUE(workspace->isPlaying());
+    workspace->completeTools(true);
+    EXPECT_FALSE(workspace->isPlaying());
+    EXPECT_FALSE(timeline->isPlaying());
+    // A tool switch finishes the tools the same way.
+    workspace->setPlayback(true);
+    workspace->setCanvasTool(CanvasToolMode::Eraser);
+    EXPECT_FALSE(workspace->isPlaying());
+    EXPECT_FALSE(timeline->isPlaying());
+}
+
+TEST_F(WorkspaceModesTest, PenProximityReachesTheCanvasView) {
+    // Before the GL view exists there is nothing to tell.
+    QCustomApplication::forwardPenProximity(workspace, true);
+    QCustomApplication::forwardPenProximity(nullptr, true);
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QCanvasGLWidget* gl = workspace->canvasViewWidget()->canvasGLWidget();
+    ASSERT_TRUE(gl);
+    for (const bool near : {true, false, true}) {
+        QCustomApplication::forwardPenProximity(workspace, near);
+        EXPECT_EQ(gl->tabletInProximity, near);
+    }
+}
+
+TEST_F(WorkspaceModesTest, CanvasToolsPaletteSwitchesThroughTheWorkspace) {
+    switchCanvasTool(CanvasToolMode::Text);
+    EXPECT_EQ(app.canvasToolsSettings()->currentTool(), CanvasToolMode::Text);
+    EXPECT_TRUE(textToolMode());
+    switchCanvasTool(CanvasToolMode::Fill);
+    EXPECT_FALSE(textToolMode());
+}
