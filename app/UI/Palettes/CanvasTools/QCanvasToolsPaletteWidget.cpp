@@ -7,6 +7,8 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBrushToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsCropToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsEraserToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsNoSettingsToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
@@ -117,14 +119,13 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
         placeholderPage(this, "CanvasToolsHandToolWidget", "QCanvasToolsHandToolWidget");
     m_pages[slot(CanvasToolMode::Zoom)] = new QCanvasToolsZoomToolWidget(this);
     m_pages[slot(CanvasToolMode::Paint)] = new QCanvasToolsPaintBrushToolWidget(this);
-    m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsBrushToolWidget(this, 1);
+    m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsEraserToolWidget(this);
     m_pages[slot(CanvasToolMode::Fill)] =
         placeholderPage(this, "CanvasToolsBucketFillToolWidget", "QCanvasToolsBucketFillToolWidget");
     m_pages[slot(CanvasToolMode::Gradient)] =
         placeholderPage(this, "CanvasToolsGradientToolWidget", "QCanvasToolsGradientToolWidget");
     m_pages[slot(CanvasToolMode::Text)] = new QCanvasToolsTextToolWidget(this);
-    m_pages[slot(CanvasToolMode::Crop)] =
-        placeholderPage(this, "CanvasToolsCropToolWidget", "QCanvasToolsCropToolWidget");
+    m_pages[slot(CanvasToolMode::Crop)] = new QCanvasToolsCropToolWidget(this);
     m_pages[slot(CanvasToolMode::Translate)] = new QCanvasToolsMoveToolWidget(this);
     m_pages[slot(CanvasToolMode::Transform)] =
         placeholderPage(this, "CanvasToolsFreeTransformToolWidget", "QCanvasToolsFreeTransformToolWidget");
