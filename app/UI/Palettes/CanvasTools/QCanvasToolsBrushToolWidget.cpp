@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <ostream>
 
 using namespace BrushToolPageRules;
@@ -441,92 +442,81 @@ void QCanvasToolsBrushToolWidget::resizeEvent(QResizeEvent* event) {
     updateUI(true);
 }
 
-void QCanvasToolsBrushToolWidget::setRadiusDoubleSpinBox(double value) {
+void QCanvasToolsBrushToolWidget::editBrush(const std::function<void(BrushPreset&)>& edit) {
     std::shared_ptr<BrushPreset> preset = brush();
     if (!preset) return;
-    const float radius = float(value * 0.5);
-    preset->setRadius(radius);
-    setWidgetValue(radiusHorizontalSlider, sizeSliderForRadius(radius), true);
+    edit(*preset);
     updateUI(true);
+}
+
+void QCanvasToolsBrushToolWidget::setRadiusDoubleSpinBox(double value) {
+    editBrush([&](BrushPreset& b) {
+        b.setRadius(float(value * 0.5));
+        setWidgetValue(radiusHorizontalSlider, sizeSliderForRadius(b.radius()), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setRadiusHorizontalSlider(int position) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    const float radius = radiusForSizeSlider(position);
-    setWidgetValue(radiusDoubleSpinBox, std::floor(2.0 * radius), true);
-    preset->setRadius(radius);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        const float radius = radiusForSizeSlider(position);
+        setWidgetValue(radiusDoubleSpinBox, std::floor(2.0 * radius), true);
+        b.setRadius(radius);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setFlowDoubleSpinBox(double value) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setFlow(float(value / 100.0));
-    setWidgetValue(flowHorizontalSlider, int(std::trunc(value)), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setFlow(float(value / 100.0));
+        setWidgetValue(flowHorizontalSlider, int(std::trunc(value)), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setFlowHorizontalSlider(int position) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setFlow(float(position / 100.0));
-    setWidgetValue(flowDoubleSpinBox, double(position), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setFlow(float(position / 100.0));
+        setWidgetValue(flowDoubleSpinBox, double(position), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setOpacityDoubleSpinBox(double value) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setOpacity(float(value / 100.0));
-    setWidgetValue(opacityHorizontalSlider, int(std::trunc(value)), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setOpacity(float(value / 100.0));
+        setWidgetValue(opacityHorizontalSlider, int(std::trunc(value)), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setOpacityHorizontalSlider(int position) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setOpacity(float(position / 100.0));
-    setWidgetValue(opacityDoubleSpinBox, double(position), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setOpacity(float(position / 100.0));
+        setWidgetValue(opacityDoubleSpinBox, double(position), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setSpacingDoubleSpinBox(double value) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setSpacing(spacingForPercent(value));
-    setWidgetValue(spacingHorizontalSlider, int(std::trunc(value)), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setSpacing(spacingForPercent(value));
+        setWidgetValue(spacingHorizontalSlider, int(std::trunc(value)), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setSpacingHorizontalSlider(int position) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setSpacing(spacingForPercent(position));
-    setWidgetValue(spacingDoubleSpinBox, double(position), true);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) {
+        b.setSpacing(spacingForPercent(position));
+        setWidgetValue(spacingDoubleSpinBox, double(position), true);
+    });
 }
 
 void QCanvasToolsBrushToolWidget::setStabilisationComboBox(int index) {
-    std::shared_ptr<BrushPreset> preset = brush();
     const int level = stabilisationLevelForIndex(index);
-    if (!preset || level < 0) return;
-    preset->setStabilisation(level);
-    updateUI(true);
+    if (level >= 0) editBrush([&](BrushPreset& b) { b.setStabilisation(level); });
 }
 
 void QCanvasToolsBrushToolWidget::setBehindCheckBox(bool on) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setBehind(on);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) { b.setBehind(on); });
 }
 
 void QCanvasToolsBrushToolWidget::setLockTransparencyCheckBox(bool on) {
-    std::shared_ptr<BrushPreset> preset = brush();
-    if (!preset) return;
-    preset->setLockTransparency(on);
-    updateUI(true);
+    editBrush([&](BrushPreset& b) { b.setLockTransparency(on); });
 }
 
 void QCanvasToolsBrushToolWidget::setTargetPanelVisibilityToolButton() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "UI/Palettes/CanvasTools/QCanvasToolsOptionPage.h"
+#include <functional>
 #include <memory>
 
 class BrushPreset;
@@ -120,6 +121,8 @@ protected:
     void setBrushMode(int mode);
 
 private:
+    // Runs the edit on the brush and refreshes; nothing without a brush.
+    void editBrush(const std::function<void(BrushPreset&)>& edit);
     void buildForm();
     void layoutButtons();
     // Shows the palette of that title, or takes it out of view when shown.
