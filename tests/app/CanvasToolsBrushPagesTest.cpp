@@ -391,3 +391,25 @@ TEST_F(BrushPagesTest, ButtonsArePlacedAsOneRowAndTooltipsAreRich) {
 }
 
 } // namespace
+
+namespace {
+
+// The paint-only product has one panel: no target panels section, whatever
+// flag another workspace stored.
+TEST(BrushPagePaintOnlyTest, HasNoTargetPanelsSectionAndAShorterPage) {
+    FakeApplication app(ApplicationProduct::Daubmere);
+    app.canvasToolsSettings()->setPaintBrush(std::make_shared<BrushPreset>());
+    QCanvasToolsPaintBrushToolWidget page(nullptr);
+    page.resize(312, 266);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_FALSE(page.targetPanelWidget->isVisible());
+    EXPECT_EQ(page.pageHeight(), 266);
+    page.showTargetPanelSettings = true;
+    page.updateUI();
+    EXPECT_FALSE(page.targetPanelVisibilityFrame->isVisible());
+    EXPECT_EQ(page.pageHeight(), 266);
+    EXPECT_TRUE(page.settingsWidget->isVisible());
+}
+
+} // namespace
