@@ -3,6 +3,7 @@
 // the brush, the type buttons, the target panels section, the stroke
 // preview and the palette buttons; and the value rules on their own.
 #include "ApplicationPreferences.h"
+#include "ApplicationState.h"
 #include "BrushPreset.h"
 #include "CanvasToolsPaletteFixture.h"
 #include "UI/Palettes/BrushStrokePreview.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include "TempDir.h"
 #include <QSlider>
 #include <cmath>
 #include <functional>
@@ -170,6 +172,77 @@ TEST_F(BrushPagesTest, EachControlWritesItsPagesBrushAndThePartnerControlFollows
             EXPECT_EQ(other.flow(), otherFlow);
         }
     }
+}
+
+TEST_F(BrushPagesTest, WhatThePagesSetSurvivesTheProgramsSaveAndLoad) {
+    struct Case {
+        CanvasToolMode tool;
+        std::function<void(QCanvasToolsBrushToolWidget*)> change;
+    };
+    const Case cases[] = {
+        {CanvasToolMode::Paint, [](auto* p) { p->radiusDoubleSpinBox->setValue(64); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->flowHorizontalSlider->setValue(35); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->opacityDoubleSpinBox->setValue(70); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->spacingHorizontalSlider->setValue(8); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->stabilisationComboBox->setCurrentIndex(1); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->behindCheckBox->setChecked(true); }},
+        {CanvasToolMode::Paint, [](auto* p) { p->lockTransparencyCheckBox->setChecked(true); }},
+        {CanvasToolMode::Paint, [](auto* p) { QTest::mouseClick(p->typeLineToolButton, Qt::LeftButton); }},
+        {CanvasToolMode::Eraser, [](auto* p) { p->radiusHorizontalSlider->setValue(50); }},
+        {CanvasToolMode::Eraser, [](auto* p) { p->opacityHorizontalSlider->setValue(55); }},
+        {CanvasToolMode::Eraser, [](auto* p) { p->stabilisationComboBox->setCurrentIndex(3); }},
+        {CanvasToolMode::Eraser, [](auto* p) { QTest::mouseClick(p->typeCircleToolButton, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        showTool(c.tool);
+        c.change(page);
+    }
+    const BrushPreset paintWant(*paintBrush, false);
+    const BrushPreset eraseWant(*eraseBrush, false);
+    ASSERT_EQ(paintWant.stabilisation(), 10);
+    ASSERT_EQ(eraseWant.stabilisation(), 50);
+
+    // The tool brushes are kept in the configuration folder, the types in
+    // the tool settings.
+    quilltest::TempDir config{"brush-pages"};
+    QSettings store(QString::fromStdString(config.file("store.conf")), QSettings::IniFormat);
+    {
+        ApplicationState state(app, QString::fromStdString(config.path()));
+        state.save(store, "1.0");
+    }
+    settings().save("Canvas");
+    settings().setPaintBrush(std::make_shared<BrushPreset>());
+    settings().setEraseBrush(std::make_shared<BrushPreset>());
+    auto loadedTools = std::make_shared<QCanvasToolsSettings>();
+    loadedTools->load("Canvas");
+    app.canvasToolsSettings() = loadedTools;
+    {
+        ApplicationState state(app, QString::fromStdString(config.path()));
+        state.load(store);
+        state.wait();
+    }
+    const BrushPreset& paint = *settings().paintBrush();
+    const BrushPreset& erase = *settings().eraseBrush();
+    for (auto [got, want] : {std::pair{&paint, &paintWant}, std::pair{&erase, &eraseWant}}) {
+        EXPECT_EQ(got->label(), want->label());
+        EXPECT_FLOAT_EQ(got->radius(), want->radius());
+        EXPECT_FLOAT_EQ(got->flow(), want->flow());
+        EXPECT_FLOAT_EQ(got->opacity(), want->opacity());
+        EXPECT_FLOAT_EQ(got->spacing(), want->spacing());
+        EXPECT_EQ(got->stabilisation(), want->stabilisation());
+        EXPECT_EQ(got->behind(), want->behind());
+        EXPECT_EQ(got->lockTransparency(), want->lockTransparency());
+    }
+    EXPECT_FLOAT_EQ(paint.radius(), 32.0f);
+    EXPECT_FLOAT_EQ(erase.opacity(), 0.55f);
+    EXPECT_TRUE(paint.behind());
+    EXPECT_EQ(settings().paintBrushMode(), CanvasToolBrushMode::Line);
+    EXPECT_EQ(settings().eraseBrushMode(), CanvasToolBrushMode::Circle);
+
+    // The pages show the loaded brushes.
+    palette->updateUI();
+    EXPECT_EQ(page->stabilisationComboBox->currentText(), "High");
+    EXPECT_EQ(page->opacityHorizontalSlider->value(), 55);
 }
 
 TEST_F(BrushPagesTest, TheRefreshShowsTheBrushAndAnUnknownStabilisationKeepsTheList) {
