@@ -1,9 +1,11 @@
-// The brush option page drives what a real canvas view paints under Xvfb:
-// the size and opacity typed into the page set the next stroke's width and
-// strength.
+// The brush option pages drive what a real canvas view paints under Xvfb:
+// the size and opacity typed into the paint page set the next stroke's width
+// and strength; the eraser page's type decides the shape erased.
 #include "BrushPreset.h"
 #include "CanvasToolViewFixture.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsEraserToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
+#include <QToolButton>
 #include <QDoubleSpinBox>
 
 namespace {
@@ -79,6 +81,44 @@ TEST_F(BrushPageStrokeTest, SizeAndOpacityTypedIntoThePageShapeTheNextStroke) {
     const QColor shownFaint = shownAt(40, 45);
     EXPECT_LT(shownStrong.red(), shownFaint.red());
     EXPECT_GT(shownStrong.blue(), 200);
+}
+
+TEST_F(BrushPageStrokeTest, TheEraserTypeChosenOnItsPageDecidesWhatADragErases) {
+    auto rubber = std::make_shared<BrushPreset>();
+    rubber->setRadius(4.0f);
+    rubber->setFlow(1.0f);
+    tools().setEraseBrush(rubber);
+    tools().setCurrentTool(CanvasToolMode::Eraser);
+    tools().setEraseBrushMode(CanvasToolBrushMode::Freeform);
+    page.reset();
+    QCanvasToolsEraserToolWidget eraser(nullptr);
+    eraser.setGeometry(420, 40, 312, 347);
+    eraser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&eraser));
+    eraser.updateUI(); // as the palette does after showing it
+    ASSERT_TRUE(eraser.typeFreeformToolButton->isChecked());
+
+    // An L-shaped drag over the Ink rectangle: press, right, down, release.
+    auto lDrag = [&](float x0, float y0, float x1, float y1) {
+        mouse(QEvent::MouseButtonPress, onView(x0, y0), Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) mouse(QEvent::MouseMove, onView(x0 + (x1 - x0) * i / 10, y0), Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) mouse(QEvent::MouseMove, onView(x1, y0 + (y1 - y0) * i / 10), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, onView(x1, y1), Qt::NoButton);
+    };
+    auto alpha = [&](int x, int y) { return int(pixeltest::pixel(*ink, x, y)[3]); };
+
+    lDrag(100, 70, 140, 110);
+    EXPECT_LT(alpha(140, 70), 60);  // the corner the path went through
+    EXPECT_EQ(alpha(120, 90), 255); // the diagonal it did not
+
+    QTest::mouseClick(eraser.typeLineToolButton, Qt::LeftButton);
+    ASSERT_EQ(tools().eraseBrushMode(), CanvasToolBrushMode::Line);
+    EXPECT_TRUE(eraser.typeLineToolButton->isChecked());
+    EXPECT_FALSE(eraser.typeFreeformToolButton->isChecked());
+    lDrag(160, 70, 200, 110);
+    EXPECT_EQ(alpha(200, 70), 255); // a line from press to release only
+    EXPECT_LT(alpha(180, 90), 60);
+    EXPECT_EQ(workspace->undoQueue().size(), 2u);
 }
 
 } // namespace
