@@ -25,6 +25,7 @@
 #include "TempDir.h"
 #include <QSlider>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -446,6 +447,12 @@ TEST_F(BrushPagesTest, PaletteButtonsMirrorWhetherTheirPalettesAreShown) {
 
 TEST_F(BrushPagesTest, ButtonsArePlacedAsOneRowAndTooltipsAreRich) {
     showTool(CanvasToolMode::Paint);
+    if (const char* shot = getenv("QUILL_SCREENSHOT")) {
+        QTest::mouseClick(page->targetPanelVisibilityToolButton, Qt::LeftButton);
+        settle(200);
+        palette->grab().save(shot);
+        QTest::mouseClick(page->targetPanelVisibilityToolButton, Qt::LeftButton);
+    }
     const int u = page->buttonWidget->width() / 2;
     EXPECT_EQ(page->brushEditorPushButton->geometry(), QRect(0, 0, u - 9, 24));
     EXPECT_EQ(page->brushPresetsPushButton->geometry(), QRect(u - 8, 0, u - 19, 24));

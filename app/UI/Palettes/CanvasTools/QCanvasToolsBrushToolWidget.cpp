@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -73,7 +74,7 @@ QToolButton* typeButton(QWidget* parent, QHBoxLayout* row, const char* name, con
     button->setFixedHeight(24);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Without its picture a button shows its name.
-    if (button->icon().isNull()) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (!QFile::exists(QString(icon))) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     row->addWidget(button);
     return button;
 }
