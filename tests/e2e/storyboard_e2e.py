@@ -349,15 +349,13 @@ def run(desktop, program, tool, artefacts, scratch):
         check(near(img, s[len(s) // 2][0], s[len(s) // 2][1], 3, is_stroke), "a stroke is not on screen at %s" % (s[len(s) // 2],))
 
     # 5. A new layer from the layers palette, and a stroke on it.
-    # The right dock column is taller than the window: scroll it over a
-    # title that takes no wheel itself.
+    # The right dock column is taller than the window: fold the canvas tool
+    # settings away by their title to bring the layers palette up.
     title = p.find(name="toolSettingsVisibilityToolButton")
-    desktop.xdo("mousemove", "--sync", title["x"] + title["w"] // 2, title["y"] + title["h"] // 2)
-    for _ in range(8):
-        desktop.xdo("click", 5)
+    p.click(title)
     time.sleep(0.5)
     add = p.find(name="addToolButton", text="+")
-    check(add["y"] + add["h"] <= 900, "the layers palette's add button stays below the screen")
+    check(add["y"] + add["h"] <= 900, "the layers palette's add button stays below the screen (%d + %d)" % (add["y"], add["h"]))
     p.click(add)
     time.sleep(0.5)
     shot(p, "layer-added")

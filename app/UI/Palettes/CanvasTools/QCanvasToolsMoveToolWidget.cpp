@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "QuillCoreStreams.h"
@@ -111,9 +112,7 @@ QCanvasToolsMoveToolWidget::QCanvasToolsMoveToolWidget(QWidget* palette)
     auto* frameLayout = new QVBoxLayout(targetPanelVisibilityFrame);
     frameLayout->setSpacing(4);
     frameLayout->setContentsMargins(1, 4, 1, 4);
-    targetPanelSettingsWidget = new QWidget(this);
-    targetPanelSettingsWidget->setObjectName("targetPanelSettingsWidget");
-    targetPanelSettingsWidget->setMinimumHeight(50);
+    targetPanelSettingsWidget = new QCanvasTargetPanelSettingsWidget(this);
     frameLayout->addWidget(targetPanelSettingsWidget);
     layout->addWidget(targetPanelVisibilityFrame);
 
@@ -152,6 +151,7 @@ void QCanvasToolsMoveToolWidget::initTooltips() {
     setRichTip(cloneModeNewLayerToolButton, tr("Clone Mode"), clone);
     setRichTip(targetPanelVisibilityToolButton, tr("Target Panels"),
                tr("Which Panels will be simultaneously affected by 'Move' Tool."));
+    targetPanelSettingsWidget->initTooltips();
 }
 
 int QCanvasToolsMoveToolWidget::preferredHeight() const {
@@ -177,6 +177,7 @@ void QCanvasToolsMoveToolWidget::updateUI() {
     setCollapseButtonIcon(this, targetPanelsVisible, targetPanelVisibilityToolButton);
     targetPanelVisibilityFrame->setVisible(targetPanelsVisible &&
                                            Application::current()->product() == ApplicationProduct::Quillmere);
+    targetPanelSettingsWidget->updateUI();
 }
 
 void QCanvasToolsMoveToolWidget::optionChanged() {

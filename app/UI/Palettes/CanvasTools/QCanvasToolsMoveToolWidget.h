@@ -1,6 +1,7 @@
 #pragma once
 #include "UI/Palettes/CanvasTools/QCanvasToolsOptionPage.h"
 
+class QCanvasTargetPanelSettingsWidget;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -34,7 +35,7 @@ public:
     QWidget* targetPanelWidget = nullptr;
     QToolButton* targetPanelVisibilityToolButton = nullptr;
     QFrame* targetPanelVisibilityFrame = nullptr;
-    QWidget* targetPanelSettingsWidget = nullptr;
+    QCanvasTargetPanelSettingsWidget* targetPanelSettingsWidget = nullptr;
 
 public slots:
     void setShowBoundsCheckBox(bool checked);

@@ -2,7 +2,7 @@
 #include <QToolButton>
 
 QCanvasToolsPaintBrushToolWidget::QCanvasToolsPaintBrushToolWidget(QWidget* palette)
-    : QCanvasToolsBrushToolWidget(palette, 0) {
+    : QCanvasToolsBrushToolWidget(palette) {
     connect(typeFreeformToolButton, &QToolButton::toggled, this,
             &QCanvasToolsPaintBrushToolWidget::setPaintTypeFreeformToolButton);
     connect(typeLineToolButton, &QToolButton::toggled, this,
@@ -11,4 +11,11 @@ QCanvasToolsPaintBrushToolWidget::QCanvasToolsPaintBrushToolWidget(QWidget* pale
             &QCanvasToolsPaintBrushToolWidget::setPaintTypeRectangleToolButton);
     connect(typeCircleToolButton, &QToolButton::toggled, this,
             &QCanvasToolsPaintBrushToolWidget::setPaintTypeCircleToolButton);
+}
+
+void QCanvasToolsPaintBrushToolWidget::updateUI() {
+    if (!isVisible()) return;
+    setBehindRowsEnabled(true);
+    showBrushMode();
+    QCanvasToolsBrushToolWidget::updateUI(false);
 }

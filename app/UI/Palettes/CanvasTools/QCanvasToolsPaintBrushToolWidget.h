@@ -8,6 +8,8 @@ class QCanvasToolsPaintBrushToolWidget : public QCanvasToolsBrushToolWidget {
 public:
     explicit QCanvasToolsPaintBrushToolWidget(QWidget* palette);
 
+    void updateUI() override;
+
 public slots:
     void setPaintTypeFreeformToolButton(bool checked) { typeToggled(typeFreeformToolButton, 0, checked); }
     void setPaintTypeLineToolButton(bool checked) { typeToggled(typeLineToolButton, 1, checked); }

@@ -8,6 +8,7 @@
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBrushToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsBucketFillToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsCropToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsDistortTransformToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsEyedropperToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsFreeTransformToolWidget.h"
@@ -15,8 +16,8 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsHandToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsLassoSelectionToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMagicWandSelectionToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsEraserToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
-#include "UI/Palettes/CanvasTools/QCanvasToolsNoSettingsToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsShapeSelectionToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsTextToolWidget.h"
@@ -106,10 +107,6 @@ const CanvasToolMode kCreationOrder[] = {CanvasToolMode::Hand,        CanvasTool
                                          CanvasToolMode::SelectLasso, CanvasToolMode::SelectMagicWand,
                                          CanvasToolMode::Eyedropper};
 
-QCanvasToolsOptionPage* placeholderPage(QWidget* palette, const char* objectName, const char* name) {
-    return new QCanvasToolsNoSettingsToolWidget(palette, objectName, name, QSize(175, 33), -1);
-}
-
 } // namespace
 
 QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPaletteWidget(parent) {
@@ -124,12 +121,11 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
     m_pages[slot(CanvasToolMode::Hand)] = new QCanvasToolsHandToolWidget(this);
     m_pages[slot(CanvasToolMode::Zoom)] = new QCanvasToolsZoomToolWidget(this);
     m_pages[slot(CanvasToolMode::Paint)] = new QCanvasToolsPaintBrushToolWidget(this);
-    m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsBrushToolWidget(this, 1);
+    m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsEraserToolWidget(this);
     m_pages[slot(CanvasToolMode::Fill)] = new QCanvasToolsBucketFillToolWidget(this);
     m_pages[slot(CanvasToolMode::Gradient)] = new QCanvasToolsGradientToolWidget(this);
     m_pages[slot(CanvasToolMode::Text)] = new QCanvasToolsTextToolWidget(this);
-    m_pages[slot(CanvasToolMode::Crop)] =
-        placeholderPage(this, "CanvasToolsCropToolWidget", "QCanvasToolsCropToolWidget");
+    m_pages[slot(CanvasToolMode::Crop)] = new QCanvasToolsCropToolWidget(this);
     m_pages[slot(CanvasToolMode::Translate)] = new QCanvasToolsMoveToolWidget(this);
     m_pages[slot(CanvasToolMode::Transform)] = new QCanvasToolsFreeTransformToolWidget(this);
     m_pages[slot(CanvasToolMode::Distort)] = new QCanvasToolsDistortTransformToolWidget(this);
