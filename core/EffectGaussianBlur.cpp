@@ -199,10 +199,27 @@ QUILL_INLINE void floorQuotient(const I& num, const I& div, I& out) {
     out = q + I(prod > num) - I(prod + div <= num);
 }
 
+// Two pixels of the packed kernel: their packed tents h (alpha, and den -
+// alpha above packedShift, in the alpha lanes) and the window weights (in
+// the alpha lanes), out to eight bytes.
+QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
+    const u32x8 alpha = h & low;
+    const u32x8 den = alpha + (h >> packedShift);
+    const i32x8 num = i32x8(alpha);
+    const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
+    i32x8 q;
+    floorQuotient<i32x8, f32x8>(num, div, q);
+    // Every quotient fits a byte: keep the low byte of each lane.
+    const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
+                                                 u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                                 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 // Sliding tent in both directions, as the wide path, on the per-pixel
 // quantities in 32-bit lanes: down the columns two at a time, then along
 // each row.
-template <bool Packed>
+template <bool Packed, bool Quads>
 QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
@@ -313,11 +330,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
             const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
             int x = job.ox0;
-            {
+            if constexpr (Quads) {
                 // Four pixels at a time while they last: the same steps on
                 // vectors twice as wide, so the division, the narrowing and
                 // the stores serve twice the pixels.
-                const u32x16 low4 = __builtin_shufflevector(low, low, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
                 const u32x16 rowWeights4 = uint32_t(rowWeight) + u32x16{};
                 auto at4 = [&](int x, u32x16& v) __attribute__((always_inline)) {
                     std::memcpy(&v, t + 4 * x, sizeof v);
@@ -351,16 +367,16 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 };
                 const u32x16* columnQuad = columnQuads;
                 for (; x + 3 < job.ox1; x += 4, out += 16, ++columnQuad) {
-                    const u32x16 alpha = h4 & low4;
-                    const u32x16 den = alpha + (h4 >> packedShift);
+                    // As two pairs: the compiler's sixteen-lane comparisons
+                    // and shuffles are slow.
                     const u32x16 weight = rowWeights4 * *columnQuad;
-                    const i32x16 num = i32x16(alpha);
-                    const i32x16 div = i32x16(
-                        __builtin_shufflevector(den, weight, 3, 3, 3, 19, 7, 7, 7, 23, 11, 11, 11, 27, 15, 15, 15, 31));
-                    i32x16 q;
-                    floorQuotient<i32x16, f32x16>(num, div, q);
-                    // Every quotient fits a byte: keep the low byte of each lane.
-                    const u8x16 bytes = __builtin_convertvector(q, u8x16);
+                    u8x8 first, second;
+                    packedPair(__builtin_shufflevector(h4, h4, 0, 1, 2, 3, 4, 5, 6, 7), low,
+                               __builtin_shufflevector(weight, weight, 0, 1, 2, 3, 4, 5, 6, 7), first);
+                    packedPair(__builtin_shufflevector(h4, h4, 8, 9, 10, 11, 12, 13, 14, 15), low,
+                               __builtin_shufflevector(weight, weight, 8, 9, 10, 11, 12, 13, 14, 15), second);
+                    const u8x16 bytes =
+                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
                     std::memcpy(out, &bytes, 16);
                     u32x16 d0, d1, d2, d3;
                     diff4(x, d0);
@@ -386,18 +402,8 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 }
             }
             for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
-                const u32x8 alpha = h & low;
-                const u32x8 den = alpha + (h >> packedShift);
-                const u32x8 weight = rowWeights * *columnPair;
-                const i32x8 num = i32x8(alpha);
-                const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
-                i32x8 q;
-                floorQuotient<i32x8, f32x8>(num, div, q);
-                // Every quotient fits a byte: keep the low byte of each lane.
-                const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
-                                                             u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8,
-                                                             12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-                const u8x8 bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
+                u8x8 bytes;
+                packedPair(h, low, rowWeights * *columnPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
@@ -441,7 +447,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             const u32x8* c = qRow(y - r);
             // Two pairs at a time where the vectors are that wide.
             int i = 0;
-            for (; i + 2 <= pairs; i += 2) {
+            for (; Quads && i + 2 <= pairs; i += 2) {
                 u32x16 tv, sv, av, bv, cv;
                 std::memcpy(&tv, tent + i, sizeof tv);
                 std::memcpy(&sv, step + i, sizeof sv);
@@ -462,10 +468,13 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
 }
 
 QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void blurNarrow(const NarrowJob& job) {
-    if (job.r <= packedReach)
-        blurNarrowBody<true>(job);
+    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
+    // the compiler keeps sixteen-lane sums in memory.
+    const bool wide = __builtin_cpu_supports("avx512f");
+    if (job.r > packedReach)
+        wide ? blurNarrowBody<false, true>(job) : blurNarrowBody<false, false>(job);
     else
-        blurNarrowBody<false>(job);
+        wide ? blurNarrowBody<true, true>(job) : blurNarrowBody<true, false>(job);
 }
 
 #undef QUILL_INLINE
