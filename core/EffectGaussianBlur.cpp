@@ -334,6 +334,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // Four pixels at a time while they last: the same steps on
                 // vectors twice as wide, so the division, the narrowing and
                 // the stores serve twice the pixels.
+                const u32x16 low4 = __builtin_shufflevector(low, low, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
                 const u32x16 rowWeights4 = uint32_t(rowWeight) + u32x16{};
                 auto at4 = [&](int x, u32x16& v) __attribute__((always_inline)) {
                     std::memcpy(&v, t + 4 * x, sizeof v);
@@ -367,16 +368,16 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 };
                 const u32x16* columnQuad = columnQuads;
                 for (; x + 3 < job.ox1; x += 4, out += 16, ++columnQuad) {
-                    // As two pairs: the compiler's sixteen-lane comparisons
-                    // and shuffles are slow.
+                    const u32x16 alpha = h4 & low4;
+                    const u32x16 den = alpha + (h4 >> packedShift);
                     const u32x16 weight = rowWeights4 * *columnQuad;
-                    u8x8 first, second;
-                    packedPair(__builtin_shufflevector(h4, h4, 0, 1, 2, 3, 4, 5, 6, 7), low,
-                               __builtin_shufflevector(weight, weight, 0, 1, 2, 3, 4, 5, 6, 7), first);
-                    packedPair(__builtin_shufflevector(h4, h4, 8, 9, 10, 11, 12, 13, 14, 15), low,
-                               __builtin_shufflevector(weight, weight, 8, 9, 10, 11, 12, 13, 14, 15), second);
-                    const u8x16 bytes =
-                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                    const i32x16 num = i32x16(alpha);
+                    const i32x16 div = i32x16(
+                        __builtin_shufflevector(den, weight, 3, 3, 3, 19, 7, 7, 7, 23, 11, 11, 11, 27, 15, 15, 15, 31));
+                    i32x16 q;
+                    floorQuotient<i32x16, f32x16>(num, div, q);
+                    // Every quotient fits a byte: keep the low byte of each lane.
+                    const u8x16 bytes = __builtin_convertvector(q, u8x16);
                     std::memcpy(out, &bytes, 16);
                     u32x16 d0, d1, d2, d3;
                     diff4(x, d0);
@@ -389,6 +390,55 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // What is left goes two at a time from the first two.
                 h = __builtin_shufflevector(h4, h4, 0, 1, 2, 3, 4, 5, 6, 7);
                 hs = __builtin_shufflevector(hs4, hs4, 0, 1, 2, 3, 4, 5, 6, 7);
+            } else {
+                // The same four-pixel steps in vectors of eight lanes: ha and
+                // hsa hold the tents and steps of x and x + 1, hb and hsb
+                // those of x + 2 and x + 3.
+                u32x8 ha{}, hb{}, hsa{}, hsb{};
+                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
+                if (x + 3 < job.ox1) {
+                    for (int d = -r; d <= r + 1; ++d) {
+                        u32x8 va, vb;
+                        at(x + d, va);
+                        at(x + d + 2, vb);
+                        if (d <= r) {
+                            ha += uint32_t(r + 1 - std::abs(d)) * va;
+                            hb += uint32_t(r + 1 - std::abs(d)) * vb;
+                        }
+                        hsa += d >= 1 ? va : -va;
+                        hsb += d >= 1 ? vb : -vb;
+                    }
+                    for (int k = x; k < job.ox1 + 4; k += 2) {
+                        u32x8 v;
+                        second(k, v);
+                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
+                    }
+                }
+                auto diffAt = [&](int x, u32x8& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
+                };
+                const u32x8* columnPair = columnPairs;
+                for (; x + 3 < job.ox1; x += 4, out += 16, columnPair += 2) {
+                    u8x8 first, second;
+                    packedPair(ha, low, rowWeights * columnPair[0], first);
+                    packedPair(hb, low, rowWeights * columnPair[1], second);
+                    const u8x16 bytes =
+                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                    std::memcpy(out, &bytes, 16);
+                    u32x8 d0, d1, d2, d3, d4, d5;
+                    diffAt(x, d0);
+                    diffAt(x + 1, d1);
+                    diffAt(x + 2, d2);
+                    diffAt(x + 3, d3);
+                    diffAt(x + 4, d4);
+                    diffAt(x + 5, d5);
+                    ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
+                    hsa += d0 + d1 + d2 + d3;
+                    hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
+                    hsb += d2 + d3 + d4 + d5;
+                }
+                h = ha;
+                hs = hsa;
             }
             const u32x8* columnPair = columnPairs + (x - job.ox0) / 2;
             if (x == job.ox0) {
