@@ -132,6 +132,15 @@ __attribute__((always_inline)) inline Bytes16 foldTaps(const Bytes16 b[4]) {
     return pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
 }
 
+// The same cubic with its coefficients shared out: with e = p0 - p1 and
+// s = e + p2 - p3 it is ((e + s - s t) t + p2 - p0) t + p1, three fewer
+// operations. Equal taps still give p1 exactly.
+template <class V, class T>
+__attribute__((always_inline)) inline void cubicShared(V& r, const V& p0, const V& p1, const V& p2, const V& p3, T t) {
+    const V e = p0 - p1, s = e + (p2 - p3);
+    r = (((e + s) - s * t) * t + (p2 - p0)) * t + p1;
+}
+
 // The cubic in single precision: the four rows of taps (sixteen bytes each)
 // through the column cubic side by side, then the row cubic. It stands for the
 // double arithmetic only where that provably truncates to the same bytes:
@@ -160,14 +169,14 @@ __attribute__((always_inline)) inline bool bicubicSingle(const uint8_t* const ro
     }
     const float ty = float(fy);
     Floats8 columnsLeft, columnsRight;
-    cubic(columnsLeft, left[0], left[1], left[2], left[3], ty);
-    cubic(columnsRight, right[0], right[1], right[2], right[3], ty);
+    cubicShared(columnsLeft, left[0], left[1], left[2], left[3], ty);
+    cubicShared(columnsRight, right[0], right[1], right[2], right[3], ty);
     const Floats4 c[4] = {__builtin_shufflevector(columnsLeft, columnsLeft, 0, 1, 2, 3),
                           __builtin_shufflevector(columnsLeft, columnsLeft, 4, 5, 6, 7),
                           __builtin_shufflevector(columnsRight, columnsRight, 0, 1, 2, 3),
                           __builtin_shufflevector(columnsRight, columnsRight, 4, 5, 6, 7)};
     Floats4 v;
-    cubic(v, c[0], c[1], c[2], c[3], float(fx));
+    cubicShared(v, c[0], c[1], c[2], c[3], float(fx));
     // |v - trunc(v)| near 0 or 1 means near an integer (|v| stays far below
     // the range of the conversion).
     const Floats4 frac = v - __builtin_convertvector(__builtin_convertvector(v, Ints4), Floats4);
