@@ -235,6 +235,7 @@ TEST(FloodFill, LongRunsOfVaryingValuesMatchTheDefinition) {
             auto near = [&](int v) { return uint8_t(std::clamp(v + rng.integer(-spread, spread), 0, 255)); };
             put(*src, x, y, {near(120), near(60), near(200), uint8_t(rng.integer(0, 30) == 0 ? 90 : near(240))});
         }
+    put(*src, 3, 40, {120, 60, 200, 240}); // the seed
     for (const float tolerance : {0.06f, 0.1f, 0.3f}) {
         auto target = std::make_shared<Layer>();
         fill(src, target, G3D::Rect2D::xywh(float(x0), float(y0), float(w), float(h)), tolerance, 3, 40);
