@@ -199,10 +199,27 @@ QUILL_INLINE void floorQuotient(const I& num, const I& div, I& out) {
     out = q + I(prod > num) - I(prod + div <= num);
 }
 
+// Two pixels of the packed kernel: their packed tents h (alpha, and den -
+// alpha above packedShift, in the alpha lanes) and the window weights (in
+// the alpha lanes), out to eight bytes.
+QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
+    const u32x8 alpha = h & low;
+    const u32x8 den = alpha + (h >> packedShift);
+    const i32x8 num = i32x8(alpha);
+    const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
+    i32x8 q;
+    floorQuotient<i32x8, f32x8>(num, div, q);
+    // Every quotient fits a byte: keep the low byte of each lane.
+    const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
+                                                 u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                                 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 // Sliding tent in both directions, as the wide path, on the per-pixel
 // quantities in 32-bit lanes: down the columns two at a time, then along
 // each row.
-template <bool Packed>
+template <bool Packed, bool Quads>
 QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
@@ -313,7 +330,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
             const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
             int x = job.ox0;
-            {
+            if constexpr (Quads) {
                 // Four pixels at a time while they last: the same steps on
                 // vectors twice as wide, so the division, the narrowing and
                 // the stores serve twice the pixels.
@@ -373,6 +390,55 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // What is left goes two at a time from the first two.
                 h = __builtin_shufflevector(h4, h4, 0, 1, 2, 3, 4, 5, 6, 7);
                 hs = __builtin_shufflevector(hs4, hs4, 0, 1, 2, 3, 4, 5, 6, 7);
+            } else {
+                // The same four-pixel steps in vectors of eight lanes: ha and
+                // hsa hold the tents and steps of x and x + 1, hb and hsb
+                // those of x + 2 and x + 3.
+                u32x8 ha{}, hb{}, hsa{}, hsb{};
+                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
+                if (x + 3 < job.ox1) {
+                    for (int d = -r; d <= r + 1; ++d) {
+                        u32x8 va, vb;
+                        at(x + d, va);
+                        at(x + d + 2, vb);
+                        if (d <= r) {
+                            ha += uint32_t(r + 1 - std::abs(d)) * va;
+                            hb += uint32_t(r + 1 - std::abs(d)) * vb;
+                        }
+                        hsa += d >= 1 ? va : -va;
+                        hsb += d >= 1 ? vb : -vb;
+                    }
+                    for (int k = x; k < job.ox1 + 4; k += 2) {
+                        u32x8 v;
+                        second(k, v);
+                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
+                    }
+                }
+                auto diffAt = [&](int x, u32x8& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
+                };
+                const u32x8* columnPair = columnPairs;
+                for (; x + 3 < job.ox1; x += 4, out += 16, columnPair += 2) {
+                    u8x8 first, second;
+                    packedPair(ha, low, rowWeights * columnPair[0], first);
+                    packedPair(hb, low, rowWeights * columnPair[1], second);
+                    const u8x16 bytes =
+                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                    std::memcpy(out, &bytes, 16);
+                    u32x8 d0, d1, d2, d3, d4, d5;
+                    diffAt(x, d0);
+                    diffAt(x + 1, d1);
+                    diffAt(x + 2, d2);
+                    diffAt(x + 3, d3);
+                    diffAt(x + 4, d4);
+                    diffAt(x + 5, d5);
+                    ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
+                    hsa += d0 + d1 + d2 + d3;
+                    hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
+                    hsb += d2 + d3 + d4 + d5;
+                }
+                h = ha;
+                hs = hsa;
             }
             const u32x8* columnPair = columnPairs + (x - job.ox0) / 2;
             if (x == job.ox0) {
@@ -386,18 +452,8 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 }
             }
             for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
-                const u32x8 alpha = h & low;
-                const u32x8 den = alpha + (h >> packedShift);
-                const u32x8 weight = rowWeights * *columnPair;
-                const i32x8 num = i32x8(alpha);
-                const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
-                i32x8 q;
-                floorQuotient<i32x8, f32x8>(num, div, q);
-                // Every quotient fits a byte: keep the low byte of each lane.
-                const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
-                                                             u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8,
-                                                             12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-                const u8x8 bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
+                u8x8 bytes;
+                packedPair(h, low, rowWeights * *columnPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
@@ -441,7 +497,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             const u32x8* c = qRow(y - r);
             // Two pairs at a time where the vectors are that wide.
             int i = 0;
-            for (; i + 2 <= pairs; i += 2) {
+            for (; Quads && i + 2 <= pairs; i += 2) {
                 u32x16 tv, sv, av, bv, cv;
                 std::memcpy(&tv, tent + i, sizeof tv);
                 std::memcpy(&sv, step + i, sizeof sv);
@@ -462,10 +518,13 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
 }
 
 QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void blurNarrow(const NarrowJob& job) {
-    if (job.r <= packedReach)
-        blurNarrowBody<true>(job);
+    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
+    // the compiler keeps sixteen-lane sums in memory.
+    const bool wide = __builtin_cpu_supports("avx512f");
+    if (job.r > packedReach)
+        wide ? blurNarrowBody<false, true>(job) : blurNarrowBody<false, false>(job);
     else
-        blurNarrowBody<false>(job);
+        wide ? blurNarrowBody<true, true>(job) : blurNarrowBody<true, false>(job);
 }
 
 #undef QUILL_INLINE

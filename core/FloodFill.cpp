@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <new>
 #include <type_traits>
 
@@ -26,6 +27,83 @@ inline int premultiplied(int v, int a) { return v * a / 255; }
 // Visited cells per slab, and slabs kept for the next fill (4 MB).
 constexpr size_t cellsPerSlab = (size_t(2) << 20) / TileUtils::tilePixels;
 constexpr size_t spareSlabs = 2;
+
+// The seed test of FloodFill::compare on sixteen pixels at once: the seed's
+// premultiplied channels and alpha as four 16-bit lanes, and the tolerance.
+struct SeedTest {
+    uint64_t seed;
+    uint16_t tolerance;
+};
+
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+using u16x16 = uint16_t __attribute__((vector_size(32)));
+
+// Bits of the four pixels at p that pass the test: 16-bit lanes, the
+// colour premultiplied as v * a / 255 (the compiler divides by a multiply).
+__attribute__((target("avx2"), always_inline)) inline uint32_t passingFour(const uint8_t* p, const u16x16& seed,
+                                                                           const u16x16& tolerance) {
+    const u16x16 isAlpha = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    const u16x16 alphaAt = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    u8x16 bytes;
+    std::memcpy(&bytes, p, 16);
+    const u16x16 v = __builtin_convertvector(bytes, u16x16);
+    const u16x16 a = __builtin_shuffle(v, alphaAt);
+    const u16x16 value = ((v * a) / 255 & ~isAlpha) | (v & isAlpha);
+    const u16x16 distance = value > seed ? value - seed : seed - value;
+    const u16x16 failing = u16x16(distance > tolerance);
+    __m256i lanes;
+    std::memcpy(&lanes, &failing, sizeof lanes);
+    // A pixel is a 64-bit lane: it fails where any of its channels does.
+    const __m256i pixelFails = _mm256_cmpeq_epi64(lanes, _mm256_setzero_si256());
+    return uint32_t(_mm256_movemask_pd(_mm256_castsi256_pd(pixelFails)));
+}
+
+// From pixel i of a tile row towards end (exclusive) by step (+1 or -1):
+// the first pixel that is not open (unvisited and passing), else end; the
+// row's pixels are taken sixteen at a time, in blocks aligned to the row,
+// so no read leaves the tile.
+__attribute__((target("avx2"))) int walkOpenSixteens(const uint8_t* source, const uint8_t* visited, int i, int end,
+                                                     int step, const SeedTest& test) {
+    u16x16 seed, tolerance;
+    const __m256i seedLanes = _mm256_set1_epi64x((long long)test.seed),
+                  toleranceLanes = _mm256_set1_epi16(short(test.tolerance));
+    std::memcpy(&seed, &seedLanes, sizeof seed);
+    std::memcpy(&tolerance, &toleranceLanes, sizeof tolerance);
+    // Bits of block b's pixels where the walk stops.
+    // (Pixels are tested only in blocks with some unvisited: the walks
+    // along filled neighbouring rows mostly meet visited ones.)
+    auto stops = [&](int b) __attribute__((target("avx2"), always_inline)) {
+        uint32_t bits = 0xFFFFu;
+        if (visited) {
+            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(visited + b));
+            bits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(flags, _mm_setzero_si128())));
+        }
+        if (bits) {
+            uint32_t passing = 0;
+            for (int k = 0; k < 4; ++k)
+                passing |= passingFour(source + size_t(b + 4 * k) * 4, seed, tolerance) << (4 * k);
+            bits &= passing;
+        }
+        return ~bits & 0xFFFFu;
+    };
+    if (step > 0) {
+        for (int b = i & ~15; b < end; b += 16) {
+            uint32_t bits = stops(b) & (0xFFFFu << std::max(i - b, 0));
+            if (end - b < 16) bits &= (1u << (end - b)) - 1;
+            if (bits) return b + __builtin_ctz(bits);
+        }
+        return end;
+    }
+    for (int b = i & ~15; b + 15 > end; b -= 16) {
+        uint32_t bits = stops(b);
+        if (i - b < 15) bits &= (2u << (i - b)) - 1;
+        if (end >= b) bits &= ~((2u << (end - b)) - 1);
+        if (bits) return b + 31 - __builtin_clz(bits);
+    }
+    return end;
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
@@ -111,11 +189,11 @@ inline bool FloodFill::matches(uint32_t raw) const {
 }
 
 template <bool Open>
-inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
+__attribute__((always_inline)) inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
     const uint8_t* visited = s.visited;
     const uint8_t* source = s.source;
     // Without a source tile every pixel reads as transparent black.
-    auto body = [&](auto hasVisited, auto hasSource) __attribute__((always_inline)) {
+    auto body = [&](auto hasVisited, auto hasSource, int end) __attribute__((always_inline)) {
         // Runs of equal pixels answer from the last one.
         uint32_t lastRaw = 0;
         bool lastMatch = m_transparentMatches;
@@ -147,8 +225,20 @@ inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
     };
     using Yes = std::true_type;
     using No = std::false_type;
-    if (visited) return source ? body(Yes{}, Yes{}) : body(Yes{}, No{});
-    return source ? body(No{}, Yes{}) : body(No{}, No{});
+    if (Open && source && haveAvx2) {
+        // Short runs (a fill among scattered other values) end within a few
+        // pixels one at a time; long ones go on sixteen at a time. (Walks
+        // for open pixels along filled rows keep memchr.)
+        const int near = step > 0 ? std::min(end, i + 16) : std::max(end, i - 16);
+        const int stop = visited ? body(Yes{}, Yes{}, near) : body(No{}, Yes{}, near);
+        if (stop != near || near == end) return stop;
+        const SeedTest test{uint64_t(m_seedColour[0]) | uint64_t(m_seedColour[1]) << 16 |
+                                uint64_t(m_seedColour[2]) << 32 | uint64_t(m_seedColour[3]) << 48,
+                            m_tolerance};
+        return walkOpenSixteens(source, visited, stop, end, step, test);
+    }
+    if (visited) return source ? body(Yes{}, Yes{}, end) : body(Yes{}, No{}, end);
+    return source ? body(No{}, Yes{}, end) : body(No{}, No{}, end);
 }
 
 uint8_t* FloodFill::newCell() {

@@ -90,9 +90,9 @@ using Bytes4 = uint8_t __attribute__((vector_size(4)));
 
 // (Results through references: a vector passed by value would differ
 // between the plain and the AVX builds of a caller.)
-template <class V>
-__attribute__((always_inline)) inline void cubic(V& r, const V& p0, const V& p1, const V& p2, const V& p3, double t) {
-    r = (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+template <class V, class T>
+__attribute__((always_inline)) inline void cubic(V& r, const V& p0, const V& p1, const V& p2, const V& p3, T t) {
+    r = (((p1 - p0 - p2 + p3) * t + (T(2) * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
 }
 
 // The four bytes of a pixel in one row and of another in the next, as
@@ -112,34 +112,126 @@ __attribute__((always_inline)) inline void cubicRows(TwoRows& r, const uint8_t* 
     cubic(r, p[0], p[1], p[2], p[3], t);
 }
 
+using Floats8 = float __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// How far the single-precision cubic may lie from the double one. For byte
+// taps its rounding (both cubics' Horner steps, the taps of the second pass
+// up to 320 in size, the fractions rounded to float) is bounded by 1.4e-3;
+// 1.8e-4 has been seen.
+constexpr float bicubicSlack = 1.0f / 512.0f;
+
+// The per-byte maximum (or minimum) over sixteen taps given as four rows of
+// four pixels, folded into the first four bytes.
+template <bool Max>
+__attribute__((always_inline)) inline Bytes16 foldTaps(const Bytes16 b[4]) {
+    auto pick = [](Bytes16 x, Bytes16 y) { return Max ? (x > y ? x : y) : (x < y ? x : y); };
+    Bytes16 v = pick(pick(b[0], b[1]), pick(b[2], b[3]));
+    v = pick(v, __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
+    return pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
+}
+
+// The same cubic with its coefficients shared out: with e = p0 - p1 and
+// s = e + p2 - p3 it is ((e + s - s t) t + p2 - p0) t + p1, three fewer
+// operations. Equal taps still give p1 exactly.
+template <class V, class T>
+__attribute__((always_inline)) inline void cubicShared(V& r, const V& p0, const V& p1, const V& p2, const V& p3, T t) {
+    const V e = p0 - p1, s = e + (p2 - p3);
+    r = (((e + s) - s * t) * t + (p2 - p0)) * t + p1;
+}
+
+// The cubic in single precision: the four rows of taps (sixteen bytes each)
+// through the column cubic side by side, then the row cubic. It stands for the
+// double arithmetic only where that provably truncates to the same bytes:
+// no channel within the slack of an integer unless all its taps are equal
+// (then both give that value exactly). Otherwise false, and the caller
+// takes the double path.
+__attribute__((always_inline)) inline bool bicubicSingle(const uint8_t* const rows[4], double fx, double fy,
+                                                         uint8_t out[4]) {
+    // Each row as two halves of two taps: eight lanes, which AVX2 takes in
+    // one register and converts from bytes in one step.
+    // (Widened by shuffling in zeros: a conversion from bytes is done a
+    // byte at a time by this compiler.)
+    Floats8 left[4], right[4];
+    for (int j = 0; j < 4; ++j) {
+        Bytes16 row;
+        std::memcpy(&row, rows[j], 16);
+        const Bytes16 zero{};
+        left[j] = __builtin_convertvector(
+            Ints8(__builtin_shufflevector(row, zero, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4, 16,
+                                          16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16)),
+            Floats8);
+        right[j] = __builtin_convertvector(
+            Ints8(__builtin_shufflevector(row, zero, 8, 16, 16, 16, 9, 16, 16, 16, 10, 16, 16, 16, 11, 16, 16, 16, 12,
+                                          16, 16, 16, 13, 16, 16, 16, 14, 16, 16, 16, 15, 16, 16, 16)),
+            Floats8);
+    }
+    const float ty = float(fy);
+    Floats8 columnsLeft, columnsRight;
+    cubicShared(columnsLeft, left[0], left[1], left[2], left[3], ty);
+    cubicShared(columnsRight, right[0], right[1], right[2], right[3], ty);
+    const Floats4 c[4] = {__builtin_shufflevector(columnsLeft, columnsLeft, 0, 1, 2, 3),
+                          __builtin_shufflevector(columnsLeft, columnsLeft, 4, 5, 6, 7),
+                          __builtin_shufflevector(columnsRight, columnsRight, 0, 1, 2, 3),
+                          __builtin_shufflevector(columnsRight, columnsRight, 4, 5, 6, 7)};
+    Floats4 v;
+    cubicShared(v, c[0], c[1], c[2], c[3], float(fx));
+    // |v - trunc(v)| near 0 or 1 means near an integer (|v| stays far below
+    // the range of the conversion).
+    const Floats4 frac = v - __builtin_convertvector(__builtin_convertvector(v, Ints4), Floats4);
+    const Floats4 dist = frac < 0.0f ? -frac : frac;
+    const Ints4 near = (dist < bicubicSlack) | (dist > 1.0f - bicubicSlack);
+    uint64_t anyNear[2];
+    std::memcpy(anyNear, &near, sizeof anyNear);
+    if (anyNear[0] | anyNear[1]) {
+        Bytes16 b[4];
+        for (int j = 0; j < 4; ++j) std::memcpy(&b[j], rows[j], 16);
+        const Bytes16 hi = foldTaps<true>(b), lo = foldTaps<false>(b);
+        for (int k = 0; k < 4; ++k)
+            if (near[k] && hi[k] != lo[k]) return false;
+    }
+    const Floats4 low{}, high = low + 255.0f;
+    const Floats4 clamped = v < low ? low : v > high ? high : v;
+    const Bytes16 lanes = Bytes16(__builtin_convertvector(clamped, Ints4));
+    const Bytes4 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+    std::memcpy(out, &bytes, 4);
+    return true;
+}
+
 // Inlined, so that each build of the tile loop has its own.
 __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
     const double gxf = double(floored(px - 0.5)), gyf = double(floored(py - 0.5));
     const double fx = (px - 0.5) - gxf, fy = (py - 0.5) - gyf;
     const long long gx = (long long)gxf, gy = (long long)gyf;
-    static const uint8_t outside[4] = {255, 255, 255, 0};
-    const uint8_t* taps[4][4];
+    const uint8_t* rows[4];
+    alignas(16) uint8_t edge[4][16];
     if (gx >= 1 && gy >= 1 && gx + 2 < b.W && gy + 2 < b.H) {
-        for (int j = 0; j < 4; ++j) {
-            const uint8_t* row = b.at(gx - 1, gy - 1 + j);
-            for (int i = 0; i < 4; ++i) taps[j][i] = row + 4 * i;
-        }
+        for (int j = 0; j < 4; ++j) rows[j] = b.at(gx - 1, gy - 1 + j);
     } else {
-        for (int j = 0; j < 4; ++j)
+        // Taps outside the source read as transparent white.
+        static const uint8_t outside[4] = {255, 255, 255, 0};
+        for (int j = 0; j < 4; ++j) {
             for (int i = 0; i < 4; ++i) {
                 const long long x = gx - 1 + i, y = gy - 1 + j;
-                taps[j][i] = (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y);
+                std::memcpy(edge[j] + 4 * i, (x < 0 || y < 0 || x >= b.W || y >= b.H) ? outside : b.at(x, y), 4);
             }
+            rows[j] = edge[j];
+        }
     }
+    if (bicubicSingle(rows, fx, fy, out)) return true;
+    const uint8_t* taps[4][4];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) taps[j][i] = rows[j] + 4 * i;
     TwoRows upper, lower;
     cubicRows(upper, taps[0], taps[1], fx);
     cubicRows(lower, taps[2], taps[3], fx);
-    Channels rows[4] = {
+    Channels rowsOut[4] = {
         __builtin_shufflevector(upper, upper, 0, 1, 2, 3), __builtin_shufflevector(upper, upper, 4, 5, 6, 7),
         __builtin_shufflevector(lower, lower, 0, 1, 2, 3), __builtin_shufflevector(lower, lower, 4, 5, 6, 7)};
     Channels v;
-    cubic(v, rows[0], rows[1], rows[2], rows[3], fy);
+    cubic(v, rowsOut[0], rowsOut[1], rowsOut[2], rowsOut[3], fy);
     // Clamped to 0..255 and truncated, all four at once (the sums are finite).
     const Channels low{}, high = low + 255.0;
     const Channels clamped = v < low ? low : v > high ? high : v;
@@ -149,13 +241,19 @@ __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double
 }
 
 struct NearestSampler {
-    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleNearest(b, x, y, out); }
+    __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
+        return sampleNearest(b, x, y, out);
+    }
 };
 struct AverageSampler {
-    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleAverage(b, x, y, out); }
+    __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
+        return sampleAverage(b, x, y, out);
+    }
 };
 struct BicubicSampler {
-    bool operator()(const Buffer& b, double x, double y, uint8_t* out) const { return sampleBicubic(b, x, y, out); }
+    __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
+        return sampleBicubic(b, x, y, out);
+    }
 };
 
 // One destination tile of a transform: everything the pixel loop reads.

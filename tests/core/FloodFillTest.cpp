@@ -219,3 +219,35 @@ TEST(FloodFill, ReusableAndSourceCanBeTarget) {
     EXPECT_TRUE(painted(*target, 0, 0));
     EXPECT_FALSE(painted(*target, 70, 70));
 }
+
+// Long runs of near values (noise around a colour, alpha mostly high),
+// where the fill takes pixels sixteen at a time, against the definition:
+// runs end on pixels whose premultiplied channels or alpha just leave the
+// tolerance, at every alignment within a tile row and across tiles.
+TEST(FloodFill, LongRunsOfVaryingValuesMatchTheDefinition) {
+    G3D::Random rng(11);
+    auto src = std::make_shared<Layer>();
+    const int x0 = -130, y0 = -10, w = 400, h = 90;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            // Mostly close, some right about the tolerances, a few far off.
+            const int pick = rng.integer(0, 39), spread = pick == 0 ? 60 : pick < 6 ? 20 : 6;
+            auto near = [&](int v) { return uint8_t(std::clamp(v + rng.integer(-spread, spread), 0, 255)); };
+            put(*src, x, y, {near(120), near(60), near(200), uint8_t(rng.integer(0, 30) == 0 ? 90 : near(240))});
+        }
+    put(*src, 3, 40, {120, 60, 200, 240}); // the seed
+    for (const float tolerance : {0.06f, 0.1f, 0.3f}) {
+        auto target = std::make_shared<Layer>();
+        fill(src, target, G3D::Rect2D::xywh(float(x0), float(y0), float(w), float(h)), tolerance, 3, 40);
+        const auto expected = referenceRegion(*src, x0, y0, w, h, int(tolerance * 255), 3, 40);
+        size_t count = 0, mismatches = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const bool want = expected[size_t((y - y0) * w + (x - x0))];
+                count += want;
+                mismatches += painted(*target, x, y) != want;
+            }
+        EXPECT_EQ(mismatches, 0u) << "tolerance " << tolerance;
+        EXPECT_GT(count, size_t(w * h) / 4) << "tolerance " << tolerance;
+    }
+}

@@ -284,3 +284,82 @@ TEST(LayerTransform, CopyResultsArePinned) {
                     << matrices[mi].what << " filter " << fi << " mask " << masked;
             }
 }
+
+// The bicubic works in single precision where that truncates to the same
+// bytes as its cubic in doubles, and falls back to the doubles elsewhere.
+// Every pixel of turned and scaled noise (with flat patches, where results
+// land exactly on integers, and hard 0/255 edges, where they overshoot) is
+// checked against that double cubic written out plainly.
+TEST(LayerTransform, BicubicMatchesTheDoubleCubicEverywhere) {
+    auto src = std::make_shared<Layer>();
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < 200; ++y)
+        for (int x = -20; x < 240; ++x) {
+            const uint32_t v = next();
+            Pixel p{uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(v >> 4)};
+            if (x >= 40 && x < 90 && y >= 30 && y < 80) p = {200, 10, 90, 255};
+            if (y >= 120 && y < 170) p = ((x / 3 + y / 5) % 2) ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+            setPixel(*src, x, y, p);
+        }
+    src->generateBoundingBox();
+    const G3D::Rect2D R = src->boundingBox();
+    const long long sx0 = (long long)R.x0(), sy0 = (long long)R.y0();
+    const long long W = (long long)R.x1() - sx0 + 1, H = (long long)R.y1() - sy0 + 1;
+    std::vector<uint8_t> source(size_t(W * H * 4));
+    src->getPixelRect(source.data(), int(sx0), int(sy0), int(W), int(H));
+    auto tap = [&](long long x, long long y, int c) {
+        static const uint8_t outside[4] = {255, 255, 255, 0};
+        if (x < 0 || y < 0 || x >= W || y >= H) return double(outside[c]);
+        return double(source[size_t((y * W + x) * 4 + c)]);
+    };
+    auto cubic = [](double p0, double p1, double p2, double p3, double t) {
+        return (((p1 - p0 - p2 + p3) * t + (2.0 * (p0 - p1) + p2 - p3)) * t + (p2 - p0)) * t + p1;
+    };
+    auto expected = [&](double t, double u) -> Pixel {
+        if (!(t >= 0.0 && u >= 0.0 && t <= double(W) && u <= double(H))) return {0, 0, 0, 0};
+        const double gx = std::floor(t - 0.5), gy = std::floor(u - 0.5);
+        const double fx = (t - 0.5) - gx, fy = (u - 0.5) - gy;
+        Pixel out{};
+        for (int c = 0; c < 4; ++c) {
+            double r[4];
+            for (int j = 0; j < 4; ++j) {
+                const long long x = (long long)gx - 1, y = (long long)gy - 1 + j;
+                r[j] = cubic(tap(x, y, c), tap(x + 1, y, c), tap(x + 2, y, c), tap(x + 3, y, c), fx);
+            }
+            const double v = cubic(r[0], r[1], r[2], r[3], fy);
+            out[size_t(c)] = uint8_t(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v);
+        }
+        return out[3] == 0 ? Pixel{0, 0, 0, 0} : out;
+    };
+    const float a = 17.0f * float(M_PI) / 180.0f;
+    const G3D::Matrix2D turn(std::cos(a), -std::sin(a), 3.3f, std::sin(a), std::cos(a), -1.7f, 0, 0, 1);
+    const G3D::Matrix2D matrices[] = {turn, G3D::Matrix2D::scale(1.37f) * turn, G3D::Matrix2D::scale(0.77f) * turn};
+    for (const G3D::Matrix2D& m : matrices) {
+        auto dst = std::make_shared<Layer>();
+        Layer::TransformUpdatedTiles updated;
+        updated.busy = true;
+        src->transformCopy(dst, updated, m, nullptr, TransformFilterType::Bicubic, true, true);
+        G3D::Matrix2D inv = G3D::Matrix2D::zero();
+        ASSERT_TRUE(m.inverse(inv, 1e-6f));
+        const int x0 = -150, y0 = -120, w = 560, h = 520;
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        dst->getPixelRect(px.data(), x0, y0, w, h);
+        int mismatches = 0, painted = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const double t = double(inv[0][0]) * x + double(inv[0][1]) * y + double(inv[0][2]);
+                const double u = double(inv[1][0]) * x + double(inv[1][1]) * y + double(inv[1][2]);
+                const Pixel want = expected(t - double(sx0), u - double(sy0));
+                Pixel got;
+                std::memcpy(got.data(), &px[(size_t(y - y0) * w + size_t(x - x0)) * 4], 4);
+                painted += got[3] != 0;
+                if (got != want && ++mismatches <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << int(got[0]) << " " << int(got[1]) << " "
+                                  << int(got[2]) << " " << int(got[3]) << " against " << int(want[0]) << " "
+                                  << int(want[1]) << " " << int(want[2]) << " " << int(want[3]);
+            }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(painted, 30000);
+    }
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Our library beside its peers (OpenCV, libmypaint, libdeflate) in the same
+# binaries: medians of 5 in random order, the load average printed before
+# each run. One-thread runs are pinned to one core, all-thread runs to all
+# of them. Run from the tree after scripts/build.sh; the build folder is
+# $QUILL_BUILD_DIR or build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BIN=${QUILL_BUILD_DIR:-build}/bin
+ALL=0-$(($(nproc) - 1))
+ONE=${QUILL_BENCH_CORE:-2}
+COMMON=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+
+run() {
+  local cores=$1
+  shift
+  echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $cores: $*"
+  taskset -c "$cores" "$@" "${COMMON[@]}" 2>/dev/null | grep -E '_median'
+}
+
+# Transform copy of a turned 2048 x 2048 layer beside cv::warpAffine.
+run "$ONE" "$BIN/Compositing" --benchmark_filter='(Transform|Warp)[A-Za-z]*/1/'
+run "$ALL" "$BIN/Compositing" --benchmark_filter='(Transform|Warp)[A-Za-z]*/0/'
+# Dabs and the 1000-dab stroke beside libmypaint, one thread.
+run "$ONE" "$BIN/Dabs" --benchmark_min_time=0.3 \
+  --benchmark_filter='Stroke1000/threads:1|MyPaintStroke1000/1|Dab/radius:(3|20|100)/(kind:0/)?threads:1'
+# Gaussian r = 5 beside cv::GaussianBlur, one thread and all threads.
+run "$ONE" "$BIN/Effects" --benchmark_filter='GaussianBlurOneThread'
+run "$ALL" "$BIN/Effects" --benchmark_filter='GaussianBlur(ExistingTarget)?/5/|OpenCVGaussianBlur(NewImage)?/5/'
+# Flood fills over most of a 4096 x 4096 layer beside cv::floodFill.
+run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
+# Saving and loading a panel with a 160 MiB canvas beside one libdeflate stream.
+echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: PanelFile"
+taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|PanelSave|PanelLoad' \
+  --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E '_median'
