@@ -35,4 +35,7 @@ public:
     virtual bool hasCanvasView() = 0;
     // The canvas view's text tool starts editing the text layer.
     virtual void beginTextEditing(std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) = 0;
+    // The canvas view's panel playback.
+    virtual void setPlayback(bool play) = 0;
+    virtual bool isPlaying() = 0;
 };

@@ -162,6 +162,8 @@ public:
     bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify) override;
     bool hasCanvasView() override { return canvasView; }
     void beginTextEditing(std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) override;
+    void setPlayback(bool play) override { playing = play; }
+    bool isPlaying() override { return playing; }
 
     TestDock* dock = nullptr;
     std::vector<QPoint> dragMoves;
@@ -169,6 +171,7 @@ public:
     int suspends = 0;
     int resumes = 0;
     bool canvasView = true;
+    bool playing = false;
     std::vector<std::string> renames;
     std::vector<std::string> textEdits;
     Canvas* canvas = nullptr;

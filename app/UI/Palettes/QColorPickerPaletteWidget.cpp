@@ -3,9 +3,11 @@
 #include "CanvasToolsSettings.h"
 #include "QuillCoreStreams.h"
 #include "UI/Colors/ColorPickerRules.h"
+#include "QCustomApplication.h"
 #include "UI/Colors/QColorCubePickerWidget.h"
 #include "UI/Colors/QColorDiscPickerWidget.h"
 #include "UI/Colors/QColorWheelPickerWidget.h"
+#include "UI/Workspaces/QTabletOverrideEventFilter.h"
 #include "UI/QWidgetUtils.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -174,6 +176,12 @@ QColorPickerPaletteWidget::QColorPickerPaletteWidget(QWidget* parent) : QPalette
     pickerLayout(m_ui.discWheelViewFrame, m_discPicker, true);
     pickerLayout(m_ui.triangleWheelViewFrame, m_wheelPicker, true);
     pickerLayout(m_ui.hueCubeViewFrame, m_cubePicker, false);
+    // The pickers follow the pen as they follow a mouse.
+    if (auto* app = qobject_cast<QCustomApplication*>(QCoreApplication::instance()))
+        if (QObject* filter = app->tabletOverrideFilter(0))
+            for (QWidget* picker : {static_cast<QWidget*>(m_discPicker), static_cast<QWidget*>(m_wheelPicker),
+                                    static_cast<QWidget*>(m_cubePicker)})
+                picker->installEventFilter(filter);
     m_ui.discWheelViewFrame->setFixedHeight(175);
     m_ui.triangleWheelViewFrame->setFixedHeight(175);
     m_ui.hueCubeViewFrame->setFixedHeight(100);

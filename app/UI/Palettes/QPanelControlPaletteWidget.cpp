@@ -8,6 +8,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "UI/QWorkspacePaletteOperations.h"
+#include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
 #include "WorkspaceModeCommands.h"
 #include "WorkspaceWidget.h"
@@ -56,9 +57,7 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     outer->addStretch(1);
 
     row->addWidget(new QLabel(tr("Playback: "), bar));
-    // Playback is driven from the canvas view, which offers no switch to
-    // palettes yet: the button stays disabled until it does.
-    addButton(bar, row, "playToolButton", tr("Play"), true, 60)->setEnabled(false);
+    QToolButton* play = addButton(bar, row, "playToolButton", tr("Play"), true, 60);
     row->addSpacing(1);
     QToolButton* rewind = addButton(bar, row, "rewindToolButton", tr("Rewind"), false, 26);
     QToolButton* forward = addButton(bar, row, "fastFowardToolButton", tr("Fast Forward"), false, 26);
@@ -94,6 +93,7 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     row->addWidget(m_panelsToolbar);
 
     initTooltips();
+    connect(play, &QToolButton::released, this, &QPanelControlPaletteWidget::setPlayToolButton);
     connect(rewind, &QToolButton::released, this, &QPanelControlPaletteWidget::setRewindToolButton);
     connect(forward, &QToolButton::released, this, &QPanelControlPaletteWidget::setFastForwardToolButton);
     connect(mute, &QToolButton::toggled, this, &QPanelControlPaletteWidget::setAudioMuteToolButton);
@@ -200,6 +200,23 @@ void QPanelControlPaletteWidget::updateUI() {
         m_fixed->setChecked(type == 0);
         m_custom->setChecked(type == 1);
     }
+    QToolButton* play = button("playToolButton");
+    QWorkspaceUIServices* services = QWorkspaceUIServices::current();
+    const bool playing = services && services->isPlaying();
+    {
+        const QSignalBlocker block(play);
+        play->setChecked(playing);
+    }
+    play->setText(playing ? tr("Pause") : tr("Play"));
+    QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
+    play->setEnabled(operations && operations->viewportMode() == 1);
     m_tagToolbar->updateUI();
     m_panelsToolbar->updateUI();
+}
+
+void QPanelControlPaletteWidget::setPlayToolButton() {
+    QWorkspaceUIServices* services = QWorkspaceUIServices::current();
+    if (!services) return;
+    services->setPlayback(!services->isPlaying());
+    updateUI();
 }

@@ -43,6 +43,7 @@ public:
     QAction* customAction() const { return m_custom; }
 
 public slots:
+    void setPlayToolButton();
     void setRewindToolButton();
     void setFastForwardToolButton();
     void setAudioMuteToolButton(bool on);

@@ -241,8 +241,8 @@ public:
     // (2); `force` redoes the current mode.
     void setViewportMode(int mode, bool force);
     // Timeline playback in the canvas view; nothing without a project or GL.
-    void setPlayback(bool play);
-    bool isPlaying();
+    void setPlayback(bool play) override;
+    bool isPlaying() override;
     // The playback object's times and flags from the project settings.
     void updateTimeLinePlayback();
     // Made on the first switch to the canvas; null before.
