@@ -540,6 +540,33 @@ TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }
 
+// Each pane of the split grid shows the marching ants of its panel's selection.
+TEST_F(CanvasViewTest, TheSplitGridShowsThePanelsSelectionInItsPane) {
+    view->setSplitMode(2);
+    const QImage before = screenshot();
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Quick Mask");
+        canvas->setQuickMaskLayer(mask);
+    }
+    mask->clearLayer();
+    mask->fillColorLayer(20, 16, 60, 48, 255, 255, 255, 255);
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    view->setMasksNeedRebuild(std::string());
+    const QImage after = screenshot();
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (int y = 0; y < VH / 2; ++y)
+        for (int x = 0; x < VW / 2; ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            changed += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())}) > 40;
+        }
+    // The outline of the selection as the pane shows it: a few dozen pixels, not the whole pane.
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(changed, VW * VH / 8);
+}
+
 TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::vector<std::shared_ptr<Panel>> panels = {panel};
     for (int i = 1; i < 10; ++i) {

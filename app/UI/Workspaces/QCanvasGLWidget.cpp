@@ -5,6 +5,7 @@
 #include "ApplicationPreferences.h"
 #include "BrushPreset.h"
 #include "Canvas.h"
+#include "CharacterStyleSheet.h"
 #include "CanvasBrushInterpolation.h"
 #include "CanvasGL.h"
 #include "CanvasPreferences.h"
@@ -41,6 +42,7 @@
 #include "UI/QMessageBoxPresenter.h"
 #include "WorkspaceGL.h"
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -388,11 +390,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (!layer) layer = listed;
         std::shared_ptr<LayerText> text = layer->layerText();
         if (!text || !text->needsRedraw()) continue;
-        const bool current = layer->uuid() == canvas->getCurrentLayerUuid() && tools;
+        const bool current = listed->uuid() == canvas->getCurrentLayerUuid() && tools;
         std::shared_ptr<Paragraphs> paragraphs = m_drawLayerText->generateParagraphs(
             text, current ? tools->textSelectionStart() : -1, current ? tools->textSelectionEnd() : -1);
         // A failed layout keeps the redraw flag: the next frame tries again.
         if (!paragraphs) continue;
+        if (current) findTextCursor(paragraphs, *text, tools->textCursorPos());
         // Cleared first: announcing the layer repaints at once, and that
         // frame must not draw the text again.
         text->setNeedsRedraw(false);
@@ -440,6 +443,14 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (!inSplitPane) {
             m_drawMask->rebuild(device, settings, canvas, canvas->getQuickMaskLayer(), false);
             m_drawMask->drawMarchingAnts(device, settings, m_antsOffset, pixelRatio() > 1.5f);
+        } else {
+            // The pane's mask was rebuilt by the split view for this panel.
+            for (const SplitMask& split : m_splitMasks)
+                if (split.uuid == panel->uuid() && split.mask) {
+                    *out << "drawMarchingAnts " << panel->name() << std::endl;
+                    split.mask->drawMarchingAnts(device, settings, m_antsOffset, hiDpi);
+                    break;
+                }
         }
     }
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
@@ -455,6 +466,7 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
         }
     }
+    if (!inSplitPane) drawTextCursor(settings, canvas);
     // The brush outline under the pointer.
     if (!inSplitPane && brushTool && m_mouseInside &&
         (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
@@ -484,4 +496,41 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     device->pop2D();
     m_previousTranslateOffset = m_translateOffset;
     m_previousTransformMatrices[panel->uuid()] = matrix;
+}
+
+void QCanvasGLWidget::findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text,
+                                     int location) {
+    m_textCursorTop = m_textCursorBottom = G3D::Vector2(0, 0);
+    if (location == -1) return;
+    float x = 0, top = 0, bottom = 0;
+    if (m_drawLayerText->cursorAtLocation(paragraphs, location, x, top, bottom)) {
+        m_textCursorTop = G3D::Vector2(x, top);
+        m_textCursorBottom = G3D::Vector2(x, bottom);
+    } else {
+        // An empty line still shows a cursor as tall as its type.
+        std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+        float size = 20;
+        if (!text.characterStyleSheets().empty() && text.characterStyleSheets().front())
+            size = text.characterStyleSheets().front()->fontSize();
+        else if (tools && tools->textCurrentCharacterStyleSheet())
+            size = tools->textCurrentCharacterStyleSheet()->fontSize();
+        m_textCursorBottom = G3D::Vector2(0, -size);
+    }
+    m_textCursorTop = text.transform() * m_textCursorTop;
+    m_textCursorBottom = text.transform() * m_textCursorBottom;
+}
+
+void QCanvasGLWidget::drawTextCursor(CanvasGLSettings& settings, Canvas* canvas) {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!tools || tools->currentTool() != CanvasToolMode::Text || tools->textCursorPos() == -1 ||
+        tools->textSelectionStart() != -1 || tools->textSelectionEnd() != -1)
+        return;
+    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+    if (!layer || layer->type() != LayerType::Text || m_textCursorTop.y == m_textCursorBottom.y) return;
+    std::vector<G3D::Vector2> line = {m_textCursorTop, m_textCursorBottom};
+    for (G3D::Vector2& p : line) settings.canvasSpaceToViewportSpace(canvas->width(), canvas->height(), p);
+    // The blink's light phase shows only while the view has the keyboard.
+    const bool light = !m_textCursorVisible && QGuiApplication::focusWindow() == this;
+    const G3D::Color4 colour = light ? G3D::Color4(0.8f, 0.8f, 0.8f, 1) : G3D::Color4(0, 0, 0, 1);
+    m_drawFastLine->draw(coreRenderDevice(), line, 0, colour, pixelRatio() > 1.5f ? 2.0f : 1.0f);
 }

@@ -47,6 +47,13 @@ CanvasToolMode currentTool() {
 }
 
 const char* const cropWarningKey = "UI/DontShowDialog/cropApplyWarning";
+
+void clearCropRectangle(CanvasToolsSettings& tools) {
+    tools.setCropOffsetX(0);
+    tools.setCropOffsetY(0);
+    tools.setCropWidth(0);
+    tools.setCropHeight(0);
+}
 } // namespace
 
 void QCanvasGLWidget::refresh() {
@@ -55,9 +62,10 @@ void QCanvasGLWidget::refresh() {
     updateGL();
 }
 
-void QCanvasGLWidget::replaceTimer(QTimer*& timer, int interval, const char* slot) {
+void QCanvasGLWidget::replaceTimer(QTimer*& timer, int interval, const char* slot, bool singleShot) {
     dropTimer(timer, slot);
     timer = new QTimer(this);
+    timer->setSingleShot(singleShot);
     timer->setInterval(interval);
     connect(timer, SIGNAL(timeout()), this, slot);
     timer->start();
@@ -170,25 +178,19 @@ void QCanvasGLWidget::completeCropTool(bool ask) {
                 std::make_shared<CanvasCropCommand>(panel->uuid(), tools->cropOffsetX(), tools->cropOffsetY(),
                                                     tools->cropWidth(), tools->cropHeight(), tools->cropDeletePixels());
             ws->runCommand(command, std::string());
-            cancelCropTool();
+            // Cleared before the redraw, which would show it over the cropped canvas.
+            clearCropRectangle(*tools);
             ws->updateViewport(false);
             app->updateCurrentLayer();
         }
     }
-    tools->setCropOffsetX(0);
-    tools->setCropOffsetY(0);
-    tools->setCropWidth(0);
-    tools->setCropHeight(0);
+    clearCropRectangle(*tools);
 }
 
 void QCanvasGLWidget::cancelCropTool() {
     *out << "QCanvasGLWidget::cancelCropTool" << std::endl;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (!tools) return;
-    tools->setCropOffsetX(0);
-    tools->setCropOffsetY(0);
-    tools->setCropWidth(0);
-    tools->setCropHeight(0);
+    if (tools) clearCropRectangle(*tools);
 }
 
 // ---- Pointer handlers of the brush tools --------------------------------------------
