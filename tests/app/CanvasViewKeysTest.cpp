@@ -139,6 +139,58 @@ TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
     EXPECT_EQ(tools().cropWidth(), 50);
 }
 
+// ---- Delete, Backspace and Escape with a selection -----------------------------------------
+
+struct CanvasViewSelectionKeysTest : CanvasViewKeysTest {
+    void select(int x0, int y0, int x1, int y1) {
+        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+        if (!mask) {
+            mask = std::make_shared<Layer>("Quick Mask");
+            canvas->setQuickMaskLayer(mask);
+        }
+        mask->clearLayer();
+        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
+        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    }
+};
+
+TEST_F(CanvasViewSelectionKeysTest, DeleteAndBackspaceClearTheSelectedAreaWhenTheTextToolLeavesThem) {
+    // The text tool is current but no text layer is: it refuses the key.
+    tools().setCurrentTool(CanvasToolMode::Text);
+    for (int k : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        SCOPED_TRACE(k);
+        workspace->undoQueue().clear();
+        ink->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        select(inkX0, inkY0, inkX0 + 10, inkY0 + 10);
+        key(k);
+        EXPECT_EQ(newestName(), "Clear Layer Masked Area");
+        EXPECT_FALSE(inkAt(inkX0 + 5, inkY0 + 5));
+        EXPECT_TRUE(inkAt(inkX0 + 15, inkY0 + 15));
+    }
+    // A locked layer keeps its pixels; without a selection nothing runs.
+    workspace->undoQueue().clear();
+    ink->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+    ink->setEditable(false);
+    key(Qt::Key_Delete);
+    ink->setEditable(true);
+    canvas->setSelectionMode(CanvasSelectionMode::None);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_TRUE(inkAt(inkX0 + 5, inkY0 + 5));
+}
+
+TEST_F(CanvasViewSelectionKeysTest, EscapeWithASelectionToolDeselects) {
+    for (CanvasToolMode tool :
+         {CanvasToolMode::SelectRectangle, CanvasToolMode::SelectMagicWand, CanvasToolMode::SelectLasso}) {
+        SCOPED_TRACE(int(tool));
+        tools().setCurrentTool(tool);
+        select(10, 10, 40, 40);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(newestName(), "Deselect Selection");
+        EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::None);
+    }
+}
+
 // ---- The menu bar's canvas shortcuts ---------------------------------------------------
 
 TEST_F(CanvasViewKeysTest, KeysTheViewDoesNotUseTriggerTheCanvasShortcutsOfTheMenuBar) {
