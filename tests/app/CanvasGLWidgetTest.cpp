@@ -11,6 +11,7 @@
 #include "CanvasGLSettings.h"
 #include "CanvasToolsSettings.h"
 #include "FakeApplication.h"
+#include "G3D/System.h"
 #include "FakeFileAccessUtils.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -31,6 +32,7 @@
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include "Workspace.h"
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -597,6 +599,45 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::string layer;
     view->targetLayerUuid(panels[5]->uuid(), layer);
     EXPECT_EQ(layer, canvas->getCurrentLayerUuid());
+}
+
+// With the development features on and a console font found, the single
+// view shows the frame-time box over its top left corner.
+struct CanvasViewDevelopmentTest : CanvasViewTest {
+    void SetUp() override {
+        const std::string data = fontDir.path();
+        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt",
+                                QString::fromStdString(data + "/console-small.fnt")));
+        setenv("G3D9DATA", data.c_str(), 1);
+        // The font's shader comes from the program's resources.
+        G3D::System::setAppDataDir(QUILL_TEST_SCRIPTS_DIR "/../../resources");
+        app.preferences()->setShowDevelopmentFeatures(true);
+        CanvasViewTest::SetUp();
+    }
+    void TearDown() override {
+        CanvasViewTest::TearDown();
+        G3D::System::setAppDataDir("");
+        unsetenv("G3D9DATA");
+    }
+    quilltest::TempDir fontDir{"quill-console-font"};
+};
+
+TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    // Grey 0.3 to 200 x 90 pixels, clipped by the view; the canvas below it.
+    const QColor box = shot.pixelColor(VW - 5, 85);
+    EXPECT_LE(std::abs(box.red() - 77), 1);
+    EXPECT_EQ(box.red(), box.blue());
+    EXPECT_NE(shot.pixelColor(VW - 5, 95), box);
+    // Yellow text on it (the test font's glyphs are faint blocks: a yellow tint).
+    int yellow = 0;
+    for (int y = 15; y < 70; ++y)
+        for (int x = 15; x < 120; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
+        }
+    EXPECT_GT(yellow, 20);
 }
 
 } // namespace

@@ -27,7 +27,12 @@
 #include "DrawGLLayer.h"
 #include "DrawSkiaCanvasLayerText.h"
 #include "G3D/Color4.h"
+#include "GLG3DCORE/GFont.h"
 #include "GLG3DCORE/RenderDevice.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
+#include "G3D/System.h"
+#include "QuillCoreFileSystem.h"
 #include "GenerateGLCanvasTileTextures.h"
 #include "Layer.h"
 #include "LayerText.h"
@@ -134,6 +139,24 @@ void QCanvasGLWidget::initializeGL() {
     f->glGetIntegerv(GL_SAMPLES, &samples);
     *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
     loadOverlayTextures();
+    const ApplicationPreferences* prefs = preferences();
+    if (prefs && prefs->showDevelopmentFeatures()) {
+        const std::string font = G3D::System::findDataFile("console-small.fnt", false);
+        bool exists = false;
+        if (!font.empty()) {
+            G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+            exists = G3D::FileSystem::exists(font, false, false);
+        }
+        m_consoleFont = nullptr;
+        // A damaged font only costs the overlay.
+        try {
+            if (exists) m_consoleFont = G3D::Core::GFont::fromFile(font);
+        } catch (const char* reason) {
+            *out << "Console font " << font << ": " << reason << std::endl;
+        } catch (const std::exception& e) {
+            *out << "Console font " << font << ": " << e.what() << std::endl;
+        }
+    }
     f->glEnable(GL_BLEND);
     f->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     c->doneCurrent();
@@ -298,6 +321,7 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
     } else {
         paintCanvas(settings, panel, true, false);
     }
+    drawFrameTimeBox();
     if (m_loadingActive) drawLoadingOverlay(0, settings.height(), 1.0f);
     m_lastCanvasGLSettings = settings;
 }
@@ -533,4 +557,24 @@ void QCanvasGLWidget::drawTextCursor(CanvasGLSettings& settings, Canvas* canvas)
     const bool light = !m_textCursorVisible && QGuiApplication::focusWindow() == this;
     const G3D::Color4 colour = light ? G3D::Color4(0.8f, 0.8f, 0.8f, 1) : G3D::Color4(0, 0, 0, 1);
     m_drawFastLine->draw(coreRenderDevice(), line, 0, colour, pixelRatio() > 1.5f ? 2.0f : 1.0f);
+}
+
+void QCanvasGLWidget::drawFrameTimeBox() {
+    const ApplicationPreferences* prefs = preferences();
+    if (!prefs || !prefs->showDevelopmentFeatures() || !m_consoleFont) return;
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    device->push2D();
+    m_drawFastRect2D->drawFill(device, G3D::Rect2D::xywh(0, 0, 200, 90), 0, G3D::Color4(0.3f, 0.3f, 0.3f, 1), nullptr);
+    const double now = clockSeconds();
+    double seconds = now - m_lastFrameTime;
+    if (seconds <= 0) seconds = 0.0001;
+    const std::array<std::string, 3> lines = CanvasViewRules::frameTimeLines(seconds, m_frameDurations);
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_consoleFont->draw2D(device, lines[i], G3D::Vector2(15, 15 + 20 * float(i)), 10, G3D::Color4(1, 1, 0, 1),
+                              G3D::Color4::clear(), G3D::Core::GFont::XALIGN_LEFT, G3D::Core::GFont::YALIGN_TOP,
+                              G3D::Core::GFont::PROPORTIONAL_SPACING);
+    m_lastFrameTime = now;
+    while (m_frameDurations.size() > 59) m_frameDurations.pop_front();
+    m_frameDurations.push_back(seconds);
+    device->pop2D();
 }

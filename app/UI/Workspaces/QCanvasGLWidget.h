@@ -53,7 +53,10 @@ enum class CanvasToolBrushMode : int32_t;
 enum class CanvasToolMode : int32_t;
 namespace G3D {
 class Color3;
+namespace Core {
+class GFont;
 }
+} // namespace G3D
 
 // The canvas view: the GL window in which the current panel's canvas is
 // shown and edited. It owns its renderers and the pending state of the
@@ -259,6 +262,7 @@ private:
     bool dropAssets(QDropEvent* drop);
     void findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text, int location);
     void drawTextCursor(CanvasGLSettings& settings, Canvas* canvas);
+    void drawFrameTimeBox();
     void paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     bool paintPlaybackPreview(CanvasGLSettings& settings);
     void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
@@ -318,6 +322,8 @@ private:
     G3D::Rect2D m_lastPaintedRegion;
     double m_lastFrameTime = 0;
     std::deque<double> m_frameDurations;
+    // The developer frame-time box draws only with it.
+    std::shared_ptr<G3D::Core::GFont> m_consoleFont;
     std::vector<G3D::Vector2> m_lassoPoints;
     bool m_selectionMoveActive = false;
     G3D::Vector2 m_selectionMoveOffset{0, 0};
