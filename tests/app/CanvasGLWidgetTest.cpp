@@ -11,6 +11,7 @@
 #include "CanvasGLSettings.h"
 #include "CanvasToolsSettings.h"
 #include "FakeApplication.h"
+#include "G3D/System.h"
 #include "FakeFileAccessUtils.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -31,6 +32,7 @@
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include "Workspace.h"
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -542,6 +544,33 @@ TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }
 
+// Each pane of the split grid shows the marching ants of its panel's selection.
+TEST_F(CanvasViewTest, TheSplitGridShowsThePanelsSelectionInItsPane) {
+    view->setSplitMode(2);
+    const QImage before = screenshot();
+    std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+    if (!mask) {
+        mask = std::make_shared<Layer>("Quick Mask");
+        canvas->setQuickMaskLayer(mask);
+    }
+    mask->clearLayer();
+    mask->fillColorLayer(20, 16, 60, 48, 255, 255, 255, 255);
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    view->setMasksNeedRebuild(std::string());
+    const QImage after = screenshot();
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (int y = 0; y < VH / 2; ++y)
+        for (int x = 0; x < VW / 2; ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            changed += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())}) > 40;
+        }
+    // The outline of the selection as the pane shows it: a few dozen pixels, not the whole pane.
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(changed, VW * VH / 8);
+}
+
 TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::vector<std::shared_ptr<Panel>> panels = {panel};
     for (int i = 1; i < 10; ++i) {
@@ -572,6 +601,45 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::string layer;
     view->targetLayerUuid(panels[5]->uuid(), layer);
     EXPECT_EQ(layer, canvas->getCurrentLayerUuid());
+}
+
+// With the development features on and a console font found, the single
+// view shows the frame-time box over its top left corner.
+struct CanvasViewDevelopmentTest : CanvasViewTest {
+    void SetUp() override {
+        const std::string data = fontDir.path();
+        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt",
+                                QString::fromStdString(data + "/console-small.fnt")));
+        setenv("G3D9DATA", data.c_str(), 1);
+        // The font's shader comes from the program's resources.
+        G3D::System::setAppDataDir(QUILL_TEST_SCRIPTS_DIR "/../../resources");
+        app.preferences()->setShowDevelopmentFeatures(true);
+        CanvasViewTest::SetUp();
+    }
+    void TearDown() override {
+        CanvasViewTest::TearDown();
+        G3D::System::setAppDataDir("");
+        unsetenv("G3D9DATA");
+    }
+    quilltest::TempDir fontDir{"quill-console-font"};
+};
+
+TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    // Grey 0.3 to 200 x 90 pixels, clipped by the view; the canvas below it.
+    const QColor box = shot.pixelColor(VW - 5, 85);
+    EXPECT_LE(std::abs(box.red() - 77), 1);
+    EXPECT_EQ(box.red(), box.blue());
+    EXPECT_NE(shot.pixelColor(VW - 5, 95), box);
+    // Yellow text on it (the test font's glyphs are faint blocks: a yellow tint).
+    int yellow = 0;
+    for (int y = 15; y < 70; ++y)
+        for (int x = 15; x < 120; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
+        }
+    EXPECT_GT(yellow, 20);
 }
 
 } // namespace

@@ -42,7 +42,9 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +152,15 @@ struct CanvasToolObjectsTest : ::testing::Test {
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
     void click(QPoint p) { drag(p, p, 0); }
+    // As Qt delivers it: the second press comes with a double click.
+    void doubleClick(QPoint p) {
+        pause();
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
     // Long enough (in event time) that the next press is no double click.
     void pause() { eventTime += 5000; }
     void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
@@ -308,6 +319,33 @@ TEST_F(CanvasToolObjectsTest, EscapeCancelsACropDraggedOut) {
     key(Qt::Key_Escape);
     EXPECT_EQ(tools().cropWidth(), 0);
     EXPECT_TRUE(workspace->undoQueue().empty());
+}
+
+// In the split grid the tools map the pointer through the pane that shows the panel.
+TEST_F(CanvasToolObjectsTest, InTheSplitGridTheCropToolWorksInThePanesOwnPlace) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(10);
+    tools().setCropWidth(40);
+    tools().setCropHeight(30);
+    view->setSplitMode(2);
+    view->updateGL();
+    // Pane 0 is the top left quarter of the view.
+    CanvasGLSettings pane = *settings();
+    pane.setWidth(view->pixelWidth() / 2);
+    pane.setHeight(view->pixelHeight() / 2);
+    pane.setViewOffsetX(0);
+    pane.setViewOffsetY(0);
+    pane.updateFitView(CW, CH);
+    auto inPane = [&](float x, float y) {
+        G3D::Vector2 p(x, y);
+        pane.canvasSpaceToViewportSpace(CW, CH, p);
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    };
+    // A drag from inside the rectangle as the pane shows it moves it.
+    drag(inPane(30, 25), inPane(36, 29));
+    EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY()}), (std::array{16, 14}));
+    EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{40, 30}));
 }
 
 // ---- Fill -----------------------------------------------------------------------------
@@ -709,24 +747,141 @@ TEST_F(CanvasTextToolTest, ClicksPlaceTheCursorDragsSelectAndOtherLayersBecomeCu
     // A double click selects the whole text; so does one with the translate
     // tool, which switches to the text tool.
     const QPoint p = locationPoint(text->layerText(), 1);
-    auto doubleClick = [&] {
-        pause();
-        // As Qt delivers it: the second press comes with a double click.
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    };
-    doubleClick();
+    doubleClick(p);
     EXPECT_EQ(cursor(), (std::array{10, 0, 10}));
     tools().setTextCursorPos(2);
     tools().setTextSelectionStart(-1);
     tools().setTextSelectionEnd(-1);
     tools().setCurrentTool(CanvasToolMode::Translate);
-    doubleClick();
+    doubleClick(p);
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Text);
     EXPECT_EQ(cursor(), (std::array{10, 0, 10}));
+}
+
+// ---- Completing the text tool --------------------------------------------------------------
+
+TEST_F(CanvasTextToolTest, CompletingTurnsTheTypedTextIntoOneUndoableEditAndClearsTheCursor) {
+    newText("Hi");
+    // The edit replaces the layer's object; the uuid stays.
+    const std::string uuid = current()->uuid();
+    auto text = [&] { return canvas->getLayer(uuid); };
+    const size_t history = workspace->undoQueue().size();
+    EXPECT_EQ(text()->layerText()->text(), "New Text Layer");
+    workspace->completeTools(true);
+    EXPECT_EQ(text()->layerText()->text(), "Hi");
+    ASSERT_EQ(workspace->undoQueue().size(), history + 1);
+    EXPECT_EQ(lastCommand(), "Text Edit");
+    EXPECT_EQ(cursor(), (std::array{-1, -1, -1}));
+    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+    EXPECT_FALSE(text()->boundingBox().isEmpty()) << "the final text is drawn into the layer";
+    // Completing again has nothing left to commit.
+    workspace->completeTools(true);
+    EXPECT_EQ(workspace->undoQueue().size(), history + 1);
+
+    workspace->undoCommand();
+    EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
+    workspace->redoCommand();
+    EXPECT_EQ(current()->layerText()->text(), "Hi");
+}
+
+TEST_F(CanvasTextToolTest, CancellingKeepsTheTextAndBlankTextBecomesLayerText) {
+    struct Case {
+        const char* what;
+        QString typed;
+        bool cancel;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"cancelled", "Yo", true, "Yo"},
+        {"blank", " \t ", false, "Layer Text"},
+        {"blank, cancelled", " ", true, "Layer Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newText(c.typed);
+        const std::string uuid = current()->uuid();
+        auto text = [&] { return canvas->getLayer(uuid); };
+        if (c.cancel)
+            workspace->cancelTools();
+        else
+            workspace->completeTools(true);
+        EXPECT_EQ(text()->layerText()->text(), c.kept);
+        EXPECT_EQ(lastCommand(), "Text Edit");
+        EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+        // The next click makes a new layer away from this one.
+        canvas->setCurrentLayer(layer, true);
+        text()->setVisible(false);
+    }
+}
+
+TEST_F(CanvasTextToolTest, AnotherToolKeepsTheCopiesAndHiddenLayersAreDroppedUncommitted) {
+    newText("Kept");
+    const std::string uuid = current()->uuid();
+    auto text = [&] { return canvas->getLayer(uuid); };
+    const size_t history = workspace->undoQueue().size();
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->completeTextTool();
+    EXPECT_TRUE(app.project()->getTempReplaceLayer(panel->uuid(), text()->uuid(), false));
+    EXPECT_EQ(workspace->undoQueue().size(), history);
+
+    tools().setCurrentTool(CanvasToolMode::Text);
+    text()->setVisible(false);
+    view->cancelTextTool();
+    EXPECT_FALSE(app.project()->getTempReplaceLayer(panel->uuid(), text()->uuid(), false));
+    EXPECT_EQ(workspace->undoQueue().size(), history);
+    EXPECT_EQ(text()->layerText()->text(), "New Text Layer");
+}
+
+TEST_F(CanvasTextToolTest, TheCursorIsALineAfterTheLastTypedCharacterOnlyWithoutASelection) {
+    newText("Hi");
+    // The blink held in its dark phase.
+    view->textCursorTimer()->stop();
+    if (!view->textCursorVisible()) view->setTextCursorTimer();
+    ASSERT_TRUE(view->textCursorVisible());
+    screenshot();
+    const G3D::Vector2 top = view->textCursorTop(), bottom = view->textCursorBottom();
+    ASSERT_LT(top.y, bottom.y);
+    EXPECT_EQ(top.x, bottom.x);
+    // The cursor's column, halfway down: dark with the cursor, not without it.
+    G3D::Vector2 mid((top.x + bottom.x) / 2, (top.y + bottom.y) / 2);
+    settings()->canvasSpaceToViewportSpace(CW, CH, mid);
+    const QPoint p(int(std::floor(mid.x)), int(std::floor(mid.y)));
+    auto darkPixels = [&] {
+        const QImage shot = screenshot();
+        int dark = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) dark += shot.pixelColor(p + QPoint(dx, dy)).value() < 80;
+        return dark;
+    };
+    const int withCursor = darkPixels();
+    EXPECT_GE(withCursor, 5);
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    EXPECT_LT(darkPixels(), withCursor);
+    // A selection hides the cursor too.
+    tools().setCurrentTool(CanvasToolMode::Text);
+    tools().setTextSelectionStart(0);
+    tools().setTextSelectionEnd(2);
+    EXPECT_LT(darkPixels(), withCursor);
+}
+
+// ---- Crop completion by double click ---------------------------------------------------------
+
+TEST_F(CanvasToolObjectsTest, ADoubleClickInsideTheCropRectangleCropsWithoutAsking) {
+    QSettings().setValue("UI/DontShowDialog/cropApplyWarning", false);
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(10);
+    tools().setCropWidth(40);
+    tools().setCropHeight(30);
+    // Outside the rectangle nothing is cropped.
+    doubleClick(at(70, 60));
+    EXPECT_EQ(canvas->width(), CW);
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    doubleClick(at(30, 25));
+    EXPECT_EQ(lastCommand(), "Crop Canvas");
+    EXPECT_EQ(canvas->width(), 40);
+    EXPECT_EQ(canvas->height(), 30);
+    EXPECT_EQ(tools().cropWidth(), 0);
 }
 
 } // namespace

@@ -174,3 +174,18 @@ TEST(CanvasViewRules, BrushSpacingScalesByTheTextureAndNeverDropsBelowOnePixel) 
         EXPECT_NEAR(QCanvasGLWidget::brushSpacing(preset), c.expected, 1e-4f);
     }
 }
+
+TEST(CanvasViewRules, FrameTimeLinesRoundRatesAndTimesAndTakeMeanAndSlowestOfThePreviousFrames) {
+    const struct {
+        double seconds;
+        std::deque<double> previous;
+        std::array<std::string, 3> lines;
+    } cases[] = {
+        {0.02, {0.01, 0.03}, {"FPS:     50 ( 20 ms)", "AFPS:    50 ( 20 ms)", "MFPS:    33 ( 30 ms)"}},
+        // No history: the floor of a tenth of a millisecond stands in.
+        {0.0001, {}, {"FPS:   10000 (  0 ms)", "AFPS:  10000 (  0 ms)", "MFPS:  10000 (  0 ms)"}},
+        {1.5, {0.0, 0.0}, {"FPS:      1 (1500 ms)", "AFPS:  10000 (  0 ms)", "MFPS:  10000 (  0 ms)"}},
+        {0.0166, {0.0166}, {"FPS:     60 ( 17 ms)", "AFPS:    60 ( 17 ms)", "MFPS:    60 ( 17 ms)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CanvasViewRules::frameTimeLines(c.seconds, c.previous), c.lines);
+}

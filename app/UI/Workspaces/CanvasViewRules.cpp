@@ -1,5 +1,6 @@
 #include "CanvasViewRules.h"
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace CanvasViewRules {
@@ -140,6 +141,21 @@ bool isDroppableImageExtension(const std::string& extension) {
     for (const char* a : accepted)
         if (extension == a) return true;
     return false;
+}
+
+std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<double>& previous) {
+    double sum = 0, slowest = 0.0001;
+    for (double d : previous) {
+        sum += d;
+        slowest = std::max(slowest, d);
+    }
+    const double mean = previous.empty() || sum <= 0 ? 0.0001 : sum / double(previous.size());
+    auto line = [](const char* label, double d) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%4d (%3d ms)", label, int(1.0 / d + 0.5), int(1000.0 * d + 0.5));
+        return std::string(text);
+    };
+    return {line("FPS:   ", seconds), line("AFPS:  ", mean), line("MFPS:  ", slowest)};
 }
 
 } // namespace CanvasViewRules

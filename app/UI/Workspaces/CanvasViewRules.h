@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -62,5 +63,9 @@ PinchResult pinch(float startRotation, float rotation, float zoom, float scaleFa
 // Extensions (lower case, without the dot) of the image files the view
 // takes from a drop.
 bool isDroppableImageExtension(const std::string& extension);
+
+// The developer frame-time box's three lines: this frame's rate and time
+// from `seconds`, then the mean and the slowest of the previous frames.
+std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<double>& previous);
 
 } // namespace CanvasViewRules

@@ -5,6 +5,7 @@
 #include "ApplicationPreferences.h"
 #include "BrushPreset.h"
 #include "Canvas.h"
+#include "CharacterStyleSheet.h"
 #include "CanvasBrushInterpolation.h"
 #include "CanvasGL.h"
 #include "CanvasPreferences.h"
@@ -26,7 +27,12 @@
 #include "DrawGLLayer.h"
 #include "DrawSkiaCanvasLayerText.h"
 #include "G3D/Color4.h"
+#include "GLG3DCORE/GFont.h"
 #include "GLG3DCORE/RenderDevice.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
+#include "G3D/System.h"
+#include "QuillCoreFileSystem.h"
 #include "GenerateGLCanvasTileTextures.h"
 #include "Layer.h"
 #include "LayerText.h"
@@ -41,6 +47,7 @@
 #include "UI/QMessageBoxPresenter.h"
 #include "WorkspaceGL.h"
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -132,6 +139,24 @@ void QCanvasGLWidget::initializeGL() {
     f->glGetIntegerv(GL_SAMPLES, &samples);
     *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
     loadOverlayTextures();
+    const ApplicationPreferences* prefs = preferences();
+    if (prefs && prefs->showDevelopmentFeatures()) {
+        const std::string font = G3D::System::findDataFile("console-small.fnt", false);
+        bool exists = false;
+        if (!font.empty()) {
+            G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+            exists = G3D::FileSystem::exists(font, false, false);
+        }
+        m_consoleFont = nullptr;
+        // A damaged font only costs the overlay.
+        try {
+            if (exists) m_consoleFont = G3D::Core::GFont::fromFile(font);
+        } catch (const char* reason) {
+            *out << "Console font " << font << ": " << reason << std::endl;
+        } catch (const std::exception& e) {
+            *out << "Console font " << font << ": " << e.what() << std::endl;
+        }
+    }
     f->glEnable(GL_BLEND);
     f->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     c->doneCurrent();
@@ -296,6 +321,7 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
     } else {
         paintCanvas(settings, panel, true, false);
     }
+    drawFrameTimeBox();
     if (m_loadingActive) drawLoadingOverlay(0, settings.height(), 1.0f);
     m_lastCanvasGLSettings = settings;
 }
@@ -390,11 +416,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (!layer) layer = listed;
         std::shared_ptr<LayerText> text = layer->layerText();
         if (!text || !text->needsRedraw()) continue;
-        const bool current = layer->uuid() == canvas->getCurrentLayerUuid() && tools;
+        const bool current = listed->uuid() == canvas->getCurrentLayerUuid() && tools;
         std::shared_ptr<Paragraphs> paragraphs = m_drawLayerText->generateParagraphs(
             text, current ? tools->textSelectionStart() : -1, current ? tools->textSelectionEnd() : -1);
         // A failed layout keeps the redraw flag: the next frame tries again.
         if (!paragraphs) continue;
+        if (current) findTextCursor(paragraphs, *text, tools->textCursorPos());
         // Cleared first: announcing the layer repaints at once, and that
         // frame must not draw the text again.
         text->setNeedsRedraw(false);
@@ -442,6 +469,14 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (!inSplitPane) {
             m_drawMask->rebuild(device, settings, canvas, canvas->getQuickMaskLayer(), false);
             m_drawMask->drawMarchingAnts(device, settings, m_antsOffset, pixelRatio() > 1.5f);
+        } else {
+            // The pane's mask was rebuilt by the split view for this panel.
+            for (const SplitMask& split : m_splitMasks)
+                if (split.uuid == panel->uuid() && split.mask) {
+                    *out << "drawMarchingAnts " << panel->name() << std::endl;
+                    split.mask->drawMarchingAnts(device, settings, m_antsOffset, hiDpi);
+                    break;
+                }
         }
     }
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
@@ -457,6 +492,7 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
         }
     }
+    if (!inSplitPane) drawTextCursor(settings, canvas);
     // The brush outline under the pointer.
     if (!inSplitPane && brushTool && m_mouseInside &&
         (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
@@ -486,4 +522,61 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     device->pop2D();
     m_previousTranslateOffset = m_translateOffset;
     m_previousTransformMatrices[panel->uuid()] = matrix;
+}
+
+void QCanvasGLWidget::findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text,
+                                     int location) {
+    m_textCursorTop = m_textCursorBottom = G3D::Vector2(0, 0);
+    if (location == -1) return;
+    float x = 0, top = 0, bottom = 0;
+    if (m_drawLayerText->cursorAtLocation(paragraphs, location, x, top, bottom)) {
+        m_textCursorTop = G3D::Vector2(x, top);
+        m_textCursorBottom = G3D::Vector2(x, bottom);
+    } else {
+        // An empty line still shows a cursor as tall as its type.
+        std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+        float size = 20;
+        if (!text.characterStyleSheets().empty() && text.characterStyleSheets().front())
+            size = text.characterStyleSheets().front()->fontSize();
+        else if (tools && tools->textCurrentCharacterStyleSheet())
+            size = tools->textCurrentCharacterStyleSheet()->fontSize();
+        m_textCursorBottom = G3D::Vector2(0, -size);
+    }
+    m_textCursorTop = text.transform() * m_textCursorTop;
+    m_textCursorBottom = text.transform() * m_textCursorBottom;
+}
+
+void QCanvasGLWidget::drawTextCursor(CanvasGLSettings& settings, Canvas* canvas) {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!tools || tools->currentTool() != CanvasToolMode::Text || tools->textCursorPos() == -1 ||
+        tools->textSelectionStart() != -1 || tools->textSelectionEnd() != -1)
+        return;
+    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+    if (!layer || layer->type() != LayerType::Text || m_textCursorTop.y == m_textCursorBottom.y) return;
+    std::vector<G3D::Vector2> line = {m_textCursorTop, m_textCursorBottom};
+    for (G3D::Vector2& p : line) settings.canvasSpaceToViewportSpace(canvas->width(), canvas->height(), p);
+    // The blink's light phase shows only while the view has the keyboard.
+    const bool light = !m_textCursorVisible && QGuiApplication::focusWindow() == this;
+    const G3D::Color4 colour = light ? G3D::Color4(0.8f, 0.8f, 0.8f, 1) : G3D::Color4(0, 0, 0, 1);
+    m_drawFastLine->draw(coreRenderDevice(), line, 0, colour, pixelRatio() > 1.5f ? 2.0f : 1.0f);
+}
+
+void QCanvasGLWidget::drawFrameTimeBox() {
+    const ApplicationPreferences* prefs = preferences();
+    if (!prefs || !prefs->showDevelopmentFeatures() || !m_consoleFont) return;
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    device->push2D();
+    m_drawFastRect2D->drawFill(device, G3D::Rect2D::xywh(0, 0, 200, 90), 0, G3D::Color4(0.3f, 0.3f, 0.3f, 1), nullptr);
+    const double now = clockSeconds();
+    double seconds = now - m_lastFrameTime;
+    if (seconds <= 0) seconds = 0.0001;
+    const std::array<std::string, 3> lines = CanvasViewRules::frameTimeLines(seconds, m_frameDurations);
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_consoleFont->draw2D(device, lines[i], G3D::Vector2(15, 15 + 20 * float(i)), 10, G3D::Color4(1, 1, 0, 1),
+                              G3D::Color4::clear(), G3D::Core::GFont::XALIGN_LEFT, G3D::Core::GFont::YALIGN_TOP,
+                              G3D::Core::GFont::PROPORTIONAL_SPACING);
+    m_lastFrameTime = now;
+    while (m_frameDurations.size() > 59) m_frameDurations.pop_front();
+    m_frameDurations.push_back(seconds);
+    device->pop2D();
 }

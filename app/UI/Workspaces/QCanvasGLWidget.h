@@ -7,6 +7,7 @@
 #include "CanvasTransformTool.h"
 #include "QBaseGLWidget.h"
 #include <QRect>
+#include <QSize>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+class AssetEntry;
 class BrushPreset;
 class CanvasBaseSettings;
 class Canvas;
@@ -39,16 +41,23 @@ class DrawGLFastRect2D;
 class DrawGLLayer;
 class DrawSkiaCanvasLayerText;
 class Layer;
+class LayerText;
+class Paragraphs;
 class MessagePresenter;
 class OpenGLOffscreenTextureBuffer;
 class Panel;
+class QDropEvent;
+class QMimeData;
 class QTimer;
 class WorkspaceGL;
 enum class CanvasToolBrushMode : int32_t;
 enum class CanvasToolMode : int32_t;
 namespace G3D {
 class Color3;
+namespace Core {
+class GFont;
 }
+} // namespace G3D
 
 // The canvas view: the GL window in which the current panel's canvas is
 // shown and edited. It owns its renderers and the pending state of the
@@ -157,7 +166,7 @@ public:
                      const G3D::Color3& colour);
     bool brushStrokePanel(const std::shared_ptr<Panel>& panel, const std::shared_ptr<BrushPreset>& preset,
                           CanvasToolBrushMode mode, bool erase, const G3D::Color3& colour);
-    void updateBrushInterpolations();
+    void updateBrushInterpolations(const std::deque<std::shared_ptr<Panel>>& targets);
     void resetBrushInterpolations();
     void completeBrushStroke();
     bool brushStrokeActive() const { return m_brushStrokeActive; }
@@ -168,6 +177,15 @@ public:
     bool mouseInside() const { return m_mouseInside; }
     bool spaceHandActive() const { return m_spaceHandActive; }
     bool dragActive() const { return m_dragActive; }
+    const QRect& dropRect() const { return m_dropRect; }
+    // The pixel size of an asset's preview image, empty without one: the
+    // asset library knows its previews, the view only sizes the drop
+    // rectangle by them.
+    using AssetPreviewSize = std::function<QSize(const AssetEntry&)>;
+    void setAssetPreviewSize(AssetPreviewSize size) { m_assetPreviewSize = std::move(size); }
+    // Ends of the text cursor line in canvas space, as the last drawing of the current text layer found them.
+    const G3D::Vector2& textCursorTop() const { return m_textCursorTop; }
+    const G3D::Vector2& textCursorBottom() const { return m_textCursorBottom; }
 
     // ---- Pen-level handlers
     void mousePressEvent() override;
@@ -251,12 +269,18 @@ protected:
 private:
     void refresh();
     void startHand();
+    QRect dropPreviewRect(const QMimeData* data, const QPointF& position) const;
+    // False when no canvas takes the drop.
+    bool dropAssets(QDropEvent* drop);
+    void findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text, int location);
+    void drawTextCursor(CanvasGLSettings& settings, Canvas* canvas);
+    void drawFrameTimeBox();
     void paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     bool paintPlaybackPreview(CanvasGLSettings& settings);
     void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
     void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel);
     void loadOverlayTextures();
-    void replaceTimer(QTimer*& timer, int interval, const char* slot);
+    void replaceTimer(QTimer*& timer, int interval, const char* slot, bool singleShot = false);
     void dropTimer(QTimer*& timer, const char* slot);
 
     bool m_glInitialized = false;
@@ -275,6 +299,8 @@ private:
     bool m_textCursorVisible = true;
     bool m_dragActive = false;
     QRect m_dropRect;
+    AssetPreviewSize m_assetPreviewSize;
+    G3D::Vector2 m_textCursorTop{0, 0}, m_textCursorBottom{0, 0};
     int m_splitPanelOffsetIdx = 0;
     std::vector<std::shared_ptr<OpenGLOffscreenTextureBuffer>> m_splitFramebuffers;
     struct PreviewCacheEntry {
@@ -307,6 +333,8 @@ private:
     G3D::Rect2D m_lastPaintedRegion;
     double m_lastFrameTime = 0;
     std::deque<double> m_frameDurations;
+    // The developer frame-time box draws only with it.
+    std::shared_ptr<G3D::Core::GFont> m_consoleFont;
     std::vector<G3D::Vector2> m_lassoPoints;
     bool m_selectionMoveActive = false;
     G3D::Vector2 m_selectionMoveOffset{0, 0};
@@ -368,6 +396,9 @@ private:
     // True when the text tool used the key.
     bool toolObjectsKeyPressEvent(QKeyEvent* event);
     bool viewFocused() const;
+    // The view settings the tools map the pointer with: in the split grid,
+    // those of the pane that shows the panel.
+    CanvasGLSettings toolViewSettings(const CanvasGLSettings& view, const std::shared_ptr<Panel>& panel) const;
     static std::unique_ptr<CanvasToolBase> makeToolObject(CanvasToolMode tool);
     std::unique_ptr<CanvasToolBase> m_cropTool = makeToolObject(CanvasToolMode(15));
     std::unique_ptr<CanvasToolBase> m_fillTool = makeToolObject(CanvasToolMode(5));

@@ -78,9 +78,9 @@ bool QCanvasGLWidget::eraseBrushStroke(bool invert) {
 
 bool QCanvasGLWidget::brushStroke(const std::shared_ptr<BrushPreset>& preset, CanvasToolBrushMode mode, bool erase,
                                   const G3D::Color3& colour) {
-    updateBrushInterpolations();
     std::deque<std::shared_ptr<Panel>> targets;
     collectTargetPanels(targets, false);
+    updateBrushInterpolations(targets);
     bool touched = false;
     for (const std::shared_ptr<Panel>& panel : targets)
         if (panel && brushStrokePanel(panel, preset, mode, erase, colour)) touched = true;
@@ -88,11 +88,9 @@ bool QCanvasGLWidget::brushStroke(const std::shared_ptr<BrushPreset>& preset, Ca
     return touched;
 }
 
-void QCanvasGLWidget::updateBrushInterpolations() {
+void QCanvasGLWidget::updateBrushInterpolations(const std::deque<std::shared_ptr<Panel>>& targets) {
     auto previous = std::move(m_brushInterpolations);
     m_brushInterpolations.clear();
-    std::deque<std::shared_ptr<Panel>> targets;
-    collectTargetPanels(targets, false);
     for (const std::shared_ptr<Panel>& panel : targets) {
         if (!panel) continue;
         auto it = previous.find(panel->uuid());
@@ -245,21 +243,13 @@ void QCanvasGLWidget::completeBrushStroke() {
     }
     m_brushStrokeTiles.clear();
 
-    if (m_brushUpdateDelayTimer) {
-        m_brushUpdateDelayTimer->stop();
+    if (m_brushUpdateDelayTimer)
         *out << "-----  Cancel timer (Release) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
-        delete m_brushUpdateDelayTimer;
-        m_brushUpdateDelayTimer = nullptr;
-    }
     *out << "+++++ Start timer +++++" << std::endl;
     for (const std::shared_ptr<Panel>& panel : targets)
         // Quick strokes on one panel need its preview made once.
         if (panel && std::find(m_brushUpdatePanelUuids.begin(), m_brushUpdatePanelUuids.end(), panel->uuid()) ==
                          m_brushUpdatePanelUuids.end())
             m_brushUpdatePanelUuids.push_back(panel->uuid());
-    m_brushUpdateDelayTimer = new QTimer(this);
-    m_brushUpdateDelayTimer->setSingleShot(true);
-    m_brushUpdateDelayTimer->setInterval(1000);
-    connect(m_brushUpdateDelayTimer, SIGNAL(timeout()), this, SLOT(setBrushUpdateDelayTimer()));
-    m_brushUpdateDelayTimer->start();
+    replaceTimer(m_brushUpdateDelayTimer, 1000, SLOT(setBrushUpdateDelayTimer()), true);
 }

@@ -7,6 +7,7 @@
 #include "CanvasTextTool.h"
 #include "Canvas.h"
 #include "CanvasToolsSettings.h"
+#include "CanvasViewRules.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QRectF>
 
 namespace {
 using namespace canvasview;
@@ -27,12 +29,12 @@ CanvasToolMode currentToolMode() {
 
 // The standard key a key event stands for, among those the text tool knows.
 int textToolKey(QKeyEvent* event) {
-    const QKeySequence::StandardKey keys[] = {QKeySequence::Delete,
+    const QKeySequence::StandardKey keys[] = {QKeySequence::Backspace,
+                                              QKeySequence::Delete,
                                               QKeySequence::MoveToNextChar,
                                               QKeySequence::MoveToPreviousChar,
                                               QKeySequence::InsertParagraphSeparator,
-                                              QKeySequence::InsertLineSeparator,
-                                              QKeySequence::Backspace};
+                                              QKeySequence::InsertLineSeparator};
     for (QKeySequence::StandardKey key : keys)
         if (event->matches(key)) return int(key);
     // Platforms without a binding for some of them still have the plain keys.
@@ -69,57 +71,97 @@ CanvasTextTool& QCanvasGLWidget::textTool() const { return static_cast<CanvasTex
 
 bool QCanvasGLWidget::viewFocused() const { return QGuiApplication::focusWindow() == this; }
 
+CanvasGLSettings QCanvasGLWidget::toolViewSettings(const CanvasGLSettings& view,
+                                                   const std::shared_ptr<Panel>& panel) const {
+    CanvasGLSettings settings = view;
+    Project* project = currentProject();
+    if (m_splitMode < 2 || m_splitMode > 4 || !project || !panel) return settings;
+    const auto& panels = project->panels();
+    const int count = int(panels.size());
+    const int first = CanvasViewRules::clampSplitOffset(m_splitPanelOffsetIdx, count);
+    for (const CanvasViewRules::SplitPane& pane :
+         CanvasViewRules::splitPanes(m_splitMode, m_pixelWidth, m_pixelHeight, first, count)) {
+        if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel || panels[size_t(pane.panelIndex)] != panel) continue;
+        settings.setWidth(pane.width);
+        settings.setHeight(pane.height);
+        settings.setViewOffsetX(pane.x);
+        settings.setViewOffsetY(pane.y);
+        settings.setViewSizeX(m_pixelWidth);
+        settings.setViewSizeY(m_pixelHeight);
+        const Canvas* canvas = panel->canvas();
+        settings.updateFitView(canvas ? canvas->width() : int(panel->canvasWidth()),
+                               canvas ? canvas->height() : int(panel->canvasHeight()));
+        break;
+    }
+    return settings;
+}
+
 void QCanvasGLWidget::toolObjectsPressEvent() {
-    CanvasGLSettings* settings = viewSettings();
+    CanvasGLSettings* view = viewSettings();
     std::shared_ptr<Panel> panel = currentPanel();
-    if (!settings || !panel) return;
+    if (!view || !panel) return;
+    const CanvasGLSettings settings = toolViewSettings(*view, panel);
     switch (currentToolMode()) {
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mousePressEvent(input(), *settings, panel);
+            if (viewFocused()) textTool().mousePressEvent(input(), settings, panel);
             break;
-        case CanvasToolMode::Crop: cropTool().mousePressEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Crop: cropTool().mousePressEvent(input(), settings, panel); break;
         default: break;
     }
 }
 
 void QCanvasGLWidget::toolObjectsMoveEvent() {
-    CanvasGLSettings* settings = viewSettings();
+    CanvasGLSettings* view = viewSettings();
     std::shared_ptr<Panel> panel = currentPanel();
-    if (!settings || !panel) return;
+    if (!view || !panel) return;
+    const CanvasGLSettings settings = toolViewSettings(*view, panel);
     switch (currentToolMode()) {
         case CanvasToolMode::Gradient:
-            if (input()->mouseLeft()) gradientTool().mouseMoveEvent(input(), *settings, panel);
+            if (input()->mouseLeft()) gradientTool().mouseMoveEvent(input(), settings, panel);
             break;
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mouseMoveEvent(input(), *settings, panel);
+            if (viewFocused()) textTool().mouseMoveEvent(input(), settings, panel);
             break;
-        case CanvasToolMode::Crop: cropTool().mouseMoveEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Crop: cropTool().mouseMoveEvent(input(), settings, panel); break;
         default: break;
     }
 }
 
 void QCanvasGLWidget::toolObjectsReleaseEvent() {
-    CanvasGLSettings* settings = viewSettings();
+    CanvasGLSettings* view = viewSettings();
     std::shared_ptr<Panel> panel = currentPanel();
-    if (!settings || !panel) return;
+    if (!view || !panel) return;
+    const CanvasGLSettings settings = toolViewSettings(*view, panel);
     switch (currentToolMode()) {
-        case CanvasToolMode::Fill: fillTool().mouseReleaseEvent(input(), *settings, panel); break;
-        case CanvasToolMode::Gradient: gradientTool().mouseReleaseEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Fill: fillTool().mouseReleaseEvent(input(), settings, panel); break;
+        case CanvasToolMode::Gradient: gradientTool().mouseReleaseEvent(input(), settings, panel); break;
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mouseReleaseEvent(input(), *settings, panel);
+            if (viewFocused()) textTool().mouseReleaseEvent(input(), settings, panel);
             break;
-        case CanvasToolMode::Crop: cropTool().mouseReleaseEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Crop: cropTool().mouseReleaseEvent(input(), settings, panel); break;
         default: break;
     }
 }
 
 void QCanvasGLWidget::toolObjectsDoubleClickEvent() {
-    CanvasGLSettings* settings = viewSettings();
+    CanvasGLSettings* view = viewSettings();
     std::shared_ptr<Panel> panel = currentPanel();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (!settings || !panel || !tools) return;
+    if (!view || !panel || !tools) return;
+    const CanvasGLSettings settings = toolViewSettings(*view, panel);
     switch (tools->currentTool()) {
-        case CanvasToolMode::Text: textTool().mouseDoubleClickEvent(input(), *settings, panel); break;
+        case CanvasToolMode::Text: textTool().mouseDoubleClickEvent(input(), settings, panel); break;
+        case CanvasToolMode::Crop: {
+            Canvas* canvas = panel->canvas(false);
+            if (!canvas || tools->cropWidth() == 0 || tools->cropHeight() == 0) break;
+            G3D::Vector2 p = input()->curentMousePos();
+            settings.viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), p);
+            const QRectF crop =
+                QRectF(tools->cropOffsetX(), tools->cropOffsetY(), tools->cropWidth(), tools->cropHeight())
+                    .normalized();
+            if (crop.contains(QPointF(p.x, p.y))) completeCropTool(false);
+            break;
+        }
         case CanvasToolMode::Translate: {
             Application* app = Application::current();
             Canvas* canvas = currentProject() ? panel->canvas(true) : nullptr;

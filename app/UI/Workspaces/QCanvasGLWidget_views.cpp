@@ -30,6 +30,7 @@
 #include <QOpenGLFunctions>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -60,22 +61,16 @@ void QCanvasGLWidget::setSplitPanelOffsetIdx(int index) {
 
 void QCanvasGLWidget::setSplitMode(int mode) {
     Project* project = currentProject();
-    if (project && mode >= 2) {
-        const int count = int(project->panels().size());
-        // Without panels the offset is -1, which fits nothing.
-        const int offset = std::min(std::max(m_splitPanelOffsetIdx, 0), count - 1);
-        fitSplitRenderers(offset);
-    }
     m_splitMode = mode;
+    if (project && mode >= 2)
+        fitSplitRenderers(CanvasViewRules::clampSplitOffset(m_splitPanelOffsetIdx, int(project->panels().size())));
 }
 
 void QCanvasGLWidget::fitSplitRenderers(int offset) {
     WorkspaceGL* gl = workspaceGL();
     if (!gl) return;
-    auto oldRenderers = std::move(gl->splitDrawGLCanvases());
-    auto oldGenerators = std::move(gl->splitTileTextureGenerators());
-    gl->splitDrawGLCanvases().clear();
-    gl->splitTileTextureGenerators().clear();
+    // The loaded canvases the grid shows from `offset`.
+    std::vector<std::string> shown;
     const Application* app = Application::current();
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     Project* project = manager ? manager->project() : currentProject();
@@ -86,22 +81,34 @@ void QCanvasGLWidget::fitSplitRenderers(int offset) {
             const int end = std::min(count, offset + splitRows() * splitColumns());
             for (int v = offset; v < end; ++v) {
                 const std::shared_ptr<Panel>& panel = panels[size_t(v)];
-                if (!panel || !panel->canvasLoaded()) continue;
-                const Canvas* canvas = panel->canvas();
-                if (!canvas) continue;
-                const std::string key = canvas->uuid();
-                auto r = oldRenderers.find(key);
-                auto g = oldGenerators.find(key);
-                if (r != oldRenderers.end() && g != oldGenerators.end()) {
-                    gl->splitDrawGLCanvases()[key] = r->second;
-                    gl->splitTileTextureGenerators()[key] = g->second;
-                    oldRenderers.erase(r);
-                    oldGenerators.erase(g);
-                } else {
-                    gl->splitDrawGLCanvases()[key] = std::make_shared<DrawGLCanvas>();
-                    gl->splitTileTextureGenerators()[key] = std::make_shared<GenerateGLCanvasTileTextures>(1028);
-                }
+                const Canvas* canvas = panel && panel->canvasLoaded() ? panel->canvas() : nullptr;
+                if (canvas) shown.push_back(canvas->uuid());
             }
+        }
+    }
+    auto& renderers = gl->splitDrawGLCanvases();
+    auto& generators = gl->splitTileTextureGenerators();
+    // Frame after frame the grid shows the same canvases: nothing to make or release.
+    const bool fitted = renderers.size() == shown.size() && generators.size() == shown.size() &&
+                        std::all_of(shown.begin(), shown.end(), [&](const std::string& key) {
+                            return renderers.count(key) && generators.count(key);
+                        });
+    if (fitted) return;
+    auto oldRenderers = std::move(renderers);
+    auto oldGenerators = std::move(generators);
+    renderers.clear();
+    generators.clear();
+    for (const std::string& key : shown) {
+        auto r = oldRenderers.find(key);
+        auto g = oldGenerators.find(key);
+        if (r != oldRenderers.end() && g != oldGenerators.end()) {
+            renderers[key] = r->second;
+            generators[key] = g->second;
+            oldRenderers.erase(r);
+            oldGenerators.erase(g);
+        } else {
+            renderers[key] = std::make_shared<DrawGLCanvas>();
+            generators[key] = std::make_shared<GenerateGLCanvasTileTextures>(1028);
         }
     }
     for (auto& [key, renderer] : oldRenderers)
@@ -182,9 +189,28 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel
                              ? isSelected(*project, panel->uuid())
                              : panel->uuid() == project->currentPanelUuid();
-        if (!settings.showQuickMask() && m_splitMasks[j].uuid != panel->uuid()) {
-            m_splitMasks[j].uuid = panel->uuid();
-            m_splitMasks[j].mask->setNeedsRebuild();
+        if (!settings.showQuickMask()) {
+            SplitMask& split = m_splitMasks[j];
+            if (split.uuid != panel->uuid()) {
+                split.uuid = panel->uuid();
+                split.mask->setNeedsRebuild();
+            }
+            // Only the current pane shows the selection being moved.
+            const bool moving = isCurrent && m_selectionMoveActive;
+            const G3D::Vector2 offset = moving ? m_selectionMoveOffset : G3D::Vector2(0, 0);
+            if (moving != settings.maskLayerTranslate() || offset != settings.maskLayerTranslation()) {
+                settings.setMaskLayerTranslation(moving, offset);
+                split.mask->setNeedsRebuild();
+            }
+            const Canvas* paneCanvas = loaded ? panel->canvas() : nullptr;
+            if (std::shared_ptr<Layer> quickMask = paneCanvas ? paneCanvas->getQuickMaskLayer() : nullptr) {
+                settings.setViewOffsetX(0);
+                settings.setViewOffsetY(0);
+                settings.setWidth(paneWidth);
+                settings.setHeight(paneHeight);
+                settings.updateFitView(canvasW, canvasH);
+                split.mask->rebuild(device, settings, paneCanvas, quickMask, false);
+            }
         }
         settings.setWidth(paneWidth);
         settings.setHeight(paneHeight);
