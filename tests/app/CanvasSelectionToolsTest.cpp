@@ -4,6 +4,7 @@
 // selection, the modifiers, clicks that deselect, and cancelling.
 #include "CanvasToolViewFixture.h"
 #include "SelectionCommands.h"
+#include <QTest>
 
 namespace {
 using G3D::Vector2;
@@ -221,6 +222,15 @@ TEST_F(SelectionToolsTest, CancellingAnOpenOutlineLeavesTheSelectionAsItWas) {
     // While drawn the outline shows alone.
     EXPECT_FALSE(selected(80, 55));
     workspace->cancelTools();
+    EXPECT_TRUE(view->lassoPoints().empty());
+    EXPECT_EQ(c()->getQuickMaskLayer(), mask);
+    EXPECT_TRUE(selected(80, 55));
+    EXPECT_EQ(history(), 1u);
+    // Escape in the view does the same.
+    click(onView(10, 10));
+    click(onView(50, 10));
+    EXPECT_FALSE(selected(80, 55));
+    QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(view->lassoPoints().empty());
     EXPECT_EQ(c()->getQuickMaskLayer(), mask);
     EXPECT_TRUE(selected(80, 55));

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <ostream>
+#include "QCustomApplication.h"
+#include "QTabletOverrideEventFilter.h"
 
 namespace {
 using namespace canvasview;
@@ -116,6 +118,10 @@ void QCanvasGLWidget::leaveEvent(QEvent* event) {
 
 void QCanvasGLWidget::enterEvent() {
     *out << "QCanvasGLWidget::enterEvent" << std::endl;
+    // Pen input here is the view's own, never pen input turned into mouse input.
+    if (auto* app = qobject_cast<QCustomApplication*>(QCoreApplication::instance()))
+        for (int mode : {0, 1})
+            if (QTabletOverrideEventFilter* filter = app->tabletOverrideFilter(mode)) filter->setPointerInside(false);
     m_mouseInside = true;
     updateToolCursor();
     refresh();

@@ -367,14 +367,8 @@ void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Escape && ws) {
         if (tool == CanvasToolMode::SelectLasso && !m_lassoPoints.empty()) {
-            m_lassoPoints.clear();
-            if (canvas) {
-                std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
-                G3D::Rect2D box;
-                if (mask) mask->boundingBoxIncludeChildren(box);
-                canvas->setSelectionMode(mask && !box.isEmpty() ? CanvasSelectionMode::QuickMask
-                                                                : CanvasSelectionMode(0));
-            }
+            // The selection set aside while the outline is drawn comes back.
+            cancelPendingTool();
         } else if (tool == CanvasToolMode::SelectLasso || tool == CanvasToolMode::SelectRectangle ||
                    tool == CanvasToolMode::SelectMagicWand) {
             ws->completeTools(true);
