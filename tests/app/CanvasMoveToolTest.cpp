@@ -6,6 +6,7 @@
 // of a rectangle selection being drawn.
 #include "CanvasToolViewFixture.h"
 #include "AddLayersCommands.h"
+#include "BrushPreset.h"
 #include "TranslateCommands.h"
 #include "TransformLayersCommand.h"
 #include "Tile.h"
@@ -294,6 +295,76 @@ TEST_F(MoveToolTest, ToolBoundsAreStripedWithHandlesOnlyForTheTransformTools) {
     shot = screenshot();
     EXPECT_FALSE(blackOrWhite(shot.pixelColor(corner.x() + 20, corner.y())));
     EXPECT_FALSE(handleShown(shot));
+}
+
+// The pixels two pictures of the view differ in.
+std::vector<QPoint> changed(const QImage& a, const QImage& b) {
+    std::vector<QPoint> out;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixelColor(x, y) != b.pixelColor(x, y)) out.push_back(QPoint(x, y));
+    return out;
+}
+
+// The gradient line with its end rings while the button is held, and the
+// brush outline, rings within the brush's radius around the pointer.
+TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs) {
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    const QImage plain = screenshot();
+    const QPoint a = viewFloor(30, 20), b = viewFloor(130, 20);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    view->setTabletPressure(1.0f);
+    std::vector<QPoint> line = changed(plain, screenshot());
+    ASSERT_FALSE(line.empty());
+    int nearMiddle = 0;
+    for (const QPoint& p : line) {
+        EXPECT_LE(std::abs(p.y() - a.y()), 6) << p.x() << "," << p.y();
+        EXPECT_TRUE(p.x() >= a.x() - 6 && p.x() <= b.x() + 6) << p.x() << "," << p.y();
+        if (std::abs(p.x() - (a.x() + b.x()) / 2) <= 2) ++nearMiddle;
+    }
+    EXPECT_GT(nearMiddle, 0) << "the line runs between the ends";
+    view->setMouseLeft(false);
+    EXPECT_TRUE(changed(plain, screenshot()).empty()) << "gone with the button";
+
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(12.0f);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage unpainted = screenshot();
+    const QPoint c = viewFloor(80, 60);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const std::vector<QPoint> ring = changed(unpainted, screenshot());
+    ASSERT_FALSE(ring.empty());
+    // The outer ring at the radius (an inner one may show the fall-off).
+    int outer = 0;
+    for (const QPoint& p : ring) {
+        const double d = std::hypot(p.x() - c.x(), p.y() - c.y());
+        EXPECT_LE(d, 15.0) << p.x() << "," << p.y();
+        if (d >= 10.0) ++outer;
+    }
+    EXPECT_GT(outer, 20);
+}
+
+// While the view loads, the badge sits in its lower left corner: the
+// exterior-coloured plate with the picture on it, nothing beyond it.
+TEST_F(MoveToolTest, TheLoadingBadgeCoversOnlyTheLowerLeftCorner) {
+    const QImage plain = screenshot();
+    view->setLoading(true);
+    const QImage loading = screenshot();
+    view->setLoading(false);
+    const std::vector<QPoint> diff = changed(plain, loading);
+    ASSERT_FALSE(diff.empty()) << "the picture shows";
+    const int h = loading.height();
+    for (const QPoint& p : diff) EXPECT_TRUE(p.x() < 105 && p.y() >= h - 30) << p.x() << "," << p.y();
+    const G3D::Color3 e = app.preferences()->canvas()->exteriorColor();
+    const QColor plate = loading.pixelColor(1, h - 2);
+    EXPECT_NEAR(plate.redF(), e.r, 0.01);
+    EXPECT_NEAR(plate.greenF(), e.g, 0.01);
+    EXPECT_NEAR(plate.blueF(), e.b, 0.01);
 }
 
 TEST_F(MoveToolTest, ARectangleSelectionBeingDrawnShowsMarchingAnts) {

@@ -208,7 +208,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
                                              int(ratio * 13),
                                              G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
-            if (!loaded) drawLoadingOverlay(0, settings.height(), 1.0f);
+            if (!loaded) drawLoadingBadge(0, settings.height(), 1.0f);
             device->pop2D();
         } else {
             paintCanvas(settings, panel, isCurrent, true);
