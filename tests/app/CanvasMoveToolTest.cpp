@@ -5,10 +5,13 @@
 // back from the window: the striped bounds with their handles, and the ants
 // of a rectangle selection being drawn.
 #include "CanvasToolViewFixture.h"
+#include "../quillapp/TextLayerFixture.h"
 #include "AddLayersCommands.h"
 #include "BrushPreset.h"
 #include "TranslateCommands.h"
 #include "TransformLayersCommand.h"
+#include "LayerText.h"
+#include "TextUnits.h"
 #include "Tile.h"
 #include <map>
 #include <set>
@@ -235,6 +238,37 @@ TEST_F(MoveToolTest, CompletionCanDeselectAndReturnToThePreviousTool) {
     workspace->undoCommand();
     EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
     EXPECT_FALSE(inkAt(*ink, 135, 100));
+}
+
+// A pending free transform lays a text layer out again through the matrix
+// into its copy; the text's own transform and the layer stay as they were.
+TEST_F(MoveToolTest, ATextLayerIsLaidOutAgainInThePreviewAndKeepsItsTransform) {
+    textfixture::loadTestFonts();
+    auto caption = std::make_shared<Layer>("Caption", LayerType::Text);
+    auto text = textfixture::makeText("Hi", {{TextUnits::utf16Length("Hi"), 20.0f}});
+    const G3D::Matrix2D own = G3D::Matrix2D::translation(Vector2(20, 20));
+    text->setTransform(own);
+    caption->setLayerText(text);
+    ASSERT_TRUE(redrawTextLayer(caption));
+    canvas->addLayer(caption, ink->uuid(), false, false);
+    canvas->setCurrentLayer(caption, true);
+    const auto before = bytes(*caption);
+    const G3D::Rect2D box = caption->boundingBox();
+    ASSERT_FALSE(box.isEmpty());
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    view->transformTool()->addCustomTransform(Vector2(0, 50), Vector2(1, 1), 0);
+    EXPECT_EQ(view->transformToolState(), 2);
+    std::shared_ptr<Layer> copy = app.project()->getTempReplaceLayer(panel->uuid(), caption->uuid(), false);
+    ASSERT_TRUE(copy);
+    EXPECT_NEAR(copy->boundingBox().y0(), box.y0() + 50, 1.5f);
+    EXPECT_NEAR(copy->boundingBox().x0(), box.x0(), 1.5f);
+    EXPECT_EQ(caption->layerText()->transform(), own);
+    EXPECT_EQ(bytes(*caption), before);
+
+    workspace->cancelTools();
+    EXPECT_EQ(bytes(*caption), before);
+    EXPECT_EQ(caption->layerText()->transform(), own);
 }
 
 // ---- Overlays read back from the window --------------------------------------------
