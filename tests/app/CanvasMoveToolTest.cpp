@@ -13,6 +13,7 @@
 #include "LayerText.h"
 #include "TextUnits.h"
 #include "Tile.h"
+#include <QTimer>
 #include <map>
 #include <set>
 
@@ -405,6 +406,8 @@ TEST_F(MoveToolTest, ARectangleSelectionBeingDrawnShowsMarchingAnts) {
     tools().setCurrentTool(CanvasToolMode::SelectRectangle);
     // The ants timer runs while a selection exists.
     canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    // Marched by hand below, not by the clock.
+    if (QTimer* timer = view->antsTimer()) timer->stop();
     // Over the ink, where neither ant colour is the picture's.
     const QPoint a = viewFloor(50, 40), b = viewFloor(110, 80);
     view->setPressMousePos(float(a.x()), float(a.y()));
