@@ -7,8 +7,10 @@
 #include "QuillCoreStreams.h"
 #include "Tile.h"
 #include "TileUtils.h"
+#include "Workspace.h"
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 using namespace PixelCommandUtils;
 
@@ -140,12 +142,17 @@ void TranslateLayersCommand::runPanel(size_t i, Step step) {
             *out << "FAIL: no layer" << std::endl;
             continue;
         }
-        PanelCommand::updateCanvasLayer(canvas, layer);
+        // One notice after the restore, naming the tiles of both places: a
+        // notice before it would repaint the moved pixels at once and the
+        // tiles they leave would never be drawn again.
+        std::unordered_set<int> keys;
+        layer->getTiles(keys);
         if (record.tiles.captured())
             record.tiles.restore(*layer);
         else
             record.placement.moveBack(*layer, m_offset);
-        PanelCommand::updateCanvasLayer(canvas, layer);
+        layer->getTiles(keys);
+        if (Workspace* ws = PanelCommand::workspace()) ws->updateCanvasTiles(canvas, keys);
         PanelCommand::generateLayerPreview(layer);
     }
     if (active && mask) {

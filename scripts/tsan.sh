@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the core tests, the command mutex's and the effect preview's tests with ThreadSanitizer
+# Builds the core tests, the command mutex's, the effect preview's and the
+# transform preview's tests with ThreadSanitizer
 # in build-tsan (or $QUILL_TSAN_BUILD_DIR) and runs the threaded tests
 # there; extra arguments replace the default core test pattern, e.g.
 # scripts/tsan.sh 'PanelStress.*'.
@@ -11,7 +12,8 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON \
     -DQUILL_APP=OFF -DQUILL_BENCH=OFF
 fi
-cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests
+cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
+  QuillTransformPreviewTests
 filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
 # the uninstrumented oneTBB runtime; a longer history keeps the stacks of
@@ -21,3 +23,4 @@ export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
 "$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter"
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
+"$BUILD_DIR/bin/QuillTransformPreviewTests"

@@ -80,7 +80,8 @@ TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform
     EXPECT_EQ(view->translateOffset(), Vector2(15, 0));
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     EXPECT_EQ(newest(), move);
-    EXPECT_TRUE(shownInk(130, 60));
+    // Clear of the bounds' handles, which lie over the pending edit.
+    EXPECT_TRUE(shownInk(128, 45));
 
     // Corner 4 of the moved box: the move becomes the start of the transform
     // and its entry leaves the queue unrun, without reaching the redo queue.
@@ -296,7 +297,7 @@ TEST_F(TransformToolTest, ADistortCornerDragMapsTheBoxOntoTheQuadAndUndoTakesItB
     EXPECT_TRUE(nearVec(pending() * Vector2(40, 90), {40, 90}, 1e-2f));
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     EXPECT_FALSE(newest()->executed());
-    EXPECT_TRUE(shownInk(126, 95));
+    EXPECT_TRUE(shownInk(123, 92)) << "clear of the corner handle";
     EXPECT_FALSE(inkAt(126, 95));
 
     // A second drag starts from the released shape.

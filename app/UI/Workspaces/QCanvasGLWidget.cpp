@@ -234,6 +234,7 @@ void QCanvasGLWidget::deleteGL() {
         m_drawRulers->deleteGL();
         // The layer renderer too: left alone its texture would outlive the context.
         m_drawLayer->deleteGL();
+        releaseOverlayGL();
         for (const SplitMask& entry : m_splitMasks) {
             std::shared_ptr<DrawGLCanvasMask> mask = entry.mask;
             if (mask) mask->deleteGL();
@@ -318,11 +319,12 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
     } else if (!panel->canvasLoaded() || panel->canvasLoading() || panel->canvasLoadFailed()) {
         *out << "   No canvas, show preview" << std::endl;
         paintPanelPreview(settings, panel);
+        drawLoadingBadge(0, settings.height(), 1.0f);
     } else {
         paintCanvas(settings, panel, true, false);
     }
     drawFrameTimeBox();
-    if (m_loadingActive) drawLoadingOverlay(0, settings.height(), 1.0f);
+    if (m_loadingActive) drawLoadingBadge(0, settings.height(), 1.0f);
     m_lastCanvasGLSettings = settings;
 }
 
@@ -479,6 +481,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 }
         }
     }
+    drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_translateOffset, matrix);
+    if (!inSplitPane && !m_selectionMoveActive &&
+        ((tool == CanvasToolMode::SelectRectangle && in.mouseLeft()) ||
+         (tool == CanvasToolMode::SelectLasso && !m_lassoPoints.empty())))
+        drawSelectionAnts(settings);
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
         const auto& layers = canvas->getLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {

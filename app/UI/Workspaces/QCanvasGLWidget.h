@@ -81,7 +81,13 @@ public:
     void paintFrame();
     void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
     void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
-    void drawLoadingOverlay(int x, int y, float scale);
+    // Tool overlays over the panel being drawn, in view pixels.
+    void drawToolBounds(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, std::shared_ptr<Layer> currentLayer,
+                        const G3D::Vector2& moveOffset, const G3D::Matrix2D& transform);
+    void drawSelectionAnts(CanvasBaseSettings& settings);
+    void drawLoadingBadge(int left, int bottom, float scale);
+    // Frees the overlays' programs and buffers; the context must be current.
+    void releaseOverlayGL();
 
     void resetUISettings() override {}
     void loadUISettings() override {}
@@ -224,6 +230,9 @@ public:
     void endMoveDrag();
     void completeTranslateTool();
     void cancelTranslateTool();
+    bool translatePending() const { return m_translateActive; }
+    // The current Select & Move leaves its pixels in place too (Clone mode or Alt).
+    bool moveCloneActive() const;
 
     // ---- Rectangle, lasso and magic selection
     void beginSelectionTool();
@@ -377,8 +386,6 @@ private:
     // The unrun command the pending edit completes, and its panels in order.
     std::weak_ptr<Command> m_transformCommand;
     std::vector<std::string> m_transformCommandPanels;
-    // Preview layers made per panel, by layer uuid.
-    std::map<std::string, std::vector<std::string>> m_transformPreviewLayers;
     // ---- Canvas tool objects: crop, fill, gradient and text
 public:
     CanvasCropTool& cropTool() const;

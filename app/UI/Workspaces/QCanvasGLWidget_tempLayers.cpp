@@ -1,11 +1,19 @@
+// The working copies a pending move or transform is shown through: which
+// layers get one, and how each preview rewrites them from the untouched
+// layers on a worker while the GUI thread collects the finished tiles.
 #include "Canvas.h"
 #include "CanvasToolsSettings.h"
+#include "DrawSkiaCanvasLayerText.h"
+#include "GenerateGLCanvasTileTextures.h"
 #include "Layer.h"
+#include "LayerText.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCanvasGLWidget.h"
 #include "QCanvasGLWidgetAccess.h"
 #include "QuillCoreStreams.h"
+#include "TransformPreviewTiles.h"
+#include "WorkspaceGL.h"
 #include <ostream>
 
 using namespace canvasview;
@@ -55,4 +63,78 @@ void QCanvasGLWidget::allocatePanelTempLayers(const std::shared_ptr<Panel>& pane
         *out << "Allocate Temp Layer " << layer->label() << std::endl;
         live[layer->uuid()] = std::make_shared<Layer>(*layer, true, false);
     }
+}
+
+void QCanvasGLWidget::updateTransformPreview() {
+    // Nothing pending (a release after a cancel): no copies to make.
+    if (!m_translateActive && m_transformToolState == 0) return;
+    std::deque<std::shared_ptr<Panel>> panels;
+    collectTargetPanels(panels, true);
+    const bool split = m_splitMode != 0 && m_splitMode != 1;
+    for (const std::shared_ptr<Panel>& panel : panels) {
+        if (!panel) continue;
+        // An all-zero entry stands for "unset"; the tools read it as the identity.
+        auto it = m_transformMatrices.try_emplace(panel->uuid(), G3D::Matrix2D::zero()).first;
+        updatePanelTransformPreview(panel, split, m_translateOffset, it->second);
+    }
+}
+
+void QCanvasGLWidget::updatePanelTransformPreview(const std::shared_ptr<Panel>& panel, bool splitView,
+                                                  const G3D::Vector2& offset, const G3D::Matrix2D& matrix) {
+    Project* project = currentProject();
+    Canvas* canvas = panel ? panel->canvas(true) : nullptr;
+    WorkspaceGL* gl = workspaceGL();
+    if (!project || !canvas) return;
+    const bool clone = moveCloneActive();
+    allocatePanelTempLayers(panel);
+
+    GenerateGLCanvasTileTextures* tiles = nullptr;
+    if (splitView) {
+        if (gl) {
+            auto it = gl->splitTileTextureGenerators().find(canvas->uuid());
+            if (it != gl->splitTileTextureGenerators().end()) tiles = it->second.get();
+        }
+    } else if (gl) {
+        tiles = gl->tileTextureGenerator().get();
+    }
+    if (!tiles) return;
+
+    const CanvasTransformToolState state =
+        m_translateActive ? CanvasTransformToolState::Translate : CanvasTransformToolState(m_transformToolState);
+    const bool resample = state == CanvasTransformToolState::Transform || state == CanvasTransformToolState::Distort;
+    for (const auto& [uuid, copy] : project->getTempReplaceLayers(panel->uuid(), true)) {
+        std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
+        if (!layer || !copy) continue;
+        std::unordered_set<int> previous;
+        copy->getTiles(previous);
+        if (previous.empty()) layer->getTiles(previous);
+        std::shared_ptr<Layer> mask =
+            canvas->selectionMode() == CanvasSelectionMode::QuickMask ? canvas->getQuickMaskLayer() : nullptr;
+        std::shared_ptr<LayerText> text = layer->type() == LayerType::Text ? layer->layerText() : nullptr;
+        std::unordered_set<int> uploaded;
+        if (text && resample) {
+            // Text is laid out again through the matrix rather than resampled.
+            const G3D::Matrix2D own = text->transform();
+            text->setTransform(matrix * own);
+            text->setNeedsRedraw(true);
+            std::shared_ptr<Paragraphs> paragraphs = m_drawLayerText->generateParagraphs(text, -1, -1);
+            tiles->addToQueue(copy);
+            m_drawLayerText->rasterizeToLayer(text, paragraphs, copy);
+            tiles->addToQueue(copy);
+            text->setTransform(own);
+            copy->getTiles(uploaded);
+        } else if (layer->type() == LayerType::Bitmap ||
+                   (layer->type() == LayerType::Text && state == CanvasTransformToolState::Translate)) {
+            // Keys only while the worker runs: the compositor reads any tile
+            // it has queued, and the copy's unfinished tiles are the worker's.
+            runTransformLayerTiles(state, layer, copy, mask, offset, matrix, clone,
+                                   [&](int key) { uploaded.insert(key); });
+            tiles->addToQueue(uploaded);
+        }
+        if (mask) setMasksNeedRebuild(panel->uuid());
+        // What the copy covered before and no longer does is drawn again.
+        for (int key : previous)
+            if (!uploaded.count(key)) tiles->addToQueue(key);
+    }
+    updateGL();
 }

@@ -13,6 +13,7 @@
 #include "QCanvasGLWidgetAccess.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
+#include "SelectionCommands.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include <algorithm>
@@ -33,6 +34,16 @@ CanvasToolMode currentToolMode() {
     return tools ? tools->currentTool() : CanvasToolMode::None;
 }
 
+// A selection the completion may clear: a rectangle or lasso, or a mask with pixels.
+bool hasSelection(Canvas& canvas) {
+    if (canvas.selectionMode() == CanvasSelectionMode(1)) return true;
+    if (canvas.selectionMode() != CanvasSelectionMode::QuickMask) return false;
+    std::shared_ptr<Layer> mask = canvas.getQuickMaskLayer();
+    G3D::Rect2D box;
+    if (mask) mask->boundingBoxIncludeChildren(box);
+    return !box.isEmpty();
+}
+
 bool editable(const std::shared_ptr<Layer>& layer) { return layer && layer->worldVisible() && layer->worldEditable(); }
 
 // Removes the command from the undo queue when it is there and never ran.
@@ -42,17 +53,6 @@ bool dropUnrun(std::deque<std::shared_ptr<Command>>& queue, const std::shared_pt
     if (it == queue.end()) return false;
     queue.erase(it);
     return true;
-}
-// Takes the listed preview layers out of the replacements, adding the
-// tiles they showed to `keys`.
-void dropPreviewLayers(std::map<std::string, std::shared_ptr<Layer>>& replacements,
-                       const std::vector<std::string>& uuids, std::unordered_set<int>& keys) {
-    for (const std::string& uuid : uuids) {
-        auto it = replacements.find(uuid);
-        if (it == replacements.end()) continue;
-        if (it->second) it->second->getTiles(keys);
-        replacements.erase(it);
-    }
 }
 } // namespace
 
@@ -99,6 +99,11 @@ void QCanvasGLWidget::selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) 
             layer = named ? canvas->getLayerViaLabel(named->label()) : nullptr;
         }
         if (!layer) continue;
+        // The text tool edits a working copy: its box is the one to show.
+        const Project* project = currentProject();
+        if (tools && tools->currentTool() == CanvasToolMode::Text && current && project)
+            if (std::shared_ptr<Layer> copy = project->getTempReplaceLayer(current->uuid(), layer->uuid()))
+                layer = copy;
         G3D::Rect2D box;
         layer->boundingBoxIncludeChildren(box);
         bounds = bounds.merge(box);
@@ -176,95 +181,23 @@ void QCanvasGLWidget::openTransformHistoryEntry(
 
 // ---- Preview --------------------------------------------------------------------------
 
-void QCanvasGLWidget::updateTransformPreview() {
-    std::deque<std::shared_ptr<Panel>> panels;
-    collectTargetPanels(panels, true);
-    const bool split = m_splitMode >= 2 && m_splitMode <= 4;
-    for (const std::shared_ptr<Panel>& panel : panels) {
-        if (!panel) continue;
-        G3D::Matrix2D& matrix = m_transformMatrices[panel->uuid()];
-        matrix = CanvasTransformRules::orIdentity(matrix);
-        updatePanelTransformPreview(panel, split, m_translateOffset, matrix);
-    }
-    updateGL();
-}
-
-void QCanvasGLWidget::updatePanelTransformPreview(const std::shared_ptr<Panel>& panel, bool splitView,
-                                                  const G3D::Vector2& offset, const G3D::Matrix2D& matrix) {
-    Project* project = currentProject();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    if (!project || !canvas) return;
-    std::vector<std::string> panelUuids;
-    std::vector<std::vector<std::string>> layerUuids;
-    if (m_transformToolState == 3) {
-        // The distort tool works on the current panel's own selection.
-        std::vector<std::string> uuids;
-        canvas->currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
-        panelUuids.push_back(panel->uuid());
-        layerUuids.push_back(uuids);
-    } else {
-        collectTargetLayers(panelUuids, layerUuids);
-    }
-    auto at = std::find(panelUuids.begin(), panelUuids.end(), panel->uuid());
-    if (at == panelUuids.end()) return;
-    const std::vector<std::string>& targets = layerUuids[size_t(at - panelUuids.begin())];
-
-    auto& replacements = project->getTempReplaceLayers(panel->uuid(), true);
-    std::vector<std::string>& made = m_transformPreviewLayers[panel->uuid()];
-    std::unordered_set<int> keys;
-    // Whatever this preview showed before is drawn again.
-    dropPreviewLayers(replacements, made, keys);
-    made.clear();
-    const G3D::Matrix2D m = CanvasTransformRules::orIdentity(matrix);
-    const bool move = m_transformToolState == 1 || m_transformToolState == 0;
-    const bool nothing = move ? (offset.x == 0 && offset.y == 0) : CanvasTransformRules::isIdentity(m);
-    for (const std::string& uuid : targets) {
-        std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
-        if (!layer || (layer->type() != LayerType::Bitmap && layer->type() != LayerType::Text)) continue;
-        layer->getTiles(keys);
-        if (nothing || replacements.count(uuid)) continue;
-        // Under a selection only the selected pixels of a raster layer go;
-        // the rest stays where it is, as the command will leave it.
-        std::shared_ptr<Layer> mask =
-            canvas->selectionMode() == CanvasSelectionMode::QuickMask && layer->type() == LayerType::Bitmap
-                ? canvas->getQuickMaskLayer()
-                : nullptr;
-        auto preview = std::make_shared<Layer>("Transform Preview");
-        Layer::TransformUpdatedTiles updated;
-        if (move) {
-            layer->translateCopy(preview, updated, offset, mask, false, true);
-        } else {
-            const bool affine = m[2][0] == 0.0f && m[2][1] == 0.0f && m[2][2] == 1.0f;
-            layer->transformCopy(preview, updated, m, mask, TransformFilterType::Average, affine, true);
-        }
-        if (mask) {
-            auto rest = std::make_shared<Layer>(*layer, false, false);
-            rest->eraseLayer(mask, 1.0f);
-            rest->compositeLayer(preview, false, 1.0f, LayerBlendType(0));
-            preview = rest;
-        }
-        preview->getTiles(keys);
-        replacements[uuid] = preview;
-        made.push_back(uuid);
-    }
-    (void)splitView;
-    if (QWorkspaceWidget* ws = workspace()) ws->updateCanvasTiles(canvas, keys);
-}
-
 void QCanvasGLWidget::clearTransformPreviews() {
     Project* project = currentProject();
-    for (auto& [panelUuid, layerUuids] : m_transformPreviewLayers) {
-        if (!project) break;
-        std::shared_ptr<Panel> panel = project->panel(panelUuid);
+    if (!project) return;
+    // The tiles the copies showed, and those of the layers they stood for.
+    std::deque<std::shared_ptr<Panel>> panels;
+    collectTargetPanels(panels, false);
+    for (const std::shared_ptr<Panel>& panel : panels) {
         Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-        auto& replacements = project->getTempReplaceLayers(panelUuid, true);
+        if (!canvas) continue;
         std::unordered_set<int> keys;
-        dropPreviewLayers(replacements, layerUuids, keys);
-        for (const std::string& uuid : layerUuids)
-            if (std::shared_ptr<Layer> layer = canvas ? canvas->getLayer(uuid) : nullptr) layer->getTiles(keys);
-        if (canvas && workspace()) workspace()->updateCanvasTiles(canvas, keys);
+        for (const auto& [uuid, copy] : static_cast<const Project*>(project)->getTempReplaceLayers(panel->uuid())) {
+            if (copy) copy->getTiles(keys);
+            if (std::shared_ptr<Layer> layer = canvas->getLayer(uuid)) layer->getTiles(keys);
+        }
+        if (!keys.empty() && workspace()) workspace()->updateCanvasTiles(canvas, keys);
     }
-    m_transformPreviewLayers.clear();
+    project->clearAllTempReplaceLayers();
 }
 
 void QCanvasGLWidget::resetTransformState() {
@@ -281,9 +214,20 @@ void QCanvasGLWidget::resetTransformState() {
 // ---- Completion and cancel ------------------------------------------------------------
 
 void QCanvasGLWidget::completeTransformTool(bool ask) {
-    *out << "QCanvasGLWidget::completeTransformTool" << std::endl;
+    *out << "QCanvasGLWidget::completeTransformTool " << m_transformToolState << std::endl;
     QWorkspaceWidget* ws = workspace();
     std::shared_ptr<Command> command = m_transformCommand.lock();
+    if (m_transformToolState == 0) {
+        Project* project = currentProject();
+        std::shared_ptr<Panel> panel = currentPanel();
+        if (project && panel && !static_cast<const Project*>(project)->getTempReplaceLayers(panel->uuid()).empty()) {
+            clearTransformPreviews();
+            *out << "!!!!!!!!!!!! tempReplaceLayers contains data. !!!!!!!!!!!!" << std::endl;
+            if (Application* app = Application::current()) app->updateCanvas();
+        } else if (project) {
+            project->clearAllTempReplaceLayers();
+        }
+    }
     if (m_transformToolState == 0 || !ws || !command) {
         cancelTransformTool();
         return;
@@ -313,16 +257,37 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         transform->setTransforms(matrices);
     }
     // A pending edit that changes nothing leaves no history entry.
-    if (!noOp) ws->runCommand(command, std::string());
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (!noOp) {
+        std::shared_ptr<Panel> panel = currentPanel();
+        Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+        if (tools && canvas && tools->transformOnCompleteClearSelectionMask() && hasSelection(*canvas)) {
+            std::string name;
+            command->name(name);
+            command = std::make_shared<CompoundCommand>(
+                std::deque<std::shared_ptr<Command>>{command,
+                                                     std::make_shared<DeselectSelectionCommand>(panel->uuid())},
+                name + " & Deselect", false);
+        }
+        ws->runCommand(command, std::string());
+    }
+    if (tools && tools->transformOnCompleteSwitchToPreviousTool()) {
+        tools->setCurrentTool(tools->previousTool());
+        if (Application* app = Application::current()) app->updateTools();
+    }
     ws->updateViewport(false);
 }
 
 void QCanvasGLWidget::cancelTransformTool() {
-    *out << "QCanvasGLWidget::cancelTransformTool" << std::endl;
+    *out << "QCanvasGLWidget::cancelTransformTool " << std::endl;
     std::shared_ptr<Command> command = m_transformCommand.lock();
     // The command was recorded at the press without running: it leaves with the edit.
     if (QWorkspaceWidget* ws = workspace()) dropUnrun(ws->undoQueue(), command);
-    const bool pending = m_transformToolState != 0 || !m_transformPreviewLayers.empty();
+    Project* project = currentProject();
+    std::shared_ptr<Panel> panel = currentPanel();
+    const bool pending =
+        m_transformToolState != 0 ||
+        (project && panel && !static_cast<const Project*>(project)->getTempReplaceLayers(panel->uuid()).empty());
     clearTransformPreviews();
     resetTransformState();
     if (pending && workspace()) workspace()->updateViewport(false);

@@ -234,7 +234,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
                                              int(ratio * 13),
                                              G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
-            if (!loaded) drawLoadingOverlay(0, settings.height(), 1.0f);
+            if (!loaded) drawLoadingBadge(0, settings.height(), 1.0f);
             device->pop2D();
         } else {
             paintCanvas(settings, panel, isCurrent, true);
@@ -315,18 +315,6 @@ void QCanvasGLWidget::drawSelectionCheckBox(int x, int y, float scale, bool tick
     }
     m_drawFastRect2D->drawPoly(device, outer, 0, G3D::Color4(0, 0, 0, 0.7f), s, false);
     device->pop2D();
-}
-
-void QCanvasGLWidget::drawLoadingOverlay(int x, int y, float scale) {
-    const float r = screenRatio(this);
-    const unsigned badge = r > 1.0f ? m_loadingOverlayTexture2x : m_loadingOverlayTexture;
-    if (!badge) return;
-    const float side = std::floor(64 * r * scale);
-    const float x0 = float(x), y1 = float(y), x1 = x0 + side, y0 = y1 - side;
-    const float quad[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
-    coreRenderDevice()->push2D();
-    m_drawFastRect2D->drawVertices(quad, 6, GL_TRIANGLES, 0, G3D::Color4(1, 1, 1, 1), badge);
-    coreRenderDevice()->pop2D();
 }
 
 // ---- Playback, preview, loading -----------------------------------------------------

@@ -1,0 +1,432 @@
+// The Select & Move tool on a real canvas view under Xvfb: the press, drags
+// and release as the pointer handlers call them (the view's input state set
+// as a pointer sets it), the preview through the working copies, and the
+// completion into one undoable history entry. Also the tool overlays read
+// back from the window: the striped bounds with their handles, and the ants
+// of a rectangle selection being drawn.
+#include "CanvasToolViewFixture.h"
+#include "../quillapp/TextLayerFixture.h"
+#include "AddLayersCommands.h"
+#include "BrushPreset.h"
+#include "TranslateCommands.h"
+#include "TransformLayersCommand.h"
+#include "LayerText.h"
+#include "TextUnits.h"
+#include "Tile.h"
+#include <QTimer>
+#include <map>
+#include <set>
+
+namespace {
+using G3D::Vector2;
+
+// Every tile with pixels, by key: layers compared byte for byte.
+std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
+    std::map<int, std::vector<uint8_t>> out;
+    for (const auto& [key, tile] : layer.tiles()) {
+        if (!tile || !tile->pixels) continue;
+        std::vector<uint8_t> v(tile->pixels, tile->pixels + tile->byteCount());
+        bool any = false;
+        for (size_t i = 3; i < v.size() && !any; i += 4) any = v[i] != 0;
+        if (any) out[key] = std::move(v);
+    }
+    return out;
+}
+
+struct MoveToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        tools().setCurrentTool(CanvasToolMode::Translate);
+        tools().setMoveMode(CanvasToolMoveMode::Move);
+        tools().setAutoSelectMode(CanvasToolAutoSelectMode::Off);
+    }
+    // A drag in canvas pixels as the pointer handlers run the tool.
+    void moveDrag(Vector2 from, Vector2 to, int steps = 4) {
+        const QPoint a = onView(from.x, from.y), b = onView(to.x, to.y);
+        view->setPressMousePos(float(a.x()), float(a.y()));
+        view->setMouseLeft(true);
+        view->beginMove();
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = a + (b - a) * i / steps;
+            view->setCurentMousePos(float(p.x()), float(p.y()));
+            view->updateMoveDrag(true);
+        }
+        view->setMouseLeft(false);
+        view->updateMoveDrag(true);
+        view->endMoveDrag();
+    }
+    bool inkAt(const Layer& layer, int x, int y) { return pixeltest::pixel(layer, x, y)[3] > 200; }
+    bool shownInk(float x, float y) {
+        const QColor c = shownAt(x, y);
+        return std::abs(c.red() - 200) <= 3 && std::abs(c.green() - 30) <= 3 && std::abs(c.blue() - 20) <= 3;
+    }
+    // The view pixel an outline through this canvas point covers.
+    QPoint viewFloor(float x, float y) {
+        G3D::Vector2 p(x, y);
+        settings()->canvasSpaceToViewportSpace(canvasWidth, canvasHeight, p);
+        return QPoint(int(std::floor(p.x)), int(std::floor(p.y)));
+    }
+    std::shared_ptr<Layer> copyOfInk() { return app.project()->getTempReplaceLayer(panel->uuid(), ink->uuid(), false); }
+    // A rectangle selection in the canvas's mask.
+    void select(int x0, int y0, int x1, int y1) {
+        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+        if (!mask) {
+            mask = std::make_shared<Layer>("Quick Mask");
+            canvas->setQuickMaskLayer(mask);
+        }
+        mask->clearLayer();
+        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
+        mask->generateBoundingBox();
+        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    }
+    std::shared_ptr<Command> newest() {
+        return workspace->undoQueue().empty() ? nullptr : workspace->undoQueue().back();
+    }
+};
+
+// Two drags add to one pending offset, shown through the copy while the
+// layer keeps its pixels; the completion runs the one entry the press
+// opened, and undo gives the layer back byte for byte.
+TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably) {
+    const auto before = bytes(*ink);
+    moveDrag({80, 60}, {100, 60});
+    EXPECT_TRUE(view->translatePending());
+    EXPECT_EQ(view->translateOffset(), Vector2(20, 0));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    const std::shared_ptr<Command> open = newest();
+    EXPECT_TRUE(dynamic_cast<TranslateLayersCommand*>(open.get()));
+    EXPECT_FALSE(open->executed());
+    moveDrag({90, 60}, {90, 75});
+    EXPECT_EQ(view->translateOffset(), Vector2(20, 15));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u) << "the second press keeps the open entry";
+    EXPECT_EQ(newest(), open);
+
+    std::shared_ptr<Layer> copy = copyOfInk();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(inkAt(*copy, 135, 100));
+    EXPECT_FALSE(inkAt(*copy, 45, 35));
+    EXPECT_EQ(bytes(*ink), before) << "the layer is untouched while the move is pending";
+    EXPECT_TRUE(shownInk(135, 100));
+    EXPECT_FALSE(shownInk(45, 35));
+
+    workspace->completeTools(true);
+    EXPECT_FALSE(view->translatePending());
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newest(), open);
+    EXPECT_TRUE(open->executed());
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_TRUE(inkAt(*ink, 135, 100));
+    EXPECT_FALSE(inkAt(*ink, 45, 35));
+    EXPECT_FALSE(copyOfInk()) << "the copies are dropped";
+    EXPECT_TRUE(shownInk(135, 100));
+
+    workspace->undoCommand();
+    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_TRUE(shownInk(45, 35));
+    EXPECT_FALSE(shownInk(135, 100));
+}
+
+// Cancel (as an undo does first) commits the pending move, so the undo that
+// follows takes back the move and not the edit before it.
+TEST_F(MoveToolTest, AnUndoWhileAMoveIsPendingTakesBackOnlyTheMove) {
+    const auto before = bytes(*ink);
+    workspace->runCommand(
+        std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{ink->uuid()}, panel->uuid(), panel->uuid()),
+        std::string());
+    const int layers = canvas->layerCount();
+    canvas->setCurrentLayer(ink, true);
+    moveDrag({80, 60}, {80, 90});
+    workspace->undoCommand();
+    EXPECT_FALSE(view->translatePending());
+    EXPECT_EQ(canvas->layerCount(), layers) << "the duplicate before the move stays";
+    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_FALSE(copyOfInk());
+}
+
+TEST_F(MoveToolTest, LessThanAPixelMakesNoHistoryAndNoChange) {
+    const auto before = bytes(*ink);
+    moveDrag({80, 60}, {80, 60});
+    view->completeTranslateTool();
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_FALSE(view->translatePending());
+    EXPECT_EQ(bytes(*ink), before);
+}
+
+// Clone mode completes at every release and keeps the pixels in place; to
+// a new layer under a selection it makes one "Clone Layer" entry holding
+// only the selected pixels, moved.
+TEST_F(MoveToolTest, CloneCompletesAtReleaseInPlaceOrIntoANewLayer) {
+    tools().setMoveMode(CanvasToolMoveMode::Clone);
+    tools().setCloneMode(CanvasToolCloneMode::CurrentLayer);
+    moveDrag({80, 60}, {80, 90});
+    EXPECT_FALSE(view->translatePending());
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_TRUE(inkAt(*ink, 45, 35)) << "the original pixels stay";
+    EXPECT_TRUE(inkAt(*ink, 45, 115));
+    workspace->undoCommand();
+    EXPECT_FALSE(inkAt(*ink, 45, 115));
+
+    select(40, 30, 60, 50);
+    tools().setCloneMode(CanvasToolCloneMode::NewLayer);
+    const int layers = canvas->layerCount();
+    std::set<std::shared_ptr<Layer>> had;
+    for (int i = 0; i < layers; ++i) had.insert(canvas->getLayer(i));
+    const auto inkBefore = bytes(*ink);
+    moveDrag({50, 40}, {150, 40});
+    EXPECT_EQ(newestName(), "Clone Layer");
+    EXPECT_EQ(canvas->layerCount(), layers + 1);
+    EXPECT_EQ(bytes(*ink), inkBefore) << "the original layer is not changed";
+    std::shared_ptr<Layer> made;
+    for (int i = 0; i < canvas->layerCount(); ++i)
+        if (!had.count(canvas->getLayer(i))) made = canvas->getLayer(i);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(inkAt(*made, 145, 35)) << "a selected pixel, moved";
+    EXPECT_FALSE(inkAt(*made, 45, 35)) << "nothing at the old place";
+    EXPECT_FALSE(inkAt(*made, 150, 60)) << "unselected pixels were not copied";
+    workspace->undoCommand();
+    EXPECT_EQ(canvas->layerCount(), layers);
+}
+
+TEST_F(MoveToolTest, AutoSelectPicksTheLayerUnderThePointer) {
+    auto other = std::make_shared<Layer>("Other");
+    canvas->addLayer(other, ink->uuid(), false, false);
+    other->fillColorLayer(0, 0, 20, 20, 10, 200, 10, 255);
+    canvas->setCurrentLayer(ink, true);
+    tools().setAutoSelectMode(CanvasToolAutoSelectMode::On);
+    moveDrag({10, 10}, {30, 30});
+    EXPECT_EQ(canvas->getCurrentLayer(), other);
+    workspace->completeTools(true);
+    EXPECT_TRUE(inkAt(*other, 35, 35));
+    EXPECT_FALSE(inkAt(*other, 5, 5));
+}
+
+// A transform cancelled mid-preview leaves the layer exactly as it was and
+// nothing in the history; completing with the clear-selection option makes
+// one entry that undo takes back together with the selection.
+TEST_F(MoveToolTest, ACancelledTransformRestoresTheLayerExactly) {
+    const auto before = bytes(*ink);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    const QPoint a = onView(120, 90), b = onView(140, 110);
+    mouse(QEvent::MouseButtonPress, a, Qt::LeftButton);
+    mouse(QEvent::MouseMove, b, Qt::LeftButton);
+    std::shared_ptr<Layer> copy = copyOfInk();
+    ASSERT_TRUE(copy) << "the preview works on a copy";
+    EXPECT_NE(bytes(*copy), before);
+    EXPECT_TRUE(shownInk(135, 100));
+    workspace->cancelTools();
+    mouse(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    EXPECT_EQ(view->transformToolState(), 0);
+    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_FALSE(copyOfInk());
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_FALSE(shownInk(135, 100));
+}
+
+TEST_F(MoveToolTest, CompletionCanDeselectAndReturnToThePreviousTool) {
+    select(inkX0, inkY0, inkX1, inkY1);
+    tools().setTransformOnCompleteClearSelectionMask(true);
+    tools().setTransformOnCompleteSwitchToPreviousTool(true);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(120, 90), onView(140, 110));
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers & Deselect");
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::None);
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+    EXPECT_TRUE(inkAt(*ink, 135, 100));
+    workspace->undoCommand();
+    EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
+    EXPECT_FALSE(inkAt(*ink, 135, 100));
+}
+
+// A pending free transform lays a text layer out again through the matrix
+// into its copy; the text's own transform and the layer stay as they were.
+TEST_F(MoveToolTest, ATextLayerIsLaidOutAgainInThePreviewAndKeepsItsTransform) {
+    textfixture::loadTestFonts();
+    auto caption = std::make_shared<Layer>("Caption", LayerType::Text);
+    auto text = textfixture::makeText("Hi", {{TextUnits::utf16Length("Hi"), 20.0f}});
+    const G3D::Matrix2D own = G3D::Matrix2D::translation(Vector2(20, 20));
+    text->setTransform(own);
+    caption->setLayerText(text);
+    ASSERT_TRUE(redrawTextLayer(caption));
+    canvas->addLayer(caption, ink->uuid(), false, false);
+    canvas->setCurrentLayer(caption, true);
+    const auto before = bytes(*caption);
+    const G3D::Rect2D box = caption->boundingBox();
+    ASSERT_FALSE(box.isEmpty());
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    view->transformTool()->addCustomTransform(Vector2(0, 50), Vector2(1, 1), 0);
+    EXPECT_EQ(view->transformToolState(), 2);
+    std::shared_ptr<Layer> copy = app.project()->getTempReplaceLayer(panel->uuid(), caption->uuid(), false);
+    ASSERT_TRUE(copy);
+    EXPECT_NEAR(copy->boundingBox().y0(), box.y0() + 50, 1.5f);
+    EXPECT_NEAR(copy->boundingBox().x0(), box.x0(), 1.5f);
+    EXPECT_EQ(caption->layerText()->transform(), own);
+    EXPECT_EQ(bytes(*caption), before);
+
+    workspace->cancelTools();
+    EXPECT_EQ(bytes(*caption), before);
+    EXPECT_EQ(caption->layerText()->transform(), own);
+}
+
+// ---- Overlays read back from the window --------------------------------------------
+
+bool blackOrWhite(const QColor& c) { return c == QColor(0, 0, 0) || c == QColor(255, 255, 255); }
+
+// The colours shown along a horizontal run of view pixels.
+std::vector<QColor> run(const QImage& shot, int x0, int x1, int y) {
+    std::vector<QColor> out;
+    for (int x = x0; x <= x1; ++x) out.push_back(shot.pixelColor(x, y));
+    return out;
+}
+
+::testing::AssertionResult striped(const std::vector<QColor>& colours) {
+    int black = 0, white = 0;
+    for (const QColor& c : colours) {
+        if (!blackOrWhite(c)) return ::testing::AssertionFailure() << "not a stripe colour: " << c.name().toStdString();
+        (c == QColor(0, 0, 0) ? black : white) += 1;
+    }
+    if (black == 0 || white == 0) return ::testing::AssertionFailure() << "one colour only";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MoveToolTest, ToolBoundsAreStripedWithHandlesOnlyForTheTransformTools) {
+    // The Ink box runs from (40, 30) to (120, 90): its top edge on view row y.
+    const QPoint corner = viewFloor(40, 30), far = viewFloor(120, 30);
+    const QColor inkShown(200, 30, 20);
+    // Inside the handle at the top left corner, over the ink: white at 0.7.
+    const QPoint inHandle = corner + QPoint(3, 3);
+    auto handleShown = [&](const QImage& shot) {
+        const QColor c = shot.pixelColor(inHandle);
+        return std::abs(c.red() - 238) <= 3 && std::abs(c.green() - 187) <= 3 && std::abs(c.blue() - 184) <= 3;
+    };
+
+    tools().setShowBoundaries(false);
+    QImage shot = screenshot();
+    EXPECT_FALSE(blackOrWhite(shot.pixelColor(corner.x() + 20, corner.y()))) << "Select & Move hides its bounds";
+
+    tools().setShowBoundaries(true);
+    moveDrag({80, 60}, {80, 70});
+    shot = screenshot();
+    const int moved = viewFloor(40, 40).y();
+    EXPECT_TRUE(striped(run(shot, corner.x() + 12, far.x() - 12, moved))) << "the outline follows the move";
+    EXPECT_EQ(shot.pixelColor(corner.x() + 3, moved + 3), inkShown) << "no handles with Select & Move";
+    view->completeTranslateTool();
+    workspace->undoCommand();
+
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    shot = screenshot();
+    // Between the corner handle and the top middle one.
+    const QPoint middle = viewFloor(80, 30);
+    EXPECT_TRUE(striped(run(shot, corner.x() + 8, middle.x() - 8, corner.y())));
+    EXPECT_TRUE(handleShown(shot)) << shot.pixelColor(inHandle).name().toStdString();
+    EXPECT_EQ(shot.pixelColor(middle.x(), middle.y() - 5), QColor(0, 0, 0)) << "its outline";
+    EXPECT_TRUE(blackOrWhite(shot.pixelColor(corner.x() + 20, corner.y())));
+
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    shot = screenshot();
+    EXPECT_FALSE(blackOrWhite(shot.pixelColor(corner.x() + 20, corner.y())));
+    EXPECT_FALSE(handleShown(shot));
+}
+
+// The pixels two pictures of the view differ in.
+std::vector<QPoint> changed(const QImage& a, const QImage& b) {
+    std::vector<QPoint> out;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixelColor(x, y) != b.pixelColor(x, y)) out.push_back(QPoint(x, y));
+    return out;
+}
+
+// The gradient line with its end rings while the button is held, and the
+// brush outline, rings within the brush's radius around the pointer.
+TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs) {
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    const QImage plain = screenshot();
+    const QPoint a = viewFloor(30, 20), b = viewFloor(130, 20);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    view->setTabletPressure(1.0f);
+    std::vector<QPoint> line = changed(plain, screenshot());
+    ASSERT_FALSE(line.empty());
+    int nearMiddle = 0;
+    for (const QPoint& p : line) {
+        EXPECT_LE(std::abs(p.y() - a.y()), 6) << p.x() << "," << p.y();
+        EXPECT_TRUE(p.x() >= a.x() - 6 && p.x() <= b.x() + 6) << p.x() << "," << p.y();
+        if (std::abs(p.x() - (a.x() + b.x()) / 2) <= 2) ++nearMiddle;
+    }
+    EXPECT_GT(nearMiddle, 0) << "the line runs between the ends";
+    view->setMouseLeft(false);
+    EXPECT_TRUE(changed(plain, screenshot()).empty()) << "gone with the button";
+
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(12.0f);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage unpainted = screenshot();
+    const QPoint c = viewFloor(80, 60);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const std::vector<QPoint> ring = changed(unpainted, screenshot());
+    ASSERT_FALSE(ring.empty());
+    // The outer ring at the radius (an inner one may show the fall-off).
+    int outer = 0;
+    for (const QPoint& p : ring) {
+        const double d = std::hypot(p.x() - c.x(), p.y() - c.y());
+        EXPECT_LE(d, 15.0) << p.x() << "," << p.y();
+        if (d >= 10.0) ++outer;
+    }
+    EXPECT_GT(outer, 20);
+}
+
+// While the view loads, the badge sits in its lower left corner: the
+// exterior-coloured plate with the picture on it, nothing beyond it.
+TEST_F(MoveToolTest, TheLoadingBadgeCoversOnlyTheLowerLeftCorner) {
+    const QImage plain = screenshot();
+    view->setLoading(true);
+    const QImage loading = screenshot();
+    view->setLoading(false);
+    const std::vector<QPoint> diff = changed(plain, loading);
+    ASSERT_FALSE(diff.empty()) << "the picture shows";
+    const int h = loading.height();
+    for (const QPoint& p : diff) EXPECT_TRUE(p.x() < 105 && p.y() >= h - 30) << p.x() << "," << p.y();
+    const G3D::Color3 e = app.preferences()->canvas()->exteriorColor();
+    const QColor plate = loading.pixelColor(1, h - 2);
+    EXPECT_NEAR(plate.redF(), e.r, 0.01);
+    EXPECT_NEAR(plate.greenF(), e.g, 0.01);
+    EXPECT_NEAR(plate.blueF(), e.b, 0.01);
+}
+
+TEST_F(MoveToolTest, ARectangleSelectionBeingDrawnShowsMarchingAnts) {
+    tools().setCurrentTool(CanvasToolMode::SelectRectangle);
+    // The ants timer runs while a selection exists.
+    canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    // Marched by hand below, not by the clock.
+    if (QTimer* timer = view->antsTimer()) timer->stop();
+    // Over the ink, where neither ant colour is the picture's.
+    const QPoint a = viewFloor(50, 40), b = viewFloor(110, 80);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    QImage shot = screenshot();
+    const std::vector<QColor> top = run(shot, a.x() + 4, b.x() - 4, a.y());
+    EXPECT_TRUE(striped(top));
+    EXPECT_TRUE(striped(run(shot, a.x() + 4, b.x() - 4, b.y())));
+    // Eight steps of the ants timer march the pattern by one dash.
+    for (int i = 0; i < 8; ++i) view->setAntsTimer();
+    shot = screenshot();
+    const std::vector<QColor> marched = run(shot, a.x() + 4, b.x() - 4, a.y());
+    ASSERT_EQ(marched.size(), top.size());
+    for (size_t i = 0; i < top.size(); ++i) EXPECT_NE(marched[i], top[i]) << i;
+
+    view->setMouseLeft(false);
+    shot = screenshot();
+    EXPECT_FALSE(blackOrWhite(shot.pixelColor(a.x() + 20, a.y()))) << "no ants without a held button";
+}
+
+} // namespace
