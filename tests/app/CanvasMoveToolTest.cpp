@@ -126,6 +126,22 @@ TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably
     EXPECT_FALSE(shownInk(135, 100));
 }
 
+// The same through synthesized mouse events, as the pointer handlers get
+// them from Qt.
+TEST_F(MoveToolTest, AMouseDragMovesTheLayerOnceCompletedAndUndoPutsItBack) {
+    const auto before = bytes(*ink);
+    drag(onView(80, 60), onView(100, 75));
+    EXPECT_TRUE(view->translatePending());
+    EXPECT_EQ(view->translateOffset(), Vector2(20, 15));
+    EXPECT_EQ(bytes(*ink), before);
+    workspace->completeTools(true);
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_TRUE(inkAt(*ink, 135, 100));
+    EXPECT_FALSE(inkAt(*ink, 45, 35));
+    workspace->undoCommand();
+    EXPECT_EQ(bytes(*ink), before);
+}
+
 // Cancel (as an undo does first) commits the pending move, so the undo that
 // follows takes back the move and not the edit before it.
 TEST_F(MoveToolTest, AnUndoWhileAMoveIsPendingTakesBackOnlyTheMove) {

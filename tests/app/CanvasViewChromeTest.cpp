@@ -245,7 +245,9 @@ TEST_F(CanvasViewChromeTest, ZoomRotationAndFitControlsChangeTheViewAndTheNextFr
         step.act(*this);
         step.expect(*settings());
         EXPECT_EQ(app.events.size(), step.event ? 1u : 0u);
-        if (step.event) EXPECT_EQ(countEvents(std::string("Toolbar:CanvasView=") + step.event), 1);
+        if (step.event) {
+            EXPECT_EQ(countEvents(std::string("Toolbar:CanvasView=") + step.event), 1);
+        }
         expectFrameShowsSettings(step.what);
     }
     // The refresh after each step put the stored values back into the controls.

@@ -42,11 +42,6 @@
 namespace {
 using namespace canvasview;
 
-CanvasToolMode currentTool() {
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    return tools ? tools->currentTool() : CanvasToolMode::None;
-}
-
 const char* const cropWarningKey = "UI/DontShowDialog/cropApplyWarning";
 
 void clearCropRectangle(CanvasToolsSettings& tools) {
