@@ -2,6 +2,8 @@
 // operation on a real workspace, greyed entries come back once the menu
 // closes so their shortcuts work, and the recent list opens what it names.
 #include "MenuTestSupport.h"
+#include "Panel.h"
+#include "Project.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include <QFile>
 #include <QImage>
@@ -168,9 +170,15 @@ TEST_F(FileMenuTest, OpenRecentListsTheRecentFilesAndOpensTheFrontMostOfAName) {
     EXPECT_EQ(w.app.project()->currentFilePath(), second);
     EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=OpenRecentProject"});
 
-    // A changed project whose save question is cancelled stays open.
+    // A changed project whose save question is cancelled stays open. The
+    // panel's canvas loads on a worker: the new layer needs it.
     w.workspace->setViewportMode(1, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::shared_ptr<Panel> panel = w.app.project()->currentPanel();
+        return panel && panel->canvasLoaded();
+    }));
     w.workspace->newTextLayer(0);
+    ASSERT_TRUE(w.app.project()->currentPanel()->changedSinceSave());
     w.boxes->answers = {0};
     w.app.recentFiles() = {{"First", first}};
     ASSERT_TRUE(MenuWorkspace::click(menu, {"Open Recent", "First"}));
