@@ -18,6 +18,18 @@ namespace {
 using menutest::MenuWorkspace;
 using MenuId = QWorkspaceMenuBar::MenuId;
 
+// Changes the shown panel with a new layer. An opened panel's canvas loads on
+// a worker, and without it no layer is made: wait for it first.
+void changeShownPanel(MenuWorkspace& w) {
+    w.workspace->setViewportMode(1, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::shared_ptr<Panel> panel = w.workspace->panel();
+        return panel && panel->canvasLoaded();
+    }));
+    w.workspace->newTextLayer(0);
+    ASSERT_TRUE(w.workspace->panel()->changedSinceSave());
+}
+
 struct FileMenuTest : ::testing::Test {
     MenuWorkspace w;
     QWorkspaceFileMenu& file() { return w.menu<QWorkspaceFileMenu>(MenuId::File); }
@@ -69,11 +81,7 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
          },
          "MenuFile:File=OpenProject"},
         {{"Save"},
-         [this] {
-             w.workspace->setViewportMode(1, true);
-             w.workspace->newTextLayer(0);
-             ASSERT_TRUE(w.workspace->panel()->changedSinceSave());
-         },
+         [this] { changeShownPanel(w); },
          [this] { EXPECT_FALSE(w.workspace->panel()->changedSinceSave()); },
          "MenuFile:File=SaveAll"},
         {{"Save As..."},
@@ -170,15 +178,8 @@ TEST_F(FileMenuTest, OpenRecentListsTheRecentFilesAndOpensTheFrontMostOfAName) {
     EXPECT_EQ(w.app.project()->currentFilePath(), second);
     EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=OpenRecentProject"});
 
-    // A changed project whose save question is cancelled stays open. The
-    // panel's canvas loads on a worker: the new layer needs it.
-    w.workspace->setViewportMode(1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        std::shared_ptr<Panel> panel = w.app.project()->currentPanel();
-        return panel && panel->canvasLoaded();
-    }));
-    w.workspace->newTextLayer(0);
-    ASSERT_TRUE(w.app.project()->currentPanel()->changedSinceSave());
+    // A changed project whose save question is cancelled stays open.
+    changeShownPanel(w);
     w.boxes->answers = {0};
     w.app.recentFiles() = {{"First", first}};
     ASSERT_TRUE(MenuWorkspace::click(menu, {"Open Recent", "First"}));
@@ -244,10 +245,7 @@ TEST_F(DaubmereFileMenuTest, EveryEnabledImageEntryRunsItsOperation) {
     ASSERT_TRUE(picture.save(QString::fromStdString(png)));
     w.workspace->askNewImage = [] { return std::optional<std::pair<int, int>>({40, 30}); };
     auto count = [this] { return w.app.project() ? int(w.app.project()->panelCount()) : 0; };
-    auto paintOver = [this] {
-        w.workspace->setViewportMode(1, true);
-        w.workspace->newTextLayer(0);
-    };
+    auto paintOver = [this] { changeShownPanel(w); };
     struct Case {
         QStringList path;
         std::function<void()> before;
