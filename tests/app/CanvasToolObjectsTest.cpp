@@ -457,8 +457,15 @@ TEST_F(CanvasToolObjectsTest, TheGradientPreviewsWhileDraggingAndFillsOnRelease)
     mouse(QEvent::MouseButtonRelease, at(60, 30), Qt::NoButton);
 
     EXPECT_EQ(lastCommand(), "Gradient Fill");
-    EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), (pixeltest::RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(pixeltest::pixel(*layer, 5, 30), (pixeltest::RGBA{0, 0, 255, 255}));
+    // The fill is dithered with thresholds drawn at random for each command,
+    // which may lift a channel by one even at the ends.
+    auto within1 = [](pixeltest::RGBA a, pixeltest::RGBA b) {
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(a[size_t(c)]) - int(b[size_t(c)])) > 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(within1(pixeltest::pixel(*layer, 80, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(within1(pixeltest::pixel(*layer, 5, 30), {0, 0, 255, 255}));
     for (int x : {5, 40, 80}) EXPECT_TRUE(showsLayer(x, 30));
     workspace->undoCommand();
     EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), before);
