@@ -24,16 +24,6 @@ struct PointerInputTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
         return e.isAccepted();
     }
     QPoint middle() { return QPoint(80, 60); }
-    void click(QPoint p) {
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    }
-    // As Qt delivers it: a click, then the second press as a double click.
-    void doubleClick(QPoint p) {
-        click(p);
-        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    }
     // Panels after the first, up to `count` in all, each selected as given.
     std::vector<std::shared_ptr<Panel>> addPanels(int count) {
         std::vector<std::shared_ptr<Panel>> panels = {panel};

@@ -25,15 +25,6 @@ struct SelectionToolsTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
                               std::string());
         ASSERT_TRUE(selected(x0, y0));
     }
-    void click(QPoint p) {
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    }
-    void doubleClick(QPoint p) {
-        click(p);
-        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    }
     // A freeform outline through the given canvas points, pressed at the first.
     void trace(const std::vector<Vector2>& points) {
         mouse(QEvent::MouseButtonPress, onView(points[0].x, points[0].y), Qt::LeftButton);

@@ -142,6 +142,13 @@ struct CanvasToolView : ::testing::Test {
         for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
+    void click(QPoint p) { drag(p, p, 0); }
+    // As Qt delivers it: a click, then the second press as a double click.
+    void doubleClick(QPoint p) {
+        click(p);
+        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
 
     std::string newestName() {
         if (workspace->undoQueue().empty()) return std::string();

@@ -22,7 +22,6 @@ struct OptionPagesViewTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
-    void click(QPoint p) { drag(p, p, 0); }
 };
 
 TEST_F(OptionPagesViewTest, TheFillPagesToleranceDecidesHowFarTheNextClickFloods) {
