@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QIcon>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -36,6 +39,16 @@ QPixmap resourcePixmap(const QString& path, const QWidget* widget) {
         return pixmap;
     }
     return QPixmap(path);
+}
+
+void setToolButtonIcon(QToolButton* button, const QString& path) {
+    // QIcon(path) is not null even when the file is missing.
+    if (QFile::exists(path)) {
+        button->setIcon(QIcon(path));
+    } else {
+        button->setIcon(QIcon());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
 }
 
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button) {

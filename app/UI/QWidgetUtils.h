@@ -25,6 +25,10 @@ void toolTipHtml(QString& result, const QString& title, const QString& text, con
 // state, with the picture for the pixel ratio of the widget's screen.
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button);
 
+// Gives the tool button the picture at the resource path; a button whose
+// picture does not exist shows its text instead of an empty face.
+void setToolButtonIcon(QToolButton* button, const QString& path);
+
 // A resource picture, or its "@2x" variant at ratio 2 when the screen under
 // the widget is denser than 1.
 QPixmap resourcePixmap(const QString& path, const QWidget* widget);

@@ -7,6 +7,7 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
 #include "UI/QCanvasToolsSettings.h"
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <cstdlib>
@@ -28,6 +29,19 @@ TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
         EXPECT_EQ(checkedTools(), std::vector<CanvasToolMode>{entry.tool});
         EXPECT_EQ(visiblePages(), std::vector<QCanvasToolsOptionPage*>{palette->toolPage(entry.tool)});
         EXPECT_EQ(palette->toolSettingsVisibilityToolButton->text(), QString(entry.title));
+    }
+}
+
+// The repository has no pictures for the tool buttons: each shows its short
+// text instead of an empty face.
+TEST_F(CanvasToolsPaletteTest, ButtonsWithoutTheirPicturesShowTheirText) {
+    showPalette();
+    for (const CanvasToolEntry& entry : canvasToolTable()) {
+        QToolButton* button = palette->toolButton(entry.tool);
+        if (QFile::exists(QString(entry.icon))) continue;
+        SCOPED_TRACE(entry.modeName);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_FALSE(button->text().isEmpty());
     }
 }
 

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -68,13 +67,11 @@ QToolButton* typeButton(QWidget* parent, QHBoxLayout* row, const char* name, con
     button->setObjectName(name);
     button->setCheckable(true);
     button->setText(formText(text));
-    button->setIcon(QIcon(QString(icon)));
+    setToolButtonIcon(button, QString(icon));
     button->setProperty("iconResource", QString(icon));
     button->setIconSize(QSize(25, 15));
     button->setFixedHeight(24);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Without its picture a button shows its name.
-    if (!QFile::exists(QString(icon))) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     row->addWidget(button);
     return button;
 }

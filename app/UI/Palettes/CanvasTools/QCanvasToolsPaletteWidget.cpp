@@ -228,10 +228,8 @@ void QCanvasToolsPaletteWidget::buildForm() {
             button->setCheckable(true);
             button->setMinimumSize(30, 32);
             button->setIconSize(QSize(22, 22));
-            button->setIcon(QIcon(QString(entry.icon)));
             button->setText(entry.buttonText);
-            // Without its picture the button shows its short text.
-            if (button->icon().isNull()) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            setToolButtonIcon(button, QString(entry.icon));
             if (tool == CanvasToolMode::SelectMagicWand) button->setMaximumHeight(32);
             layout->addWidget(button);
             m_buttons[slot(tool)] = button;

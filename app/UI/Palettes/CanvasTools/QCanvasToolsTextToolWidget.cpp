@@ -99,12 +99,10 @@ QToolButton* styleButton(QWidget* parent, const char* name, const char* text, co
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(formText(text));
-    button->setIcon(QIcon(QString(icon)));
+    setToolButtonIcon(button, QString(icon));
     button->setFixedSize(size);
     button->setIconSize(iconSize);
     button->setCheckable(true);
-    // Without its picture the button shows its letters.
-    if (button->icon().isNull()) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 
