@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QWindow>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace PaletteWindowLayout {
 
@@ -28,6 +30,19 @@ void clearGroup(const QString& name) {
 
 void log(const char* what, const QString& text) {
     if (out) *out << what << text.toStdString() << std::endl;
+}
+
+// Whether any page a stored window names is a palette this program has.
+// A window with none would be an empty frame that takes its dock's place.
+bool anyPageAvailable(QSettings& settings, const PaletteRegistry& registry) {
+    bool found = false;
+    const int pages = settings.beginReadArray("Pages");
+    for (int i = 0; i < pages && !found; ++i) {
+        settings.setArrayIndex(i);
+        found = registry.paletteWidget(settings.value("page").toString()) != nullptr;
+    }
+    settings.endArray();
+    return found;
 }
 
 } // namespace
@@ -124,6 +139,13 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
     for (QScreen* screen : screens) areas << screen->availableGeometry();
     for (const QString& id : settings.childGroups()) {
         QPaletteWindow* window = registry.paletteWindow(id);
+        settings.beginGroup(id);
+        if (!window && !anyPageAvailable(settings, registry)) {
+            log("No palette of this window is available: ", id);
+            settings.endGroup();
+            continue;
+        }
+        settings.endGroup();
         if (!window) window = registry.createPaletteWindow(new QPaletteTabWidget(tabParent), windowParent, id, true);
         QPaletteTabWidget* tabs = window ? window->tabWidget() : nullptr;
         if (!tabs) continue;
@@ -162,8 +184,20 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
 void save(const std::string& workspace, const PaletteRegistry& registry) {
     const QString g = group(workspace);
     log("QCustomApplication::saveUISettings ", g);
-    clearGroup(g);
+    // Windows left out at load because none of their palettes is available
+    // keep their stored place, for a program that has them.
     QSettings settings;
+    std::vector<std::pair<QString, QVariant>> kept;
+    settings.beginGroup(g);
+    for (const QString& id : settings.childGroups()) {
+        settings.beginGroup(id);
+        if (!registry.paletteWindow(id) && !anyPageAvailable(settings, registry))
+            for (const QString& key : settings.allKeys()) kept.emplace_back(id + "/" + key, settings.value(key));
+        settings.endGroup();
+    }
+    settings.endGroup();
+    clearGroup(g);
+    for (const auto& [key, value] : kept) settings.setValue(g + key, value);
     for (const auto& [id, window] : registry.paletteWindows()) {
         QPaletteTabWidget* tabs = window ? window->tabWidget() : nullptr;
         if (!tabs) continue;

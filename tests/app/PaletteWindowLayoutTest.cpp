@@ -142,3 +142,31 @@ TEST_F(PaletteWindowLayoutTest, PagesCurrentPageAndPlaceComeBackAsStored) {
     EXPECT_EQ(back.value("position").toPoint(), QPoint(200, 200));
     EXPECT_FALSE(back.value("docked").toBool());
 }
+
+TEST_F(PaletteWindowLayoutTest, AWindowOfPalettesThisProgramLacksIsNotMadeButKeepsItsPlace) {
+    // The stage palettes are not registered here: their window would be an
+    // empty frame holding a dock.
+    L::reset("Stage", false);
+    L::load("Stage", registry, &tabParent, nullptr);
+    const QString timeline = "{0189cd6f-c7d9-4997-86ed-aebb3393f6aa}";
+    const QString objects = "{1872ff12-e9e7-48d4-b932-5cf944d2223d}";
+    EXPECT_EQ(registry.paletteWindows().size(), 1u);
+    EXPECT_EQ(pages(timeline), QStringList({"Panel Timeline"}));
+    EXPECT_FALSE(registry.paletteWindow(objects));
+
+    L::save("Stage", registry);
+    QSettings back;
+    back.beginGroup("UI/Stage/PaletteWindows/");
+    EXPECT_EQ(back.childGroups().size(), 4);
+    EXPECT_EQ(back.value(objects + "/size").toSize(), QSize(237, 329));
+    EXPECT_EQ(back.value(objects + "/Pages/1/page").toString(), "Stage Objects");
+    back.endGroup();
+
+    // A program that has the palettes makes the window again.
+    TestPalette::Spec spec;
+    spec.title = "Stage Materials";
+    registry.registerPaletteWidget(new TestPalette(spec));
+    registry.closePaletteWindows();
+    L::load("Stage", registry, &tabParent, nullptr);
+    EXPECT_EQ(pages(objects), QStringList({"Stage Materials"}));
+}
