@@ -328,4 +328,27 @@ TEST_F(PointerInputTest, DoubleClicksCompleteTheCropAndTheTransform) {
     EXPECT_EQ(view->transformToolState(), 0);
 }
 
+TEST_F(PointerInputTest, ATextClickWhileAnotherWindowHasTheKeyboardStillMakesTextAndTakesTheKeyboard) {
+    // Under X11 the view hears of its focus only after the press that gave it.
+    QWidget other;
+    other.setGeometry(300, 300, 80, 60);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_NE(QGuiApplication::focusWindow(), view);
+    tools().setCurrentTool(CanvasToolMode::Text);
+    const size_t layers = canvas->getLayers().size();
+    click(onView(8, 8));
+    EXPECT_EQ(newestName(), "New Layer Text");
+    EXPECT_EQ(canvas->getLayers().size(), layers + 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+
+    // Moves over the view after the release, with the keyboard elsewhere,
+    // are still not the text tool's.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    mouse(QEvent::MouseMove, onView(20, 20), Qt::LeftButton);
+    EXPECT_EQ(canvas->getLayers().size(), layers + 1);
+}
+
 } // namespace

@@ -307,6 +307,7 @@ private:
     QTimer* m_textCursorTimer = nullptr;
     bool m_textCursorVisible = true;
     bool m_dragActive = false;
+    bool m_textPressActivated = false;
     QRect m_dropRect;
     AssetPreviewSize m_assetPreviewSize;
     G3D::Vector2 m_textCursorTop{0, 0}, m_textCursorBottom{0, 0};
@@ -403,6 +404,10 @@ private:
     // True when the text tool used the key.
     bool toolObjectsKeyPressEvent(QKeyEvent* event);
     bool viewFocused() const;
+    // Whether text tool pointer events belong to the view: it has the
+    // keyboard, or a press on it asked for the keyboard and the release has
+    // not come yet.
+    bool textPointerFocused() const { return viewFocused() || m_textPressActivated; }
     // The view settings the tools map the pointer with: in the split grid,
     // those of the pane that shows the panel.
     CanvasGLSettings toolViewSettings(const CanvasGLSettings& view, const std::shared_ptr<Panel>& panel) const;

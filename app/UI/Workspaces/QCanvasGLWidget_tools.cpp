@@ -103,7 +103,14 @@ void QCanvasGLWidget::toolObjectsPressEvent() {
     const CanvasGLSettings settings = toolViewSettings(*view, panel);
     switch (currentToolMode()) {
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mousePressEvent(input(), settings, panel);
+            // A press on the view is what gives it the keyboard. Where the
+            // window system reports the new focus only after the press (X11),
+            // the press still belongs to the view.
+            if (!viewFocused()) {
+                requestActivate();
+                m_textPressActivated = true;
+            }
+            textTool().mousePressEvent(input(), settings, panel);
             break;
         case CanvasToolMode::Crop: cropTool().mousePressEvent(input(), settings, panel); break;
         default: break;
@@ -120,7 +127,7 @@ void QCanvasGLWidget::toolObjectsMoveEvent() {
             if (input()->mouseLeft()) gradientTool().mouseMoveEvent(input(), settings, panel);
             break;
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mouseMoveEvent(input(), settings, panel);
+            if (textPointerFocused()) textTool().mouseMoveEvent(input(), settings, panel);
             break;
         case CanvasToolMode::Crop: cropTool().mouseMoveEvent(input(), settings, panel); break;
         default: break;
@@ -136,7 +143,8 @@ void QCanvasGLWidget::toolObjectsReleaseEvent() {
         case CanvasToolMode::Fill: fillTool().mouseReleaseEvent(input(), settings, panel); break;
         case CanvasToolMode::Gradient: gradientTool().mouseReleaseEvent(input(), settings, panel); break;
         case CanvasToolMode::Text:
-            if (viewFocused()) textTool().mouseReleaseEvent(input(), settings, panel);
+            if (textPointerFocused()) textTool().mouseReleaseEvent(input(), settings, panel);
+            m_textPressActivated = false;
             break;
         case CanvasToolMode::Crop: cropTool().mouseReleaseEvent(input(), settings, panel); break;
         default: break;
