@@ -8,6 +8,7 @@
 #include "LayerText.h"
 #include "ParagraphStyleSheet.h"
 #include "PasteImageAndTextCommands.h"
+#include "TextFontResolver.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsTextToolWidget.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,6 +273,19 @@ TEST_F(TextPageTest, FontChoicesNameInstalledFamiliesAndKeepAValidStyle) {
     page->styleComboBox->setCurrentText("Bold Italic");
     EXPECT_EQ(working()->fontSet()[size_t(runAt(*working(), 0).fontIndex())]->splitToFamilyStyle().second,
               "BoldItalic");
+}
+
+TEST_F(TextPageTest, AFontThatIsNotInstalledShowsTheFaceDrawnInItsPlace) {
+    ASSERT_FALSE(QFontDatabase::families().contains("Arial"));
+    // Without a text layer the page shows the tool's font: the new text
+    // layers' "Arial-Regular".
+    panel->canvas(false)->setCurrentLayer(panel->canvas(false)->getLayer(1), true);
+    settings().setTextCurrentFont(std::make_shared<LayerTextTypes::Font>("Arial-Regular"));
+    page->updateUI();
+    const QString standIn = TextFontResolver::shared().resolve("Arial-Regular").font.family();
+    ASSERT_FALSE(standIn.isEmpty());
+    EXPECT_EQ(page->fontComboBox->currentFont().family(), standIn);
+    EXPECT_EQ(page->styleComboBox->currentText(), "Regular");
 }
 
 TEST_F(TextPageTest, AMissingFontAndImportedTextAreEachReportedOncePerLayer) {

@@ -13,6 +13,7 @@
 #include "ParagraphStyleSheet.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
+#include "TextFontResolver.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
 #include "UI/Palettes/CanvasTools/QTextColorSwatchWidget.h"
 #include "UI/QApplicationUIServices.h"
@@ -643,7 +644,11 @@ void QCanvasToolsTextToolWidget::updateCharacterTab() {
 
     const QString wantedFamily = QString::fromStdString(family);
     const QString wantedStyle = QString::fromStdString(style);
-    const QString f = TextToolRules::matchInstalledName(QFontDatabase::families(), wantedFamily);
+    QString f = TextToolRules::matchInstalledName(QFontDatabase::families(), wantedFamily);
+    // A font that is not installed is drawn in a stand-in's face (Arial in
+    // Liberation Sans): show that family rather than the list's first.
+    if (f.isEmpty() && !family.empty())
+        f = TextFontResolver::shared().resolve(style.empty() ? family : family + "-" + style).font.family();
     if (out) *out << "Family: " << family << " -> " << f.toStdString() << " Style: " << style << std::endl;
     {
         const QSignalBlocker block(fontComboBox);
