@@ -427,7 +427,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         // Cleared first: announcing the layer repaints at once, and that
         // frame must not draw the text again.
         text->setNeedsRedraw(false);
-        if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
+        if (Workspace* ws = workspace()) {
+            ws->updateCanvasLayer(canvas, layer);
+            // A working copy shown in the layer's place may cover fewer
+            // tiles than the layer itself, whose pixels are still on screen.
+            if (layer != listed) ws->updateCanvasLayer(canvas, listed);
+        }
         m_drawLayerText->rasterizeToLayer(text, paragraphs, layer);
         if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
     }
