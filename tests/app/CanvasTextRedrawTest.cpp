@@ -1,6 +1,7 @@
 // What the canvas view shows while a new text layer is typed into: the
 // placeholder it starts with must be gone once the typed text replaces it.
 #include "CanvasToolViewFixture.h"
+#include "LayerText.h"
 #include <QKeyEvent>
 
 namespace {
@@ -53,6 +54,23 @@ TEST_F(TextRedrawTest, TypingOverTheSelectedPlaceholderLeavesNoTraceOfIt) {
     type("Hi");
     const auto [left1, right1] = shownExtent();
     EXPECT_LT(right1 - left1, (right0 - left0) / 2) << left0 << "-" << right0 << " then " << left1 << "-" << right1;
+}
+
+TEST_F(TextRedrawTest, ALineBreakKeepsWhatWasTypedBeforeIt) {
+    click(onView(320, 40));
+    ASSERT_EQ(newestName(), "New Layer Text");
+    type("Hi board");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(view, &release);
+    type("second");
+    std::shared_ptr<Layer> copy =
+        app.project()->getTempReplaceLayer(panel->uuid(), canvas->getCurrentLayer()->uuid(), false);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->layerText()->text(), "Hi board\rsecond");
+    const auto [left, right] = shownExtent();
+    EXPECT_LT(right - left, 220) << "two centred lines, the longer one 8 characters of 48 pt";
 }
 
 } // namespace
