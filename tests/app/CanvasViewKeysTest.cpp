@@ -36,7 +36,6 @@ struct CanvasViewKeysTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         QKeyEvent release(QEvent::KeyRelease, k, mods, text);
         QCoreApplication::sendEvent(view, &release);
     }
-    void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
     Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
     bool inkAt(int x, int y) { return pixeltest::pixel(*ink, x, y)[3] > 200; }
 };
