@@ -178,6 +178,19 @@ struct CanvasToolView : ::testing::Test {
         mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
     }
 
+    // A rectangle selection in the canvas's mask, canvas pixels.
+    void select(int x0, int y0, int x1, int y1) {
+        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+        if (!mask) {
+            mask = std::make_shared<Layer>("Quick Mask");
+            canvas->setQuickMaskLayer(mask);
+        }
+        mask->clearLayer();
+        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
+        mask->generateBoundingBox();
+        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+    }
+
     std::string newestName() {
         if (workspace->undoQueue().empty()) return std::string();
         std::string name;
