@@ -33,8 +33,8 @@ struct SelectionToolsTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
     }
     size_t history() { return workspace->undoQueue().size(); }
     // A double click in the order Windows sends it, without the second
-    // press Qt sends first: the polygonal lasso takes that press as one
-    // more corner.
+    // press Qt sends before the double click: the polygonal lasso takes
+    // that press as one more corner.
     void windowsDoubleClick(QPoint p) {
         click(p);
         mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
