@@ -3,46 +3,17 @@
 // its GL objects; strokes painted by synthesized mouse and pen events, and
 // their undo; crop completion, the space-bar hand, the split grid, playback
 // and the target panels.
-#include "ApplicationPreferences.h"
+#include "CanvasToolViewFixture.h"
 #include "BrushPreset.h"
-#include "Canvas.h"
-#include "CanvasGL.h"
 #include "CanvasPreferences.h"
-#include "CanvasGLSettings.h"
-#include "CanvasToolsSettings.h"
-#include "FakeApplication.h"
 #include "G3D/System.h"
-#include "FakeFileAccessUtils.h"
-#include "Layer.h"
-#include "Panel.h"
-#include "PixelTestSupport.h"
-#include "Project.h"
-#include "ProjectSettings.h"
-#include "QFileAccessUtils.h"
 #include "SimpleImage.h"
-#include "TempDir.h"
-#include "UI/MessagePresenter.h"
-#include "UI/QApplicationUIServices.h"
-#include "UI/QCanvasToolsSettings.h"
-#include "UI/Workspaces/QCanvasGLWidget.h"
-#include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/QGLContextPlus.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
-#include "UI/Workspaces/WorkspaceMessage.h"
-#include "Workspace.h"
-#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMainWindow>
-#include <QMouseEvent>
 #include <QPointingDevice>
-#include <QScreen>
 #include <QSettings>
 #include <QTabletEvent>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
 
@@ -50,48 +21,11 @@ namespace {
 
 constexpr int CW = 96, CH = 64;   // canvas
 constexpr int VW = 160, VH = 120; // view, logical pixels
-constexpr int toolbarHeight = 32;
 
-struct Answers : WorkspaceMessagePresenter {
-    int show(const WorkspaceMessage& message, bool*) override {
-        shown.push_back(message);
-        return 1;
-    }
-    std::vector<WorkspaceMessage> shown;
-};
-
-struct GLPresenter : MessagePresenter {
-    MessageAnswer show(const MessageNotice& notice) override {
-        shown.push_back(notice);
-        return answer;
-    }
-    std::vector<MessageNotice> shown;
-    MessageAnswer answer{true, true};
-};
-
-// A project of one 3-layer panel shown in a canvas view of its own window.
-struct CanvasViewTest : ::testing::Test {
-    void SetUp() override {
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        auto answers = std::make_unique<Answers>();
-        boxes = answers.get();
-        workspace->setMessagePresenter(std::move(answers));
-        app.setWorkspace(workspace);
-        setProgramFileAccess(files);
-        app.preferences()->setAutoSaveSeconds(0);
-        app.preferences()->setAutoSaveOnPanelChange(false);
-        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
-        NewProjectRequest r;
-        r.name = "Board";
-        r.parentFolder = dir.path();
-        r.width = CW;
-        r.height = CH;
-        ASSERT_TRUE(workspace->newProject(r));
-        panel = workspace->panel();
-        ASSERT_TRUE(panel);
-        canvas = panel->canvas(true);
-        ASSERT_TRUE(canvas);
+// A project of one 3-layer panel shown in a canvas view of its own window;
+// mouse and pen both come through the pen back-end, as in the program.
+struct CanvasViewTest : canvastooltest::CanvasToolView<CW, CH, VW, VH> {
+    void paintLayers() override {
         app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0.9f, 0.85f, 0.7f));
         layers.push_back(canvas->getLayer(0));
         layers[0]->clearLayer();
@@ -105,65 +39,6 @@ struct CanvasViewTest : ::testing::Test {
             layers.push_back(layer);
         }
         canvas->setCurrentLayer(layers[2], true);
-
-        GLPresenter contextBoxes;
-        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
-        ASSERT_TRUE(context) << "no canvas context";
-        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
-        workspace->setWorkspaceGL(gl);
-        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
-        gl->setCanvasViewWidget(viewWidget.get());
-        view = viewWidget->canvasGLWidget();
-        auto presenter = std::make_unique<GLPresenter>();
-        cropBoxes = presenter.get();
-        view->setMessagePresenter(std::move(presenter));
-        // The view edits layers, not the selection as a quick mask.
-        settings()->setShowQuickMask(false);
-        settings()->setFitView(false);
-        settings()->setZoom(1.0f, true);
-        // Without scroll bars the GL view takes all below the 32-pixel toolbar.
-        app.preferences()->canvas()->setShowScroll(false);
-        viewWidget->setGeometry(30, 30, VW, VH + toolbarHeight);
-        viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        // Mouse and pen both come through the pen back-end, as in the program.
-        viewWidget->startTabletEventHandler();
-        view->updateGL();
-    }
-
-    void TearDown() override {
-        if (view) gl->deleteGL();
-        viewWidget.reset();
-        if (app.project()) workspace->closeProject(false, false);
-        workspace->setWorkspaceGL(nullptr);
-        delete workspace;
-        app.setWorkspace(nullptr);
-        setProgramFileAccess(nullptr);
-    }
-
-    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
-    CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
-
-    // The canvas rectangle on the view, in view pixels.
-    QRect canvasRect() {
-        const G3D::Rect2D r = CanvasGL::canvasViewportBounds(*settings(), CW, CH);
-        return QRect(int(std::lround(r.x0())), int(std::lround(r.y0())), int(std::lround(r.width())),
-                     int(std::lround(r.height())));
-    }
-
-    // What the X server shows of the view once frames were presented.
-    QImage screenshot() {
-        QImage shot;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            view->updateGL();
-            QCoreApplication::processEvents();
-            QTest::qWait(30);
-            const QPoint at = view->mapToGlobal(QPoint(0, 0));
-            shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
-            if (!shot.isNull() && shot.width() == view->width()) break;
-        }
-        if (const char* path = std::getenv("QUILL_CANVAS_SHOT")) shot.save(path);
-        return shot.convertToFormat(QImage::Format_RGB888);
     }
 
     // Largest channel difference between the canvas area of the screen and
@@ -214,25 +89,7 @@ struct CanvasViewTest : ::testing::Test {
         tools().setCurrentToolColorRGB(G3D::Color3(0.0f, 0.0f, 1.0f));
     }
 
-    void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &e);
-    }
-
-    quilltest::TempDir dir{"quill-canvas-view"};
-    FakeApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace = nullptr;
-    Answers* boxes = nullptr;
-    GLPresenter* cropBoxes = nullptr;
-    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
     std::vector<std::shared_ptr<Layer>> layers;
-    std::unique_ptr<QGLContextPlus> context;
-    std::shared_ptr<WorkspaceGL> gl;
-    std::unique_ptr<QCanvasViewWidget> viewWidget;
-    QCanvasGLWidget* view = nullptr;
 };
 
 TEST_F(CanvasViewTest, TheWindowShowsTheThreeLayerPanelAsTheCpuPictureDoes) {
@@ -250,9 +107,10 @@ TEST_F(CanvasViewTest, ResizingHidingShowingAndLosingTheGLObjectsKeepTheCanvasCu
         const char* what;
         std::function<void(CanvasViewTest&)> act;
     };
+    const QSize placed = viewWidget->size();
     const Step steps[] = {
-        {"resized larger", [](CanvasViewTest& t) { t.viewWidget->resize(VW + 40, VH + toolbarHeight + 20); }},
-        {"resized back", [](CanvasViewTest& t) { t.viewWidget->resize(VW, VH + toolbarHeight); }},
+        {"resized larger", [placed](CanvasViewTest& t) { t.viewWidget->resize(placed + QSize(40, 20)); }},
+        {"resized back", [placed](CanvasViewTest& t) { t.viewWidget->resize(placed); }},
         {"hidden, changed, shown",
          [](CanvasViewTest& t) {
              t.viewWidget->hide();
@@ -412,19 +270,19 @@ TEST_F(CanvasViewTest, CropCompletionAsksOnlyWhenToldAndAlwaysClearsTheRectangle
     };
     // "Don't Apply" with the box ticked: nothing cropped, never asked again.
     pendingCrop();
-    cropBoxes->answer = {false, true};
+    boxes->answer = {false, true};
     view->completeCropTool(true);
-    ASSERT_EQ(cropBoxes->shown.size(), 1u);
-    EXPECT_EQ(cropBoxes->shown[0].text, "Apply Current Crop?\n");
-    EXPECT_EQ(cropBoxes->shown[0].acceptText, "Apply");
-    EXPECT_EQ(cropBoxes->shown[0].rejectText, "Don't Apply");
-    EXPECT_TRUE(cropBoxes->shown[0].checked);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, "Apply Current Crop?\n");
+    EXPECT_EQ(boxes->shown[0].acceptText, "Apply");
+    EXPECT_EQ(boxes->shown[0].rejectText, "Don't Apply");
+    EXPECT_TRUE(boxes->shown[0].checked);
     EXPECT_TRUE(cleared());
     EXPECT_TRUE(workspace->undoQueue().empty());
     EXPECT_TRUE(QSettings().value("UI/DontShowDialog/cropApplyWarning").toBool());
     pendingCrop();
     view->completeCropTool(true);
-    EXPECT_EQ(cropBoxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(canvas->width(), 40);
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     std::string name;
@@ -444,7 +302,7 @@ TEST_F(CanvasViewTest, CropCompletionAsksOnlyWhenToldAndAlwaysClearsTheRectangle
     pendingCrop();
     tools().setCropWidth(20);
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(cropBoxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(canvas->width(), 20);
     EXPECT_TRUE(cleared());
     // Escape drops a pending crop.

@@ -67,18 +67,6 @@ struct MoveToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         return QPoint(int(std::floor(p.x)), int(std::floor(p.y)));
     }
     std::shared_ptr<Layer> copyOfInk() { return app.project()->getTempReplaceLayer(panel->uuid(), ink->uuid(), false); }
-    // A rectangle selection in the canvas's mask.
-    void select(int x0, int y0, int x1, int y1) {
-        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
-        if (!mask) {
-            mask = std::make_shared<Layer>("Quick Mask");
-            canvas->setQuickMaskLayer(mask);
-        }
-        mask->clearLayer();
-        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
-        mask->generateBoundingBox();
-        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
-    }
     std::shared_ptr<Command> newest() {
         return workspace->undoQueue().empty() ? nullptr : workspace->undoQueue().back();
     }

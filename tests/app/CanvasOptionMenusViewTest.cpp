@@ -1,42 +1,15 @@
 // The grids and light box option menus under Xvfb: a choice made in the
 // real pop-up menu shows in the canvas view's next frame.
-#include "CanvasViewTestSupport.h"
-#include "ApplicationPreferences.h"
-#include "Canvas.h"
-#include "CanvasGL.h"
-#include "CanvasGLSettings.h"
+#include "CanvasToolViewFixture.h"
 #include "CanvasPreferences.h"
-#include "FakeApplication.h"
-#include "FakeFileAccessUtils.h"
-#include "Layer.h"
-#include "Panel.h"
-#include "Project.h"
-#include "ProjectSettings.h"
-#include "QFileAccessUtils.h"
-#include "TempDir.h"
-#include "UI/MessagePresenter.h"
-#include "UI/QApplicationUIServices.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
 #include "UI/QOnionSkinOptionsMenu.h"
-#include "UI/Workspaces/QCanvasGLWidget.h"
-#include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/QGLContextPlus.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
-#include <QMainWindow>
 #include <QMenu>
-#include <QScreen>
-#include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
 constexpr int CW = 96, CH = 64;
-
-struct Silent : MessagePresenter {
-    MessageAnswer show(const MessageNotice&) override { return {true, false}; }
-};
 
 // Opens the menu where a person would and clicks through the labels.
 void choose(QMenu& menu, const std::vector<QString>& path) {
@@ -65,22 +38,8 @@ void choose(QMenu& menu, const std::vector<QString>& path) {
 
 // A one-panel project of two layers in a canvas view: a blue bottom layer
 // over the whole canvas and a red current layer over its left half.
-class CanvasOptionMenusViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        app.setWorkspace(workspace);
-        setProgramFileAccess(files);
-        app.preferences()->setAutoSaveSeconds(0);
-        NewProjectRequest r;
-        r.name = "Aids";
-        r.parentFolder = dir.path();
-        r.width = CW;
-        r.height = CH;
-        ASSERT_TRUE(workspace->newProject(r));
-        Canvas* canvas = workspace->panel()->canvas(true);
-        ASSERT_TRUE(canvas);
+struct CanvasOptionMenusViewTest : canvastooltest::CanvasToolView<CW, CH, 160, 120> {
+    void paintLayers() override {
         app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(1.0f, 1.0f, 1.0f));
         std::shared_ptr<Layer> bottom = canvas->getLayer(0);
         bottom->clearLayer();
@@ -89,51 +48,12 @@ protected:
         canvas->addLayer(top, bottom->uuid(), false, false);
         top->fillColorLayer(0, 0, CW / 2, CH, 255, 0, 0, 255);
         canvas->setCurrentLayer(top, true);
-
-        Silent silent;
-        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, silent);
-        ASSERT_TRUE(context) << "no canvas context";
-        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
-        workspace->setWorkspaceGL(gl);
-        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
-        gl->setCanvasViewWidget(viewWidget.get());
-        view = viewWidget->canvasGLWidget();
-        settings()->setShowQuickMask(false);
-        settings()->setFitView(false);
-        settings()->setZoom(1.0f, true);
-        placeCanvasView(*viewWidget, 30, 30, 160, 120);
-        viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        view->updateGL();
     }
 
-    void TearDown() override {
-        if (view) gl->deleteGL();
-        viewWidget.reset();
-        if (app.project()) workspace->closeProject(false, false);
-        workspace->setWorkspaceGL(nullptr);
-        delete workspace;
-        app.setWorkspace(nullptr);
-        setProgramFileAccess(nullptr);
-    }
-
-    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
     CanvasPreferences& canvasPrefs() { return *app.preferences()->canvas(); }
 
     // The canvas as the X server shows it, in canvas pixels.
-    QImage frame() {
-        QImage shot;
-        const G3D::Rect2D r = CanvasGL::canvasViewportBounds(*settings(), CW, CH);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            view->updateGL();
-            QCoreApplication::processEvents();
-            QTest::qWait(30);
-            const QPoint at = view->mapToGlobal(QPoint(int(std::lround(r.x0())), int(std::lround(r.y0()))));
-            shot = view->screen()->grabWindow(0, at.x(), at.y(), CW, CH).toImage();
-            if (!shot.isNull() && shot.width() == CW) break;
-        }
-        return shot.convertToFormat(QImage::Format_RGB888);
-    }
+    QImage frame() { return screenshot().copy(canvasRect()); }
 
     // Columns whose pixel differs between two frames on a row that no
     // horizontal grid line crosses.
@@ -143,16 +63,6 @@ protected:
             if (a.pixel(x, 5) != b.pixel(x, 5)) columns.push_back(x);
         return columns;
     }
-
-    quilltest::TempDir dir{"quill-option-menus-view"};
-    FakeApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace = nullptr;
-    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
-    std::unique_ptr<QGLContextPlus> context;
-    std::shared_ptr<WorkspaceGL> gl;
-    std::unique_ptr<QCanvasViewWidget> viewWidget;
-    QCanvasGLWidget* view = nullptr;
 };
 
 TEST_F(CanvasOptionMenusViewTest, SwitchingTheGridKindInTheMenuRedrawsTheOtherGrid) {

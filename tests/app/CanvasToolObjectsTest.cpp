@@ -1,92 +1,30 @@
 // The crop, fill, gradient and text tools driven through the canvas view
 // under Xvfb with synthesized mouse and key events: each through press,
 // drag and release to the command it runs, its undo, and its refusals.
-#include "CanvasViewTestSupport.h"
-#include "ApplicationPreferences.h"
-#include "Canvas.h"
-#include "CanvasGL.h"
-#include "CanvasGLSettings.h"
-#include "CanvasToolsSettings.h"
+#include "CanvasToolViewFixture.h"
 #include "CharacterStyleSheet.h"
 #include "DrawSkiaCanvasLayerText.h"
-#include "FakeApplication.h"
-#include "FakeCustomCursors.h"
-#include "FakeFileAccessUtils.h"
-#include "Layer.h"
 #include "LayerText.h"
 #include "Matrix2D.h"
-#include "Panel.h"
 #include "ParagraphStyleSheet.h"
-#include "PixelTestSupport.h"
-#include "Project.h"
-#include "ProjectSettings.h"
-#include "QFileAccessUtils.h"
-#include "TempDir.h"
 #include "TileUtils.h"
 #include "ViewportBase.h"
-#include "UI/MessagePresenter.h"
-#include "UI/QApplicationUIServices.h"
-#include "UI/QCanvasToolsSettings.h"
 #include "UI/Workspaces/CanvasCropTool.h"
 #include "UI/Workspaces/CanvasFillTool.h"
 #include "UI/Workspaces/CanvasGradientTool.h"
 #include "UI/Workspaces/CanvasTextTool.h"
-#include "UI/Workspaces/QCanvasGLWidget.h"
-#include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/QGLContextPlus.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
-#include "UI/Workspaces/WorkspaceMessage.h"
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QSettings>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
-constexpr int CW = 96, CH = 64;   // canvas
-constexpr int VW = 160, VH = 120; // view
-
-struct Boxes : WorkspaceMessagePresenter {
-    int show(const WorkspaceMessage& message, bool*) override {
-        shown.push_back(message);
-        return 1;
-    }
-    std::vector<WorkspaceMessage> shown;
-};
-
-struct Answer : MessagePresenter {
-    MessageAnswer show(const MessageNotice&) override { return {true, true}; }
-};
+constexpr int CW = 96, CH = 64; // canvas
 
 // One panel with one opaque bitmap layer, shown at zoom 1 in a view of its
 // own window; mouse events go through the pen back-end as in the program.
-struct CanvasToolObjectsTest : ::testing::Test {
-    void SetUp() override {
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        auto presenter = std::make_unique<Boxes>();
-        boxes = presenter.get();
-        workspace->setMessagePresenter(std::move(presenter));
-        app.setWorkspace(workspace);
-        setProgramFileAccess(files);
-        app.preferences()->setAutoSaveSeconds(0);
-        app.preferences()->setAutoSaveOnPanelChange(false);
-        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
-        NewProjectRequest r;
-        r.name = "Tools";
-        r.parentFolder = dir.path();
-        r.width = CW;
-        r.height = CH;
-        ASSERT_TRUE(workspace->newProject(r));
-        panel = workspace->panel();
-        canvas = panel->canvas(true);
-        ASSERT_TRUE(canvas);
+struct CanvasToolObjectsTest : canvastooltest::CanvasToolView<CW, CH, 160, 120> {
+    void paintLayers() override {
         // No guides over the canvas: the screen shows the layers alone.
         app.project()->settings()->setShowTitleSafeRegion(false);
         app.project()->settings()->setShowActionSafeRegion(false);
@@ -95,75 +33,15 @@ struct CanvasToolObjectsTest : ::testing::Test {
         layer->fillColorLayer(0, 0, CW, CH, 40, 120, 200, 255);
         layer->generateBoundingBox();
         canvas->setCurrentLayer(layer, true);
+    }
 
-        Answer contextBoxes;
-        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
-        ASSERT_TRUE(context) << "no canvas context";
-        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
-        workspace->setWorkspaceGL(gl);
-        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
-        gl->setCanvasViewWidget(viewWidget.get());
-        view = viewWidget->canvasGLWidget();
-        view->setMessagePresenter(std::make_unique<Answer>());
-        settings()->setShowQuickMask(false);
-        settings()->setFitView(false);
-        settings()->setZoom(1.0f, true);
-        placeCanvasView(*viewWidget, 30, 30, VW, VH);
-        viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        viewWidget->startTabletEventHandler();
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        if (HasFatalFailure()) return;
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));
         view->updateGL();
     }
-
-    void TearDown() override {
-        if (view) gl->deleteGL();
-        viewWidget.reset();
-        if (app.project()) workspace->closeProject(false, false);
-        workspace->setWorkspaceGL(nullptr);
-        delete workspace;
-        app.setWorkspace(nullptr);
-        setProgramFileAccess(nullptr);
-    }
-
-    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
-    CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
-
-    // A canvas pixel's place on the view.
-    QPoint at(float x, float y) {
-        G3D::Vector2 p(x, y);
-        settings()->canvasSpaceToViewportSpace(CW, CH, p);
-        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
-    }
-
-    void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, mods);
-        eventTime += 10;
-        e.setTimestamp(eventTime);
-        QCoreApplication::sendEvent(view, &e);
-    }
-    // Press, moves in steps, release; far enough from the last press that
-    // the pen back-end sees no double click.
-    void drag(QPoint from, QPoint to, int steps = 4) {
-        pause();
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
-    void click(QPoint p) { drag(p, p, 0); }
-    // As Qt delivers it: the second press comes with a double click.
-    void doubleClick(QPoint p) {
-        pause();
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
-    }
-    // Long enough (in event time) that the next press is no double click.
-    void pause() { eventTime += 5000; }
-    void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
 
     void key(int k, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, k, mods, text);
@@ -172,26 +50,6 @@ struct CanvasToolObjectsTest : ::testing::Test {
         QCoreApplication::sendEvent(view, &release);
     }
 
-    std::string lastCommand() {
-        if (workspace->undoQueue().empty()) return std::string();
-        std::string name;
-        workspace->undoQueue().back()->name(name);
-        return name;
-    }
-
-    QImage screenshot() {
-        QImage shot;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            view->updateGL();
-            QCoreApplication::processEvents();
-            QTest::qWait(30);
-            const QPoint origin = view->mapToGlobal(QPoint(0, 0));
-            shot = view->screen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
-            if (!shot.isNull() && shot.width() == view->width()) break;
-        }
-        if (const char* path = std::getenv("QUILL_TOOLS_SHOT")) shot.save(path);
-        return shot.convertToFormat(QImage::Format_RGB888);
-    }
     // The colour the view shows at a canvas pixel.
     QColor shown(int x, int y) {
         G3D::Vector2 p(float(x) + 0.5f, float(y) + 0.5f);
@@ -210,20 +68,7 @@ struct CanvasToolObjectsTest : ::testing::Test {
                << ", the layer holds " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 
-    quint64 eventTime = 100000;
-    quilltest::TempDir dir{"quill-canvas-tools"};
-    FakeApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace = nullptr;
-    Boxes* boxes = nullptr;
-    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
     std::shared_ptr<Layer> layer;
-    std::unique_ptr<QGLContextPlus> context;
-    std::shared_ptr<WorkspaceGL> gl;
-    std::unique_ptr<QCanvasViewWidget> viewWidget;
-    QCanvasGLWidget* view = nullptr;
 };
 
 TEST_F(CanvasToolObjectsTest, WithoutAProjectTheToolsDoNothing) {
@@ -245,7 +90,7 @@ TEST_F(CanvasToolObjectsTest, WithoutAProjectTheToolsDoNothing) {
     EXPECT_FALSE(view->textTool().keyPressEvent(0, "x", panel));
     EXPECT_EQ(view->cropTool().dragHandle, 0);
     EXPECT_EQ(tools().cropWidth(), 0);
-    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(workspaceBoxes->shown.empty());
     EXPECT_TRUE(workspace->undoQueue().empty());
 }
 
@@ -256,8 +101,8 @@ TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRec
     const struct {
         QPoint where;
         int cursor;
-    } hovers[] = {{at(0, 0), 14},        {at(CW, CH), 10}, {at(CW, CH / 2.0f), 9},
-                  {at(CW / 2.0f, 0), 7}, {at(30, 30), 5},  {at(CW + 30, CH / 2.0f), 0}};
+    } hovers[] = {{onView(0, 0), 14},        {onView(CW, CH), 10}, {onView(CW, CH / 2.0f), 9},
+                  {onView(CW / 2.0f, 0), 7}, {onView(30, 30), 5},  {onView(CW + 30, CH / 2.0f), 0}};
     for (const auto& h : hovers) {
         app.cursors().setDotCursor();
         hover(h.where);
@@ -267,7 +112,7 @@ TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRec
     // No crop yet: the right edge of the canvas is a handle; the first drag
     // writes a crop rectangle, and the release updates the tool options.
     app.clearNotifications();
-    drag(at(CW, CH / 2.0f), at(CW - 30, CH / 2.0f));
+    drag(onView(CW, CH / 2.0f), onView(CW - 30, CH / 2.0f));
     EXPECT_EQ(tools().cropOffsetX(), 0);
     EXPECT_EQ(tools().cropWidth(), CW - 30);
     EXPECT_EQ(tools().cropHeight(), CH);
@@ -276,7 +121,7 @@ TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRec
     EXPECT_EQ(view->cropTool().startWidth, -1);
 
     // The left edge dragged past the right one stops one pixel before it.
-    drag(at(0, CH / 2.0f), at(CW + 40, CH / 2.0f));
+    drag(onView(0, CH / 2.0f), onView(CW + 40, CH / 2.0f));
     EXPECT_EQ(tools().cropOffsetX(), CW - 31);
     EXPECT_EQ(tools().cropWidth(), 1);
 
@@ -286,25 +131,25 @@ TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRec
     tools().setCropOffsetY(10);
     tools().setCropWidth(60);
     tools().setCropHeight(40);
-    drag(at(40, 30), at(45, 27));
+    drag(onView(40, 30), onView(45, 27));
     EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY()}), (std::array{15, 7}));
-    drag(at(75, 47), at(85, 52));
+    drag(onView(75, 47), onView(85, 52));
     EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{69, 46}));
     // With Shift the corner follows the pointer.
     app.shift = true;
-    drag(at(84, 53), at(89, 60));
+    drag(onView(84, 53), onView(89, 60));
     app.shift = false;
     EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{74, 53}));
 
     // A press outside the rectangle and off its handles grabs nothing.
-    drag(at(-20, 30), at(-10, 20));
+    drag(onView(-20, 30), onView(-10, 20));
     EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY(), tools().cropWidth(), tools().cropHeight()}),
               (std::array{15, 7, 74, 53}));
 
     // Completed by the view through the undoable crop command.
     tools().setCropDeletePixels(true);
     view->completeCropTool(false);
-    EXPECT_EQ(lastCommand(), "Crop Canvas");
+    EXPECT_EQ(newestName(), "Crop Canvas");
     EXPECT_EQ(canvas->width(), 74);
     EXPECT_EQ(canvas->height(), 53);
     workspace->undoCommand();
@@ -314,7 +159,7 @@ TEST_F(CanvasToolObjectsTest, CropHandlesShowTheirCursorsAndDragsWriteTheCropRec
 
 TEST_F(CanvasToolObjectsTest, EscapeCancelsACropDraggedOut) {
     tools().setCurrentTool(CanvasToolMode::Crop);
-    drag(at(CW, CH), at(CW - 20, CH - 20));
+    drag(onView(CW, CH), onView(CW - 20, CH - 20));
     ASSERT_NE(tools().cropWidth(), 0);
     key(Qt::Key_Escape);
     EXPECT_EQ(tools().cropWidth(), 0);
@@ -356,8 +201,8 @@ TEST_F(CanvasToolObjectsTest, TheBucketFillsAtTheReleasePointAndUndoes) {
     tools().setCurrentToolColorRGB(G3D::Color3(1, 0, 0));
     // Two areas: the fill starts where the button comes up, not where it went down.
     pixeltest::paint(*layer, 48, 0, 48, CH, {0, 255, 0, 255});
-    drag(at(10, 10), at(70, 30));
-    EXPECT_EQ(lastCommand(), "Paint Bucket Tool");
+    drag(onView(10, 10), onView(70, 30));
+    EXPECT_EQ(newestName(), "Paint Bucket Tool");
     EXPECT_EQ(pixeltest::pixel(*layer, 70, 30), (pixeltest::RGBA{255, 0, 0, 255}));
     EXPECT_EQ(pixeltest::pixel(*layer, 10, 10), (pixeltest::RGBA{40, 120, 200, 255}));
     EXPECT_TRUE(showsLayer(70, 30));
@@ -367,9 +212,9 @@ TEST_F(CanvasToolObjectsTest, TheBucketFillsAtTheReleasePointAndUndoes) {
 
     // Outside the canvas with "Restrict To Canvas": nothing.
     workspace->undoQueue().clear();
-    click(at(CW + 20, 10));
+    click(onView(CW + 20, 10));
     EXPECT_TRUE(workspace->undoQueue().empty());
-    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(workspaceBoxes->shown.empty());
 }
 
 TEST_F(CanvasToolObjectsTest, TheFillRefusesLayersItCannotFill) {
@@ -397,22 +242,22 @@ TEST_F(CanvasToolObjectsTest, TheFillRefusesLayersItCannotFill) {
     tools().setSmartFillUseCanvasBoundary(false);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        boxes->shown.clear();
+        workspaceBoxes->shown.clear();
         workspace->undoQueue().clear();
         tools().setFillMode(k.mode);
         tools().setSmartFillNewLayer(k.newLayer);
         layer->setVisible(k.visible);
         layer->setEditable(k.editable);
         layer->setOpacity(k.opacity);
-        click(at(20, 20));
+        click(onView(20, 20));
         if (k.message.isEmpty()) {
-            EXPECT_TRUE(boxes->shown.empty());
+            EXPECT_TRUE(workspaceBoxes->shown.empty());
         } else {
-            ASSERT_EQ(boxes->shown.size(), 1u);
-            EXPECT_EQ(boxes->shown[0].title, "Canvas Fill Tool:");
-            EXPECT_EQ(boxes->shown[0].text, k.message);
+            ASSERT_EQ(workspaceBoxes->shown.size(), 1u);
+            EXPECT_EQ(workspaceBoxes->shown[0].title, "Canvas Fill Tool:");
+            EXPECT_EQ(workspaceBoxes->shown[0].text, k.message);
         }
-        EXPECT_EQ(lastCommand(), k.command);
+        EXPECT_EQ(newestName(), k.command);
     }
 }
 
@@ -423,10 +268,10 @@ TEST_F(CanvasToolObjectsTest, WithASelectionTheBucketFillsOnlyFromSelectedPixels
     ASSERT_TRUE(mask);
     pixeltest::paint(*mask, 0, 0, 30, 30, {255, 255, 255, 255});
     canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
-    click(at(60, 40));
+    click(onView(60, 40));
     EXPECT_TRUE(workspace->undoQueue().empty());
-    click(at(10.9f, 3.2f));
-    EXPECT_EQ(lastCommand(), "Paint Bucket Tool");
+    click(onView(10.9f, 3.2f));
+    EXPECT_EQ(newestName(), "Paint Bucket Tool");
     EXPECT_EQ(pixeltest::pixel(*layer, 5, 5), (pixeltest::RGBA{255, 255, 0, 255}));
     EXPECT_EQ(pixeltest::pixel(*layer, 50, 50), (pixeltest::RGBA{40, 120, 200, 255}));
 }
@@ -444,9 +289,9 @@ TEST_F(CanvasToolObjectsTest, TheGradientPreviewsWhileDraggingAndFillsOnRelease)
     const pixeltest::RGBA before = pixeltest::pixel(*layer, 80, 30);
 
     pause();
-    mouse(QEvent::MouseButtonPress, at(20, 30), Qt::LeftButton);
-    mouse(QEvent::MouseMove, at(40, 30), Qt::LeftButton);
-    mouse(QEvent::MouseMove, at(60, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, onView(20, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(40, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(60, 30), Qt::LeftButton);
     // The preview is on the screen near the pointer, the overlay already
     // emptied, the layer untouched.
     EXPECT_FALSE(showsLayer(56, 30)) << "no preview";
@@ -454,9 +299,9 @@ TEST_F(CanvasToolObjectsTest, TheGradientPreviewsWhileDraggingAndFillsOnRelease)
     app.project()->getDrawOverlayLayer(panel->uuid(), true)->getTiles(overlayTiles);
     EXPECT_TRUE(overlayTiles.empty());
     EXPECT_EQ(pixeltest::pixel(*layer, 80, 30), before);
-    mouse(QEvent::MouseButtonRelease, at(60, 30), Qt::NoButton);
+    mouse(QEvent::MouseButtonRelease, onView(60, 30), Qt::NoButton);
 
-    EXPECT_EQ(lastCommand(), "Gradient Fill");
+    EXPECT_EQ(newestName(), "Gradient Fill");
     // The fill is dithered with thresholds drawn at random for each command,
     // which may lift a channel by one even at the ends.
     auto within1 = [](pixeltest::RGBA a, pixeltest::RGBA b) {
@@ -478,21 +323,21 @@ TEST_F(CanvasToolObjectsTest, ARefusedGradientLeavesNoPreviewOnTheScreen) {
     tools().setGradientColorA(G3D::Color3(1, 1, 1));
     tools().setGradientColorB(G3D::Color3(0, 0, 0));
     const size_t layerCount = canvas->getLayers().size();
-    drag(at(10, 10), at(80, 50));
-    ASSERT_EQ(lastCommand(), "Gradient Fill");
+    drag(onView(10, 10), onView(80, 50));
+    ASSERT_EQ(newestName(), "Gradient Fill");
     workspace->undoCommand();
     workspace->undoQueue().clear();
 
     // Locked: the drag shows no preview, the release a message.
     layer->setEditable(false);
-    drag(at(10, 10), at(80, 50));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, "Selected Layer is not Editable. \nIt can not be filled.");
+    drag(onView(10, 10), onView(80, 50));
+    ASSERT_EQ(workspaceBoxes->shown.size(), 1u);
+    EXPECT_EQ(workspaceBoxes->shown[0].text, "Selected Layer is not Editable. \nIt can not be filled.");
     EXPECT_TRUE(workspace->undoQueue().empty());
     // A new layer may still take the gradient.
     tools().setGradientNewLayer(true);
-    drag(at(10, 10), at(80, 50));
-    EXPECT_EQ(lastCommand(), "Gradient Fill");
+    drag(onView(10, 10), onView(80, 50));
+    EXPECT_EQ(newestName(), "Gradient Fill");
     EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
     workspace->undoCommand();
     workspace->undoQueue().clear();
@@ -502,13 +347,13 @@ TEST_F(CanvasToolObjectsTest, ARefusedGradientLeavesNoPreviewOnTheScreen) {
     layer->setEditable(true);
     tools().setGradientNewLayer(false);
     pause();
-    mouse(QEvent::MouseButtonPress, at(10, 30), Qt::LeftButton);
-    mouse(QEvent::MouseMove, at(80, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, onView(10, 30), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onView(80, 30), Qt::LeftButton);
     EXPECT_FALSE(showsLayer(70, 30)) << "the preview is shown";
     layer->setEditable(false);
-    boxes->shown.clear();
-    mouse(QEvent::MouseButtonRelease, at(80, 30), Qt::NoButton);
-    EXPECT_EQ(boxes->shown.size(), 1u);
+    workspaceBoxes->shown.clear();
+    mouse(QEvent::MouseButtonRelease, onView(80, 30), Qt::NoButton);
+    EXPECT_EQ(workspaceBoxes->shown.size(), 1u);
     EXPECT_TRUE(workspace->undoQueue().empty());
     for (int x : {5, 40, 70}) EXPECT_TRUE(showsLayer(x, 30)) << "stale preview at " << x;
 }
@@ -568,12 +413,12 @@ struct CanvasTextToolTest : CanvasToolObjectsTest {
         float x = 0, top = 0, bottom = 0;
         EXPECT_TRUE(renderer.cursorAtLocation(paragraphs, location, x, top, bottom));
         const G3D::Vector2 p = text->transform() * G3D::Vector2(x, (top + bottom) / 2);
-        return at(p.x, p.y);
+        return onView(p.x, p.y);
     }
     // A new text layer made by a click on empty canvas, its text replaced.
     void newText(const QString& typed) {
-        click(at(48, 40));
-        ASSERT_EQ(lastCommand(), "New Layer Text");
+        click(onView(48, 40));
+        ASSERT_EQ(newestName(), "New Layer Text");
         ASSERT_EQ(current()->type(), LayerType::Text);
         for (QChar c : typed) key(0, QString(c));
     }
@@ -581,8 +426,8 @@ struct CanvasTextToolTest : CanvasToolObjectsTest {
 
 TEST_F(CanvasTextToolTest, AClickOnEmptyCanvasMakesAWhollySelectedTextLayerThatTypingReplaces) {
     const size_t layerCount = canvas->getLayers().size();
-    click(at(48, 40));
-    ASSERT_EQ(lastCommand(), "New Layer Text");
+    click(onView(48, 40));
+    ASSERT_EQ(newestName(), "New Layer Text");
     EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
     EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
     EXPECT_EQ(cursor(), (std::array{14, 0, 14}));
@@ -746,7 +591,7 @@ TEST_F(CanvasTextToolTest, ClicksPlaceTheCursorDragsSelectAndOtherLayersBecomeCu
     // layer current through the history and places the cursor there.
     canvas->setCurrentLayer(layer, true);
     click(locationPoint(text->layerText(), 3));
-    EXPECT_EQ(lastCommand(), "Select Layers");
+    EXPECT_EQ(newestName(), "Select Layers");
     EXPECT_EQ(current(), text);
     EXPECT_EQ(cursor(), (std::array{3, -1, -1}));
     EXPECT_EQ(canvas->getLayers().size(), layerCount + 1);
@@ -777,7 +622,7 @@ TEST_F(CanvasTextToolTest, CompletingTurnsTheTypedTextIntoOneUndoableEditAndClea
     workspace->completeTools(true);
     EXPECT_EQ(text()->layerText()->text(), "Hi");
     ASSERT_EQ(workspace->undoQueue().size(), history + 1);
-    EXPECT_EQ(lastCommand(), "Text Edit");
+    EXPECT_EQ(newestName(), "Text Edit");
     EXPECT_EQ(cursor(), (std::array{-1, -1, -1}));
     EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
     EXPECT_FALSE(text()->boundingBox().isEmpty()) << "the final text is drawn into the layer";
@@ -813,7 +658,7 @@ TEST_F(CanvasTextToolTest, CancellingKeepsTheTextAndBlankTextBecomesLayerText) {
         else
             workspace->completeTools(true);
         EXPECT_EQ(text()->layerText()->text(), c.kept);
-        EXPECT_EQ(lastCommand(), "Text Edit");
+        EXPECT_EQ(newestName(), "Text Edit");
         EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
         // The next click makes a new layer away from this one.
         canvas->setCurrentLayer(layer, true);
@@ -881,11 +726,11 @@ TEST_F(CanvasToolObjectsTest, ADoubleClickInsideTheCropRectangleCropsWithoutAski
     tools().setCropWidth(40);
     tools().setCropHeight(30);
     // Outside the rectangle nothing is cropped.
-    doubleClick(at(70, 60));
+    doubleClick(onView(70, 60));
     EXPECT_EQ(canvas->width(), CW);
     EXPECT_TRUE(workspace->undoQueue().empty());
-    doubleClick(at(30, 25));
-    EXPECT_EQ(lastCommand(), "Crop Canvas");
+    doubleClick(onView(30, 25));
+    EXPECT_EQ(newestName(), "Crop Canvas");
     EXPECT_EQ(canvas->width(), 40);
     EXPECT_EQ(canvas->height(), 30);
     EXPECT_EQ(tools().cropWidth(), 0);

@@ -1,8 +1,9 @@
 #pragma once
 // A project of one panel in a canvas view of its own window under Xvfb, for
-// driving the canvas tools with synthesized pointer events: a white
-// background layer and an "Ink" layer on top, current and selected, holding
-// one opaque rectangle.
+// driving the canvas view with synthesized pointer events. By default the
+// panel holds a white background layer and an "Ink" layer on top, current
+// and selected, holding one opaque rectangle; a test paints its own by
+// overriding paintLayers().
 #include "CanvasViewTestSupport.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
@@ -57,7 +58,9 @@ struct ViewBoxes : MessagePresenter {
     MessageAnswer answer{true, true};
 };
 
-template <int CW, int CH, int VW, int VH>
+// CW x CH canvas pixels in a VW x VH GL view (the toolbar above it); App
+// stands in for the application.
+template <int CW, int CH, int VW, int VH, class App = FakeApplication>
 struct CanvasToolView : ::testing::Test {
     static constexpr int canvasWidth = CW, canvasHeight = CH;
     // The Ink layer's rectangle, canvas pixels.
@@ -66,7 +69,9 @@ struct CanvasToolView : ::testing::Test {
     void SetUp() override {
         workspace = new QWorkspaceWidget(&window);
         window.setCentralWidget(workspace);
-        workspace->setMessagePresenter(std::make_unique<Answers>());
+        auto answers = std::make_unique<Answers>();
+        workspaceBoxes = answers.get();
+        workspace->setMessagePresenter(std::move(answers));
         app.setWorkspace(workspace);
         setProgramFileAccess(files);
         app.preferences()->setAutoSaveSeconds(0);
@@ -82,13 +87,8 @@ struct CanvasToolView : ::testing::Test {
         ASSERT_TRUE(panel);
         canvas = panel->canvas(true);
         ASSERT_TRUE(canvas);
-        background = canvas->getLayer(0);
-        background->clearLayer();
-        background->fillColorLayer(0, 0, CW, CH, 255, 255, 255, 255);
-        ink = std::make_shared<Layer>("Ink");
-        canvas->addLayer(ink, background->uuid(), false, false);
-        ink->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
-        canvas->setCurrentLayer(ink, true);
+        paintLayers();
+        if (HasFatalFailure()) return;
 
         ViewBoxes contextBoxes;
         context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
@@ -111,6 +111,17 @@ struct CanvasToolView : ::testing::Test {
         view->updateGL();
     }
 
+    // The panel's layers before the view first draws them.
+    virtual void paintLayers() {
+        background = canvas->getLayer(0);
+        background->clearLayer();
+        background->fillColorLayer(0, 0, CW, CH, 255, 255, 255, 255);
+        ink = std::make_shared<Layer>("Ink");
+        canvas->addLayer(ink, background->uuid(), false, false);
+        ink->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        canvas->setCurrentLayer(ink, true);
+    }
+
     void TearDown() override {
         if (view) gl->deleteGL();
         viewWidget.reset();
@@ -124,6 +135,13 @@ struct CanvasToolView : ::testing::Test {
     CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
     CanvasToolsSettings& tools() { return *app.canvasToolsSettings(); }
 
+    // The canvas rectangle on the view, in view pixels.
+    QRect canvasRect() {
+        const G3D::Rect2D r = CanvasGL::canvasViewportBounds(*settings(), CW, CH);
+        return QRect(int(std::lround(r.x0())), int(std::lround(r.y0())), int(std::lround(r.width())),
+                     int(std::lround(r.height())));
+    }
+
     // A canvas point on the view, in view pixels.
     QPoint onView(float x, float y) {
         G3D::Vector2 p(x, y);
@@ -131,23 +149,46 @@ struct CanvasToolView : ::testing::Test {
         return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
+    // Each event 10 ms after the one before, as a person's pointer sends them.
     void mouse(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
         QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+        eventTime += 10;
+        e.setTimestamp(eventTime);
         QCoreApplication::sendEvent(view, &e);
     }
+    // Long enough (in event time) that the next press is no double click.
+    void pause() { eventTime += 5000; }
+    void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
 
-    // Press, move in steps, release: a whole drag as a person makes it.
+    // Press, move in steps, release: a whole drag as a person makes it, far
+    // enough from the last press to be no double click.
     void drag(QPoint from, QPoint to, int steps = 5) {
+        pause();
         mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int i = 1; i <= steps; ++i) mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
     void click(QPoint p) { drag(p, p, 0); }
-    // As Qt delivers it: a click, then the second press as a double click.
+    // As Qt delivers it to a window: a click, then the second press
+    // followed by the double click.
     void doubleClick(QPoint p) {
         click(p);
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+
+    // A rectangle selection in the canvas's mask, canvas pixels.
+    void select(int x0, int y0, int x1, int y1) {
+        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
+        if (!mask) {
+            mask = std::make_shared<Layer>("Quick Mask");
+            canvas->setQuickMaskLayer(mask);
+        }
+        mask->clearLayer();
+        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
+        mask->generateBoundingBox();
+        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
     }
 
     std::string newestName() {
@@ -168,6 +209,8 @@ struct CanvasToolView : ::testing::Test {
             shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
             if (!shot.isNull() && shot.width() == view->width()) break;
         }
+        // For a person to look at when a pixel test fails.
+        if (const char* path = std::getenv("QUILL_VIEW_SHOT")) shot.save(path);
         return shot.convertToFormat(QImage::Format_RGB888);
     }
 
@@ -175,9 +218,12 @@ struct CanvasToolView : ::testing::Test {
     QColor shownAt(float x, float y) { return screenshot().pixelColor(onView(x, y)); }
 
     quilltest::TempDir dir{"quill-canvas-tools"};
-    FakeApplication app;
+    quint64 eventTime = 100000;
+    App app;
     QMainWindow window;
     QWorkspaceWidget* workspace = nullptr;
+    Answers* workspaceBoxes = nullptr;
+    // The view's own boxes (the crop question).
     ViewBoxes* boxes = nullptr;
     std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
     std::shared_ptr<Panel> panel;

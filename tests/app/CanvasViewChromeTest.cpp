@@ -3,67 +3,35 @@
 // the next frame shows it; the view modes, the options menu, the scroll
 // bars and the mini map drive the split grid; the view's settings travel
 // with the workspace layout.
-#include "ApplicationPreferences.h"
-#include "Canvas.h"
-#include "CanvasGLSettings.h"
-#include "CanvasPreferences.h"
-#include "Command.h"
-#include "DrawSkiaThumbnailsMap.h"
-#include "Layer.h"
+#include "CanvasToolViewFixture.h"
 #include "PaletteTestSupport.h"
-#include "Panel.h"
-#include "Project.h"
-#include "ProjectSettings.h"
-#include "QFileAccessUtils.h"
-#include "FakeFileAccessUtils.h"
-#include "TempDir.h"
-#include "UI/MessagePresenter.h"
-#include "UI/QCanvasToolsSettings.h"
+#include "CanvasPreferences.h"
+#include "DrawSkiaThumbnailsMap.h"
 #include "UI/Workspaces/CanvasViewChromeHooks.h"
-#include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewMiniMapWidget.h"
 #include "UI/Workspaces/QCanvasViewOptionsMenu.h"
 #include "UI/Workspaces/QCanvasViewToolbarWidget.h"
-#include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/QGLContextPlus.h"
 #include "UI/Workspaces/QWindowContainerWidget.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
-#include "UI/Workspaces/WorkspaceMessage.h"
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <set>
 
 namespace {
 
 constexpr int CW = 96, CH = 64;
-constexpr int WW = 400, WH = 300; // the canvas view, toolbar included
+constexpr int WW = 400, WH = 300; // the canvas view, its 32-pixel toolbar included
 const QColor canvasColour(40, 120, 200);
-
-struct Answers : WorkspaceMessagePresenter {
-    int show(const WorkspaceMessage&, bool*) override { return 1; }
-};
-
-struct ContextAnswers : MessagePresenter {
-    MessageAnswer show(const MessageNotice&) override { return {true, true}; }
-};
 
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
@@ -72,29 +40,21 @@ bool near(const QColor& a, const QColor& b) {
 
 // A one-panel project of one flat colour in a canvas view of its own
 // window, the view without scroll bars unless a test turns them on.
-struct CanvasViewChromeTest : ::testing::Test {
+struct CanvasViewChromeTest : canvastooltest::CanvasToolView<CW, CH, WW, WH - 32, UIApplication> {
     void SetUp() override {
         canvasViewChromeHooks() = CanvasViewChromeHooks();
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        workspace->setMessagePresenter(std::make_unique<Answers>());
-        app.setWorkspace(workspace);
-        setProgramFileAccess(files);
-        app.preferences()->setAutoSaveSeconds(0);
-        app.preferences()->setAutoSaveOnPanelChange(false);
-        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
         preferences().setShowScroll(false);
         preferences().setExteriorScroll(false);
-        NewProjectRequest r;
-        r.name = "Board";
-        r.parentFolder = dir.path();
-        r.width = CW;
-        r.height = CH;
-        ASSERT_TRUE(workspace->newProject(r));
-        panel = workspace->panel();
-        ASSERT_TRUE(panel);
-        canvas = panel->canvas(true);
-        ASSERT_TRUE(canvas);
+        CanvasToolView::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(viewWidget->size(), QSize(WW, WH));
+        toolbar = viewWidget->toolbarWidget();
+        viewWidget->updateUI(true);
+        view->updateGL();
+        app.events.clear();
+    }
+
+    void paintLayers() override {
         // Guides and overlays start hidden: the frame shows the canvas alone.
         ProjectSettings& ps = *app.project()->settings();
         for (auto set : {&ProjectSettings::setShowActionSafeRegion, &ProjectSettings::setShowTitleSafeRegion,
@@ -105,39 +65,13 @@ struct CanvasViewChromeTest : ::testing::Test {
             (ps.*set)(false);
         canvas->getLayer(0)->fillColorLayer(0, 0, CW, CH, uint8_t(canvasColour.red()), uint8_t(canvasColour.green()),
                                             uint8_t(canvasColour.blue()), 255);
-
-        ContextAnswers contextBoxes;
-        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
-        ASSERT_TRUE(context) << "no canvas context";
-        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
-        workspace->setWorkspaceGL(gl);
-        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
-        gl->setCanvasViewWidget(viewWidget.get());
-        view = viewWidget->canvasGLWidget();
-        toolbar = viewWidget->toolbarWidget();
-        settings()->setShowQuickMask(false);
-        settings()->setFitView(false);
-        settings()->setZoom(1.0f, true);
-        viewWidget->setGeometry(20, 20, WW, WH);
-        viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        viewWidget->updateUI(true);
-        view->updateGL();
-        app.events.clear();
     }
 
     void TearDown() override {
         canvasViewChromeHooks() = CanvasViewChromeHooks();
-        if (view) gl->deleteGL();
-        viewWidget.reset();
-        if (app.project()) workspace->closeProject(false, false);
-        workspace->setWorkspaceGL(nullptr);
-        delete workspace;
-        app.setWorkspace(nullptr);
-        setProgramFileAccess(nullptr);
+        CanvasToolView::TearDown();
     }
 
-    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(app.workspaceName); }
     CanvasPreferences& preferences() { return *app.preferences()->canvas(); }
 
     void addPanels(int count) {
@@ -147,20 +81,6 @@ struct CanvasViewChromeTest : ::testing::Test {
             ASSERT_TRUE(workspace->addPanel(p, after, false, false, false, true));
             after = p;
         }
-    }
-
-    QImage screenshot() {
-        QImage shot;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            view->updateGL();
-            QCoreApplication::processEvents();
-            QTest::qWait(30);
-            const QPoint at = view->mapToGlobal(QPoint(0, 0));
-            shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
-            if (!shot.isNull() && shot.width() == view->width()) break;
-        }
-        if (const char* path = std::getenv("QUILL_CHROME_SHOT")) shot.save(path);
-        return shot.convertToFormat(QImage::Format_RGB888);
     }
 
     // The frame shows the canvas where the view settings put it: points
@@ -192,17 +112,6 @@ struct CanvasViewChromeTest : ::testing::Test {
 
     int countEvents(const std::string& event) { return int(std::count(app.events.begin(), app.events.end(), event)); }
 
-    quilltest::TempDir dir{"quill-canvas-chrome"};
-    UIApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace = nullptr;
-    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::unique_ptr<QGLContextPlus> context;
-    std::shared_ptr<WorkspaceGL> gl;
-    std::unique_ptr<QCanvasViewWidget> viewWidget;
-    QCanvasGLWidget* view = nullptr;
     QCanvasViewToolbarWidget* toolbar = nullptr;
 };
 
@@ -819,7 +728,7 @@ TEST(CanvasViewChromePaintOnly, ToolbarHidesStoryboardControlsAndUsesItsOwnWidth
     auto* workspace = new QWorkspaceWidget(&window);
     window.setCentralWidget(workspace);
     app.setWorkspace(workspace);
-    ContextAnswers boxes;
+    canvastooltest::ViewBoxes boxes;
     std::unique_ptr<QGLContextPlus> context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, boxes);
     ASSERT_TRUE(context);
     auto gl = std::make_shared<WorkspaceGL>(context.get(), workspace);

@@ -36,7 +36,6 @@ struct CanvasViewKeysTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         QKeyEvent release(QEvent::KeyRelease, k, mods, text);
         QCoreApplication::sendEvent(view, &release);
     }
-    void hover(QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton); }
     Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
     bool inkAt(int x, int y) { return pixeltest::pixel(*ink, x, y)[3] > 200; }
 };
@@ -141,18 +140,7 @@ TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
 
 // ---- Delete, Backspace and Escape with a selection -----------------------------------------
 
-struct CanvasViewSelectionKeysTest : CanvasViewKeysTest {
-    void select(int x0, int y0, int x1, int y1) {
-        std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
-        if (!mask) {
-            mask = std::make_shared<Layer>("Quick Mask");
-            canvas->setQuickMaskLayer(mask);
-        }
-        mask->clearLayer();
-        mask->fillColorLayer(x0, y0, x1, y1, 255, 255, 255, 255);
-        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
-    }
-};
+struct CanvasViewSelectionKeysTest : CanvasViewKeysTest {};
 
 TEST_F(CanvasViewSelectionKeysTest, DeleteAndBackspaceClearTheSelectedAreaWhenTheTextToolLeavesThem) {
     // The text tool is current but no text layer is: it refuses the key.

@@ -2,48 +2,20 @@
 // blur on a painted layer read back from the canvas view, OK with undo,
 // Cancel leaving the layer bit-identical, the live-preview box, the text
 // layer warning, and previews restarted faster than they finish.
-#include "CanvasViewTestSupport.h"
-#include "ApplicationPreferences.h"
-#include "Canvas.h"
-#include "CanvasGL.h"
-#include "CanvasGLSettings.h"
-#include "Command.h"
+#include "CanvasToolViewFixture.h"
 #include "EffectGaussianBlur.h"
-#include "FakeApplication.h"
-#include "FakeFileAccessUtils.h"
-#include "Layer.h"
-#include "Panel.h"
-#include "PixelTestSupport.h"
-#include "Project.h"
-#include "ProjectSettings.h"
-#include "QFileAccessUtils.h"
-#include "TempDir.h"
 #include "Tile.h"
 #include "TileUtils.h"
 #include "UI/Dialogs/QEffectDialog.h"
 #include "UI/Dialogs/QEffectGaussianBlurWidget.h"
 #include "UI/Dialogs/QEffectLevelsWidget.h"
 #include "UI/Dialogs/QEffectPreviewThread.h"
-#include "UI/MessagePresenter.h"
-#include "UI/QApplicationUIServices.h"
-#include "UI/QCanvasToolsSettings.h"
-#include "UI/Workspaces/QCanvasGLWidget.h"
-#include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/QGLContextPlus.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
-#include "UI/Workspaces/WorkspaceMessage.h"
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
-#include <QTest>
-#include <gtest/gtest.h>
 #include <map>
 
 using namespace pixeltest;
@@ -54,18 +26,6 @@ namespace {
 constexpr int CW = 512, CH = 128;
 constexpr int VW = 200, VH = 140;
 
-struct Answers : WorkspaceMessagePresenter {
-    int show(const WorkspaceMessage& message, bool*) override {
-        shown.push_back(message);
-        return 1;
-    }
-    std::vector<WorkspaceMessage> shown;
-};
-
-struct GLPresenter : MessagePresenter {
-    MessageAnswer show(const MessageNotice&) override { return MessageAnswer{true, true}; }
-};
-
 std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
     std::map<int, std::vector<uint8_t>> out;
     for (const auto& [key, tile] : layer.tiles())
@@ -75,27 +35,8 @@ std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
 
 // A one-layer panel, black and white stripes across the whole canvas,
 // shown 1:1 in a canvas view of its own window.
-struct EffectDialogTest : ::testing::Test {
-    void SetUp() override {
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        auto answers = std::make_unique<Answers>();
-        boxes = answers.get();
-        workspace->setMessagePresenter(std::move(answers));
-        app.setWorkspace(workspace);
-        setProgramFileAccess(files);
-        app.preferences()->setAutoSaveSeconds(0);
-        app.preferences()->setAutoSaveOnPanelChange(false);
-        app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
-        NewProjectRequest r;
-        r.name = "Board";
-        r.parentFolder = dir.path();
-        r.width = CW;
-        r.height = CH;
-        ASSERT_TRUE(workspace->newProject(r));
-        panel = workspace->panel();
-        canvas = panel->canvas(true);
-        ASSERT_TRUE(canvas);
+struct EffectDialogTest : canvastooltest::CanvasToolView<CW, CH, VW, VH> {
+    void paintLayers() override {
         layer = canvas->getLayer(0);
         layer->clearLayer();
         for (int x = 0; x < CW; x += 16) {
@@ -105,35 +46,7 @@ struct EffectDialogTest : ::testing::Test {
         layer->generateBoundingBox();
         canvas->setCurrentLayer(layer, true);
         original = bytes(*layer);
-
-        GLPresenter contextBoxes;
-        context = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, contextBoxes);
-        ASSERT_TRUE(context) << "no canvas context";
-        gl = std::make_shared<WorkspaceGL>(context.get(), workspace);
-        workspace->setWorkspaceGL(gl);
-        viewWidget = std::make_unique<QCanvasViewWidget>(workspace, context.get(), nullptr);
-        gl->setCanvasViewWidget(viewWidget.get());
-        view = viewWidget->canvasGLWidget();
-        settings()->setShowQuickMask(false);
-        settings()->setFitView(false);
-        settings()->setZoom(1.0f, true);
-        placeCanvasView(*viewWidget, 30, 30, VW, VH);
-        viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        view->updateGL();
     }
-
-    void TearDown() override {
-        if (view) gl->deleteGL();
-        viewWidget.reset();
-        if (app.project()) workspace->closeProject(false, false);
-        workspace->setWorkspaceGL(nullptr);
-        delete workspace;
-        app.setWorkspace(nullptr);
-        setProgramFileAccess(nullptr);
-    }
-
-    CanvasGLSettings* settings() { return gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()); }
 
     // Waits for the running preview to finish and its tiles to be drawn.
     static void settle(QEffectWidget* widget) {
@@ -143,15 +56,7 @@ struct EffectDialogTest : ::testing::Test {
     }
 
     // The view's pixel at canvas point (x, y), as the X server shows it.
-    QColor screenAt(int x, int y) {
-        view->updateGL();
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-        const G3D::Rect2D r = CanvasGL::canvasViewportBounds(*settings(), CW, CH);
-        const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        const QImage shot = view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
-        return shot.pixelColor(int(std::lround(r.x0())) + x, int(std::lround(r.y0())) + y);
-    }
+    QColor screenAt(int x, int y) { return screenshot().pixelColor(canvasRect().topLeft() + QPoint(x, y)); }
 
     // The canvas x of a stripe edge in the middle of the view, and the
     // columns on its two sides.
@@ -160,20 +65,8 @@ struct EffectDialogTest : ::testing::Test {
         return ((int(-r.x0()) + VW / 2) / 16) * 16 + 8;
     }
 
-    quilltest::TempDir dir{"quill-effect-dialog"};
-    FakeApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace = nullptr;
-    Answers* boxes = nullptr;
-    std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
     std::shared_ptr<Layer> layer;
     std::map<int, std::vector<uint8_t>> original;
-    std::unique_ptr<QGLContextPlus> context;
-    std::shared_ptr<WorkspaceGL> gl;
-    std::unique_ptr<QCanvasViewWidget> viewWidget;
-    QCanvasGLWidget* view = nullptr;
 };
 
 bool grey(const QColor& c) { return c.red() > 20 && c.red() < 235; }
@@ -320,9 +213,9 @@ TEST_F(EffectDialogTest, ASelectedTextLayerIsWarnedAboutOnce) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     settle(widget);
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].title.toStdString(), "Effect Warning:");
-    EXPECT_EQ(boxes->shown[0].text.toStdString(),
+    ASSERT_EQ(workspaceBoxes->shown.size(), 1u);
+    EXPECT_EQ(workspaceBoxes->shown[0].title.toStdString(), "Effect Warning:");
+    EXPECT_EQ(workspaceBoxes->shown[0].text.toStdString(),
               "The selected 'Text Layers' will be skiped, 'Rasterise Layer' to Apply Effect.");
     dialog.reject();
 }

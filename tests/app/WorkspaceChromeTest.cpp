@@ -1,4 +1,4 @@
-#include "PaletteTestSupport.h"
+#include "MainWindowFixture.h"
 #include "TempDir.h"
 #include "QFileAccessUtils.h"
 #include "Layer.h"
@@ -38,28 +38,13 @@ namespace {
 
 // The program's main window with its workspace, palettes of the fakes, and
 // the program's own preferences.
-class WorkspaceChromeTest : public PaletteTest {
+class WorkspaceChromeTest : public MainWindowTest {
 protected:
-    WorkspaceChromeTest() {
-        app.setPreferences(&preferences);
-        window = new QWorkspaceWindow;
-        owner.reset(window);
-        workspace = new QWorkspaceWidget(window);
-        window->setCentralWidget(workspace);
-        window->setMinimumSize(0, 0);
-    }
-
     void showAt(int width, int height) {
         window->setWindowSize(QRect(40, 40, width, height));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->resize(width, height);
-        settle();
-    }
-
-    void showPanel(int mode) {
-        workspace->panel() = std::make_shared<Panel>("Panel 1", 64, 48, std::make_shared<ProjectDefaults>());
-        workspace->setViewportMode(mode, false);
         settle();
     }
 
@@ -75,11 +60,6 @@ protected:
 
     // Where a child sits inside the main window.
     QRect inWindow(const QWidget* widget) const { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); }
-
-    QApplicationPreferences preferences;
-    std::unique_ptr<QWorkspaceWindow> owner;
-    QWorkspaceWindow* window = nullptr;
-    QWorkspaceWidget* workspace = nullptr;
 };
 
 TEST_F(WorkspaceChromeTest, ToolbarRowAndSplitterFollowTheWorkspaceSize) {

@@ -3,7 +3,7 @@
 // them.
 #include "CanvasToolsSettings.h"
 #include "FakeFileAccessUtils.h"
-#include "PaletteTestSupport.h"
+#include "MainWindowFixture.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
@@ -125,15 +125,9 @@ namespace {
 
 // The program's main window and workspace widget over the fakes of the
 // palette framework, with named layouts of its own.
-class WorkspaceModesTest : public PaletteTest {
+class WorkspaceModesTest : public MainWindowTest {
 protected:
     WorkspaceModesTest() {
-        app.setPreferences(&preferences);
-        window = new QWorkspaceWindow;
-        owner.reset(window);
-        workspace = new QWorkspaceWidget(window);
-        window->setCentralWidget(workspace);
-        window->setMinimumSize(0, 0);
         app.setWorkspace(workspace);
         spaces.setWorkspaces({"Canvas", "Stage", "Edit"});
         spaces.setCurrentWorkspace("Canvas");
@@ -162,25 +156,16 @@ protected:
         ASSERT_TRUE(workspace->panel());
     }
 
-    void showPanel(int mode) {
-        workspace->panel() = std::make_shared<Panel>("Panel 1", 64, 48, std::make_shared<ProjectDefaults>());
-        workspace->setViewportMode(mode, false);
-        settle();
-    }
-
     bool textToolMode() const {
         // The Canvas menu rests while the text tool is current.
         QWorkspaceMenu* canvas = workspace->menuBar()->canvasMenu();
         return canvas && !canvas->isMenuEnabled();
     }
 
-    QApplicationPreferences preferences;
     quilltest::TempDir dir{"quill-modes"};
     std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
+    // The workspace widget points at it: the destructor closes the window first.
     ApplicationWorkspaces spaces{[](const std::string&, const std::string&, const std::string&) {}};
-    std::unique_ptr<QWorkspaceWindow> owner;
-    QWorkspaceWindow* window = nullptr;
-    QWorkspaceWidget* workspace = nullptr;
 };
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The program's main window with its workspace widget over the fakes of the
+// palette framework, and the program's own preferences.
+#include "PaletteTestSupport.h"
+#include "Panel.h"
+#include "ProjectDefaults.h"
+#include "UI/QApplicationPreferences.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/QWorkspaceWindow.h"
+#include <memory>
+
+class MainWindowTest : public PaletteTest {
+protected:
+    MainWindowTest() {
+        app.setPreferences(&preferences);
+        window = new QWorkspaceWindow;
+        owner.reset(window);
+        workspace = new QWorkspaceWidget(window);
+        window->setCentralWidget(workspace);
+        window->setMinimumSize(0, 0);
+    }
+
+    // A panel of no project, shown in the given viewport mode.
+    void showPanel(int mode) {
+        workspace->panel() = std::make_shared<Panel>("Panel 1", 64, 48, std::make_shared<ProjectDefaults>());
+        workspace->setViewportMode(mode, false);
+        settle();
+    }
+
+    QApplicationPreferences preferences;
+    std::unique_ptr<QWorkspaceWindow> owner;
+    QWorkspaceWindow* window = nullptr;
+    QWorkspaceWidget* workspace = nullptr;
+};
