@@ -32,13 +32,14 @@ struct SelectionToolsTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
         mouse(QEvent::MouseButtonRelease, onView(points.back().x, points.back().y), Qt::NoButton);
     }
     size_t history() { return workspace->undoQueue().size(); }
-    // A double click in the order Windows sends it, without the second
-    // press Qt sends before the double click: the polygonal lasso takes
-    // that press as one more corner.
-    void windowsDoubleClick(QPoint p) {
+    // A polygon corner as a person sets it: the pointer moves there, then clicks.
+    void corner(QPoint p) {
+        hover(p);
         click(p);
-        mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+    void closeAt(QPoint p) {
+        hover(p);
+        doubleClick(p);
     }
 };
 
@@ -160,15 +161,15 @@ TEST_F(SelectionToolsTest, PolygonalLassoClosesOnDoubleClickWithItsCorners) {
     selectRect(70, 50, 90, 60);
     tools().setCurrentTool(CanvasToolMode::SelectLasso);
     tools().setLassoSettings(CanvasToolLassoMode::Polygonal);
-    click(onView(10, 10));
-    click(onView(50, 10));
-    click(onView(50, 50));
+    corner(onView(10, 10));
+    corner(onView(50, 10));
+    corner(onView(50, 50));
     // Corners and the rubber band; the release records nothing.
     EXPECT_EQ(view->lassoPoints().size(), 4u);
     EXPECT_EQ(history(), 1u);
     mouse(QEvent::MouseMove, onView(20, 45), Qt::NoButton);
     EXPECT_EQ(view->lassoPoints().back(), Vector2(onView(20, 45).x(), onView(20, 45).y()));
-    windowsDoubleClick(onView(10, 50));
+    closeAt(onView(10, 50));
     EXPECT_TRUE(view->lassoPoints().empty());
     EXPECT_EQ(newestName(), "Lasso Selection");
     auto* lasso = dynamic_cast<LassoSelectionCommand*>(workspace->undoQueue().back().get());
@@ -203,8 +204,8 @@ TEST_F(SelectionToolsTest, PolygonalLassoOfTwoCornersDeselects) {
     selectRect(70, 50, 90, 60);
     tools().setCurrentTool(CanvasToolMode::SelectLasso);
     tools().setLassoSettings(CanvasToolLassoMode::Polygonal);
-    click(onView(10, 10));
-    windowsDoubleClick(onView(50, 10));
+    corner(onView(10, 10));
+    closeAt(onView(50, 10));
     EXPECT_EQ(newestName(), "Deselect Selection");
     EXPECT_TRUE(view->lassoPoints().empty());
     workspace->undoCommand();

@@ -98,7 +98,14 @@ void QCanvasGLWidget::beginSelectionTool() {
             m_lassoPoints.push_back(press);
         } else {
             if (m_lassoPoints.empty()) m_lassoPoints.push_back(press);
-            m_lassoPoints.push_back(press);
+            // A press on the corner just fixed adds none: the second press of
+            // the double click that closes the outline lands there.
+            const bool sameCorner =
+                m_lassoPoints.size() >= 2 && (m_lassoPoints[m_lassoPoints.size() - 2] - press).length() <= 2.0f;
+            if (sameCorner)
+                m_lassoPoints.back() = press;
+            else
+                m_lassoPoints.push_back(press);
         }
         canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
     }
