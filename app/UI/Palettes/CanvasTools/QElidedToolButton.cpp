@@ -17,8 +17,10 @@ QString QElidedToolButton::wholeText() const {
     QString out;
     const QString t = text();
     for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'&' && i + 1 < t.size()) ++i;
-        else if (t[i] == u'&') continue;
+        if (t[i] == u'&' && i + 1 < t.size())
+            ++i;
+        else if (t[i] == u'&')
+            continue;
         out += t[i];
     }
     return out;
