@@ -121,9 +121,10 @@ TEST_F(BrushPageStrokeTest, TheEraserTypeChosenOnItsPageDecidesWhatADragErases) 
     EXPECT_EQ(workspace->undoQueue().size(), 2u);
 }
 
-// A stroke the target layer cannot take, because it or its group is locked
-// or it is hidden: the press paints nothing and the release leaves the
-// history, the layer and the panel's saved state alone, saying why.
+// A stroke the target layer cannot take, because it or its group is locked,
+// it is hidden or it holds text: the press paints nothing and the release
+// leaves the history, the layer and the panel's saved state alone, saying
+// why.
 struct RefusedStrokeTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
     void SetUp() override {
         CanvasToolView::SetUp();
@@ -142,26 +143,29 @@ struct RefusedStrokeTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
     }
 };
 
-TEST_F(RefusedStrokeTest, AStrokeOnALockedOrHiddenLayerMakesNoHistoryEntryAndSaysWhy) {
+TEST_F(RefusedStrokeTest, AStrokeOnALayerItMayNotChangeMakesNoHistoryEntryAndSaysWhy) {
+    enum class Target { LockedLayer, LockedGroup, HiddenLayer, TextLayer };
     struct Case {
         const char* name;
         CanvasToolMode tool;
         CanvasToolBrushMode mode;
-        bool lockLayer, lockGroup, hide;
+        Target target;
         const char* title;
         const char* text;
     };
     const Case cases[] = {
-        {"paint on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, true, false, false,
+        {"paint on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::LockedLayer,
          "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
-        {"a painted line on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Line, true, false, false,
+        {"a painted line on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Line, Target::LockedLayer,
          "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
-        {"erase on a locked layer", CanvasToolMode::Eraser, CanvasToolBrushMode::Freeform, true, false, false,
+        {"erase on a locked layer", CanvasToolMode::Eraser, CanvasToolBrushMode::Freeform, Target::LockedLayer,
          "Canvas Eraser Brush Tool:", "Selected Layer is not Editable. \nIt can not be erased."},
-        {"paint in a locked group", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, false, true, false,
+        {"paint in a locked group", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::LockedGroup,
          "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
-        {"paint on a hidden layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, false, false, true,
+        {"paint on a hidden layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::HiddenLayer,
          "Canvas Paint Brush Tool:", "Selected Layer is not Visible. \nIt can not be painted."},
+        {"paint on a text layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::TextLayer,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
     };
     auto group = std::make_shared<Layer>("Group", LayerType::Group);
     canvas->addLayer(group, ink->uuid(), false, false);
@@ -169,13 +173,17 @@ TEST_F(RefusedStrokeTest, AStrokeOnALockedOrHiddenLayerMakesNoHistoryEntryAndSay
     canvas->addLayer(inner, group->uuid(), false, true);
     inner->fillColorLayer(10, 10, 30, 30, 10, 200, 10, 255);
     ASSERT_EQ(inner->parent().lock(), group);
+    auto caption = std::make_shared<Layer>("Caption", LayerType::Text);
+    canvas->addLayer(caption, ink->uuid(), false, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::shared_ptr<Layer> target = c.lockGroup ? inner : ink;
+        std::shared_ptr<Layer> target = c.target == Target::LockedGroup ? inner
+                                        : c.target == Target::TextLayer ? caption
+                                                                        : ink;
         canvas->setCurrentLayer(target, true);
-        target->setEditable(!c.lockLayer);
-        group->setEditable(!c.lockGroup);
-        target->setVisible(!c.hide);
+        target->setEditable(c.target != Target::LockedLayer);
+        group->setEditable(c.target != Target::LockedGroup);
+        target->setVisible(c.target != Target::HiddenLayer);
         tools().setCurrentTool(c.tool);
         (c.tool == CanvasToolMode::Paint ? tools().setPaintBrushMode(c.mode) : tools().setEraseBrushMode(c.mode));
         panel->setChangedSinceSave(false);

@@ -197,10 +197,13 @@ void QCanvasGLWidget::completeBrushStroke() {
     }
     updateGL();
 
+    // The press paints nothing on a layer it may not change (locked, hidden,
+    // not a bitmap): such a stroke leaves no entry, whatever other panels take.
+    const bool painted = !m_brushStrokeTiles.empty();
     std::deque<std::shared_ptr<Command>> children;
     std::vector<std::pair<std::shared_ptr<Panel>, std::shared_ptr<Layer>>> merges;
     for (const std::shared_ptr<Panel>& panel : targets) {
-        if (!panel || !project) continue;
+        if (!panel || !project || !painted) continue;
         std::shared_ptr<Layer> layer = targetLayer(panel);
         if (!layer) continue;
         panel->setChangedSinceSave(true);
