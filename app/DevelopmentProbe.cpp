@@ -30,7 +30,9 @@ void writeWidgetMap() {
     QTextStream s(&file);
     // One line per visible widget: name, class, global rectangle, text.
     for (QWidget* w : QApplication::allWidgets()) {
-        if (!w->isVisible()) continue;
+        // A hiding window's children still count as visible until their own
+        // hide events: the window decides.
+        if (!w->isVisible() || !w->window()->isVisible()) continue;
         const QPoint p = w->mapToGlobal(QPoint(0, 0));
         QString text;
         if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -70,8 +72,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-            case QEvent::Show:
             case QEvent::Hide:
+                // A closed dialog leaves the map at once: the work it starts
+                // may keep the timer from firing for seconds, and a driver
+                // clicking its stale buttons would hit whatever lies below.
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) writeWidgetMap();
+                if (watched->isWidgetType()) m_timer.start();
+                break;
+            case QEvent::Show:
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::WindowActivate:

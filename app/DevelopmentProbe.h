@@ -7,8 +7,8 @@
 namespace DevelopmentProbe {
 
 // Starts writing "<file>.widgets" (rewritten whole, atomically, a moment
-// after windows or widgets show, hide, move or resize). Call once the
-// application object exists.
+// after windows or widgets show, hide, move or resize, and at once when a
+// window hides). Call once the application object exists.
 void install();
 
 // Appends the monotonic time of a finished canvas frame to "<file>.frames".

@@ -240,17 +240,16 @@ TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }
 
-TEST_F(CanvasViewTest, AStrokeOnALockedLayerStillRecordsAnEmptyEntry) {
+TEST_F(CanvasViewTest, AStrokeOnALockedLayerRecordsNoEntry) {
     usePaintBrush();
     layers[2]->setEditable(false);
     const QRect area = canvasRect();
+    boxes->shown.clear();
     mouse(QEvent::MouseButtonPress, area.topLeft() + QPoint(5, 5), Qt::LeftButton);
     mouse(QEvent::MouseMove, area.topLeft() + QPoint(25, 5), Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, area.topLeft() + QPoint(25, 5), Qt::NoButton);
-    ASSERT_EQ(workspace->undoQueue().size(), 1u);
-    std::string name;
-    workspace->undoQueue().back()->name(name);
-    EXPECT_EQ(name, "Paint Brush Stroke");
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_EQ(boxes->shown.size(), 1u) << "the refusal is told";
     EXPECT_EQ(pixeltest::pixel(*layers[2], 15, 5)[3], 0);
     EXPECT_FALSE(view->brushStrokeActive());
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 using G3D::Vector2;
@@ -334,6 +335,56 @@ TEST_F(MoveToolTest, ToolBoundsAreStripedWithHandlesOnlyForTheTransformTools) {
     shot = screenshot();
     EXPECT_FALSE(blackOrWhite(shot.pixelColor(corner.x() + 20, corner.y())));
     EXPECT_FALSE(handleShown(shot));
+}
+
+// A stroke painted through the pointer handlers leaves its layer boxed to the
+// stroke: the bounds the view computes and draws with Select & Move hug the
+// stroke and follow the move, and nothing striped shows right of them.
+TEST_F(MoveToolTest, TheBoundsOfAPaintedStrokeHugTheStroke) {
+    auto sketch = std::make_shared<Layer>("Sketch");
+    canvas->addLayer(sketch, ink->uuid(), false, false);
+    canvas->setCurrentLayer(sketch, true);
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(3.0f);
+    brush->setFlow(1.0f);
+    tools().setPaintBrush(brush);
+    tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    drag(onView(20, 105), onView(60, 105), 8);
+    ASSERT_EQ(newestName(), "Paint Brush Stroke");
+    ASSERT_GT(pixeltest::pixel(*sketch, 40, 105)[3], 200) << "the stroke was painted";
+
+    // The stroke runs from x 20 to 60 at y 105, 3 pixels either side.
+    auto nearStroke = [](const G3D::Rect2D& b, Vector2 offset) {
+        return std::abs(b.x0() - (17 + offset.x)) <= 2 && std::abs(b.x1() - (63 + offset.x)) <= 2 &&
+               std::abs(b.y0() - (102 + offset.y)) <= 2 && std::abs(b.y1() - (108 + offset.y)) <= 2;
+    };
+    auto text = [](const G3D::Rect2D& b) {
+        std::ostringstream o;
+        o << b.x0() << "," << b.y0() << " - " << b.x1() << "," << b.y1();
+        return o.str();
+    };
+    EXPECT_TRUE(nearStroke(sketch->boundingBox(), Vector2(0, 0))) << text(sketch->boundingBox());
+
+    tools().setCurrentTool(CanvasToolMode::Translate);
+    tools().setShowBoundaries(true);
+    G3D::Rect2D shown;
+    view->selectedLayersBounds(canvas, shown);
+    EXPECT_TRUE(nearStroke(shown, Vector2(0, 0))) << text(shown);
+
+    drag(onView(40, 105), onView(50, 95));
+    ASSERT_TRUE(view->translatePending());
+    view->selectedLayersBounds(canvas, shown);
+    EXPECT_TRUE(nearStroke(shown + view->translateOffset(), Vector2(10, -10))) << text(shown);
+
+    // The top edge of the moved bounds, on view row y: striped over the
+    // stroke's width, and nothing of it past the right end.
+    const QImage shot = screenshot();
+    const QPoint left = viewFloor(27 + 4, 92), right = viewFloor(73, 92);
+    EXPECT_TRUE(striped(run(shot, left.x(), right.x() - 4, left.y())));
+    // The canvas there is white: the stripes' black shows where the outline runs on.
+    const std::vector<QColor> beyond = run(shot, right.x() + 3, shot.width() - 1, left.y());
+    EXPECT_EQ(std::count(beyond.begin(), beyond.end(), QColor(0, 0, 0)), 0) << "the outline runs on to the right";
 }
 
 // The pixels two pictures of the view differ in.

@@ -121,4 +121,104 @@ TEST_F(BrushPageStrokeTest, TheEraserTypeChosenOnItsPageDecidesWhatADragErases) 
     EXPECT_EQ(workspace->undoQueue().size(), 2u);
 }
 
+// A stroke the target layer cannot take, because it or its group is locked,
+// it is hidden or it holds text: the press paints nothing and the release
+// leaves the history, the layer and the panel's saved state alone, saying
+// why.
+struct RefusedStrokeTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        if (HasFatalFailure()) return;
+        auto brush = std::make_shared<BrushPreset>();
+        brush->setRadius(4.0f);
+        brush->setFlow(1.0f);
+        tools().setPaintBrush(brush);
+        tools().setEraseBrush(brush);
+        tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+        tools().setEraseBrushMode(CanvasToolBrushMode::Freeform);
+        tools().setCurrentToolColorRGB(G3D::Color3(0.1f, 0.2f, 0.9f));
+    }
+    std::vector<WorkspaceMessage>& messages() {
+        return static_cast<canvastooltest::Answers&>(workspace->messagePresenter()).shown;
+    }
+};
+
+TEST_F(RefusedStrokeTest, AStrokeOnALayerItMayNotChangeMakesNoHistoryEntryAndSaysWhy) {
+    enum class Target { LockedLayer, LockedGroup, HiddenLayer, TextLayer };
+    struct Case {
+        const char* name;
+        CanvasToolMode tool;
+        CanvasToolBrushMode mode;
+        Target target;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"paint on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::LockedLayer,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+        {"a painted line on a locked layer", CanvasToolMode::Paint, CanvasToolBrushMode::Line, Target::LockedLayer,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+        {"erase on a locked layer", CanvasToolMode::Eraser, CanvasToolBrushMode::Freeform, Target::LockedLayer,
+         "Canvas Eraser Brush Tool:", "Selected Layer is not Editable. \nIt can not be erased."},
+        {"paint in a locked group", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::LockedGroup,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+        {"paint on a hidden layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::HiddenLayer,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Visible. \nIt can not be painted."},
+        {"paint on a text layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::TextLayer,
+         "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+    };
+    auto group = std::make_shared<Layer>("Group", LayerType::Group);
+    canvas->addLayer(group, ink->uuid(), false, false);
+    auto inner = std::make_shared<Layer>("Inner");
+    canvas->addLayer(inner, group->uuid(), false, true);
+    inner->fillColorLayer(10, 10, 30, 30, 10, 200, 10, 255);
+    ASSERT_EQ(inner->parent().lock(), group);
+    auto caption = std::make_shared<Layer>("Caption", LayerType::Text);
+    canvas->addLayer(caption, ink->uuid(), false, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Layer> target = c.target == Target::LockedGroup ? inner
+                                        : c.target == Target::TextLayer ? caption
+                                                                        : ink;
+        canvas->setCurrentLayer(target, true);
+        target->setEditable(c.target != Target::LockedLayer);
+        group->setEditable(c.target != Target::LockedGroup);
+        target->setVisible(c.target != Target::HiddenLayer);
+        tools().setCurrentTool(c.tool);
+        (c.tool == CanvasToolMode::Paint ? tools().setPaintBrushMode(c.mode) : tools().setEraseBrushMode(c.mode));
+        panel->setChangedSinceSave(false);
+        messages().clear();
+        const auto before = pixeltest::pixel(*target, 20, 20);
+        const auto inside = pixeltest::pixel(*target, 80, 60);
+        const G3D::Rect2D box = target->boundingBox();
+
+        drag(onView(5, 20), onView(100, 60), 8);
+        EXPECT_FALSE(view->brushStrokeActive());
+        EXPECT_TRUE(workspace->undoQueue().empty()) << newestName();
+        EXPECT_EQ(pixeltest::pixel(*target, 20, 20), before);
+        EXPECT_EQ(pixeltest::pixel(*target, 80, 60), inside);
+        EXPECT_EQ(target->boundingBox(), box);
+        EXPECT_FALSE(panel->changedSinceSave());
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].icon, WorkspaceMessage::Icon::Critical) << "as the fill tool warns";
+        EXPECT_EQ(messages()[0].title.toStdString(), c.title);
+        EXPECT_EQ(messages()[0].text.toStdString(), c.text);
+
+        target->setEditable(true);
+        group->setEditable(true);
+        target->setVisible(true);
+    }
+
+    // The same stroke on the unlocked layer is one entry, and no message.
+    canvas->setCurrentLayer(ink, true);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+    messages().clear();
+    drag(onView(5, 20), onView(100, 60), 8);
+    EXPECT_EQ(newestName(), "Paint Brush Stroke");
+    EXPECT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(panel->changedSinceSave());
+}
+
 } // namespace

@@ -5,11 +5,14 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
+#include "UI/Palettes/CanvasTools/QElidedToolButton.h"
 #include "UI/QCanvasToolsSettings.h"
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QSettings>
+#include <QToolTip>
 #include <cstdlib>
 
 TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
@@ -111,6 +114,47 @@ TEST_F(CanvasToolsPaletteTest, DisabledUnlessACurrentPanelShowsInTheCanvasAndNot
         EXPECT_EQ(checkedTools(), std::vector<CanvasToolMode>{settings().currentTool()});
         c.undo();
     }
+}
+
+// Every tool's title fits its button at the palette's default and narrowest
+// widths, inside the palette: whole where it fits, else ending in "…" with
+// the whole title as its tooltip. The button's text stays the title.
+TEST_F(CanvasToolsPaletteTest, EveryTitleFitsItsButtonAtTheDefaultAndNarrowestWidths) {
+    showPalette();
+    auto* title = dynamic_cast<QElidedToolButton*>(palette->toolSettingsVisibilityToolButton);
+    ASSERT_TRUE(title);
+    // A plain button dressed alike: the width the shown text needs.
+    QToolButton twin;
+    twin.setStyleSheet(title->styleSheet());
+    twin.setToolButtonStyle(title->toolButtonStyle());
+    twin.setIconSize(title->iconSize());
+    twin.setIcon(title->icon());
+    auto whole = [](QString text) { return text.replace("&&", "&"); };
+    int elided = 0;
+    for (int width : {237, 220, 320}) {
+        palette->resize(width, palette->height());
+        for (const CanvasToolEntry& entry : canvasToolTable()) {
+            SCOPED_TRACE(std::string(entry.modeName) + " at " + std::to_string(width));
+            makeCurrent(entry.tool);
+            settle();
+            EXPECT_EQ(title->text(), QString(entry.title));
+            const QString shown = title->shownText();
+            twin.setText(QString(shown).replace("&", "&&"));
+            EXPECT_LE(twin.sizeHint().width(), title->width()) << shown.toStdString();
+            const QRect onPalette(title->mapTo(palette, QPoint(0, 0)), title->size());
+            EXPECT_LE(onPalette.right(), palette->width() - 1);
+            if (shown == whole(entry.title)) continue;
+            ++elided;
+            EXPECT_NE(width, 320) << "wide enough for every title";
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(whole(entry.title).startsWith(shown.chopped(1))) << shown.toStdString();
+            QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), title->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(title, &help);
+            EXPECT_EQ(QToolTip::text(), whole(entry.title));
+            QToolTip::hideText();
+        }
+    }
+    EXPECT_GT(elided, 0) << "the longest titles are wider than the narrowest palette";
 }
 
 TEST_F(CanvasToolsPaletteTest, SizeLimitsFollowTheToolAndTheSettingsToggle) {

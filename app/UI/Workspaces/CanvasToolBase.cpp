@@ -7,6 +7,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "Workspace.h"
+#include <string>
 
 CanvasToolBase::~CanvasToolBase() = default;
 
@@ -29,14 +30,22 @@ G3D::Vector2 CanvasToolContext::toViewport(const CanvasGLSettings& settings, G3D
     return canvasPoint;
 }
 
+void showLayerRefused(Workspace* workspace, const char* title, bool visible, const char* done) {
+    if (!workspace) return;
+    workspace->showMessage(2, title,
+                           std::string("Selected Layer is not ") + (visible ? "Editable" : "Visible") +
+                               ". \nIt can not be " + done + ".");
+}
+
 bool acceptFillLayer(const CanvasToolContext& context, const std::shared_ptr<Layer>& layer, bool intoNewLayer) {
-    auto refuse = [&](const char* text) {
-        if (context.workspace) context.workspace->showMessage(2, "Canvas Fill Tool:", text);
+    if (!layer || !layer->worldVisible() || !(layer->opacity() > 0.0f)) {
+        showLayerRefused(context.workspace, "Canvas Fill Tool:", false, "filled");
         return false;
-    };
-    if (!layer || !layer->worldVisible() || !(layer->opacity() > 0.0f))
-        return refuse("Selected Layer is not Visible. \nIt can not be filled.");
+    }
     const bool inPlace = layer->worldEditable() && layer->type() == LayerType::Bitmap;
-    if (!inPlace && !intoNewLayer) return refuse("Selected Layer is not Editable. \nIt can not be filled.");
+    if (!inPlace && !intoNewLayer) {
+        showLayerRefused(context.workspace, "Canvas Fill Tool:", true, "filled");
+        return false;
+    }
     return true;
 }

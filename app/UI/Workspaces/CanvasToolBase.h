@@ -43,3 +43,8 @@ struct CanvasToolContext {
 // filled in place (locked, or not a bitmap) unless the fill makes a new
 // layer. True when the fill may go on.
 bool acceptFillLayer(const CanvasToolContext& context, const std::shared_ptr<Layer>& layer, bool intoNewLayer);
+
+// Tells why a tool left the layer alone: "Selected Layer is not Visible."
+// (or "Editable.") and "It can not be " + `done` + ".", as a message of
+// kind 2 titled `title`.
+void showLayerRefused(Workspace* workspace, const char* title, bool visible, const char* done);

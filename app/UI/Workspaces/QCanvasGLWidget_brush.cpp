@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "CanvasBrushInterpolation.h"
 #include "CanvasPreferences.h"
+#include "CanvasToolBase.h"
 #include "CanvasToolsSettings.h"
 #include "Command.h"
 #include "G3D/Color3.h"
@@ -196,23 +197,35 @@ void QCanvasGLWidget::completeBrushStroke() {
     }
     updateGL();
 
+    // The press paints nothing on a layer it may not change (locked, hidden,
+    // not a bitmap): such a stroke leaves no entry, whatever other panels take.
+    const bool painted = !m_brushStrokeTiles.empty();
     std::deque<std::shared_ptr<Command>> children;
     std::vector<std::pair<std::shared_ptr<Panel>, std::shared_ptr<Layer>>> merges;
     for (const std::shared_ptr<Panel>& panel : targets) {
-        if (!panel || !project) continue;
-        panel->setChangedSinceSave(true);
-        panel->setCanvasPreviewChanged(true);
+        if (!panel || !project || !painted) continue;
         std::shared_ptr<Layer> layer = targetLayer(panel);
         if (!layer) continue;
+        panel->setChangedSinceSave(true);
+        panel->setCanvasPreviewChanged(true);
         children.push_back(std::make_shared<ApplyBrushStrokeCommand>(
             panel->uuid(), layer->uuid(), project->getDrawOverlayLayer(panel->uuid(), true), tool));
         merges.emplace_back(panel, layer);
     }
-    if (ws)
+    if (ws && !children.empty()) {
         ws->runCommand(
             std::make_shared<CompoundCommand>(
                 children, tool == CanvasToolMode::Paint ? "Paint Brush Stroke" : "Eraser Brush Stroke", false),
             std::string());
+    } else if (ws && !targets.empty()) {
+        // Nothing was painted: no history entry, and the person learns why.
+        std::shared_ptr<Panel> panel = currentPanel();
+        Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+        std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+        const bool paint = tool == CanvasToolMode::Paint;
+        showLayerRefused(ws, paint ? "Canvas Paint Brush Tool:" : "Canvas Eraser Brush Tool:",
+                         layer && layer->worldVisible(), paint ? "painted" : "erased");
+    }
 
     resetBrushInterpolations();
     std::shared_ptr<BrushPreset> paintPreset = tools->paintBrush();

@@ -13,7 +13,6 @@
 #include "WorkspaceModeCommands.h"
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -21,8 +20,6 @@
 #include <ostream>
 
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("WindowsToolbarWidget", text); }
 
 QApplicationPreferences* preferences() {
     Application* app = Application::current();

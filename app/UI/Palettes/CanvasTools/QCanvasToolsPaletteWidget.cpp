@@ -22,6 +22,7 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsShapeSelectionToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsTextToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsZoomToolWidget.h"
+#include "UI/Palettes/CanvasTools/QElidedToolButton.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QWidgetUtils.h"
 #include <QAction>
@@ -252,7 +253,8 @@ void QCanvasToolsPaletteWidget::buildForm() {
     auto* horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setSpacing(0);
     horizontalLayout_3->setContentsMargins(0, -1, 6, 3);
-    toolSettingsVisibilityToolButton = new QToolButton(widget_12);
+    // Long titles end in "…" rather than run out of the palette.
+    toolSettingsVisibilityToolButton = new QElidedToolButton(widget_12);
     toolSettingsVisibilityToolButton->setObjectName("toolSettingsVisibilityToolButton");
     toolSettingsVisibilityToolButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolSettingsVisibilityToolButton->setText("TextLabel");

@@ -1,0 +1,46 @@
+// The development probe's widget map, as the end-to-end driver reads it: a
+// dialog that closes leaves the map at once, even when the work it starts
+// keeps the event loop from running.
+#include "DevelopmentProbe.h"
+#include "TempDir.h"
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList mapLines(const QString& probe) {
+    QFile file(probe + ".widgets");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool listsButton(const QStringList& lines, const QString& name) {
+    for (const QString& line : lines)
+        if (line.startsWith(name + '\t')) return true;
+    return false;
+}
+
+TEST(DevelopmentProbeTest, AClosedDialogLeavesTheWidgetMapBeforeTheEventLoopRunsAgain) {
+    quilltest::TempDir dir{"quill-probe"};
+    const QString probe = QString::fromStdString(dir.path()) + "/probe";
+    qputenv("QUILL_PROBE_FILE", probe.toUtf8());
+    DevelopmentProbe::install();
+
+    QDialog dialog;
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setObjectName("probeOkButton");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsButton(mapLines(probe), "probeOkButton"); }, 3000))
+        << "the shown dialog is in the map";
+
+    // Closed, then busy: no events run before the map is read.
+    dialog.hide();
+    EXPECT_FALSE(listsButton(mapLines(probe), "probeOkButton"));
+    qunsetenv("QUILL_PROBE_FILE");
+}
+
+} // namespace
