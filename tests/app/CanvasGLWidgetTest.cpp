@@ -244,12 +244,12 @@ TEST_F(CanvasViewTest, AStrokeOnALockedLayerRecordsNoEntry) {
     usePaintBrush();
     layers[2]->setEditable(false);
     const QRect area = canvasRect();
-    boxes->shown.clear();
+    workspaceBoxes->shown.clear();
     mouse(QEvent::MouseButtonPress, area.topLeft() + QPoint(5, 5), Qt::LeftButton);
     mouse(QEvent::MouseMove, area.topLeft() + QPoint(25, 5), Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, area.topLeft() + QPoint(25, 5), Qt::NoButton);
     EXPECT_TRUE(workspace->undoQueue().empty());
-    EXPECT_EQ(boxes->shown.size(), 1u) << "the refusal is told";
+    EXPECT_EQ(workspaceBoxes->shown.size(), 1u) << "the refusal is told";
     EXPECT_EQ(pixeltest::pixel(*layers[2], 15, 5)[3], 0);
     EXPECT_FALSE(view->brushStrokeActive());
 }
