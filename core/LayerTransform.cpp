@@ -79,13 +79,68 @@ __attribute__((always_inline)) inline bool sampleAverage(const Buffer& b, double
     return true;
 }
 
+// A whole row of Average samples for an unmasked copy into a new tile, four
+// pixels at a time: the same tests and the same halvings as sampleAverage,
+// with a skipped pixel written as zero. Each pixel reads its two taps of a
+// row as one 8-byte load.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = int64_t __attribute__((vector_size(32)));
+using Words4 = uint64_t __attribute__((vector_size(32)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Uints4 = uint32_t __attribute__((vector_size(16)));
+
+// (Vectors through references, as with the bicubic's below.)
+__attribute__((always_inline)) inline void halves(Words4& r, const Words4& a, const Words4& b) {
+    r = (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
+}
+
+__attribute__((always_inline)) inline void averageRow(const Buffer& b, const double* ts, const double* us,
+                                                      double sx0, double sy0, uint8_t* out) {
+    // Pixel offsets fit in 32 bits: the source buffer is at most 1 GB.
+    const int32_t W = int32_t(b.W), H = int32_t(b.H);
+    const double w = double(b.W), h = double(b.H);
+    for (int px = 0; px < TileUtils::tileSize; px += 4) {
+        Doubles4 t, u;
+        std::memcpy(&t, ts + px, sizeof t);
+        std::memcpy(&u, us + px, sizeof u);
+        t -= sx0;
+        u -= sy0;
+        const Longs4 inside = (t >= 0.5) & (u >= 0.5) & (t < w) & (u < h);
+        // Past these tests t - 0.5 and u - 0.5 are not negative, so truncation
+        // floors them; the clamp keeps every lane's conversion in range.
+        const Doubles4 half = Doubles4{} + 0.5;
+        const Doubles4 tc = (inside ? t : half) - 0.5, uc = (inside ? u : half) - 0.5;
+        const Ints4 x = __builtin_convertvector(tc, Ints4), y = __builtin_convertvector(uc, Ints4);
+        const Ints4 ok = __builtin_convertvector(inside, Ints4) & (x <= W - 2) & (y <= H - 2);
+        const Ints4 at = ok & (y * W + x);
+        Words4 upper, lower;
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* p = b.px + size_t(uint32_t(at[k])) * 4;
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            upper[k] = v;
+            std::memcpy(&v, p + size_t(W) * 4, 8);
+            lower[k] = v;
+        }
+        // Per channel ((p00 + p10) / 2 + (p01 + p11) / 2) / 2 in the low half
+        // of each lane.
+        Words4 top, bottom, v;
+        halves(top, upper, upper >> 32);
+        halves(bottom, lower, lower >> 32);
+        halves(v, top, bottom);
+        const Uints4 pixel = __builtin_convertvector(v, Uints4);
+        const Uints4 keep = Uints4(ok) & Uints4((pixel >> 24) != 0);
+        const Uints4 result = pixel & keep;
+        std::memcpy(out + size_t(px) * 4, &result, sizeof result);
+    }
+}
+
 // The four channels side by side, and two rows of them; element-wise
 // arithmetic rounds exactly as the same sums one channel at a time.
 using Channels = double __attribute__((vector_size(32)));
 using TwoRows = double __attribute__((vector_size(64)));
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Ints8 = int32_t __attribute__((vector_size(32)));
-using Ints4 = int32_t __attribute__((vector_size(16)));
 using Bytes4 = uint8_t __attribute__((vector_size(4)));
 
 // (Results through references: a vector passed by value would differ
@@ -241,16 +296,19 @@ __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double
 }
 
 struct NearestSampler {
+    static constexpr bool rows = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleNearest(b, x, y, out);
     }
 };
 struct AverageSampler {
+    static constexpr bool rows = true;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleAverage(b, x, y, out);
     }
 };
 struct BicubicSampler {
+    static constexpr bool rows = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleBicubic(b, x, y, out);
     }
@@ -287,6 +345,18 @@ __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
                 ts[px] /= w;
                 us[px] /= w;
             }
+        if constexpr (Sampler::rows) {
+            // Every tap pair of a row lies in the buffer only if it holds two
+            // columns and two rows; otherwise no pixel samples.
+            if (!j.masked && j.clearSkipped) {
+                uint8_t* row = j.pixels + size_t(py) * TileUtils::tileSize * 4;
+                if (j.src.W >= 2 && j.src.H >= 2)
+                    averageRow(j.src, ts, us, double(j.sx0), double(j.sy0), row);
+                else
+                    std::memset(row, 0, size_t(TileUtils::tileSize) * 4);
+                continue;
+            }
+        }
         for (int px = 0; px < TileUtils::tileSize; ++px) {
             const double t = ts[px], u = us[px];
             uint8_t s[4];
