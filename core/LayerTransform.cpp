@@ -106,6 +106,11 @@ __attribute__((always_inline)) inline void averageRow(const Buffer& b, const dou
         t -= sx0;
         u -= sy0;
         const Longs4 inside = (t >= 0.5) & (u >= 0.5) & (t < w) & (u < h);
+        // Turned or scaled tiles have long runs outside the source.
+        if (!((inside[0] | inside[1]) | (inside[2] | inside[3]))) {
+            std::memset(out + size_t(px) * 4, 0, 16);
+            continue;
+        }
         // Past these tests t - 0.5 and u - 0.5 are not negative, so truncation
         // floors them; the clamp keeps every lane's conversion in range.
         const Doubles4 half = Doubles4{} + 0.5;
