@@ -21,6 +21,59 @@ namespace {
 constexpr uint64_t maxSourceBytes = uint64_t(1) << 30;
 constexpr long long maxDestinationTiles = 1 << 16;
 
+// The source buffer of the last transform, kept for the next one: a preview
+// copies the same turned layer again on every move, and fresh memory costs a
+// fault and a cleared page on first touch, which on all cores queue behind
+// each other (a sixth of a 2048 x 2048 turn's time). Bounded, so that an idle
+// program holds at most this much.
+constexpr size_t maxSpareBytes = size_t(64) << 20;
+struct SpareBuffer {
+    std::mutex lock;
+    G3D::LargeBuffer buffer;
+    size_t bytes = 0;
+};
+// Never destroyed: a transform on a worker may end after static destructors.
+SpareBuffer& spareBuffer() {
+    static SpareBuffer* spare = new SpareBuffer;
+    return *spare;
+}
+
+// A source buffer of at least `bytes`, contents undefined; handed back to
+// the spare when it goes.
+class SourceBuffer {
+public:
+    explicit SourceBuffer(size_t bytes) : m_bytes(bytes) {
+        SpareBuffer& spare = spareBuffer();
+        {
+            std::lock_guard<std::mutex> hold(spare.lock);
+            if (spare.buffer && spare.bytes >= bytes) {
+                m_buffer = std::move(spare.buffer);
+                m_bytes = spare.bytes;
+                spare.bytes = 0;
+                return;
+            }
+        }
+        m_buffer.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(bytes)));
+    }
+    ~SourceBuffer() {
+        if (!m_buffer || m_bytes > maxSpareBytes) return;
+        SpareBuffer& spare = spareBuffer();
+        std::lock_guard<std::mutex> hold(spare.lock);
+        // The smaller of the two is freed after the lock is let go.
+        if (spare.buffer && spare.bytes >= m_bytes) return;
+        std::swap(spare.buffer, m_buffer);
+        std::swap(spare.bytes, m_bytes);
+    }
+    SourceBuffer(const SourceBuffer&) = delete;
+    SourceBuffer& operator=(const SourceBuffer&) = delete;
+    uint8_t* get() const { return m_buffer.get(); }
+    explicit operator bool() const { return bool(m_buffer); }
+
+private:
+    G3D::LargeBuffer m_buffer;
+    size_t m_bytes;
+};
+
 void finish(Layer::TransformUpdatedTiles& updated, bool clearList) {
     std::lock_guard<std::mutex> lock(updated.mutex);
     updated.busy = false;
@@ -637,7 +690,7 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     if (bytes > maxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
 
     const size_t rectBytes = size_t(W * H * 4);
-    G3D::LargeBuffer source(static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)));
+    SourceBuffer source(rectBytes);
     G3D::LargeBuffer maskSource(mask ? static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)) : nullptr);
     if (!source || (mask && !maskSource)) return refuse("there is not enough memory for the source buffer");
 
