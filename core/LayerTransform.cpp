@@ -132,7 +132,7 @@ __attribute__((always_inline)) inline bool sampleAverage(const Buffer& b, double
     return true;
 }
 
-// A whole row of Average samples for an unmasked copy into a new tile, four
+// A whole row of Average samples for an unmasked copy into a new tile, eight
 // pixels at a time: the same tests and the same halvings as sampleAverage,
 // with a skipped pixel written as zero. Each pixel reads its two taps of a
 // row as one 8-byte load.
@@ -140,55 +140,74 @@ using Doubles4 = double __attribute__((vector_size(32)));
 using Longs4 = int64_t __attribute__((vector_size(32)));
 using Words4 = uint64_t __attribute__((vector_size(32)));
 using Ints4 = int32_t __attribute__((vector_size(16)));
-using Uints4 = uint32_t __attribute__((vector_size(16)));
+using Uints8 = uint32_t __attribute__((vector_size(32)));
 
 // (Vectors through references, as with the bicubic's below.)
-__attribute__((always_inline)) inline void halves(Words4& r, const Words4& a, const Words4& b) {
-    r = (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
+__attribute__((always_inline)) inline void halves(Uints8& r, const Uints8& a, const Uints8& b) {
+    r = (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1);
 }
 
-__attribute__((always_inline)) inline void averageRow(const Buffer& b, const double* ts, const double* us,
-                                                      double sx0, double sy0, uint8_t* out) {
+// Where four pixels sample: the pixel offset of each one's upper left tap,
+// and whether it samples at all (-1 or 0). Returns false if none does.
+__attribute__((always_inline)) inline bool averageTaps(Ints4& at, Ints4& ok, const double* ts, const double* us,
+                                                       double sx0, double sy0, double w, double h, int32_t W,
+                                                       int32_t H) {
+    Doubles4 t, u;
+    std::memcpy(&t, ts, sizeof t);
+    std::memcpy(&u, us, sizeof u);
+    t -= sx0;
+    u -= sy0;
+    const Longs4 inside = (t >= 0.5) & (u >= 0.5) & (t < w) & (u < h);
+    // Past these tests t - 0.5 and u - 0.5 are not negative, so truncation
+    // floors them; the others are cleared to keep their conversion in range.
+    const Doubles4 half = Doubles4{} + 0.5;
+    const Doubles4 tc = (inside ? t : half) - 0.5, uc = (inside ? u : half) - 0.5;
+    const Ints4 x = __builtin_convertvector(tc, Ints4), y = __builtin_convertvector(uc, Ints4);
+    ok = __builtin_convertvector(inside, Ints4) & (x <= W - 2) & (y <= H - 2);
+    at = ok & (y * W + x);
+    return (inside[0] | inside[1]) | (inside[2] | inside[3]);
+}
+
+__attribute__((always_inline)) inline void averageRow(const Buffer& b, const double* ts, const double* us, double sx0,
+                                                      double sy0, uint8_t* out) {
     // Pixel offsets fit in 32 bits: the source buffer is at most 1 GB.
     const int32_t W = int32_t(b.W), H = int32_t(b.H);
     const double w = double(b.W), h = double(b.H);
-    for (int px = 0; px < TileUtils::tileSize; px += 4) {
-        Doubles4 t, u;
-        std::memcpy(&t, ts + px, sizeof t);
-        std::memcpy(&u, us + px, sizeof u);
-        t -= sx0;
-        u -= sy0;
-        const Longs4 inside = (t >= 0.5) & (u >= 0.5) & (t < w) & (u < h);
+    for (int px = 0; px < TileUtils::tileSize; px += 8) {
+        Ints4 at[2], ok[2];
+        const bool any = averageTaps(at[0], ok[0], ts + px, us + px, sx0, sy0, w, h, W, H) |
+                         averageTaps(at[1], ok[1], ts + px + 4, us + px + 4, sx0, sy0, w, h, W, H);
         // Turned or scaled tiles have long runs outside the source.
-        if (!((inside[0] | inside[1]) | (inside[2] | inside[3]))) {
-            std::memset(out + size_t(px) * 4, 0, 16);
+        if (!any) {
+            std::memset(out + size_t(px) * 4, 0, 32);
             continue;
         }
-        // Past these tests t - 0.5 and u - 0.5 are not negative, so truncation
-        // floors them; the clamp keeps every lane's conversion in range.
-        const Doubles4 half = Doubles4{} + 0.5;
-        const Doubles4 tc = (inside ? t : half) - 0.5, uc = (inside ? u : half) - 0.5;
-        const Ints4 x = __builtin_convertvector(tc, Ints4), y = __builtin_convertvector(uc, Ints4);
-        const Ints4 ok = __builtin_convertvector(inside, Ints4) & (x <= W - 2) & (y <= H - 2);
-        const Ints4 at = ok & (y * W + x);
-        Words4 upper, lower;
-        for (int k = 0; k < 4; ++k) {
-            const uint8_t* p = b.px + size_t(uint32_t(at[k])) * 4;
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            upper[k] = v;
-            std::memcpy(&v, p + size_t(W) * 4, 8);
-            lower[k] = v;
+        // Each row's two taps of a pixel side by side: p00 p10 of pixels 0..3,
+        // then of 4..7, and p01 p11 likewise.
+        uint64_t upper[8], lower[8];
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t* p = b.px + size_t(uint32_t(at[k / 4][k % 4])) * 4;
+            std::memcpy(&upper[k], p, 8);
+            std::memcpy(&lower[k], p + size_t(W) * 4, 8);
         }
-        // Per channel ((p00 + p10) / 2 + (p01 + p11) / 2) / 2 in the low half
-        // of each lane.
-        Words4 top, bottom, v;
-        halves(top, upper, upper >> 32);
-        halves(bottom, lower, lower >> 32);
-        halves(v, top, bottom);
-        const Uints4 pixel = __builtin_convertvector(v, Uints4);
-        const Uints4 keep = Uints4(ok) & Uints4((pixel >> 24) != 0);
-        const Uints4 result = pixel & keep;
+        // Left and right taps apart, in the order 0 1 4 5 2 3 6 7 (a shuffle
+        // within each half of the register).
+        const Uints8 u0 = Uints8(Words4{upper[0], upper[1], upper[2], upper[3]}),
+                     u1 = Uints8(Words4{upper[4], upper[5], upper[6], upper[7]}),
+                     l0 = Uints8(Words4{lower[0], lower[1], lower[2], lower[3]}),
+                     l1 = Uints8(Words4{lower[4], lower[5], lower[6], lower[7]});
+        const Uints8 p00 = __builtin_shufflevector(u0, u1, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Uints8 p10 = __builtin_shufflevector(u0, u1, 1, 3, 9, 11, 5, 7, 13, 15);
+        const Uints8 p01 = __builtin_shufflevector(l0, l1, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Uints8 p11 = __builtin_shufflevector(l0, l1, 1, 3, 9, 11, 5, 7, 13, 15);
+        // Per channel ((p00 + p10) / 2 + (p01 + p11) / 2) / 2.
+        Uints8 top, bottom, mixed;
+        halves(top, p00, p10);
+        halves(bottom, p01, p11);
+        halves(mixed, top, bottom);
+        const Uints8 pixel = __builtin_shufflevector(mixed, mixed, 0, 1, 4, 5, 2, 3, 6, 7);
+        const Uints8 samples = Uints8(__builtin_shufflevector(ok[0], ok[1], 0, 1, 2, 3, 4, 5, 6, 7));
+        const Uints8 result = pixel & samples & Uints8((pixel >> 24) != 0);
         std::memcpy(out + size_t(px) * 4, &result, sizeof result);
     }
 }
