@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace LayerDetail;
 
@@ -85,6 +88,26 @@ void seedWithCopies(Layer& dst, const Layer& src) {
     for (const auto& [key, tile] : src.tiles())
         if (hasPixels(tile)) fresh.emplace(key, std::make_shared<Tile>(*tile));
     dst.tiles().swap(fresh);
+}
+
+// Zeroes a tile that nothing reads back during the transform, bypassing the
+// caches: a tile buffer from the pool is cold, and ordinary stores would
+// first read every line of it. (Tile buffers are 64-byte aligned.)
+void clearUncached(uint8_t* p, size_t bytes) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t at = 0; at + 64 <= bytes; at += 64) {
+        __m128i* line = reinterpret_cast<__m128i*>(p + at);
+        _mm_stream_si128(line, zero);
+        _mm_stream_si128(line + 1, zero);
+        _mm_stream_si128(line + 2, zero);
+        _mm_stream_si128(line + 3, zero);
+    }
+    _mm_sfence();
+    std::memset(p + (bytes & ~size_t(63)), 0, bytes & 63);
+#else
+    std::memset(p, 0, bytes);
+#endif
 }
 
 // ---- sampling --------------------------------------------------------------
@@ -736,6 +759,7 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     // tile is cleared by the worker that fills it, while it is in its cache.
     std::vector<Tile*> grid(size_t(rows) * cols);
     std::vector<char> fresh(grid.size(), 0);
+    dst.d->tiles.reserve(dst.d->tiles.size() + grid.size());
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
             const size_t g = size_t(ty - ty0) * cols + (tx - tx0);
@@ -779,7 +803,12 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         // skips one), so a new tile is cleared first only where it is not
         // sampled or the mask blends into it.
         const bool sampled = !outsideSource(tx, ty), clearSkipped = fresh[g] && sampled && !mask;
-        if (fresh[g] && !clearSkipped && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
+        if (fresh[g] && !clearSkipped && D->pixels) {
+            if (sampled)
+                std::memset(D->pixels, 0, size_t(D->byteCount()));
+            else
+                clearUncached(D->pixels, size_t(D->byteCount()));
+        }
         if (sampled) {
             const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, clearSkipped, D->pixels};
             sample(job);
