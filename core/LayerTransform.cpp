@@ -92,9 +92,13 @@ void seedWithCopies(Layer& dst, const Layer& src) {
 
 // Zeroes a tile that nothing reads back during the transform, bypassing the
 // caches: a tile buffer from the pool is cold, and ordinary stores would
-// first read every line of it. (Tile buffers are 64-byte aligned.)
+// first read every line of it.
 void clearUncached(uint8_t* p, size_t bytes) {
 #if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(p) % 16 != 0) {
+        std::memset(p, 0, bytes);
+        return;
+    }
     const __m128i zero = _mm_setzero_si128();
     for (size_t at = 0; at + 64 <= bytes; at += 64) {
         __m128i* line = reinterpret_cast<__m128i*>(p + at);
