@@ -324,23 +324,28 @@ unsigned char* Layer::getPixel(int x, int y, bool create, bool markChanged) {
 
 void Layer::getPixelRect(unsigned char* dst, int x, int y, int w, int h) const {
     if (!dst || w <= 0 || h <= 0) return;
-    std::memset(dst, 0, size_t(w) * size_t(h) * 4);
-    // Walk tile by tile so each tile is looked up once, not per pixel.
+    // Walk tile by tile so each tile is looked up once, not per pixel; what
+    // no tile covers is cleared there, so that no byte is written twice.
     const long long x1 = (long long)x + w, y1 = (long long)y + h;
     for (long long ty = (long long)y >> 7; ty <= (y1 - 1) >> 7; ++ty) {
         for (long long tx = (long long)x >> 7; tx <= (x1 - 1) >> 7; ++tx) {
-            if (!tileInRange(tx) || !tileInRange(ty)) continue;
-            const Tile* t = findTile(d->tiles, TileUtils::makeKey(int(tx), int(ty)));
-            if (!t || !t->pixels) continue;
+            const Tile* t =
+                tileInRange(tx) && tileInRange(ty) ? findTile(d->tiles, TileUtils::makeKey(int(tx), int(ty))) : nullptr;
+            const uint8_t* pixels = t ? t->pixels : nullptr;
             const long long px0 = std::max<long long>(x, tx * TileUtils::tileSize),
                             px1 = std::min(x1, tx * TileUtils::tileSize + TileUtils::tileSize);
             const long long py0 = std::max<long long>(y, ty * TileUtils::tileSize),
                             py1 = std::min(y1, ty * TileUtils::tileSize + TileUtils::tileSize);
             for (long long py = py0; py < py1; ++py) {
-                std::memcpy(dst + (size_t(py - y) * size_t(w) + size_t(px0 - x)) * 4,
-                            t->pixels + (size_t(py - ty * TileUtils::tileSize) * TileUtils::tileSize +
-                                         size_t(px0 - tx * TileUtils::tileSize)) *
-                                            4,
+                unsigned char* to = dst + (size_t(py - y) * size_t(w) + size_t(px0 - x)) * 4;
+                if (!pixels) {
+                    std::memset(to, 0, size_t(px1 - px0) * 4);
+                    continue;
+                }
+                std::memcpy(to,
+                            pixels + (size_t(py - ty * TileUtils::tileSize) * TileUtils::tileSize +
+                                      size_t(px0 - tx * TileUtils::tileSize)) *
+                                         4,
                             size_t(px1 - px0) * 4);
             }
         }

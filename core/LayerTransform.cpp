@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace LayerDetail;
 
@@ -20,6 +23,59 @@ namespace {
 // destination tiles it may create.
 constexpr uint64_t maxSourceBytes = uint64_t(1) << 30;
 constexpr long long maxDestinationTiles = 1 << 16;
+
+// The source buffer of the last transform, kept for the next one: a preview
+// copies the same turned layer again on every move, and fresh memory costs a
+// fault and a cleared page on first touch, which on all cores queue behind
+// each other (a sixth of a 2048 x 2048 turn's time). Bounded, so that an idle
+// program holds at most this much.
+constexpr size_t maxSpareBytes = size_t(64) << 20;
+struct SpareBuffer {
+    std::mutex lock;
+    G3D::LargeBuffer buffer;
+    size_t bytes = 0;
+};
+// Never destroyed: a transform on a worker may end after static destructors.
+SpareBuffer& spareBuffer() {
+    static SpareBuffer* spare = new SpareBuffer;
+    return *spare;
+}
+
+// A source buffer of at least `bytes`, contents undefined; handed back to
+// the spare when it goes.
+class SourceBuffer {
+public:
+    explicit SourceBuffer(size_t bytes) : m_bytes(bytes) {
+        SpareBuffer& spare = spareBuffer();
+        {
+            std::lock_guard<std::mutex> hold(spare.lock);
+            if (spare.buffer && spare.bytes >= bytes) {
+                m_buffer = std::move(spare.buffer);
+                m_bytes = spare.bytes;
+                spare.bytes = 0;
+                return;
+            }
+        }
+        m_buffer.reset(static_cast<uint8_t*>(G3D::allocateLargeBuffer(bytes)));
+    }
+    ~SourceBuffer() {
+        if (!m_buffer || m_bytes > maxSpareBytes) return;
+        SpareBuffer& spare = spareBuffer();
+        std::lock_guard<std::mutex> hold(spare.lock);
+        // The smaller of the two is freed after the lock is let go.
+        if (spare.buffer && spare.bytes >= m_bytes) return;
+        std::swap(spare.buffer, m_buffer);
+        std::swap(spare.bytes, m_bytes);
+    }
+    SourceBuffer(const SourceBuffer&) = delete;
+    SourceBuffer& operator=(const SourceBuffer&) = delete;
+    uint8_t* get() const { return m_buffer.get(); }
+    explicit operator bool() const { return bool(m_buffer); }
+
+private:
+    G3D::LargeBuffer m_buffer;
+    size_t m_bytes;
+};
 
 void finish(Layer::TransformUpdatedTiles& updated, bool clearList) {
     std::lock_guard<std::mutex> lock(updated.mutex);
@@ -32,6 +88,30 @@ void seedWithCopies(Layer& dst, const Layer& src) {
     for (const auto& [key, tile] : src.tiles())
         if (hasPixels(tile)) fresh.emplace(key, std::make_shared<Tile>(*tile));
     dst.tiles().swap(fresh);
+}
+
+// Zeroes a tile that nothing reads back during the transform, bypassing the
+// caches: a tile buffer from the pool is cold, and ordinary stores would
+// first read every line of it.
+void clearUncached(uint8_t* p, size_t bytes) {
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(p) % 16 != 0) {
+        std::memset(p, 0, bytes);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t at = 0; at + 64 <= bytes; at += 64) {
+        __m128i* line = reinterpret_cast<__m128i*>(p + at);
+        _mm_stream_si128(line, zero);
+        _mm_stream_si128(line + 1, zero);
+        _mm_stream_si128(line + 2, zero);
+        _mm_stream_si128(line + 3, zero);
+    }
+    _mm_sfence();
+    std::memset(p + (bytes & ~size_t(63)), 0, bytes & 63);
+#else
+    std::memset(p, 0, bytes);
+#endif
 }
 
 // ---- sampling --------------------------------------------------------------
@@ -79,13 +159,92 @@ __attribute__((always_inline)) inline bool sampleAverage(const Buffer& b, double
     return true;
 }
 
+// A whole row of Average samples for an unmasked copy into a new tile, eight
+// pixels at a time: the same tests and the same halvings as sampleAverage,
+// with a skipped pixel written as zero. Each pixel reads its two taps of a
+// row as one 8-byte load.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = int64_t __attribute__((vector_size(32)));
+using Words4 = uint64_t __attribute__((vector_size(32)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Uints8 = uint32_t __attribute__((vector_size(32)));
+
+// (Vectors through references, as with the bicubic's below.)
+__attribute__((always_inline)) inline void halves(Uints8& r, const Uints8& a, const Uints8& b) {
+    r = (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1);
+}
+
+// Where four pixels sample: the pixel offset of each one's upper left tap,
+// and whether it samples at all (-1 or 0). Returns false if none does.
+__attribute__((always_inline)) inline bool averageTaps(Ints4& at, Ints4& ok, const double* ts, const double* us,
+                                                       double sx0, double sy0, double w, double h, int32_t W,
+                                                       int32_t H) {
+    Doubles4 t, u;
+    std::memcpy(&t, ts, sizeof t);
+    std::memcpy(&u, us, sizeof u);
+    t -= sx0;
+    u -= sy0;
+    const Longs4 inside = (t >= 0.5) & (u >= 0.5) & (t < w) & (u < h);
+    // Past these tests t - 0.5 and u - 0.5 are not negative, so truncation
+    // floors them; the others are cleared to keep their conversion in range.
+    const Doubles4 half = Doubles4{} + 0.5;
+    const Doubles4 tc = (inside ? t : half) - 0.5, uc = (inside ? u : half) - 0.5;
+    const Ints4 x = __builtin_convertvector(tc, Ints4), y = __builtin_convertvector(uc, Ints4);
+    ok = __builtin_convertvector(inside, Ints4) & (x <= W - 2) & (y <= H - 2);
+    at = ok & (y * W + x);
+    return (inside[0] | inside[1]) | (inside[2] | inside[3]);
+}
+
+__attribute__((always_inline)) inline void averageRow(const Buffer& b, const double* ts, const double* us, double sx0,
+                                                      double sy0, uint8_t* out) {
+    // Pixel offsets fit in 32 bits: the source buffer is at most 1 GB.
+    const int32_t W = int32_t(b.W), H = int32_t(b.H);
+    const double w = double(b.W), h = double(b.H);
+    for (int px = 0; px < TileUtils::tileSize; px += 8) {
+        Ints4 at[2], ok[2];
+        const bool any = averageTaps(at[0], ok[0], ts + px, us + px, sx0, sy0, w, h, W, H) |
+                         averageTaps(at[1], ok[1], ts + px + 4, us + px + 4, sx0, sy0, w, h, W, H);
+        // Turned or scaled tiles have long runs outside the source.
+        if (!any) {
+            std::memset(out + size_t(px) * 4, 0, 32);
+            continue;
+        }
+        // Each row's two taps of a pixel side by side: p00 p10 of pixels 0..3,
+        // then of 4..7, and p01 p11 likewise.
+        uint64_t upper[8], lower[8];
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t* p = b.px + size_t(uint32_t(at[k / 4][k % 4])) * 4;
+            std::memcpy(&upper[k], p, 8);
+            std::memcpy(&lower[k], p + size_t(W) * 4, 8);
+        }
+        // Left and right taps apart, in the order 0 1 4 5 2 3 6 7 (a shuffle
+        // within each half of the register).
+        const Uints8 u0 = Uints8(Words4{upper[0], upper[1], upper[2], upper[3]}),
+                     u1 = Uints8(Words4{upper[4], upper[5], upper[6], upper[7]}),
+                     l0 = Uints8(Words4{lower[0], lower[1], lower[2], lower[3]}),
+                     l1 = Uints8(Words4{lower[4], lower[5], lower[6], lower[7]});
+        const Uints8 p00 = __builtin_shufflevector(u0, u1, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Uints8 p10 = __builtin_shufflevector(u0, u1, 1, 3, 9, 11, 5, 7, 13, 15);
+        const Uints8 p01 = __builtin_shufflevector(l0, l1, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Uints8 p11 = __builtin_shufflevector(l0, l1, 1, 3, 9, 11, 5, 7, 13, 15);
+        // Per channel ((p00 + p10) / 2 + (p01 + p11) / 2) / 2.
+        Uints8 top, bottom, mixed;
+        halves(top, p00, p10);
+        halves(bottom, p01, p11);
+        halves(mixed, top, bottom);
+        const Uints8 pixel = __builtin_shufflevector(mixed, mixed, 0, 1, 4, 5, 2, 3, 6, 7);
+        const Uints8 samples = Uints8(__builtin_shufflevector(ok[0], ok[1], 0, 1, 2, 3, 4, 5, 6, 7));
+        const Uints8 result = pixel & samples & Uints8((pixel >> 24) != 0);
+        std::memcpy(out + size_t(px) * 4, &result, sizeof result);
+    }
+}
+
 // The four channels side by side, and two rows of them; element-wise
 // arithmetic rounds exactly as the same sums one channel at a time.
 using Channels = double __attribute__((vector_size(32)));
 using TwoRows = double __attribute__((vector_size(64)));
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Ints8 = int32_t __attribute__((vector_size(32)));
-using Ints4 = int32_t __attribute__((vector_size(16)));
 using Bytes4 = uint8_t __attribute__((vector_size(4)));
 
 // (Results through references: a vector passed by value would differ
@@ -241,16 +400,19 @@ __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double
 }
 
 struct NearestSampler {
+    static constexpr bool rows = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleNearest(b, x, y, out);
     }
 };
 struct AverageSampler {
+    static constexpr bool rows = true;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleAverage(b, x, y, out);
     }
 };
 struct BicubicSampler {
+    static constexpr bool rows = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleBicubic(b, x, y, out);
     }
@@ -287,6 +449,18 @@ __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
                 ts[px] /= w;
                 us[px] /= w;
             }
+        if constexpr (Sampler::rows) {
+            // Every tap pair of a row lies in the buffer only if it holds two
+            // columns and two rows; otherwise no pixel samples.
+            if (!j.masked && j.clearSkipped) {
+                uint8_t* row = j.pixels + size_t(py) * TileUtils::tileSize * 4;
+                if (j.src.W >= 2 && j.src.H >= 2)
+                    averageRow(j.src, ts, us, double(j.sx0), double(j.sy0), row);
+                else
+                    std::memset(row, 0, size_t(TileUtils::tileSize) * 4);
+                continue;
+            }
+        }
         for (int px = 0; px < TileUtils::tileSize; ++px) {
             const double t = ts[px], u = us[px];
             uint8_t s[4];
@@ -562,7 +736,7 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     if (bytes > maxSourceBytes) return refuse("the layer's content spans too far for one source buffer");
 
     const size_t rectBytes = size_t(W * H * 4);
-    G3D::LargeBuffer source(static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)));
+    SourceBuffer source(rectBytes);
     G3D::LargeBuffer maskSource(mask ? static_cast<uint8_t*>(G3D::allocateLargeBuffer(rectBytes)) : nullptr);
     if (!source || (mask && !maskSource)) return refuse("there is not enough memory for the source buffer");
 
@@ -589,6 +763,7 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
     // tile is cleared by the worker that fills it, while it is in its cache.
     std::vector<Tile*> grid(size_t(rows) * cols);
     std::vector<char> fresh(grid.size(), 0);
+    dst.d->tiles.reserve(dst.d->tiles.size() + grid.size());
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
             const size_t g = size_t(ty - ty0) * cols + (tx - tx0);
@@ -632,7 +807,12 @@ bool Layer::transformCopyImpl(Layer& dst, TransformUpdatedTiles& updated, const 
         // skips one), so a new tile is cleared first only where it is not
         // sampled or the mask blends into it.
         const bool sampled = !outsideSource(tx, ty), clearSkipped = fresh[g] && sampled && !mask;
-        if (fresh[g] && !clearSkipped && D->pixels) std::memset(D->pixels, 0, size_t(D->byteCount()));
+        if (fresh[g] && !clearSkipped && D->pixels) {
+            if (sampled)
+                std::memset(D->pixels, 0, size_t(D->byteCount()));
+            else
+                clearUncached(D->pixels, size_t(D->byteCount()));
+        }
         if (sampled) {
             const TileJob job{src, msk, i, sx0, sy0, tx, ty, affine, mask != nullptr, clearSkipped, D->pixels};
             sample(job);

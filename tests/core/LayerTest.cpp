@@ -4,6 +4,7 @@
 #include "LayerText.h"
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 using namespace layertest;
@@ -154,6 +155,12 @@ TEST(Layer, PixelAccessAcrossNegativeTiles) {
     EXPECT_EQ(rect[4 + 0], 1);  // (-1, -1)
     EXPECT_EQ(rect[8 + 3], 0);  // (0, -1): no tile there
     EXPECT_EQ(rect[12 + 3], 0); // (-2, 0)
+    // Every byte is written: the one pixel, zero elsewhere, and zero past
+    // the last tile a key can name.
+    EXPECT_EQ(std::count(rect.begin(), rect.end(), 0), 20);
+    std::vector<uint8_t> far(8 * 2 * 4, 0xee);
+    l.getPixelRect(far.data(), 32768 * 128 - 4, -1, 8, 2);
+    EXPECT_EQ(std::count(far.begin(), far.end(), 0), 64);
 }
 
 TEST(Layer, BoundingBoxFromPixels) {

@@ -363,3 +363,87 @@ TEST(LayerTransform, BicubicMatchesTheDoubleCubicEverywhere) {
         EXPECT_GT(painted, 30000);
     }
 }
+
+// The Average is the mean of the four taps about each sample point, halved
+// row by row with each halving rounded down, and nothing where a tap would
+// fall outside the layer's box or the mean is transparent. Every pixel of
+// each copy is checked against that rule written out plainly: noise with
+// transparent pixels, and layers too thin to have two taps a side.
+TEST(LayerTransform, AverageMatchesThePlainMeanEverywhere) {
+    auto noise = std::make_shared<Layer>();
+    uint32_t seed = 4242;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < 203; ++y)
+        for (int x = -21; x < 240; ++x) {
+            const uint32_t v = next();
+            const uint8_t a = (v >> 28) < 3 ? 0 : (v >> 28) < 6 ? uint8_t(v >> 4) : 255;
+            if (a != 0) setPixel(*noise, x, y, {uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), a});
+        }
+    noise->generateBoundingBox();
+    const float a = 17.0f * float(M_PI) / 180.0f;
+    const G3D::Matrix2D turn(std::cos(a), -std::sin(a), 3.3f, std::sin(a), std::cos(a), -1.7f, 0, 0, 1);
+    const struct {
+        const char* what;
+        std::shared_ptr<Layer> layer;
+        G3D::Matrix2D m;
+        bool affine;
+        int minPainted; // pixels the copy must paint
+    } cases[] = {
+        {"noise turned", noise, turn, true, 40000},
+        {"noise grown", noise, G3D::Matrix2D::scale(1.37f) * turn, true, 60000},
+        {"noise shrunk", noise, G3D::Matrix2D::scale(0.77f) * turn, true, 20000},
+        {"noise in perspective", noise, G3D::Matrix2D(1.1f, 0.2f, 5, -0.1f, 0.9f, -3, 0.0011f, -0.0007f, 1), false,
+         40000},
+        {"one column", solidLayer(30, 10, 31, 90, {10, 20, 30, 255}), G3D::Matrix2D::scale(3.0f) * turn, true, 0},
+        {"one row", solidLayer(10, 30, 90, 31, {10, 20, 30, 255}), G3D::Matrix2D::scale(3.0f) * turn, true, 0},
+        {"two by two", solidLayer(50, 50, 52, 52, {90, 60, 30, 200}), G3D::Matrix2D::scale(5.0f) * turn, true, 10},
+    };
+    for (const auto& c : cases) {
+        const G3D::Rect2D R = c.layer->boundingBox();
+        const long long sx0 = (long long)R.x0(), sy0 = (long long)R.y0();
+        const long long W = (long long)R.x1() - sx0 + 1, H = (long long)R.y1() - sy0 + 1;
+        std::vector<uint8_t> source(size_t(W * H * 4));
+        c.layer->getPixelRect(source.data(), int(sx0), int(sy0), int(W), int(H));
+        auto expected = [&](double t, double u) -> Pixel {
+            if (!(t >= 0.5 && u >= 0.5 && t < double(W) && u < double(H))) return {0, 0, 0, 0};
+            const long long x = (long long)std::floor(t - 0.5), y = (long long)std::floor(u - 0.5);
+            if (x + 1 > W - 1 || y + 1 > H - 1) return {0, 0, 0, 0};
+            auto tap = [&](long long tx, long long ty, int ch) { return int(source[size_t((ty * W + tx) * 4 + ch)]); };
+            Pixel out{};
+            for (int ch = 0; ch < 4; ++ch)
+                out[size_t(ch)] = uint8_t(
+                    ((tap(x, y, ch) + tap(x + 1, y, ch)) / 2 + (tap(x, y + 1, ch) + tap(x + 1, y + 1, ch)) / 2) / 2);
+            return out[3] == 0 ? Pixel{0, 0, 0, 0} : out;
+        };
+        auto dst = std::make_shared<Layer>();
+        Layer::TransformUpdatedTiles updated;
+        updated.busy = true;
+        c.layer->transformCopy(dst, updated, c.m, nullptr, TransformFilterType::Average, c.affine, true);
+        G3D::Matrix2D inv = G3D::Matrix2D::zero();
+        ASSERT_TRUE(c.m.inverse(inv, 1e-6f));
+        const int x0 = -150, y0 = -120, w = 700, h = 640;
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        dst->getPixelRect(px.data(), x0, y0, w, h);
+        int mismatches = 0, painted = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                double t = double(inv[0][0]) * x + double(inv[0][1]) * y + double(inv[0][2]);
+                double u = double(inv[1][0]) * x + double(inv[1][1]) * y + double(inv[1][2]);
+                if (!c.affine) {
+                    const double q = double(inv[2][0]) * x + double(inv[2][1]) * y + double(inv[2][2]);
+                    t /= q;
+                    u /= q;
+                }
+                const Pixel want = expected(t - double(sx0), u - double(sy0));
+                Pixel got;
+                std::memcpy(got.data(), &px[(size_t(y - y0) * w + size_t(x - x0)) * 4], 4);
+                painted += got[3] != 0;
+                if (got != want && ++mismatches <= 5)
+                    ADD_FAILURE() << c.what << " at " << x << "," << y << ": " << int(got[0]) << " " << int(got[1])
+                                  << " " << int(got[2]) << " " << int(got[3]) << " against " << int(want[0]) << " "
+                                  << int(want[1]) << " " << int(want[2]) << " " << int(want[3]);
+            }
+        EXPECT_EQ(mismatches, 0) << c.what;
+        EXPECT_GE(painted, c.minPainted) << c.what;
+    }
+}
