@@ -112,8 +112,13 @@ struct CanvasToolObjectsTest : ::testing::Test {
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         viewWidget->startTabletEventHandler();
+        // The text tool takes clicks and keys only while the view itself has
+        // the focus. X tells the top-level of the focus first, and from then
+        // on the view counts as active though its own focus may still be on
+        // the way: wait for that, or a busy machine clicks too early.
         view->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == view; }))
+            << "focus is on " << (QGuiApplication::focusWindow() ? "another window" : "no window");
         view->updateGL();
     }
 
