@@ -1,5 +1,4 @@
 #include "TimeLinePlayback.h"
-#include "Application.h"
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
@@ -16,9 +15,12 @@ int64_t TimeLinePlayback::nextFrame(int64_t frame, int64_t microsPerFrame, int64
     return loop ? 0 : -1;
 }
 
-void TimeLinePlayback::play() {
+void TimeLinePlayback::play(Project* project) {
     stop();
     if (out) *out << "TimeLinePlayback: play" << std::endl;
+    m_settings = project ? project->settings() : nullptr;
+    const int fps = m_settings ? m_settings->framesPerSecond() : 0;
+    m_microsPerFrame = fps > 0 ? 1000000 / fps : 0;
     m_playing = true;
     m_stopRequested = false;
     if (m_audioEnabled)
@@ -31,6 +33,7 @@ void TimeLinePlayback::stop() {
     m_stopRequested = true;
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
     m_stopRequested = false;
+    if (!m_thread.joinable()) m_settings.reset();
 }
 
 void TimeLinePlayback::finish() {
@@ -52,18 +55,12 @@ void TimeLinePlayback::playNoAudioThread() {
 }
 
 void TimeLinePlayback::playFrames() {
-    Application* app = Application::current();
-    Project* project = app ? app->project() : nullptr;
-    const int fps = project ? project->settings()->framesPerSecond() : 0;
-    if (fps <= 0) {
-        finish();
-        return;
-    }
-    const int64_t micros = 1000000 / fps;
-    while (!m_stopRequested) {
-        const int64_t next = nextFrame(project->settings()->currentFrame(), micros, m_duration, m_loop);
+    ProjectSettings* settings = m_settings.get();
+    const int64_t micros = m_microsPerFrame;
+    while (settings && micros > 0 && !m_stopRequested) {
+        const int64_t next = nextFrame(settings->currentFrame(), micros, m_duration, m_loop);
         if (next < 0) break;
-        project->settings()->setCurrentFrame(int(next));
+        settings->setCurrentFrame(int(next));
         std::this_thread::sleep_for(std::chrono::microseconds(micros));
     }
     finish();

@@ -1,7 +1,11 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
+
+class Project;
+class ProjectSettings;
 
 // Plays the project's panel sequence in real time by moving the project's
 // current frame; the canvas view draws the panel of that frame. A timer
@@ -16,7 +20,9 @@ public:
     TimeLinePlayback& operator=(const TimeLinePlayback&) = delete;
 
     // Starts from the project's current frame; stops a running playback first.
-    void play();
+    // The thread moves only the frame (and so the changed flag, both atomic):
+    // the frame rate is read here, on the caller's thread.
+    void play(Project* project);
     // Asks the playback thread to end and waits for it (unless called from it).
     void stop();
     bool isPlaying() const { return m_playing; }
@@ -41,6 +47,9 @@ private:
     // Moves the frame until stopped or past the end (without loop).
     void playFrames();
     void finish();
+
+    std::shared_ptr<ProjectSettings> m_settings;
+    int64_t m_microsPerFrame = 0;
 
     int64_t m_currentTime = 0;
     std::atomic<int64_t> m_duration{0};

@@ -121,6 +121,10 @@ public:
     // Loading: the header, preview and panel data at once, canvas and stage
     // on demand.
     bool loadHeader(std::string& error);
+    // loadHeader for a panel the program opens: a missing preview (a save cut
+    // short, a file from another tool) is no news to the user; the panel is
+    // marked changed instead, so its next save writes one.
+    bool loadHeaderRepairingPreview(std::string& error);
     bool loadCanvas(std::string& error) const;
     bool loadCanvas() const;
     bool loadStage(std::string& error) const;

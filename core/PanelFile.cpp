@@ -600,6 +600,21 @@ bool Panel::loadHeader(std::string& error) {
     return true;
 }
 
+bool Panel::loadHeaderRepairingPreview(std::string& error) {
+    static const std::string missingPreview = "Panel File Preview does not exist.\n";
+    std::string text;
+    const bool loaded = loadHeader(text);
+    if (const size_t at = text.find(missingPreview); at != std::string::npos) {
+        text.erase(at, missingPreview.size());
+        if (loaded) {
+            m_data->changedSinceSave = true;
+            m_data->canvasPreviewChanged = true;
+        }
+    }
+    error += text;
+    return loaded;
+}
+
 bool Panel::loadCanvas() const {
     if (m_data->canvas.loaded) return true;
     std::string ignored;

@@ -271,7 +271,7 @@ bool PanelWasteBin::validateAgainstDirContents(const std::string& folder, std::s
                 if (reportOnly) continue;
                 auto panel = std::make_shared<Panel>();
                 panel->setCurrentFilePath(folder + name);
-                if (!panel->loadHeader(error)) continue;
+                if (!panel->loadHeaderRepairingPreview(error)) continue;
                 *out << "loaded!" << std::endl;
                 auto w = std::make_shared<WastePanel>();
                 w->filenameInPanels = panel->name() + ".qmn";

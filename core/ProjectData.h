@@ -1,5 +1,6 @@
 #pragma once
 #include "Project.h"
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -7,9 +8,26 @@
 #include <string>
 #include <utility>
 
+// The changed flag: the playback thread sets it (through the current frame)
+// while the GUI thread reads and clears it. Copies take the value.
+struct ProjectChangedFlag {
+    std::atomic<bool> value;
+    ProjectChangedFlag(bool v) : value(v) {}
+    ProjectChangedFlag(const ProjectChangedFlag& o) : value(o.value.load()) {}
+    ProjectChangedFlag& operator=(const ProjectChangedFlag& o) {
+        value = o.value.load();
+        return *this;
+    }
+    ProjectChangedFlag& operator=(bool v) {
+        value = v;
+        return *this;
+    }
+    operator bool() const { return value.load(); }
+};
+
 // Everything a Project holds, behind one pointer.
 struct ProjectData {
-    bool changedSinceSave = true;
+    ProjectChangedFlag changedSinceSave = true;
     bool panelLookupByNameFirst = false;
     std::string currentFilePath;
     std::string panelFilePath = "Panels";

@@ -272,7 +272,7 @@ void Project::readPanelFolder(const std::string& folder, const std::vector<Store
         panelPath.append("/").append(base).append(".qmn");
         panel->setCurrentFilePath(panelPath);
         *out << "  LOAD PANEL: " << panelPath << std::endl;
-        if (!panel->loadHeader(error)) {
+        if (!panel->loadHeaderRepairingPreview(error)) {
             *out << "   FALILED TO LOAD!! " << std::endl;
             continue;
         }
@@ -355,7 +355,7 @@ void Project::loadWastePanelHeaders(const std::string& panelFolder, LoadProgress
                 panel->setCurrentFilePath(wastePath);
                 panel->setChangedSinceSave(false);
                 *out << "  LOAD WASTE PANEL: " << wastePath << std::endl;
-                if (!panel->loadHeader(error)) *out << "   FALILED TO LOAD!! " << std::endl;
+                if (!panel->loadHeaderRepairingPreview(error)) *out << "   FALILED TO LOAD!! " << std::endl;
             } else {
                 *out << "  WASTE PANEL MISSING: " << wastePath << std::endl;
             }

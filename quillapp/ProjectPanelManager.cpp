@@ -778,7 +778,7 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
         if (!panel) {
             panel = std::make_shared<Panel>();
             panel->setCurrentFilePath(wastePath);
-            if (!panel->loadHeader(error)) {
+            if (!panel->loadHeaderRepairingPreview(error)) {
                 ok = false;
                 continue;
             }

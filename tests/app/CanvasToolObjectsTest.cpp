@@ -38,8 +38,13 @@ struct CanvasToolObjectsTest : canvastooltest::CanvasToolView<CW, CH, 160, 120> 
     void SetUp() override {
         CanvasToolView::SetUp();
         if (HasFatalFailure()) return;
+        // The text tool takes clicks and keys only while the view itself has
+        // the focus. X tells the top-level of the focus first, and from then
+        // on the view counts as active though its own focus may still be on
+        // the way: wait for that, or a busy machine clicks too early.
         view->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == view; }))
+            << "focus is on " << (QGuiApplication::focusWindow() ? "another window" : "no window");
         view->updateGL();
     }
 

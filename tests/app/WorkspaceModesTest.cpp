@@ -217,13 +217,13 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     settings.setCurrentFrame(0);
     settings.setPlaybackLoop(false);
     workspace->updateTimeLinePlayback();
-    playback->play();
+    playback->play(app.project());
     EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
     EXPECT_EQ(settings.currentFrame(), 3);
 
     settings.setPlaybackLoop(true);
     workspace->updateTimeLinePlayback();
-    playback->play();
+    playback->play(app.project());
     QTest::qWait(100);
     EXPECT_TRUE(playback->isPlaying()) << "a loop only ends when stopped";
     // Without the GL view finishing the tools leaves the playback alone.
@@ -237,7 +237,7 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     playback->setAudioEnabled(true);
     playback->setLoop(false);
     settings.setCurrentFrame(1);
-    playback->play();
+    playback->play(app.project());
     EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
     EXPECT_EQ(settings.currentFrame(), 3);
     EXPECT_NE(log().find("  Error getting Cubeb Context."), std::string::npos);

@@ -19,6 +19,7 @@
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
 #include "ScriptedWorkspaceBoxes.h"
+#include "SimpleImage.h"
 #include "TempDir.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
@@ -387,6 +388,67 @@ TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
     EXPECT_EQ(boxes->shown[0].title, "Quillmere: Open Project");
     EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+}
+
+TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
+    // As a save cut short or another tool leaves them: two panel files
+    // without a preview, the second painted red.
+    const std::string path = dir.file("Bare/Bare.qmz");
+    {
+        Project project(64, 48);
+        project.setCurrentFilePath(path);
+        for (const char* name : {"Shown", "Red"}) {
+            auto panel = std::make_shared<Panel>(name, 64, 48, project.defaults());
+            std::shared_ptr<Layer> layer;
+            for (const std::shared_ptr<Layer>& l : panel->canvas(false)->getLayers())
+                if (l && l->type() == LayerType::Bitmap && l->editable()) layer = l;
+            ASSERT_TRUE(layer);
+            if (std::string(name) == "Red") {
+                layer->fillColorLayer(0, 0, 64, 48, 255, 0, 0, 255);
+                layer->generateBoundingBox();
+            }
+            panel->setCurrentFilePath(project.panelFolderPath() + "/" + name + ".qmn");
+            std::string error;
+            ASSERT_TRUE(panel->save(error, false, false)) << error;
+            project.panelPushBack(panel);
+        }
+        project.setCurrentPanelUuid(project.panel(uint64_t(0))->uuid(), true, true);
+        std::string error;
+        ASSERT_TRUE(project.save(error, false, true)) << error;
+    }
+
+    ASSERT_TRUE(workspace->openProject(path, true));
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString() << "\n"
+                                      << boxes->shown.front().detailed.toStdString();
+    ASSERT_NE(app.project(), nullptr);
+    EXPECT_FALSE(app.project()->changedSinceSave());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }));
+    EXPECT_EQ(workspace->panel()->name(), "Shown");
+    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+    EXPECT_TRUE(red->changedSinceSave());
+    EXPECT_FALSE(red->canvasLoaded()) << "the preview must come from a canvas not yet read";
+
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_FALSE(red->changedSinceSave());
+    for (const char* name : {"Shown", "Red"}) {
+        SCOPED_TRACE(name);
+        Panel saved;
+        saved.setCurrentFilePath(app.project()->panelFolderPath() + "/" + name + ".qmn");
+        std::string error;
+        ASSERT_TRUE(saved.loadHeader(error));
+        EXPECT_EQ(error, "");
+        std::shared_ptr<SimpleImage> preview = saved.previewImageCompressed();
+        ASSERT_TRUE(preview && preview->data);
+        SimpleImage pixels(*preview);
+        ASSERT_TRUE(pixels.decompressJPEG());
+        const unsigned char* middle = pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * 4;
+        if (std::string(name) == "Red")
+            EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
+                << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+        else
+            EXPECT_FALSE(middle[0] > 200 && middle[1] < 60) << "only the red panel is red";
+    }
 }
 
 TEST_F(WorkspaceTest, FirstOnlyNotesShowUntilTicked) {

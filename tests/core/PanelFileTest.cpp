@@ -302,6 +302,49 @@ TEST_F(PanelFileTest, PanelWithoutPreviewStartsItsDataAt1024) {
     EXPECT_EQ(loaded.previewImageCompressed(), nullptr);
 }
 
+TEST_F(PanelFileTest, TheProgramsLoadOfAPanelWithoutPreviewSaysNothingAndMarksItForTheNextSave) {
+    Panel bare("Bare", 64, 48, nullptr);
+    const std::string barePath = folder.file("bare.qmn");
+    ASSERT_EQ(bare.saveAs("Bare", barePath, false, false), "");
+    auto full = makeFullPanel(64, 48);
+    const std::string fullPath = folder.file("full.qmn");
+    ASSERT_EQ(full->saveAs("Full", fullPath, false, false), "");
+    const struct {
+        std::string path;
+        bool loads, marked;
+        std::string error;
+    } cases[] = {
+        {barePath, true, true, ""},
+        {fullPath, true, false, ""},
+        {folder.file("gone.qmn"), false, false, "Panel File does not exist \"" + folder.file("gone.qmn") + "\".\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Panel loaded;
+        loaded.setCurrentFilePath(c.path);
+        loaded.setChangedSinceSave(false);
+        std::string error = "earlier\n";
+        EXPECT_EQ(loaded.loadHeaderRepairingPreview(error), c.loads);
+        EXPECT_EQ(error, "earlier\n" + c.error);
+        EXPECT_EQ(loaded.changedSinceSave(), c.marked);
+        EXPECT_EQ(loaded.canvasPreviewChanged(), c.marked);
+    }
+
+    // Saved with a preview, the file loads as any other.
+    Panel marked;
+    marked.setCurrentFilePath(barePath);
+    std::string error;
+    ASSERT_TRUE(marked.loadHeaderRepairingPreview(error) && marked.loadCanvas(error)) << error;
+    marked.setPreviewImageCompressed(makePreview(32, 24));
+    ASSERT_EQ(marked.save(false, false), "");
+    Panel again;
+    again.setCurrentFilePath(barePath);
+    EXPECT_TRUE(again.loadHeader(error));
+    EXPECT_EQ(error, "");
+    ASSERT_NE(again.previewImageCompressed(), nullptr);
+    EXPECT_EQ(again.previewImageCompressed()->width, 32);
+}
+
 TEST_F(PanelFileTest, OlderLayoutsLoad) {
     const std::vector<uint8_t> record = canvasRecord(96, 64);
     {

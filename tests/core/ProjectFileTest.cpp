@@ -293,6 +293,40 @@ TEST(ProjectLoad, RepairsThePanelList) {
     EXPECT_FALSE(back->changedSinceSave());
 }
 
+TEST(ProjectLoad, PanelsWithoutPreviewLoadWithoutANoticeAndWaitForTheirNextSave) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projload-nopreview");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    // B written as a save cut short, or another tool, leaves it.
+    disk.panels[1]->setPreviewImageCompressed(nullptr);
+    std::string error;
+    ASSERT_TRUE(disk.panels[1]->save(error, false, false)) << error;
+    // And a deleted panel without one in the waste bin.
+    {
+        auto waste = std::make_shared<Panel>("W", 8, 8, std::shared_ptr<ProjectDefaults>());
+        fs::create_directories(disk.project->wasteBinFolderPath());
+        waste->setCurrentFilePath(disk.project->wasteBinFolderPath() + "/W.qmn");
+        ASSERT_TRUE(waste->save(error, false, false)) << error;
+        auto entry = std::make_shared<WastePanel>();
+        entry->filenameInPanels = "W.qmn";
+        entry->filenameInWasteBin = "W.qmn";
+        entry->panelUuid = waste->uuid();
+        entry->panelName = "W";
+        disk.project->panelWasteBin()->wastePanels().push_back(entry);
+    }
+    disk.save();
+
+    std::unique_ptr<Project> back = disk.load(error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(names(*back), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(back->panel(0)->changedSinceSave());
+    EXPECT_TRUE(back->panel(1)->changedSinceSave()) << "the next save writes B's preview";
+    EXPECT_FALSE(back->changedSinceSave());
+    ASSERT_EQ(back->panelWasteBin()->wastePanels().size(), 1u);
+    ASSERT_TRUE(back->panelWasteBin()->wastePanels().front()->panel);
+    EXPECT_TRUE(back->panelWasteBin()->wastePanels().front()->panel->changedSinceSave());
+}
+
 TEST(ProjectLoad, NameMatchReportsALabelThatDiffers) {
     QuietLog quiet;
     quilltest::TempDir scratch("projload-names");

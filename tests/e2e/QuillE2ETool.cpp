@@ -10,7 +10,11 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ProjectSettings.h"
+#include "SimpleImage.h"
 #include <G3D/Color3.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +33,32 @@ int usage() {
     return 2;
 }
 
+// The preview the program gives a blank panel: its canvas in the project's
+// background colour, 320 pixels wide.
+std::shared_ptr<SimpleImage> blankPreview(const Project& project, int width, int height) {
+    const int w = 320, h = std::max(1, w * height / std::max(1, width));
+    const G3D::Color3 c = project.settings()->canvasBackgroundColor();
+    SimpleImage rgba(w, h, 4);
+    for (int i = 0; i < w * h; ++i) {
+        rgba.data[i * 4 + 0] = uint8_t(c.r * 255);
+        rgba.data[i * 4 + 1] = uint8_t(c.g * 255);
+        rgba.data[i * 4 + 2] = uint8_t(c.b * 255);
+        rgba.data[i * 4 + 3] = 255;
+    }
+    return rgba.compressJPEG(90);
+}
+
 int makeProject(const std::string& folder, const std::string& name, int panels, int width, int height) {
     std::filesystem::create_directories(folder + "/Panels");
     Project project(width, height);
+    const std::shared_ptr<SimpleImage> preview = blankPreview(project, width, height);
     project.setCurrentFilePath(folder + "/" + name + ".qmz");
     project.setPanelFilePath("Panels");
     for (int i = 0; i < panels; ++i) {
         const std::string panelName = "Panel " + std::to_string(i + 1);
         auto panel = std::make_shared<Panel>(panelName, width, height, project.defaults());
         panel->setCurrentFilePath(project.panelFolderPath() + "/" + panelName + ".qmn");
+        panel->setPreviewImageCompressed(preview);
         std::string error;
         if (!panel->save(error, false, false)) {
             std::cerr << "panel not saved: " << error << "\n";

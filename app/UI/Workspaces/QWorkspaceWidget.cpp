@@ -677,6 +677,19 @@ bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool)
     const int previewWidth = 320;
     settings.setWidth(previewWidth);
     settings.setHeight(std::max(1, previewWidth * height / width));
+    // Without a canvas in memory the picture is made from the old preview; a
+    // panel that came without one has its canvas read for it instead, or its
+    // file would get a blank preview.
+    const std::shared_ptr<SimpleImage> old = panel->previewImageCompressed();
+    if (!panel->canvasLoaded() && !(old && old->data)) {
+        Application* app = Application::current();
+        ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
+        std::string ignored;
+        if (manager && project && project->panel(panel->uuid()) == panel)
+            manager->loadPanel(panel->uuid(), true, false, ignored);
+        else
+            panel->loadCanvas();
+    }
     std::shared_ptr<SimpleImage> image = generatePanelImage(settings, project, panel);
     if (!image) return false;
     panel->setPreviewImageCompressed(image->compressJPEG(90));

@@ -128,7 +128,7 @@ void QWorkspaceWidget::setPlayback(bool play) {
         if (gl) gl->setPlayback(true, true);
         if (m_timeLinePlayback) {
             updateTimeLinePlayback();
-            m_timeLinePlayback->play();
+            m_timeLinePlayback->play(app->project());
         }
     } else {
         if (m_timeLinePlayback) m_timeLinePlayback->stop();
