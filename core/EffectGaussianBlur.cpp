@@ -258,7 +258,11 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             if (const uint8_t* t = job.tiles[ty][tx])
                 quantities<Packed>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
             else
-                std::memset(q + size_t(x) * 4, 0, size_t(n) * 16);
+                // A missing tile reads as transparent pixels, which count in den.
+                for (uint32_t* p = q + size_t(x) * 4; p < q + size_t(x + n) * 4; p += 4) {
+                    p[0] = p[1] = p[2] = 0;
+                    p[3] = Packed ? 1u << packedShift : 1u << 16;
+                }
             x += n;
         }
         if (W % 2 != 0) std::memset(q + size_t(W) * 4, 0, 16);

@@ -76,6 +76,46 @@ TEST(GaussianBlur, MatchesTheWeightedMeanEverywhere) {
     }
 }
 
+// The small-radius kernel against the definition where the layer is
+// patchy: tiles missing inside the bounding box (they read as transparent,
+// like the pixels of a tile that exists), an all-transparent tile, pieces
+// of odd sizes at negative positions and at tile edges, faint and opaque
+// pixels side by side.
+TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
+    auto src = std::make_shared<Layer>();
+    G3D::Random rng{7};
+    auto paint = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int kind = rng.integer(0, 5);
+                const uint8_t a = kind == 0   ? 0
+                                  : kind == 1 ? uint8_t(rng.integer(1, 3))
+                                  : kind == 2 ? 255
+                                              : uint8_t(rng.integer(1, 255));
+                put(*src, x, y,
+                    {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), a});
+            }
+    };
+    paint(-41, -19, 99, 61);            // tiles (-1, -1) to (0, 0), ending inside them
+    paint(261, 201, 300, 250);          // tile (2, 1), alone
+    paint(150, 127, 151, 129);          // one column across the border of tiles (1, 0) and (1, 1)
+    put(*src, -100, 200, {0, 0, 0, 0}); // a tile that exists but holds nothing
+    src->generateBoundingBox();
+    ASSERT_FALSE(src->getTile(2, 0));
+    ASSERT_FALSE(src->getTile(0, 1));
+    const int ax = -41 - 30, ay = -19 - 30, w = 300 + 41 + 60, h = 250 + 19 + 60;
+    std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
+    src->getPixelRect(area.data(), ax, ay, w, h);
+    for (int r = 1; r <= 12; ++r) {
+        auto dst = std::make_shared<Layer>();
+        EffectGaussianBlur(float(r), src, dst, nullptr).process();
+        for (int y = -19 - r; y < 250 + r; ++y)
+            for (int x = -41 - r; x < 300 + r; ++x)
+                ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
+                    << "r " << r << " at " << x << "," << y;
+    }
+}
+
 TEST(GaussianBlur, UniformAreasKeepColourAndAlpha) {
     struct Case {
         Pixel p;
