@@ -1,14 +1,17 @@
 #include "EffectGaussianBlur.h"
 #include "Layer.h"
-#include "TargetClones.h"
 #include "TileUtils.h"
+#include "VectorQuotient.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <memory>
 
 namespace {
+
+using namespace vectorquotient;
 
 // Floor of a / b for 0 <= a and 0 < b: a double quotient, then corrected.
 inline int64_t quotient(int64_t a, int64_t b) {
@@ -80,12 +83,6 @@ constexpr int packedShift = 20;
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u32x16 = uint32_t __attribute__((vector_size(64)));
-using i32x16 = int32_t __attribute__((vector_size(64)));
-using f32x16 = float __attribute__((vector_size(64)));
-using i32x4 = int32_t __attribute__((vector_size(16)));
-using i32x8 = int32_t __attribute__((vector_size(32)));
-using f32x4 = float __attribute__((vector_size(16)));
-using f32x8 = float __attribute__((vector_size(32)));
 using u8x4 = uint8_t __attribute__((vector_size(4)));
 using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u8x16 = uint8_t __attribute__((vector_size(16)));
@@ -153,22 +150,42 @@ struct NarrowJob {
 // them for its own instruction set.
 #define QUILL_INLINE inline __attribute__((always_inline))
 
-template <bool Packed>
+template <bool Packed, Vectors V>
 QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
     const u32x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
     const u32x8 high = {0, 0, 0, ~0u, 0, 0, 0, ~0u};
+    // From eight channels in 32-bit lanes.
+    auto fromLanes = [&](const u32x8& v, uint32_t* out) __attribute__((always_inline)) {
+        const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+        const u32x8 half = a >> 7;
+        const u32x8 extra = half - u32x8(a == 0); // the comparison gives ~0 where true
+        const u32x8 factor = __builtin_shufflevector(a + half, one, 0, 1, 2, 8, 4, 5, 6, 8);
+        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
+        std::memcpy(out, &q8, sizeof q8);
+    };
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (V != Vectors::Plain) {
+        // Two pixels widened to eight lanes by one instruction (the
+        // compiler's own widening goes a byte at a time).
+        using Bytes = uint8_t[8];
+        auto widen = [](const uint8_t* from, u32x8& v) __attribute__((always_inline)) {
+            asm("vpmovzxbd %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const Bytes*>(from)));
+        };
+        for (; n >= 4; n -= 4, p += 16, q += 16) {
+            u32x8 v, w;
+            widen(p, v);
+            widen(p + 8, w);
+            fromLanes(v, q);
+            fromLanes(w, q + 8);
+        }
+    }
+#endif
     // Two pixels at a time.
     auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
         const u8x16 none{};
-        const u32x8 v =
-            u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4,
-                                          16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16));
-        const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
-        const u32x8 extra = (a >> 7) - u32x8(a == 0); // the comparison gives ~0 where true
-        const u32x8 g = a + (a >> 7);
-        const u32x8 factor = __builtin_shufflevector(g, one, 0, 1, 2, 8, 4, 5, 6, 8);
-        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
-        std::memcpy(out, &q8, sizeof q8);
+        fromLanes(u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16,
+                                                4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16)),
+                  out);
     };
     int i = 0;
     for (; i + 4 <= n; i += 4, p += 16, q += 16) {
@@ -186,29 +203,23 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
     }
 }
 
-// floor(num / div) per lane, for 0 <= num < 2^31 and 0 < div < 2^24 with
-// quotients up to 256: a single-precision estimate is off by at most one,
-// which one multiplication each way corrects.
-// (Vectors go by reference: passing 32-byte ones by value would depend on
-// the target's ABI.)
-template <class I, class F>
-QUILL_INLINE void floorQuotient(const I& num, const I& div, I& out) {
-    const I q = __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(div, F), I);
-    const I prod = q * div;
-    // Comparisons give -1 where true.
-    out = q + I(prod > num) - I(prod + div <= num);
-}
-
-// Two pixels of the packed kernel: their packed tents h (alpha, and den -
-// alpha above packedShift, in the alpha lanes) and the window weights (in
-// the alpha lanes), out to eight bytes.
-QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
+// The quotients of two pixels of the packed kernel: their packed tents h
+// (alpha, and den - alpha above packedShift, in the alpha lanes) and the
+// window weights (in the alpha lanes).
+template <Vectors V>
+QUILL_INLINE void packedQuotients(const u32x8& h, const u32x8& low, const u32x8& weight, i32x8& q) {
     const u32x8 alpha = h & low;
     const u32x8 den = alpha + (h >> packedShift);
     const i32x8 num = i32x8(alpha);
     const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
+    floorQuotient<V, i32x8, f32x8>(num, div, q);
+}
+
+// The same, out to eight bytes.
+template <Vectors V>
+QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
     i32x8 q;
-    floorQuotient<i32x8, f32x8>(num, div, q);
+    packedQuotients<V>(h, low, weight, q);
     // Every quotient fits a byte: keep the low byte of each lane.
     const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
                                                  u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
@@ -216,11 +227,42 @@ QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weig
     bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
+// Sixteen quotients (pixels x, x + 1 in a, x + 2, x + 3 in b), each 0..255,
+// to their bytes in order.
+template <Vectors V>
+QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (V != Vectors::Plain) {
+        // Packing with saturation keeps the values; it leaves the pixels in
+        // the order x, x + 2 | x + 1, x + 3 in 32-bit lanes 0, 1 | 4, 5.
+        const i32x8 order = {0, 4, 1, 5, 0, 0, 0, 0};
+        i32x8 t;
+        asm("vpackusdw %[b], %[a], %[t]\n\t"
+            "vpackuswb %[t], %[t], %[t]\n\t"
+            "vpermd %[t], %[order], %[t]"
+            : [t] "=&x"(t)
+            : [a] "x"(a), [b] "x"(b), [order] "x"(order));
+        bytes = u8x16(__builtin_shufflevector(t, t, 0, 1, 2, 3));
+        return;
+    }
+#endif
+    const u8x16 lowA = __builtin_shufflevector(u8x16(__builtin_shufflevector(a, a, 0, 1, 2, 3)),
+                                               u8x16(__builtin_shufflevector(a, a, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    const u8x16 lowB = __builtin_shufflevector(u8x16(__builtin_shufflevector(b, b, 0, 1, 2, 3)),
+                                               u8x16(__builtin_shufflevector(b, b, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    bytes = __builtin_shufflevector(lowA, lowB, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+
 // Sliding tent in both directions, as the wide path, on the per-pixel
 // quantities in 32-bit lanes: down the columns two at a time, then along
 // each row.
-template <bool Packed, bool Quads>
+template <bool Packed, Vectors V>
 QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
+    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
+    // the compiler keeps sixteen-lane sums in memory.
+    constexpr bool Quads = V == Vectors::Avx512;
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
     // horizontal pass (an even number, so the vectors stay aligned).
@@ -256,7 +298,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         for (int x = 0; x < W;) {
             const int tx = (job.x0 + x) >> 7, inTile = (job.x0 + x) & 127, n = std::min(W - x, 128 - inTile);
             if (const uint8_t* t = job.tiles[ty][tx])
-                quantities<Packed>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
+                quantities<Packed, V>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
             else
                 // A missing tile reads as transparent pixels, which count in den.
                 for (uint32_t* p = q + size_t(x) * 4; p < q + size_t(x + n) * 4; p += 4) {
@@ -379,7 +421,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     const i32x16 div = i32x16(
                         __builtin_shufflevector(den, weight, 3, 3, 3, 19, 7, 7, 7, 23, 11, 11, 11, 27, 15, 15, 15, 31));
                     i32x16 q;
-                    floorQuotient<i32x16, f32x16>(num, div, q);
+                    floorQuotient<V, i32x16, f32x16>(num, div, q);
                     // Every quotient fits a byte: keep the low byte of each lane.
                     const u8x16 bytes = __builtin_convertvector(q, u8x16);
                     std::memcpy(out, &bytes, 16);
@@ -418,24 +460,26 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                         std::memcpy(diff + 4 * (k - x), &v, sizeof v);
                     }
                 }
-                auto diffAt = [&](int x, u32x8& v) __attribute__((always_inline)) {
-                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
-                };
+                // Loop bounds and pointers in locals: the byte stores below
+                // may alias anything, so fields read through job would be
+                // read again on every step.
+                const int end = job.ox1 - 3;
+                const uint32_t* d = diff;
                 const u32x8* columnPair = columnPairs;
-                for (; x + 3 < job.ox1; x += 4, out += 16, columnPair += 2) {
-                    u8x8 first, second;
-                    packedPair(ha, low, rowWeights * columnPair[0], first);
-                    packedPair(hb, low, rowWeights * columnPair[1], second);
-                    const u8x16 bytes =
-                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                for (; x < end; x += 4, out += 16, columnPair += 2, d += 16) {
+                    i32x8 qa, qb;
+                    packedQuotients<V>(ha, low, rowWeights * columnPair[0], qa);
+                    packedQuotients<V>(hb, low, rowWeights * columnPair[1], qb);
+                    u8x16 bytes;
+                    narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
                     u32x8 d0, d1, d2, d3, d4, d5;
-                    diffAt(x, d0);
-                    diffAt(x + 1, d1);
-                    diffAt(x + 2, d2);
-                    diffAt(x + 3, d3);
-                    diffAt(x + 4, d4);
-                    diffAt(x + 5, d5);
+                    std::memcpy(&d0, d, sizeof d0);
+                    std::memcpy(&d1, d + 4, sizeof d1);
+                    std::memcpy(&d2, d + 8, sizeof d2);
+                    std::memcpy(&d3, d + 12, sizeof d3);
+                    std::memcpy(&d4, d + 16, sizeof d4);
+                    std::memcpy(&d5, d + 20, sizeof d5);
                     ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
                     hsa += d0 + d1 + d2 + d3;
                     hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
@@ -457,7 +501,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             }
             for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
                 u8x8 bytes;
-                packedPair(h, low, rowWeights * *columnPair, bytes);
+                packedPair<V>(h, low, rowWeights * *columnPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
@@ -485,7 +529,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 div[3] = rowWeight * columnWeight[x - job.ox0];
                 // Every quotient fits a byte: keep the low byte of each lane.
                 i32x4 q;
-                floorQuotient<i32x4, f32x4>(num, div, q);
+                floorQuotient<V, i32x4, f32x4>(num, div, q);
                 const u8x16 lanes = u8x16(q);
                 const u8x4 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
                 std::memcpy(out, &bytes, 4);
@@ -521,15 +565,33 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void blurNarrow(const NarrowJob& job) {
-    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
-    // the compiler keeps sixteen-lane sums in memory.
-    const bool wide = __builtin_cpu_supports("avx512f");
+template <Vectors V>
+QUILL_INLINE void blurNarrowWith(const NarrowJob& job) {
     if (job.r > packedReach)
-        wide ? blurNarrowBody<false, true>(job) : blurNarrowBody<false, false>(job);
+        blurNarrowBody<false, V>(job);
     else
-        wide ? blurNarrowBody<true, true>(job) : blurNarrowBody<true, false>(job);
+        blurNarrowBody<true, V>(job);
 }
+
+void blurNarrowPlain(const NarrowJob& job) { blurNarrowWith<Vectors::Plain>(job); }
+
+std::atomic<bool> g_plainKernel{false};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void blurNarrowAvx2(const NarrowJob& job) { blurNarrowWith<Vectors::Avx2>(job); }
+__attribute__((target("arch=x86-64-v4"))) void blurNarrowAvx512(const NarrowJob& job) {
+    blurNarrowWith<Vectors::Avx512>(job);
+}
+
+void blurNarrow(const NarrowJob& job) {
+    static void (*const widest)(const NarrowJob&) = __builtin_cpu_supports("x86-64-v4") ? blurNarrowAvx512
+                                                    : __builtin_cpu_supports("avx2")    ? blurNarrowAvx2
+                                                                                        : blurNarrowPlain;
+    (g_plainKernel.load(std::memory_order_relaxed) ? blurNarrowPlain : widest)(job);
+}
+#else
+void blurNarrow(const NarrowJob& job) { blurNarrowPlain(job); }
+#endif
 
 #undef QUILL_INLINE
 
@@ -540,6 +602,8 @@ EffectGaussianBlur::EffectGaussianBlur(float radius, std::shared_ptr<Layer> sour
     : Effect(std::move(source), std::move(destination), std::move(mask)), m_radius(radius) {}
 
 EffectGaussianBlur::~EffectGaussianBlur() = default;
+
+void EffectGaussianBlur::usePlainKernel(bool plain) { g_plainKernel.store(plain, std::memory_order_relaxed); }
 
 int EffectGaussianBlur::reach() const {
     if (!(m_radius > 0.0f)) return 0;

@@ -19,6 +19,11 @@ public:
     bool supportTiled() override;
     void adjustedTiles(std::unordered_set<int>& tiles) override;
 
+    // Radii up to 12 on the build of their kernel for any x86-64 (or the
+    // processor's plain build), whatever vector units the processor has.
+    // The results are the same; tests compare the builds.
+    static void usePlainKernel(bool plain);
+
     float radius() const { return m_radius; }
     // ceil(radius), 0 for radius <= 0.
     int reach() const;

@@ -106,14 +106,19 @@ TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
     const int ax = -41 - 30, ay = -19 - 30, w = 300 + 41 + 60, h = 250 + 19 + 60;
     std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
     src->getPixelRect(area.data(), ax, ay, w, h);
-    for (int r = 1; r <= 12; ++r) {
-        auto dst = std::make_shared<Layer>();
-        EffectGaussianBlur(float(r), src, dst, nullptr).process();
-        for (int y = -19 - r; y < 250 + r; ++y)
-            for (int x = -41 - r; x < 300 + r; ++x)
-                ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
-                    << "r " << r << " at " << x << "," << y;
+    // The processor's widest build of the kernel and the plain one.
+    for (bool plain : {false, true}) {
+        EffectGaussianBlur::usePlainKernel(plain);
+        for (int r = 1; r <= 12; ++r) {
+            auto dst = std::make_shared<Layer>();
+            EffectGaussianBlur(float(r), src, dst, nullptr).process();
+            for (int y = -19 - r; y < 250 + r; ++y)
+                for (int x = -41 - r; x < 300 + r; ++x)
+                    ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
+                        << "r " << r << " at " << x << "," << y << (plain ? ", plain build" : "");
+        }
     }
+    EffectGaussianBlur::usePlainKernel(false);
 }
 
 TEST(GaussianBlur, UniformAreasKeepColourAndAlpha) {
