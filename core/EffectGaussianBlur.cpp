@@ -441,8 +441,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // hsa hold the tents and steps of x and x + 1, hb and hsb
                 // those of x + 2 and x + 3.
                 u32x8 ha{}, hb{}, hsa{}, hsb{};
-                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
-                if (x + 3 < job.ox1) {
+                if (x + 3 < job.ox1)
                     for (int d = -r; d <= r + 1; ++d) {
                         u32x8 va, vb;
                         at(x + d, va);
@@ -454,36 +453,38 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                         hsa += d >= 1 ? va : -va;
                         hsb += d >= 1 ? vb : -vb;
                     }
-                    for (int k = x; k < job.ox1 + 4; k += 2) {
-                        u32x8 v;
-                        second(k, v);
-                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
-                    }
-                }
-                // Loop bounds and pointers in locals: the byte stores below
-                // may alias anything, so fields read through job would be
-                // read again on every step.
+                // Each step needs the second differences of x .. x + 6: the
+                // pairs at even offsets are made once each, those at odd
+                // offsets put together from their neighbours, and all carried
+                // to the next step in registers.
+                // (The loop's bound is a local: the byte stores below may
+                // alias anything, so a field read through job would be read
+                // again on every step.)
                 const int end = job.ox1 - 3;
-                const uint32_t* d = diff;
                 const u32x8* columnPair = columnPairs;
-                for (; x < end; x += 4, out += 16, columnPair += 2, d += 16) {
+                u32x8 d0, d1, d2;
+                second(x, d0);
+                second(x + 2, d2);
+                d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
+                for (; x < end; x += 4, out += 16, columnPair += 2) {
                     i32x8 qa, qb;
                     packedQuotients<V>(ha, low, rowWeights * columnPair[0], qa);
                     packedQuotients<V>(hb, low, rowWeights * columnPair[1], qb);
                     u8x16 bytes;
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
-                    u32x8 d0, d1, d2, d3, d4, d5;
-                    std::memcpy(&d0, d, sizeof d0);
-                    std::memcpy(&d1, d + 4, sizeof d1);
-                    std::memcpy(&d2, d + 8, sizeof d2);
-                    std::memcpy(&d3, d + 12, sizeof d3);
-                    std::memcpy(&d4, d + 16, sizeof d4);
-                    std::memcpy(&d5, d + 20, sizeof d5);
+                    u32x8 d4, d6;
+                    second(x + 4, d4);
+                    second(x + 6, d6);
+                    const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
+                    const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
                     ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
                     hsa += d0 + d1 + d2 + d3;
                     hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
                     hsb += d2 + d3 + d4 + d5;
+                    d0 = d4;
+                    d1 = d5;
+                    d2 = d6;
                 }
                 h = ha;
                 hs = hsa;

@@ -11,8 +11,8 @@ namespace {
 // Quotients of eight lanes at a time, on each build that this processor
 // runs.
 template <Vectors V>
-inline __attribute__((always_inline)) void quotients8(const std::vector<int32_t>& num,
-                                                      const std::vector<int32_t>& div, std::vector<int32_t>& out) {
+inline __attribute__((always_inline)) void quotients8(const std::vector<int32_t>& num, const std::vector<int32_t>& div,
+                                                      std::vector<int32_t>& out) {
     out.resize(num.size());
     for (size_t i = 0; i + 8 <= num.size(); i += 8) {
         i32x8 n, d, q;
