@@ -579,15 +579,16 @@ void blurNarrowPlain(const NarrowJob& job) { blurNarrowWith<Vectors::Plain>(job)
 std::atomic<bool> g_plainKernel{false};
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void blurNarrowAvx2(const NarrowJob& job) { blurNarrowWith<Vectors::Avx2>(job); }
+__attribute__((target("avx2,fma"))) void blurNarrowAvx2(const NarrowJob& job) { blurNarrowWith<Vectors::Avx2>(job); }
 __attribute__((target("arch=x86-64-v4"))) void blurNarrowAvx512(const NarrowJob& job) {
     blurNarrowWith<Vectors::Avx512>(job);
 }
 
 void blurNarrow(const NarrowJob& job) {
     static void (*const widest)(const NarrowJob&) = __builtin_cpu_supports("x86-64-v4") ? blurNarrowAvx512
-                                                    : __builtin_cpu_supports("avx2")    ? blurNarrowAvx2
-                                                                                        : blurNarrowPlain;
+                                                    : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                                        ? blurNarrowAvx2
+                                                        : blurNarrowPlain;
     (g_plainKernel.load(std::memory_order_relaxed) ? blurNarrowPlain : widest)(job);
 }
 #else

@@ -17,42 +17,48 @@ using f32x16 = float __attribute__((vector_size(64)));
 
 // The instruction sets a kernel is built for: plain x86-64 (or another
 // processor), AVX2, AVX-512. The helpers for AVX2 and AVX-512 must be
-// inlined into functions built for them.
+// inlined into functions built for them (AVX2 with FMA, which every
+// processor with AVX2 has).
 enum class Vectors { Plain, Avx2, Avx512 };
 
-// Reciprocal estimates, relative error at most 1.5 x 2^-12 (the
-// instruction's documented bound on every processor that has it); plain
-// division where there is no such instruction.
+// The quotient's margin: see floorQuotient.
+constexpr float raise = 0.1f;
+
+// n / d + raise per lane, through reciprocal estimates (relative error at
+// most 1.5 x 2^-12, the instruction's documented bound on every processor
+// that has it); plain division where there is no such instruction.
 template <Vectors V>
-inline __attribute__((always_inline)) void reciprocalTimes(const f32x4& n, const f32x4& d, f32x4& out) {
+inline __attribute__((always_inline)) void raisedQuotient(const f32x4& n, const f32x4& d, f32x4& out) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    out = n * f32x4(_mm_rcp_ps(__m128(d)));
+    out = n * f32x4(_mm_rcp_ps(__m128(d))) + raise;
 #else
-    out = n / d;
+    out = n / d + raise;
 #endif
 }
 template <Vectors V>
-inline __attribute__((always_inline)) void reciprocalTimes(const f32x8& n, const f32x8& d, f32x8& out) {
+inline __attribute__((always_inline)) void raisedQuotient(const f32x8& n, const f32x8& d, f32x8& out) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if constexpr (V == Vectors::Plain) {
         const f32x4 lo = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 0, 1, 2, 3))));
         const f32x4 hi = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 4, 5, 6, 7))));
-        out = n * __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        out = n * __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7) + raise;
     } else {
-        // The intrinsic does not inline through the untargeted helpers.
-        f32x8 r;
-        asm("vrcpps %1, %0" : "=x"(r) : "x"(d));
-        out = n * r;
+        // The intrinsics do not inline through the untargeted helpers.
+        const f32x8 raised = raise - f32x8{};
+        asm("vrcpps %[d], %[out]\n\t"
+            "vfmadd213ps %[raised], %[n], %[out]"
+            : [out] "=&x"(out)
+            : [d] "x"(d), [n] "x"(n), [raised] "x"(raised));
     }
 #else
-    out = n / d;
+    out = n / d + raise;
 #endif
 }
 // Sixteen lanes (AVX-512 only) keep the division: no machine here can
 // check an estimate there.
 template <Vectors V>
-inline __attribute__((always_inline)) void reciprocalTimes(const f32x16& n, const f32x16& d, f32x16& out) {
-    out = n / d;
+inline __attribute__((always_inline)) void raisedQuotient(const f32x16& n, const f32x16& d, f32x16& out) {
+    out = n / d + raise;
 }
 
 // floor(num / div) per lane, for 0 <= num, 0 < div < 2^24, num + div < 2^31
@@ -65,8 +71,8 @@ inline __attribute__((always_inline)) void reciprocalTimes(const f32x16& n, cons
 template <Vectors V, class I, class F>
 inline __attribute__((always_inline)) void floorQuotient(const I& num, const I& div, I& out) {
     F estimate;
-    reciprocalTimes<V>(__builtin_convertvector(num, F), __builtin_convertvector(div, F), estimate);
-    const I q = __builtin_convertvector(estimate + 0.1f, I);
+    raisedQuotient<V>(__builtin_convertvector(num, F), __builtin_convertvector(div, F), estimate);
+    const I q = __builtin_convertvector(estimate, I);
     // The comparison gives -1 where true.
     out = q + I(q * div > num);
 }

@@ -40,8 +40,8 @@ void quotientsPlain4(const std::vector<int32_t>& num, const std::vector<int32_t>
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void quotientsAvx2(const std::vector<int32_t>& num, const std::vector<int32_t>& div,
-                                                   std::vector<int32_t>& out) {
+__attribute__((target("avx2,fma"))) void quotientsAvx2(const std::vector<int32_t>& num, const std::vector<int32_t>& div,
+                                                       std::vector<int32_t>& out) {
     quotients8<Vectors::Avx2>(num, div, out);
 }
 #endif
@@ -64,7 +64,7 @@ void expectExact(const Inputs& in, const char* what) {
     using Run = void (*)(const std::vector<int32_t>&, const std::vector<int32_t>&, std::vector<int32_t>&);
     std::vector<std::pair<const char*, Run>> builds = {{"plain", quotientsPlain}, {"plain 4", quotientsPlain4}};
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) builds.push_back({"avx2", quotientsAvx2});
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) builds.push_back({"avx2", quotientsAvx2});
 #endif
     std::vector<int32_t> q;
     for (const auto& [name, run] : builds) {
