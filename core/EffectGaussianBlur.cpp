@@ -2,6 +2,7 @@
 #include "Layer.h"
 #include "TileUtils.h"
 #include "VectorQuotient.h"
+#include <tbb/parallel_for.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -130,17 +131,25 @@ struct Scratch {
 };
 thread_local Scratch t_scratch;
 
-// One tile's worth of the narrow kernel's inputs: a W x H region of source
-// pixels and the output range inside it.
+// Tiles in one run of the narrow kernel down a column: enough that the
+// margins are paid once for several tiles, few enough that a layer still
+// splits into many jobs for the threads.
+constexpr int columnTiles = 4;
+
+// The narrow kernel's inputs for a column of up to columnTiles tiles: a
+// W x H region of source pixels and the output range inside it.
 struct NarrowJob {
-    // Source tile pixels over the region, three by three (the region spans
-    // at most three tiles each way), null where the source has none; the
+    // Source tile pixels over the region (it spans at most three tiles
+    // across and columnTiles + 2 down), null where the source has none; the
     // region's top left lies (x0, y0) into the first tile.
-    const uint8_t* tiles[3][3];
+    const uint8_t* tiles[columnTiles + 2][3];
     int x0, y0;
     int W, H, r, ox0, ox1, oy0, oy1;
-    uint8_t* out;     // destination pixel of (ox0, oy0)
-    size_t outStride; // bytes between destination rows
+    // Destination tiles down the column; region row y is row outTop + y
+    // counted from the first one's top, and column ox0 is its pixel
+    // outColumn.
+    uint8_t* outTiles[columnTiles];
+    int outTop, outColumn;
     Scratch* scratch;
 };
 
@@ -354,11 +363,11 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const u32x8 keep = {~0u, ~0u, ~0u, 0xFFFFu, ~0u, 0u, 0u, 0u};
     const u32x8 shift = {0, 0, 0, 0, 16, 0, 0, 0};
 
-    uint8_t* outRow = job.out;
-    for (int y = job.oy0; y < job.oy1; ++y, outRow += job.outStride) {
+    for (int y = job.oy0; y < job.oy1; ++y) {
         const int32_t rowWeight = int32_t(coveredWeight(y, r, H));
         const uint32_t* t = reinterpret_cast<const uint32_t*>(tent);
-        uint8_t* out = outRow;
+        const int outRow = job.outTop + y;
+        uint8_t* out = job.outTiles[outRow >> 7] + (size_t(outRow & 127) * 128 + size_t(job.outColumn)) * 4;
         if constexpr (Packed) {
             // Two pixels at a time: h holds the tents of x and x + 1, hs
             // their steps; each move of two adds the second differences.
@@ -636,6 +645,89 @@ void EffectGaussianBlur::processTile(int tileX, int tileY) {
 
 void EffectGaussianBlur::processTileARM(int, int) {}
 
+void EffectGaussianBlur::processTiles() {
+    const int r = reach();
+    if (!(m_radius > 0.0f) || !m_source || !m_destination || r > narrowReach) {
+        Effect::processTiles();
+        return;
+    }
+    std::unordered_set<int> set;
+    set.max_load_factor(1.0f);
+    adjustedTiles(set);
+    // Runs of up to columnTiles tiles one below the other.
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(set.size());
+    for (int key : set) cells.emplace_back(TileUtils::keyX(key), TileUtils::keyY(key));
+    std::sort(cells.begin(), cells.end());
+    struct Run {
+        int x, y, count;
+    };
+    std::vector<Run> runs;
+    for (const auto& [x, y] : cells)
+        if (!runs.empty() && runs.back().x == x && runs.back().y + runs.back().count == y &&
+            runs.back().count < columnTiles)
+            ++runs.back().count;
+        else
+            runs.push_back({x, y, 1});
+    const PixelBox box = pixelBox(effectBox().expand(float(r)));
+    // Tiles the blur writes: in the box, with a destination that holds
+    // pixels. The rest go through processTile alone (which writes nothing).
+    auto written = [&](int x, int y) { return !tileMissesBox(x, y, box) && usable(m_destination->getTile(x, y)); };
+    auto work = [&](const Run& run) {
+        for (int i = 0; i < run.count; ++i) zeroIfFresh(TileUtils::makeKey(run.x, run.y + i));
+        for (int i = 0; i < run.count;) {
+            int end = i;
+            while (end < run.count && written(run.x, run.y + end)) ++end;
+            if (end > i) {
+                blurColumn(run.x, run.y + i, end - i, box);
+                i = end;
+            } else {
+                processTileGeneric(run.x, run.y + i);
+                ++i;
+            }
+        }
+        for (int i = 0; i < run.count; ++i) maskStep(run.x, run.y + i, m_destination->getTile(run.x, run.y + i));
+    };
+    tbb::parallel_for(
+        size_t(0), runs.size(), size_t(1), [&](size_t i) { work(runs[i]); }, tbb::auto_partitioner());
+}
+
+void EffectGaussianBlur::blurColumn(int tileX, int tileY, int count, const PixelBox& box) {
+    const int r = reach();
+    const int tx0 = 128 * tileX, top = 128 * tileY, bottom = top + 128 * count;
+    const int rx0 = std::max(tx0, box.x0) - r, rx1 = std::min(box.x1, tx0 + 128) + r;
+    const int ry0 = std::max(top, box.y0) - r, ry1 = std::min(box.y1, bottom) + r;
+    const int W = rx1 - rx0, H = ry1 - ry0;
+    // Output range in region coordinates: every pixel's window lies in the
+    // region as far as it would in its own tile's, so the results are those
+    // of the tiles one at a time.
+    const int ox0 = std::max(tx0, box.x0) - rx0, ox1 = std::min(tx0 + 128, rx1) - rx0;
+    const int oy0 = std::max(top, box.y0) - ry0, oy1 = std::min(bottom, ry1) - ry0;
+    if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
+
+    NarrowJob job{};
+    const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
+    for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)
+        for (int i = 0; i <= TileUtils::tileOf(rx1 - 1) - column0; ++i) {
+            const std::shared_ptr<Tile> t = m_source->getTile(column0 + i, row0 + j);
+            job.tiles[j][i] = usable(t) ? t->pixels : nullptr;
+        }
+    for (int i = 0; i < count; ++i) job.outTiles[i] = m_destination->getTile(tileX, tileY + i)->pixels;
+    job.x0 = TileUtils::inTile(rx0);
+    job.y0 = TileUtils::inTile(ry0);
+    job.W = W;
+    job.H = H;
+    job.r = r;
+    job.ox0 = ox0;
+    job.ox1 = ox1;
+    job.oy0 = oy0;
+    job.oy1 = oy1;
+    job.outTop = ry0 - top;
+    job.outColumn = rx0 + ox0 - tx0;
+    job.scratch = &t_scratch;
+    blurNarrow(job);
+}
+
 // The tent of half-width r is two boxes of r + 1 taps in a row, so each
 // weighted sum slides along with two running box sums: the cost per pixel
 // does not grow with the radius (only the tile's margins do).
@@ -657,26 +749,7 @@ void EffectGaussianBlur::processTileGeneric(int tileX, int tileY) {
     if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
 
     if (r <= narrowReach) {
-        NarrowJob job{};
-        const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
-        for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)
-            for (int i = 0; i <= TileUtils::tileOf(rx1 - 1) - column0; ++i) {
-                const std::shared_ptr<Tile> t = m_source->getTile(column0 + i, row0 + j);
-                job.tiles[j][i] = usable(t) ? t->pixels : nullptr;
-            }
-        job.x0 = TileUtils::inTile(rx0);
-        job.y0 = TileUtils::inTile(ry0);
-        job.W = W;
-        job.H = H;
-        job.r = r;
-        job.ox0 = ox0;
-        job.ox1 = ox1;
-        job.oy0 = oy0;
-        job.oy1 = oy1;
-        job.out = dst->pixels + (size_t(ry0 + oy0 - ty0) * 128 + size_t(rx0 + ox0 - tx0)) * 4;
-        job.outStride = 128 * 4;
-        job.scratch = &t_scratch;
-        blurNarrow(job);
+        blurColumn(tileX, tileY, 1, box);
         return;
     }
 

@@ -31,9 +31,16 @@ public:
     const std::vector<int32_t>& kernel() const { return m_kernel; }
 
 protected:
+    // Small radii run down columns of tiles, each column's tent carried from
+    // one tile to the next instead of started again at every tile's top.
+    void processTiles() override;
     virtual void processTileGeneric(int tileX, int tileY);
     // No processor-specific variant here; kept so the slots stay in place.
     virtual void processTileARM(int tileX, int tileY);
+
+    // The small-radius kernel on `count` tiles of one column from tileY
+    // down, each inside the box and with a usable destination tile.
+    void blurColumn(int tileX, int tileY, int count, const PixelBox& box);
 
     float m_radius;
     std::vector<int32_t> m_kernel;

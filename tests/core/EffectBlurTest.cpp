@@ -5,6 +5,8 @@
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 using namespace effecttest;
@@ -119,6 +121,44 @@ TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
         }
     }
     EffectGaussianBlur::usePlainKernel(false);
+}
+
+// process() runs small radii down columns of tiles; one tile at a time (as
+// the live preview does) must give the same bytes, mask step included.
+TEST(GaussianBlur, ColumnsOfTilesMatchTilesOneAtATime) {
+    auto src = std::make_shared<Layer>();
+    G3D::Random rng{11};
+    // Eight tiles tall with a gap of two, so that the columns split and
+    // restart; the last pixels end inside a tile.
+    for (int y = -300; y < 723; ++y)
+        for (int x = 100; x < 140; ++x)
+            if ((y < 200 || y >= 456) && rng.integer(0, 2) != 0)
+                put(*src, x, y,
+                    {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)),
+                     uint8_t(rng.integer(0, 255))});
+    src->generateBoundingBox();
+    auto mask = filled(90, -250, 150, 650, {0, 0, 0, 200});
+    for (const std::shared_ptr<Layer>& m : {std::shared_ptr<Layer>(), mask})
+        for (int r : {1, 5, 6, 7, 12}) {
+            auto whole = std::make_shared<Layer>();
+            EffectGaussianBlur(float(r), src, whole, m).process();
+            auto single = std::make_shared<Layer>();
+            EffectGaussianBlur one(float(r), src, single, m);
+            one.init();
+            std::unordered_set<int> keys;
+            one.adjustedTiles(keys);
+            for (int key : keys) one.processTile(TileUtils::keyX(key), TileUtils::keyY(key));
+            one.cleanup();
+            ASSERT_EQ(whole->tileCount(), single->tileCount());
+            for (const auto& [key, tile] : single->tiles()) {
+                const std::shared_ptr<Tile> other = whole->getTile(TileUtils::keyX(key), TileUtils::keyY(key));
+                ASSERT_TRUE(other) << key;
+                EXPECT_EQ(other->empty, tile->empty) << "r " << r << " tile " << key;
+                ASSERT_EQ(std::memcmp(other->pixels, tile->pixels, tile->byteCount()), 0)
+                    << "r " << r << (m ? " masked" : "") << " tile " << TileUtils::keyX(key) << ","
+                    << TileUtils::keyY(key);
+            }
+        }
 }
 
 TEST(GaussianBlur, UniformAreasKeepColourAndAlpha) {
