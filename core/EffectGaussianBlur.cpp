@@ -673,8 +673,14 @@ void EffectGaussianBlur::processTiles() {
     // Tiles the blur writes: in the box, with a destination that holds
     // pixels. The rest go through processTile alone (which writes nothing).
     auto written = [&](int x, int y) { return !tileMissesBox(x, y, box) && usable(m_destination->getTile(x, y)); };
+    // Tiles whose every pixel the blur writes need no zeroing first.
+    auto wholly = [&](int x, int y) {
+        return box.x0 <= 128 * x && box.y0 <= 128 * y && box.x1 + r >= 128 * x + 128 && box.y1 + r >= 128 * y + 128;
+    };
     auto work = [&](const Run& run) {
-        for (int i = 0; i < run.count; ++i) zeroIfFresh(TileUtils::makeKey(run.x, run.y + i));
+        for (int i = 0; i < run.count; ++i)
+            if (!wholly(run.x, run.y + i) || !written(run.x, run.y + i))
+                zeroIfFresh(TileUtils::makeKey(run.x, run.y + i));
         for (int i = 0; i < run.count;) {
             int end = i;
             while (end < run.count && written(run.x, run.y + end)) ++end;
