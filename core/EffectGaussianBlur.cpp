@@ -3,6 +3,7 @@
 #include "TileUtils.h"
 #include "VectorQuotient.h"
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -654,7 +655,10 @@ void EffectGaussianBlur::processTiles() {
     std::unordered_set<int> set;
     set.max_load_factor(1.0f);
     adjustedTiles(set);
-    // Runs of up to columnTiles tiles one below the other.
+    // Runs of tiles one below the other: up to columnTiles, shorter where
+    // the layer has too few tiles to give every thread several runs.
+    const int longest = std::clamp(int(set.size() / (8 * size_t(std::max(1, tbb::this_task_arena::max_concurrency())))),
+                                   1, columnTiles);
     std::vector<std::pair<int, int>> cells;
     cells.reserve(set.size());
     for (int key : set) cells.emplace_back(TileUtils::keyX(key), TileUtils::keyY(key));
@@ -665,7 +669,7 @@ void EffectGaussianBlur::processTiles() {
     std::vector<Run> runs;
     for (const auto& [x, y] : cells)
         if (!runs.empty() && runs.back().x == x && runs.back().y + runs.back().count == y &&
-            runs.back().count < columnTiles)
+            runs.back().count < longest)
             ++runs.back().count;
         else
             runs.push_back({x, y, 1});

@@ -4,6 +4,7 @@
 #include "EffectTestUtils.h"
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -140,8 +141,9 @@ TEST(GaussianBlur, ColumnsOfTilesMatchTilesOneAtATime) {
     auto mask = filled(90, -250, 150, 650, {0, 0, 0, 200});
     for (const std::shared_ptr<Layer>& m : {std::shared_ptr<Layer>(), mask})
         for (int r : {1, 5, 6, 7, 12}) {
+            // On one thread, so that the columns are as long as they get.
             auto whole = std::make_shared<Layer>();
-            EffectGaussianBlur(float(r), src, whole, m).process();
+            tbb::task_arena(1).execute([&] { EffectGaussianBlur(float(r), src, whole, m).process(); });
             auto single = std::make_shared<Layer>();
             EffectGaussianBlur one(float(r), src, single, m);
             one.init();
