@@ -173,7 +173,7 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
         std::memcpy(out, &q8, sizeof q8);
     };
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUILL_VECTOR_ASM
     if constexpr (V != Vectors::Plain) {
         // Two pixels widened to eight lanes by one instruction (the
         // compiler's own widening goes a byte at a time).
@@ -241,7 +241,7 @@ QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weig
 // to their bytes in order.
 template <Vectors V>
 QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUILL_VECTOR_ASM
     if constexpr (V != Vectors::Plain) {
         // Packing with saturation keeps the values; it leaves the pixels in
         // the order x, x + 2 | x + 1, x + 3 in 32-bit lanes 0, 1 | 4, 5.
@@ -595,7 +595,11 @@ __attribute__((target("arch=x86-64-v4"))) void blurNarrowAvx512(const NarrowJob&
 }
 
 void blurNarrow(const NarrowJob& job) {
-    static void (*const widest)(const NarrowJob&) = __builtin_cpu_supports("x86-64-v4") ? blurNarrowAvx512
+    // What x86-64-v4 adds that the AVX-512 build may use.
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
+    static void (*const widest)(const NarrowJob&) = avx512 ? blurNarrowAvx512
                                                     : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                                         ? blurNarrowAvx2
                                                         : blurNarrowPlain;

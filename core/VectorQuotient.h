@@ -6,6 +6,16 @@
 #include <immintrin.h>
 #endif
 
+// The AVX2 and AVX-512 builds reach instructions through GCC's extended asm:
+// the intrinsics do not inline through the untargeted helpers that every
+// build shares. Clang (which checks the operands' width against the
+// helper's own target) takes the plain code.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUILL_VECTOR_ASM 1
+#else
+#define QUILL_VECTOR_ASM 0
+#endif
+
 namespace vectorquotient {
 
 using i32x4 = int32_t __attribute__((vector_size(16)));
@@ -37,19 +47,20 @@ inline __attribute__((always_inline)) void raisedQuotient(const f32x4& n, const 
 }
 template <Vectors V>
 inline __attribute__((always_inline)) void raisedQuotient(const f32x8& n, const f32x8& d, f32x8& out) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (V == Vectors::Plain) {
-        const f32x4 lo = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 0, 1, 2, 3))));
-        const f32x4 hi = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 4, 5, 6, 7))));
-        out = n * __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7) + raise;
-    } else {
-        // The intrinsics do not inline through the untargeted helpers.
+#if QUILL_VECTOR_ASM
+    if constexpr (V != Vectors::Plain) {
         const f32x8 raised = raise - f32x8{};
         asm("vrcpps %[d], %[out]\n\t"
             "vfmadd213ps %[raised], %[n], %[out]"
             : [out] "=&x"(out)
             : [d] "x"(d), [n] "x"(n), [raised] "x"(raised));
+        return;
     }
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+    const f32x4 lo = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 0, 1, 2, 3))));
+    const f32x4 hi = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 4, 5, 6, 7))));
+    out = n * __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7) + raise;
 #else
     out = n / d + raise;
 #endif

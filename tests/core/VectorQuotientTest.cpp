@@ -64,7 +64,7 @@ void expectExact(const Inputs& in, const char* what) {
     using Run = void (*)(const std::vector<int32_t>&, const std::vector<int32_t>&, std::vector<int32_t>&);
     std::vector<std::pair<const char*, Run>> builds = {{"plain", quotientsPlain}, {"plain 4", quotientsPlain4}};
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) builds.push_back({"avx2", quotientsAvx2});
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) builds.emplace_back("avx2", quotientsAvx2);
 #endif
     std::vector<int32_t> q;
     for (const auto& [name, run] : builds) {
