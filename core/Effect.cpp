@@ -99,11 +99,8 @@ void Effect::processTiles() {
     const std::vector<int> keys(set.begin(), set.end());
     if (keys.empty()) return;
     auto run = [&](int key) {
-        const int tx = TileUtils::keyX(key), ty = TileUtils::keyY(key);
-        if (!m_unzeroed.empty() && m_unzeroed.count(key) != 0)
-            if (std::shared_ptr<Tile> t = m_destination->getTile(tx, ty))
-                if (t->pixels) std::memset(t->pixels, 0, size_t(t->byteCount()));
-        processTile(tx, ty);
+        zeroIfFresh(key);
+        processTile(TileUtils::keyX(key), TileUtils::keyY(key));
     };
     if (keys.size() == 1) {
         run(keys[0]);
@@ -111,6 +108,12 @@ void Effect::processTiles() {
     }
     tbb::parallel_for(
         size_t(0), keys.size(), size_t(1), [&](size_t i) { run(keys[i]); }, tbb::auto_partitioner());
+}
+
+void Effect::zeroIfFresh(int key) {
+    if (!m_unzeroed.empty() && m_unzeroed.count(key) != 0)
+        if (std::shared_ptr<Tile> t = m_destination->getTile(TileUtils::keyX(key), TileUtils::keyY(key)))
+            if (t->pixels) std::memset(t->pixels, 0, size_t(t->byteCount()));
 }
 
 bool Effect::initTiles(bool regenerateBox) {

@@ -60,7 +60,12 @@ protected:
     // Adds the keys of the layer's tiles that hold pixels, grown by whole
     // rings of neighbours until `reach` pixels are covered.
     virtual void layerTiles(std::unordered_set<int>& tiles, const std::shared_ptr<Layer>& layer, int reach);
-    void processTiles();
+    // Every tile of adjustedTiles through processTile, in parallel; an
+    // effect may group the tiles its own way.
+    virtual void processTiles();
+    // Zeroes a destination tile that init created, inside process(), before
+    // the first work on it.
+    void zeroIfFresh(int key);
 
     // The steps every init shares: the box layer's bounding box regenerated
     // (unless told otherwise) and the destination tiles created. False when

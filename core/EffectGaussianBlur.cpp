@@ -1,14 +1,19 @@
 #include "EffectGaussianBlur.h"
 #include "Layer.h"
-#include "TargetClones.h"
 #include "TileUtils.h"
+#include "VectorQuotient.h"
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <memory>
 
 namespace {
+
+using namespace vectorquotient;
 
 // Floor of a / b for 0 <= a and 0 < b: a double quotient, then corrected.
 inline int64_t quotient(int64_t a, int64_t b) {
@@ -80,12 +85,6 @@ constexpr int packedShift = 20;
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u32x16 = uint32_t __attribute__((vector_size(64)));
-using i32x16 = int32_t __attribute__((vector_size(64)));
-using f32x16 = float __attribute__((vector_size(64)));
-using i32x4 = int32_t __attribute__((vector_size(16)));
-using i32x8 = int32_t __attribute__((vector_size(32)));
-using f32x4 = float __attribute__((vector_size(16)));
-using f32x8 = float __attribute__((vector_size(32)));
 using u8x4 = uint8_t __attribute__((vector_size(4)));
 using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u8x16 = uint8_t __attribute__((vector_size(16)));
@@ -133,17 +132,25 @@ struct Scratch {
 };
 thread_local Scratch t_scratch;
 
-// One tile's worth of the narrow kernel's inputs: a W x H region of source
-// pixels and the output range inside it.
+// Tiles in one run of the narrow kernel down a column: enough that the
+// margins are paid once for several tiles, few enough that a layer still
+// splits into many jobs for the threads.
+constexpr int columnTiles = 4;
+
+// The narrow kernel's inputs for a column of up to columnTiles tiles: a
+// W x H region of source pixels and the output range inside it.
 struct NarrowJob {
-    // Source tile pixels over the region, three by three (the region spans
-    // at most three tiles each way), null where the source has none; the
+    // Source tile pixels over the region (it spans at most three tiles
+    // across and columnTiles + 2 down), null where the source has none; the
     // region's top left lies (x0, y0) into the first tile.
-    const uint8_t* tiles[3][3];
+    const uint8_t* tiles[columnTiles + 2][3];
     int x0, y0;
     int W, H, r, ox0, ox1, oy0, oy1;
-    uint8_t* out;     // destination pixel of (ox0, oy0)
-    size_t outStride; // bytes between destination rows
+    // Destination tiles down the column; region row y is row outTop + y
+    // counted from the first one's top, and column ox0 is its pixel
+    // outColumn.
+    uint8_t* outTiles[columnTiles];
+    int outTop, outColumn;
     Scratch* scratch;
 };
 
@@ -153,22 +160,42 @@ struct NarrowJob {
 // them for its own instruction set.
 #define QUILL_INLINE inline __attribute__((always_inline))
 
-template <bool Packed>
+template <bool Packed, Vectors V>
 QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
     const u32x8 one = {1, 1, 1, 1, 1, 1, 1, 1};
     const u32x8 high = {0, 0, 0, ~0u, 0, 0, 0, ~0u};
+    // From eight channels in 32-bit lanes.
+    auto fromLanes = [&](const u32x8& v, uint32_t* out) __attribute__((always_inline)) {
+        const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+        const u32x8 half = a >> 7;
+        const u32x8 extra = half - u32x8(a == 0); // the comparison gives ~0 where true
+        const u32x8 factor = __builtin_shufflevector(a + half, one, 0, 1, 2, 8, 4, 5, 6, 8);
+        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
+        std::memcpy(out, &q8, sizeof q8);
+    };
+#if QUILL_VECTOR_ASM
+    if constexpr (V != Vectors::Plain) {
+        // Two pixels widened to eight lanes by one instruction (the
+        // compiler's own widening goes a byte at a time).
+        using Bytes = uint8_t[8];
+        auto widen = [](const uint8_t* from, u32x8& v) __attribute__((always_inline)) {
+            asm("vpmovzxbd %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const Bytes*>(from)));
+        };
+        for (; n >= 4; n -= 4, p += 16, q += 16) {
+            u32x8 v, w;
+            widen(p, v);
+            widen(p + 8, w);
+            fromLanes(v, q);
+            fromLanes(w, q + 8);
+        }
+    }
+#endif
     // Two pixels at a time.
     auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
         const u8x16 none{};
-        const u32x8 v =
-            u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4,
-                                          16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16));
-        const u32x8 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
-        const u32x8 extra = (a >> 7) - u32x8(a == 0); // the comparison gives ~0 where true
-        const u32x8 g = a + (a >> 7);
-        const u32x8 factor = __builtin_shufflevector(g, one, 0, 1, 2, 8, 4, 5, 6, 8);
-        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
-        std::memcpy(out, &q8, sizeof q8);
+        fromLanes(u32x8(__builtin_shufflevector(bytes, none, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16,
+                                                4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16)),
+                  out);
     };
     int i = 0;
     for (; i + 4 <= n; i += 4, p += 16, q += 16) {
@@ -186,29 +213,23 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
     }
 }
 
-// floor(num / div) per lane, for 0 <= num < 2^31 and 0 < div < 2^24 with
-// quotients up to 256: a single-precision estimate is off by at most one,
-// which one multiplication each way corrects.
-// (Vectors go by reference: passing 32-byte ones by value would depend on
-// the target's ABI.)
-template <class I, class F>
-QUILL_INLINE void floorQuotient(const I& num, const I& div, I& out) {
-    const I q = __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(div, F), I);
-    const I prod = q * div;
-    // Comparisons give -1 where true.
-    out = q + I(prod > num) - I(prod + div <= num);
-}
-
-// Two pixels of the packed kernel: their packed tents h (alpha, and den -
-// alpha above packedShift, in the alpha lanes) and the window weights (in
-// the alpha lanes), out to eight bytes.
-QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
+// The quotients of two pixels of the packed kernel: their packed tents h
+// (alpha, and den - alpha above packedShift, in the alpha lanes) and the
+// window weights (in the alpha lanes).
+template <Vectors V>
+QUILL_INLINE void packedQuotients(const u32x8& h, const u32x8& low, const u32x8& weight, i32x8& q) {
     const u32x8 alpha = h & low;
     const u32x8 den = alpha + (h >> packedShift);
     const i32x8 num = i32x8(alpha);
     const i32x8 div = i32x8(__builtin_shufflevector(den, weight, 3, 3, 3, 11, 7, 7, 7, 15));
+    floorQuotient<V, i32x8, f32x8>(num, div, q);
+}
+
+// The same, out to eight bytes.
+template <Vectors V>
+QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weight, u8x8& bytes) {
     i32x8 q;
-    floorQuotient<i32x8, f32x8>(num, div, q);
+    packedQuotients<V>(h, low, weight, q);
     // Every quotient fits a byte: keep the low byte of each lane.
     const u8x16 halves = __builtin_shufflevector(u8x16(__builtin_shufflevector(q, q, 0, 1, 2, 3)),
                                                  u8x16(__builtin_shufflevector(q, q, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
@@ -216,11 +237,42 @@ QUILL_INLINE void packedPair(const u32x8& h, const u32x8& low, const u32x8& weig
     bytes = __builtin_shufflevector(halves, halves, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
+// Sixteen quotients (pixels x, x + 1 in a, x + 2, x + 3 in b), each 0..255,
+// to their bytes in order.
+template <Vectors V>
+QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
+#if QUILL_VECTOR_ASM
+    if constexpr (V != Vectors::Plain) {
+        // Packing with saturation keeps the values; it leaves the pixels in
+        // the order x, x + 2 | x + 1, x + 3 in 32-bit lanes 0, 1 | 4, 5.
+        const i32x8 order = {0, 4, 1, 5, 0, 0, 0, 0};
+        i32x8 t;
+        asm("vpackusdw %[b], %[a], %[t]\n\t"
+            "vpackuswb %[t], %[t], %[t]\n\t"
+            "vpermd %[t], %[order], %[t]"
+            : [t] "=&x"(t)
+            : [a] "x"(a), [b] "x"(b), [order] "x"(order));
+        bytes = u8x16(__builtin_shufflevector(t, t, 0, 1, 2, 3));
+        return;
+    }
+#endif
+    const u8x16 lowA = __builtin_shufflevector(u8x16(__builtin_shufflevector(a, a, 0, 1, 2, 3)),
+                                               u8x16(__builtin_shufflevector(a, a, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    const u8x16 lowB = __builtin_shufflevector(u8x16(__builtin_shufflevector(b, b, 0, 1, 2, 3)),
+                                               u8x16(__builtin_shufflevector(b, b, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
+                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    bytes = __builtin_shufflevector(lowA, lowB, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+
 // Sliding tent in both directions, as the wide path, on the per-pixel
 // quantities in 32-bit lanes: down the columns two at a time, then along
 // each row.
-template <bool Packed, bool Quads>
+template <bool Packed, Vectors V>
 QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
+    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
+    // the compiler keeps sixteen-lane sums in memory.
+    constexpr bool Quads = V == Vectors::Avx512;
     const int W = job.W, H = job.H, r = job.r;
     // Two columns per vector, with empty columns each side for the
     // horizontal pass (an even number, so the vectors stay aligned).
@@ -256,9 +308,13 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         for (int x = 0; x < W;) {
             const int tx = (job.x0 + x) >> 7, inTile = (job.x0 + x) & 127, n = std::min(W - x, 128 - inTile);
             if (const uint8_t* t = job.tiles[ty][tx])
-                quantities<Packed>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
+                quantities<Packed, V>(t + rowOffset + size_t(inTile) * 4, q + size_t(x) * 4, n);
             else
-                std::memset(q + size_t(x) * 4, 0, size_t(n) * 16);
+                // A missing tile reads as transparent pixels, which count in den.
+                for (uint32_t* p = q + size_t(x) * 4; p < q + size_t(x + n) * 4; p += 4) {
+                    p[0] = p[1] = p[2] = 0;
+                    p[3] = Packed ? 1u << packedShift : 1u << 16;
+                }
             x += n;
         }
         if (W % 2 != 0) std::memset(q + size_t(W) * 4, 0, 16);
@@ -308,11 +364,11 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     const u32x8 keep = {~0u, ~0u, ~0u, 0xFFFFu, ~0u, 0u, 0u, 0u};
     const u32x8 shift = {0, 0, 0, 0, 16, 0, 0, 0};
 
-    uint8_t* outRow = job.out;
-    for (int y = job.oy0; y < job.oy1; ++y, outRow += job.outStride) {
+    for (int y = job.oy0; y < job.oy1; ++y) {
         const int32_t rowWeight = int32_t(coveredWeight(y, r, H));
         const uint32_t* t = reinterpret_cast<const uint32_t*>(tent);
-        uint8_t* out = outRow;
+        const int outRow = job.outTop + y;
+        uint8_t* out = job.outTiles[outRow >> 7] + (size_t(outRow & 127) * 128 + size_t(job.outColumn)) * 4;
         if constexpr (Packed) {
             // Two pixels at a time: h holds the tents of x and x + 1, hs
             // their steps; each move of two adds the second differences.
@@ -375,7 +431,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     const i32x16 div = i32x16(
                         __builtin_shufflevector(den, weight, 3, 3, 3, 19, 7, 7, 7, 23, 11, 11, 11, 27, 15, 15, 15, 31));
                     i32x16 q;
-                    floorQuotient<i32x16, f32x16>(num, div, q);
+                    floorQuotient<V, i32x16, f32x16>(num, div, q);
                     // Every quotient fits a byte: keep the low byte of each lane.
                     const u8x16 bytes = __builtin_convertvector(q, u8x16);
                     std::memcpy(out, &bytes, 16);
@@ -395,8 +451,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // hsa hold the tents and steps of x and x + 1, hb and hsb
                 // those of x + 2 and x + 3.
                 u32x8 ha{}, hb{}, hsa{}, hsb{};
-                uint32_t* diff = reinterpret_cast<uint32_t*>(s.diff.reserve(2 * size_t(job.ox1 - job.ox0 + 8)));
-                if (x + 3 < job.ox1) {
+                if (x + 3 < job.ox1)
                     for (int d = -r; d <= r + 1; ++d) {
                         u32x8 va, vb;
                         at(x + d, va);
@@ -408,34 +463,38 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                         hsa += d >= 1 ? va : -va;
                         hsb += d >= 1 ? vb : -vb;
                     }
-                    for (int k = x; k < job.ox1 + 4; k += 2) {
-                        u32x8 v;
-                        second(k, v);
-                        std::memcpy(diff + 4 * (k - x), &v, sizeof v);
-                    }
-                }
-                auto diffAt = [&](int x, u32x8& v) __attribute__((always_inline)) {
-                    std::memcpy(&v, diff + 4 * (x - job.ox0), sizeof v);
-                };
+                // Each step needs the second differences of x .. x + 6: the
+                // pairs at even offsets are made once each, those at odd
+                // offsets put together from their neighbours, and all carried
+                // to the next step in registers.
+                // (The loop's bound is a local: the byte stores below may
+                // alias anything, so a field read through job would be read
+                // again on every step.)
+                const int end = job.ox1 - 3;
                 const u32x8* columnPair = columnPairs;
-                for (; x + 3 < job.ox1; x += 4, out += 16, columnPair += 2) {
-                    u8x8 first, second;
-                    packedPair(ha, low, rowWeights * columnPair[0], first);
-                    packedPair(hb, low, rowWeights * columnPair[1], second);
-                    const u8x16 bytes =
-                        __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                u32x8 d0, d1, d2;
+                second(x, d0);
+                second(x + 2, d2);
+                d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
+                for (; x < end; x += 4, out += 16, columnPair += 2) {
+                    i32x8 qa, qb;
+                    packedQuotients<V>(ha, low, rowWeights * columnPair[0], qa);
+                    packedQuotients<V>(hb, low, rowWeights * columnPair[1], qb);
+                    u8x16 bytes;
+                    narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
-                    u32x8 d0, d1, d2, d3, d4, d5;
-                    diffAt(x, d0);
-                    diffAt(x + 1, d1);
-                    diffAt(x + 2, d2);
-                    diffAt(x + 3, d3);
-                    diffAt(x + 4, d4);
-                    diffAt(x + 5, d5);
+                    u32x8 d4, d6;
+                    second(x + 4, d4);
+                    second(x + 6, d6);
+                    const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
+                    const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
                     ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
                     hsa += d0 + d1 + d2 + d3;
                     hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
                     hsb += d2 + d3 + d4 + d5;
+                    d0 = d4;
+                    d1 = d5;
+                    d2 = d6;
                 }
                 h = ha;
                 hs = hsa;
@@ -453,7 +512,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             }
             for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
                 u8x8 bytes;
-                packedPair(h, low, rowWeights * *columnPair, bytes);
+                packedPair<V>(h, low, rowWeights * *columnPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
@@ -481,7 +540,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 div[3] = rowWeight * columnWeight[x - job.ox0];
                 // Every quotient fits a byte: keep the low byte of each lane.
                 i32x4 q;
-                floorQuotient<i32x4, f32x4>(num, div, q);
+                floorQuotient<V, i32x4, f32x4>(num, div, q);
                 const u8x16 lanes = u8x16(q);
                 const u8x4 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
                 std::memcpy(out, &bytes, 4);
@@ -517,15 +576,38 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-QUILL_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void blurNarrow(const NarrowJob& job) {
-    // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
-    // the compiler keeps sixteen-lane sums in memory.
-    const bool wide = __builtin_cpu_supports("avx512f");
+template <Vectors V>
+QUILL_INLINE void blurNarrowWith(const NarrowJob& job) {
     if (job.r > packedReach)
-        wide ? blurNarrowBody<false, true>(job) : blurNarrowBody<false, false>(job);
+        blurNarrowBody<false, V>(job);
     else
-        wide ? blurNarrowBody<true, true>(job) : blurNarrowBody<true, false>(job);
+        blurNarrowBody<true, V>(job);
 }
+
+void blurNarrowPlain(const NarrowJob& job) { blurNarrowWith<Vectors::Plain>(job); }
+
+std::atomic<bool> g_plainKernel{false};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,fma"))) void blurNarrowAvx2(const NarrowJob& job) { blurNarrowWith<Vectors::Avx2>(job); }
+__attribute__((target("arch=x86-64-v4"))) void blurNarrowAvx512(const NarrowJob& job) {
+    blurNarrowWith<Vectors::Avx512>(job);
+}
+
+void blurNarrow(const NarrowJob& job) {
+    // What x86-64-v4 adds that the AVX-512 build may use.
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
+    static void (*const widest)(const NarrowJob&) = avx512 ? blurNarrowAvx512
+                                                    : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                                        ? blurNarrowAvx2
+                                                        : blurNarrowPlain;
+    (g_plainKernel.load(std::memory_order_relaxed) ? blurNarrowPlain : widest)(job);
+}
+#else
+void blurNarrow(const NarrowJob& job) { blurNarrowPlain(job); }
+#endif
 
 #undef QUILL_INLINE
 
@@ -536,6 +618,8 @@ EffectGaussianBlur::EffectGaussianBlur(float radius, std::shared_ptr<Layer> sour
     : Effect(std::move(source), std::move(destination), std::move(mask)), m_radius(radius) {}
 
 EffectGaussianBlur::~EffectGaussianBlur() = default;
+
+void EffectGaussianBlur::usePlainKernel(bool plain) { g_plainKernel.store(plain, std::memory_order_relaxed); }
 
 int EffectGaussianBlur::reach() const {
     if (!(m_radius > 0.0f)) return 0;
@@ -566,6 +650,98 @@ void EffectGaussianBlur::processTile(int tileX, int tileY) {
 
 void EffectGaussianBlur::processTileARM(int, int) {}
 
+void EffectGaussianBlur::processTiles() {
+    const int r = reach();
+    if (!(m_radius > 0.0f) || !m_source || !m_destination || r > narrowReach) {
+        Effect::processTiles();
+        return;
+    }
+    std::unordered_set<int> set;
+    set.max_load_factor(1.0f);
+    adjustedTiles(set);
+    // Runs of tiles one below the other: up to columnTiles, shorter where
+    // the layer has too few tiles to give every thread several runs.
+    const int longest = std::clamp(int(set.size() / (8 * size_t(std::max(1, tbb::this_task_arena::max_concurrency())))),
+                                   1, columnTiles);
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(set.size());
+    for (int key : set) cells.emplace_back(TileUtils::keyX(key), TileUtils::keyY(key));
+    std::sort(cells.begin(), cells.end());
+    struct Run {
+        int x, y, count;
+    };
+    std::vector<Run> runs;
+    for (const auto& [x, y] : cells)
+        if (!runs.empty() && runs.back().x == x && runs.back().y + runs.back().count == y &&
+            runs.back().count < longest)
+            ++runs.back().count;
+        else
+            runs.push_back({x, y, 1});
+    const PixelBox box = pixelBox(effectBox().expand(float(r)));
+    // Tiles the blur writes: in the box, with a destination that holds
+    // pixels. The rest go through processTile alone (which writes nothing).
+    auto written = [&](int x, int y) { return !tileMissesBox(x, y, box) && usable(m_destination->getTile(x, y)); };
+    // Tiles whose every pixel the blur writes need no zeroing first.
+    auto wholly = [&](int x, int y) {
+        return box.x0 <= 128 * x && box.y0 <= 128 * y && box.x1 + r >= 128 * x + 128 && box.y1 + r >= 128 * y + 128;
+    };
+    auto work = [&](const Run& run) {
+        for (int i = 0; i < run.count; ++i)
+            if (!wholly(run.x, run.y + i) || !written(run.x, run.y + i))
+                zeroIfFresh(TileUtils::makeKey(run.x, run.y + i));
+        for (int i = 0; i < run.count;) {
+            int end = i;
+            while (end < run.count && written(run.x, run.y + end)) ++end;
+            if (end > i) {
+                blurColumn(run.x, run.y + i, end - i, box);
+                i = end;
+            } else {
+                processTileGeneric(run.x, run.y + i);
+                ++i;
+            }
+        }
+        for (int i = 0; i < run.count; ++i) maskStep(run.x, run.y + i, m_destination->getTile(run.x, run.y + i));
+    };
+    tbb::parallel_for(
+        size_t(0), runs.size(), size_t(1), [&](size_t i) { work(runs[i]); }, tbb::auto_partitioner());
+}
+
+void EffectGaussianBlur::blurColumn(int tileX, int tileY, int count, const PixelBox& box) {
+    const int r = reach();
+    const int tx0 = 128 * tileX, top = 128 * tileY, bottom = top + 128 * count;
+    const int rx0 = std::max(tx0, box.x0) - r, rx1 = std::min(box.x1, tx0 + 128) + r;
+    const int ry0 = std::max(top, box.y0) - r, ry1 = std::min(box.y1, bottom) + r;
+    const int W = rx1 - rx0, H = ry1 - ry0;
+    // Output range in region coordinates: every pixel's window lies in the
+    // region as far as it would in its own tile's, so the results are those
+    // of the tiles one at a time.
+    const int ox0 = std::max(tx0, box.x0) - rx0, ox1 = std::min(tx0 + 128, rx1) - rx0;
+    const int oy0 = std::max(top, box.y0) - ry0, oy1 = std::min(bottom, ry1) - ry0;
+    if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
+
+    NarrowJob job{};
+    const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
+    for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)
+        for (int i = 0; i <= TileUtils::tileOf(rx1 - 1) - column0; ++i) {
+            const std::shared_ptr<Tile> t = m_source->getTile(column0 + i, row0 + j);
+            job.tiles[j][i] = usable(t) ? t->pixels : nullptr;
+        }
+    for (int i = 0; i < count; ++i) job.outTiles[i] = m_destination->getTile(tileX, tileY + i)->pixels;
+    job.x0 = TileUtils::inTile(rx0);
+    job.y0 = TileUtils::inTile(ry0);
+    job.W = W;
+    job.H = H;
+    job.r = r;
+    job.ox0 = ox0;
+    job.ox1 = ox1;
+    job.oy0 = oy0;
+    job.oy1 = oy1;
+    job.outTop = ry0 - top;
+    job.outColumn = rx0 + ox0 - tx0;
+    job.scratch = &t_scratch;
+    blurNarrow(job);
+}
+
 // The tent of half-width r is two boxes of r + 1 taps in a row, so each
 // weighted sum slides along with two running box sums: the cost per pixel
 // does not grow with the radius (only the tile's margins do).
@@ -587,26 +763,7 @@ void EffectGaussianBlur::processTileGeneric(int tileX, int tileY) {
     if (W <= 0 || H <= 0 || ox1 <= ox0 || oy1 <= oy0) return;
 
     if (r <= narrowReach) {
-        NarrowJob job{};
-        const int column0 = TileUtils::tileOf(rx0), row0 = TileUtils::tileOf(ry0);
-        for (int j = 0; j <= TileUtils::tileOf(ry1 - 1) - row0; ++j)
-            for (int i = 0; i <= TileUtils::tileOf(rx1 - 1) - column0; ++i) {
-                const std::shared_ptr<Tile> t = m_source->getTile(column0 + i, row0 + j);
-                job.tiles[j][i] = usable(t) ? t->pixels : nullptr;
-            }
-        job.x0 = TileUtils::inTile(rx0);
-        job.y0 = TileUtils::inTile(ry0);
-        job.W = W;
-        job.H = H;
-        job.r = r;
-        job.ox0 = ox0;
-        job.ox1 = ox1;
-        job.oy0 = oy0;
-        job.oy1 = oy1;
-        job.out = dst->pixels + (size_t(ry0 + oy0 - ty0) * 128 + size_t(rx0 + ox0 - tx0)) * 4;
-        job.outStride = 128 * 4;
-        job.scratch = &t_scratch;
-        blurNarrow(job);
+        blurColumn(tileX, tileY, 1, box);
         return;
     }
 

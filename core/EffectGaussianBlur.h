@@ -19,6 +19,11 @@ public:
     bool supportTiled() override;
     void adjustedTiles(std::unordered_set<int>& tiles) override;
 
+    // Radii up to 12 on the build of their kernel for any x86-64 (or the
+    // processor's plain build), whatever vector units the processor has.
+    // The results are the same; tests compare the builds.
+    static void usePlainKernel(bool plain);
+
     float radius() const { return m_radius; }
     // ceil(radius), 0 for radius <= 0.
     int reach() const;
@@ -26,9 +31,16 @@ public:
     const std::vector<int32_t>& kernel() const { return m_kernel; }
 
 protected:
+    // Small radii run down columns of tiles, each column's tent carried from
+    // one tile to the next instead of started again at every tile's top.
+    void processTiles() override;
     virtual void processTileGeneric(int tileX, int tileY);
     // No processor-specific variant here; kept so the slots stay in place.
     virtual void processTileARM(int tileX, int tileY);
+
+    // The small-radius kernel on `count` tiles of one column from tileY
+    // down, each inside the box and with a usable destination tile.
+    void blurColumn(int tileX, int tileY, int count, const PixelBox& box);
 
     float m_radius;
     std::vector<int32_t> m_kernel;

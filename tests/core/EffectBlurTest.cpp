@@ -4,7 +4,10 @@
 #include "EffectTestUtils.h"
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
 
 using namespace effecttest;
@@ -74,6 +77,90 @@ TEST(GaussianBlur, MatchesTheWeightedMeanEverywhere) {
                 ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
                     << "r " << r << " at " << x << "," << y;
     }
+}
+
+// The small-radius kernel against the definition where the layer is
+// patchy: tiles missing inside the bounding box (they read as transparent,
+// like the pixels of a tile that exists), an all-transparent tile, pieces
+// of odd sizes at negative positions and at tile edges, faint and opaque
+// pixels side by side.
+TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
+    auto src = std::make_shared<Layer>();
+    G3D::Random rng{7};
+    auto paint = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int kind = rng.integer(0, 5);
+                const uint8_t a = kind == 0   ? 0
+                                  : kind == 1 ? uint8_t(rng.integer(1, 3))
+                                  : kind == 2 ? 255
+                                              : uint8_t(rng.integer(1, 255));
+                put(*src, x, y,
+                    {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), a});
+            }
+    };
+    paint(-41, -19, 99, 61);            // tiles (-1, -1) to (0, 0), ending inside them
+    paint(261, 201, 300, 250);          // tile (2, 1), alone
+    paint(150, 127, 151, 129);          // one column across the border of tiles (1, 0) and (1, 1)
+    put(*src, -100, 200, {0, 0, 0, 0}); // a tile that exists but holds nothing
+    src->generateBoundingBox();
+    ASSERT_FALSE(src->getTile(2, 0));
+    ASSERT_FALSE(src->getTile(0, 1));
+    const int ax = -41 - 30, ay = -19 - 30, w = 300 + 41 + 60, h = 250 + 19 + 60;
+    std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
+    src->getPixelRect(area.data(), ax, ay, w, h);
+    // The processor's widest build of the kernel and the plain one.
+    for (bool plain : {false, true}) {
+        EffectGaussianBlur::usePlainKernel(plain);
+        for (int r = 1; r <= 12; ++r) {
+            auto dst = std::make_shared<Layer>();
+            EffectGaussianBlur(float(r), src, dst, nullptr).process();
+            for (int y = -19 - r; y < 250 + r; ++y)
+                for (int x = -41 - r; x < 300 + r; ++x)
+                    ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
+                        << "r " << r << " at " << x << "," << y << (plain ? ", plain build" : "");
+        }
+    }
+    EffectGaussianBlur::usePlainKernel(false);
+}
+
+// process() runs small radii down columns of tiles; one tile at a time (as
+// the live preview does) must give the same bytes, mask step included.
+TEST(GaussianBlur, ColumnsOfTilesMatchTilesOneAtATime) {
+    auto src = std::make_shared<Layer>();
+    G3D::Random rng{11};
+    // Eight tiles tall with a gap of two, so that the columns split and
+    // restart; the last pixels end inside a tile.
+    for (int y = -300; y < 723; ++y)
+        for (int x = 100; x < 140; ++x)
+            if ((y < 200 || y >= 456) && rng.integer(0, 2) != 0)
+                put(*src, x, y,
+                    {uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)), uint8_t(rng.integer(0, 255)),
+                     uint8_t(rng.integer(0, 255))});
+    src->generateBoundingBox();
+    auto mask = filled(90, -250, 150, 650, {0, 0, 0, 200});
+    for (const std::shared_ptr<Layer>& m : {std::shared_ptr<Layer>(), mask})
+        for (int r : {1, 5, 6, 7, 12}) {
+            // On one thread, so that the columns are as long as they get.
+            auto whole = std::make_shared<Layer>();
+            tbb::task_arena(1).execute([&] { EffectGaussianBlur(float(r), src, whole, m).process(); });
+            auto single = std::make_shared<Layer>();
+            EffectGaussianBlur one(float(r), src, single, m);
+            one.init();
+            std::unordered_set<int> keys;
+            one.adjustedTiles(keys);
+            for (int key : keys) one.processTile(TileUtils::keyX(key), TileUtils::keyY(key));
+            one.cleanup();
+            ASSERT_EQ(whole->tileCount(), single->tileCount());
+            for (const auto& [key, tile] : single->tiles()) {
+                const std::shared_ptr<Tile> other = whole->getTile(TileUtils::keyX(key), TileUtils::keyY(key));
+                ASSERT_TRUE(other) << key;
+                EXPECT_EQ(other->empty, tile->empty) << "r " << r << " tile " << key;
+                ASSERT_EQ(std::memcmp(other->pixels, tile->pixels, tile->byteCount()), 0)
+                    << "r " << r << (m ? " masked" : "") << " tile " << TileUtils::keyX(key) << ","
+                    << TileUtils::keyY(key);
+            }
+        }
 }
 
 TEST(GaussianBlur, UniformAreasKeepColourAndAlpha) {
