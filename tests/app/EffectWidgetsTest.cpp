@@ -165,12 +165,15 @@ TEST(EffectWidgets, ARowKeepsItsControlsInStepWithOnePreviewPerChange) {
             w->findChild<QDoubleSpinBox*>(c.control)->setValue(c.input);
         EXPECT_EQ(w->previewRequests(), 1);
         if (*c.partner) {
-            if (auto* slider = w->findChild<QSlider*>(c.partner))
+            if (auto* slider = w->findChild<QSlider*>(c.partner)) {
                 EXPECT_EQ(slider->value(), int(c.partnerValue));
-            else
+            } else {
                 EXPECT_NEAR(w->findChild<QDoubleSpinBox*>(c.partner)->value(), c.partnerValue, 1e-9);
+            }
         }
-        if (!c.values.empty()) EXPECT_EQ(applied(w->createEffect()), applied(reference(c.kind, c.values)));
+        if (!c.values.empty()) {
+            EXPECT_EQ(applied(w->createEffect()), applied(reference(c.kind, c.values)));
+        }
     }
 }
 
