@@ -166,6 +166,10 @@ TEST_F(RefusedStrokeTest, AStrokeOnALayerItMayNotChangeMakesNoHistoryEntryAndSay
          "Canvas Paint Brush Tool:", "Selected Layer is not Visible. \nIt can not be painted."},
         {"paint on a text layer", CanvasToolMode::Paint, CanvasToolBrushMode::Freeform, Target::TextLayer,
          "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+        {"a painted rectangle on a text layer", CanvasToolMode::Paint, CanvasToolBrushMode::Rectangle,
+         Target::TextLayer, "Canvas Paint Brush Tool:", "Selected Layer is not Editable. \nIt can not be painted."},
+        {"an erased line on a text layer", CanvasToolMode::Eraser, CanvasToolBrushMode::Line, Target::TextLayer,
+         "Canvas Eraser Brush Tool:", "Selected Layer is not Editable. \nIt can not be erased."},
     };
     auto group = std::make_shared<Layer>("Group", LayerType::Group);
     canvas->addLayer(group, ink->uuid(), false, false);

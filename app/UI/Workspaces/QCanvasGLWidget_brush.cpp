@@ -183,7 +183,10 @@ void QCanvasGLWidget::completeBrushStroke() {
         std::string uuid;
         targetLayerUuid(panel->uuid(), uuid);
         std::shared_ptr<Layer> layer = canvas->getLayer(uuid);
-        return layer && layer->worldVisible() && layer->worldEditable() ? layer : nullptr;
+        // Only bitmap layers take strokes: a text or group layer's pixels
+        // are made again from what it holds.
+        return layer && layer->type() == LayerType::Bitmap && layer->worldVisible() && layer->worldEditable() ? layer
+                                                                                                              : nullptr;
     };
     bool anyQualifies = false;
     for (const std::shared_ptr<Panel>& panel : targets) {
