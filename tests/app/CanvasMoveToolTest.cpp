@@ -4,6 +4,7 @@
 // completion into one undoable history entry. Also the tool overlays read
 // back from the window: the striped bounds with their handles, and the ants
 // of a rectangle selection being drawn.
+#include "LayerBytes.h"
 #include "CanvasToolViewFixture.h"
 #include "../quillapp/TextLayerFixture.h"
 #include "AddLayersCommands.h"
@@ -20,19 +21,7 @@
 
 namespace {
 using G3D::Vector2;
-
-// Every tile with pixels, by key: layers compared byte for byte.
-std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
-    std::map<int, std::vector<uint8_t>> out;
-    for (const auto& [key, tile] : layer.tiles()) {
-        if (!tile || !tile->pixels) continue;
-        std::vector<uint8_t> v(tile->pixels, tile->pixels + tile->byteCount());
-        bool any = false;
-        for (size_t i = 3; i < v.size() && !any; i += 4) any = v[i] != 0;
-        if (any) out[key] = std::move(v);
-    }
-    return out;
-}
+using quilltest::paintedTileBytes;
 
 struct MoveToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
     void SetUp() override {
@@ -77,7 +66,7 @@ struct MoveToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
 // layer keeps its pixels; the completion runs the one entry the press
 // opened, and undo gives the layer back byte for byte.
 TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably) {
-    const auto before = bytes(*ink);
+    const auto before = paintedTileBytes(*ink);
     moveDrag({80, 60}, {100, 60});
     EXPECT_TRUE(view->translatePending());
     EXPECT_EQ(view->translateOffset(), Vector2(20, 0));
@@ -94,7 +83,7 @@ TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably
     ASSERT_TRUE(copy);
     EXPECT_TRUE(inkAt(*copy, 135, 100));
     EXPECT_FALSE(inkAt(*copy, 45, 35));
-    EXPECT_EQ(bytes(*ink), before) << "the layer is untouched while the move is pending";
+    EXPECT_EQ(paintedTileBytes(*ink), before) << "the layer is untouched while the move is pending";
     EXPECT_TRUE(shownInk(135, 100));
     EXPECT_FALSE(shownInk(45, 35));
 
@@ -110,7 +99,7 @@ TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably
     EXPECT_TRUE(shownInk(135, 100));
 
     workspace->undoCommand();
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
     EXPECT_TRUE(shownInk(45, 35));
     EXPECT_FALSE(shownInk(135, 100));
 }
@@ -118,23 +107,23 @@ TEST_F(MoveToolTest, DragsAddUpInThePreviewAndTheCompletionMovesTheLayerUndoably
 // The same through synthesized mouse events, as the pointer handlers get
 // them from Qt.
 TEST_F(MoveToolTest, AMouseDragMovesTheLayerOnceCompletedAndUndoPutsItBack) {
-    const auto before = bytes(*ink);
+    const auto before = paintedTileBytes(*ink);
     drag(onView(80, 60), onView(100, 75));
     EXPECT_TRUE(view->translatePending());
     EXPECT_EQ(view->translateOffset(), Vector2(20, 15));
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
     workspace->completeTools(true);
     EXPECT_EQ(newestName(), "Translate Layers");
     EXPECT_TRUE(inkAt(*ink, 135, 100));
     EXPECT_FALSE(inkAt(*ink, 45, 35));
     workspace->undoCommand();
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
 }
 
 // Cancel (as an undo does first) commits the pending move, so the undo that
 // follows takes back the move and not the edit before it.
 TEST_F(MoveToolTest, AnUndoWhileAMoveIsPendingTakesBackOnlyTheMove) {
-    const auto before = bytes(*ink);
+    const auto before = paintedTileBytes(*ink);
     workspace->runCommand(
         std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{ink->uuid()}, panel->uuid(), panel->uuid()),
         std::string());
@@ -144,17 +133,17 @@ TEST_F(MoveToolTest, AnUndoWhileAMoveIsPendingTakesBackOnlyTheMove) {
     workspace->undoCommand();
     EXPECT_FALSE(view->translatePending());
     EXPECT_EQ(canvas->layerCount(), layers) << "the duplicate before the move stays";
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
     EXPECT_FALSE(copyOfInk());
 }
 
 TEST_F(MoveToolTest, LessThanAPixelMakesNoHistoryAndNoChange) {
-    const auto before = bytes(*ink);
+    const auto before = paintedTileBytes(*ink);
     moveDrag({80, 60}, {80, 60});
     view->completeTranslateTool();
     EXPECT_TRUE(workspace->undoQueue().empty());
     EXPECT_FALSE(view->translatePending());
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
 }
 
 // Clone mode completes at every release and keeps the pixels in place; to
@@ -177,11 +166,11 @@ TEST_F(MoveToolTest, CloneCompletesAtReleaseInPlaceOrIntoANewLayer) {
     const int layers = canvas->layerCount();
     std::set<std::shared_ptr<Layer>> had;
     for (int i = 0; i < layers; ++i) had.insert(canvas->getLayer(i));
-    const auto inkBefore = bytes(*ink);
+    const auto inkBefore = paintedTileBytes(*ink);
     moveDrag({50, 40}, {150, 40});
     EXPECT_EQ(newestName(), "Clone Layer");
     EXPECT_EQ(canvas->layerCount(), layers + 1);
-    EXPECT_EQ(bytes(*ink), inkBefore) << "the original layer is not changed";
+    EXPECT_EQ(paintedTileBytes(*ink), inkBefore) << "the original layer is not changed";
     std::shared_ptr<Layer> made;
     for (int i = 0; i < canvas->layerCount(); ++i)
         if (!had.count(canvas->getLayer(i))) made = canvas->getLayer(i);
@@ -210,19 +199,19 @@ TEST_F(MoveToolTest, AutoSelectPicksTheLayerUnderThePointer) {
 // nothing in the history; completing with the clear-selection option makes
 // one entry that undo takes back together with the selection.
 TEST_F(MoveToolTest, ACancelledTransformRestoresTheLayerExactly) {
-    const auto before = bytes(*ink);
+    const auto before = paintedTileBytes(*ink);
     tools().setCurrentTool(CanvasToolMode::Transform);
     const QPoint a = onView(120, 90), b = onView(140, 110);
     mouse(QEvent::MouseButtonPress, a, Qt::LeftButton);
     mouse(QEvent::MouseMove, b, Qt::LeftButton);
     std::shared_ptr<Layer> copy = copyOfInk();
     ASSERT_TRUE(copy) << "the preview works on a copy";
-    EXPECT_NE(bytes(*copy), before);
+    EXPECT_NE(paintedTileBytes(*copy), before);
     EXPECT_TRUE(shownInk(135, 100));
     workspace->cancelTools();
     mouse(QEvent::MouseButtonRelease, b, Qt::NoButton);
     EXPECT_EQ(view->transformToolState(), 0);
-    EXPECT_EQ(bytes(*ink), before);
+    EXPECT_EQ(paintedTileBytes(*ink), before);
     EXPECT_FALSE(copyOfInk());
     EXPECT_TRUE(workspace->undoQueue().empty());
     EXPECT_FALSE(shownInk(135, 100));
@@ -258,7 +247,7 @@ TEST_F(MoveToolTest, ATextLayerIsLaidOutAgainInThePreviewAndKeepsItsTransform) {
     ASSERT_TRUE(redrawTextLayer(caption));
     canvas->addLayer(caption, ink->uuid(), false, false);
     canvas->setCurrentLayer(caption, true);
-    const auto before = bytes(*caption);
+    const auto before = paintedTileBytes(*caption);
     const G3D::Rect2D box = caption->boundingBox();
     ASSERT_FALSE(box.isEmpty());
 
@@ -270,10 +259,10 @@ TEST_F(MoveToolTest, ATextLayerIsLaidOutAgainInThePreviewAndKeepsItsTransform) {
     EXPECT_NEAR(copy->boundingBox().y0(), box.y0() + 50, 1.5f);
     EXPECT_NEAR(copy->boundingBox().x0(), box.x0(), 1.5f);
     EXPECT_EQ(caption->layerText()->transform(), own);
-    EXPECT_EQ(bytes(*caption), before);
+    EXPECT_EQ(paintedTileBytes(*caption), before);
 
     workspace->cancelTools();
-    EXPECT_EQ(bytes(*caption), before);
+    EXPECT_EQ(paintedTileBytes(*caption), before);
     EXPECT_EQ(caption->layerText()->transform(), own);
 }
 

@@ -2,6 +2,7 @@
 // blur on a painted layer read back from the canvas view, OK with undo,
 // Cancel leaving the layer bit-identical, the live-preview box, the text
 // layer warning, and previews restarted faster than they finish.
+#include "LayerBytes.h"
 #include "CanvasToolViewFixture.h"
 #include "EffectGaussianBlur.h"
 #include "Tile.h"
@@ -21,17 +22,11 @@
 using namespace pixeltest;
 
 namespace {
+using quilltest::tileBytes;
 
 // Wider than the view at zoom 1, so the outer tile columns are off-screen.
 constexpr int CW = 512, CH = 128;
 constexpr int VW = 200, VH = 140;
-
-std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
-    std::map<int, std::vector<uint8_t>> out;
-    for (const auto& [key, tile] : layer.tiles())
-        if (tile && tile->pixels) out[key].assign(tile->pixels, tile->pixels + tile->byteCount());
-    return out;
-}
 
 // A one-layer panel, black and white stripes across the whole canvas,
 // shown 1:1 in a canvas view of its own window.
@@ -45,7 +40,7 @@ struct EffectDialogTest : canvastooltest::CanvasToolView<CW, CH, VW, VH> {
         }
         layer->generateBoundingBox();
         canvas->setCurrentLayer(layer, true);
-        original = bytes(*layer);
+        original = tileBytes(*layer);
     }
 
     // Waits for the running preview to finish and its tiles to be drawn.
@@ -98,7 +93,7 @@ TEST_F(EffectDialogTest, TheBlurPreviewsOnTheCanvasAndOkAppliesItOnceUndoably) {
     // The canvas shows the blur; the layer itself is untouched.
     const QColor shown = screenAt(x - 1, 60);
     EXPECT_TRUE(grey(shown)) << shown.name().toStdString();
-    EXPECT_EQ(bytes(*layer), original);
+    EXPECT_EQ(tileBytes(*layer), original);
     // Only the tile columns in view were computed: the first stays sharp in
     // the working copy.
     std::shared_ptr<Layer> copy = app.project()->getTempReplaceLayer(panel->uuid(), layer->uuid(), false);
@@ -130,7 +125,7 @@ TEST_F(EffectDialogTest, TheBlurPreviewsOnTheCanvasAndOkAppliesItOnceUndoably) {
     EXPECT_TRUE(grey(screenAt(x - 1, 60)));
 
     workspace->undoCommand();
-    EXPECT_EQ(bytes(*layer), original);
+    EXPECT_EQ(tileBytes(*layer), original);
     EXPECT_EQ(screenAt(x - 1, 60), QColor(255, 255, 255));
 }
 
@@ -148,7 +143,7 @@ TEST_F(EffectDialogTest, CancelLeavesTheLayerBitIdenticalAndTheCanvasAsItWas) {
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(screenAt(x - 1, 60), QColor(255, 255, 255));
     }
-    EXPECT_EQ(bytes(*layer), original);
+    EXPECT_EQ(tileBytes(*layer), original);
     EXPECT_EQ(workspace->undoQueue().size(), undoBefore);
     EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
 }
@@ -190,7 +185,7 @@ TEST_F(EffectDialogTest, SliderDraggedFasterThanPreviewsFinishLeavesTheLastValue
         QCoreApplication::processEvents();
     }
     settle(widget);
-    EXPECT_EQ(bytes(*layer), original);
+    EXPECT_EQ(tileBytes(*layer), original);
     // The working copy's visible tiles hold the blur of the last radius.
     auto expected = std::make_shared<Layer>("Expected");
     EffectGaussianBlur(60.0f, layer, expected, nullptr).process();
@@ -199,7 +194,7 @@ TEST_F(EffectDialogTest, SliderDraggedFasterThanPreviewsFinishLeavesTheLastValue
     const int x = edgeX();
     for (int px : {x - 30, x - 1, x, x + 30}) EXPECT_EQ(pixel(*copy, px, 60), pixel(*expected, px, 60)) << px;
     dialog.reject();
-    EXPECT_EQ(bytes(*layer), original);
+    EXPECT_EQ(tileBytes(*layer), original);
 }
 
 TEST_F(EffectDialogTest, ASelectedTextLayerIsWarnedAboutOnce) {

@@ -2,6 +2,7 @@
 // and a stress of preview runs interrupted at random while a "GUI" thread
 // copies finished tiles into the replacement layer and reads it as the
 // canvas would. Also built with ThreadSanitizer (scripts/tsan.sh).
+#include "LayerBytes.h"
 #include "EffectGaussianBlur.h"
 #include "EffectLevels.h"
 #include "EffectThreadTiles.h"
@@ -19,6 +20,7 @@
 #include <thread>
 
 namespace {
+using quilltest::tileBytes;
 
 constexpr int makeKey(int x, int y) { return TileUtils::makeKey(x, y); }
 
@@ -29,14 +31,6 @@ std::shared_ptr<Layer> paintedLayer() {
     layer->fillColorLayer(200, 150, 370, 250, 10, 240, 60, 90);
     layer->generateBoundingBox();
     return layer;
-}
-
-// Every tile's bytes by key, to compare layers exactly.
-std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
-    std::map<int, std::vector<uint8_t>> out;
-    for (const auto& [key, tile] : layer.tiles())
-        if (tile && tile->pixels) out[key].assign(tile->pixels, tile->pixels + tile->byteCount());
-    return out;
 }
 
 TEST(EffectPreviewTiles, OnlyTilesTouchingTheViewArePreviewedTopRowFirst) {
@@ -82,12 +76,12 @@ EffectPreviewLayer prepare(const std::shared_ptr<Layer>& real, const std::shared
 std::map<int, std::vector<uint8_t>> commandResult(const std::shared_ptr<Layer>& real, float radius) {
     auto result = std::make_shared<Layer>("Result");
     EffectGaussianBlur(radius, real, result, nullptr).process();
-    return bytes(*result);
+    return tileBytes(*result);
 }
 
 TEST(EffectPreviewTiles, AFinishedRunShowsTheCommandsPixelsOnVisibleTilesOnly) {
     std::shared_ptr<Layer> real = paintedLayer();
-    const auto before = bytes(*real);
+    const auto before = tileBytes(*real);
     auto replacement = std::make_shared<Layer>(*real, true, false);
     EffectPreviewLayer l = prepare(real, replacement, G3D::Rect2D::xyxy(0, 0, 200, 200));
     std::shared_ptr<Effect> effect = std::make_shared<EffectGaussianBlur>(6.0f, nullptr, nullptr, nullptr);
@@ -111,17 +105,17 @@ TEST(EffectPreviewTiles, AFinishedRunShowsTheCommandsPixelsOnVisibleTilesOnly) {
     EXPECT_EQ(handed, expected);
 
     const auto wanted = commandResult(real, 6.0f);
-    const auto shown = bytes(*replacement);
+    const auto shown = tileBytes(*replacement);
     for (int key : expected) EXPECT_EQ(shown.at(key), wanted.at(key)) << "tile " << key;
     // Off-screen tiles keep the unprocessed copy, and the real layer is untouched.
     EXPECT_EQ(shown.at(makeKey(2, 1)), before.at(makeKey(2, 1)));
-    EXPECT_EQ(bytes(*real), before);
+    EXPECT_EQ(tileBytes(*real), before);
 }
 
 TEST(EffectPreviewTiles, AnInterruptBeforeTheFirstTileComputesNothing) {
     std::shared_ptr<Layer> real = paintedLayer();
     auto replacement = std::make_shared<Layer>(*real, true, false);
-    const auto shownBefore = bytes(*replacement);
+    const auto shownBefore = tileBytes(*replacement);
     EffectPreviewLayer l = prepare(real, replacement, G3D::Rect2D::xyxy(0, 0, 384, 256));
     std::shared_ptr<Effect> effect =
         std::make_shared<EffectLevels>(0.2f, 0.5f, 0.8f, 0.f, 1.f, nullptr, nullptr, nullptr);
@@ -129,7 +123,7 @@ TEST(EffectPreviewTiles, AnInterruptBeforeTheFirstTileComputesNothing) {
     EXPECT_FALSE(previewEffectLayer(
         effect, l, [] { return true; }, [&](const std::vector<int>&) { ++handOvers; }));
     EXPECT_EQ(handOvers, 0);
-    EXPECT_EQ(bytes(*replacement), shownBefore);
+    EXPECT_EQ(tileBytes(*replacement), shownBefore);
 }
 
 TEST(EffectPreviewTiles, UnderAMaskTilesOutsideItShowTheSource) {
@@ -143,7 +137,7 @@ TEST(EffectPreviewTiles, UnderAMaskTilesOutsideItShowTheSource) {
         std::make_shared<EffectLevels>(0.f, 0.5f, 0.5f, 0.f, 1.f, nullptr, nullptr, nullptr);
     ASSERT_TRUE(previewEffectLayer(
         effect, l, [] { return false; }, [&](const std::vector<int>& keys) { applyPreviewTiles(l, keys); }));
-    const auto shown = bytes(*replacement), source = bytes(*real);
+    const auto shown = tileBytes(*replacement), source = tileBytes(*real);
     EXPECT_NE(shown.at(makeKey(0, 0)), source.at(makeKey(0, 0)));
     EXPECT_EQ(shown.at(makeKey(1, 1)), source.at(makeKey(1, 1)));
     EXPECT_EQ(shown.at(makeKey(2, 1)), source.at(makeKey(2, 1)));
@@ -162,7 +156,7 @@ int stressSeconds() {
 // exactly the command's pixels.
 TEST(EffectPreviewStress, InterruptedRunsNeverTouchTheRealLayerAndTheLastRunWins) {
     std::shared_ptr<Layer> real = paintedLayer();
-    const auto before = bytes(*real);
+    const auto before = tileBytes(*real);
     auto replacement = std::make_shared<Layer>(*real, true, false);
     const G3D::Rect2D visible = G3D::Rect2D::xyxy(40, 40, 300, 200);
     std::mt19937 random(43);
@@ -210,7 +204,7 @@ TEST(EffectPreviewStress, InterruptedRunsNeverTouchTheRealLayerAndTheLastRunWins
         drain();
         ++runs;
     }
-    EXPECT_EQ(bytes(*real), before);
+    EXPECT_EQ(tileBytes(*real), before);
 
     auto layer = std::make_shared<EffectPreviewLayer>(prepare(real, replacement, visible));
     std::shared_ptr<Effect> effect = std::make_shared<EffectGaussianBlur>(3.0f, nullptr, nullptr, nullptr);
@@ -227,10 +221,10 @@ TEST(EffectPreviewStress, InterruptedRunsNeverTouchTheRealLayerAndTheLastRunWins
     last.join();
     drain();
     const auto wanted = commandResult(real, 3.0f);
-    const auto shown = bytes(*replacement);
+    const auto shown = tileBytes(*replacement);
     ASSERT_FALSE(handed.empty());
     for (int key : handed) EXPECT_EQ(shown.at(key), wanted.at(key)) << "tile " << key;
-    EXPECT_EQ(bytes(*real), before);
+    EXPECT_EQ(tileBytes(*real), before);
 }
 
 } // namespace

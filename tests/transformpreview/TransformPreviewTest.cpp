@@ -2,6 +2,7 @@
 // against the pixels the commands give, the keys it reports, and repeated
 // previews while this thread plays the GUI, reading each reported tile as
 // the tile compositor would. Also built with ThreadSanitizer (scripts/tsan.sh).
+#include "LayerBytes.h"
 #include "Layer.h"
 #include "Tile.h"
 #include "TileUtils.h"
@@ -14,6 +15,7 @@
 #include <set>
 
 namespace {
+using quilltest::paintedTileBytes;
 
 using G3D::Matrix2D;
 using G3D::Vector2;
@@ -24,19 +26,6 @@ std::shared_ptr<Layer> paintedLayer() {
     layer->fillColorLayer(100, 60, 200, 150, 250, 20, 10, 255);
     layer->generateBoundingBox();
     return layer;
-}
-
-// The tiles with any pixel, by key, to compare layers exactly.
-std::map<int, std::vector<uint8_t>> bytes(const Layer& layer) {
-    std::map<int, std::vector<uint8_t>> out;
-    for (const auto& [key, tile] : layer.tiles()) {
-        if (!tile || !tile->pixels) continue;
-        std::vector<uint8_t> v(tile->pixels, tile->pixels + tile->byteCount());
-        bool any = false;
-        for (size_t i = 3; i < v.size() && !any; i += 4) any = v[i] != 0;
-        if (any) out[key] = std::move(v);
-    }
-    return out;
 }
 
 struct Preview {
@@ -57,7 +46,7 @@ Preview preview(CanvasTransformToolState state, const std::shared_ptr<Layer>& so
 // commands' result), and reports every tile it changed.
 TEST(TransformPreviewWorker, EachStateWritesTheEditedPixelsAndReportsTheirTiles) {
     const std::shared_ptr<Layer> source = paintedLayer();
-    const auto before = bytes(*source);
+    const auto before = paintedTileBytes(*source);
     struct Case {
         const char* what;
         CanvasTransformToolState state;
@@ -95,15 +84,15 @@ TEST(TransformPreviewWorker, EachStateWritesTheEditedPixelsAndReportsTheirTiles)
         const Preview p = preview(c.state, source, nullptr, c.offset, c.matrix, c.clone);
         Layer expected(*source, false, false);
         c.expected(expected);
-        const auto shown = bytes(*p.copy);
-        EXPECT_EQ(shown, bytes(expected));
+        const auto shown = paintedTileBytes(*p.copy);
+        EXPECT_EQ(shown, paintedTileBytes(expected));
         // The copy held the layer before: every tile that changed is reported.
         for (const auto& [key, tile] : shown) {
             if (!before.count(key) || before.at(key) != tile) {
                 EXPECT_TRUE(p.keys.count(key)) << "unreported " << key;
             }
         }
-        EXPECT_EQ(bytes(*source), before) << "the real layer is never written";
+        EXPECT_EQ(paintedTileBytes(*source), before) << "the real layer is never written";
     }
 }
 
@@ -112,7 +101,7 @@ TEST(TransformPreviewWorker, NothingPendingReportsNothingAndLeavesTheCopy) {
     const Preview p =
         preview(CanvasTransformToolState::None, source, nullptr, Vector2(50, 50), Matrix2D::identity(), false);
     EXPECT_TRUE(p.keys.empty());
-    EXPECT_EQ(bytes(*p.copy), bytes(*source));
+    EXPECT_EQ(paintedTileBytes(*p.copy), paintedTileBytes(*source));
 }
 
 // Under a selection only the selected pixels move; the rest stays put.
@@ -143,7 +132,7 @@ int stressSeconds() {
 // bit-identical, and the last preview alone decides the copy.
 TEST(TransformPreviewStress, RepeatedPreviewsNeverTouchTheRealLayerAndTheLastWins) {
     const std::shared_ptr<Layer> source = paintedLayer();
-    const auto before = bytes(*source);
+    const auto before = paintedTileBytes(*source);
     auto copy = std::make_shared<Layer>(*source, true, false);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> d(-150.0f, 150.0f);
@@ -163,10 +152,10 @@ TEST(TransformPreviewStress, RepeatedPreviewsNeverTouchTheRealLayerAndTheLastWin
             for (size_t i = 0; i < tile->byteCount(); i += 97) seen += tile->pixels[i];
         });
     } while (std::chrono::steady_clock::now() < end);
-    EXPECT_EQ(bytes(*source), before);
+    EXPECT_EQ(paintedTileBytes(*source), before);
     auto fresh = std::make_shared<Layer>(*source, true, false);
     runTransformLayerTiles(state, source, fresh, nullptr, offset, m, false, [](int) {});
-    EXPECT_EQ(bytes(*copy), bytes(*fresh));
+    EXPECT_EQ(paintedTileBytes(*copy), paintedTileBytes(*fresh));
     (void)seen;
 }
 
