@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -279,6 +280,64 @@ TEST_F(CanvasToolObjectsTest, WithASelectionTheBucketFillsOnlyFromSelectedPixels
     EXPECT_EQ(newestName(), "Paint Bucket Tool");
     EXPECT_EQ(pixeltest::pixel(*layer, 5, 5), (pixeltest::RGBA{255, 255, 0, 255}));
     EXPECT_EQ(pixeltest::pixel(*layer, 50, 50), (pixeltest::RGBA{40, 120, 200, 255}));
+}
+
+// A freeform lasso drawn with the pointer, then the bucket and the
+// gradient chosen as from the toolbar: both change only what the lasso
+// encloses, and the screen shows it.
+TEST_F(CanvasToolObjectsTest, AfterALassoTheBucketAndTheGradientStayInsideIt) {
+    tools().setCurrentTool(CanvasToolMode::SelectLasso);
+    tools().setLassoSettings(CanvasToolLassoMode::Freeform);
+    const std::vector<G3D::Vector2> outline = {{10, 10}, {30, 8}, {50, 12}, {48, 30}, {50, 50}, {28, 52}, {10, 50}};
+    pause();
+    mouse(QEvent::MouseButtonPress, onView(outline[0].x, outline[0].y), Qt::LeftButton);
+    for (const G3D::Vector2& p : outline) mouse(QEvent::MouseMove, onView(p.x, p.y), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onView(outline.back().x, outline.back().y), Qt::NoButton);
+    ASSERT_EQ(newestName(), "Lasso Selection");
+    ASSERT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
+    const pixeltest::RGBA original = pixeltest::pixel(*layer, 70, 40);
+
+    struct Case {
+        const char* entry;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"Paint Bucket Tool",
+         [&] {
+             workspace->setCanvasTool(CanvasToolMode::Fill);
+             tools().setFillMode(CanvasToolFillMode::PaintBucket);
+             tools().setPaintBucketFillMode(CanvasToolFillBoundaryMode::Canvas);
+             tools().setCurrentToolColorRGB(G3D::Color3(1, 1, 0));
+             click(onView(30, 30));
+         }},
+        {"Gradient Fill",
+         [&] {
+             workspace->setCanvasTool(CanvasToolMode::Gradient);
+             tools().setGradientColorA(G3D::Color3(1, 1, 0));
+             tools().setGradientColorB(G3D::Color3(1, 1, 0));
+             tools().setGradientOpacityA(1.0f);
+             tools().setGradientOpacityB(1.0f);
+             tools().setGradientNewLayer(false);
+             tools().setGradientBehind(false);
+             drag(onView(5, 5), onView(90, 60));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry);
+        k.use();
+        ASSERT_EQ(newestName(), k.entry);
+        ASSERT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask) << "the selection stays";
+        const pixeltest::RGBA inside = pixeltest::pixel(*layer, 30, 30);
+        EXPECT_GT(inside[0], 240);
+        EXPECT_GT(inside[1], 240);
+        EXPECT_LT(inside[2], 20);
+        for (const auto& [x, y] : {std::pair{70, 40}, std::pair{5, 5}, std::pair{60, 20}, std::pair{30, 58}})
+            EXPECT_EQ(pixeltest::pixel(*layer, x, y), original) << "outside the lasso at " << x << "," << y;
+        EXPECT_TRUE(showsLayer(30, 30));
+        EXPECT_TRUE(showsLayer(70, 40));
+        workspace->undoCommand();
+        EXPECT_EQ(pixeltest::pixel(*layer, 30, 30), original);
+    }
 }
 
 // ---- Gradient -------------------------------------------------------------------------
