@@ -9,6 +9,9 @@
 #include "ParagraphStyleSheet.h"
 #include "TileUtils.h"
 #include "ViewportBase.h"
+#include "LayerPropertyCommands.h"
+#include "NewLayerCommands.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/CanvasCropTool.h"
 #include "UI/Workspaces/CanvasFillTool.h"
 #include "UI/Workspaces/CanvasGradientTool.h"
@@ -17,6 +20,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -892,6 +896,76 @@ TEST_F(CanvasTextToolTest, CompletingTurnsTheTypedTextIntoOneUndoableEditAndClea
     EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
     workspace->redoCommand();
     EXPECT_EQ(current()->layerText()->text(), "Hi");
+}
+
+// A typed text is committed as its own history entry ahead of the command
+// that finishes it (a click that starts another text, a layer command),
+// never as a command run inside that command.
+TEST_F(CanvasTextToolTest, ATextEditCommitsAheadOfTheCommandThatFinishesItNeverInsideIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> newest;
+    };
+    const Case cases[] = {
+        {"a click on empty canvas starts another text",
+         [&] { click(onView(8, 56)); },
+         {"New Layer Text", "Text Edit", "New Layer Text"}},
+        {"a new layer",
+         [&] { workspace->runCommand(std::make_shared<NewLayerCommand>(panel->uuid()), ""); },
+         {"New Layer Text", "Text Edit", "New Layer"}},
+        {"another layer made current",
+         [&] { workspace->runCommand(std::make_shared<SetCurrentLayerCommand>(panel->uuid(), layer->uuid()), ""); },
+         {"New Layer Text", "Text Edit", "Select Layers"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        newText("Hi");
+        if (HasFatalFailure()) return;
+        const std::string uuid = current()->uuid();
+        std::ostringstream log;
+        std::ostream* const saved = out;
+        out = &log;
+        k.act();
+        out = saved;
+        EXPECT_EQ(log.str().find("NESTED"), std::string::npos) << log.str();
+        ASSERT_GE(workspace->undoQueue().size(), k.newest.size());
+        std::vector<std::string> newest;
+        for (size_t i = workspace->undoQueue().size() - k.newest.size(); i < workspace->undoQueue().size(); ++i) {
+            std::string name;
+            workspace->undoQueue()[i]->name(name);
+            newest.push_back(name);
+        }
+        EXPECT_EQ(newest, k.newest);
+        EXPECT_EQ(canvas->getLayer(uuid)->layerText()->text(), "Hi");
+        // Out of the way of the next case's click.
+        workspace->completeTools(true);
+        for (const std::shared_ptr<Layer>& l : canvas->getLayers())
+            if (l->type() == LayerType::Text) l->setVisible(false);
+    }
+}
+
+// Redo with a text edit pending commits the edit first, which leaves
+// nothing to redo; the step never runs the commit inside itself.
+TEST_F(CanvasTextToolTest, RedoWithATextEditPendingCommitsItFirst) {
+    newText("Hi");
+    workspace->completeTools(true);
+    std::shared_ptr<Layer> text = current();
+    workspace->runCommand(std::make_shared<NewLayerCommand>(panel->uuid()), "");
+    workspace->undoCommand();
+    ASSERT_EQ(current(), text);
+    ASSERT_EQ(workspace->redoQueue().size(), 1u);
+    text->layerText()->setNeedsRedraw(true);
+    screenshot();
+    click(locationPoint(text->layerText(), 2));
+    key(Qt::Key_Exclam, "!", Qt::ShiftModifier);
+    ASSERT_EQ(edited()->text(), "Hi!");
+    const size_t entries = workspace->undoQueue().size();
+    workspace->redoCommand();
+    EXPECT_EQ(workspace->undoQueue().size(), entries + 1);
+    EXPECT_EQ(newestName(), "Text Edit");
+    EXPECT_TRUE(workspace->redoQueue().empty());
+    EXPECT_EQ(canvas->getLayer(text->uuid())->layerText()->text(), "Hi!");
 }
 
 TEST_F(CanvasTextToolTest, CancellingKeepsTheTextAndBlankTextBecomesLayerText) {

@@ -916,6 +916,9 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
         Shellkit::printBacktrace();
         *out << misuseLine << std::endl;
     } else {
+        // Pending tool edits the command would finish first become their
+        // own history entries before it, not commands run inside it.
+        if (command->completesTools()) completeTools(false);
         m_commandMutex.lock();
         locked = true;
     }
@@ -955,6 +958,9 @@ void QWorkspaceWidget::undoCommand() {
 
 void QWorkspaceWidget::redoCommand() {
     *out << "redoCommand" << redoQueue().size() << std::endl;
+    // As for undo: a pending tool edit is finished first (and, being a new
+    // edit, leaves nothing to redo), never in the middle of the step.
+    cancelTools();
     undoOrRedo(Step::Redo);
 }
 
@@ -977,8 +983,10 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
             command->undo();
         else
             command->redo();
+        // The step's own entry moves, wherever a command run by the step
+        // left it.
+        if (auto it = std::find(from.begin(), from.end(), command); it != from.end()) from.erase(it);
         to.push_back(command);
-        from.pop_back();
         std::string messages;
         if (undo)
             command->appendUndoMessages(messages);
