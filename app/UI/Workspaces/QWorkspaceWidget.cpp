@@ -895,6 +895,25 @@ void QWorkspaceWidget::reportCommand(const std::string& name, bool ok, const std
     }
 }
 
+namespace {
+// The canvas repaints of one command step's tile notices, held until the
+// step has made all its changes.
+class RepaintHold {
+public:
+    explicit RepaintHold(std::shared_ptr<WorkspaceGL> gl) : m_gl(std::move(gl)) {
+        if (m_gl) m_gl->holdRepaints();
+    }
+    ~RepaintHold() {
+        if (m_gl) m_gl->releaseRepaints();
+    }
+    RepaintHold(const RepaintHold&) = delete;
+    RepaintHold& operator=(const RepaintHold&) = delete;
+
+private:
+    std::shared_ptr<WorkspaceGL> m_gl;
+};
+} // namespace
+
 void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string mergeKey) {
     if (!command) return;
     std::string name;
@@ -923,10 +942,13 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
         locked = true;
     }
 
-    if (command->showProgress())
-        runWithProgress(command, RunExec);
-    else
-        command->exec();
+    {
+        const RepaintHold hold(m_workspaceGL);
+        if (command->showProgress())
+            runWithProgress(command, RunExec);
+        else
+            command->exec();
+    }
     command->setExecuted(true);
     command->setMergeKey(mergeKey);
 
@@ -977,12 +999,15 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
                         trs("The \"") + name + "\" Command is not Undoable.");
             return;
         }
-        if (command->showProgress())
-            runWithProgress(command, undo ? RunUndo : RunRedo);
-        else if (undo)
-            command->undo();
-        else
-            command->redo();
+        {
+            const RepaintHold hold(m_workspaceGL);
+            if (command->showProgress())
+                runWithProgress(command, undo ? RunUndo : RunRedo);
+            else if (undo)
+                command->undo();
+            else
+                command->redo();
+        }
         // The step's own entry moves, wherever a command run by the step
         // left it.
         if (auto it = std::find(from.begin(), from.end(), command); it != from.end()) from.erase(it);
