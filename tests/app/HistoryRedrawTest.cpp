@@ -20,7 +20,7 @@
 
 namespace {
 
-struct HistoryRedrawTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
+struct HistoryRedrawTest : canvastooltest::CanvasToolView<400, 300, 240, 180> {
     void paintLayers() override {
         // No guides over the canvas: the screen shows the layers alone.
         app.project()->settings()->setShowTitleSafeRegion(false);
@@ -31,6 +31,10 @@ struct HistoryRedrawTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
     void SetUp() override {
         CanvasToolView::SetUp();
         if (HasFatalFailure()) return;
+        // The whole canvas in view, its 128-pixel tiles small enough that a
+        // move empties some of them.
+        settings()->setZoom(0.5f, true);
+        view->updateGL();
         history = std::make_unique<QHistoryPaletteWidget>(nullptr);
         history->setGeometry(320, 30, 220, 600);
         history->show();
@@ -89,7 +93,7 @@ TEST_F(HistoryRedrawTest, EveryKindOfEntryShowsWhatItsUndoAndRedoRestore) {
              tools().setPaintBrush(brush);
              tools().setCurrentTool(CanvasToolMode::Paint);
              tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
-             drag(onView(10, 100), onView(150, 20), 12);
+             drag(onView(20, 250), onView(380, 40), 16);
          }},
         {"Paint Bucket Tool",
          [&] {
@@ -105,7 +109,7 @@ TEST_F(HistoryRedrawTest, EveryKindOfEntryShowsWhatItsUndoAndRedoRestore) {
              tools().setGradientOpacityA(0.6f);
              tools().setGradientOpacityB(0.2f);
              tools().setGradientNewLayer(true);
-             drag(onView(20, 20), onView(140, 100));
+             drag(onView(40, 40), onView(350, 250));
          }},
         {"Translate Layers",
          [&] {
@@ -113,7 +117,8 @@ TEST_F(HistoryRedrawTest, EveryKindOfEntryShowsWhatItsUndoAndRedoRestore) {
              tools().setCurrentTool(CanvasToolMode::Translate);
              tools().setMoveMode(CanvasToolMoveMode::Move);
              tools().setAutoSelectMode(CanvasToolAutoSelectMode::Off);
-             drag(onView(80, 60), onView(110, 90));
+             // Far enough that the tiles on the left are left empty.
+             drag(onView(200, 150), onView(360, 170));
              workspace->completeTools(true);
          }},
         {"Transform Layers",
@@ -156,6 +161,39 @@ TEST_F(HistoryRedrawTest, EveryKindOfEntryShowsWhatItsUndoAndRedoRestore) {
         ASSERT_EQ(int(workspace->undoQueue().size()), row);
         EXPECT_TRUE(showsTheCanvas()) << "after its redo";
     }
+}
+
+// A move still pending (the Move tool keeps it open for further drags)
+// has its row in the history: clicking that row keeps the move on screen,
+// the row before takes it back, and the row again puts it back.
+TEST_F(HistoryRedrawTest, APendingMoveShowsOnItsRowAndItsNeighbours) {
+    workspace->runCommand(std::make_shared<SetLayerOpacityCommand>(panel->uuid(), background->uuid(), 1.0f), "");
+    tools().setCurrentTool(CanvasToolMode::Translate);
+    tools().setMoveMode(CanvasToolMoveMode::Move);
+    tools().setAutoSelectMode(CanvasToolAutoSelectMode::Off);
+    drag(onView(200, 150), onView(360, 170));
+    ASSERT_EQ(newestName(), "Translate Layers");
+    ASSERT_FALSE(workspace->undoQueue().back()->executed()) << "the move is pending";
+    auto inkShownAt = [&](float x, float y) {
+        const QColor c = shownAt(x, y);
+        return std::abs(c.red() - 200) <= 3 && std::abs(c.green() - 30) <= 3 && std::abs(c.blue() - 20) <= 3;
+    };
+    EXPECT_TRUE(inkShownAt(380, 200));
+
+    clickRow(2);
+    EXPECT_EQ(workspace->undoQueue().size(), 2u);
+    EXPECT_TRUE(inkShownAt(380, 200)) << "its own row keeps the move";
+    clickRow(1);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_FALSE(inkShownAt(380, 200));
+    EXPECT_TRUE(inkShownAt(110, 100));
+    EXPECT_TRUE(showsTheCanvas());
+    clickRow(2);
+    ASSERT_EQ(workspace->undoQueue().size(), 2u);
+    EXPECT_EQ(newestName(), "Translate Layers");
+    EXPECT_TRUE(inkShownAt(380, 200)) << "the move is back";
+    EXPECT_FALSE(inkShownAt(110, 100));
+    EXPECT_TRUE(showsTheCanvas());
 }
 
 } // namespace
