@@ -21,6 +21,7 @@
 #include "StageTransformCommands.h"
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 
 using namespace commandtest;
 
@@ -180,16 +181,40 @@ std::vector<Row> rows() {
 } // namespace
 
 TEST(StageCommandsRoundTrip, EveryCommandUndoesAndRedoesByteForByteAndSavesWhatItShows) {
+    std::set<std::string> names;
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
         StageFixture f;
         const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); });
+        names.insert(nameOf(*trip.command));
         EXPECT_TRUE(f.workspace.messages().empty()) << "\"" << nameOf(*trip.command) << "\" reported something";
         EXPECT_TRUE(f.panel("A")->changedSinceSave());
         if (row.selects) {
             EXPECT_EQ(f.app.notifications("updateStageSelection"), 4);
         }
     }
+    // The history names, as the history palette lists them.
+    EXPECT_EQ(names, (std::set<std::string>{"Transform Stage Entrys",
+                                            "Translate Stage Entrys",
+                                            "Rotate Stage Entrys",
+                                            "Scale Stage Entrys",
+                                            "Magic Transform Stage Entrys",
+                                            "Move Look At Point",
+                                            "Set Stage Camera Look At Point",
+                                            "Move Pivot of Stage Entry",
+                                            "Center Object Pivot",
+                                            "Reset Transform",
+                                            "Panel Camera Transform",
+                                            "Select Stage Entrys",
+                                            "Select Stage Material",
+                                            "New Stage Decal",
+                                            "New Stage Group",
+                                            "New Stage Locator",
+                                            "New Stage Light",
+                                            "Set Stage Entry Label",
+                                            "Set Stage Entry Locked",
+                                            "Set Stage Entry Visibility",
+                                            "Set Stage Entry Rotation Order"}));
 }
 
 namespace {
@@ -310,6 +335,7 @@ TEST(StageCommandsRoundTrip, RandomCommandsUndoAndRedoToTheRecordedStates) {
         // states[i] is what the stages hold with i commands on the undo queue.
         std::vector<std::string> states{state()};
         size_t done = 0;
+        int changes = 0;
         const auto check = [&](const char* step, int command) {
             EXPECT_EQ(f.workspace.undoQueue().size(), done);
             EXPECT_TRUE(sameRecord(states[done], state())) << step << " after command " << command;
@@ -321,6 +347,7 @@ TEST(StageCommandsRoundTrip, RandomCommandsUndoAndRedoToTheRecordedStates) {
             f.workspace.runCommand(next, "");
             states.resize(done + 1);
             states.push_back(state());
+            if (states.back() != states[done]) ++changes;
             ++done;
             for (int undos = random.chance(0.4) ? random.pick(4) : 0; undos > 0 && done > 0; --undos) {
                 f.workspace.undoCommand();
@@ -349,5 +376,7 @@ TEST(StageCommandsRoundTrip, RandomCommandsUndoAndRedoToTheRecordedStates) {
             if (!check("redo to the end", 0)) return;
         }
         EXPECT_TRUE(f.workspace.messages().empty());
+        // The run did something: most commands changed a stage.
+        EXPECT_GT(changes, 120);
     }
 }
