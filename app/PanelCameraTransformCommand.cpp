@@ -7,7 +7,9 @@ PanelCameraTransformCommand::PanelCameraTransformCommand(const std::string& pane
                                                          const G3D::Vector3& translation, const G3D::Matrix3& rotation,
                                                          bool aim, bool keepRoll, const G3D::Vector3& up)
     : StagePlacementCommand(panelUuid, {cameraUuid}, true), m_lookAtPoint(lookAtPoint), m_translation(translation),
-      m_rotation(rotation), m_aim(aim), m_keepRoll(keepRoll), m_up(up) {}
+      m_rotation(rotation), m_aim(aim), m_keepRoll(keepRoll), m_up(up) {
+    setSingleEntry();
+}
 
 PanelCameraTransformCommand::~PanelCameraTransformCommand() = default;
 
@@ -33,10 +35,4 @@ void PanelCameraTransformCommand::exec() {
 void PanelCameraTransformCommand::notifyUndone() {
     stageChanged();
     updateStage();
-}
-
-void PanelCameraTransformCommand::undo() {
-    Stage* s = workspaceStage();
-    std::shared_ptr<StageEntry> entry = s ? findEntry(*s, m_entryUuids.front()) : nullptr;
-    if (entry && accepts(*entry)) StagePlacementCommand::undo();
 }

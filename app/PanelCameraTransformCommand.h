@@ -16,8 +16,6 @@ public:
     ~PanelCameraTransformCommand() override;
 
     void exec() override;
-    // Nothing at all, not even a notice, once the entry is gone.
-    void undo() override;
     void name(std::string& text) override { text = "Panel Camera Transform"; }
 
 protected:

@@ -80,28 +80,27 @@ std::string StageCommand::uniqueLabel(const std::string& label, const std::set<s
     }
 }
 
+namespace {
+
+// The labels of a map's objects.
+template <class Map>
+std::set<std::string> labelsOf(const Map& objects) {
+    std::set<std::string> taken;
+    for (const auto& [uuid, object] : objects)
+        if (object) taken.insert(object->label());
+    return taken;
+}
+
+} // namespace
+
 void StageCommand::uniqueEntryLabel(const std::string& label, std::string& result) {
     Stage* s = stage(true);
-    if (!s) {
-        result = label;
-        return;
-    }
-    std::set<std::string> taken;
-    for (const auto& [uuid, entry] : s->stageEntries())
-        if (entry) taken.insert(entry->label());
-    result = uniqueLabel(label, taken);
+    result = s ? uniqueLabel(label, labelsOf(s->stageEntries())) : label;
 }
 
 void StageCommand::uniqueMaterialLabel(const std::string& label, std::string& result) {
     Stage* s = stage(true);
-    if (!s) {
-        result = label;
-        return;
-    }
-    std::set<std::string> taken;
-    for (const auto& [uuid, material] : s->stageMaterials())
-        if (material) taken.insert(material->label());
-    result = uniqueLabel(label, taken);
+    result = s ? uniqueLabel(label, labelsOf(s->stageMaterials())) : label;
 }
 
 std::shared_ptr<StageEntry> StageCommand::findEntry(Stage& stage, const std::string& uuid, bool* builtInCamera) {
@@ -208,6 +207,10 @@ void StagePlacementCommand::applyToTargets(Stage& stage, const Apply& apply) {
 void StagePlacementCommand::undo() {
     Stage* s = ran() ? workspaceStage() : nullptr;
     if (!s) return;
+    if (m_singleEntry) {
+        std::shared_ptr<StageEntry> entry = findEntry(*s, m_entryUuids.front());
+        if (!entry || !accepts(*entry)) return;
+    }
     m_placements.restore(*s);
     notifyUndone();
 }

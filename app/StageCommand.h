@@ -132,6 +132,9 @@ protected:
     // Whether a run reached the targets: undo has nothing to give back of a
     // run that was refused or found no stage.
     bool ran() const { return m_ran; }
+    // A command of one entry does nothing at all, not even a notice, once
+    // its entry is gone or is not one it takes.
+    void setSingleEntry() { m_singleEntry = true; }
 
     std::deque<std::string> m_entryUuids;
     bool m_ignoreLock;
@@ -140,4 +143,5 @@ protected:
 private:
     std::optional<std::vector<size_t>> m_targets;
     bool m_ran = false;
+    bool m_singleEntry = false;
 };

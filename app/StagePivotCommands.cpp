@@ -111,7 +111,9 @@ void CenterPivotGeometryCommand::notifyUndone() {
 // ---- reset transform -----------------------------------------------------------------------
 
 ResetTransformGeometryCommand::ResetTransformGeometryCommand(const std::string& panelUuid, const std::string& entryUuid)
-    : StagePlacementCommand(panelUuid, {entryUuid}, true) {}
+    : StagePlacementCommand(panelUuid, {entryUuid}, true) {
+    setSingleEntry();
+}
 
 ResetTransformGeometryCommand::~ResetTransformGeometryCommand() = default;
 
@@ -135,10 +137,4 @@ void ResetTransformGeometryCommand::notifyUndone() {
     stageChanged();
     updateStageView();
     updateStage();
-}
-
-void ResetTransformGeometryCommand::undo() {
-    Stage* s = workspaceStage();
-    std::shared_ptr<StageEntry> entry = s ? findEntry(*s, m_entryUuids.front()) : nullptr;
-    if (entry && accepts(*entry)) StagePlacementCommand::undo();
 }

@@ -48,8 +48,6 @@ public:
     ~ResetTransformGeometryCommand() override;
 
     void exec() override;
-    // Nothing at all, not even a notice, once the entry is gone.
-    void undo() override;
     void name(std::string& text) override { text = "Reset Transform"; }
 
 protected:

@@ -261,38 +261,34 @@ TEST(StagePlacementCommands, UndoMovesTheRecordedEntriesOfTheRecordedPanel) {
         f.workspace.runCommand(
             std::make_shared<TranslateGeometryCommand>(f.uuid("A"), G3D::Vector3(2, 0, 0), true, false), "");
         const std::string moved = stageRecord(f.stage());
-        switch (then) {
-            case Then::SelectOthers: f.select({"Stool", "Marker"}); break;
-            case Then::ShowPanelB:
-                f.project.project().setCurrentPanelUuid(f.uuid("B"), false, true);
-                f.workspace.panel() = f.panel("B");
-                f.stage("B").stageEntriesSelected() = {f.stage("B").panelCamera()->uuid()};
-                break;
-            case Then::LockTheEntries:
-                f.entry("Chair")->setLocked(true);
-                f.entry("Set")->setLocked(true);
-                break;
-        }
-        f.workspace.undoCommand();
-        f.workspace.undoCommand();
+        const auto meanwhile = [&] {
+            switch (then) {
+                case Then::SelectOthers: f.select({"Stool", "Marker"}); break;
+                case Then::ShowPanelB:
+                    f.project.project().setCurrentPanelUuid(f.uuid("B"), false, true);
+                    f.workspace.panel() = f.panel("B");
+                    f.stage("B").stageEntriesSelected() = {f.stage("B").panelCamera()->uuid()};
+                    break;
+                case Then::LockTheEntries:
+                    f.entry("Chair")->setLocked(true);
+                    f.entry("Set")->setLocked(true);
+                    break;
+            }
+        };
         const auto putBack = [&] {
             f.select({"Chair", "Crate"});
             f.entry("Chair")->setLocked(false);
             f.entry("Set")->setLocked(false);
             f.stage("B").stageEntriesSelected().clear();
         };
+        meanwhile();
+        f.workspace.undoCommand();
+        f.workspace.undoCommand();
         putBack();
         EXPECT_TRUE(sameRecord(before, stageRecord(f.stage())));
         EXPECT_TRUE(sameRecord(otherBefore, stageRecord(f.stage("B"))));
-        // Redo does again what the first run did, locks or not.
-        switch (then) {
-            case Then::SelectOthers: f.select({"Stool", "Marker"}); break;
-            case Then::ShowPanelB: break;
-            case Then::LockTheEntries:
-                f.entry("Chair")->setLocked(true);
-                f.entry("Set")->setLocked(true);
-                break;
-        }
+        // Redo does again what the first run did, whatever changed since.
+        meanwhile();
         f.workspace.redoCommand();
         f.workspace.redoCommand();
         putBack();
