@@ -337,10 +337,12 @@ void QExportDialog::setPdfLogoFileToolButton() {
 }
 
 void QExportDialog::pdfLayoutChosen(QRadioButton* chosen, bool checked) {
+    // A click on the chosen layout would untick it (the buttons are not
+    // exclusive by themselves): it stays chosen, so one layout always is.
     for (QRadioButton* r : {pdfLanscapeGridRadioButton, pdfFullPageRadioButton, pdfLanscapeDetailedGridRadioButton,
                             pdfPortraintDetailedRadioButton}) {
         const bool blocked = r->blockSignals(true);
-        r->setChecked(r == chosen ? checked : !checked);
+        r->setChecked(r == chosen || (checked ? false : r->isChecked()));
         r->blockSignals(blocked);
     }
 }
