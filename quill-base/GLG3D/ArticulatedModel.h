@@ -82,6 +82,10 @@ public:
 
         explicit Geometry(const std::string& n = "") : name(n) {}
         void clearGPUArrays();
+        // Fills the GPU arrays from the vertex array when they are empty:
+        // positions, normals, tangents and texture coordinates, one vertex
+        // buffer for all. CPU work only; GL gets the bytes at the first draw.
+        void ensureGPUArrays();
         // Box and sphere around every vertex.
         void computeBounds();
     };
@@ -108,6 +112,8 @@ public:
         IndexStream gpuIndexArray;
 
         void clearGPUArrays() { gpuIndexArray = IndexStream(); }
+        // Fills gpuIndexArray from cpuIndexArray when it is empty.
+        void ensureGPUIndexArray();
         // Box and sphere around the vertices the index list uses.
         void computeBounds();
     };
