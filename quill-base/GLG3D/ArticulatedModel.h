@@ -1,6 +1,7 @@
 #pragma once
 #include "G3D/AABox.h"
 #include "G3D/Any.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "G3D/Array.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/PhysicsFrameSpline.h"
@@ -216,6 +217,8 @@ protected:
     // Assimp: OBJ, 3DS. False with a reason when the file does not load.
     bool loadAssimp(const std::string& path, std::string& reason);
     void scaleGeometry(float scale);
+    // The bone texture's pixels for the rest pose.
+    std::shared_ptr<CPUPixelTransferBuffer> restPoseBones() const;
 
     std::string m_name;
     Specification m_specification;

@@ -82,6 +82,7 @@ void Film::bloom(RenderDevice* rd, const FilmSettings& settings, const std::shar
     Args bright;
     bright.setUniform("input_buffer", input);
     bright.setUniform("sensitivity", settings.sensitivity());
+    bright.setUniform("inputTexel", Vector2(1.0f / float(input->width()), 1.0f / float(input->height())));
     bright.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()));
     rd->apply(brightPass, bright);
     rd->pop2D();

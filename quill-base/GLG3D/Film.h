@@ -28,6 +28,9 @@ public:
 
     const ImageFormat* intermediateFormat() const { return m_intermediate; }
     const ImageFormat* targetFormat() const { return m_target; }
+    // The blurred light above white of the last exposure with bloom, at
+    // half size; null before the first.
+    const std::shared_ptr<Texture>& bloomTexture() const { return m_bloom[0]; }
 
     // Draws the exposed input over the device's viewport (into `target`
     // when given, over its whole size).

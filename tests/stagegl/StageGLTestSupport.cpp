@@ -1,5 +1,6 @@
 #include "StageGLTestSupport.h"
 #include "G3D/System.h"
+#include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/GLContextRecord.h"
 #include "GLG3D/glheaders.h"
 #include <dlfcn.h>
@@ -42,8 +43,9 @@ struct GuardHook<Ptr, R(GLAPIENTRY*)(A...)> {
         GLCallRecorder::record(name);
         return real(a...);
     }
+    // Again after GLEW loaded its pointers anew (a second init does).
     static void install(const char* n) {
-        if (real || !Ptr) return;
+        if (!Ptr || Ptr == &call) return;
         name = n;
         real = Ptr;
         Ptr = &call;
@@ -207,6 +209,7 @@ void StageGLTest::SetUp() {
     gl.device().setHostFramebuffer(gl.hostFramebuffer());
     gl.device().resize(gl.width(), gl.height());
     gl.device().resetState();
+    installGLThreadGuard();
 }
 
 void StageGLTest::TearDown() {
@@ -317,4 +320,33 @@ std::string stateDifference(const std::map<std::string, std::string>& before,
             out += name + ": " + value + "-> " + (it == after.end() ? "(missing)" : it->second) + "\n";
     }
     return out;
+}
+
+std::shared_ptr<G3D::UniversalSurface> meshSurface(const std::vector<G3D::Vector3>& positions,
+                                                   const std::vector<int>& indices,
+                                                   const std::shared_ptr<G3D::UniversalMaterial>& material,
+                                                   const G3D::CoordinateFrame& frame,
+                                                   const std::vector<G3D::Vector3>& normals) {
+    using namespace G3D;
+    auto model = ArticulatedModel::createEmpty("mesh");
+    const int part = model->addPart("root");
+    auto g = model->addGeometry("geometry");
+    for (size_t i = 0; i < positions.size(); ++i) {
+        CPUVertexArray::Vertex v;
+        v.position = positions[i];
+        v.normal = i < normals.size() ? normals[i] : Vector3(0, 1, 0);
+        g->cpuVertexArray.vertex.append(v);
+    }
+    auto mesh = model->addMesh("mesh", part, g, material);
+    mesh->cpuIndexArray.assign(indices.begin(), indices.end());
+    g->computeBounds();
+    mesh->computeBounds();
+    Array<std::shared_ptr<Surface>> surfaces;
+    model->pose(surfaces, frame, ArticulatedModel::Pose(), frame, ArticulatedModel::Pose());
+    return std::dynamic_pointer_cast<UniversalSurface>(surfaces.at(0));
+}
+
+G3D::CoordinateFrame lookingDown(const G3D::Vector3& eye) {
+    using namespace G3D;
+    return CoordinateFrame(Matrix3::fromColumns(Vector3(1, 0, 0), Vector3(0, 0, -1), Vector3(0, 1, 0)), eye);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GLG3D/RenderDevice.h"
+#include "GLG3D/UniversalSurface.h"
 #include "HeadlessEGL.h"
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -74,6 +75,16 @@ public:
     static GLCallRecorder* active();
     static void record(const char* name);
 };
+
+// One posed mesh of triangles (normals per vertex, or (0, 1, 0) when none
+// are given), through a model of one part, as the scene poses them.
+std::shared_ptr<G3D::UniversalSurface> meshSurface(const std::vector<G3D::Vector3>& positions,
+                                                   const std::vector<int>& indices,
+                                                   const std::shared_ptr<G3D::UniversalMaterial>& material,
+                                                   const G3D::CoordinateFrame& frame = G3D::CoordinateFrame(),
+                                                   const std::vector<G3D::Vector3>& normals = {});
+// A camera frame at `eye` looking down -y (x right, -z up on the screen).
+G3D::CoordinateFrame lookingDown(const G3D::Vector3& eye);
 
 // Installs the thread guard on GLEW's entry points (after GLEW loaded them).
 void installGLThreadGuard();
