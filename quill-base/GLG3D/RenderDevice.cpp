@@ -15,6 +15,8 @@ namespace G3D {
 
 namespace {
 
+thread_local RenderDevice* currentDevice = nullptr;
+
 GLenum glDepthFuncOf(RenderDevice::DepthTest t) {
     switch (t) {
         case RenderDevice::DEPTH_GREATER: return GL_GREATER;
@@ -114,6 +116,7 @@ bool RenderDevice::State::operator==(const State& o) const {
 }
 
 RenderDevice::~RenderDevice() {
+    if (currentDevice == this) currentDevice = nullptr;
     // The host owns the context and may already have released it: only
     // the render thread deletes; otherwise the name waits.
     if (m_vao && GLContextRecord::onRenderThread() && glDeleteVertexArrays) glDeleteVertexArrays(1, &m_vao);
@@ -135,8 +138,11 @@ void RenderDevice::init(int width, int height) {
     if (!m_vao && glGenVertexArrays) glGenVertexArrays(1, &m_vao);
     if (m_vao) glBindVertexArray(m_vao);
     m_initialized = true;
+    currentDevice = this;
     resetState();
 }
+
+RenderDevice* RenderDevice::current() { return currentDevice; }
 
 void RenderDevice::cleanup() {
     if (m_vao && glDeleteVertexArrays) glDeleteVertexArrays(1, &m_vao);

@@ -97,6 +97,8 @@ public:
     // "GLG3DCORE::RenderDevice::init " and whether it ran before.
     void init(int width, int height);
     bool initialized() const { return m_initialized; }
+    // The device initialised last on the calling thread; null before any.
+    static RenderDevice* current();
     // Why init could not load OpenGL 2.1; empty when it did.
     const std::string& initError() const { return m_initError; }
     // Frees the device's own GL objects; init makes them again.

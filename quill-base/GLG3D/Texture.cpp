@@ -146,7 +146,18 @@ Any Texture::Specification::toAny() const {
     return a;
 }
 
-Texture::~Texture() { GLContextRecord::release(GLContextRecord::Kind::TEXTURE, m_glID); }
+Texture::~Texture() {
+    if (m_owned) GLContextRecord::release(GLContextRecord::Kind::TEXTURE, m_glID);
+}
+
+std::shared_ptr<Texture> Texture::fromGLTexture(const std::string& name, unsigned glID, int width, int height,
+                                                const ImageFormat* format, Dimension dimension) {
+    auto t = createEmpty(name, width, height, format, dimension, Settings::buffer());
+    t->m_glID = glID;
+    t->m_storageValid = true;
+    t->m_owned = false;
+    return t;
+}
 
 std::shared_ptr<Texture> Texture::createEmpty(const std::string& name, int width, int height, const ImageFormat* format,
                                               Dimension dimension, const Settings& settings, int depth) {
@@ -209,6 +220,7 @@ void Texture::update(const std::shared_ptr<CPUPixelTransferBuffer>& src, int mip
 void Texture::resize(int width, int height) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (width == m_width && height == m_height) return;
+    if (!m_owned) return;
     m_width = width;
     m_height = height;
     for (auto& p : m_pending) p.reset();

@@ -76,6 +76,12 @@ public:
                                              const Settings& settings = Settings::defaults(),
                                              const Preprocess& preprocess = Preprocess::defaults());
 
+    // Stands for a GL texture someone else made and owns: drawn and read
+    // like any other, never filled, resized or deleted here.
+    static std::shared_ptr<Texture> fromGLTexture(const std::string& name, unsigned glID, int width, int height,
+                                                  const ImageFormat* format = ImageFormat::RGBA8(),
+                                                  Dimension dimension = DIM_2D);
+
     const std::string& name() const { return m_name; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -123,6 +129,7 @@ private:
     mutable unsigned m_glID = 0;
     // The GL storage matches the size and format.
     mutable bool m_storageValid = false;
+    bool m_owned = true;
 };
 
 } // namespace G3D
