@@ -13,8 +13,7 @@ void drawEdges(G3D::RenderDevice* device, const B& box, const G3D::Color4& color
 }
 } // namespace
 
-void DrawGL2FastLineBox::draw(G3D::RenderDevice* device, const G3D::AABox& box, const G3D::Color4& color,
-                              float width) {
+void DrawGL2FastLineBox::draw(G3D::RenderDevice* device, const G3D::AABox& box, const G3D::Color4& color, float width) {
     drawEdges(device, box, color, width);
 }
 

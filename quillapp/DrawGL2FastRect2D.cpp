@@ -54,9 +54,8 @@ void DrawGL2FastRect2D::drawFill(G3D::RenderDevice* device, const G3D::Rect2D& r
     draw(device, xyuv, 4, 0x0006 /* triangle fan */, mode, color, texture, 1.0f, gamma);
 }
 
-void DrawGL2FastRect2D::drawFill(G3D::RenderDevice* device, const G3D::Rect2D& rect, int mode,
-                                 const G3D::Color4& color, unsigned glTexture, int width, int height, bool flipY,
-                                 float gamma) {
+void DrawGL2FastRect2D::drawFill(G3D::RenderDevice* device, const G3D::Rect2D& rect, int mode, const G3D::Color4& color,
+                                 unsigned glTexture, int width, int height, bool flipY, float gamma) {
     drawFill(device, rect, mode, color,
              glTexture ? G3D::Texture::fromGLTexture("DrawGL2FastRect2D", glTexture, width, height) : nullptr, flipY,
              gamma);

@@ -48,8 +48,8 @@ void DrawGL2StageGuidesOverlays::draw(G3D::RenderDevice* device, int w, int h, P
         ++picture.paints;
     }
     // Rows went up top first: read the texture the other way up.
-    m_rect->drawFill(device, G3D::Rect2D::xywh(0, 0, float(w), float(h)), 0, G3D::Color4(1, 1, 1, 1),
-                     picture.texture, true);
+    m_rect->drawFill(device, G3D::Rect2D::xywh(0, 0, float(w), float(h)), 0, G3D::Color4(1, 1, 1, 1), picture.texture,
+                     true);
 }
 
 void DrawGL2StageGuidesOverlays::drawGuides(G3D::RenderDevice* device, const CanvasBaseSettings& settings,

@@ -50,7 +50,7 @@ Rect2D DrawGL2StageViewOverlays::fittedCanvas(const Vector2& view, const Vector2
 }
 
 void DrawGL2StageViewOverlays::renderTextureOverlay(G3D::RenderDevice* rd, CanvasGLSettings&, unsigned texture,
-                                                   const Vector2& canvasSize, float gamma, bool flipY) {
+                                                    const Vector2& canvasSize, float gamma, bool flipY) {
     if (!rd || !texture) return;
     rd->push2D();
     const Rect2D fitted = fittedCanvas(rd->viewport().wh(), canvasSize);
@@ -61,7 +61,7 @@ void DrawGL2StageViewOverlays::renderTextureOverlay(G3D::RenderDevice* rd, Canva
 }
 
 void DrawGL2StageViewOverlays::renderOverscanOverlay(G3D::RenderDevice* rd, CanvasGLSettings&, const Color4& color,
-                                                    const Vector2& canvasSize) {
+                                                     const Vector2& canvasSize) {
     if (!rd) return;
     rd->push2D();
     const Vector2 view = rd->viewport().wh();

@@ -5,10 +5,11 @@
 const OffscreenGLFunctions* glewOffscreenFunctions() {
     if (!glGenFramebuffers) return nullptr;
     static OffscreenGLFunctions f;
-    f = {glGenTextures,      glDeleteTextures,       glBindTexture,        glTexParameteri,
-         glTexImage2D,       glGetIntegerv,          glViewport,           glGenFramebuffers,
-         glDeleteFramebuffers, glBindFramebuffer,    glFramebufferTexture2D,
-         glCheckFramebufferStatus, glDrawBuffer,     glReadBuffer,         glReadPixels};
+    f = {glGenTextures,     glDeleteTextures,       glBindTexture,
+         glTexParameteri,   glTexImage2D,           glGetIntegerv,
+         glViewport,        glGenFramebuffers,      glDeleteFramebuffers,
+         glBindFramebuffer, glFramebufferTexture2D, glCheckFramebufferStatus,
+         glDrawBuffer,      glReadBuffer,           glReadPixels};
     return &f;
 }
 

@@ -32,8 +32,8 @@ bool OpenGLOffscreenTextureBuffer::create(int width, int height, int /*samples*/
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
-                      GL_UNSIGNED_INT_24_8, nullptr);
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                      nullptr);
     }
     gl.bindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
     m_width = width;

@@ -22,7 +22,9 @@ inline G3D::Rect2D navigationRolloverArea(float R, float s) {
 // the fourth band. An empty rectangle for any other value.
 inline G3D::Rect2D navigationItem(StageNavigationOverlayMode item, float R, float s) {
     const float xL = R - 63 * s, xR = R - 15 * s, split = xL + 24 * s, v = 15 * s;
-    const auto band = [&](float a, float b, float x0, float x1) { return G3D::Rect2D::xyxy(x0, v + a * s, x1, v + b * s); };
+    const auto band = [&](float a, float b, float x0, float x1) {
+        return G3D::Rect2D::xyxy(x0, v + a * s, x1, v + b * s);
+    };
     switch (item) {
         case StageNavigationOverlayMode::Pan: return band(3, 53, xL, xR);
         case StageNavigationOverlayMode::Move: return band(53, 100, xL, xR);

@@ -21,8 +21,8 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     if (!rd || !depthTexture) return;
     const int w = depthTexture->width(), h = depthTexture->height();
     if (!m_texture) {
-        m_texture = Texture::createEmpty(m_name, w, h, ImageFormat::R8(), Texture::DIM_2D_NPOT,
-                                         Texture::Settings::buffer());
+        m_texture =
+            Texture::createEmpty(m_name, w, h, ImageFormat::R8(), Texture::DIM_2D_NPOT, Texture::Settings::buffer());
         m_framebuffer = Framebuffer::create(m_texture);
     }
     m_texture->resize(w, h);

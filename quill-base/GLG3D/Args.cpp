@@ -15,9 +15,7 @@ void Args::setUniform(const std::string& name, float v, bool optional) {
     put(name, Uniform::FLOAT, optional).value[0] = v;
 }
 
-void Args::setUniform(const std::string& name, int v, bool optional) {
-    put(name, Uniform::INT, optional).integer = v;
-}
+void Args::setUniform(const std::string& name, int v, bool optional) { put(name, Uniform::INT, optional).integer = v; }
 
 void Args::setUniform(const std::string& name, bool v, bool optional) {
     put(name, Uniform::BOOL, optional).integer = v ? 1 : 0;

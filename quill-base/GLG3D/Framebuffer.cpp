@@ -21,7 +21,9 @@ std::shared_ptr<Framebuffer> Framebuffer::create(const std::shared_ptr<Texture>&
     return f;
 }
 
-void Framebuffer::set(AttachmentPoint point, const std::shared_ptr<Texture>& texture) { m_attachments[point] = texture; }
+void Framebuffer::set(AttachmentPoint point, const std::shared_ptr<Texture>& texture) {
+    m_attachments[point] = texture;
+}
 
 int Framebuffer::width() const {
     for (const auto& t : m_attachments) {

@@ -10,10 +10,11 @@ namespace G3D {
 
 const char* GBuffer::fieldName(Field f) {
     static const char* const names[FIELD_COUNT] = {
-        "WS_NORMAL", "CS_NORMAL",          "WS_FACE_NORMAL",     "CS_FACE_NORMAL", "WS_POSITION", "CS_POSITION",
-        "LAMBERTIAN", "GLOSSY",            "TRANSMISSIVE",       "EMISSIVE",       "CS_POSITION_CHANGE",
-        "SS_POSITION_CHANGE", "CS_Z",      "DEPTH",              "TS_NORMAL",      "SVO_POSITION", "STATIC",
-        "SPECULAR"};
+        "WS_NORMAL",    "CS_NORMAL",   "WS_FACE_NORMAL",     "CS_FACE_NORMAL",
+        "WS_POSITION",  "CS_POSITION", "LAMBERTIAN",         "GLOSSY",
+        "TRANSMISSIVE", "EMISSIVE",    "CS_POSITION_CHANGE", "SS_POSITION_CHANGE",
+        "CS_Z",         "DEPTH",       "TS_NORMAL",          "SVO_POSITION",
+        "STATIC",       "SPECULAR"};
     return f >= 0 && f < FIELD_COUNT ? names[f] : "";
 }
 

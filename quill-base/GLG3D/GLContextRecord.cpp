@@ -86,12 +86,13 @@ size_t GLContextRecord::deferredDeleteCount() {
 bool GLContextRecord::initGLEW(std::string& error) {
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
-    if (result == GLEW_OK || (result == GLEW_ERROR_NO_GLX_DISPLAY && GLEW_VERSION_2_1)) {
+    const bool loaded = result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+    if (loaded && GLEW_VERSION_2_1) {
         error.clear();
         return true;
     }
-    error = reinterpret_cast<const char*>(glewGetErrorString(result));
-    if (result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY) error = "OpenGL 2.1 is not available";
+    error = loaded ? std::string("OpenGL 2.1 is not available")
+                   : reinterpret_cast<const char*>(glewGetErrorString(result));
     return false;
 }
 

@@ -88,8 +88,8 @@ void LocalLightingEnvironment::setShaderArgs(Args& args) const {
                                                     : Vector4(f.translation.x, f.translation.y, f.translation.z, 1));
         args.setUniform(p + "color", light->color, true);
         args.setUniform(p + "direction", axis, true);
-        args.setUniform(p + "attenuation",
-                        Vector3(light->attenuation[0], light->attenuation[1], light->attenuation[2]), true);
+        args.setUniform(p + "attenuation", Vector3(light->attenuation[0], light->attenuation[1], light->attenuation[2]),
+                        true);
         args.setUniform(p + "spotCos", light->type == Light::SPOT ? std::cos(light->spotHalfAngle) : -1.0f, true);
         args.setUniform(p + "spotSquare", light->spotSquare, true);
         const bool shadowed = light->castsShadows() && light->shadowMap();

@@ -109,10 +109,9 @@ bool RenderDevice::State::operator==(const State& o) const {
     return viewport == o.viewport && clip == o.clip && framebuffer == o.framebuffer && projection == o.projection &&
            cameraToWorld == o.cameraToWorld && objectToWorld == o.objectToWorld && depthTest == o.depthTest &&
            depthWrite == o.depthWrite && cullFace == o.cullFace && blend == o.blend && srcBlend == o.srcBlend &&
-           dstBlend == o.dstBlend && blendEq == o.blendEq && colorWrite == o.colorWrite &&
-           alphaWrite == o.alphaWrite && renderMode == o.renderMode && lineWidth == o.lineWidth &&
-           pointSize == o.pointSize && color == o.color && colorClearValue == o.colorClearValue &&
-           depthClearValue == o.depthClearValue && textures == o.textures;
+           dstBlend == o.dstBlend && blendEq == o.blendEq && colorWrite == o.colorWrite && alphaWrite == o.alphaWrite &&
+           renderMode == o.renderMode && lineWidth == o.lineWidth && pointSize == o.pointSize && color == o.color &&
+           colorClearValue == o.colorClearValue && depthClearValue == o.depthClearValue && textures == o.textures;
 }
 
 RenderDevice::~RenderDevice() {
@@ -162,9 +161,7 @@ void RenderDevice::resize(int width, int height) {
     m_height = height;
 }
 
-int RenderDevice::targetHeight() const {
-    return m_state.framebuffer ? m_state.framebuffer->height() : m_height;
-}
+int RenderDevice::targetHeight() const { return m_state.framebuffer ? m_state.framebuffer->height() : m_height; }
 
 void RenderDevice::sendViewport(const Rect2D& r) {
     const int x0 = int(std::lround(r.x0())), x1 = int(std::lround(r.x1()));
@@ -282,9 +279,7 @@ const Matrix4& RenderDevice::invertYMatrix() {
 
 Matrix4 RenderDevice::worldToCameraMatrix() const { return m_state.cameraToWorld.toMatrix4().inverse(); }
 
-Matrix4 RenderDevice::objectToCameraMatrix() const {
-    return worldToCameraMatrix() * m_state.objectToWorld.toMatrix4();
-}
+Matrix4 RenderDevice::objectToCameraMatrix() const { return worldToCameraMatrix() * m_state.objectToWorld.toMatrix4(); }
 
 Matrix4 RenderDevice::objectToScreenMatrix() const { return m_state.projection * objectToCameraMatrix(); }
 
@@ -492,8 +487,8 @@ void RenderDevice::apply(const std::shared_ptr<Shader>& shader, Args& args) {
     if (args.hasRect()) {
         const Rect2D& r = args.rect();
         const float z = args.rectDepth();
-        const float data[] = {r.x0(), r.y0(), z, 1, r.x0(), r.y1(), z, 1, r.x1(), r.y1(), z, 1, r.x1(), r.y0(), z, 1,
-                              0,      1,      0, 0, 1,      0,      1,  1};
+        const float data[] = {r.x0(), r.y0(), z, 1, r.x0(), r.y1(), z, 1, r.x1(), r.y1(), z, 1,
+                              r.x1(), r.y0(), z, 1, 0,      1,      0, 0, 1,      0,      1, 1};
         rectBuffer = VertexBuffer::create(sizeof(data), VertexBuffer::WRITE_EVERY_FRAME);
         rectBuffer->allocate(sizeof(data));
         std::memcpy(rectBuffer->data(), data, sizeof(data));
@@ -510,8 +505,9 @@ void RenderDevice::apply(const std::shared_ptr<Shader>& shader, Args& args) {
             const AttributeArray& a = attribute.array;
             if (!a.valid()) continue;
             const GLint location = program ? glGetAttribLocation(id, name.c_str()) : -1;
-            const bool position = location == 0 || (!program && (name == "g3d_Vertex" || name == "vertex" ||
-                                                                  name == "positions" || name == "position"));
+            const bool position =
+                location == 0 ||
+                (!program && (name == "g3d_Vertex" || name == "vertex" || name == "positions" || name == "position"));
             if (location < 0 && !position) continue;
             const int components = attribute.components > 0 ? attribute.components : int(a.stride() / sizeof(float));
             enable(location < 0 ? 0 : location, a.buffer()->openGLVertexBufferID(), components, GLsizei(a.stride()),

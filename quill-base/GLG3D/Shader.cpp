@@ -192,9 +192,7 @@ const Shader::Program* Shader::programFor(const Args& args) {
     for (int s = 0; s < 2 && error.empty(); ++s) {
         std::string text = m_code[s];
         std::string messages;
-        const auto macros = [&args](const std::string& name, std::string& value) {
-            return args.getMacro(name, value);
-        };
+        const auto macros = [&args](const std::string& name, std::string& value) { return args.getMacro(name, value); };
         if (!ShaderPreprocessor::expandForPragmas(text, macros, m_preprocessor.sourceNameOfIndex(), messages)) {
             error = firstLine(messages);
             break;

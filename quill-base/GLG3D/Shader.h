@@ -74,10 +74,10 @@ private:
 
 // Draws the argument set with the shader of the pattern, found once per
 // call site and kept for the program's life.
-#define LAUNCH_SHADER(pattern, args)                                                                                  \
-    do {                                                                                                              \
-        static const std::shared_ptr<::G3D::Shader> launchShader_ = ::G3D::Shader::getShaderFromPattern(pattern);     \
-        rd->apply(launchShader_, args);                                                                               \
+#define LAUNCH_SHADER(pattern, args)                                                                                   \
+    do {                                                                                                               \
+        static const std::shared_ptr<::G3D::Shader> launchShader_ = ::G3D::Shader::getShaderFromPattern(pattern);      \
+        rd->apply(launchShader_, args);                                                                                \
     } while (false)
 
 } // namespace G3D

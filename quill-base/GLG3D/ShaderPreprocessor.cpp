@@ -18,7 +18,6 @@ namespace G3D {
 
 namespace {
 
-
 // Loops that would unroll into more text than this are refused: no shader
 // needs it, and a runaway loop would stall the program.
 constexpr size_t kMaxExpandedText = size_t(16) << 20;
@@ -152,8 +151,8 @@ void ShaderPreprocessor::lineAndFileAt(int pos, const std::string& text, int& li
     file = f;
 }
 
-void ShaderPreprocessor::findPragmaPair(const std::string& beginWord, const std::string& endWord, const std::string& text,
-                            int start, int& begin, int& end) {
+void ShaderPreprocessor::findPragmaPair(const std::string& beginWord, const std::string& endWord,
+                                        const std::string& text, int start, int& begin, int& end) {
     begin = findPragma(beginWord, text, start);
     end = -1;
     if (begin < 0) return;
@@ -276,7 +275,7 @@ bool ShaderPreprocessor::processIncludes(const std::string& folder, std::string&
 // -- #expect -------------------------------------------------------------------
 
 bool ShaderPreprocessor::processExpectPragmas(std::string& code, const Table<int, std::string>& sourceNameOfIndex,
-                                  std::string& messages) {
+                                              std::string& messages) {
     for (int pos = findPragma("expect", code, 0); pos >= 0; pos = findPragma("expect", code, 0)) {
         int after = 0, file = 0;
         lineAndFileAt(pos, code, after, file);
@@ -376,7 +375,7 @@ void ShaderPreprocessor::extractExtensionLines(std::string& code, std::string& e
 // -- loops -----------------------------------------------------------------------
 
 bool ShaderPreprocessor::expandForeachPragmas(std::string& code, const Table<int, std::string>& sourceNameOfIndex,
-                                  std::string& messages) {
+                                              std::string& messages) {
     int begin = 0, end = 0;
     for (findPragmaPair("foreach", "endforeach", code, 0, begin, end); begin >= 0;
          findPragmaPair("foreach", "endforeach", code, begin, begin, end)) {
@@ -510,7 +509,7 @@ std::string ShaderPreprocessor::substituteLoopValue(const std::string& body, con
 }
 
 bool ShaderPreprocessor::expandForPragmas(std::string& code, const MacroLookup& macros,
-                              const Table<int, std::string>& sourceNameOfIndex, std::string& messages) {
+                                          const Table<int, std::string>& sourceNameOfIndex, std::string& messages) {
     int begin = 0, end = 0;
     for (findPragmaPair("for", "endfor", code, 0, begin, end); begin >= 0;
          findPragmaPair("for", "endfor", code, begin, begin, end)) {

@@ -53,9 +53,9 @@ bool ShadowMap::computeMatrices(const Light& light, const AABox& sceneBounds, Co
         local = AABox(Vector3(-10, -10, -10), Vector3(10, 10, 10));
     }
     const float margin = 0.01f * std::max(1.0f, local.extent().length());
-    lightProjection = Matrix4::orthogonalProjection(local.low().x - margin, local.high().x + margin,
-                                                    local.low().y - margin, local.high().y + margin,
-                                                    -local.high().z - margin, -local.low().z + margin, 1.0f);
+    lightProjection =
+        Matrix4::orthogonalProjection(local.low().x - margin, local.high().x + margin, local.low().y - margin,
+                                      local.high().y + margin, -local.high().z - margin, -local.low().z + margin, 1.0f);
     return true;
 }
 

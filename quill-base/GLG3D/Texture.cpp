@@ -178,8 +178,8 @@ std::shared_ptr<Texture> Texture::fromFile(const std::string& filename, const Im
         auto image = Image::fromFile(filename);
         auto pixels = image->toPixelTransferBuffer();
         preprocess(*pixels, pre);
-        auto t = createEmpty(filename, pixels->width(), pixels->height(), format ? format : pixels->format(),
-                             dimension, settings);
+        auto t = createEmpty(filename, pixels->width(), pixels->height(), format ? format : pixels->format(), dimension,
+                             settings);
         t->update(pixels);
         return t;
     }

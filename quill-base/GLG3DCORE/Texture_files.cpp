@@ -33,7 +33,6 @@ std::shared_ptr<Image> whiteImage() {
     return image;
 }
 
-
 std::string formatText(const char* fmt, const std::string& a, const std::string& b = "") {
     std::vector<char> buf(std::strlen(fmt) + a.size() + b.size() + 16);
     std::snprintf(buf.data(), buf.size(), fmt, a.c_str(), b.c_str());

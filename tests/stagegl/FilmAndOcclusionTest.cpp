@@ -124,8 +124,8 @@ namespace {
 struct CreaseScene {
     std::shared_ptr<Texture> depth = Texture::createEmpty("depth", 64, 64, ImageFormat::DEPTH32F(),
                                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
-    std::shared_ptr<Texture> colour = Texture::createEmpty("colour", 64, 64, ImageFormat::RGBA8(),
-                                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
+    std::shared_ptr<Texture> colour =
+        Texture::createEmpty("colour", 64, 64, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT, Texture::Settings::buffer());
     std::shared_ptr<Framebuffer> framebuffer = Framebuffer::create(colour, depth);
     std::shared_ptr<Camera> camera = Camera::create("view");
 

@@ -42,8 +42,7 @@ TEST_F(StageGBuffer, FieldsOfAKnownDrawReadBackAsComputed) {
     const std::vector<Vector3> corners = {Vector3(-3, -1.5f, -3), Vector3(3, 1.5f, -3), Vector3(3, 1.5f, 3),
                                           Vector3(-3, -1.5f, 3)};
     const Vector3 normal = Vector3(-0.5f, 1, 0).direction();
-    auto plane = meshSurface(corners, {0, 2, 1, 0, 3, 2}, material, CoordinateFrame(),
-                             std::vector<Vector3>(4, normal));
+    auto plane = meshSurface(corners, {0, 2, 1, 0, 3, 2}, material, CoordinateFrame(), std::vector<Vector3>(4, normal));
     auto camera = Camera::create("top");
     camera->setFrame(lookingDown(Vector3(0, 5, 0)));
 
@@ -75,8 +74,7 @@ TEST_F(StageGBuffer, FieldsOfAKnownDrawReadBackAsComputed) {
             EXPECT_NEAR(p.z, z, 1e-4f) << col << " " << row;
 
             const uint8* n = static_cast<const uint8*>(normals->row(row)) + col * 3;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(float(n[c]), (normal[c] * 0.5f + 0.5f) * 255.0f, 1.0f) << c;
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(float(n[c]), (normal[c] * 0.5f + 0.5f) * 255.0f, 1.0f) << c;
 
             const Vector3 l = static_cast<const Vector3*>(lambertian->row(row))[col];
             EXPECT_NEAR(l.x, 0.25f, 1e-3f);

@@ -132,7 +132,8 @@ TEST_F(StageRenderDevice, CameraAndObjectMatricesPlaceAPoint) {
     rd()->sendVertex(Vector3(0, 0, 1));
     rd()->endPrimitive();
     EXPECT_EQ(pixel(40, 32), rgba(255, 255, 0));
-    for (auto [x, y] : {std::pair{39, 32}, {41, 32}, {40, 31}, {40, 33}}) EXPECT_EQ(pixel(x, y), rgba(0, 0, 0)) << x << " " << y;
+    for (auto [x, y] : {std::pair{39, 32}, {41, 32}, {40, 31}, {40, 33}})
+        EXPECT_EQ(pixel(x, y), rgba(0, 0, 0)) << x << " " << y;
 }
 
 TEST_F(StageRenderDevice, ApplyDrawsARectangleWithAShader) {

@@ -47,8 +47,7 @@ TEST_F(StageResources, EveryShippedStageShaderBuildsWithTheArgumentsItIsGiven) {
              a.setMacro("ambientOcclusion_notNull", 1);
              a.setMacro("gbuffer_SPECULAR_notNull", 1);
          }},
-        {"Decal/Decal_gbufferNew.pix",
-         [](Args& a) { a.appendToPreamble("#define LAMBERTIAN gl_FragData[0]\n"); }},
+        {"Decal/Decal_gbufferNew.pix", [](Args& a) { a.appendToPreamble("#define LAMBERTIAN gl_FragData[0]\n"); }},
     };
     for (const Case& c : cases) {
         auto shader = Shader::getShaderFromPattern(c.pattern);

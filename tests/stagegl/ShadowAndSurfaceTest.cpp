@@ -63,8 +63,8 @@ TEST_F(StageShadow, ABoxShadowFallsWhereItsCornersProjectFromTheLight) {
         std::shared_ptr<Light> light;
     };
     auto spot = Light::spot("spot", Vector3(0, 4, 0), Vector3(0, -1, 0), 1.2f, Color3::white(), 1, 0, 0, true, 512);
-    auto sun = Light::spot("sun", Vector3(0, 10, 0), Vector3(0.25f, -1, 0.1f), 1.0f, Color3::white(), 1, 0, 0,
-                           true, 512);
+    auto sun =
+        Light::spot("sun", Vector3(0, 10, 0), Vector3(0.25f, -1, 0.1f), 1.0f, Color3::white(), 1, 0, 0, true, 512);
     sun->type = Light::DIRECTIONAL;
     const AABox box(Vector3(-0.5f, 1, -0.5f), Vector3(0.5f, 2, 0.5f));
     auto material = UniversalMaterial::createDiffuse(Color3::white());
@@ -97,7 +97,7 @@ TEST_F(StageShadow, ABoxShadowFallsWhereItsCornersProjectFromTheLight) {
         // Each top corner's shadow, where its ray from the light meets y = 0.
         const auto onPlane = [&](const Vector3& corner) {
             const Vector3 d = c.light->type == Light::DIRECTIONAL ? -c.light->frame().rotation.column(2)
-                                                                   : corner - c.light->frame().translation;
+                                                                  : corner - c.light->frame().translation;
             return corner - d * (corner.y / d.y);
         };
         const auto toPixel = [](const Vector3& p) { return Vector2((p.x + 2) * 16, (p.z + 2) * 16); };

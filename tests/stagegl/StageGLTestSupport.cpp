@@ -82,15 +82,17 @@ void GLAPIENTRY glBindTexture(GLenum target, GLuint texture) {
 void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                              GLenum format, GLenum type, const void* pixels) {
     GLCallRecorder::record("glTexImage2D");
-    static auto real = next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                                              const void*)>("glTexImage2D");
+    static auto real =
+        next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
+            "glTexImage2D");
     real(target, level, internal, w, h, border, format, type, pixels);
 }
 void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
                                 GLenum type, const void* pixels) {
     GLCallRecorder::record("glTexSubImage2D");
-    static auto real = next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum,
-                                              const void*)>("glTexSubImage2D");
+    static auto real =
+        next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
+            "glTexSubImage2D");
     real(target, level, x, y, w, h, format, type, pixels);
 }
 }

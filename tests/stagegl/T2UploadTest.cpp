@@ -92,8 +92,8 @@ Made makeOnWorker(const quilltest::TempDir& dir) {
     Made m;
     m.plainPixels = CPUPixelTransferBuffer::create(5, 3, ImageFormat::RGBA8());
     for (size_t i = 0; i < m.plainPixels->size(); ++i) static_cast<uint8*>(m.plainPixels->buffer())[i] = uint8(i * 7);
-    m.plain = Texture::createEmpty("plain", 5, 3, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT,
-                                   Texture::Settings::buffer());
+    m.plain =
+        Texture::createEmpty("plain", 5, 3, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT, Texture::Settings::buffer());
     m.plain->update(m.plainPixels);
 
     writePPM(dir.file("picture.ppm"), 7, 4, gradient(7, 4, 1));
@@ -185,6 +185,15 @@ TEST_F(StageT2Upload, EveryObjectMadeOnAWorkerUploadsOnTheGLThreadAndReadsBack) 
     const auto bytes = bufferBytes(vbo, made.buffer->totalSize());
     EXPECT_EQ(std::memcmp(bytes.data(), made.buffer->data(), bytes.size()), 0);
 
+    // The decal collection filled and uploaded on the worker: its textures
+    // go up now with the worker's bytes.
+    auto info = made.decals->infoTexture->readBack();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(sameBytes(*info, *made.decals->infoBuffer));
+    auto index = made.decals->indexTexture->readBack();
+    ASSERT_TRUE(index);
+    EXPECT_EQ(std::memcmp(index->buffer(), made.decals->indexBuffer->buffer(), 2 * sizeof(float)), 0);
+
     auto bones = made.bones->readBack();
     ASSERT_TRUE(bones && made.bonePixels);
     EXPECT_TRUE(sameBytes(*bones, *made.bonePixels));
@@ -203,7 +212,8 @@ TEST_F(StageT2Upload, DecalTexturesEqualTheCPUBuffersByteForByte) {
     DecalCollectionNew decals(material, 512);
     for (int i = 0; i < 20; ++i) {
         auto d = Decal::create("decal" + std::to_string(i), nullptr);
-        d->setFrame(CoordinateFrame(Matrix3::fromAxisAngle(Vector3::unitZ(), 0.1f * float(i)), Vector3(float(i), 0, 1)));
+        d->setFrame(
+            CoordinateFrame(Matrix3::fromAxisAngle(Vector3::unitZ(), 0.1f * float(i)), Vector3(float(i), 0, 1)));
         d->setScale(Vector3(1.0f + float(i), 2, 0.5f));
         d->setUvOffsetEnd(Vector2(0.5f, 1.0f / float(i + 1)));
         decals.update(d);
@@ -265,8 +275,8 @@ TEST_F(StageT2Upload, ADecalWithAZeroScaleIsLeftOutOfTheUpload) {
 }
 
 TEST_F(StageT2Upload, ObjectsDroppedOffTheGLThreadAreGoneAfterTheDrain) {
-    auto texture = Texture::createEmpty("dropped", 4, 4, ImageFormat::RGBA8(), Texture::DIM_2D,
-                                        Texture::Settings::buffer());
+    auto texture =
+        Texture::createEmpty("dropped", 4, 4, ImageFormat::RGBA8(), Texture::DIM_2D, Texture::Settings::buffer());
     auto buffer = VertexBuffer::create(64);
     const GLuint textureID = texture->openGLID();
     const GLuint bufferID = buffer->openGLVertexBufferID();

@@ -161,8 +161,8 @@ TEST_F(StageDrawGL2, FastRect2DFillsTexturesAndDashesOutlines) {
     auto pixels = CPUPixelTransferBuffer::create(1, 2, ImageFormat::RGBA8());
     const uint8 rows[8] = {255, 0, 0, 255, 0, 0, 128, 255};
     std::memcpy(pixels->buffer(), rows, 8);
-    auto texture = Texture::createEmpty("two", 1, 2, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT,
-                                        Texture::Settings::buffer());
+    auto texture =
+        Texture::createEmpty("two", 1, 2, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT, Texture::Settings::buffer());
     texture->update(pixels);
     px = drawInto(
         pane, [&] { unlit.drawFill(rd(), Rect2D::xywh(0, 0, 8, 16), 1, Color4(1, 1, 1, 1), texture, true, 2.0f); },
@@ -263,8 +263,8 @@ TEST_F(StageDrawGL2, TextureAndOverscanFitThePanelIntoTheView) {
     auto picture = CPUPixelTransferBuffer::create(2, 2, ImageFormat::RGBA8());
     const uint8 texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
     std::memcpy(picture->buffer(), texels, 16);
-    auto texture = Texture::createEmpty("canvas", 2, 2, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT,
-                                        Texture::Settings::buffer());
+    auto texture =
+        Texture::createEmpty("canvas", 2, 2, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT, Texture::Settings::buffer());
     texture->update(picture);
     const unsigned id = texture->openGLID();
     auto px = drawInto(pane, [&] {
@@ -304,9 +304,9 @@ TEST_F(StageDrawGL2, AlphaBetaOverlayBacksWhatIsTransparent) {
         rd()->pop2D();
         overlays.renderAlphaBetaOverlay(rd(), Color4(0, 1, 0, 1), false);
     });
-    EXPECT_EQ(pane.at(px, 2, 8), rgba(255, 0, 0));              // opaque: untouched
+    EXPECT_EQ(pane.at(px, 2, 8), rgba(255, 0, 0));                // opaque: untouched
     EXPECT_TRUE(pixelNear(pane.at(px, 9, 8), rgba(0, 128, 255))); // half: half the backing
-    EXPECT_EQ(pane.at(px, 14, 8), rgba(0, 255, 0));              // clear: the backing
+    EXPECT_EQ(pane.at(px, 14, 8), rgba(0, 255, 0));               // clear: the backing
 }
 
 TEST_F(StageDrawGL2, GuidesAndCaptionsMatchTheCanvasPainterAndAreCached) {
