@@ -3,7 +3,7 @@
 #include "GLG3D/Framebuffer.h"
 #include "GLG3D/Light.h"
 #include "GLG3D/RenderDevice.h"
-#include "GLG3D/UniversalSurface.h"
+#include "GLG3D/Surface.h"
 #include <algorithm>
 #include <cmath>
 
@@ -70,24 +70,11 @@ void ShadowMap::updateDepth(RenderDevice* rd, const CoordinateFrame& lightFrame,
     rd->pushState(m_framebuffer);
     rd->setDepthClearValue(1.0f);
     rd->clear(false, true, false);
-    rd->setColorWrite(false);
-    rd->setAlphaWrite(false);
-    rd->setDepthWrite(true);
     rd->setDepthTest(RenderDevice::DEPTH_LESS);
-    rd->setCullFace(RenderDevice::CULL_NONE);
     rd->setProjectionMatrix(lightProjection);
     rd->setCameraToWorldMatrix(lightFrame);
-    for (const auto& s : surfaces) {
-        const auto* u = dynamic_cast<const UniversalSurface*>(s.get());
-        if (!u || !u->hasGPUGeometry()) continue;
-        rd->setObjectToWorldMatrix(u->frame());
-        Args args;
-        args.setAttributeArray("g3d_Vertex", u->gpuPositions());
-        args.setIndexStream(u->gpuIndices());
-        args.setPrimitiveType(u->primitive());
-        // Depth only: the fixed-function pipeline is all it takes.
-        rd->apply(nullptr, args);
-    }
+    // Both sides: a surface open to the light still casts.
+    Surface::renderDepthOnly(rd, surfaces, RenderDevice::CULL_NONE);
     rd->popState();
 }
 
