@@ -156,6 +156,8 @@ void RenderDevice::resetState() {
     applyState(s);
 }
 
+void RenderDevice::beginFrame() { GLContextRecord::drainDeferredDeletes(); }
+
 void RenderDevice::resize(int width, int height) {
     m_width = width;
     m_height = height;

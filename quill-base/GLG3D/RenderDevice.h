@@ -105,6 +105,9 @@ public:
     void cleanup();
     // The default state, with the stack emptied.
     void resetState();
+    // Starts a frame: deletes the GL objects dropped off the render thread
+    // since the last one.
+    void beginFrame();
 
     int width() const { return m_width; }
     int height() const { return m_height; }

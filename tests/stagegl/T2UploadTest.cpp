@@ -293,7 +293,8 @@ TEST_F(StageT2Upload, ObjectsDroppedOffTheGLThreadAreGoneAfterTheDrain) {
     EXPECT_EQ(GLContextRecord::deferredDeleteCount(), waiting + 2);
     EXPECT_TRUE(glIsTexture(textureID));
     EXPECT_TRUE(glIsBuffer(bufferID));
-    EXPECT_TRUE(GLContextRecord::drainDeferredDeletes());
+    // The next frame drains the list.
+    rd()->beginFrame();
     EXPECT_EQ(GLContextRecord::deferredDeleteCount(), 0u);
     EXPECT_FALSE(glIsTexture(textureID));
     EXPECT_FALSE(glIsBuffer(bufferID));
