@@ -91,8 +91,8 @@ bool GLContextRecord::initGLEW(std::string& error) {
         error.clear();
         return true;
     }
-    error = loaded ? std::string("OpenGL 2.1 is not available")
-                   : reinterpret_cast<const char*>(glewGetErrorString(result));
+    error =
+        loaded ? std::string("OpenGL 2.1 is not available") : reinterpret_cast<const char*>(glewGetErrorString(result));
     return false;
 }
 
