@@ -42,12 +42,12 @@ std::vector<std::unique_ptr<ExportJob>> makeExportJobs() {
     jobs.push_back(std::make_unique<ExportImageSequenceJob>());
     jobs.push_back(std::make_unique<UnavailableExportJob>("videoGroupBox", "Video", true,
                                                           [](const ExportOptions& o) { return o.videoGroupBox; }));
-    jobs.push_back(std::make_unique<UnavailableExportJob>(
-        "exportProjectXMLGroupBox", "Project XML", true,
-        [](const ExportOptions& o) { return o.exportProjectXMLGroupBox; }));
-    jobs.push_back(std::make_unique<UnavailableExportJob>(
-        "exportFinalCutProXMLGroupBox", "Edit XML", false,
-        [](const ExportOptions& o) { return o.exportFinalCutProXMLGroupBox; }));
+    jobs.push_back(
+        std::make_unique<UnavailableExportJob>("exportProjectXMLGroupBox", "Project XML", true,
+                                               [](const ExportOptions& o) { return o.exportProjectXMLGroupBox; }));
+    jobs.push_back(
+        std::make_unique<UnavailableExportJob>("exportFinalCutProXMLGroupBox", "Edit XML", false,
+                                               [](const ExportOptions& o) { return o.exportFinalCutProXMLGroupBox; }));
     jobs.push_back(std::make_unique<ExportScene3DJob>());
     jobs.push_back(std::make_unique<UnavailableExportJob>("exportPDFGroupBox", "PDF", true,
                                                           [](const ExportOptions& o) { return o.exportPDFGroupBox; }));

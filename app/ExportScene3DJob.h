@@ -17,4 +17,3 @@ public:
     // the Ogawa (1, and any other) or HDF5 (2) layout.
     static std::unique_ptr<ModelExportBaseSettings> settings(const ExportOptions& options);
 };
-

@@ -18,9 +18,7 @@ void QExportProgressBarThread::exportPanelUuids(std::map<std::string, bool>& uui
     for (const std::string& uuid : m_context.panelUuids) uuids[uuid] = true;
 }
 
-void QExportProgressBarThread::exportPanelUuids(std::vector<std::string>& uuids) const {
-    uuids = m_context.panelUuids;
-}
+void QExportProgressBarThread::exportPanelUuids(std::vector<std::string>& uuids) const { uuids = m_context.panelUuids; }
 
 void QExportProgressBarThread::exec() {
     if (!m_context.project) return;

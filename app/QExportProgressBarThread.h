@@ -15,8 +15,7 @@ class QExportProgressBarThread : public QProgressBarThread {
 public:
     // `context` carries the accepted options, the project, its panel manager
     // and the scene exporters; the worker fills in the rest.
-    QExportProgressBarThread(ExportContext context,
-                             std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs());
+    QExportProgressBarThread(ExportContext context, std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs());
     ~QExportProgressBarThread() override;
 
     void exec() override;

@@ -185,7 +185,8 @@ TEST_F(ExportDialog, WidgetsFollowTheTypesTheAudioAndTheLayouts) {
     project.project().addTrack(track, -1);
     auto d = open();
     // Checked, so their contents are live.
-    for (QGroupBox* g : {d->videoGroupBox, d->exportFinalCutProXMLGroupBox, d->exportScene3DGroupBox}) g->setChecked(true);
+    for (QGroupBox* g : {d->videoGroupBox, d->exportFinalCutProXMLGroupBox, d->exportScene3DGroupBox})
+        g->setChecked(true);
     const struct {
         int type;
         bool png, jpeg, psd;

@@ -96,8 +96,11 @@ TEST(ExportRules, PanelsThatCleanToOneNameAreNumberedAndReported) {
         {"two clean alike", {{"a", "Shot 1.a"}, {"b", "Shot 1_a"}}, false, {"Shot_1_a.png", "Shot_1_a-2.png"}, 1},
         {"three", {{"a", "A b"}, {"b", "A.b"}, {"c", "A/b"}}, false, {"A_b.png", "A_b-2.png", "A_b-3.png"}, 2},
         {"a name already numbered", {{"a", "A"}, {"b", "A-2"}, {"c", "A"}}, false, {"A.png", "A-2.png", "A-3.png"}, 1},
-        {"across kinds", {{"a", "A_canvas"}, {"b", "A"}}, true,
-         {"A_canvas.png|A_canvas_canvas.png", "A-2.png|A-2_canvas.png"}, 1},
+        {"across kinds",
+         {{"a", "A_canvas"}, {"b", "A"}},
+         true,
+         {"A_canvas.png|A_canvas_canvas.png", "A-2.png|A-2_canvas.png"},
+         1},
         {"distinct", {{"a", "A"}, {"b", "B"}}, false, {"A.png", "B.png"}, 0},
     };
     for (const auto& c : cases) {
@@ -169,6 +172,7 @@ TEST(ExportRules, TheProjectCopyMayNotGoInsideTheProjectFolder) {
         {QString::fromStdString(dir.path()) + "/Story_project", false},
         {project + "/../Other", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ExportRules::isInsideFolder(c.path, project), c.inside) << c.path.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportRules::isInsideFolder(c.path, project), c.inside) << c.path.toStdString();
     EXPECT_FALSE(ExportRules::isInsideFolder(project, QString()));
 }

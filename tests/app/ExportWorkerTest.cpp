@@ -61,7 +61,8 @@ std::vector<std::unique_ptr<ExportJob>> recordingJobs(std::vector<std::string>& 
     std::vector<std::unique_ptr<ExportJob>> jobs;
     for (auto& real : makeExportJobs()) {
         const bool fails = real->groupBoxName() == failing;
-        jobs.push_back(std::make_unique<RecordingJob>(std::move(real), log, fails ? "The XML could not be written.\n" : ""));
+        jobs.push_back(
+            std::make_unique<RecordingJob>(std::move(real), log, fails ? "The XML could not be written.\n" : ""));
     }
     return jobs;
 }
@@ -100,7 +101,8 @@ protected:
     std::string folder() const { return out.path() + "/Story Export"; }
 
     // Runs the export to its end; the worker keeps its error text.
-    std::unique_ptr<QExportProgressBarThread> exportWith(std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs()) {
+    std::unique_ptr<QExportProgressBarThread>
+    exportWith(std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs()) {
         ExportContext c;
         c.options = options;
         c.project = &project.project();
@@ -146,10 +148,10 @@ TEST_F(ExportWorker, EveryPanelScopeRunsTheChosenJobsInTheirFixedOrder) {
         std::vector<std::string> log;
         const auto worker = exportWith(recordingJobs(log));
         const std::string n = std::to_string(s.panels);
-        EXPECT_EQ(log, (std::vector<std::string>{"imageGroupBox:" + n, "videoGroupBox:" + n,
-                                                 "exportProjectXMLGroupBox:" + n, "exportFinalCutProXMLGroupBox:" + n,
-                                                 "exportScene3DGroupBox:" + n, "exportPDFGroupBox:" + n,
-                                                 "exportProjectGroupBox:" + n}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"imageGroupBox:" + n, "videoGroupBox:" + n, "exportProjectXMLGroupBox:" + n,
+                                            "exportFinalCutProXMLGroupBox:" + n, "exportScene3DGroupBox:" + n,
+                                            "exportPDFGroupBox:" + n, "exportProjectGroupBox:" + n}));
         // N for each per-panel kind, none for the edit XML, one for the copy.
         EXPECT_EQ(worker->progressMax(), int(5 * s.panels + 1));
         EXPECT_TRUE(worker->success());
@@ -196,9 +198,9 @@ TEST_F(ExportWorker, PngSequenceIsTheRenderedPanelsUnderTheirNamesAndReportsTheC
     options.filenamePrefixSequenceCheckBox = false;
     options.projectNameLineEdit = "Ep1";
     const auto worker = exportWith();
-    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Ep1_Chase_image.png", "Ep1_End_image.png",
-                                                           "Ep1_Open_image.png", "Ep1_Shot_1_a-2_image.png",
-                                                           "Ep1_Shot_1_a_image.png"}));
+    EXPECT_EQ(filesIn(folder()),
+              (std::vector<std::string>{"Ep1_Chase_image.png", "Ep1_End_image.png", "Ep1_Open_image.png",
+                                        "Ep1_Shot_1_a-2_image.png", "Ep1_Shot_1_a_image.png"}));
     EXPECT_NE(worker->errorText().find("\"Shot 1_a\" was written as \"Ep1_Shot_1_a-2_image.png\""), std::string::npos)
         << worker->errorText();
     EXPECT_EQ(worker->progress(), 5);
@@ -210,7 +212,8 @@ TEST_F(ExportWorker, PngSequenceIsTheRenderedPanelsUnderTheirNamesAndReportsTheC
     ExportImageSequenceJob::renderSettings(options, 96, 64, settings);
     const std::shared_ptr<SimpleImage> want = Workspace::generatePanelImage(settings, &project.project(), chase);
     ASSERT_TRUE(want);
-    const QImage got = QImage(QString::fromStdString(folder() + "/Ep1_Chase_image.png")).convertToFormat(QImage::Format_RGB888);
+    const QImage got =
+        QImage(QString::fromStdString(folder() + "/Ep1_Chase_image.png")).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(got.size(), QSize(96, 64));
     for (int y = 0; y < 64; ++y)
         ASSERT_EQ(std::memcmp(got.constScanLine(y), want->data + y * 96 * 3, 96 * 3), 0) << "row " << y;
@@ -311,7 +314,8 @@ TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {
     EXPECT_EQ(worker->errorText(), "");
     EXPECT_EQ(worker->progress(), 1);
     int code = -1;
-    const QString diff = run("/usr/bin/diff", {"-r", "-x", ".*", QString::fromStdString(source), QString::fromStdString(copy)}, &code);
+    const QString diff =
+        run("/usr/bin/diff", {"-r", "-x", ".*", QString::fromStdString(source), QString::fromStdString(copy)}, &code);
     EXPECT_EQ(code, 0) << diff.toStdString();
     EXPECT_TRUE(fs::is_directory(copy + "/Assets/Empty"));
     EXPECT_FALSE(fs::exists(copy + "/.hidden"));
@@ -332,8 +336,7 @@ TEST_F(ExportWorker, ACopyThatFailsOrWouldGoIntoTheProjectLeavesTheEarlierOne) {
         // The disk fills up half-way through the copy.
         FullDisk full(128 * 1024);
         const auto worker = exportWith();
-        EXPECT_NE(worker->errorText().find("The project was not copied to"), std::string::npos)
-            << worker->errorText();
+        EXPECT_NE(worker->errorText().find("The project was not copied to"), std::string::npos) << worker->errorText();
     }
     EXPECT_TRUE(fs::exists(copy + "/earlier.txt"));
     EXPECT_EQ(filesIn(copy), (std::vector<std::string>{"earlier.txt"}));

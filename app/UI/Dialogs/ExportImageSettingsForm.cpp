@@ -23,9 +23,9 @@ void ExportImageSettingsForm::setupUi(QDialog* dialog, const char* objectName, i
     dialog->setObjectName(objectName);
     dialog->resize(width, height);
     const Application* app = Application::current();
-    dialog->setWindowTitle(
-        (app && app->product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere") : QStringLiteral("Quillmere")) +
-        title);
+    dialog->setWindowTitle((app && app->product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere")
+                                                                                  : QStringLiteral("Quillmere")) +
+                           title);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     frame = new QFrame;

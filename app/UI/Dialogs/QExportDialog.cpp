@@ -37,7 +37,7 @@ QString documentsPath() { return QDir::homePath() + "/Documents"; }
 QString productName() {
     const Application* app = Application::current();
     return app && app->product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere")
-                                                                  : QStringLiteral("Quillmere");
+                                                                 : QStringLiteral("Quillmere");
 }
 
 // The kept widgets and their keys, in the order accept writes them.
@@ -91,14 +91,13 @@ QExportDialog::QExportDialog(QWidget* parent, const Project* project, std::share
     : QDialog(parent), m_project(project), m_files(std::move(files)), m_messages(messages) {
     setupUi(this);
     videoFileTypeComboBox->clear();
-    videoFileTypeComboBox->addItems({tr("MP4 (H.264) / AAC"), tr("ProRes422 / Uncompressed"),
-                                     tr("QuickTime (Animation) Lossless / Uncompressed")});
+    videoFileTypeComboBox->addItems(
+        {tr("MP4 (H.264) / AAC"), tr("ProRes422 / Uncompressed"), tr("QuickTime (Animation) Lossless / Uncompressed")});
     QPushButton* exportButton = buttonBox->addButton(tr("Export"), QDialogButtonBox::AcceptRole);
     exportButton->setObjectName("exportPushButton");
     exportButton->setDefault(true);
 
-    const QString base =
-        project ? QString::fromStdString(G3D::FilePath::base(project->currentFilePath())) : QString();
+    const QString base = project ? QString::fromStdString(G3D::FilePath::base(project->currentFilePath())) : QString();
     exportDirectoryLineEdit->setText(base + tr(" Export"));
     restoreSettings();
     if (const ProjectSettings* s = project ? project->settings().get() : nullptr) {
@@ -162,8 +161,7 @@ QExportDialog::QExportDialog(QWidget* parent, const Project* project, std::share
     connect(pdfPortraintDetailedRadioButton, &QRadioButton::toggled, this,
             &QExportDialog::setPdfPortraintDetailedRadioButton);
     connect(pdfFullPageRadioButton, &QRadioButton::toggled, this, &QExportDialog::setPdfFullPageRadioButton);
-    connect(scene3DFileTypeComboBox, &QComboBox::currentIndexChanged, this,
-            &QExportDialog::setScene3DFileTypeComboBox);
+    connect(scene3DFileTypeComboBox, &QComboBox::currentIndexChanged, this, &QExportDialog::setScene3DFileTypeComboBox);
     connect(finalCutEditPlaybackTypeComboBox, &QComboBox::currentIndexChanged, this,
             &QExportDialog::setFinalCutEditPlaybackTypeComboBox);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QExportDialog::comfirmAccept);
@@ -347,7 +345,9 @@ void QExportDialog::pdfLayoutChosen(QRadioButton* chosen, bool checked) {
     }
 }
 
-void QExportDialog::setPdfLanscapeGridRadioButton(bool checked) { pdfLayoutChosen(pdfLanscapeGridRadioButton, checked); }
+void QExportDialog::setPdfLanscapeGridRadioButton(bool checked) {
+    pdfLayoutChosen(pdfLanscapeGridRadioButton, checked);
+}
 void QExportDialog::setPdfLanscapeGridDetailedRadioButton(bool checked) {
     pdfLayoutChosen(pdfLanscapeDetailedGridRadioButton, checked);
 }
@@ -416,8 +416,7 @@ void QExportDialog::comfirmAccept() {
             ask(false, tr("Export Error:"),
                 tr("The 'Project' copy cannot go inside the project's own folder:\n%1")
                     .arg(QDir::toNativeSeparators(copy)),
-                tr("Choose an 'Export Folder Location' outside \"%1\".").arg(QDir::toNativeSeparators(folder)),
-                false);
+                tr("Choose an 'Export Folder Location' outside \"%1\".").arg(QDir::toNativeSeparators(folder)), false);
             return;
         }
     }

@@ -190,10 +190,9 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     naming->addRow(tr("Suffix Text:"), filenameSuffixLineEdit);
     image->addWidget(groupBox_3);
     auto* type = new QFormLayout;
-    fileTypeComboBox = combo("fileTypeComboBox",
-                             {"PNG - Lossless Compressed Image", "JPEG - Lossy Compressed Image",
-                              "PSD - 'Photo Editor' Layered Image"},
-                             0);
+    fileTypeComboBox = combo(
+        "fileTypeComboBox",
+        {"PNG - Lossless Compressed Image", "JPEG - Lossy Compressed Image", "PSD - 'Photo Editor' Layered Image"}, 0);
     type->addRow(tr("File Type:"), fileTypeComboBox);
     image->addLayout(type);
     pngGroupBox = box("pngGroupBox", "");
@@ -224,7 +223,8 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     canvasOriginCheckBox = check("canvasOriginCheckBox", " Canvas Origin", false);
     actionSafeRegionCheckBox = check("actionSafeRegionCheckBox", " Action Safe Region", false);
     titleSafeRegionCheckBox = check("titleSafeRegionCheckBox", " Title Safe Region", false);
-    groupBox_2 = checks("groupBox_2", "Guides:", {canvasOriginCheckBox, actionSafeRegionCheckBox, titleSafeRegionCheckBox});
+    groupBox_2 =
+        checks("groupBox_2", "Guides:", {canvasOriginCheckBox, actionSafeRegionCheckBox, titleSafeRegionCheckBox});
     image->addWidget(groupBox_2);
     panelNameCheckBox = check("panelNameCheckBox", " Panel Name", false);
     panelTimecodeCheckBox = check("panelTimecodeCheckBox", " Panel Timecode", false);
@@ -278,16 +278,16 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     exportAudioWidget = rowWidget("exportAudioWidget", videoAudioExportLabel, videoAudioExportCheckBox);
     rates->addWidget(exportAudioWidget);
     videoAudioBitrateLabel = named(new QLabel(tr("Audio Bitrate:")), "videoAudioBitrateLabel");
-    videoAudioBitrateComboBox =
-        combo("videoAudioBitrateComboBox", {"96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps"}, 3);
+    videoAudioBitrateComboBox = combo("videoAudioBitrateComboBox", {"96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps"}, 3);
     videoAudioBitrateWidget = rowWidget("videoAudioBitrateWidget", videoAudioBitrateLabel, videoAudioBitrateComboBox);
     rates->addWidget(videoAudioBitrateWidget);
     video->addWidget(videoBitrateGroupBox);
     videoCanvasOriginCheckBox = check("videoCanvasOriginCheckBox", " Canvas Origin", false);
     videoActionSafeRegionCheckBox = check("videoActionSafeRegionCheckBox", " Action Safe Region", false);
     videoTitleSafeRegionCheckBox = check("videoTitleSafeRegionCheckBox", " Title Safe Region", false);
-    groupBox_8 = checks("groupBox_8", "Guides:",
-                        {videoCanvasOriginCheckBox, videoActionSafeRegionCheckBox, videoTitleSafeRegionCheckBox});
+    groupBox_8 =
+        checks("groupBox_8",
+               "Guides:", {videoCanvasOriginCheckBox, videoActionSafeRegionCheckBox, videoTitleSafeRegionCheckBox});
     video->addWidget(groupBox_8);
     videoPanelNameCheckBox = check("videoPanelNameCheckBox", " Panel Name", false);
     videoPanelTimecodeCheckBox = check("videoPanelTimecodeCheckBox", " Panel Timecode", false);
@@ -344,8 +344,8 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
          pdfLayoutTemplateBLabel, pdfLanscapeGridRadioButton);
     cell(0, 1, "pdfLayoutTemplateCLabel", {250, 180}, "pdfFullPageRadioButton", "Full Page", pdfLayoutTemplateCLabel,
          pdfFullPageRadioButton);
-    cell(1, 0, "pdfLayoutTemplateDLabel", {250, 180}, "pdfLanscapeDetailedGridRadioButton",
-         "Landscape Detailed Grid", pdfLayoutTemplateDLabel, pdfLanscapeDetailedGridRadioButton);
+    cell(1, 0, "pdfLayoutTemplateDLabel", {250, 180}, "pdfLanscapeDetailedGridRadioButton", "Landscape Detailed Grid",
+         pdfLayoutTemplateDLabel, pdfLanscapeDetailedGridRadioButton);
     cell(1, 1, "pdfLayoutTemplateALabel", {180, 250}, "pdfPortraintDetailedRadioButton", "Portraint Detailed",
          pdfLayoutTemplateALabel, pdfPortraintDetailedRadioButton);
     pdfLanscapeGridRadioButton->setChecked(true);
@@ -419,8 +419,7 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     edit->addWidget(info("label_37", trademarks, 11));
 
     // ---- Project XML, Project
-    exportProjectXMLGroupBox =
-        page(tabWidget, "Project XML", "exportProjectXMLGroupBox", "Export Project XML File");
+    exportProjectXMLGroupBox = page(tabWidget, "Project XML", "exportProjectXMLGroupBox", "Export Project XML File");
     auto* xml = new QVBoxLayout(exportProjectXMLGroupBox);
     auto* xmlTop = new QFormLayout;
     projectXMLNameLineEdit = named(new QLineEdit, "projectXMLNameLineEdit");

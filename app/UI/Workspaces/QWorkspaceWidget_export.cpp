@@ -62,9 +62,9 @@ bool QWorkspaceWidget::exportPanels() {
                                 texts.detailed.isEmpty() ? errors : texts.informative, QString(), texts.detailed);
             present(box);
         } else if (!worker.success()) {
-            present(workspaceNotice(WorkspaceMessage::Icon::Critical, title,
-                                    QCoreApplication::translate("QWorkspaceWidget",
-                                                                "Unknown Error (this should not get here).")));
+            present(workspaceNotice(
+                WorkspaceMessage::Icon::Critical, title,
+                QCoreApplication::translate("QWorkspaceWidget", "Unknown Error (this should not get here).")));
         }
     }
     dialog.reset();
