@@ -302,6 +302,10 @@ TEST_F(WindowsToolbarTest, ChoosingAWorkspaceShowsTheDocksAndSwitches) {
 TEST_F(WindowsToolbarTest, SplitterStepsLeaveTheSwitcherAloneUntilADockCollapses) {
     showAt(1600, 900);
     showPanel(1);
+    // An empty dock gives its width away: this one holds a palette.
+    workspace->rightDock()->paletteAppend(paletteWindow("Right", 100, 600));
+    workspace->updateUI();
+    settle();
     spaces.setCurrentWorkspace("Canvas");
     toolbar()->updateUI();
     int rebuilt = 0;
@@ -491,7 +495,7 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
     ASSERT_NE(palette->tabWidget(), nullptr);
     QWidget* window = palette->tabWidget()->window();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->geometry().size(), QSize(300, 250));
+    EXPECT_EQ(window->geometry(), QRect(QPoint(120, 140), QPaletteWindow::windowSizeFor(QSize(300, 250), false)));
     // Already shown: nothing new.
     const size_t windows = app.windows.size();
     workspace->showPaletteWindow(palette);
@@ -508,7 +512,7 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
     workspace->showPaletteWindow(palette);
     ASSERT_NE(palette->tabWidget(), nullptr);
     const QRect placed = palette->tabWidget()->window()->frameGeometry();
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->virtualGeometry().intersects(placed))
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(placed))
         << placed.x() << "," << placed.y();
 }
 

@@ -33,13 +33,14 @@ def check(cond, what):
 class Desktop:
     """A private X server with fresh settings, home and runtime folders."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, screen=SCREEN):
         self.scratch = scratch
+        self.screen = screen
         for d in ("runtime", "config", "data", "cache", "home"):
             os.makedirs(os.path.join(scratch, d), mode=0o700, exist_ok=True)
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
