@@ -140,7 +140,8 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
     for (QWidget* window : windows) {
         if (!window || !window->isVisible()) continue;
         const QRect frame = window->frameGeometry();
-        if (!onOneScreen(frame, screens)) out.push_back({Finding::Kind::OffScreen, window, window->windowTitle(), frame});
+        if (!onOneScreen(frame, screens))
+            out.push_back({Finding::Kind::OffScreen, window, window->windowTitle(), frame});
         for (QWidget* child : window->findChildren<QWidget*>()) {
             // Children of another window are that window's.
             if (!child->isVisible() || child->window() != window) continue;

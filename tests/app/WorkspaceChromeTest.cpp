@@ -516,6 +516,36 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
         << placed.x() << "," << placed.y();
 }
 
+// Palettes opened one after another with the same home place open cascaded,
+// not on top of each other; showing a palette a window holds brings its tab
+// forward and unfolds it.
+TEST_F(WorkspaceDropTest, PalettesOpenCascadedAndShowingOneBringsItsTabForward) {
+    TestPalette* opened[2];
+    for (int i = 0; i < 2; ++i) {
+        TestPalette::Spec spec;
+        spec.title = i == 0 ? "Alpha" : "Beta";
+        spec.defaultPosition = QPoint(120, 140);
+        opened[i] = makePalette(spec);
+        workspace->showPaletteWindow(opened[i]);
+    }
+    QWidget* first = opened[0]->tabWidget()->window();
+    QWidget* second = opened[1]->tabWidget()->window();
+    EXPECT_EQ(first->pos(), QPoint(120, 140));
+    EXPECT_EQ(second->pos(), QPoint(150, 170));
+
+    QPaletteTabWidget* tabs = opened[0]->tabWidget();
+    TestPalette::Spec spec;
+    spec.title = "Gamma";
+    TestPalette* gamma = makePalette(spec);
+    tabs->addPage(gamma);
+    tabs->setCurrentIndex(1);
+    tabs->setCollapsed(true);
+    workspace->showPalette(opened[0]);
+    EXPECT_EQ(tabs->currentPage(), opened[0]);
+    EXPECT_FALSE(tabs->isCollapsed());
+    EXPECT_EQ(app.windows.size(), 2u) << "no new window for a palette already shown";
+}
+
 // The mode and layout switches as history entries.
 class WorkspaceModeCommandTest : public WorkspaceChromeTest {
 protected:

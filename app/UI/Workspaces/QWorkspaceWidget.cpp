@@ -567,10 +567,9 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     settings.endGroup();
     // Clear of the floating windows already open, on the main window's screen.
     QList<QPoint> open;
-    if (QCustomApplication* app = QCustomApplication::instance())
-        for (const auto& [id, other] : app->palettes().paletteWindows())
-            if (other && other != window && other->isVisible() && !QPaletteWindow::isInPaletteDock(other))
-                open << other->pos();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QPaletteWindow*>(top); other && other != window && other->isVisible())
+            open << other->pos();
     QScreen* screen =
         m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
