@@ -71,23 +71,38 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
         std::function<void(QWidget*)> fill;
         std::vector<std::string> expected;
     } cases[] = {
-        {"a text with room", inside, [](QWidget* w) { toolButton(w, "Play", {10, 10, 60, 22}); }, {}},
-        {"a text in a button too narrow", inside,
-         [](QWidget* w) { toolButton(w, "Fast Forward", {10, 10, 26, 22}); },
+        {"a text with room",
+         inside,
+         [](QWidget* w) {
+             toolButton(w, "Play", {10, 10, 60, 22});
+         },
+         {}},
+        {"a text in a button too narrow",
+         inside,
+         [](QWidget* w) {
+             toolButton(w, "Fast Forward", {10, 10, 26, 22});
+         },
          {"text-cut Fast Forward"}},
-        {"a push button too narrow", inside,
+        {"a push button too narrow",
+         inside,
          [](QWidget* w) { (new QPushButton("Find and Replace...", w))->setGeometry(10, 10, 50, 24); },
          {"text-cut Find and Replace..."}},
-        {"an icon-only button with its icon", inside,
-         [](QWidget* w) { toolButton(w, "Fast Forward", {10, 10, 26, 22})->setIcon(square()); }, {}},
-        {"text beside an icon needs room for both", inside,
+        {"an icon-only button with its icon",
+         inside,
+         [](QWidget* w) {
+             toolButton(w, "Fast Forward", {10, 10, 26, 22})->setIcon(square());
+         },
+         {}},
+        {"text beside an icon needs room for both",
+         inside,
          [](QWidget* w) {
              QToolButton* b = toolButton(w, "Play", {10, 10, 40, 22});
              b->setIcon(square());
              b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
          },
          {"text-cut Play"}},
-        {"an elided title with its tooltip", inside,
+        {"an elided title with its tooltip",
+         inside,
          [](QWidget* w) {
              auto* b = new QElidedToolButton(w);
              b->setText("Paint Brush Tool Settings");
@@ -95,23 +110,27 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              b->setGeometry(10, 10, 80, 22);
          },
          {}},
-        {"a check box without room for its label", inside,
+        {"a check box without room for its label",
+         inside,
          [](QWidget* w) { (new QCheckBox("Lock Opacity", w))->setGeometry(10, 10, 30, 20); },
          {"text-cut Lock Opacity"}},
-        {"a window past the screen's bottom edge", QRect(900, 600, 300, 200),
+        {"a window past the screen's bottom edge",
+         QRect(900, 600, 300, 200),
          [](QWidget* w) {
              w->setWindowTitle("Organiser");
              toolButton(w, "New", {10, 150, 60, 22});
          },
          {"off-screen Organiser", "off-screen New"}},
-        {"a button under its parent's edge", inside,
+        {"a button under its parent's edge",
+         inside,
          [](QWidget* w) {
              auto* holder = new QWidget(w);
              holder->setGeometry(0, 0, 100, 50);
              toolButton(holder, "+", {80, 10, 40, 22});
          },
          {"hidden +"}},
-        {"a button under a sibling", inside,
+        {"a button under a sibling",
+         inside,
          [](QWidget* w) {
              toolButton(w, "Under", {10, 10, 60, 22});
              auto* cover = new QWidget(w);
@@ -119,7 +138,8 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              cover->setGeometry(40, 0, 100, 50);
          },
          {"hidden Under"}},
-        {"rows scrolled out of a list", inside,
+        {"rows scrolled out of a list",
+         inside,
          [](QWidget* w) {
              auto* area = new QScrollArea(w);
              area->setGeometry(0, 0, 200, 100);
