@@ -149,7 +149,7 @@ void writeBrushes(const std::string& path) {
     chalk->setSpacing(0.12f);
     chalk->setRadiusJitter(0.15f);
     chalk->setRotationJitter(1.0f);
-    chalk->setPatternTexture("5216051d-07b1-4932-94c1-3be828634139", grain(128, 8, 0xc4a1cu, 0.35f, 0.65f));
+    chalk->setPatternTexture("5216051d-07b1-4932-94c1-3be828634139", grain(128, 16, 0xc4a1cu, 0.3f, 0.6f));
     chalk->setPatternTextureOpacity(1.0f);
     library.append(chalk);
 
