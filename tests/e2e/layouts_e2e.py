@@ -13,6 +13,7 @@ tab text is cut off. Then palettes opened from the Window menu must open
 inside the screen and not on top of each other. A screenshot of every layout
 goes to ARTEFACTS_DIR, and with --docs to DOCS_DIR as the README's tour.
 """
+import concurrent.futures
 import os
 import shutil
 import sys
@@ -85,7 +86,7 @@ def palette_windows(program):
     return [w for w in program.widgets() if w["cls"] == "QPaletteWindow" and w["text"]]
 
 
-def run_screen(program_path, artefacts, docs, size):
+def run_screen(program_path, artefacts, docs, size, report):
     w, h = size
     scratch = tempfile.mkdtemp(prefix="quill-layouts.")
     desktop = Desktop(scratch, size)
@@ -108,16 +109,14 @@ def run_screen(program_path, artefacts, docs, size):
                 switch_layout(p, desktop, current, layout)
                 current = layout
             findings = layout_findings(p, since, layout)
-            p.dismiss_notices(1)
             name = "layout-%s-%dx%d.png" % (layout.lower(), w, h)
             desktop.screenshot(os.path.join(artefacts, name))
             if docs:
                 shutil.copy(os.path.join(artefacts, name), os.path.join(docs, name))
             for line in findings:
                 faults.append("%dx%d %s: %s" % (w, h, layout, line))
-            print("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))
-            for line in findings:
-                print("    " + line)
+            report.append("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))
+            report.extend("    " + line for line in findings)
 
         # Palettes from the Window menu, in the layout a person starts in.
         switch_layout(p, desktop, current, FIRST_LAYOUT)
@@ -155,12 +154,20 @@ def main():
         os.makedirs(docs, exist_ok=True)
     program_path, artefacts = args[:2]
     os.makedirs(artefacts, exist_ok=True)
-    faults = []
-    try:
-        for size in SCREENS:
-            faults += run_screen(program_path, artefacts, docs, size)
-    except Failure as f:
-        print("FAILED: %s" % f)
+    # The screens side by side, each on its own X server.
+    reports = [[] for _ in SCREENS]
+    with concurrent.futures.ThreadPoolExecutor(len(SCREENS)) as pool:
+        runs = [pool.submit(run_screen, program_path, artefacts, docs, size, report)
+                for size, report in zip(SCREENS, reports)]
+    faults, failed = [], []
+    for run, report in zip(runs, reports):
+        print("\n".join(report))
+        try:
+            faults += run.result()
+        except Failure as f:
+            failed.append(str(f))
+    if failed:
+        print("FAILED: %s" % "; ".join(failed))
         return 1
     if faults:
         print("FAILED: what a person cannot reach or read:")
