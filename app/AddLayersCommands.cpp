@@ -155,7 +155,12 @@ void DuplicateLayerCommand::undo() {
     std::shared_ptr<Panel> held = project->panel(targetPanelUuid);
     Canvas* target = stepCanvas(undoOk, undoMessages);
     if (!target) return;
-    for (const std::string& uuid : m_newLayerUuids) target->removeLayer(uuid);
+    for (const std::string& uuid : m_newLayerUuids) {
+        // Announced while still in the canvas: the view draws their tiles
+        // again once the step is over, without them.
+        if (std::shared_ptr<Layer> layer = target->getLayer(uuid)) updateCanvasLayer(target, layer);
+        target->removeLayer(uuid);
+    }
     restoreSelection(*target, savedCurrentLayerUuid, savedSelection);
     generatePanelPreview();
     updateCanvas();

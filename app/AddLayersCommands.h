@@ -11,6 +11,7 @@
 // same objects again.
 class AddLayersCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     AddLayersCommand(const std::string& panelUuid, std::vector<std::shared_ptr<Layer>> layers,
                      std::vector<std::string> placeUuids, std::vector<bool> placeIntoGroup);
     ~AddLayersCommand() override;
@@ -35,6 +36,7 @@ private:
 // redo makes the copies under the same uuids.
 class DuplicateLayerCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     DuplicateLayerCommand(std::vector<std::string> layerUuids, const std::string& sourcePanelUuid,
                           const std::string& targetPanelUuid);
     ~DuplicateLayerCommand() override;

@@ -21,14 +21,14 @@ public:
     void exec() override;
     void undo() override;
     void redo() override { redoByExec(); }
+    // Resize and rotate finish the pending tool edits first; the crop tool
+    // builds its command while it is being completed itself.
+    bool completesTools() const override { return true; }
 
     UndoFootprint undoFootprint() const override;
 
 protected:
     explicit CanvasGeometryCommand(const std::string& panelUuid);
-    // Resize and rotate finish the pending tool edits first; the crop tool
-    // builds its command while it is being completed itself.
-    virtual bool completesTools() const { return true; }
     // False (with the reason) when the command cannot run as given.
     virtual bool valid(std::string& reason) const { return true; }
     // Whether the change moves or resamples pixels.

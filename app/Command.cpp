@@ -41,6 +41,12 @@ bool CompoundCommand::showProgress() { return m_showProgress; }
 
 void CompoundCommand::name(std::string& text) { text = m_name; }
 
+bool CompoundCommand::completesTools() const {
+    for (const auto& child : m_children)
+        if (child && child->completesTools()) return true;
+    return false;
+}
+
 bool CompoundCommand::isUndoable() {
     bool undoable = true;
     // Every child is asked and logged, also after the first refusal.

@@ -32,6 +32,10 @@ public:
     // after (captureRedo, at undo) the edit the caller makes directly.
     virtual void captureUndo(Workspace* workspace) = 0;
     virtual void captureRedo() = 0;
+    // True when exec starts by finishing the pending canvas tool edits: the
+    // workspace finishes them before the run, so that each becomes a history
+    // entry of its own ahead of this one rather than a command run inside it.
+    virtual bool completesTools() const { return false; }
 
     const std::string& uuid() const { return m_uuid; }
     bool execSucceeded() const { return execOk; }
@@ -82,6 +86,7 @@ public:
     bool isUndoable() override;
     void captureUndo(Workspace*) override {}
     void captureRedo() override {}
+    bool completesTools() const override;
 
     const std::deque<std::shared_ptr<Command>>& children() const { return m_children; }
 

@@ -25,6 +25,7 @@ struct RemovedLayers {
 // they stood.
 class CutLayersCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     // Only the first uuid is used: as the layer that hands on the current
     // role when there is no current layer.
     CutLayersCommand(const std::string& panelUuid, std::vector<std::string> layerUuids);
@@ -52,6 +53,7 @@ private:
 // includeLocked is set.
 class DeleteLayersCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     DeleteLayersCommand(const std::string& panelUuid, std::vector<std::string> layerUuids, bool includeLocked);
     ~DeleteLayersCommand() override;
 

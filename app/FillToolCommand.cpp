@@ -79,7 +79,7 @@ void FillToolCommand::run(bool record) {
     if (record) previousTiles.dropUnchanged(*target);
 
     // The wand changes the selection, which no preview shows.
-    pictureChanged(record ? canvas : nullptr, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());
+    pictureChanged(canvas, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());
 }
 
 void FillToolCommand::exec() { run(true); }

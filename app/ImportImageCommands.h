@@ -30,6 +30,7 @@ struct ImportCanvasSize {
 // One image file as a new bitmap layer next to the current layer.
 class NewLayerFromImageFileCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     NewLayerFromImageFileCommand(const std::string& panelUuid, const std::string& filePath, bool centre,
                                  bool resizeCanvas, int positionX, int positionY);
     ~NewLayerFromImageFileCommand() override;
@@ -61,6 +62,7 @@ private:
 // file's order, next to the current layer.
 class NewLayersFromLayeredImageFileCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     // The seventh argument is kept and not read.
     NewLayersFromLayeredImageFileCommand(const std::string& panelUuid, const std::string& filePath, bool centre,
                                          bool resizeCanvas, int positionX, int positionY, bool reserved,

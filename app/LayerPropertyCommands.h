@@ -17,6 +17,7 @@ public:
     void exec() override;
     void undo() override;
     void redo() override { redoByExec(); }
+    bool completesTools() const override { return m_notices == Notices::CanvasAfterTools; }
 
 protected:
     // How a member tells the rest of the system.
@@ -121,6 +122,7 @@ protected:
 // given layers.
 class SetCurrentLayerCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     SetCurrentLayerCommand(const std::string& panelUuid, const std::string& layerUuid);
     SetCurrentLayerCommand(const std::string& panelUuid, const std::deque<std::string>& selectedLayerUuids,
                            const std::string& layerUuid);

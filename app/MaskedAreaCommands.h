@@ -16,6 +16,7 @@ class SimpleImage;
 // layers are left alone.
 class ClearLayerMaskedAreaCommand : public PanelCommand, public PixelUndoData {
 public:
+    bool completesTools() const override { return true; }
     // An empty mask means the canvas's selection mask when the command runs.
     ClearLayerMaskedAreaCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids,
                                 std::shared_ptr<Layer> mask, bool clearOutside);
@@ -44,6 +45,7 @@ private:
 // the system clipboard as an image and leave the layer.
 class CutLayerMaskedAreaCommand : public PanelCommand, public PixelUndoData {
 public:
+    bool completesTools() const override { return true; }
     CutLayerMaskedAreaCommand(const std::string& panelUuid, const std::string& layerUuid, std::shared_ptr<Layer> mask);
     ~CutLayerMaskedAreaCommand() override;
 
@@ -64,6 +66,7 @@ private:
 // image and leaves the layer tree; undo puts the very layer back.
 class CutLayerCommand : public PanelCommand, public PixelUndoData {
 public:
+    bool completesTools() const override { return true; }
     CutLayerCommand(const std::string& panelUuid, const std::string& layerUuid);
     ~CutLayerCommand() override;
 

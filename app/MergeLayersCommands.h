@@ -34,6 +34,7 @@ struct MergeUndoRecord {
 // bitmap layer in the target layer's place.
 class MergeLayersCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     // Merge with below.
     MergeLayersCommand(const std::string& panelUuid, const std::string& layerUuid);
     // Merge selected.
@@ -47,6 +48,9 @@ public:
     void name(std::string& text) override { text = "Merge Layers"; }
 
     const std::string& mergedLayerUuid() const { return m_mergedLayerUuid; }
+    // The layers given or found at construction: for merge with below, the
+    // layer and the one below it (none when nothing lies below).
+    const std::vector<std::string>& layersToMerge() const { return layerUuids; }
 
 private:
     std::vector<std::string> layerUuids;
@@ -61,6 +65,7 @@ private:
 // editable layer out; merge visible leaves hidden editable layers in place.
 class FlattenImageCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     FlattenImageCommand(const std::string& panelUuid, bool flattenAll);
     ~FlattenImageCommand() override;
 

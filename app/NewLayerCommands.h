@@ -16,6 +16,7 @@ enum class LayerType : int32_t;
 // every redo gives the same layer.
 class NewLayerCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     explicit NewLayerCommand(const std::string& panelUuid);
     ~NewLayerCommand() override;
 
@@ -59,6 +60,7 @@ private:
 // place of the current layer's selected neighbours.
 class NewLayerGroupCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     explicit NewLayerGroupCommand(const std::string& panelUuid);
     // The layers in drawing order, top first, as the selection lists them.
     NewLayerGroupCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids);
@@ -88,6 +90,7 @@ private:
 // a selection nothing happens.
 class NewLayerViaCopyCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     NewLayerViaCopyCommand(const std::string& panelUuid, const std::string& sourceLayerUuid,
                            std::shared_ptr<Layer> mask);
     ~NewLayerViaCopyCommand() override;

@@ -7,12 +7,9 @@
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "Stage.h"
-#include "StageEntry.h"
-#include "StageMaterial.h"
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QThread>
-#include <cstdio>
 #include <set>
 
 PanelCommand::PanelCommand(const std::string& panelUuid) : m_panelUuid(panelUuid) {}
@@ -220,47 +217,4 @@ void PanelCommand::restoreSelection(Canvas& canvas, const std::string& current,
                                     const std::map<std::string, bool>& selection) {
     canvas.setCurrentLayer(current, true);
     canvas.currentSelectedtLayerUuids() = selection;
-}
-
-StageCommand::StageCommand(const std::string& panelUuid) : PanelCommand(panelUuid) {}
-
-StageCommand::~StageCommand() = default;
-
-std::string StageCommand::uniqueLabel(const std::string& label, const std::set<std::string>& taken) {
-    if (!taken.count(label)) return label;
-    std::string base = label;
-    // The last word starts after the last blank; a first word never counts.
-    const size_t blank = label.rfind(' ');
-    if (blank != std::string::npos && blank + 1 < label.size() && label[blank + 1] >= '0' && label[blank + 1] <= '9')
-        base = label.substr(0, blank);
-    for (long long g = 1;; ++g) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, " %lld", g);
-        std::string candidate = base + suffix;
-        if (!taken.count(candidate)) return candidate;
-    }
-}
-
-void StageCommand::uniqueEntryLabel(const std::string& label, std::string& result) {
-    Stage* s = stage(true);
-    if (!s) {
-        result = label;
-        return;
-    }
-    std::set<std::string> taken;
-    for (const auto& [uuid, entry] : s->stageEntries())
-        if (entry) taken.insert(entry->label());
-    result = uniqueLabel(label, taken);
-}
-
-void StageCommand::uniqueMaterialLabel(const std::string& label, std::string& result) {
-    Stage* s = stage(true);
-    if (!s) {
-        result = label;
-        return;
-    }
-    std::set<std::string> taken;
-    for (const auto& [uuid, material] : s->stageMaterials())
-        if (material) taken.insert(material->label());
-    result = uniqueLabel(label, taken);
 }

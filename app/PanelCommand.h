@@ -2,7 +2,6 @@
 #include "Command.h"
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -100,20 +99,4 @@ protected:
 private:
     std::string m_panelUuid;
     std::string m_loadError;
-};
-
-// The base of the stage commands: new entry and material labels are made
-// unique among the panel's stage.
-class StageCommand : public PanelCommand {
-public:
-    explicit StageCommand(const std::string& panelUuid);
-    ~StageCommand() override;
-
-    void uniqueEntryLabel(const std::string& label, std::string& result);
-    void uniqueMaterialLabel(const std::string& label, std::string& result);
-
-    // The label itself when it is free; else its base (the label without a
-    // last word that starts with a digit) followed by " 1", " 2", ...: the
-    // first that is free.
-    static std::string uniqueLabel(const std::string& label, const std::set<std::string>& taken);
 };

@@ -12,6 +12,7 @@
 // through set(), whose undo still returns to the state before the first.
 class SetCurrentPanelCommand : public Command {
 public:
+    bool completesTools() const override { return true; }
     SetCurrentPanelCommand(const std::vector<std::string>& selectedPanelUuids, const std::string& currentPanelUuid,
                            bool moveFrameToPanel, bool scrollSplitView, bool stopPlayback, bool skipToolsUpdate);
     SetCurrentPanelCommand(const std::deque<std::string>& selectedPanelUuids, const std::string& currentPanelUuid,

@@ -12,6 +12,7 @@ class SimpleImage;
 // left out, so tiles that would stay empty are never made.
 class PasteImageAsLayerCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     PasteImageAsLayerCommand(const std::string& panelUuid, std::shared_ptr<SimpleImage> image, int positionX,
                              int positionY);
     ~PasteImageAsLayerCommand() override;
@@ -36,6 +37,7 @@ private:
 // are left alone. Redo puts back the very pixels of the first exec.
 class RasterizeLayerCommand : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     RasterizeLayerCommand(const std::string& panelUuid, const std::vector<std::string>& layerUuids);
     ~RasterizeLayerCommand() override;
 

@@ -33,6 +33,7 @@ private:
 // Dissolves a group: its members take its place, in their order.
 class UngroupLayers : public PanelCommand {
 public:
+    bool completesTools() const override { return true; }
     UngroupLayers(const std::string& panelUuid, const std::string& groupUuid);
     ~UngroupLayers() override;
 

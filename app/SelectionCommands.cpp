@@ -328,4 +328,8 @@ void LassoSelectionCommand::fillSelection(Canvas& canvas) {
         }
     }
     mask->generateBoundingBox();
+    // The outline is the selection now, as a rectangle's is: the tool set
+    // aside the selection it found (with its mode) while the outline was
+    // drawn, and a redo after an undo finds no selection in force either.
+    canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
 }

@@ -10,3 +10,5 @@ WorkspaceWidget* WorkspaceWidget::current() {
     Application* app = Application::current();
     return app ? dynamic_cast<WorkspaceWidget*>(app->workspace()) : nullptr;
 }
+
+void WorkspaceWidget::updateStageView(bool) {}

@@ -42,4 +42,7 @@ public:
     virtual void updateProject() = 0;
     // Null while the workspace has no canvas view.
     virtual SplitCanvasView* splitCanvasView() = 0;
+    // The stage view takes a change of the stage (cameras, manipulators),
+    // repainting when asked; nothing while there is no stage view.
+    virtual void updateStageView(bool repaint);
 };

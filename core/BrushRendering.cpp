@@ -295,6 +295,11 @@ bool usable(const std::shared_ptr<SimpleImage>& image) {
 
 } // namespace
 
+bool BrushRendering::usesDirection(const BrushPreset& brush) {
+    return brush.positionXJitter() > 0 || brush.positionYJitter() > 0 ||
+           brush.rotationDynamics() == BrushDynamicsMode::Direction;
+}
+
 G3D::Random& BrushRendering::random() {
     static G3D::Random generator(0xF018A4D2, true);
     return generator;
@@ -416,8 +421,7 @@ struct Stroke {
         rotationPressure = pressureUsable && b.rotationDynamics() == BrushDynamicsMode::PenPressure;
         positionPressure = pressureUsable && b.positionDynamics() == BrushDynamicsMode::PenPressure;
         tiltUsable = tilts == points && b.rotationDynamics() == BrushDynamicsMode::PenTilt;
-        needDirection =
-            b.positionXJitter() > 0 || b.positionYJitter() > 0 || b.rotationDynamics() == BrushDynamicsMode::Direction;
+        needDirection = BrushRendering::usesDirection(b);
         f0 = int(fixedOneF * b.flow());
         J = int(fixedOneF * b.flowJitter());
         q0 = 1.0f - b.fallOff();
@@ -479,7 +483,8 @@ struct Dab {
 // gives the same stroke; false (and no further draws) for a dab that paints
 // nothing.
 bool nextDab(const Stroke& st, size_t i, const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
-             const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint, G3D::Random& rnd, Dab& dab) {
+             const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint, const G3D::Vector2* nextPoint,
+             G3D::Random& rnd, Dab& dab) {
     const BrushPreset& b = st.b;
     const size_t count = points.size();
     const float p = st.pressureUsable ? pressures[i] : 1.0f;
@@ -496,7 +501,7 @@ bool nextDab(const Stroke& st, size_t i, const std::vector<G3D::Vector2>& points
     float L = 0;
     if (st.needDirection) {
         const G3D::Vector2 before = (i == 0 || count == 1) ? previousPoint : points[i - 1];
-        const G3D::Vector2 after = (i + 1 >= count) ? points[i] : points[i + 1];
+        const G3D::Vector2 after = (i + 1 >= count) ? (nextPoint ? *nextPoint : points[i]) : points[i + 1];
         K = after - before;
         L = K.length();
         if (L != 0 && std::isfinite(L))
@@ -667,7 +672,7 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
                                  const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint,
                                  const G3D::Vector2& initialDirection, std::shared_ptr<Layer> maskLayer, bool erase,
                                  const G3D::Color3& color, const G3D::Color3& maskColor,
-                                 std::shared_ptr<BrushPreset> brush, int seed) {
+                                 std::shared_ptr<BrushPreset> brush, int seed, const G3D::Vector2* nextPoint) {
     if (!layer || !brush || points.empty() || !(brush->radius() > 0)) return;
     G3D::Random& rnd = random();
     if (seed != -1) {
@@ -687,7 +692,7 @@ void BrushRendering::brushRender(std::shared_ptr<Layer> layer, std::unordered_se
     std::shared_ptr<SimpleImage> dabImage;
     for (size_t i = 0; i < points.size(); ++i) {
         Dab dab;
-        if (!nextDab(stroke, i, points, pressures, tilts, previousPoint, rnd, dab)) continue;
+        if (!nextDab(stroke, i, points, pressures, tilts, previousPoint, nextPoint, rnd, dab)) continue;
         job.pressure = uint32_t(std::max(0, int(fixedOneF * dab.p)));
         job.flow = uint32_t(std::clamp(dab.flow, 0, 0xFFFF));
         int64_t ty0 = 0, ty1 = 0;

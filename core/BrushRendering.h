@@ -26,13 +26,19 @@ public:
     // Paints every dab of `points` in order; `tiles` collects the key of
     // every tile a dab box overlaps. `seed` -1 continues the jitter
     // sequence, any other value restarts it. Pressure and tilt lists that do
-    // not hold one entry per point switch their dynamics off.
+    // not hold one entry per point switch their dynamics off. `nextPoint`,
+    // when given, is the stroke point after the last one: a caller drawing a
+    // stroke in pieces passes it so the last dab turns as it would in one.
     static void brushRender(std::shared_ptr<Layer> layer, std::unordered_set<int>& tiles,
                             const std::vector<G3D::Vector2>& points, const std::vector<float>& pressures,
                             const std::vector<G3D::Vector2>& tilts, const G3D::Vector2& previousPoint,
                             const G3D::Vector2& initialDirection, std::shared_ptr<Layer> maskLayer, bool erase,
                             const G3D::Color3& color, const G3D::Color3& maskColor, std::shared_ptr<BrushPreset> brush,
-                            int seed);
+                            int seed, const G3D::Vector2* nextPoint = nullptr);
+
+    // Whether a dab of the brush depends on the stroke's direction at it
+    // (rotation along the stroke, scatter across it).
+    static bool usesDirection(const BrushPreset& brush);
 
     // The process-wide jitter generator every render draws from.
     static G3D::Random& random();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace G3D {
 class BinaryInput;
@@ -124,6 +125,7 @@ protected:
     void rebuildTreeLinks();
 
 private:
+    void orderRootChildren(const std::vector<std::string>& order);
     void createCameras(const std::shared_ptr<ProjectDefaults>& defaults);
     // Binds a model's or decal's stage material to its engine object; true
     // when a decal got a material, which logs decalMarker unless it is null.

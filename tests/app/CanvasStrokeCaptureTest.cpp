@@ -9,6 +9,8 @@
 #include "UI/Workspaces/PenPointerSample.h"
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include "SimpleImage.h"
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -108,6 +110,107 @@ TEST_F(StrokeCaptureTest, AThousandPenSamplesLandExactlyAsTheSameDabsRenderedDir
     // Undo gives back the layer as it was, pixel for pixel.
     workspace->undoCommand();
     EXPECT_EQ(differingPixels(*ink, before), 0);
+}
+
+// One pointer sample of a stroke, in view pixels.
+struct StrokeSample {
+    Vector2 at;
+    float pressure;
+};
+
+// The same stroke, as the view takes it: one sample per move, samples
+// queued between moves in batches of any size, or all in one batch, must
+// leave the same pixels, whatever the brush. Shown at 45 % as a panel of a
+// storyboard usually is.
+TEST_F(StrokeCaptureTest, AStrokeInManyBatchesOfSamplesEqualsTheStrokeInOne) {
+    settings()->setZoom(0.45f, true);
+    view->updateGL();
+    // Texture for the brushes that turn: a bar, so a turn shows.
+    auto bar = std::make_shared<SimpleImage>(16, 4, 4);
+    for (size_t i = 0; i < size_t(16 * 4); ++i) {
+        bar->data[i * 4 + 0] = bar->data[i * 4 + 1] = bar->data[i * 4 + 2] = 255;
+        bar->data[i * 4 + 3] = 255;
+    }
+    struct Brush {
+        const char* what;
+        std::function<void(BrushPreset&)> set;
+        CanvasToolMode tool = CanvasToolMode::Paint;
+    };
+    const Brush brushes[] = {
+        {"round, radius by pressure", [](BrushPreset&) {}},
+        {"smoothed", [](BrushPreset& b) { b.setSmoothing(true); }},
+        {"textured, turning with the stroke",
+         [&](BrushPreset& b) {
+             b.setSampleTexture("{bar}", bar);
+             b.setSampleTextureActive(true);
+             b.setShape(0.5f);
+             b.setRotationDynamics(BrushDynamicsMode::Direction);
+         }},
+        {"jittered",
+         [](BrushPreset& b) {
+             b.setRadiusJitter(0.4f);
+             b.setRotationJitter(0.3f);
+             b.setFlowJitter(0.5f);
+             b.setPositionXJitter(0.5f);
+             b.setPositionYJitter(0.5f);
+         }},
+        {"eraser", [](BrushPreset&) {}, CanvasToolMode::Eraser},
+    };
+    // 24 pointer moves along a bend, 10 ms apart, with a changing pressure.
+    std::vector<StrokeSample> samples;
+    const QPoint origin = onView(0, 0);
+    for (int i = 0; i <= 24; ++i) {
+        const float t = float(i) / 24.0f;
+        samples.push_back({Vector2(float(origin.x()) + 20.0f + 110.0f * t + 0.3f * float(i % 3),
+                                   float(origin.y()) + 30.0f + 60.0f * t * t),
+                           0.35f + 0.6f * std::fabs(std::sin(t * 7.0f))});
+    }
+    auto stroke = [&](const std::vector<size_t>& batches) {
+        reseedDabs();
+        const StrokeSample& first = samples.front();
+        view->setTabletPressure(first.pressure);
+        view->setCurentMousePos(first.at.x, first.at.y, false);
+        view->setPressMousePos(first.at.x, first.at.y);
+        view->setMouseLeft(true);
+        view->mousePressEvent();
+        size_t next = 1;
+        for (size_t size : batches) {
+            const size_t end = std::min(samples.size(), next + size);
+            if (size == 1) {
+                // Unqueued: the view takes the pointer's own position.
+                view->setCurentMousePos(samples[next].at.x, samples[next].at.y, false);
+                view->setTabletPressure(samples[next].pressure);
+            } else {
+                for (size_t i = next; i < end; ++i)
+                    view->appendHistory(samples[i].at, samples[i].pressure, 0.0f, Vector2(0, 0));
+                view->setCurentMousePos(samples[end - 1].at.x, samples[end - 1].at.y, false);
+                view->setTabletPressure(samples[end - 1].pressure);
+            }
+            view->mouseMoveEvent();
+            next = end;
+        }
+        view->setMouseLeft(false);
+        view->mouseReleaseEvent();
+        EXPECT_EQ(workspace->undoQueue().size(), 1u);
+        Layer painted(*ink, true, false);
+        workspace->undoCommand();
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+        return painted;
+    };
+    const size_t moves = samples.size() - 1;
+    const std::vector<size_t> single(moves, 1), uneven = {3, 1, 5, 2, 7, 1, 4, 1}, whole = {moves};
+    const Layer before(*ink, true, false);
+    for (const Brush& b : brushes) {
+        SCOPED_TRACE(b.what);
+        const std::shared_ptr<BrushPreset> brush = useBrush(9.0f);
+        b.set(*brush);
+        tools().setCurrentTool(b.tool);
+        const Layer one = stroke(whole);
+        EXPECT_GT(differingPixels(one, before), 300) << "the stroke paints";
+        EXPECT_EQ(differingPixels(stroke(single), one), 0) << "a sample per move";
+        EXPECT_EQ(differingPixels(stroke(uneven), one), 0) << "uneven batches";
+    }
 }
 
 TEST_F(StrokeCaptureTest, CompletingPendingToolsFinishesAStrokeInProgress) {

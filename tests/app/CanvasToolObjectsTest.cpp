@@ -9,6 +9,9 @@
 #include "ParagraphStyleSheet.h"
 #include "TileUtils.h"
 #include "ViewportBase.h"
+#include "LayerPropertyCommands.h"
+#include "NewLayerCommands.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/CanvasCropTool.h"
 #include "UI/Workspaces/CanvasFillTool.h"
 #include "UI/Workspaces/CanvasGradientTool.h"
@@ -16,6 +19,8 @@
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -281,6 +286,64 @@ TEST_F(CanvasToolObjectsTest, WithASelectionTheBucketFillsOnlyFromSelectedPixels
     EXPECT_EQ(pixeltest::pixel(*layer, 50, 50), (pixeltest::RGBA{40, 120, 200, 255}));
 }
 
+// A freeform lasso drawn with the pointer, then the bucket and the
+// gradient chosen as from the toolbar: both change only what the lasso
+// encloses, and the screen shows it.
+TEST_F(CanvasToolObjectsTest, AfterALassoTheBucketAndTheGradientStayInsideIt) {
+    tools().setCurrentTool(CanvasToolMode::SelectLasso);
+    tools().setLassoSettings(CanvasToolLassoMode::Freeform);
+    const std::vector<G3D::Vector2> outline = {{10, 10}, {30, 8}, {50, 12}, {48, 30}, {50, 50}, {28, 52}, {10, 50}};
+    pause();
+    mouse(QEvent::MouseButtonPress, onView(outline[0].x, outline[0].y), Qt::LeftButton);
+    for (const G3D::Vector2& p : outline) mouse(QEvent::MouseMove, onView(p.x, p.y), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onView(outline.back().x, outline.back().y), Qt::NoButton);
+    ASSERT_EQ(newestName(), "Lasso Selection");
+    ASSERT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask);
+    const pixeltest::RGBA original = pixeltest::pixel(*layer, 70, 40);
+
+    struct Case {
+        const char* entry;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"Paint Bucket Tool",
+         [&] {
+             workspace->setCanvasTool(CanvasToolMode::Fill);
+             tools().setFillMode(CanvasToolFillMode::PaintBucket);
+             tools().setPaintBucketFillMode(CanvasToolFillBoundaryMode::Canvas);
+             tools().setCurrentToolColorRGB(G3D::Color3(1, 1, 0));
+             click(onView(30, 30));
+         }},
+        {"Gradient Fill",
+         [&] {
+             workspace->setCanvasTool(CanvasToolMode::Gradient);
+             tools().setGradientColorA(G3D::Color3(1, 1, 0));
+             tools().setGradientColorB(G3D::Color3(1, 1, 0));
+             tools().setGradientOpacityA(1.0f);
+             tools().setGradientOpacityB(1.0f);
+             tools().setGradientNewLayer(false);
+             tools().setGradientBehind(false);
+             drag(onView(5, 5), onView(90, 60));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry);
+        k.use();
+        ASSERT_EQ(newestName(), k.entry);
+        ASSERT_EQ(canvas->selectionMode(), CanvasSelectionMode::QuickMask) << "the selection stays";
+        const pixeltest::RGBA inside = pixeltest::pixel(*layer, 30, 30);
+        EXPECT_GT(inside[0], 240);
+        EXPECT_GT(inside[1], 240);
+        EXPECT_LT(inside[2], 20);
+        for (const auto& [x, y] : {std::pair{70, 40}, std::pair{5, 5}, std::pair{60, 20}, std::pair{30, 58}})
+            EXPECT_EQ(pixeltest::pixel(*layer, x, y), original) << "outside the lasso at " << x << "," << y;
+        EXPECT_TRUE(showsLayer(30, 30));
+        EXPECT_TRUE(showsLayer(70, 40));
+        workspace->undoCommand();
+        EXPECT_EQ(pixeltest::pixel(*layer, 30, 30), original);
+    }
+}
+
 // ---- Gradient -------------------------------------------------------------------------
 
 TEST_F(CanvasToolObjectsTest, TheGradientPreviewsWhileDraggingAndFillsOnRelease) {
@@ -519,6 +582,200 @@ TEST_F(CanvasTextToolTest, SelectionsCollapseOnArrowsAndAreReplacedByTyping) {
     EXPECT_EQ(cursor(), (std::array{0, -1, -1}));
 }
 
+// The keys a person expects of a text box, as X delivers them to the view:
+// each case types its text, places the cursor and selection, presses its
+// keys and checks the text, the cursor and the selection. "\x03" is a line
+// break inside the paragraph.
+TEST_F(CanvasTextToolTest, EditingKeysMoveSelectAndDeleteAsInATextBox) {
+    using M = Qt::KeyboardModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = M::ControlModifier, shift = M::ShiftModifier,
+                                ctrlShift = ctrl | shift;
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text = "";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::array<int, 3> before; // cursor, selection start, selection end
+        std::vector<Press> keys;
+        std::string after;
+        std::array<int, 3> expected;
+    };
+    const std::string words = "one two, three";
+    // Lines of one length: the caret keeps its place whatever the alignment.
+    const std::string lines = "xxxx\x03xxxx";
+    const Case cases[] = {
+        {"Ctrl+A selects the whole text", words, {3, -1, -1}, {{Qt::Key_A, ctrl, "\x01"}}, words, {14, 0, 14}},
+        {"typing replaces what Ctrl+A selected",
+         words,
+         {3, -1, -1},
+         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_I, shift, "I"}, {Qt::Key_N, shift, "N"}},
+         "IN",
+         {2, -1, -1}},
+        {"Ctrl+Shift+A drops the selection",
+         words,
+         {3, -1, -1},
+         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_A, ctrlShift, "\x01"}},
+         words,
+         {14, -1, -1}},
+        {"Home goes to the start", words, {5, -1, -1}, {{Qt::Key_Home, none}}, words, {0, -1, -1}},
+        {"End goes to the end", words, {5, -1, -1}, {{Qt::Key_End, none}}, words, {14, -1, -1}},
+        {"End collapses a selection at the end", words, {2, 2, 6}, {{Qt::Key_End, none}}, words, {14, -1, -1}},
+        {"Ctrl+Right goes from word start to word start",
+         words,
+         {0, -1, -1},
+         {{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}},
+         words,
+         {7, -1, -1}},
+        {"Ctrl+Right stops at the end",
+         words,
+         {9, -1, -1},
+         {{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}},
+         words,
+         {14, -1, -1}},
+        {"Ctrl+Left goes back to word starts",
+         words,
+         {14, -1, -1},
+         {{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}},
+         words,
+         {4, -1, -1}},
+        {"Shift+Right selects a grapheme at a time",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
+         words,
+         {6, 4, 6}},
+        {"Shift+Left past the anchor selects the other way",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}},
+         words,
+         {3, 3, 4}},
+        {"Shift back onto the anchor leaves no selection",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}},
+         words,
+         {4, -1, -1}},
+        {"Shift+End then Shift+Home turn about the anchor",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_End, shift}, {Qt::Key_Home, shift}},
+         words,
+         {0, 0, 4}},
+        {"Ctrl+Shift+Right selects word by word",
+         words,
+         {0, -1, -1},
+         {{Qt::Key_Right, ctrlShift}, {Qt::Key_Right, ctrlShift}},
+         words,
+         {7, 0, 7}},
+        {"Shift+Left shrinks what Ctrl+A selected from its end",
+         words,
+         {3, -1, -1},
+         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_Left, shift}},
+         words,
+         {13, 0, 13}},
+        {"Shift+End selects and typing replaces it",
+         words,
+         {8, -1, -1},
+         {{Qt::Key_End, shift}, {Qt::Key_Exclam, shift, "!"}},
+         "one two,!",
+         {9, -1, -1}},
+        {"Ctrl+Backspace deletes back to the word start",
+         words,
+         {7, -1, -1},
+         {{Qt::Key_Backspace, ctrl}},
+         "one , three",
+         {4, -1, -1}},
+        {"Ctrl+Delete deletes to the next word",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_Delete, ctrl}},
+         "one , three",
+         {4, -1, -1}},
+        {"Ctrl+Backspace at the start changes nothing",
+         words,
+         {0, -1, -1},
+         {{Qt::Key_Backspace, ctrl}},
+         words,
+         {0, -1, -1}},
+        {"Backspace and Delete take whole graphemes",
+         "a\xF0\x9F\x98\x80"
+         "b\xCC\x81"
+         "c",
+         {2, -1, -1},
+         {{Qt::Key_Backspace, none}, {Qt::Key_Delete, none}},
+         "ac",
+         {1, -1, -1}},
+        {"Up goes to the line above at the same place", lines, {7, -1, -1}, {{Qt::Key_Up, none}}, lines, {2, -1, -1}},
+        {"Down goes back", lines, {7, -1, -1}, {{Qt::Key_Up, none}, {Qt::Key_Down, none}}, lines, {7, -1, -1}},
+        {"Up on the first line goes to the start", lines, {2, -1, -1}, {{Qt::Key_Up, none}}, lines, {0, -1, -1}},
+        {"Down on the last line goes to the end", lines, {7, -1, -1}, {{Qt::Key_Down, none}}, lines, {9, -1, -1}},
+        {"Home and End keep to their line", lines, {7, -1, -1}, {{Qt::Key_Home, none}}, lines, {5, -1, -1}},
+        {"End stops before the line break", lines, {1, -1, -1}, {{Qt::Key_End, none}}, lines, {4, -1, -1}},
+        {"Ctrl+Home and Ctrl+End go to the ends of the text",
+         lines,
+         {7, -1, -1},
+         {{Qt::Key_Home, ctrl}, {Qt::Key_End, ctrl}},
+         lines,
+         {9, -1, -1}},
+        {"Shift+Up selects to the line above", lines, {7, -1, -1}, {{Qt::Key_Up, shift}}, lines, {2, 2, 7}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        app.project()->clearAllTempReplaceLayers();
+        newText("");
+        if (HasFatalFailure()) return;
+        // Typed as a person types it: a key at a time, Shift+Enter for a
+        // line break; a text beyond ASCII comes as one input.
+        if (std::any_of(k.text.begin(), k.text.end(), [](char c) { return c & 0x80; })) {
+            key(0, QString::fromUtf8(k.text.c_str()));
+        } else {
+            for (char c : k.text) {
+                if (c == '\x03')
+                    key(Qt::Key_Return, "\r", Qt::ShiftModifier);
+                else
+                    key(0, QString(QLatin1Char(c)));
+            }
+        }
+        ASSERT_EQ(edited()->text(), k.text);
+        tools().setTextCursorPos(k.before[0]);
+        tools().setTextSelectionStart(k.before[1]);
+        tools().setTextSelectionEnd(k.before[2]);
+        const size_t entries = workspace->undoQueue().size();
+        for (const Press& p : k.keys) key(p.key, QString::fromUtf8(p.text), p.mods);
+        EXPECT_EQ(edited()->text(), k.after);
+        EXPECT_EQ(cursor(), k.expected);
+        // The keys were the text's: no selection of the canvas, no command.
+        EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::None);
+        EXPECT_EQ(workspace->undoQueue().size(), entries);
+        // Out of the way of the next case's click.
+        current()->setVisible(false);
+    }
+}
+
+// A drag keeps the cursor where it began; Shift moves go on from the end
+// the pointer left.
+TEST_F(CanvasTextToolTest, ShiftMovesAfterADragMoveTheDraggedEnd) {
+    newText("abcdefghij");
+    std::shared_ptr<Layer> text = current();
+    *text->layerText() = *edited();
+    app.project()->clearAllTempReplaceLayers();
+    text->layerText()->setNeedsRedraw(true);
+    screenshot();
+    pause();
+    mouse(QEvent::MouseButtonPress, locationPoint(text->layerText(), 5), Qt::LeftButton);
+    mouse(QEvent::MouseMove, locationPoint(text->layerText(), 2), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, locationPoint(text->layerText(), 2), Qt::NoButton);
+    ASSERT_EQ(cursor(), (std::array{5, 2, 5}));
+    key(Qt::Key_Left, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(cursor(), (std::array{1, 1, 5}));
+    key(Qt::Key_End, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(cursor(), (std::array{10, 5, 10}));
+}
+
 TEST_F(CanvasTextToolTest, EnterStartsAParagraphInTheToolsStyleAndShiftEnterBreaksTheLine) {
     newText("abcd");
     key(Qt::Key_Left);
@@ -639,6 +896,76 @@ TEST_F(CanvasTextToolTest, CompletingTurnsTheTypedTextIntoOneUndoableEditAndClea
     EXPECT_EQ(current()->layerText()->text(), "New Text Layer");
     workspace->redoCommand();
     EXPECT_EQ(current()->layerText()->text(), "Hi");
+}
+
+// A typed text is committed as its own history entry ahead of the command
+// that finishes it (a click that starts another text, a layer command),
+// never as a command run inside that command.
+TEST_F(CanvasTextToolTest, ATextEditCommitsAheadOfTheCommandThatFinishesItNeverInsideIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> newest;
+    };
+    const Case cases[] = {
+        {"a click on empty canvas starts another text",
+         [&] { click(onView(8, 56)); },
+         {"New Layer Text", "Text Edit", "New Layer Text"}},
+        {"a new layer",
+         [&] { workspace->runCommand(std::make_shared<NewLayerCommand>(panel->uuid()), ""); },
+         {"New Layer Text", "Text Edit", "New Layer"}},
+        {"another layer made current",
+         [&] { workspace->runCommand(std::make_shared<SetCurrentLayerCommand>(panel->uuid(), layer->uuid()), ""); },
+         {"New Layer Text", "Text Edit", "Select Layers"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        newText("Hi");
+        if (HasFatalFailure()) return;
+        const std::string uuid = current()->uuid();
+        std::ostringstream log;
+        std::ostream* const saved = out;
+        out = &log;
+        k.act();
+        out = saved;
+        EXPECT_EQ(log.str().find("NESTED"), std::string::npos) << log.str();
+        ASSERT_GE(workspace->undoQueue().size(), k.newest.size());
+        std::vector<std::string> newest;
+        for (size_t i = workspace->undoQueue().size() - k.newest.size(); i < workspace->undoQueue().size(); ++i) {
+            std::string name;
+            workspace->undoQueue()[i]->name(name);
+            newest.push_back(name);
+        }
+        EXPECT_EQ(newest, k.newest);
+        EXPECT_EQ(canvas->getLayer(uuid)->layerText()->text(), "Hi");
+        // Out of the way of the next case's click.
+        workspace->completeTools(true);
+        for (const std::shared_ptr<Layer>& l : canvas->getLayers())
+            if (l->type() == LayerType::Text) l->setVisible(false);
+    }
+}
+
+// Redo with a text edit pending commits the edit first, which leaves
+// nothing to redo; the step never runs the commit inside itself.
+TEST_F(CanvasTextToolTest, RedoWithATextEditPendingCommitsItFirst) {
+    newText("Hi");
+    workspace->completeTools(true);
+    std::shared_ptr<Layer> text = current();
+    workspace->runCommand(std::make_shared<NewLayerCommand>(panel->uuid()), "");
+    workspace->undoCommand();
+    ASSERT_EQ(current(), text);
+    ASSERT_EQ(workspace->redoQueue().size(), 1u);
+    text->layerText()->setNeedsRedraw(true);
+    screenshot();
+    click(locationPoint(text->layerText(), 2));
+    key(Qt::Key_Exclam, "!", Qt::ShiftModifier);
+    ASSERT_EQ(edited()->text(), "Hi!");
+    const size_t entries = workspace->undoQueue().size();
+    workspace->redoCommand();
+    EXPECT_EQ(workspace->undoQueue().size(), entries + 1);
+    EXPECT_EQ(newestName(), "Text Edit");
+    EXPECT_TRUE(workspace->redoQueue().empty());
+    EXPECT_EQ(canvas->getLayer(text->uuid())->layerText()->text(), "Hi!");
 }
 
 TEST_F(CanvasTextToolTest, CancellingKeepsTheTextAndBlankTextBecomesLayerText) {

@@ -7,6 +7,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "Stage.h"
+#include "StageCommand.h"
 #include "StageEntry.h"
 #include "StageEntryNull.h"
 #include <gtest/gtest.h>

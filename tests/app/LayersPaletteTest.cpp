@@ -216,6 +216,30 @@ TEST_F(LayersPaletteTest, TheMergeButtonMergesASelectedGroupAndNeverAHiddenLayer
     }
 }
 
+// The stage layer shows the panel's stage: Merge Down from the layer just
+// above it is refused with a message, from the button and the menu alike,
+// and leaves the stage layer shown.
+TEST_F(LayersPaletteTest, MergeDownOntoTheStageLayerIsRefusedWithAMessage) {
+    ASSERT_EQ(canvas()->getStageLayer(), layer("Stage"));
+    canvas()->setCurrentLayer(uuid("Layer 1"), true);
+    const std::string before = record();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"button", [&] { QTest::mouseClick(form().mergeDownToolButton, Qt::LeftButton); }},
+        {"layer menu", [&] { palette->layerMenu()->action(Item::MergeDown)->trigger(); }},
+    };
+    for (const auto& [way, use] : ways) {
+        SCOPED_TRACE(way);
+        const size_t shown = workspace.messages().size();
+        use();
+        EXPECT_TRUE(workspace.undoQueue().empty());
+        EXPECT_TRUE(layer("Stage")->visible());
+        EXPECT_EQ(record(), before);
+        ASSERT_EQ(workspace.messages().size(), shown + 1);
+        EXPECT_EQ(workspace.messages().back().title, "Merge Down:");
+        EXPECT_NE(workspace.messages().back().text.find("Stage Layer"), std::string::npos);
+    }
+}
+
 TEST_F(LayersPaletteTest, LayersDroppedOnTheButtonsAreDeletedOrDuplicated) {
     struct Drop {
         const char* button;

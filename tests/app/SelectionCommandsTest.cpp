@@ -151,6 +151,24 @@ TEST(SelectionCommandsTest, LassoFillsByTheEvenOddRuleOnWholeRows) {
     EXPECT_FALSE(twice.selected(25, 25));
 }
 
+// Without a selection in force, as after the tool has put back the one it
+// set aside while the outline was drawn: the outline is then in force, undo
+// takes it away and redo puts it in force again.
+TEST(SelectionCommandsTest, ALassoWithoutASelectionPutsItsOutlineInForce) {
+    Masked m;
+    m.canvas.setSelectionMode(CanvasSelectionMode::None);
+    m.mask->clearLayer();
+    m.f.workspace.runCommand(m.lasso({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, kReplace), "");
+    EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::QuickMask);
+    EXPECT_TRUE(m.selected(10, 10));
+    m.f.workspace.undoCommand();
+    EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::None);
+    EXPECT_FALSE(m.selected(10, 10));
+    m.f.workspace.redoCommand();
+    EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::QuickMask);
+    EXPECT_TRUE(m.selected(10, 10));
+}
+
 TEST(SelectionCommandsTest, LassoPointsComeThroughTheViewSettings) {
     CommandFixture f;
     const std::vector<G3D::Vector2> outline{{4, 4}, {20, 4}, {20, 20}};

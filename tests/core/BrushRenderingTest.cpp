@@ -284,6 +284,45 @@ TEST(BrushRendering, AFixedSeedRepeatsTheJitter) {
     EXPECT_NE(paint(1986), paint(7));
 }
 
+// A stroke drawn in two calls, the first told the point after its last
+// dab and the second the point before its first, is the stroke drawn in
+// one: the dabs at the cut turn and scatter as they would inside it.
+TEST(BrushRendering, AStrokeCutInTwoWithItsNeighbourPointsEqualsItInOne) {
+    LogCapture log;
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(6.0f);
+    brush->setShape(0.4f);
+    brush->setRotationDynamics(BrushDynamicsMode::Direction);
+    brush->setPositionXJitter(0.6f);
+    std::vector<G3D::Vector2> points;
+    for (int i = 0; i < 30; ++i) points.emplace_back(20.0f + 3.0f * float(i), 40.0f + 0.08f * float(i * i));
+    const G3D::Vector2 before = points.front() - G3D::Vector2(1, 0);
+    auto draw = [&](std::shared_ptr<Layer> layer, size_t from, size_t to, const G3D::Vector2& previous,
+                    const G3D::Vector2* next) {
+        std::unordered_set<int> tiles;
+        const std::vector<G3D::Vector2> part(points.begin() + long(from), points.begin() + long(to));
+        BrushRendering::brushRender(layer, tiles, part, {}, {}, previous, G3D::Vector2(1, 0), nullptr, false,
+                                    G3D::Color3(1, 1, 1), G3D::Color3(0, 0, 0), brush, from == 0 ? 1986 : -1, next);
+    };
+    auto alphas = [](const Layer& layer) {
+        std::vector<int> out;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) out.push_back(at(layer, x, y).a);
+        return out;
+    };
+    auto whole = std::make_shared<Layer>();
+    draw(whole, 0, points.size(), before, nullptr);
+    auto cut = std::make_shared<Layer>();
+    draw(cut, 0, 12, before, &points[12]);
+    draw(cut, 12, points.size(), points[11], nullptr);
+    EXPECT_EQ(alphas(*cut), alphas(*whole));
+    // Without the point after, the dab at the cut turns differently.
+    auto blind = std::make_shared<Layer>();
+    draw(blind, 0, 12, before, nullptr);
+    draw(blind, 12, points.size(), points[11], nullptr);
+    EXPECT_NE(alphas(*blind), alphas(*whole));
+}
+
 // Dabs over 96 x 96 pixels stamp their tiles on worker threads: the dither
 // must not depend on which thread stamps a tile.
 TEST(BrushRendering, LargeDabsDitherTheSameOnAnyNumberOfThreads) {

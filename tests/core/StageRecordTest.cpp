@@ -247,18 +247,43 @@ TEST_F(StageRecordTest, RecordLayoutAndRoundTrip) {
         EXPECT_EQ(mine->streamParentUuid(), "");
     }
     EXPECT_EQ(loaded.stageEntries().at(sample.decal->uuid())->parent(), loaded.stageEntries().at(sample.model->uuid()));
-    // The root's children come back in uuid order.
-    std::vector<std::string> rootChildren = uuidsOf(original.root()->children());
-    std::sort(rootChildren.begin(), rootChildren.end());
-    EXPECT_EQ(uuidsOf(loaded.root()->children()), rootChildren);
+    // The root's children come back in the order the root's record lists.
+    EXPECT_EQ(uuidsOf(loaded.root()->children()), uuidsOf(original.root()->children()));
     EXPECT_EQ(loaded.root()->children()[0]->parent(), loaded.root());
 
-    // Written again it gives the same record but for the root's child order.
+    // Written again it gives the same record.
     Stage again;
     ASSERT_TRUE(readInto(again, recordOf(loaded), error));
     EXPECT_EQ(recordOf(again), recordOf(loaded));
     EXPECT_TRUE(logged("stageEntriesCount Out 6 6"));
     EXPECT_TRUE(logged("stageMaterials Count Out 3"));
+}
+
+TEST_F(StageRecordTest, TheRootKeepsTheOrderItsRecordLists) {
+    // The root lists c, an entry that is gone, then a; b names the root as
+    // its parent without being listed, and d hangs under a.
+    RecordParts parts;
+    auto a = entry<StageEntryNull>(StageEntryTypeNull, "a");
+    auto b = entry<StageEntryNull>(StageEntryTypeNull, "b");
+    auto c = entry<StageEntryNull>(StageEntryTypeNull, "c");
+    auto d = entry<StageEntryNull>(StageEntryTypeNull, "d");
+    a->setUuid("{3}");
+    b->setUuid("{2}");
+    c->setUuid("{4}");
+    d->setUuid("{1}");
+    auto gone = entry<StageEntryNull>(StageEntryTypeNull, "gone");
+    gone->setUuid("{0}");
+    for (const auto& e : {c, gone, a}) hang(parts.root, e);
+    b->setParent(parts.root);
+    hang(a, d);
+    parts.entries = {{2, a}, {2, b}, {2, c}, {2, d}};
+
+    Stage loaded;
+    std::string error;
+    ASSERT_TRUE(readInto(loaded, parts.write(), error)) << error;
+    EXPECT_EQ(uuidsOf(loaded.root()->children()), (std::vector<std::string>{"{4}", "{3}", "{2}"}));
+    EXPECT_EQ(uuidsOf(loaded.stageEntry("{3}", false)->children()), (std::vector<std::string>{"{1}"}));
+    for (const auto& child : loaded.root()->children()) EXPECT_EQ(child->parent(), loaded.root());
 }
 
 TEST_F(StageRecordTest, OlderVersionsRead) {

@@ -4,10 +4,11 @@
 //
 //   QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
-//   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count)
+//   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
 #include "Canvas.h"
 #include "Layer.h"
+#include "LayerText.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectSettings.h"
@@ -108,6 +109,9 @@ int panelInfo(const std::string& path) {
     if (!canvas) return 1;
     std::cout << "name=" << panel->name() << "\nwidth=" << canvas->width() << "\nheight=" << canvas->height()
               << "\nlayers=" << canvas->layerCount() << "\n";
+    for (const std::shared_ptr<Layer>& layer : canvas->getLayers())
+        if (layer && layer->type() == LayerType::Text && layer->layerText())
+            std::cout << "text=" << layer->layerText()->text() << "\n";
     return 0;
 }
 

@@ -447,9 +447,64 @@ def run(desktop, program, tool, artefacts, scratch):
     for s in strokes:
         q = vm2.to_screen(vm.to_canvas(s[len(s) // 2]))
         check(near(img, q[0], q[1], 3, is_stroke), "the reopened view does not show the stroke at %s" % (q,))
+    # 11. A lasso-limited fill and a text typed over with Ctrl+A, saved.
+    fill_at, outside = lasso_fill(p, vm2, shot)
+    text_edit(p, desktop, vm2, shot)
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    time.sleep(2)
     p.menu("File", "Exit")
     check(p.wait_exit(60, os.path.join(artefacts, "second-exit-stuck.png")) == 0,
           "the second run did not end with status 0")
+    pic = panel_picture(tool, order[1], scratch, "filled")
+    check(is_stroke(pic.getpixel(fill_at)), "the saved panel is not filled inside the lasso at %s" % (fill_at,))
+    for c in outside:
+        check(min(pic.getpixel(c)[:3]) > 235, "the saved fill spilled out of the lasso to %s" % (c,))
+    texts = [l[len("text="):] for l in tool_lines(tool, "panel-info", order[1]) if l.startswith("text=")]
+    check(texts == [KITCHEN], "the saved panel's texts are %s, not [%r]" % (texts, KITCHEN))
+
+
+KITCHEN = "INT. KITCHEN - NIGHT"
+
+
+def lasso_fill(p, vm, shot):
+    """A freeform lasso around an empty corner of the canvas, then the paint
+    bucket inside it: only the outline's inside takes the colour, on screen.
+    Returns the canvas point filled and canvas points outside the lasso."""
+    p.click(p.find(name="selectLassoToolButton"))
+    corners = [(1450, 150), (1800, 170), (1780, 450), (1470, 430), (1450, 150)]
+    outline = []
+    for a, b in zip(corners, corners[1:]):
+        outline += line(vm.to_screen(a), vm.to_screen(b), 8)[:-1]
+    outline.append(vm.to_screen(corners[-1]))
+    p.drag(outline)
+    shot(p, "lasso")
+    p.click(p.find(name="paintBucketToolButton"))
+    fill_at = (1620, 300)
+    p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *vm.to_screen(fill_at))
+    img = shot(p, "lasso-filled")
+    check(is_stroke(img.getpixel(vm.to_screen(fill_at))), "the bucket did not fill inside the lasso on screen")
+    outside = [(1400, 300), (1620, 520), (1870, 300), (1620, 90)]
+    for c in outside:
+        check(min(img.getpixel(vm.to_screen(c))[:3]) > 235, "the fill spilled out of the lasso to canvas %s" % (c,))
+    return fill_at, outside
+
+
+def text_edit(p, desktop, vm, shot):
+    """A new text typed, then Home, Ctrl+A and a scene heading typed over
+    the whole of it; choosing another tool commits the edit."""
+    p.click(p.find(name="textToolButton"))
+    p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *vm.to_screen((300, 900)))
+    # The click gives the view the keyboard; X tells the program a moment later.
+    time.sleep(1)
+    desktop.xdo("type", "--delay", "30", "Rough")
+    desktop.xdo("key", "Home")
+    desktop.xdo("key", "ctrl+a")
+    desktop.xdo("type", "--delay", "30", KITCHEN)
+    time.sleep(1.5)
+    shot(p, "text-typed-over")
+    p.click(p.find(name="selectLassoToolButton"))
+    shot(p, "text-committed")
 
 
 if __name__ == "__main__":

@@ -82,7 +82,20 @@ void mergeWithBelow() {
     Canvas* canvas = nullptr;
     std::shared_ptr<Layer> current;
     if (!visibleCurrentLayer(panel, canvas, current)) return;
-    runCommand(std::make_shared<MergeLayersCommand>(panel->uuid(), current->uuid()));
+    auto command = std::make_shared<MergeLayersCommand>(panel->uuid(), current->uuid());
+    // The stage layer's picture is drawn from the stage: pixels merged into
+    // it would be lost at its next drawing, and merging it hides the stage.
+    const std::shared_ptr<Layer> stage = canvas->getStageLayer();
+    const std::vector<std::string>& merged = command->layersToMerge();
+    if (stage && merged.size() == 2 && merged[1] == stage->uuid()) {
+        if (Workspace* w = workspace())
+            w->showMessage(1, "Merge Down:",
+                           "The layer below is the Stage Layer, which shows the panel's stage; nothing can be "
+                           "merged into it.\nMove the layer above another layer to merge it down, or use Merge "
+                           "Visible to combine all visible layers into one picture.");
+        return;
+    }
+    runCommand(command);
 }
 
 void duplicateSelected() {

@@ -21,12 +21,36 @@ public:
     enum Key : int {
         KeyNone = 0,
         KeyDelete = 7,
+        KeySelectAll = 26,
         KeyNextChar = 30,
         KeyPreviousChar = 31,
+        KeyNextWord = 32,
+        KeyPreviousWord = 33,
+        KeyNextLine = 34,
+        KeyPreviousLine = 35,
+        KeyStartOfLine = 38,
+        KeyEndOfLine = 39,
+        KeyStartOfText = 42,
+        KeyEndOfText = 43,
+        KeySelectNextChar = 44,
+        KeySelectPreviousChar = 45,
+        KeySelectNextWord = 46,
+        KeySelectPreviousWord = 47,
+        KeySelectNextLine = 48,
+        KeySelectPreviousLine = 49,
+        KeySelectStartOfLine = 52,
+        KeySelectEndOfLine = 53,
+        KeySelectStartOfText = 56,
+        KeySelectEndOfText = 57,
+        KeyDeleteStartOfWord = 58,
+        KeyDeleteEndOfWord = 59,
         KeyParagraphSeparator = 61,
         KeyLineSeparator = 62,
+        KeyDeselect = 67,
         KeyBackspace = 69,
     };
+    // Every key above but KeyNone, for matching key presses.
+    static const std::vector<int>& editingKeys();
     static constexpr char paragraphSeparator = 13;
     static constexpr char lineSeparator = 3;
 
@@ -52,10 +76,11 @@ public:
     void paste(const std::string& pasted, const std::shared_ptr<LayerText>& text);
     // Selects a text layer's whole text.
     void beginEditing(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer);
-    // What keyPressEvent, copy, cut and paste do to a text, with the cursor,
-    // selection and current styles of `settings`.
-    static bool editText(int key, const std::string& typed, const std::shared_ptr<LayerText>& text,
-                         CanvasToolsSettings& settings);
+    // What keyPressEvent does to a text, with the cursor, selection and
+    // current styles of `settings`.
+    bool editText(int key, const std::string& typed, const std::shared_ptr<LayerText>& text,
+                  CanvasToolsSettings& settings);
+    // What copy, cut and paste do to a text.
     static void copyText(const std::shared_ptr<LayerText>& text, const CanvasToolsSettings& settings, std::string& out);
     static void cutText(const std::shared_ptr<LayerText>& text, CanvasToolsSettings& settings, std::string& out);
     static void pasteText(const std::string& pasted, const std::shared_ptr<LayerText>& text,
@@ -65,9 +90,16 @@ public:
 
     bool pressed = false;
     bool selecting = false;
+    // The end of the selection that a Shift move keeps (-1: none recorded):
+    // a drag keeps the cursor there and moves the other end.
+    int selectionAnchor = -1;
     std::unique_ptr<DrawSkiaCanvasLayerText> layerTextRenderer;
 
 private:
+    // A cursor move by a move or select key; false for other keys.
+    bool moveByKey(int key, const std::shared_ptr<LayerText>& text, CanvasToolsSettings& settings);
+    // Where a move key takes the cursor from a location.
+    int moveTarget(int key, const std::shared_ptr<LayerText>& text, int from, int count) const;
     // The cursor location of a canvas point over a text, -1 when off it
     // (`closest`: the nearest location wherever the point is).
     int hitText(const std::shared_ptr<LayerText>& text, const G3D::Vector2& canvasPoint, bool closest,

@@ -1,6 +1,8 @@
 #include "CanvasToolObjectRules.h"
 #include "CustomCursors.h"
 #include "TextUnits.h"
+#include <QKeySequence>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -184,6 +186,98 @@ std::string typeableText(const std::string& typed) {
         kept += c;
     }
     return TextUnits::validUtf8(kept);
+}
+
+std::vector<GraphemeKind> graphemeKinds(const std::string& text, const std::vector<int>& positions) {
+    std::vector<GraphemeKind> kinds;
+    const int count = graphemeCount(positions, text);
+    kinds.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const int a = byteOfLocation(positions, i), b = byteOfLocation(positions, i + 1);
+        GraphemeKind kind = GraphemeKind::Blank;
+        if (a >= 0 && size_t(a) < text.size()) {
+            const size_t n = b > a ? size_t(b - a) : text.size() - size_t(a);
+            const QString grapheme =
+                QString::fromUtf8(text.data() + a, qsizetype(std::min(n, text.size() - size_t(a))));
+            // The first character decides; marks joined to it change nothing.
+            const uint code = grapheme.isEmpty() ? 0 : grapheme.toUcs4().value(0);
+            if (QChar::isLetterOrNumber(code) || code == '_')
+                kind = GraphemeKind::Word;
+            else if (!QChar::isSpace(code) && QChar::isPrint(code))
+                kind = GraphemeKind::Other;
+        }
+        kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+int wordMoveLocation(const std::vector<GraphemeKind>& kinds, int location, bool forwards) {
+    const int n = int(kinds.size());
+    int i = std::clamp(location, 0, n);
+    if (forwards) {
+        if (i < n && kinds[size_t(i)] != GraphemeKind::Blank) {
+            const GraphemeKind word = kinds[size_t(i)];
+            while (i < n && kinds[size_t(i)] == word) ++i;
+        }
+        while (i < n && kinds[size_t(i)] == GraphemeKind::Blank) ++i;
+        return i;
+    }
+    while (i > 0 && kinds[size_t(i - 1)] == GraphemeKind::Blank) --i;
+    if (i > 0) {
+        const GraphemeKind word = kinds[size_t(i - 1)];
+        while (i > 0 && kinds[size_t(i - 1)] == word) --i;
+    }
+    return i;
+}
+
+int selectionAnchor(int recordedAnchor, int cursor, int start, int end) {
+    if (recordedAnchor >= 0 && (recordedAnchor == start || recordedAnchor == end)) return recordedAnchor;
+    return cursor == start ? end : start;
+}
+
+int fallbackTextKey(int qtKey, bool control, bool shift) {
+    using K = QKeySequence;
+    struct Binding {
+        int key;
+        bool control, shift;
+        K::StandardKey standard;
+    };
+    static constexpr Binding bindings[] = {
+        {Qt::Key_Backspace, false, false, K::Backspace},
+        {Qt::Key_Backspace, false, true, K::Backspace},
+        {Qt::Key_Delete, false, false, K::Delete},
+        {Qt::Key_Backspace, true, false, K::DeleteStartOfWord},
+        {Qt::Key_Delete, true, false, K::DeleteEndOfWord},
+        {Qt::Key_Right, false, false, K::MoveToNextChar},
+        {Qt::Key_Left, false, false, K::MoveToPreviousChar},
+        {Qt::Key_Right, true, false, K::MoveToNextWord},
+        {Qt::Key_Left, true, false, K::MoveToPreviousWord},
+        {Qt::Key_Down, false, false, K::MoveToNextLine},
+        {Qt::Key_Up, false, false, K::MoveToPreviousLine},
+        {Qt::Key_Home, false, false, K::MoveToStartOfLine},
+        {Qt::Key_End, false, false, K::MoveToEndOfLine},
+        {Qt::Key_Home, true, false, K::MoveToStartOfDocument},
+        {Qt::Key_End, true, false, K::MoveToEndOfDocument},
+        {Qt::Key_Right, false, true, K::SelectNextChar},
+        {Qt::Key_Left, false, true, K::SelectPreviousChar},
+        {Qt::Key_Right, true, true, K::SelectNextWord},
+        {Qt::Key_Left, true, true, K::SelectPreviousWord},
+        {Qt::Key_Down, false, true, K::SelectNextLine},
+        {Qt::Key_Up, false, true, K::SelectPreviousLine},
+        {Qt::Key_Home, false, true, K::SelectStartOfLine},
+        {Qt::Key_End, false, true, K::SelectEndOfLine},
+        {Qt::Key_Home, true, true, K::SelectStartOfDocument},
+        {Qt::Key_End, true, true, K::SelectEndOfDocument},
+        {Qt::Key_A, true, false, K::SelectAll},
+        {Qt::Key_A, true, true, K::Deselect},
+        {Qt::Key_Return, false, false, K::InsertParagraphSeparator},
+        {Qt::Key_Enter, false, false, K::InsertParagraphSeparator},
+        {Qt::Key_Return, false, true, K::InsertLineSeparator},
+        {Qt::Key_Enter, false, true, K::InsertLineSeparator},
+    };
+    for (const Binding& b : bindings)
+        if (b.key == qtKey && b.control == control && b.shift == shift) return int(b.standard);
+    return 0;
 }
 
 } // namespace CanvasToolObjectRules

@@ -6,6 +6,7 @@
 #include "CanvasDistortTool.h"
 #include "CanvasTransformTool.h"
 #include "QBaseGLWidget.h"
+#include "StrokeDabQueue.h"
 #include <QRect>
 #include <QSize>
 #include <deque>
@@ -355,6 +356,10 @@ private:
     std::map<std::string, G3D::Matrix2D> m_previousTransformMatrices;
     std::map<std::string, G3D::Matrix2D> m_transformMatrices;
     std::map<std::string, std::shared_ptr<CanvasBrushInterpolation>> m_brushInterpolations;
+    // Per target panel: the dab waiting for the next so that it turns right.
+    std::map<std::string, StrokeDabQueue> m_strokeDabs;
+    // The step draws the waiting dabs instead of new samples.
+    bool m_flushingStrokeDabs = false;
     bool m_brushStrokeStarted = false, m_brushStrokeActive = false;
     int m_toolBeforeHand = 0;
     bool m_spaceHandActive = false;

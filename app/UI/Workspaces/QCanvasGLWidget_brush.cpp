@@ -103,6 +103,7 @@ void QCanvasGLWidget::updateBrushInterpolations(const std::deque<std::shared_ptr
 void QCanvasGLWidget::resetBrushInterpolations() {
     for (auto& [uuid, interpolation] : m_brushInterpolations)
         if (interpolation) interpolation->reset();
+    m_strokeDabs.clear();
 }
 
 bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, const std::shared_ptr<BrushPreset>& preset,
@@ -119,7 +120,10 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
     std::vector<float> pressures;
     Application* app = Application::current();
     const bool shift = app && app->shiftModifier();
-    if (in.mouseLeft() && mode == CanvasToolBrushMode::Freeform) {
+    const bool freeform = mode == CanvasToolBrushMode::Freeform;
+    if (m_flushingStrokeDabs) {
+        // Only the dab still waiting is drawn.
+    } else if (in.mouseLeft() && freeform) {
         const bool flow = preset->flowDynamics() == BrushDynamicsMode::PenPressure;
         const bool radius = preset->radiusDynamics() == BrushDynamicsMode::PenPressure;
         const auto& queued = historyPositions();
@@ -141,7 +145,22 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
     } else if (mode == CanvasToolBrushMode::Circle) {
         interpolation.brushCircleInterpolation(canvas, *settings, in, positions, spacing, shift);
     }
-    if (positions.empty()) return false;
+    G3D::Vector2 previous = in.prevMousePos();
+    settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), previous);
+    StrokeDabQueue::Batch batch;
+    if (freeform) {
+        StrokeDabQueue& queue = m_strokeDabs[panel->uuid()];
+        const bool holdLast = BrushRendering::usesDirection(*preset);
+        if (m_flushingStrokeDabs ? !queue.flush(batch)
+                                 : !queue.take(positions, pressures, tilts, previous, holdLast, batch))
+            return false;
+    } else {
+        if (positions.empty()) return false;
+        batch.points = std::move(positions);
+        batch.pressures = std::move(pressures);
+        batch.tilts = std::move(tilts);
+        batch.before = previous;
+    }
 
     std::shared_ptr<Layer> overlay = project->getDrawOverlayLayer(panel->uuid(), true);
     std::shared_ptr<Layer> limit;
@@ -152,11 +171,10 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
         targetLayerUuid(panel->uuid(), target);
         limit = canvas->getLayer(target);
     }
-    G3D::Vector2 previous = in.prevMousePos();
-    settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), previous);
     std::unordered_set<int> touched;
-    BrushRendering::brushRender(overlay, touched, positions, pressures, tilts, previous, in.pressMouseDir(), limit,
-                                erase, colour, G3D::Color3(0, 0, 0), preset, -1);
+    BrushRendering::brushRender(overlay, touched, batch.points, batch.pressures, batch.tilts, batch.before,
+                                in.pressMouseDir(), limit, erase, colour, G3D::Color3(0, 0, 0), preset, -1,
+                                batch.hasNext ? &batch.next : nullptr);
     overlay->setOpacity(preset->opacity());
     if (Workspace* ws = workspace()) ws->updateCanvasTiles(canvas, touched);
     m_brushStrokeTiles.insert(touched.begin(), touched.end());
@@ -197,6 +215,11 @@ void QCanvasGLWidget::completeBrushStroke() {
     if (mode != CanvasToolBrushMode::Freeform && anyQualifies) {
         const bool eraseStep = tool == CanvasToolMode::Paint ? (asMask || m_stylusEraser) : !asMask;
         eraseStep ? eraseBrushStroke(false) : paintBrushStroke(false);
+    } else if (mode == CanvasToolBrushMode::Freeform) {
+        // The last dab of each panel's stroke, as the moves drew the others.
+        m_flushingStrokeDabs = true;
+        brushPointerStep(tool == CanvasToolMode::Paint, false);
+        m_flushingStrokeDabs = false;
     }
     updateGL();
 

@@ -5,6 +5,7 @@
 #include "CanvasFillTool.h"
 #include "CanvasGradientTool.h"
 #include "CanvasTextTool.h"
+#include "CanvasToolObjectRules.h"
 #include "Canvas.h"
 #include "CanvasToolsSettings.h"
 #include "CanvasViewRules.h"
@@ -29,28 +30,12 @@ CanvasToolMode currentToolMode() {
 
 // The standard key a key event stands for, among those the text tool knows.
 int textToolKey(QKeyEvent* event) {
-    const QKeySequence::StandardKey keys[] = {QKeySequence::Backspace,
-                                              QKeySequence::Delete,
-                                              QKeySequence::MoveToNextChar,
-                                              QKeySequence::MoveToPreviousChar,
-                                              QKeySequence::InsertParagraphSeparator,
-                                              QKeySequence::InsertLineSeparator};
-    for (QKeySequence::StandardKey key : keys)
-        if (event->matches(key)) return int(key);
+    for (int key : CanvasTextTool::editingKeys())
+        if (event->matches(QKeySequence::StandardKey(key))) return key;
     // Platforms without a binding for some of them still have the plain keys.
-    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0;
-    if (!plain) return 0;
-    switch (event->key()) {
-        case Qt::Key_Backspace: return int(QKeySequence::Backspace);
-        case Qt::Key_Delete: return int(QKeySequence::Delete);
-        case Qt::Key_Left: return int(QKeySequence::MoveToPreviousChar);
-        case Qt::Key_Right: return int(QKeySequence::MoveToNextChar);
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return int(event->modifiers() & Qt::ShiftModifier ? QKeySequence::InsertLineSeparator
-                                                              : QKeySequence::InsertParagraphSeparator);
-        default: return 0;
-    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return 0;
+    return CanvasToolObjectRules::fallbackTextKey(event->key(), mods & Qt::ControlModifier, mods & Qt::ShiftModifier);
 }
 } // namespace
 

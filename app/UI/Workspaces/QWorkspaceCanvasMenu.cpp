@@ -10,6 +10,7 @@
 #include "Layer.h"
 #include "LayerPropertyCommands.h"
 #include "MergeLayersCommands.h"
+#include "UI/Palettes/LayerActions.h"
 #include "Panel.h"
 #include "PasteImageAndTextCommands.h"
 #include "Project.h"
@@ -246,10 +247,7 @@ void QWorkspaceCanvasMenu::setMergeLayerSelectedAction() {
 
 void QWorkspaceCanvasMenu::setMergeLayerWithBelowAction() {
     recordMenuEvent(eventKey, "CanvasLayers", "MergeWithBelow");
-    std::shared_ptr<Panel> panel;
-    std::shared_ptr<Layer> layer;
-    if (visibleCurrentLayer(workspace(), panel, layer))
-        workspace()->runCommand(new MergeLayersCommand(panel->uuid(), layer->uuid()));
+    LayerActions::mergeWithBelow();
 }
 
 void QWorkspaceCanvasMenu::setMergeLayerVisibleAction() {

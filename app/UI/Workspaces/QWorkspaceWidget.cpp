@@ -969,6 +969,25 @@ void QWorkspaceWidget::reportCommand(const std::string& name, bool ok, const std
     }
 }
 
+namespace {
+// The canvas repaints of one command step's tile notices, held until the
+// step has made all its changes.
+class RepaintHold {
+public:
+    explicit RepaintHold(std::shared_ptr<WorkspaceGL> gl) : m_gl(std::move(gl)) {
+        if (m_gl) m_gl->holdRepaints();
+    }
+    ~RepaintHold() {
+        if (m_gl) m_gl->releaseRepaints();
+    }
+    RepaintHold(const RepaintHold&) = delete;
+    RepaintHold& operator=(const RepaintHold&) = delete;
+
+private:
+    std::shared_ptr<WorkspaceGL> m_gl;
+};
+} // namespace
+
 void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string mergeKey) {
     if (!command) return;
     std::string name;
@@ -990,14 +1009,20 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
         Shellkit::printBacktrace();
         *out << misuseLine << std::endl;
     } else {
+        // Pending tool edits the command would finish first become their
+        // own history entries before it, not commands run inside it.
+        if (command->completesTools()) completeTools(false);
         m_commandMutex.lock();
         locked = true;
     }
 
-    if (command->showProgress())
-        runWithProgress(command, RunExec);
-    else
-        command->exec();
+    {
+        const RepaintHold hold(m_workspaceGL);
+        if (command->showProgress())
+            runWithProgress(command, RunExec);
+        else
+            command->exec();
+    }
     command->setExecuted(true);
     command->setMergeKey(mergeKey);
 
@@ -1029,6 +1054,9 @@ void QWorkspaceWidget::undoCommand() {
 
 void QWorkspaceWidget::redoCommand() {
     *out << "redoCommand" << redoQueue().size() << std::endl;
+    // As for undo: a pending tool edit is finished first (and, being a new
+    // edit, leaves nothing to redo), never in the middle of the step.
+    cancelTools();
     undoOrRedo(Step::Redo);
 }
 
@@ -1045,14 +1073,19 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
                         trs("The \"") + name + "\" Command is not Undoable.");
             return;
         }
-        if (command->showProgress())
-            runWithProgress(command, undo ? RunUndo : RunRedo);
-        else if (undo)
-            command->undo();
-        else
-            command->redo();
+        {
+            const RepaintHold hold(m_workspaceGL);
+            if (command->showProgress())
+                runWithProgress(command, undo ? RunUndo : RunRedo);
+            else if (undo)
+                command->undo();
+            else
+                command->redo();
+        }
+        // The step's own entry moves, wherever a command run by the step
+        // left it.
+        if (auto it = std::find(from.begin(), from.end(), command); it != from.end()) from.erase(it);
         to.push_back(command);
-        from.pop_back();
         std::string messages;
         if (undo)
             command->appendUndoMessages(messages);

@@ -58,7 +58,20 @@ void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue, bool repaint) {
     // queued there are only composited again, never shown wrongly.
     if (m_drawGLCanvas && m_tileTextureGenerator) queue(*m_tileTextureGenerator);
     if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) queue(*split);
-    if (repaint) updateGL();
+    if (!repaint) return;
+    if (m_repaintHolds > 0)
+        m_repaintHeld = true;
+    else
+        updateGL();
+}
+
+void WorkspaceGL::holdRepaints() { ++m_repaintHolds; }
+
+void WorkspaceGL::releaseRepaints() {
+    if (m_repaintHolds > 0 && --m_repaintHolds == 0 && m_repaintHeld) {
+        m_repaintHeld = false;
+        updateGL();
+    }
 }
 
 void WorkspaceGL::queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {

@@ -65,6 +65,12 @@ public:
     void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
     void updateCanvasAll(Canvas* canvas);
     void updateGL();
+    // While a command step runs its tile notices only queue: a notice made
+    // before a change names tiles the change may take away, and a repaint
+    // at once would draw them before the change and never after it. The
+    // repaint they asked for comes when the last hold ends.
+    void holdRepaints();
+    void releaseRepaints();
     // Every canvas renderer draws afresh at its next frame; with
     // `rebuildTiles` every tile texture is made again too.
     void refreshRenderers(bool rebuildTiles);
@@ -88,4 +94,6 @@ private:
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;
     std::map<std::string, std::shared_ptr<DrawGLCanvas>> m_splitDrawGLCanvases;
     std::map<std::string, std::shared_ptr<GenerateGLCanvasTileTextures>> m_splitTileTextureGenerators;
+    int m_repaintHolds = 0;
+    bool m_repaintHeld = false;
 };
