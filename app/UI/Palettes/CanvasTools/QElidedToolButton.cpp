@@ -21,7 +21,7 @@ int QElidedToolButton::chrome() const {
 }
 
 QString QElidedToolButton::shownText() const {
-    const QString whole = wholeText();
+    QString whole = wholeText();
     if (toolButtonStyle() == Qt::ToolButtonIconOnly || whole.isEmpty()) return whole;
     return fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, width() - chrome()));
 }
