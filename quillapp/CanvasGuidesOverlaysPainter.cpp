@@ -232,3 +232,27 @@ void CanvasGuidesOverlaysPainter::drawOverlays(QPainter& painter, const QRectF& 
     }
     painter.restore();
 }
+
+QString CanvasGuidesOverlaysPainter::guidesKey(const CanvasBaseSettings& settings, const Project* project,
+                                               const Panel& panel) {
+    PanelTagColor tag = PanelTagColor::None;
+    if (project && project->settings()) project->settings()->panelTagColor(panel.uuid(), tag);
+    return QStringLiteral("%1|%2%3%4%5|%6")
+        .arg(QString::fromStdString(panel.uuid()))
+        .arg(settings.showCanvasOrigin())
+        .arg(settings.showActionSafeRegion())
+        .arg(settings.showTitleSafeRegion())
+        .arg(settings.showPanelTagColor())
+        .arg(int(tag));
+}
+
+QString CanvasGuidesOverlaysPainter::overlaysKey(const CanvasBaseSettings& settings, const Panel& panel) {
+    return QStringLiteral("%1|%2%3%4%5%6%7")
+        .arg(QString::fromStdString(panel.uuid()))
+        .arg(settings.showPanelName())
+        .arg(settings.showPanelTimeCode())
+        .arg(settings.showPanelFocalLength())
+        .arg(settings.showPanelAction())
+        .arg(settings.showPanelCamera())
+        .arg(settings.showPanelDialogue());
+}

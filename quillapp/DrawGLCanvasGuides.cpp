@@ -13,15 +13,7 @@ DrawGLCanvasGuides::~DrawGLCanvasGuides() = default;
 void DrawGLCanvasGuides::drawGuides(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
                                     const Project* project, const Panel& panel) {
     if (!settings.anyGuides()) return;
-    PanelTagColor tag = PanelTagColor::None;
-    if (project && project->settings()) project->settings()->panelTagColor(panel.uuid(), tag);
-    const QString key = QStringLiteral("%1|%2%3%4%5|%6")
-                            .arg(QString::fromStdString(panel.uuid()))
-                            .arg(settings.showCanvasOrigin())
-                            .arg(settings.showActionSafeRegion())
-                            .arg(settings.showTitleSafeRegion())
-                            .arg(settings.showPanelTagColor())
-                            .arg(int(tag));
+    const QString key = CanvasGuidesOverlaysPainter::guidesKey(settings, project, panel);
     m_picture->draw(device, settings, w, h, key, [&](QPainter& painter, const QRectF& frame, float scale) {
         CanvasGuidesOverlaysPainter::drawGuides(painter, frame, scale, settings, project, panel);
     });

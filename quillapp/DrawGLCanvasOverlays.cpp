@@ -11,15 +11,7 @@ DrawGLCanvasOverlays::~DrawGLCanvasOverlays() = default;
 void DrawGLCanvasOverlays::drawOverlays(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
                                         const Project* project, const Panel& panel) {
     if (!settings.anyOverlays()) return;
-    // Texts are not part of the key: their editors mark the overlays dirty.
-    const QString key = QStringLiteral("%1|%2%3%4%5%6%7")
-                            .arg(QString::fromStdString(panel.uuid()))
-                            .arg(settings.showPanelName())
-                            .arg(settings.showPanelTimeCode())
-                            .arg(settings.showPanelFocalLength())
-                            .arg(settings.showPanelAction())
-                            .arg(settings.showPanelCamera())
-                            .arg(settings.showPanelDialogue());
+    const QString key = CanvasGuidesOverlaysPainter::overlaysKey(settings, panel);
     m_picture->draw(device, settings, w, h, key, [&](QPainter& painter, const QRectF& frame, float scale) {
         CanvasGuidesOverlaysPainter::drawOverlays(painter, frame, scale, settings, project, panel);
     });

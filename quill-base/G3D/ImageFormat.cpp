@@ -6,7 +6,8 @@ namespace {
 
 // GL enum values used below.
 constexpr int RED = 0x1903, RG = 0x8227, RGB = 0x1907, RGBA = 0x1908, DEPTH = 0x1902, RED_INTEGER = 0x8D94;
-constexpr int UBYTE = 0x1401, USHORT = 0x1403, INT = 0x1404, UINT = 0x1405, FLOAT = 0x1406;
+constexpr int UBYTE = 0x1401, USHORT = 0x1403, INT = 0x1404, UINT = 0x1405, FLOAT = 0x1406, HALF = 0x140B,
+              UINT_10F_11F_11F_REV = 0x8C3B;
 
 using F = ImageFormat;
 const ImageFormat table[F::CODE_NUM] = {
@@ -35,6 +36,11 @@ const ImageFormat table[F::CODE_NUM] = {
      F::NORMALIZED_FIXED_POINT_FORMAT},
     {F::CODE_DEPTH32F, 1, 32, true, true, 0x8CAC, DEPTH, FLOAT, "DEPTH32F", false, false, true, 32,
      F::FLOATING_POINT_FORMAT},
+    {F::CODE_RGB16F, 3, 48, true, false, 0x881B, RGB, HALF, "RGB16F", false, false, true, 48, F::FLOATING_POINT_FORMAT},
+    {F::CODE_RGBA16F, 4, 64, true, false, 0x881A, RGBA, HALF, "RGBA16F", false, false, false, 64,
+     F::FLOATING_POINT_FORMAT},
+    {F::CODE_R11G11B10F, 3, 32, true, false, 0x8C3A, RGB, UINT_10F_11F_11F_REV, "R11G11B10F", false, false, true, 32,
+     F::FLOATING_POINT_FORMAT},
 };
 
 } // namespace
@@ -55,6 +61,9 @@ const ImageFormat* ImageFormat::R32UI() { return &table[CODE_R32UI]; }
 const ImageFormat* ImageFormat::RGB_DXT1() { return &table[CODE_RGB_DXT1]; }
 const ImageFormat* ImageFormat::DEPTH32() { return &table[CODE_DEPTH32]; }
 const ImageFormat* ImageFormat::DEPTH32F() { return &table[CODE_DEPTH32F]; }
+const ImageFormat* ImageFormat::RGB16F() { return &table[CODE_RGB16F]; }
+const ImageFormat* ImageFormat::RGBA16F() { return &table[CODE_RGBA16F]; }
+const ImageFormat* ImageFormat::R11G11B10F() { return &table[CODE_R11G11B10F]; }
 
 const ImageFormat* ImageFormat::fromString(const std::string& s) {
     for (const ImageFormat& f : table) {

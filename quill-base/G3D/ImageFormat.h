@@ -23,6 +23,9 @@ public:
         CODE_RGB_DXT1,
         CODE_DEPTH32,
         CODE_DEPTH32F,
+        CODE_RGB16F,
+        CODE_RGBA16F,
+        CODE_R11G11B10F,
         CODE_NUM
     };
     enum NumberFormat { FLOATING_POINT_FORMAT, NORMALIZED_FIXED_POINT_FORMAT, INTEGER_FORMAT, OTHER };
@@ -61,6 +64,10 @@ public:
     static const ImageFormat* RGB_DXT1();
     static const ImageFormat* DEPTH32();
     static const ImageFormat* DEPTH32F();
+    // Half floats and packed floats: the stage's HDR colour and G-buffer.
+    static const ImageFormat* RGB16F();
+    static const ImageFormat* RGBA16F();
+    static const ImageFormat* R11G11B10F();
     // The placeholder for "choose when the data arrives": null.
     static const ImageFormat* AUTO() { return nullptr; }
 

@@ -45,6 +45,31 @@ void ArticulatedModel::Geometry::clearGPUArrays() {
     gpuPrevPositionArray = AttributeArray();
 }
 
+void ArticulatedModel::Geometry::ensureGPUArrays() {
+    if (gpuPositionArray.valid() || cpuVertexArray.size() == 0) return;
+    const auto& v = cpuVertexArray.vertex;
+    Array<Vector3> positions, normals;
+    Array<Vector4> tangents;
+    Array<Vector2> texCoords;
+    for (const auto& x : v) {
+        positions.append(x.position);
+        normals.append(x.normal);
+        tangents.append(x.tangent);
+        texCoords.append(x.texCoord0);
+    }
+    const size_t n = size_t(v.size());
+    auto buffer = VertexBuffer::create(n * (sizeof(Vector3) * 2 + sizeof(Vector4) + sizeof(Vector2)));
+    gpuPositionArray = AttributeArray(positions, buffer);
+    gpuNormalArray = AttributeArray(normals, buffer);
+    gpuTangentArray = AttributeArray(tangents, buffer);
+    gpuTexCoord0Array = AttributeArray(texCoords, buffer);
+}
+
+void ArticulatedModel::Mesh::ensureGPUIndexArray() {
+    if (gpuIndexArray.valid() || cpuIndexArray.size() == 0) return;
+    gpuIndexArray = IndexStream(cpuIndexArray, VertexBuffer::create(size_t(cpuIndexArray.size()) * sizeof(int)));
+}
+
 namespace {
 
 // Smallest sphere about the box centre that holds every point.
@@ -225,7 +250,7 @@ void ArticulatedModel::pose(Array<std::shared_ptr<Surface>>& surfaceArray, const
         if (i < m_materialOverrides.size() && m_materialOverrides[size_t(i)]) material = m_materialOverrides[size_t(i)];
         surfaceArray.push_back(UniversalSurface::create(mesh.name, partFrame(mesh.logicalPart, rootFrame, pose),
                                                         partFrame(mesh.logicalPart, prevFrame, prevPose), material,
-                                                        mesh.boxBounds, i));
+                                                        mesh.boxBounds, i, m_meshArray[size_t(i)]));
     }
 }
 

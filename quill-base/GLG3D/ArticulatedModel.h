@@ -1,6 +1,7 @@
 #pragma once
 #include "G3D/AABox.h"
 #include "G3D/Any.h"
+#include "G3D/CPUPixelTransferBuffer.h"
 #include "G3D/Array.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/PhysicsFrameSpline.h"
@@ -82,6 +83,10 @@ public:
 
         explicit Geometry(const std::string& n = "") : name(n) {}
         void clearGPUArrays();
+        // Fills the GPU arrays from the vertex array when they are empty:
+        // positions, normals, tangents and texture coordinates, one vertex
+        // buffer for all. CPU work only; GL gets the bytes at the first draw.
+        void ensureGPUArrays();
         // Box and sphere around every vertex.
         void computeBounds();
     };
@@ -108,6 +113,8 @@ public:
         IndexStream gpuIndexArray;
 
         void clearGPUArrays() { gpuIndexArray = IndexStream(); }
+        // Fills gpuIndexArray from cpuIndexArray when it is empty.
+        void ensureGPUIndexArray();
         // Box and sphere around the vertices the index list uses.
         void computeBounds();
     };
@@ -210,6 +217,8 @@ protected:
     // Assimp: OBJ, 3DS. False with a reason when the file does not load.
     bool loadAssimp(const std::string& path, std::string& reason);
     void scaleGeometry(float scale);
+    // The bone texture's pixels for the rest pose.
+    std::shared_ptr<CPUPixelTransferBuffer> restPoseBones() const;
 
     std::string m_name;
     Specification m_specification;

@@ -3,6 +3,8 @@
 // so the reader checks every count against the bytes left and every name
 // and index against what it has read.
 #include "G3D/BinaryInput.h"
+#include "G3D/Quat.h"
+#include "G3D/Vector4.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
 #include "G3D/System.h"
@@ -10,6 +12,7 @@
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/FileSystemLock.h"
 #include "GLG3D/Texture.h"
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <unistd.h>
@@ -354,6 +357,7 @@ void ArticulatedModel::loadGeometryCache(const Specification& spec) {
             if (!m->geometry || !m->geometry->cpuVertexArray.hasBones) continue;
             m_boneTexture = Texture::createEmpty(m_name + "_boneTexture", 2 * m_boneArray.size(), 2,
                                                  ImageFormat::RGBA32F(), Texture::DIM_2D, Texture::Settings::buffer());
+            m_boneTexture->update(restPoseBones());
             break;
         }
         if (m_boneTexture)
@@ -365,6 +369,27 @@ void ArticulatedModel::loadGeometryCache(const Specification& spec) {
         std::cerr << "! FAILED TO LOAD LBG: " << path << ": " << reason << std::endl;
         clear();
     }
+}
+
+std::shared_ptr<CPUPixelTransferBuffer> ArticulatedModel::restPoseBones() const {
+    // Per bone, in both rows (this frame and the previous one): the rotation
+    // quaternion and the translation of world frame * inverse bind pose, so
+    // skinned vertices start where the file put them.
+    const int n = m_boneArray.size();
+    auto pixels = CPUPixelTransferBuffer::create(std::max(2 * n, 1), 2, ImageFormat::RGBA32F());
+    for (int row = 0; row < 2; ++row) {
+        Vector4* texels = static_cast<Vector4*>(pixels->row(row));
+        for (int b = 0; b < n; ++b) {
+            const int part = m_boneArray[size_t(b)];
+            CoordinateFrame f;
+            if (part >= 0 && part < m_partArray.size())
+                f = partWorldFrame(part) * m_partArray[size_t(part)].inverseBindPoseTransform;
+            const Quat q(f.rotation);
+            texels[2 * b] = Vector4(q.x, q.y, q.z, q.w);
+            texels[2 * b + 1] = Vector4(f.translation.x, f.translation.y, f.translation.z, 1.0f);
+        }
+    }
+    return pixels;
 }
 
 } // namespace G3D

@@ -1,4 +1,6 @@
 #include "GLG3D/Decal.h"
+#include "GLG3D/Args.h"
+#include "GLG3D/UniversalMaterial.h"
 #include "G3D/AnyTableReader.h"
 #include "G3D/Vector4.h"
 #include "GLG3D/UniversalMaterial.h"
@@ -91,6 +93,15 @@ void Decal::updateGeometry() {
     m_normals = AttributeArray(n, VertexBuffer::create(n.size() * sizeof(Vector3)));
     m_indices = IndexStream(idx, VertexBuffer::create(idx.size() * sizeof(int)));
     geometryChanged = false;
+}
+
+void Decal::setShaderArgs(Args& args) const {
+    args.setAttributeArray("g3d_Vertex", m_positions);
+    args.setAttributeArray("g3d_Normal", m_normals);
+    args.setIndexStream(m_indices);
+    args.setPrimitiveType(PrimitiveType::TRIANGLES);
+    args.setUniform("decalMat", worldToDecalMatrix());
+    if (material) args.setUniform("decalMap", material->specification().lambertianTexture);
 }
 
 void Decal::setFrame(const CoordinateFrame& f) {

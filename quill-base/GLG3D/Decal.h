@@ -7,6 +7,7 @@
 
 namespace G3D {
 
+class Args;
 class UniversalMaterial;
 
 // A box-shaped projector that paints its material's lambertian texture on
@@ -44,6 +45,10 @@ public:
     void updateGeometry();
     // inverse(M): world positions into the box.
     Matrix4 worldToDecalMatrix() const;
+    // The box mesh ("g3d_Vertex", "g3d_Normal", its index stream as
+    // triangles), "decalMat" = inverse(M) and, with a material, "decalMap"
+    // = its lambertian texture. Does not rebuild the mesh.
+    void setShaderArgs(Args& args) const;
 
     void setFrame(const CoordinateFrame& f) override;
     Any toAny() const override;

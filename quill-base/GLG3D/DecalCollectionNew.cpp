@@ -1,9 +1,12 @@
 #include "GLG3D/DecalCollectionNew.h"
 #include "G3D/Matrix4.h"
 #include "G3D/Vector4.h"
+#include "GLG3D/Args.h"
 #include "GLG3D/Decal.h"
+#include "GLG3D/GLContextRecord.h"
 #include "GLG3D/UniversalMaterial.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -22,6 +25,7 @@ std::shared_ptr<CPUPixelTransferBuffer> copyOf(const CPUPixelTransferBuffer& b) 
 DecalCollectionNew::DecalCollectionNew(const std::shared_ptr<UniversalMaterial>& m, int maxDecalCount)
     : maxDecals(std::max(maxDecalCount, 1)), material(m) {
     bounds.resize(size_t(maxDecals), AABox::empty());
+    degenerate.resize(size_t(maxDecals), false);
     activeIndices.resize(size_t(maxDecals), 0);
     for (int i = 0; i < maxDecals; ++i) freeSlots.push_back(i);
 
@@ -49,6 +53,19 @@ bool DecalCollectionNew::update(const std::shared_ptr<Decal>& decal) {
         freeSlots.pop_front();
         decalSlots.emplace(decal->name(), slot);
     }
+
+    const Vector3& scale = decal->scale();
+    const bool zero = !(std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z)) ||
+                      scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f;
+    if (zero) {
+        if (!degenerate[size_t(slot)])
+            std::cerr << "! DecalCollection: decal with a zero scale left out: " << decal->name() << std::endl;
+        degenerate[size_t(slot)] = true;
+        bounds[size_t(slot)] = AABox::empty();
+        activeIndicesChanged = true;
+        return true;
+    }
+    degenerate[size_t(slot)] = false;
 
     const Vector4 uv = Decal::uvRect(decal->uvOffsetStart(), decal->uvOffsetEnd());
     const Matrix4 m = Decal::decalMatrix(decal->frame(), decal->scale());
@@ -84,7 +101,9 @@ void DecalCollectionNew::remove(const std::string& name) {
 void DecalCollectionNew::updateActiveIndices() {
     if (!activeIndicesChanged) return;
     numActive = 0;
-    for (const auto& [name, slot] : decalSlots) activeIndices[size_t(numActive++)] = slot;
+    for (const auto& [name, slot] : decalSlots) {
+        if (!degenerate[size_t(slot)]) activeIndices[size_t(numActive++)] = slot;
+    }
     activeIndicesChanged = false;
 }
 
@@ -115,7 +134,7 @@ void DecalCollectionNew::cullToIndexBuffer(const CoordinateFrame& cameraFrame, c
     float* texels = static_cast<float*>(indexBuffer->buffer());
     numVisibleDecals = 0;
     for (const auto& [name, slot] : decalSlots) {
-        if (bounds[size_t(slot)].culledByFast(planes)) continue;
+        if (degenerate[size_t(slot)] || bounds[size_t(slot)].culledByFast(planes)) continue;
         texels[numVisibleDecals++] = float(slot);
     }
 }
@@ -123,8 +142,12 @@ void DecalCollectionNew::cullToIndexBuffer(const CoordinateFrame& cameraFrame, c
 void DecalCollectionNew::setVisibleIndices(const std::deque<int>& indices) {
     float* texels = static_cast<float*>(indexBuffer->buffer());
     // The index texture has one texel per slot; a longer list is cut there.
-    numVisibleDecals = int(std::min(indices.size(), size_t(maxDecals)));
-    for (int i = 0; i < numVisibleDecals; ++i) texels[i] = float(indices[size_t(i)]);
+    numVisibleDecals = 0;
+    for (size_t i = 0; i < indices.size() && numVisibleDecals < maxDecals; ++i) {
+        const int slot = indices[i];
+        if (slot >= 0 && slot < maxDecals && degenerate[size_t(slot)]) continue;
+        texels[numVisibleDecals++] = float(slot);
+    }
 }
 
 void DecalCollectionNew::upload() {
@@ -133,6 +156,17 @@ void DecalCollectionNew::upload() {
         infoChanged = false;
     }
     indexTexture->update(copyOf(*indexBuffer));
+    if (GLContextRecord::onRenderThread()) {
+        infoTexture->openGLID();
+        indexTexture->openGLID();
+    }
+}
+
+void DecalCollectionNew::setShaderArgs(Args& args) const {
+    args.setUniform("NUM_DECALS", numVisibleDecals);
+    args.setUniform("decalMats", infoTexture);
+    args.setUniform("decalIndices", indexTexture);
+    if (material) args.setUniform("decalMap", material->specification().lambertianTexture);
 }
 
 Vector4 DecalCollectionNew::infoTexel(int x, int y) const { return static_cast<const Vector4*>(infoBuffer->row(y))[x]; }

@@ -14,6 +14,7 @@
 
 namespace G3D {
 
+class Args;
 class Decal;
 class UniversalMaterial;
 
@@ -43,13 +44,18 @@ public:
     int maxDecals = defaultMaxDecals;
     int numVisibleDecals = 0;
     std::shared_ptr<UniversalMaterial> material;
+    // Slots whose decal has a zero (or non-finite) scale: their matrix has
+    // no inverse, so they stay filed but are never drawn and their texels
+    // are not written.
+    Array<bool> degenerate;
 
     // The textures are named after the material; callers never pass none.
     explicit DecalCollectionNew(const std::shared_ptr<UniversalMaterial>& material, int maxDecals = defaultMaxDecals);
 
     // Files the decal under its name (a new name takes the first free slot)
     // and rewrites that slot's texels and bounds. False, with a line on
-    // stderr, for a new name when every slot is taken.
+    // stderr, for a new name when every slot is taken. A decal with a zero
+    // scale is filed but left out of the textures and the index lists.
     bool update(const std::shared_ptr<Decal>& decal);
     // Frees the slot of that name; its texels and bounds stay as they were.
     void remove(const std::string& name);
@@ -64,8 +70,11 @@ public:
                            const Rect2D& region);
     void setVisibleIndices(const std::deque<int>& indices);
     // Hands the info pixels (after a change) and the index pixels (always)
-    // to the textures; the renderer sends them to GL on first use.
+    // to the textures, and on the render thread sends them to GL at once.
     void upload();
+    // "NUM_DECALS" (int), "decalMats", "decalIndices" and "decalMap" (the
+    // material's lambertian texture), none optional.
+    void setShaderArgs(Args& args) const;
 
     int numDecals() const { return maxDecals - int(freeSlots.size()); }
     int numVisible() const { return numVisibleDecals; }

@@ -1,4 +1,5 @@
 #include "GLG3D/Entity.h"
+#include "GLG3D/Draw.h"
 #include "G3D/AnyTableReader.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
@@ -128,6 +129,12 @@ void Entity::onSimulation(SimTime absoluteTime, SimTime deltaTime) {
 }
 
 void Entity::onPose(Array<std::shared_ptr<Surface>>&, bool) {}
+
+void Entity::debugDrawBounds(RenderDevice* rd, const Color4& color) const {
+    Box box;
+    getLastBounds(box);
+    Draw::box(box, rd, Color4(0, 0, 0, 0), color);
+}
 
 void Entity::getLastBounds(Sphere& sphere) const {
     if (m_lastAABoxBounds.isEmpty()) {

@@ -17,6 +17,8 @@
 namespace G3D {
 
 class AnyTableReader;
+class Color4;
+class RenderDevice;
 class Scene;
 class Surface;
 
@@ -96,6 +98,9 @@ public:
     virtual void getLastBounds(Sphere& sphere) const;
     virtual bool intersect(const Ray& r, float& maxDistance, void* info = nullptr) const;
     virtual bool intersectBounds(const Ray& r, float& maxDistance, void* info = nullptr) const;
+    // The engine's debug drawing of the bounds: the last box bound as edges
+    // in `color` (nothing before the first pose). Render thread only.
+    virtual void debugDrawBounds(RenderDevice* rd, const Color4& color) const;
 
     // Replaces the frame list with the frames of an ".lba" file. A missing or
     // damaged file is logged and leaves the list as it was.

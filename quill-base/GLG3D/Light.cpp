@@ -85,7 +85,16 @@ std::shared_ptr<Light> Light::create(const std::string& name, Scene* scene, AnyT
     return l;
 }
 
-std::shared_ptr<Light> Light::create(const Light& other) { return std::shared_ptr<Light>(new Light(other)); }
+std::shared_ptr<Light> Light::create(const Light& other) {
+    std::shared_ptr<Light> l(new Light(other));
+    // A shared depth map would hold whichever light drew last.
+    if (other.m_shadowMap) {
+        const auto& s = *other.m_shadowMap;
+        l->m_shadowMap = ShadowMap::create(s.name(), s.width(), s.height(), s.settings());
+        l->m_shadowMap->projection() = s.projection();
+    }
+    return l;
+}
 
 Any Light::toAny() const {
     Any a = Entity::toAny();

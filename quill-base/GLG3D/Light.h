@@ -27,7 +27,7 @@ public:
                                        float att2 = 0.0f, bool shadows = true, int shadowMapRes = 2048);
     // Entity keys, then the light's own keys (see toAny).
     static std::shared_ptr<Light> create(const std::string& name, Scene* scene, AnyTableReader& propertyTable);
-    // A member-by-member copy: it shares the source's shadow map.
+    // A member-by-member copy with a shadow map of its own (same size and settings).
     static std::shared_ptr<Light> create(const Light& other);
 
     bool castsShadows() const { return m_castsShadows; }

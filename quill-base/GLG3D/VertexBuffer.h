@@ -2,15 +2,21 @@
 #include "GLG3D/glg3dExport.h"
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace G3D {
 
 // Memory that becomes a GL buffer object on first use by the renderer.
-// Until then the bytes live here, so buffers can be filled off the GL thread.
+// The bytes live here, so buffers can be filled off the GL thread and made
+// again after the GL objects were cleaned up.
 class GLG3D_API VertexBuffer {
 public:
     enum UsageHint { WRITE_EVERY_FRAME, WRITE_ONCE, WRITE_EVERY_FEW_FRAMES };
+
+    ~VertexBuffer();
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
 
     static std::shared_ptr<VertexBuffer> create(size_t size, UsageHint hint = WRITE_ONCE);
 
@@ -23,13 +29,31 @@ public:
     size_t allocate(size_t bytes);
     unsigned char* data() { return m_data.data(); }
     const unsigned char* data() const { return m_data.data(); }
+    // The bytes changed after the last upload.
+    void markChanged();
+
+    // The GL buffer object holding the bytes, made or refreshed first. Off
+    // the render thread no GL call is made and the current name (0 before
+    // the first upload) comes back.
+    unsigned openGLVertexBufferID() const;
+
+    // Drops the GL object of every live buffer (each uploads again at its
+    // next use) and deletes what waits in the deferred-delete list. Logs
+    // "VertexBuffer::cleanupAllVertexBuffers " and the current-context record.
+    static void cleanupAllVertexBuffers();
+    // Live buffers that hold a GL object; for tests.
+    static int liveGLBufferCount();
 
 private:
     VertexBuffer(size_t size, UsageHint hint) : m_data(size), m_hint(hint) {}
+    void releaseGL();
 
     std::vector<unsigned char> m_data;
     size_t m_allocated = 0;
     UsageHint m_hint;
+    mutable std::mutex m_mutex;
+    mutable unsigned m_glID = 0;
+    mutable bool m_changed = true;
 };
 
 } // namespace G3D

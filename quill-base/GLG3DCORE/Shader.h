@@ -2,6 +2,7 @@
 #include "G3D/Array.h"
 #include "G3D/ReferenceCountedObject.h"
 #include "G3D/Table.h"
+#include "GLG3D/ShaderPreprocessor.h"
 #include "GLG3DCORE/UniformTable.h"
 #include "GLG3DCORE/gltypes.h"
 #include <memory>
@@ -23,7 +24,7 @@ class RenderDevice;
 // macro text of the argument sets drawn with it. Shaders are found by file
 // pattern in the data folders and shared: equal specifications give one
 // shader. Load and compile failures go to the failure behaviour.
-class Shader : public ReferenceCountedObject {
+class Shader : public ReferenceCountedObject, public ShaderPreprocessor {
 public:
     enum SourceType { FILE = 0, STRING = 1 };
     enum FailureBehavior { REPORT = 0, PROMPT = 1 };
@@ -170,7 +171,6 @@ public:
     const Specification& specification() const { return m_specification; }
     const Array<StageSource>& stageSources() const { return m_stageSources; }
     int cachedProgramCount() const { return m_programCache.size(); }
-    const Table<int, std::string>& sourceNameOfIndex() const { return m_sourceNameOfIndex; }
 
     // -- names and types ----------------------------------------------------
 
@@ -209,33 +209,12 @@ public:
     // inserted code, #line directives; false (with messages naming file and
     // line) when the stage must not be compiled.
     bool preprocessStage(const std::string& folder, StageSource& source, std::string& messages, GLenum stage);
-    // "#line %d %d\n" with the name's source index, entered when new.
-    std::string lineDirective(int line, const std::string& sourceName);
-    bool processIncludes(const std::string& folder, std::string& code, std::string& messages);
-    static bool processExpectPragmas(std::string& code, const Table<int, std::string>& sourceNameOfIndex,
-                                     std::string& messages);
-    static bool processVersionLine(std::string& code, std::string& versionLine);
-    static bool selectGLSLVersion(std::string& versionLine);
-    static void extractExtensionLines(std::string& code, std::string& extensionLines);
-    // Position of the first directive "#word..." at or after start that is
-    // first on its line and outside block comments; -1 when none.
-    static int findPragma(const std::string& word, const std::string& text, int start);
-    // The last such directive at or before pos (block comments not looked at).
-    static int findLastPragma(const std::string& word, const std::string& text, int pos);
-    // The line after the one holding pos, and the source index, from the
-    // last #line directive before pos.
-    static void lineAndFileAt(int pos, const std::string& text, int& line, int& file);
-    static void findPragmaPair(const std::string& beginWord, const std::string& endWord, const std::string& text,
-                               int start, int& begin, int& end);
-    static bool expandForeachPragmas(std::string& code, const Table<int, std::string>& sourceNameOfIndex,
-                                     std::string& messages);
+    // The preprocessor's loops with the macros of an argument set.
+    using ShaderPreprocessor::expandForPragmas;
+    using ShaderPreprocessor::integerFromToken;
     static bool expandForPragmas(std::string& code, const UniformTable& args,
                                  const Table<int, std::string>& sourceNameOfIndex, std::string& messages);
-    // An integer literal, or a macro of the table whose text starts with one.
     static bool integerFromToken(const Token& token, const UniformTable& args, int& value);
-    // The body with its "$(" expressions of the loop variable replaced.
-    // Malformed expressions throw.
-    static std::string substituteLoopValue(const std::string& body, const std::string& variable, int value);
 
     ~Shader() override = default;
 
@@ -249,9 +228,6 @@ private:
     Table<std::string, std::shared_ptr<ShaderProgram>> m_programCache;
     std::string m_name = "???";
     Specification m_specification;
-    Table<int, std::string> m_sourceNameOfIndex;
-    Table<std::string, int> m_indexOfSourceName;
-    int m_nextSourceIndex = 1;
     bool m_loaded = false;
 };
 

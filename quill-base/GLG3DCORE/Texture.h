@@ -1,4 +1,5 @@
 #pragma once
+#include "GLG3D/CubeMapFiles.h"
 #include "G3D/Array.h"
 #include "G3D/BumpMapPreprocess.h"
 #include "G3D/Color4.h"
@@ -183,19 +184,8 @@ public:
         size_t hashCode() const;
     };
 
-    // One face of a cube-map naming convention.
-    class CubeMapInfo {
-    public:
-        class Face {
-        public:
-            bool flipX = true;
-            bool flipY = false;
-            int rotations = 0;
-            std::string suffix;
-        };
-        std::string name;
-        Face face[6];
-    };
+    // The six face files of a cube map.
+    using CubeMapInfo = G3D::CubeMapInfo;
 
     // Creation.
     static std::shared_ptr<Texture> fromMemory(const std::string& name, const Array<Array<const void*>>& bytes,

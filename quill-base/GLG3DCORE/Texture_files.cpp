@@ -33,12 +33,6 @@ std::shared_ptr<Image> whiteImage() {
     return image;
 }
 
-void orient(Image& image, const Texture::CubeMapInfo::Face& face) {
-    if (face.flipX) image.flipHorizontal();
-    if (face.flipY) image.flipVertical();
-    if (face.rotations > 0) image.rotate90CW(face.rotations);
-}
-
 std::string formatText(const char* fmt, const std::string& a, const std::string& b = "") {
     std::vector<char> buf(std::strlen(fmt) + a.size() + b.size() + 16);
     std::snprintf(buf.data(), buf.size(), fmt, a.c_str(), b.c_str());
@@ -47,23 +41,7 @@ std::string formatText(const char* fmt, const std::string& a, const std::string&
 
 } // namespace
 
-const Texture::CubeMapInfo& Texture::cubeMapInfo(CubeMapConvention convention) {
-    static CubeMapInfo table[4];
-    static bool filled = false;
-    if (!filled) {
-        const char* const names[4] = {"Quake", "Unreal", "G3D", "DirectX"};
-        const char* const suffixes[4][6] = {{"bk", "ft", "up", "dn", "rt", "lf"},
-                                            {"east", "west", "up", "down", "south", "north"},
-                                            {"+x", "-x", "+y", "-y", "+z", "-z"},
-                                            {"PX", "NX", "PY", "NY", "PZ", "NZ"}};
-        for (int c = 0; c < 4; ++c) {
-            table[c].name = names[c];
-            for (int f = 0; f < 6; ++f) table[c].face[f].suffix = suffixes[c][f];
-        }
-        filled = true;
-    }
-    return table[int(convention)];
-}
+const Texture::CubeMapInfo& Texture::cubeMapInfo(CubeMapConvention convention) { return CubeMapInfo::of(convention); }
 
 bool Texture::isSupportedImage(const std::string& filename) {
     static const char* const kTypes[] = {"jpg",  "ico", "dds",  "png",  "tga", "bmp", "ppm", "pgm", "pbm", "tiff",
@@ -80,35 +58,15 @@ bool Texture::isSupportedImage(const std::string& filename) {
 }
 
 void Texture::splitFilenameAtWildCard(const std::string& pattern, std::string& before, std::string& after) {
-    const size_t star = pattern.rfind('*');
-    if (star == std::string::npos) {
-        throw Image::Error("Cube map filenames must contain \"*\" as a placeholder for {up,lf,rt,bk,ft,dn} or "
-                           "{up,north,south,east,west,down}",
-                           pattern);
-    }
-    before = pattern.substr(0, star);
-    after = pattern.substr(star + 1);
+    CubeMapInfo::splitFilenameAtWildCard(pattern, before, after);
 }
 
 CubeMapConvention Texture::determineCubeConvention(const std::string& pattern) {
-    std::string before, after;
-    splitFilenameAtWildCard(pattern, before, after);
-    const std::pair<const char*, CubeMapConvention> tries[] = {{"east", CubeMapConvention::UNREAL},
-                                                               {"lf", CubeMapConvention::QUAKE},
-                                                               {"+x", CubeMapConvention::G3D},
-                                                               {"PX", CubeMapConvention::DIRECTX},
-                                                               {"px", CubeMapConvention::DIRECTX}};
-    for (const auto& [suffix, convention] : tries) {
-        if (fileExists(before + suffix + after)) return convention;
-    }
-    throw std::string("File not found");
+    return CubeMapInfo::determineConvention(pattern);
 }
 
 void Texture::cubeMapFilenames(const std::string& pattern, std::string filename[6], CubeMapInfo& info) {
-    std::string before, after;
-    splitFilenameAtWildCard(pattern, before, after);
-    info = cubeMapInfo(determineCubeConvention(pattern));
-    for (int f = 0; f < 6; ++f) filename[f] = before + info.face[f].suffix + after;
+    CubeMapInfo::filenames(pattern, filename, info);
 }
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& filename, const Encoding& encoding, Dimension dimension,
@@ -192,7 +150,7 @@ std::shared_ptr<Texture> Texture::fromLoadedImages(const std::string& firstName,
     for (int f = 0; f < numFaces; ++f) {
         alwaysAssertM(image[f]->width() > 0, "Image not found");
         alwaysAssertM(image[f]->height() > 0, "Image not found");
-        if (numFaces == 6) orient(*image[f], info.face[f]);
+        if (numFaces == 6) CubeMapInfo::orient(*image[f], info.face[f]);
         buffers.push_back(image[f]->toPixelTransferBuffer());
         const auto& b = buffers.back();
         // Faces of another size or format would be read past their end.
@@ -235,8 +193,8 @@ std::shared_ptr<Texture> Texture::fromTwoFiles(const std::string& filename, cons
             const size_t n = size_t(alpha->width()) * size_t(alpha->height());
             if (color) {
                 if (numFaces == 6) {
-                    orient(*color, colorInfo.face[f]);
-                    orient(*alpha, alphaInfo.face[f]);
+                    CubeMapInfo::orient(*color, colorInfo.face[f]);
+                    CubeMapInfo::orient(*alpha, alphaInfo.face[f]);
                 }
                 if (color->width() != alpha->width() || color->height() != alpha->height()) {
                     alwaysAssertM((color->width() == alpha->width()) && (color->height() == alpha->height()),
@@ -260,7 +218,7 @@ std::shared_ptr<Texture> Texture::fromTwoFiles(const std::string& filename, cons
                     dst[4 * i + 3] = a[as * i];
                 }
             } else {
-                if (numFaces == 6) orient(*alpha, alphaInfo.face[f]);
+                if (numFaces == 6) CubeMapInfo::orient(*alpha, alphaInfo.face[f]);
                 if (alpha->format()->floatingPoint) {
                     throw Image::Error("The alpha image must have 8-bit channels", current);
                 }

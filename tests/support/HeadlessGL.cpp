@@ -1,42 +1,11 @@
 #include "HeadlessGL.h"
 #include <glad/gl.h>
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <cstdlib>
 #include <cstring>
 
-#ifndef EGL_PLATFORM_SURFACELESS_MESA
-#define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
-#endif
-
-HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height) {
-    // The software rasteriser: the same pixels on every machine.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) {
-        m_error = "EGL has no eglGetPlatformDisplayEXT";
-        return;
-    }
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        m_error = "no EGL surfaceless display (is libegl-mesa0 installed?)";
-        return;
-    }
-    m_display = display;
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint attributes[] = {
-        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT) {
-        m_error = "no OpenGL 3.3 core context";
-        return;
-    }
-    m_context = context;
-    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        m_error = "the context could not be made current";
+HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height), m_egl(3, 3, true) {
+    if (!m_egl.ok()) {
+        m_error = m_egl.error();
         return;
     }
     if (!gladLoadGL(reinterpret_cast<GLADloadfunc>(eglGetProcAddress))) {
@@ -58,15 +27,11 @@ HeadlessGL::HeadlessGL(int width, int height) : m_width(width), m_height(height)
 }
 
 HeadlessGL::~HeadlessGL() {
-    if (m_context && glad_glDeleteFramebuffers) {
+    if (m_egl.ok() && glad_glDeleteFramebuffers) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &m_fbo);
         glDeleteRenderbuffers(1, &m_color);
         glDeleteRenderbuffers(1, &m_depth);
-    }
-    if (m_display) {
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (m_context) eglDestroyContext(m_display, m_context);
     }
 }
 

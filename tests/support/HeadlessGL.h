@@ -1,4 +1,5 @@
 #pragma once
+#include "HeadlessEGL.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,7 @@ public:
 private:
     int m_width, m_height;
     std::string m_error;
-    void* m_display = nullptr;
-    void* m_context = nullptr;
+    HeadlessEGL m_egl;
     unsigned m_fbo = 0, m_color = 0, m_depth = 0;
 };
 

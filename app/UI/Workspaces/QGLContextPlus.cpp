@@ -1,6 +1,7 @@
 #include "QGLContextPlus.h"
 #include "UI/MessagePresenter.h"
 #include "OpenGLDriverCheck.h"
+#include "GLG3D/GLContextRecord.h"
 #include <QOffscreenSurface>
 #include <QOpenGLFunctions>
 
@@ -20,6 +21,8 @@ bool QGLContextPlus::makeCurrent(QSurface* surface) {
     if (m_previousContext == this) return true;
     bool ok = QOpenGLContext::makeCurrent(surface);
     g3dCurrentContext = this;
+    // The engine uploads only while its render context is current here.
+    G3D::GLContextRecord::setCurrent(this);
     return ok;
 }
 
@@ -28,6 +31,7 @@ bool QGLContextPlus::doneCurrent(QSurface* surface) {
     bool ok = true;
     if (m_previousContext) ok = m_previousContext->makeCurrent(surface);
     g3dCurrentContext = m_previousContext;
+    G3D::GLContextRecord::setCurrent(m_previousContext);
     m_previousContext = nullptr;
     return ok;
 }

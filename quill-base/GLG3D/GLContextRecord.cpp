@@ -1,0 +1,99 @@
+#include "GLG3D/GLContextRecord.h"
+#include "GLG3D/glheaders.h"
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace G3D {
+
+namespace {
+
+std::atomic<void*> currentContext{nullptr};
+std::atomic<void*> renderContextRecord{nullptr};
+std::atomic<std::thread::id> currentThread{};
+
+struct Pending {
+    GLContextRecord::Kind kind;
+    unsigned name;
+};
+
+std::mutex& pendingMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Pending>& pending() {
+    static std::vector<Pending> p;
+    return p;
+}
+
+void deleteNow(GLContextRecord::Kind kind, GLuint name) {
+    switch (kind) {
+        case GLContextRecord::Kind::TEXTURE: glDeleteTextures(1, &name); break;
+        case GLContextRecord::Kind::BUFFER: glDeleteBuffers(1, &name); break;
+        case GLContextRecord::Kind::FRAMEBUFFER: glDeleteFramebuffers(1, &name); break;
+        case GLContextRecord::Kind::RENDERBUFFER: glDeleteRenderbuffers(1, &name); break;
+        case GLContextRecord::Kind::PROGRAM: glDeleteProgram(name); break;
+        case GLContextRecord::Kind::SHADER: glDeleteShader(name); break;
+    }
+}
+
+} // namespace
+
+void GLContextRecord::setCurrent(void* context) {
+    currentThread.store(std::this_thread::get_id());
+    currentContext.store(context);
+}
+
+void* GLContextRecord::current() { return currentContext.load(); }
+
+void GLContextRecord::setRenderContext(void* context) { renderContextRecord.store(context); }
+
+void* GLContextRecord::renderContext() { return renderContextRecord.load(); }
+
+bool GLContextRecord::onRenderThread() {
+    void* render = renderContextRecord.load();
+    return render && currentContext.load() == render && currentThread.load() == std::this_thread::get_id();
+}
+
+void GLContextRecord::release(Kind kind, unsigned name) {
+    if (name == 0) return;
+    if (onRenderThread()) {
+        deleteNow(kind, name);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    pending().push_back({kind, name});
+}
+
+bool GLContextRecord::drainDeferredDeletes() {
+    if (!onRenderThread()) return false;
+    std::vector<Pending> todo;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex());
+        todo.swap(pending());
+    }
+    for (const Pending& p : todo) deleteNow(p.kind, p.name);
+    return true;
+}
+
+size_t GLContextRecord::deferredDeleteCount() {
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    return pending().size();
+}
+
+bool GLContextRecord::initGLEW(std::string& error) {
+    glewExperimental = GL_TRUE;
+    const GLenum result = glewInit();
+    const bool loaded = result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+    if (loaded && GLEW_VERSION_2_1) {
+        error.clear();
+        return true;
+    }
+    error =
+        loaded ? std::string("OpenGL 2.1 is not available") : reinterpret_cast<const char*>(glewGetErrorString(result));
+    return false;
+}
+
+} // namespace G3D

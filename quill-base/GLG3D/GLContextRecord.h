@@ -1,0 +1,39 @@
+#pragma once
+#include "GLG3D/glg3dExport.h"
+#include <cstddef>
+#include <string>
+
+namespace G3D {
+
+// Which context the engine may draw with, and on which thread. The host
+// writes the context it made current (in the program a QOpenGLContext*,
+// opaque here); RenderDevice::init names the context it ran in as the
+// render context. GL objects are made, filled and deleted only where that
+// context is current: everything else keeps its data on the CPU side, and
+// GL names dropped elsewhere wait in the deferred-delete list.
+class GLG3D_API GLContextRecord {
+public:
+    enum class Kind { TEXTURE, BUFFER, FRAMEBUFFER, RENDERBUFFER, PROGRAM, SHADER };
+
+    // The context now current on the calling thread, null once released.
+    static void setCurrent(void* context);
+    static void* current();
+    // The context the render device was initialised in.
+    static void setRenderContext(void* context);
+    static void* renderContext();
+    // True on the thread where the render context is current.
+    static bool onRenderThread();
+
+    // Deletes the GL object now when on the render thread, else queues it.
+    static void release(Kind kind, unsigned name);
+    // Deletes every queued name; nothing (and false) off the render thread.
+    static bool drainDeferredDeletes();
+    static size_t deferredDeleteCount();
+
+    // Loads GLEW's entry points in the current context. GLEW also looks for
+    // a GLX display; without one (EGL, surfaceless) it says so after loading
+    // everything else, which is fine as long as OpenGL 2.1 is there.
+    static bool initGLEW(std::string& error);
+};
+
+} // namespace G3D
