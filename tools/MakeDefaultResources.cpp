@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,108 +67,72 @@ std::shared_ptr<SimpleImage> grain(int size, int cells, uint32_t seed, float low
     return image;
 }
 
-std::shared_ptr<BrushPreset> brush(const char* uuid, const char* label, const char* abbreviation) {
-    auto b = std::make_shared<BrushPreset>(label);
-    b->setUuid(uuid);
-    b->setAbbreviatedLabel(abbreviation);
-    return b;
-}
-
-void pressureSize(BrushPreset& b, float least) {
-    b.setRadiusDynamics(BrushDynamicsMode::PenPressure);
-    b.setRadiusMin(least);
-}
-
-void pressureFlow(BrushPreset& b, float least) {
-    b.setFlowDynamics(BrushDynamicsMode::PenPressure);
-    b.setFlowMin(least);
-}
+// What a brush is made of: the settings every brush has, pressure on its
+// size or flow down to a least share (0: no pressure), and what is its own.
+struct Recipe {
+    const char* uuid;
+    const char* label;
+    const char* abbreviation;
+    float radius, flow, fallOff, spacing;
+    float sizeFloor = 0, flowFloor = 0;
+    std::function<void(BrushPreset&)> own = {};
+};
 
 void writeBrushes(const std::string& path) {
     BrushPresets library(std::make_shared<BrushTextures>());
     library.rootFolder()->setUuid("adff36fb-4e1d-4fd0-8d26-ce4aa6a5f68f");
     library.rootFolder()->setLabel("Storyboard Brushes");
-
-    // Sketching: thin and light at a touch, darker as it is pressed, with a
-    // faint paper tooth.
-    auto pencil = brush("bfee15e0-00ed-45db-903c-6d08e567c9f2", "Pencil", "Pcl");
-    pencil->setRadius(2.0f);
-    pressureSize(*pencil, 0.4f);
-    pencil->setFlow(0.7f);
-    pressureFlow(*pencil, 0.25f);
-    pencil->setFallOff(0.3f);
-    pencil->setSpacing(0.1f);
-    pencil->setPatternTexture("55a4ff61-f605-467c-b07a-97ab3348a902", grain(64, 16, 0x5eed1u, 0.15f, 0.7f));
-    pencil->setPatternTextureOpacity(0.45f);
-    library.append(pencil);
-
-    // Clean line: solid, hard edged, swelling with pressure, steadied a
-    // little.
-    auto ink = brush("c74e7685-f7f9-48e9-839c-a0e1c78db229", "Ink Pen", "Ink");
-    ink->setRadius(3.0f);
-    pressureSize(*ink, 0.15f);
-    ink->setFlow(1.0f);
-    ink->setFallOff(0.05f);
-    ink->setSpacing(0.08f);
-    ink->setStabilisation(2);
-    library.append(ink);
-
-    // Flat chisel tip that builds up where strokes cross.
-    auto marker = brush("31ceaced-38c2-4df2-8400-2772effa8198", "Marker", "Mrk");
-    marker->setRadius(9.0f);
-    marker->setShape(0.35f);
-    marker->setRotation(0.6f);
-    marker->setFlow(0.45f);
-    marker->setFallOff(0.1f);
-    marker->setSpacing(0.05f);
-    library.append(marker);
-
-    // Broad, soft and light: tones laid in several passes.
-    auto tone = brush("aca59981-aeec-4d6b-ab03-d57739da1f61", "Soft Tone Brush", "Tone");
-    tone->setRadius(30.0f);
-    tone->setFlow(0.15f);
-    pressureFlow(*tone, 0.3f);
-    tone->setFallOff(0.9f);
-    tone->setSpacing(0.1f);
-    library.append(tone);
-
-    // A wide soft spray for light and atmosphere.
-    auto air = brush("58d977c0-4f0b-47d7-8f1a-9960b44b6713", "Airbrush", "Air");
-    air->setRadius(60.0f);
-    air->setFlow(0.05f);
-    pressureFlow(*air, 0.2f);
-    air->setFallOff(1.0f);
-    air->setSpacing(0.05f);
-    library.append(air);
-
-    // Broken edges: a coarse paper grain keeps the colour off its pits.
-    auto chalk = brush("1de564eb-a728-4f53-8abe-f1acc8f4c86f", "Chalk", "Chk");
-    chalk->setRadius(10.0f);
-    pressureSize(*chalk, 0.5f);
-    chalk->setFlow(0.85f);
-    chalk->setFallOff(0.35f);
-    chalk->setSpacing(0.12f);
-    chalk->setRadiusJitter(0.15f);
-    chalk->setRotationJitter(1.0f);
-    chalk->setPatternTexture("5216051d-07b1-4932-94c1-3be828634139", grain(128, 16, 0xc4a1cu, 0.3f, 0.6f));
-    chalk->setPatternTextureOpacity(1.0f);
-    library.append(chalk);
-
-    auto hard = brush("e645ddb7-652a-46cb-8beb-dfa4dadcb57a", "Hard Eraser", "HEr");
-    hard->setRadius(10.0f);
-    hard->setFlow(1.0f);
-    hard->setFallOff(0.0f);
-    hard->setSpacing(0.1f);
-    library.append(hard);
-
-    auto soft = brush("e9a98ec9-68aa-42fa-a1fa-5b50016fcf59", "Soft Eraser", "SEr");
-    soft->setRadius(25.0f);
-    soft->setFlow(0.35f);
-    pressureFlow(*soft, 0.3f);
-    soft->setFallOff(1.0f);
-    soft->setSpacing(0.1f);
-    library.append(soft);
-
+    const Recipe recipes[] = {
+        // Sketching: thin and light at a touch, darker as it is pressed,
+        // with a faint paper tooth.
+        {"bfee15e0-00ed-45db-903c-6d08e567c9f2", "Pencil", "Pcl", 2.0f, 0.7f, 0.3f, 0.1f, 0.4f, 0.25f,
+         [](BrushPreset& b) {
+             b.setPatternTexture("55a4ff61-f605-467c-b07a-97ab3348a902", grain(64, 16, 0x5eed1u, 0.15f, 0.7f));
+             b.setPatternTextureOpacity(0.45f);
+         }},
+        // Clean line: solid, hard edged, swelling with pressure, steadied.
+        {"c74e7685-f7f9-48e9-839c-a0e1c78db229", "Ink Pen", "Ink", 3.0f, 1.0f, 0.05f, 0.08f, 0.15f, 0,
+         [](BrushPreset& b) { b.setStabilisation(2); }},
+        // Flat chisel tip that builds up where strokes cross.
+        {"31ceaced-38c2-4df2-8400-2772effa8198", "Marker", "Mrk", 9.0f, 0.45f, 0.1f, 0.05f, 0, 0,
+         [](BrushPreset& b) {
+             b.setShape(0.35f);
+             b.setRotation(0.6f);
+         }},
+        // Broad, soft and light: tones laid in several passes.
+        {"aca59981-aeec-4d6b-ab03-d57739da1f61", "Soft Tone Brush", "Tone", 30.0f, 0.15f, 0.9f, 0.1f, 0, 0.3f},
+        // A wide soft spray for light and atmosphere.
+        {"58d977c0-4f0b-47d7-8f1a-9960b44b6713", "Airbrush", "Air", 60.0f, 0.05f, 1.0f, 0.05f, 0, 0.2f},
+        // Broken edges: a paper grain keeps the colour off its pits.
+        {"1de564eb-a728-4f53-8abe-f1acc8f4c86f", "Chalk", "Chk", 10.0f, 0.85f, 0.35f, 0.12f, 0.5f, 0,
+         [](BrushPreset& b) {
+             b.setRadiusJitter(0.15f);
+             b.setRotationJitter(1.0f);
+             b.setPatternTexture("5216051d-07b1-4932-94c1-3be828634139", grain(128, 16, 0xc4a1cu, 0.3f, 0.6f));
+             b.setPatternTextureOpacity(1.0f);
+         }},
+        {"e645ddb7-652a-46cb-8beb-dfa4dadcb57a", "Hard Eraser", "HEr", 10.0f, 1.0f, 0.0f, 0.1f},
+        {"e9a98ec9-68aa-42fa-a1fa-5b50016fcf59", "Soft Eraser", "SEr", 25.0f, 0.35f, 1.0f, 0.1f, 0, 0.3f},
+    };
+    for (const Recipe& r : recipes) {
+        auto b = std::make_shared<BrushPreset>(r.label);
+        b->setUuid(r.uuid);
+        b->setAbbreviatedLabel(r.abbreviation);
+        b->setRadius(r.radius);
+        b->setFlow(r.flow);
+        b->setFallOff(r.fallOff);
+        b->setSpacing(r.spacing);
+        if (r.sizeFloor > 0) {
+            b->setRadiusDynamics(BrushDynamicsMode::PenPressure);
+            b->setRadiusMin(r.sizeFloor);
+        }
+        if (r.flowFloor > 0) {
+            b->setFlowDynamics(BrushDynamicsMode::PenPressure);
+            b->setFlowMin(r.flowFloor);
+        }
+        if (r.own) r.own(*b);
+        library.append(b);
+    }
     library.save(path, true);
 }
 

@@ -70,6 +70,17 @@ protected:
         return tabs;
     }
 
+    // A window of the first two palettes, retitled, the only ones the
+    // application knows.
+    QPaletteTabWidget* twoTitledTabs(const QString& first, const QString& second) {
+        palettes[0]->spec.title = first;
+        palettes[1]->spec.title = second;
+        app.palettes.clear();
+        app.registerPalette(palettes[0]);
+        app.registerPalette(palettes[1]);
+        return window(2);
+    }
+
     std::vector<TestPalette*> palettes;
 };
 
@@ -240,16 +251,11 @@ TEST_F(PaletteTabWidgetTest, PaletteDragsEndAsMoveOnTabWidgetsAndLinkElsewhere) 
 }
 
 TEST_F(PaletteTabWidgetTest, TabsShowFullShortOrAbbreviatedTitles) {
-    palettes[0]->spec.title = "Canvas Layers Palette";
     palettes[0]->spec.shortTitle = "Layers";
     palettes[0]->spec.abbreviatedTitle = "L";
-    palettes[1]->spec.title = "Brush Presets Library";
     palettes[1]->spec.shortTitle = "Brushes";
     palettes[1]->spec.abbreviatedTitle = "B";
-    app.palettes.clear();
-    app.registerPalette(palettes[0]);
-    app.registerPalette(palettes[1]);
-    QPaletteTabWidget* tabs = window(2);
+    QPaletteTabWidget* tabs = twoTitledTabs("Canvas Layers Palette", "Brush Presets Library");
     QPaletteTabButtonBarWidget* bar = tabs->tabButtonBar();
     const QFontMetrics metrics(QPaletteTabButtonBarWidget::tabFont());
     auto widthOf = [&](const QString& text) { return 10 + metrics.horizontalAdvance(text); };
@@ -301,12 +307,7 @@ TEST(PaletteTabButtons, TabsTooWideForTheBarShareItWidestFirst) {
 // Two titles with no shorter forms in a docked column's bar: both tabs stay
 // inside the bar, elided, and the tooltip names the whole title.
 TEST_F(PaletteTabWidgetTest, TitlesThatCannotFitAreElidedInsideTheBar) {
-    palettes[0]->spec.title = "Colour Picker";
-    palettes[1]->spec.title = "Colour Swatches";
-    app.palettes.clear();
-    app.registerPalette(palettes[0]);
-    app.registerPalette(palettes[1]);
-    QPaletteTabWidget* tabs = window(2);
+    QPaletteTabWidget* tabs = twoTitledTabs("Colour Picker", "Colour Swatches");
     QPaletteTabButtonBarWidget* bar = tabs->tabButtonBar();
     const QFontMetrics metrics(QPaletteTabButtonBarWidget::tabFont());
     const int full = 20 + metrics.horizontalAdvance("Colour Picker") + metrics.horizontalAdvance("Colour Swatches") + 1;
