@@ -15,11 +15,10 @@
 #include "SimpleImage.h"
 #include "Workspace.h"
 #include <FreeImagePlus.h>
-#include <QCheckBox>
-#include <QComboBox>
+#include "UI/Dialogs/QExportImageSettingsJPGDialog.h"
+#include "UI/Dialogs/QExportImageSettingsPNGDialog.h"
+#include "UI/Dialogs/QExportImageSettingsPSDDialog.h"
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QVBoxLayout>
 #include <memory>
 #include <utility>
 #include <ostream>
@@ -41,24 +40,11 @@ bool writePicture(const Project& project, const std::shared_ptr<Panel>& panel, c
         error += "The panel could not be drawn.\n";
         return false;
     }
-    // The renderer gives RGB(A) rows; FreeImage keeps BGR(A).
-    // The swap is its own inverse.
-    if (image->channels() == 4)
-        image->bgraToRgba();
-    else
-        image->bgrToRgb();
-    std::unique_ptr<fipImage> bitmap(image->toFreeImage());
     const int flags = format == PanelImageFormat::JPEG
                           ? PanelImageExportRules::jpegSaveFlags(options.jpegQuality, options.highQualityChroma)
                           : 0;
-    const FREE_IMAGE_FORMAT fif = format == PanelImageFormat::JPEG ? FIF_JPEG : FIF_PNG;
-    if (out) *out << "SAVE IMAGE: " << path << std::endl;
-    // Written beside the target and moved into place, so a failed or short
-    // write keeps the file that was there.
-    const bool saved = bitmap && ImageFileIO::save(*bitmap, path, fif, flags);
-    if (!saved) error += "Could not write '" + path + "'.\n";
-    if (out) *out << "  Done: " << saved << std::endl;
-    return saved;
+    return PanelImageExport::savePicture(*image, format == PanelImageFormat::JPEG, flags,
+                                         project.settings()->canvasBackgroundColor(), path, error);
 }
 
 bool writePsd(const Project& project, const Canvas& canvas, const PanelImageOptions& options, const std::string& path,
@@ -83,57 +69,68 @@ bool writePsd(const Project& project, const Canvas& canvas, const PanelImageOpti
 } // namespace
 
 bool QPanelImageOptionsDialogs::ask(PanelImageFormat format, PanelImageOptions& options, QWidget* parent) {
-    QDialog dialog(parent);
-    auto* layout = new QVBoxLayout(&dialog);
-    QCheckBox* first = nullptr;
-    QCheckBox* second = nullptr;
-    QComboBox* quality = nullptr;
-    const double qualities[] = {1.0, 0.75, 0.5, 0.25, 0.1};
+    // Each dialog restores its choices from the settings and keeps them when
+    // it closes.
     switch (format) {
-        case PanelImageFormat::PNG:
-            dialog.setWindowTitle(QDialog::tr("PNG Options"));
-            first = new QCheckBox(QDialog::tr("Save Transparency (Alpha Channel)"));
-            first->setChecked(options.transparency);
-            break;
-        case PanelImageFormat::JPEG:
-            dialog.setWindowTitle(QDialog::tr("JPEG Options"));
-            quality = new QComboBox;
-            for (double q : qualities) quality->addItem(QString::number(int(q * 100)) + "%", q);
-            quality->setCurrentIndex(std::max(0, quality->findData(options.jpegQuality)));
-            layout->addWidget(quality);
-            first = new QCheckBox(QDialog::tr("High Quality Chroma"));
-            first->setChecked(options.highQualityChroma);
-            break;
-        case PanelImageFormat::PSD:
-            dialog.setWindowTitle(QDialog::tr("PSD Options"));
-            first = new QCheckBox(QDialog::tr("Crop Layers to Canvas"));
-            first->setChecked(options.cropToCanvas);
-            second = new QCheckBox(QDialog::tr("Background Colour Layer"));
-            second->setChecked(options.backgroundColorLayer);
-            break;
+        case PanelImageFormat::PNG: {
+            QExportImageSettingsPNGDialog dialog(parent);
+            if (dialog.exec() != QDialog::Accepted) return false;
+            options.transparency = dialog.alphaChannel();
+            return true;
+        }
+        case PanelImageFormat::JPEG: {
+            QExportImageSettingsJPGDialog dialog(parent);
+            if (dialog.exec() != QDialog::Accepted) return false;
+            options.jpegQuality = dialog.quality();
+            options.highQualityChroma = dialog.hiQualityChroma();
+            return true;
+        }
+        case PanelImageFormat::PSD: {
+            QExportImageSettingsPSDDialog dialog(parent);
+            if (dialog.exec() != QDialog::Accepted) return false;
+            options.cropToCanvas = dialog.cropLayers();
+            options.backgroundColorLayer = dialog.backgroundColorLayer();
+            return true;
+        }
     }
-    layout->addWidget(first);
-    if (second) layout->addWidget(second);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    switch (format) {
-        case PanelImageFormat::PNG: options.transparency = first->isChecked(); break;
-        case PanelImageFormat::JPEG:
-            options.jpegQuality = quality->currentData().toDouble();
-            options.highQualityChroma = first->isChecked();
-            break;
-        case PanelImageFormat::PSD:
-            options.cropToCanvas = first->isChecked();
-            options.backgroundColorLayer = second->isChecked();
-            break;
-    }
-    return true;
+    return false;
 }
 
 namespace PanelImageExport {
+
+bool savePicture(SimpleImage& image, bool jpeg, int flags, const G3D::Color3& background, const std::string& path,
+                 std::string& error) {
+    // JPEG keeps no alpha: a transparent picture goes over the background.
+    if (jpeg && image.channels() == 4) {
+        SimpleImage flat(image.width, image.height, 3);
+        if (!flat.data) {
+            error += "Not enough memory to write '" + path + "'.\n";
+            return false;
+        }
+        const float back[3] = {background.r * 255.0f, background.g * 255.0f, background.b * 255.0f};
+        const size_t count = size_t(image.width) * size_t(image.height);
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* s = image.data + i * 4;
+            const float a = s[3] / 255.0f;
+            for (int c = 0; c < 3; ++c) flat.data[i * 3 + c] = uint8_t(s[c] * a + back[c] * (1.0f - a) + 0.5f);
+        }
+        return savePicture(flat, jpeg, flags, background, path, error);
+    }
+    // The renderer gives RGB(A) rows; FreeImage keeps BGR(A).
+    // The swap is its own inverse.
+    if (image.channels() == 4)
+        image.bgraToRgba();
+    else
+        image.bgrToRgb();
+    std::unique_ptr<fipImage> bitmap(image.toFreeImage());
+    if (out) *out << "SAVE IMAGE: " << path << std::endl;
+    // Written beside the target and moved into place, so a failed or short
+    // write keeps the file that was there.
+    const bool saved = bitmap && ImageFileIO::save(*bitmap, path, jpeg ? FIF_JPEG : FIF_PNG, flags);
+    if (!saved) error += "Could not write '" + path + "'.\n";
+    if (out) *out << "  Done: " << saved << std::endl;
+    return saved;
+}
 
 bool write(const Project& project, const std::shared_ptr<Panel>& panel, PanelImageFormat format,
            const PanelImageOptions& options, const std::string& path, std::string& error) {

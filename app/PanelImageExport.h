@@ -8,6 +8,10 @@ class FileAccessUtils;
 class Panel;
 class Project;
 class QWidget;
+class SimpleImage;
+namespace G3D {
+class Color3;
+}
 class Workspace;
 
 // The choices of a format's options dialog.
@@ -41,6 +45,14 @@ public:
 // Saving the workspace's current panel as one picture (PNG, JPEG) or as a
 // layered PSD of its canvas. Not a command: the document stays as it is.
 namespace PanelImageExport {
+
+// Writes a picture of Workspace::generatePanelImage (RGB, or RGBA with
+// straight alpha) to `path` as PNG or, with `jpeg`, as JPEG with FreeImage's
+// save `flags`; a JPEG of an RGBA picture is flattened over `background`.
+// The picture's bytes are reordered for FreeImage on the way. Written
+// beside the target first; false with a line in `error`.
+bool savePicture(SimpleImage& image, bool jpeg, int flags, const G3D::Color3& background, const std::string& path,
+                 std::string& error);
 
 // Writes the loaded panel to `path` in the format. A picture goes to a
 // file beside it first, so a failed write leaves an existing file as it

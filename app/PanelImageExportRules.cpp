@@ -2,6 +2,7 @@
 #include "G3D/Color3.h"
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 
 namespace PanelImageExportRules {
 
@@ -37,7 +38,8 @@ int jpegSaveFlags(double quality, bool highQualityChroma) {
     static constexpr Step steps[] = {{1.0, 0x80}, {0.75, 0x100}, {0.5, 0x200}, {0.25, 0x400}, {0.1, 0x800}};
     int flags = 0;
     for (const Step& s : steps)
-        if (quality == s.quality) flags = s.flags;
+        // The dialogs hand the factor over as a float.
+        if (std::abs(quality - s.quality) < 1e-4) flags = s.flags;
     return highQualityChroma ? flags | 0x10000 : flags;
 }
 

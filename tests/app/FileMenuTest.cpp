@@ -117,21 +117,21 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
 
 TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSlots) {
     QMenu* menu = &file();
-    const QStringList needProject[] = {{"Close Project"}, {"Save"}, {"Save As..."}};
+    const QStringList needProject[] = {{"Close Project"}, {"Save"}, {"Save As..."}, {"Export..."}};
     QMetaObject::invokeMethod(menu, "updateMenuShow");
     for (const QStringList& path : needProject)
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled()) << path.join("").toStdString();
     EXPECT_TRUE(menutest::entry(menu, {"Open Project..."})->isEnabled());
     // Subsystems still to come: present and greyed, closed or open.
     for (const QStringList& path :
-         {QStringList{"Export..."}, QStringList{"Import", "Panel Files..."},
+         {QStringList{"Import", "Panel Files..."},
           QStringList{"Import", "Image Files As Layers..."}, QStringList{"Import", "Edit XML Panel Track..."}}) {
         ASSERT_NE(menutest::entry(menu, path), nullptr) << path.join("/").toStdString();
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled());
     }
     QMetaObject::invokeMethod(menu, "updateMenuHide");
     for (const QStringList& path : needProject) EXPECT_TRUE(menutest::entry(menu, path)->isEnabled());
-    EXPECT_FALSE(menutest::entry(menu, {"Export..."})->isEnabled());
+    EXPECT_FALSE(menutest::entry(menu, {"Import", "Panel Files..."})->isEnabled());
 
     // Ctrl+W from the keyboard reaches Close Project after the menu closed.
     ASSERT_TRUE(w.newProject());

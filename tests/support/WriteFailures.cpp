@@ -53,6 +53,19 @@ void ReadOnlyPanelFolder::release() {
     m_folders.clear();
 }
 
+ReadOnlyFolder::ReadOnlyFolder(const std::string& path) : m_path(path) {
+    m_immutable = ::geteuid() == 0;
+    m_active = m_immutable ? setImmutable(path, true) : ::chmod(path.c_str(), 0555) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (!m_active) return;
+    if (m_immutable)
+        setImmutable(m_path, false);
+    else
+        ::chmod(m_path.c_str(), 0755);
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::string& path) : m_path(path) {
     // Only the immutable attribute stops a save that writes beside the file
     // and renames over it.

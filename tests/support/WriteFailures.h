@@ -22,6 +22,20 @@ private:
     bool m_immutable = false;
 };
 
+// A folder in which nothing can be made for the scope: by the permission
+// bits, or for root by the immutable attribute.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path);
+    ~ReadOnlyFolder();
+    bool active() const { return m_active; }
+
+private:
+    std::string m_path;
+    bool m_active = false;
+    bool m_immutable = false;
+};
+
 // One file that can be neither written, replaced nor removed for the scope
 // (the immutable attribute; active() is false where it cannot be set).
 class ReadOnlyFile {

@@ -62,6 +62,10 @@ QCanvasToolbarWidget::FileCommands defaultFileCommands() {
     files.saveImage = [] {
         if (QWorkspaceWidget* w = workspaceWidget()) w->maybeSavePanel(false);
     };
+    // The same call as the File menu's Export....
+    files.exportProject = [] {
+        if (QWorkspaceWidget* w = workspaceWidget()) w->exportPanels();
+    };
     files.exportImage = [](PanelImageFormat format, bool delayed) {
         if (QCustomApplication* app = QCustomApplication::instance()) app->exportPanelAsImage(format, delayed);
     };

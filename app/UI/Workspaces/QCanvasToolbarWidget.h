@@ -25,7 +25,7 @@ public:
         std::function<void()> openImage;
         std::function<void()> saveProject;
         std::function<void()> saveImage;
-        // Empty until the project export exists.
+        // The export dialog of the project.
         std::function<void()> exportProject;
         // The export of the current panel as one image, started after the
         // menu has closed when `delayed`.

@@ -102,7 +102,7 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         m_exportJPG = addEntry(m_exportMenu, "JPEG Image...", SLOT(setFileExportImageJPGAction()));
     } else {
         m_export = addEntry(this, "Export...", nullptr);
-        m_unbuilt.push_back(m_export);
+        connect(m_export, &QAction::triggered, this, &QWorkspaceFileMenu::setFileExportAction);
     }
     if (m_development) {
         addSeparator();
@@ -150,7 +150,7 @@ std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
     std::vector<QAction*> entries;
     for (QAction* entry : {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage,
                            m_closeAllImages, m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG,
-                           m_exportJPG, m_importImagesAsPanels, m_importAudioClip})
+                           m_exportJPG, m_importImagesAsPanels, m_importAudioClip, m_export})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -187,6 +187,7 @@ void QWorkspaceFileMenu::updateMenuShow() {
         set(entry, panel);
     for (QAction* entry : {m_exportPSD, m_exportPNG, m_exportJPG}) set(entry, mode == 1);
     set(m_importImagesAsPanels, project && mode == 1);
+    set(m_export, project && panel);
 }
 
 void QWorkspaceFileMenu::updateMenuHide() {
@@ -305,6 +306,11 @@ void QWorkspaceFileMenu::setFileImportImagesAsPanelsAction() {
 void QWorkspaceFileMenu::setFileImportAudioClipAction() {
     record("ImportAudioClip");
     importAudioFiles();
+}
+
+void QWorkspaceFileMenu::setFileExportAction() {
+    record("Export");
+    if (m_workspace) m_workspace->exportPanels();
 }
 
 void QWorkspaceFileMenu::setFileExportImagePNGAction() {

@@ -23,6 +23,8 @@
 #include <vector>
 
 class ApplicationWorkspaces;
+class ModelExportBase;
+class QExportDialog;
 class QCanvasViewWidget;
 class QGLContextPlus;
 class AssetsDirectory;
@@ -209,6 +211,20 @@ public:
     bool revertPanel(bool ask);
     bool closePanel(bool ask, bool hideMainWindow) override;
     bool closeAllPanels(bool ask, bool hideMainWindow);
+
+    // ---- Export (QWorkspaceWidget_export.cpp)
+    // File > Export... and the toolbars' export buttons: offers to save, runs
+    // the export dialog and, when it is accepted, the export under a
+    // progress dialog; what failed is shown once, in an "Export Error:"
+    // box. The current panel is current again afterwards. False without a
+    // project or a current panel.
+    bool exportPanels();
+    // Runs the export dialog modally (exec() unless a test answers it);
+    // returns the dialog's result.
+    std::function<int(QExportDialog&)> runExportDialog;
+    // A new exporter of the USD (true) or Alembic (false) plug-in; the
+    // application's plug-ins unless a test gives others.
+    std::function<std::shared_ptr<ModelExportBase>(bool usd)> sceneExporter;
 
     // ---- Opening and creating
     bool openProject(bool ask);

@@ -3,6 +3,8 @@
 // after either plug-in is found as that plug-in.
 #include "ClipDataBase.h"
 #include "ModelExportBase.h"
+#include "ProgressIndicator.h"
+#include <fstream>
 
 namespace {
 
@@ -16,9 +18,19 @@ public:
 
 class PluginExport : public ModelExportBase {
 public:
-    bool exportPanels(std::string, std::map<std::string, std::string>, const ModelExportBaseSettings&,
-                      ProgressIndicator*) override {
-        return true;
+    // Writes what it was handed in place of a scene, one "key=value" a line,
+    // and takes one progress step per panel.
+    bool exportPanels(std::string path, std::map<std::string, std::string> names, const ModelExportBaseSettings& s,
+                      ProgressIndicator* progress) override {
+        std::ofstream file(path);
+        file << "archiveType=" << s.archiveType << "\nexportPanelCamera=" << s.exportPanelCamera
+             << "\nexportStageObjects=" << s.exportStageObjects << "\nvisibilityAsZeroScale=" << s.visibilityAsZeroScale
+             << "\naddStepKeyframes=" << s.addStepKeyframes << "\n";
+        for (const auto& [uuid, name] : names) {
+            file << "panel=" << uuid << "\t" << name << "\n";
+            if (progress) progress->setProgress(progress->progress() + 1);
+        }
+        return bool(file);
     }
     bool exportStageEntries(const std::string&, const std::vector<std::shared_ptr<StageEntry>>&,
                             const ModelExportBaseSettings&) override {

@@ -1,0 +1,263 @@
+#include "ExportImageSequenceJob.h"
+#include "Canvas.h"
+#include "CanvasGLSettings.h"
+#include "CanvasGuidesOverlaysPainter.h"
+#include "ExportRules.h"
+#include "Layer.h"
+#include "PSD.h"
+#include "Panel.h"
+#include "PanelImageExport.h"
+#include "PanelImageExportRules.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
+#include "SimpleImage.h"
+#include "Workspace.h"
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <ostream>
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+#pragma pop_macro("emit")
+#include <thread>
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("QExportProgressBarThread", text); }
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Runs the encodes on the thread pool, at most `limit` at once, so the
+// pictures waiting for their turn stay few.
+class EncodeQueue {
+public:
+    explicit EncodeQueue(int limit) : m_limit(limit) {}
+    ~EncodeQueue() { m_group.wait(); }
+    void submit(std::function<void()> work) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_free.wait(lock, [this] { return m_running < m_limit; });
+            ++m_running;
+        }
+        m_group.run([this, work = std::move(work)] {
+            work();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                --m_running;
+            }
+            m_free.notify_all();
+        });
+    }
+    void wait() { m_group.wait(); }
+
+private:
+    tbb::task_group m_group;
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    int m_running = 0;
+    int m_limit;
+};
+
+// Until the panel's canvas is in memory; false with the reason when its load
+// failed or did not end in time.
+bool waitForCanvas(const ExportContext& c, const std::shared_ptr<Panel>& panel, std::string& why) {
+    if (!c.manager && !panel->canvasLoaded()) {
+        why = "it is not loaded";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + c.panelLoadTimeout;
+    while (!panel->canvasLoaded() && !panel->canvasLoadFailed()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(c.panelLoadTimeout).count();
+            why = "it did not load within " + std::to_string(std::max(1LL, seconds)) + " seconds";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (panel->canvasLoaded()) return true;
+    // A load-ahead keeps its messages for the next plain request.
+    std::string messages;
+    if (c.manager) c.manager->loadPanel(panel->uuid(), false, false, messages);
+    why = messages.empty() ? std::string("its file could not be read") : messages;
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return false;
+}
+
+// The guides and captions of the settings on a transparent picture of the
+// canvas's size, as a layer; null when nothing is drawn.
+std::shared_ptr<Layer> overlaysLayer(const CanvasBaseSettings& settings, const Project& project, const Panel& panel,
+                                     int width, int height) {
+    QImage picture(width, height, QImage::Format_RGBA8888);
+    if (picture.isNull()) return nullptr;
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        const QRectF frame(0, 0, width, height);
+        CanvasGuidesOverlaysPainter::drawGuides(painter, frame, 1.0f, settings, &project, panel);
+        CanvasGuidesOverlaysPainter::drawOverlays(painter, frame, 1.0f, settings, &project, panel);
+    }
+    // Layers keep straight alpha, as this format does.
+    SimpleImage pixels(width, height, 4);
+    if (!pixels.data) return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data + size_t(y) * size_t(width) * 4, picture.constScanLine(y), size_t(width) * 4);
+    auto layer = std::make_shared<Layer>(pixels, "Overlays & Guides Layer");
+    layer->generateBoundingBox();
+    return layer;
+}
+
+void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const ExportRules::ImageKind& kind,
+              const CanvasBaseSettings& settings, const std::string& path) {
+    const ExportOptions& o = c.options;
+    PSD::Settings psd;
+    psd.backgroundColorLayer = o.pngSaveBackgroundColorLayerCheckBox;
+    const auto background = PanelImageExportRules::psdBackground(c.project->settings()->canvasBackgroundColor());
+    psd.backgroundColorRed = background[0];
+    psd.backgroundColorGreen = background[1];
+    psd.backgroundColorBlue = background[2];
+    psd.cropLayers = o.psdSaveCropLayersCheckBox;
+
+    const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
+    const Canvas* canvas = guard.get();
+    if (!canvas) {
+        c.error("Could not write " + quoted(path) + ": the canvas of panel " + quoted(panel->name()) +
+                " is not loaded.\n");
+        return;
+    }
+    const std::shared_ptr<Layer> stage = canvas->getStageLayer();
+    // The overlays go into a copy, so the panel the person works on never
+    // holds the extra layer, even for a moment.
+    std::unique_ptr<Canvas> copy;
+    if (kind.drawCanvasLayers && kind.drawStageLayer) {
+        if (settings.anyGuides() || settings.anyOverlays()) {
+            if (std::shared_ptr<Layer> layer =
+                    overlaysLayer(settings, *c.project, *panel, canvas->width(), canvas->height())) {
+                copy = std::make_unique<Canvas>(*canvas, true, true);
+                std::shared_ptr<Layer>& root = copy->getRootLayerGroup();
+                layer->setParent(root);
+                root->children().push_front(layer);
+            }
+        }
+    } else if (stage) {
+        psd.backgroundColorLayer = false;
+        if (kind.drawCanvasLayers) {
+            for (const std::shared_ptr<Layer>& layer : canvas->getLayers())
+                if (layer && layer != stage) psd.layerUuids.push_back(layer->uuid());
+        } else {
+            psd.layerUuids.push_back(stage->uuid());
+        }
+    }
+    if (out) *out << "SAVE PSD: " << path << std::endl;
+    std::string error;
+    PSD writer;
+    const bool saved = writer.save(path, error, copy ? copy.get() : canvas, psd);
+    if (!saved)
+        c.error("Could not write " + quoted(path) + ": " + (error.empty() ? std::string("the write failed") : error) +
+                (error.empty() || error.back() != '\n' ? "\n" : ""));
+    if (out) *out << "  Done: " << saved << std::endl;
+}
+
+} // namespace
+
+void ExportImageSequenceJob::renderSettings(const ExportOptions& o, int width, int height,
+                                            CanvasBaseSettings& settings) {
+    if (auto* gl = dynamic_cast<CanvasGLSettings*>(&settings)) gl->resetSettings();
+    settings.setWidth(width);
+    settings.setHeight(height);
+    settings.setTransparentBackground(ExportRules::imageExtension(o.fileTypeComboBox) == "png" &&
+                                      o.pngSaveAlphaChannelCheckBox);
+    settings.setShowCanvasOrigin(o.canvasOriginCheckBox);
+    settings.setShowActionSafeRegion(o.actionSafeRegionCheckBox);
+    settings.setShowTitleSafeRegion(o.titleSafeRegionCheckBox);
+    settings.setShowPanelName(o.panelNameCheckBox);
+    settings.setShowPanelTimeCode(o.panelTimecodeCheckBox);
+    settings.setShowPanelFocalLength(o.panelFocalLengthCheckBox);
+    settings.setShowPanelDialogue(o.panelDialogueCheckBox);
+    settings.setShowPanelAction(o.panelActionCheckBox);
+    settings.setShowPanelCamera(o.panelCameraCheckBox);
+    settings.setShowPanelTagColor(o.panelColourTagCheckBox);
+}
+
+void ExportImageSequenceJob::run(ExportContext& c) {
+    Project* project = c.project;
+    const ExportOptions& o = c.options;
+    const std::vector<ExportRules::ImageKind> kinds = ExportRules::imageKinds(o);
+    if (!project || project->panels().empty() || kinds.empty()) return;
+    project->settings()->updateTimingPanelDurationsList();
+    const ExportRules::ImagePlan plan = ExportRules::planImageFiles(
+        ExportRules::panelSlots(*project), project->settings()->timingPanelDurationsList(), c.panelUuids, o);
+    if (c.setLabel) c.setLabel(tr("Exporting Image Files..."));
+    for (const std::string& line : plan.renamed) c.error(line + "\n");
+
+    const QString extension = ExportRules::imageExtension(o.fileTypeComboBox);
+    const bool psd = extension == "psd", jpeg = extension == "jpg";
+    const int flags = jpeg ? ExportRules::jpegSaveFlags(o.jpegQualityComboBox, o.jpegHiQualityChromaCheckBox) : 0;
+    const G3D::Color3 background = project->settings()->canvasBackgroundColor();
+    // This run's own settings: nothing else renders with them.
+    CanvasGLSettings settings;
+    renderSettings(o, project->defaultCanvasWidth(), project->defaultCanvasheight(), settings);
+    const std::string current = project->currentPanelUuid();
+    EncodeQueue encodes(std::max(2, tbb::this_task_arena::max_concurrency()));
+
+    for (size_t p = 0; p < plan.panels.size(); ++p) {
+        const ExportRules::PlannedPanel& planned = plan.panels[p];
+        const std::shared_ptr<Panel> panel = project->panel(planned.uuid);
+        if (!panel) continue;
+        if (c.manager) {
+            std::string ignored;
+            if (p == 0) c.manager->loadPanel(planned.uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
+            if (p + 1 < plan.panels.size())
+                c.manager->loadPanel(plan.panels[p + 1].uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
+        }
+        std::string why;
+        if (!waitForCanvas(c, panel, why)) {
+            c.error("Panel " + quoted(planned.name) + " was not exported: " + why + ".\n");
+            continue;
+        }
+        {
+            const PanelSectionGuard<const Canvas> guard = std::as_const(*panel).lockCanvas();
+            if (const Canvas* canvas = guard.get()) {
+                settings.setWidth(canvas->width());
+                settings.setHeight(canvas->height());
+            }
+        }
+        // The panel's step is taken when its last file is written.
+        auto pending = std::make_shared<std::atomic<int>>(1);
+        auto finished = [pending, &c] {
+            if (--*pending == 0) c.advance();
+        };
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const std::string& path = planned.paths[k];
+            CanvasGLSettings kindSettings = settings;
+            kindSettings.drawCanvasLayers = kinds[k].drawCanvasLayers;
+            kindSettings.drawStageLayer = kinds[k].drawStageLayer;
+            if (psd) {
+                writePsd(c, panel, kinds[k], kindSettings, path);
+                continue;
+            }
+            std::shared_ptr<SimpleImage> image = Workspace::generatePanelImage(kindSettings, project, panel);
+            if (!image) {
+                c.error("Could not write " + quoted(path) + ": panel " + quoted(planned.name) +
+                        " could not be drawn.\n");
+                continue;
+            }
+            ++*pending;
+            encodes.submit([image, path, jpeg, flags, background, &c, finished] {
+                std::string error;
+                if (!PanelImageExport::savePicture(*image, jpeg, flags, background, path, error)) c.error(error);
+                finished();
+            });
+        }
+        if (!panel->changedSinceSave() && planned.uuid != current && c.manager) c.manager->unloadPanel(planned.uuid);
+        finished();
+    }
+    encodes.wait();
+}

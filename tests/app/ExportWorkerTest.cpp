@@ -1,0 +1,396 @@
+// One export run on its worker thread over a saved project: the fixed job
+// order whatever the panel scope, the destination check, image sequences
+// read back, panels that do not load, the project folder copy and the hand-
+// off to a scene export plug-in.
+#include "ApplicationPlugins.h"
+#include "Canvas.h"
+#include "CanvasGLSettings.h"
+#include "ExportImageSequenceJob.h"
+#include "ExportProjectDirectoryJob.h"
+#include "ExportScene3DJob.h"
+#include "ModelExportBase.h"
+#include "FakeWorkspace.h"
+#include "Layer.h"
+#include "PSD.h"
+#include "Panel.h"
+#include "PluginLoader.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "QExportProgressBarThread.h"
+#include "SimpleImage.h"
+#include "TempDir.h"
+#include "TestProject.h"
+#include "Workspace.h"
+#include "WriteFailures.h"
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using quilltest::TempDir;
+
+namespace {
+
+// Stands for a real job of the run (its group box, its steps) and notes
+// that it ran, with the number of panels it was handed.
+class RecordingJob : public ExportJob {
+public:
+    RecordingJob(std::unique_ptr<ExportJob> real, std::vector<std::string>& log, std::string fail)
+        : m_real(std::move(real)), m_log(log), m_fail(std::move(fail)) {}
+    QString groupBoxName() const override { return m_real->groupBoxName(); }
+    bool chosen(const ExportOptions& o) const override { return m_real->chosen(o); }
+    int progressSteps(int count) const override { return m_real->progressSteps(count); }
+    void run(ExportContext& c) override {
+        m_log.push_back(groupBoxName().toStdString() + ":" + std::to_string(c.panelUuids.size()));
+        if (!m_fail.empty()) c.error(m_fail);
+    }
+
+private:
+    std::unique_ptr<ExportJob> m_real;
+    std::vector<std::string>& m_log;
+    std::string m_fail;
+};
+
+std::vector<std::unique_ptr<ExportJob>> recordingJobs(std::vector<std::string>& log, const QString& failing = {}) {
+    std::vector<std::unique_ptr<ExportJob>> jobs;
+    for (auto& real : makeExportJobs()) {
+        const bool fails = real->groupBoxName() == failing;
+        jobs.push_back(
+            std::make_unique<RecordingJob>(std::move(real), log, fails ? "The XML could not be written.\n" : ""));
+    }
+    return jobs;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString run(const QString& program, const QStringList& args, int* code = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code) *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+class ExportWorker : public testing::Test {
+protected:
+    ExportWorker() {
+        // One pair of panels whose names clean to the same file name.
+        for (const char* name : {"Open", "Shot 1.a", "Shot 1_a", "Chase", "End"}) project.addPanel(name, true, seed++);
+        project.project().setCurrentPanelUuid(project.project().panels()[0]->uuid(), true, false);
+        project.save();
+        // Only the current panel stays in memory, as after opening.
+        for (size_t i = 1; i < project.project().panels().size(); ++i) project.project().panels()[i]->closeCanvas();
+        manager = std::make_unique<ProjectPanelManager>(&workspace, &project.project());
+        options.exportParentDirectoryLineEdit = QString::fromStdString(out.path());
+        options.exportDirectoryLineEdit = "Story Export";
+        options.exportSkipZeroPanelsCheckBox = false;
+    }
+
+    std::string folder() const { return out.path() + "/Story Export"; }
+
+    // Runs the export to its end; the worker keeps its error text.
+    std::unique_ptr<QExportProgressBarThread>
+    exportWith(std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs()) {
+        ExportContext c;
+        c.options = options;
+        c.project = &project.project();
+        c.manager = manager.get();
+        c.sceneExporter = sceneExporter;
+        c.panelLoadTimeout = loadTimeout;
+        auto worker = std::make_unique<QExportProgressBarThread>(std::move(c), std::move(jobs));
+        worker->start();
+        EXPECT_TRUE(worker->wait(120000));
+        return worker;
+    }
+
+    uint8_t seed = 1;
+    TestProject project{96, 64};
+    FakeWorkspace workspace;
+    std::unique_ptr<ProjectPanelManager> manager;
+    TempDir out{"quill-export"};
+    ExportOptions options;
+    std::function<std::shared_ptr<ModelExportBase>(bool)> sceneExporter;
+    std::chrono::milliseconds loadTimeout{std::chrono::seconds(60)};
+};
+
+} // namespace
+
+TEST_F(ExportWorker, EveryPanelScopeRunsTheChosenJobsInTheirFixedOrder) {
+    options.imageGroupBox = options.videoGroupBox = options.exportProjectXMLGroupBox = true;
+    options.exportFinalCutProXMLGroupBox = options.exportScene3DGroupBox = options.exportPDFGroupBox = true;
+    options.exportProjectGroupBox = true;
+    Project& p = project.project();
+    p.currentSelectedPanelsUuids().clear();
+    p.currentSelectedPanelsUuids()[p.panels()[1]->uuid()] = true;
+    p.currentSelectedPanelsUuids()[p.panels()[3]->uuid()] = true;
+    const struct {
+        const char* scope;
+        bool current, selected;
+        size_t panels;
+    } scopes[] = {{"current", true, false, 1}, {"selected", false, true, 2}, {"all", false, false, 5}};
+    for (const auto& s : scopes) {
+        SCOPED_TRACE(s.scope);
+        options.currentPanelRadioButton = s.current;
+        options.selectedPanelsRadioButton = s.selected;
+        options.allPanelsRadioButton = !s.current && !s.selected;
+        std::vector<std::string> log;
+        const auto worker = exportWith(recordingJobs(log));
+        const std::string n = std::to_string(s.panels);
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"imageGroupBox:" + n, "videoGroupBox:" + n, "exportProjectXMLGroupBox:" + n,
+                                            "exportFinalCutProXMLGroupBox:" + n, "exportScene3DGroupBox:" + n,
+                                            "exportPDFGroupBox:" + n, "exportProjectGroupBox:" + n}));
+        // N for each per-panel kind, none for the edit XML, one for the copy.
+        EXPECT_EQ(worker->progressMax(), int(5 * s.panels + 1));
+        EXPECT_TRUE(worker->success());
+    }
+}
+
+TEST_F(ExportWorker, AFailingJobLeavesTheLaterJobsRunningAndItsTextInTheErrors) {
+    options.exportProjectXMLGroupBox = options.exportScene3DGroupBox = options.exportProjectGroupBox = true;
+    std::vector<std::string> log;
+    const auto worker = exportWith(recordingJobs(log, "exportProjectXMLGroupBox"));
+    EXPECT_EQ(log, (std::vector<std::string>{"exportProjectXMLGroupBox:5", "exportScene3DGroupBox:5",
+                                             "exportProjectGroupBox:5"}));
+    EXPECT_EQ(worker->errorText(), "The XML could not be written.\n");
+}
+
+TEST_F(ExportWorker, ADestinationThatCannotBeWrittenStopsTheRunBeforeAnyJob) {
+    options.imageGroupBox = options.exportProjectGroupBox = true;
+    {
+        ReadOnlyFolder locked(out.path());
+        if (!locked.active()) GTEST_SKIP() << "no read-only folder here";
+        for (const QString& name : {QString("Story Export"), QString()}) {
+            SCOPED_TRACE(name.toStdString());
+            options.exportDirectoryLineEdit = name;
+            std::vector<std::string> log;
+            const auto worker = exportWith(recordingJobs(log));
+            EXPECT_TRUE(log.empty());
+            EXPECT_FALSE(worker->success());
+            const std::string& error = worker->errorText();
+            EXPECT_EQ(error.rfind("Could not write files to disk!", 0), 0u) << error;
+            EXPECT_EQ(error.find("Could not write files to disk!", 1), std::string::npos) << error;
+        }
+    }
+    EXPECT_TRUE(filesIn(out.path()).empty());
+    // A location that does not exist at all.
+    options.exportParentDirectoryLineEdit = QString::fromStdString(out.path() + "/missing/deeper");
+    std::vector<std::string> log;
+    EXPECT_FALSE(exportWith(recordingJobs(log))->success());
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(fs::exists(out.path() + "/missing"));
+}
+
+TEST_F(ExportWorker, PngSequenceIsTheRenderedPanelsUnderTheirNamesAndReportsTheClash) {
+    options.imageGroupBox = true;
+    options.filenamePrefixSequenceCheckBox = false;
+    options.projectNameLineEdit = "Ep1";
+    const auto worker = exportWith();
+    EXPECT_EQ(filesIn(folder()),
+              (std::vector<std::string>{"Ep1_Chase_image.png", "Ep1_End_image.png", "Ep1_Open_image.png",
+                                        "Ep1_Shot_1_a-2_image.png", "Ep1_Shot_1_a_image.png"}));
+    EXPECT_NE(worker->errorText().find("\"Shot 1_a\" was written as \"Ep1_Shot_1_a-2_image.png\""), std::string::npos)
+        << worker->errorText();
+    EXPECT_EQ(worker->progress(), 5);
+    // Each file holds exactly what the panel renderer draws.
+    const std::shared_ptr<Panel> chase = project.project().panels()[3];
+    std::string ignored;
+    manager->loadPanel(chase->uuid(), true, false, ignored);
+    CanvasGLSettings settings;
+    ExportImageSequenceJob::renderSettings(options, 96, 64, settings);
+    const std::shared_ptr<SimpleImage> want = Workspace::generatePanelImage(settings, &project.project(), chase);
+    ASSERT_TRUE(want);
+    const QImage got =
+        QImage(QString::fromStdString(folder() + "/Ep1_Chase_image.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(got.size(), QSize(96, 64));
+    for (int y = 0; y < 64; ++y)
+        ASSERT_EQ(std::memcmp(got.constScanLine(y), want->data + y * 96 * 3, 96 * 3), 0) << "row " << y;
+    // The written panels were let go again; the current one stays.
+    EXPECT_TRUE(project.project().panels()[0]->canvasLoaded());
+    EXPECT_FALSE(project.project().panels()[4]->canvasLoaded());
+}
+
+TEST_F(ExportWorker, JpegIsOpaqueWhateverTheAlphaOptionAndPngKeepsIt) {
+    options.imageGroupBox = true;
+    options.currentPanelRadioButton = true;
+    options.pngSaveAlphaChannelCheckBox = true;
+    options.filenameSuffixLineEdit.clear();
+    for (const int type : {0, 1}) {
+        options.fileTypeComboBox = type;
+        EXPECT_EQ(exportWith()->errorText(), "");
+    }
+    const QImage png(QString::fromStdString(folder() + "/Open.png"));
+    const QImage jpg(QString::fromStdString(folder() + "/Open.jpg"));
+    ASSERT_FALSE(png.isNull());
+    ASSERT_FALSE(jpg.isNull());
+    EXPECT_TRUE(png.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(png.pixel(90, 60)), 0);
+    EXPECT_FALSE(jpg.hasAlphaChannel());
+    // Over the project's white background.
+    EXPECT_GT(qGray(jpg.pixel(90, 60)), 245);
+}
+
+TEST_F(ExportWorker, PsdFilesCarryTheOverlaysLayerOnlyInTheFileAndCanvasFilesNoBackground) {
+    options.imageGroupBox = true;
+    options.currentPanelRadioButton = true;
+    options.fileTypeComboBox = 2;
+    options.exportCanvasImageCheckBox = true;
+    options.panelNameCheckBox = true;
+    options.filenameSuffixLineEdit.clear();
+    const std::shared_ptr<Panel> open = project.project().panels()[0];
+    const size_t layersBefore = open->canvas(false)->getLayers().size();
+    const auto worker = exportWith();
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_EQ(open->canvas(false)->getLayers().size(), layersBefore);
+    EXPECT_EQ(open->canvas(false)->getRootLayerGroup()->children().front()->label(), "Layer 1");
+
+    // As psd-tools reads them, top first.
+    auto layerNames = [](const std::string& path) {
+        const QStringList lines = run(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump",
+                                                            QString::fromStdString(path)})
+                                      .split('\n');
+        std::vector<std::string> names;
+        for (const QString& line : lines.mid(1))
+            names.push_back(QJsonDocument::fromJson(line.toUtf8()).object().value("name").toString().toStdString());
+        return names;
+    };
+    EXPECT_EQ(layerNames(folder() + "/Open.psd"),
+              (std::vector<std::string>{"Overlays & Guides Layer", "Layer 1", "Background Color Layer"}));
+    EXPECT_EQ(layerNames(folder() + "/Open_canvas.psd"), (std::vector<std::string>{"Layer 1"}));
+}
+
+TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {
+    options.imageGroupBox = true;
+    options.filenameSuffixLineEdit.clear();
+    Project& p = project.project();
+    {
+        std::ofstream damaged(p.panels()[1]->currentFilePath(), std::ios::trunc);
+        damaged << "not a panel";
+    }
+    // Panel "Chase" is held by someone else for as long as the run waits.
+    loadTimeout = std::chrono::milliseconds(300);
+    std::unique_ptr<QExportProgressBarThread> worker;
+    {
+        const PanelSectionGuard<Canvas> held = p.panels()[3]->lockCanvas(false);
+        worker = exportWith();
+    }
+    manager->waitForLoads();
+    const std::string& error = worker->errorText();
+    EXPECT_NE(error.find("Panel \"Shot 1.a\" was not exported: "), std::string::npos) << error;
+    EXPECT_NE(error.find("Panel \"Chase\" was not exported: it did not load within 1 seconds."), std::string::npos)
+        << error;
+    // Names are fixed before the panels load: the clash stands.
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"End.png", "Open.png", "Shot_1_a-2.png"}));
+    // Only written panels move the bar.
+    EXPECT_EQ(worker->progress(), 3);
+    EXPECT_EQ(worker->progressMax(), 5);
+}
+
+TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {
+    options.exportProjectGroupBox = true;
+    options.projectExportNameLineEdit = "Story_project";
+    const std::string source = QDir(QString::fromStdString(project.folder())).absolutePath().toStdString();
+    fs::create_directories(source + "/Assets/Empty");
+    std::ofstream(source + "/Assets/notes.txt") << "notes";
+    std::ofstream(source + "/.hidden") << "not copied";
+    // An earlier copy with a file the project no longer has.
+    const std::string copy = folder() + "/Story_project";
+    fs::create_directories(copy);
+    std::ofstream(copy + "/stale.qmn") << "old";
+
+    const auto worker = exportWith();
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_EQ(worker->progress(), 1);
+    int code = -1;
+    const QString diff =
+        run("/usr/bin/diff", {"-r", "-x", ".*", QString::fromStdString(source), QString::fromStdString(copy)}, &code);
+    EXPECT_EQ(code, 0) << diff.toStdString();
+    EXPECT_TRUE(fs::is_directory(copy + "/Assets/Empty"));
+    EXPECT_FALSE(fs::exists(copy + "/.hidden"));
+    EXPECT_FALSE(fs::exists(copy + "/stale.qmn"));
+    // Nothing of the swap is left beside it.
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Story_project"}));
+}
+
+TEST_F(ExportWorker, ACopyThatFailsOrWouldGoIntoTheProjectLeavesTheEarlierOne) {
+    options.exportProjectGroupBox = true;
+    options.projectExportNameLineEdit = "Story_project";
+    const std::string copy = folder() + "/Story_project";
+    fs::create_directories(copy);
+    std::ofstream(copy + "/earlier.txt") << "earlier";
+    fs::create_directories(project.folder() + "/Assets");
+    std::ofstream(project.folder() + "/Assets/take.wav") << std::string(256 * 1024, 'a');
+    {
+        // The disk fills up half-way through the copy.
+        FullDisk full(128 * 1024);
+        const auto worker = exportWith();
+        EXPECT_NE(worker->errorText().find("The project was not copied to"), std::string::npos) << worker->errorText();
+    }
+    EXPECT_TRUE(fs::exists(copy + "/earlier.txt"));
+    EXPECT_EQ(filesIn(copy), (std::vector<std::string>{"earlier.txt"}));
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Story_project"}));
+    // Into the project's own folder: refused, nothing copied.
+    options.exportParentDirectoryLineEdit = QString::fromStdString(project.folder());
+    options.exportDirectoryLineEdit = "Exports";
+    const auto worker = exportWith();
+    EXPECT_NE(worker->errorText().find("lies inside the project's own folder"), std::string::npos)
+        << worker->errorText();
+    EXPECT_FALSE(fs::exists(project.folder() + "/Exports/Story_project"));
+    EXPECT_EQ(worker->progress(), 1);
+}
+
+TEST_F(ExportWorker, SceneExportHandsThePathPanelsAndOptionsToThePlugin) {
+    TempDir plugins("quill-scene-plugins");
+    fs::copy_file(PluginLoader::libraryPath(QUILL_TEST_PLUGIN_DIR, "QuillTestMediaPlugin"),
+                  PluginLoader::libraryPath(plugins.path(), "QuillPluginUSD"));
+    ApplicationPlugins loaded(plugins.path(), false);
+    sceneExporter = [&](bool usd) { return usd ? loaded.createUSDExport() : loaded.createAlembicExport(); };
+    options.exportScene3DGroupBox = true;
+    options.exportDirectoryLineEdit.clear();
+    options.scene3DNameLineEdit = "Shot_scene";
+    options.selectedPanelsRadioButton = true;
+    options.allPanelsRadioButton = false;
+    options.scene3DAddStepKeyframesCheckBox = false;
+    options.scene3DVisibilityZeroScaleCheckBox = true;
+    Project& p = project.project();
+    p.currentSelectedPanelsUuids().clear();
+    p.currentSelectedPanelsUuids()[p.panels()[2]->uuid()] = true;
+    const auto worker = exportWith();
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_EQ(worker->progress(), 1);
+    std::ifstream file(out.path() + "/Shot_scene.usd");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "archiveType=0\nexportPanelCamera=1\nexportStageObjects=1\nvisibilityAsZeroScale=1\n"
+                          "addStepKeyframes=0\npanel=" +
+                              p.panels()[2]->uuid() + "\tShot 1_a\n");
+
+    // Alembic from a build without its plug-in: named, nothing written.
+    options.scene3DFileTypeComboBox = 2;
+    const auto missing = exportWith();
+    EXPECT_NE(missing->errorText().find("Alembic export plug-in (QuillPluginAlembic) is not installed"),
+              std::string::npos)
+        << missing->errorText();
+    EXPECT_FALSE(fs::exists(out.path() + "/Shot_scene.abc"));
+    // The file types' records.
+    const std::tuple<int, int32_t, bool> types[] = {{0, 0, false}, {1, 1, true}, {2, 0, true}, {5, 1, true}};
+    for (const auto& [index, archive, stepKeys] : types) {
+        options.scene3DFileTypeComboBox = index;
+        const auto settings = ExportScene3DJob::settings(options);
+        EXPECT_EQ(settings->archiveType, archive) << index;
+        // Alembic keeps the record's own value, whatever the unticked box says.
+        EXPECT_EQ(settings->addStepKeyframes, stepKeys ? ModelExportBaseSettings().addStepKeyframes : false) << index;
+    }
+}
