@@ -55,8 +55,11 @@ def tick(p, name):
     p.click(p.find(name=name), dx=8)
 
 
-def export(p, shot, tag, folder, parent, set_up):
-    """One run of the dialog; returns the error box's text (empty: none)."""
+def export(p, shot, tag, folder, parent, set_up, want):
+    """One run of the dialog; returns the report box's text (empty: none).
+    Without a report the run has ended once the dialogs are gone and the
+    folder holds `want`: the progress dialog may not have shown yet when the
+    export dialog closes, and files are renamed into place last."""
     p.menu("File", "Export...")
     # Unsaved changes are offered to be saved first.
     end = time.monotonic() + 5
@@ -91,7 +94,8 @@ def export(p, shot, tag, folder, parent, set_up):
             p.click(ok[0])
             return "\n".join(texts)
         if not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
-                not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"]:
+                not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"] and \
+                files(os.path.join(parent, folder)) == sorted(want):
             return ""
         time.sleep(0.3)
     raise Failure("the %s export did not end" % tag)
@@ -135,11 +139,11 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
         clear_and_type(p, p.find(name="filenameSuffixLineEdit"), "_image")
         tick(p, "exportStageImageCheckBox")
 
-    report = export(p, shot, "png", "PNG Export", out, png)
-    folder = os.path.join(out, "PNG Export")
     want = []
     for name in ["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"]:
         want += ["Ep1_%s_image.png" % name, "Ep1_%s_stage_image.png" % name]
+    report = export(p, shot, "png", "PNG Export", out, png, want)
+    folder = os.path.join(out, "PNG Export")
     check(files(folder) == sorted(want), "PNG files %s, expected %s" % (files(folder), sorted(want)))
     check("\"Shot 1_a\" was written as \"Ep1_Shot_1_a-2_image.png\"" in report,
           "the export's report does not tell of the clash: %r" % report)
@@ -157,11 +161,11 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
         choose(p, "fileTypeComboBox", 1)
         choose(p, "jpegQualityComboBox", 1)
 
-    export(p, shot, "jpeg", "JPEG Export", out, jpeg)
-    folder = os.path.join(out, "JPEG Export")
     want = []
     for i, name in enumerate(["Open", "Shot_1_a", "Shot_1_a", "Chase", "End"]):
         want += ["%03d-%s.jpg" % (i + 1, name), "%03d-%s_canvas.jpg" % (i + 1, name)]
+    export(p, shot, "jpeg", "JPEG Export", out, jpeg, want)
+    folder = os.path.join(out, "JPEG Export")
     check(files(folder) == sorted(want), "JPEG files %s, expected %s" % (files(folder), sorted(want)))
     for i, name in enumerate(["Open", "Shot_1_a", "Shot_1_a", "Chase", "End"]):
         path = os.path.join(folder, "%03d-%s.jpg" % (i + 1, name))
@@ -177,9 +181,9 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
         choose(p, "fileTypeComboBox", 1)
         tick(p, "filenamePrefixSequenceCheckBox")
 
-    export(p, shot, "psd", "PSD Export", out, psd)
-    folder = os.path.join(out, "PSD Export")
     want = sorted("%s.psd" % n for n in ["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"])
+    export(p, shot, "psd", "PSD Export", out, psd, want)
+    folder = os.path.join(out, "PSD Export")
     check(files(folder) == want, "PSD files %s, expected %s" % (files(folder), want))
     for i, name in enumerate(["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"]):
         lines = subprocess.run(["/usr/bin/python3", psd_check, "dump", os.path.join(folder, name + ".psd")],
