@@ -48,6 +48,16 @@ Color4 gammaAdjusted(const Color4& c, float gamma) {
     return Color4(StageRenderRules::gammaAdjusted(c.rgb(), gamma), c.a);
 }
 
+// The state both line modes draw in: untextured lines, depth tested and written, both faces.
+void pushLineState(RenderDevice* rd) {
+    rd->pushState();
+    rd->setTexture(0, nullptr);
+    rd->setDepthWrite(true);
+    rd->setDepthTest(RenderDevice::DEPTH_LESS_OR_EQUAL);
+    rd->setRenderMode(RenderDevice::RENDER_WIREFRAME);
+    rd->setCullFace(RenderDevice::CULL_NONE);
+}
+
 } // namespace
 
 Stage* StageLumenbaseApp::loadedStage() const {
@@ -65,12 +75,7 @@ void StageLumenbaseApp::drawHighlight(RenderDevice* rd, const G3D::Array<std::sh
 void StageLumenbaseApp::renderWireframe(RenderDevice* rd, const G3D::Array<std::shared_ptr<G3D::Surface>>& surfaces,
                                         const std::shared_ptr<StageEntryCamera>& /*camera*/) {
     if (!rd) return;
-    rd->pushState();
-    rd->setTexture(0, nullptr);
-    rd->setDepthWrite(true);
-    rd->setDepthTest(RenderDevice::DEPTH_LESS_OR_EQUAL);
-    rd->setRenderMode(RenderDevice::RENDER_WIREFRAME);
-    rd->setCullFace(RenderDevice::CULL_NONE);
+    pushLineState(rd);
     rd->setBlendFunc(RenderDevice::BLEND_ONE, RenderDevice::BLEND_ZERO);
     rd->setLineWidth(lineWidth());
     for (const auto& surface : surfaces) {
@@ -278,12 +283,7 @@ void StageLumenbaseApp::decalShade(RenderDevice* rd, G3D::LocalLightingEnvironme
 
 void StageLumenbaseApp::renderBoundingBoxes(RenderDevice* rd, Stage* stage) {
     if (!rd || !stage) return;
-    rd->pushState();
-    rd->setTexture(0, nullptr);
-    rd->setDepthWrite(true);
-    rd->setDepthTest(RenderDevice::DEPTH_LESS_OR_EQUAL);
-    rd->setRenderMode(RenderDevice::RENDER_WIREFRAME);
-    rd->setCullFace(RenderDevice::CULL_NONE);
+    pushLineState(rd);
     const float width = lineWidth();
     const auto& entries = stage->stageEntries();
     for (const auto& [uuid, entry] : entries) {
