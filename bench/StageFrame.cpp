@@ -185,7 +185,7 @@ struct StageScene {
     }
 };
 
-void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode) {
+void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true) {
     Context& gl = context();
     if (!gl.error.empty()) {
         state.SkipWithError(gl.error.c_str());
@@ -197,6 +197,7 @@ void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode) {
     {
         StageScene scene(int(state.range(0)));
         scene.panel->stage(false)->panelCamera()->setCameraRenderMode(mode);
+        if (!occlusion) scene.project.settings()->setStageAmbientOcclusionIntensity(0.0f);
         G3D::RenderDevice* rd = &gl.device;
         // The first frame uploads the geometry.
         scene.app.renderPanelCamera(rd, scene.surfaces);
@@ -284,6 +285,8 @@ BENCHMARK(BM_PlainGL21)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, Wireframe, StageEntryCameraRenderModeWireframe)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, Fast, StageEntryCameraRenderModeFastQuality)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, HighQuality, StageEntryCameraRenderModeHighQuality)->Apply(copies);
+// The same without ambient occlusion: what its full-screen pass costs.
+BENCHMARK_CAPTURE(BM_StageFrame, HighQualityNoOcclusion, StageEntryCameraRenderModeHighQuality, false)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
 
 int main(int argc, char** argv) {

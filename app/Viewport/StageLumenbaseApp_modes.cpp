@@ -182,6 +182,13 @@ void StageLumenbaseApp::deferredShade(RenderDevice* rd, G3D::LocalLightingEnviro
                                       const G3D::Vector3& wsEye) {
     if (!rd || !m_gbuffer) return;
     rd->push2D();
+    if (rd->framebuffer() == m_frameBuffer) {
+        // Our target's depth is the G-buffer's: a rectangle on the far
+        // plane, tested for greater, is shaded only where something was
+        // drawn, and a software rasteriser skips the rest before shading.
+        rd->setDepthTest(RenderDevice::DEPTH_GREATER);
+        rd->setDepthWrite(false);
+    }
     G3D::Args args;
     args.setUniform("wsEye", wsEye);
     environment.setShaderArgs(args);
