@@ -26,6 +26,9 @@ function(quill_add_test name dir)
     QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"
     QUILL_SYSTEM_PYTHON="/usr/bin/python3")
   quill_test_build(${name})
+  if(NOT QUILL_FUZZ)
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -59,7 +62,9 @@ function(quill_add_qt_test name dir)
     QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"
     QUILL_SYSTEM_PYTHON="/usr/bin/python3"
     QUILL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  quill_qt_pch(${name})
+  if(NOT QUILL_FUZZ)
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/QtTestPrecompiled.h)
+  endif()
   quill_test_build(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang-format clang-tidy
+  build-essential cmake ninja-build ccache mold pkg-config clang-format clang-tidy
   # libraries
   libdeflate-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
   libfreeimage-dev libfreeimageplus-dev rapidjson-dev libzip-dev libassimp-dev
