@@ -3,11 +3,6 @@
 // Only for the GL constants: the calls go through offscreenGL().
 #include <glad/gl.h>
 
-OpenGLOffscreenTextureBuffer::~OpenGLOffscreenTextureBuffer() {
-    // GL objects belong to a context that may be gone; deleteGL-style
-    // release is the owner's job through remove().
-}
-
 bool OpenGLOffscreenTextureBuffer::create(int width, int height, int /*samples*/, int format, bool depth) {
     remove(true);
     const OffscreenGLFunctions& gl = offscreenGL();

@@ -41,7 +41,7 @@ std::vector<Vector3> groundGridLines(float size, int subdivisions) {
     const int n = clampGridSubdivisions(subdivisions);
     const double g = size;
     const double spacing = 2.0 * g / (2.0 * n);
-    lines.reserve(size_t(4 * (2 * n + 1)));
+    lines.reserve(4 * (2 * size_t(n) + 1));
     for (int i = 0; i <= 2 * n; ++i) {
         const float x = float(i * spacing - g);
         lines.emplace_back(x, 0.0f, -size);
