@@ -108,7 +108,7 @@ G3D::Color3 Picture::at(int x, int y) const {
 void Picture::save(const std::string& name) const {
     QDir().mkpath(QUILL_TEST_ARTEFACTS_DIR);
     QImage image(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
-    image.save(QString::fromStdString(std::string(QUILL_TEST_ARTEFACTS_DIR) + "/" + name + ".png"));
+    image.save(QStringLiteral(QUILL_TEST_ARTEFACTS_DIR "/") + QString::fromStdString(name) + QStringLiteral(".png"));
 }
 
 Picture readTarget() {
