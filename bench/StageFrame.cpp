@@ -11,6 +11,7 @@
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/Scene.h"
 #include "GLG3D/Surface.h"
+#include "ColorDepthTarget.h"
 #include "GLG3D/glheaders.h"
 #include "HeadlessEGL.h"
 #include "OffscreenGuiMain.h"
@@ -39,7 +40,7 @@ constexpr int kGrid = 50;
 struct Context {
     HeadlessEGL egl{2, 1, false};
     G3D::RenderDevice device;
-    unsigned fbo = 0;
+    ColorDepthTarget target;
     std::string error;
 
     Context() {
@@ -49,20 +50,12 @@ struct Context {
         }
         G3D::GLContextRecord::setCurrent(egl.context());
         if (!G3D::GLContextRecord::initGLEW(error)) return;
-        GLuint color = 0, depth = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (!target.make(kWidth, kHeight)) {
+            error = "target incomplete";
+            return;
+        }
         device.init(kWidth, kHeight);
-        device.setHostFramebuffer(fbo);
+        device.setHostFramebuffer(target.framebuffer);
         if (!device.initialized()) error = device.initError();
     }
 };
@@ -234,7 +227,7 @@ void BM_PlainGL21(benchmark::State& state) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(int)), m.indices.data(),
                      GL_STATIC_DRAW);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.target.framebuffer);
     glViewport(0, 0, kWidth, kHeight);
     glUseProgram(0);
     glMatrixMode(GL_PROJECTION);

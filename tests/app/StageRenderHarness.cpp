@@ -70,30 +70,13 @@ G3D::RenderDevice& StageRenderGL::device() { return renderDevice(); }
 void StageRenderGL::setTarget(int width, int height) {
     G3D::GLContextRecord::setCurrent(egl().context());
     if (width != m_width || height != m_height) {
-        if (m_fbo) {
-            glDeleteFramebuffers(1, &m_fbo);
-            glDeleteRenderbuffers(1, &m_color);
-            glDeleteRenderbuffers(1, &m_depth);
-        }
-        glGenFramebuffers(1, &m_fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glGenRenderbuffers(1, &m_color);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
-        glGenRenderbuffers(1, &m_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) m_error = "target incomplete";
+        if (!m_target.make(width, height)) m_error = "target incomplete";
         m_width = width;
         m_height = height;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target.framebuffer);
     G3D::RenderDevice& rd = renderDevice();
-    rd.setHostFramebuffer(m_fbo);
+    rd.setHostFramebuffer(m_target.framebuffer);
     if (rd.initialized()) {
         rd.resize(width, height);
         rd.resetState();

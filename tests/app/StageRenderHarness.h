@@ -7,6 +7,7 @@
 #include "G3D/Array.h"
 #include "G3D/Color3.h"
 #include "G3D/CoordinateFrame.h"
+#include "ColorDepthTarget.h"
 #include "G3D/Vector3.h"
 #include "Project.h"
 #include "Viewport/StageLumenbaseApp.h"
@@ -51,7 +52,7 @@ public:
 private:
     StageRenderGL();
     std::string m_error;
-    unsigned m_fbo = 0, m_color = 0, m_depth = 0;
+    ColorDepthTarget m_target;
     int m_width = 0, m_height = 0;
 };
 
