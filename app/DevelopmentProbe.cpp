@@ -1,6 +1,8 @@
 #include "DevelopmentProbe.h"
+#include "UI/LayoutAudit.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +26,18 @@ QString oneLine(QString text) {
     return text;
 }
 
+// What the layout audit finds on screen, one line each; an empty file when
+// every window and button is whole on a screen and every text readable.
+void writeLayoutFindings() {
+    QSaveFile file(probeFile() + ".layout");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    QTextStream s(&file);
+    for (const LayoutAudit::Finding& finding : LayoutAudit::auditApplication())
+        s << LayoutAudit::describe(finding).replace(u'\n', u' ') << '\n';
+    s.flush();
+    file.commit();
+}
+
 void writeWidgetMap() {
     QSaveFile file(probeFile() + ".widgets");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
@@ -39,6 +53,8 @@ void writeWidgetMap() {
             text = b->text().isEmpty() ? b->toolTip() : b->text();
         else if (auto* l = qobject_cast<QLabel*>(w))
             text = l->text();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            text = c->currentText();
         else if (w->isWindow())
             text = w->windowTitle();
         s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
@@ -61,12 +77,19 @@ void writeWidgetMap() {
     file.commit();
 }
 
+// The layout is judged once the event loop is back: a window hidden halfway
+// through a layout switch says nothing of the layout that follows.
+void writeSettledProbe() {
+    writeWidgetMap();
+    writeLayoutFindings();
+}
+
 class ProbeFilter : public QObject {
 public:
     ProbeFilter() {
         m_timer.setSingleShot(true);
         m_timer.setInterval(150);
-        QObject::connect(&m_timer, &QTimer::timeout, &writeWidgetMap);
+        QObject::connect(&m_timer, &QTimer::timeout, &writeSettledProbe);
     }
 
 protected:

@@ -8,7 +8,8 @@ namespace DevelopmentProbe {
 
 // Starts writing "<file>.widgets" (rewritten whole, atomically, a moment
 // after windows or widgets show, hide, move or resize, and at once when a
-// window hides). Call once the application object exists.
+// window hides), and "<file>.layout" beside it with what the layout audit
+// finds on screen. Call once the application object exists.
 void install();
 
 // Appends the monotonic time of a finished canvas frame to "<file>.frames".

@@ -25,6 +25,8 @@ public:
     const std::string& uuid() const { return m_uuid; }
     // A new uuid, without braces.
     void generateNewUuid();
+    // A fixed one: libraries made by a program keep theirs from run to run.
+    void setUuid(const std::string& uuid) { m_uuid = uuid; }
 
 protected:
     std::string m_label;

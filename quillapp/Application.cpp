@@ -149,6 +149,14 @@ std::shared_ptr<ColorSwatches> Application::colorSwatches() const { return d->co
 std::shared_ptr<ColorSwatches> Application::quickColorSwatches() const { return d->quickColorSwatches; }
 
 void Application::resetColorSwatches() {
+    // The set the program ships; the list below stands in when it is gone.
+    d->colorSwatches->clear();
+    std::string resources, error;
+    Shellkit::getResourcePath(resources);
+    const std::string path = resources + "/DefaultColourSwatches.aco";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) d->colorSwatches->load(path, error, false);
+    if (!d->colorSwatches->colors().empty()) return;
     static const std::pair<const char*, G3D::Color3> colours[] = {
         {"Black", {0.0f, 0.0f, 0.0f}},         {"Dark Grey", {0.25f, 0.25f, 0.25f}}, {"Grey", {0.5f, 0.5f, 0.5f}},
         {"Light Grey", {0.75f, 0.75f, 0.75f}}, {"White", {1.0f, 1.0f, 1.0f}},        {"Red", {0.9f, 0.1f, 0.1f}},
@@ -157,7 +165,6 @@ void Application::resetColorSwatches() {
         {"Pink", {0.95f, 0.45f, 0.7f}},        {"Brown", {0.5f, 0.3f, 0.15f}},       {"Skin", {0.96f, 0.8f, 0.69f}},
         {"Sky", {0.55f, 0.75f, 0.95f}},
     };
-    d->colorSwatches->clear();
     for (const auto& [label, colour] : colours) d->colorSwatches->append(std::make_shared<ColorSwatch>(label, colour));
 }
 

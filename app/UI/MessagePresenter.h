@@ -8,6 +8,11 @@ struct MessageNotice {
     Icon icon = Icon::Information;
     QString title;
     QString text;
+    // Under the text, smaller, when not empty.
+    QString informativeText;
+    // Behind the box's "Show Details..." button, when not empty: a long
+    // list the text only counts.
+    QString detailedText;
     // The default button.
     QString acceptText = QStringLiteral("OK");
     // A second button when not empty.

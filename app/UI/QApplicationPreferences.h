@@ -54,7 +54,9 @@ private:
         bool commonAssetPaletteSettings = false;
         bool paletteDocksVisible = true;
         bool paletteDocksLockSize = false;
-        bool paletteDocksScrollable = true;
+        // Fitted columns share their height out, so a first start on a
+        // small screen shows every docked palette whole.
+        bool paletteDocksScrollable = false;
     };
     WindowsMenu m_windows;
     QCanvasPreferences* m_qCanvas;

@@ -21,6 +21,8 @@ QMessageBox::Icon boxIcon(MessageNotice::Icon icon) {
 
 QMessageBox* QMessageBoxPresenter::build(const MessageNotice& notice) {
     auto* box = new QMessageBox(boxIcon(notice.icon), notice.title, notice.text);
+    if (!notice.informativeText.isEmpty()) box->setInformativeText(notice.informativeText);
+    if (!notice.detailedText.isEmpty()) box->setDetailedText(notice.detailedText);
     QPushButton* accept = box->addButton(notice.acceptText, QMessageBox::YesRole);
     if (!notice.rejectText.isEmpty()) box->addButton(notice.rejectText, QMessageBox::NoRole);
     box->setDefaultButton(accept);

@@ -6,14 +6,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QVariant>
+#include <algorithm>
 #include <QFile>
 #include <QIcon>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QToolButton>
-#include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 
 static void registerUIResources() { Q_INIT_RESOURCE(ui); }
 
@@ -48,7 +50,95 @@ void setToolButtonIcon(QToolButton* button, const QString& path) {
     } else {
         button->setIcon(QIcon());
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        fitButtonToText(button);
     }
+}
+
+QString textWithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+QString buttonShownText(const QAbstractButton* button) {
+    if (!button) return {};
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        // An icon-only button draws its text only while it has no icon (and
+        // no arrow in its place).
+        const Qt::ToolButtonStyle style = tool->toolButtonStyle();
+        const bool iconOnly = style == Qt::ToolButtonIconOnly || style == Qt::ToolButtonFollowStyle;
+        if (iconOnly && (!tool->icon().isNull() || tool->arrowType() != Qt::NoArrow)) return {};
+    }
+    return textWithoutMnemonic(button->text());
+}
+
+int buttonTextWidth(const QAbstractButton* button) {
+    const QString text = buttonShownText(button);
+    if (text.isEmpty()) return 0;
+    // Two pixels on each side for the border and the text's own bearing.
+    int width = button->fontMetrics().horizontalAdvance(text) + 4;
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    if (!button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon))
+        width += button->iconSize().width() + 4;
+    if (tool && tool->popupMode() == QToolButton::MenuButtonPopup)
+        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    return width;
+}
+
+bool buttonTextFits(const QAbstractButton* button) { return !button || buttonTextWidth(button) <= button->width(); }
+
+namespace {
+
+// The limits the button was given before it was fitted; a later, smaller
+// font gives the room back.
+const char* const givenMinimum = "fitTextGivenMinimumWidth";
+const char* const givenMaximum = "fitTextGivenMaximumWidth";
+
+void widenToText(QAbstractButton* button) {
+    const int width = buttonTextWidth(button);
+    const int minimum = std::max(button->property(givenMinimum).toInt(), width);
+    const int maximum = std::max(button->property(givenMaximum).toInt(), width);
+    if (button->minimumWidth() != minimum) button->setMinimumWidth(minimum);
+    if (button->maximumWidth() != maximum) button->setMaximumWidth(maximum);
+}
+
+// The font a button draws with is settled when its style sheet polishes it,
+// after it was built; the width follows every change of it.
+class ButtonTextFitter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Polish:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::Show:
+                if (auto* button = qobject_cast<QAbstractButton*>(watched)) widenToText(button);
+                break;
+            default: break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fitButtonToText(QAbstractButton* button) {
+    if (!button) return;
+    // Never freed: buttons of every window use it until the program ends.
+    static ButtonTextFitter* fitter = new ButtonTextFitter;
+    if (!button->property(givenMinimum).isValid()) {
+        button->setProperty(givenMinimum, button->minimumWidth());
+        button->setProperty(givenMaximum, button->maximumWidth());
+    }
+    button->removeEventFilter(fitter);
+    button->installEventFilter(fitter);
+    widenToText(button);
 }
 
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button) {

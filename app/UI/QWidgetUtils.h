@@ -26,8 +26,23 @@ void toolTipHtml(QString& result, const QString& title, const QString& text, con
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button);
 
 // Gives the tool button the picture at the resource path; a button whose
-// picture does not exist shows its text instead of an empty face.
+// picture does not exist shows its text instead of an empty face, and is
+// made wide enough for it.
 void setToolButtonIcon(QToolButton* button, const QString& path);
+
+// A text as drawn with its mnemonic: a lone "&" is not drawn, "&&" draws one.
+QString textWithoutMnemonic(const QString& text);
+// The text a button draws, its mnemonic marks taken out; empty when it
+// draws none (an icon-only tool button with its icon or arrow).
+QString buttonShownText(const QAbstractButton* button);
+// The least width at which a button shows its whole text (and the icon
+// beside it); 0 without a text.
+int buttonTextWidth(const QAbstractButton* button);
+bool buttonTextFits(const QAbstractButton* button);
+// Raises the button's minimum width (and a smaller maximum) to its text
+// width, so a layout cannot squeeze the text; again whenever its font or
+// style changes.
+void fitButtonToText(QAbstractButton* button);
 
 // A resource picture, or its "@2x" variant at ratio 2 when the screen under
 // the widget is denser than 1.

@@ -3,6 +3,7 @@
 
 class Layer;
 class Panel;
+class QPaletteWidget;
 class QPaletteWindow;
 class QPoint;
 class QString;
@@ -35,6 +36,9 @@ public:
     virtual bool hasCanvasView() = 0;
     // The canvas view's text tool starts editing the text layer.
     virtual void beginTextEditing(std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) = 0;
+    // Brings the palette up: its tab to the front (unfolded) where a window
+    // shows it, else a floating window of its own.
+    virtual void showPalette(QPaletteWidget* palette) = 0;
     // The canvas view's panel playback.
     virtual void setPlayback(bool play) = 0;
     virtual bool isPlaying() = 0;

@@ -228,3 +228,24 @@ TEST_F(HistoryPaletteTest, TheUndoLimitDroppingTheOldestShiftsTheRows) {
     palette->updateUI();
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Undo Limit", "Step 2", "Step 4"}));
 }
+
+// At the undo limit every run drops the oldest entry, so the count stays the
+// same; the list still follows each new entry, also after a person scrolled
+// up to look at older ones.
+TEST_F(HistoryPaletteTest, AtTheUndoLimitTheListStillFollowsTheNewestEntry) {
+    for (int i = 1; i <= 40; ++i) run(i);
+    QScrollBar* bar = palette->scrollArea()->scrollBar();
+    const int height = palette->scrollArea()->contentWidget()->height();
+    const int bottom = 41 * 25 - height;
+    ASSERT_EQ(bar->value(), bottom);
+    bar->setValue(0);
+    for (int i = 41; i <= 43; ++i) {
+        workspace.undoQueue().pop_front();
+        run(i);
+        EXPECT_EQ(workspace.undoQueue().size(), 40u);
+        EXPECT_EQ(bar->value(), bottom) << "step " << i;
+        ASSERT_NE(row(40), nullptr);
+        EXPECT_EQ(row(40)->label()->text().toStdString(), "Step " + std::to_string(i));
+        bar->setValue(0);
+    }
+}

@@ -49,6 +49,24 @@ TEST(MessagePresenter, BoxHasTheNoticesButtonsCheckBoxAndWidth) {
     EXPECT_GE(box->width(), 400);
 }
 
+TEST(MessagePresenter, ALongListGoesBehindTheDetailsButton) {
+    MessageNotice notice;
+    notice.title = "Quillmere: Delete Panels";
+    notice.text = "Permanently Delete the following 25 Panels:\n";
+    notice.informativeText = "Look before you delete.";
+    for (int i = 1; i <= 25; ++i) notice.detailedText += QString("Panel %1\n").arg(i);
+    std::unique_ptr<QMessageBox> box(QMessageBoxPresenter::build(notice));
+    EXPECT_EQ(box->informativeText(), "Look before you delete.");
+    EXPECT_EQ(box->detailedText(), notice.detailedText);
+    bool details = false;
+    for (QAbstractButton* b : box->buttons()) details = details || b->text().contains("Details");
+    EXPECT_TRUE(details) << "the box offers its details";
+
+    std::unique_ptr<QMessageBox> plain(QMessageBoxPresenter::build(updateNotice()));
+    EXPECT_TRUE(plain->informativeText().isEmpty());
+    EXPECT_TRUE(plain->detailedText().isEmpty());
+}
+
 TEST(MessagePresenter, ClicksOnTheRealBoxAreTheAnswer) {
     QMessageBoxPresenter presenter;
     whenShown([](QMessageBox* box) {

@@ -3,12 +3,14 @@
 // palette base's settings and usage events as pages come and go.
 #include "ApplicationPreferences.h"
 #include "PaletteTestSupport.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/QPaletteTabButtonBarWidget.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QSettings>
+#include <QHelpEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -66,6 +68,17 @@ protected:
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return tabs;
+    }
+
+    // A window of the first two palettes, retitled, the only ones the
+    // application knows.
+    QPaletteTabWidget* twoTitledTabs(const QString& first, const QString& second) {
+        palettes[0]->spec.title = first;
+        palettes[1]->spec.title = second;
+        app.palettes.clear();
+        app.registerPalette(palettes[0]);
+        app.registerPalette(palettes[1]);
+        return window(2);
     }
 
     std::vector<TestPalette*> palettes;
@@ -238,16 +251,11 @@ TEST_F(PaletteTabWidgetTest, PaletteDragsEndAsMoveOnTabWidgetsAndLinkElsewhere) 
 }
 
 TEST_F(PaletteTabWidgetTest, TabsShowFullShortOrAbbreviatedTitles) {
-    palettes[0]->spec.title = "Canvas Layers Palette";
     palettes[0]->spec.shortTitle = "Layers";
     palettes[0]->spec.abbreviatedTitle = "L";
-    palettes[1]->spec.title = "Brush Presets Library";
     palettes[1]->spec.shortTitle = "Brushes";
     palettes[1]->spec.abbreviatedTitle = "B";
-    app.palettes.clear();
-    app.registerPalette(palettes[0]);
-    app.registerPalette(palettes[1]);
-    QPaletteTabWidget* tabs = window(2);
+    QPaletteTabWidget* tabs = twoTitledTabs("Canvas Layers Palette", "Brush Presets Library");
     QPaletteTabButtonBarWidget* bar = tabs->tabButtonBar();
     const QFontMetrics metrics(QPaletteTabButtonBarWidget::tabFont());
     auto widthOf = [&](const QString& text) { return 10 + metrics.horizontalAdvance(text); };
@@ -260,8 +268,7 @@ TEST_F(PaletteTabWidgetTest, TabsShowFullShortOrAbbreviatedTitles) {
     } cases[] = {{full + 1, palettes[0]->title(), palettes[1]->title()},
                  {full, "Layers", "Brushes"},
                  {shorter + 1, "Layers", "Brushes"},
-                 {shorter, "L", "B"},
-                 {5, "L", "B"}};
+                 {shorter, "L", "B"}};
     for (const Case& c : cases) {
         QPaletteWindow* w = tabs->paletteWindow();
         w->setMinimumSize(0, 0);
@@ -272,6 +279,51 @@ TEST_F(PaletteTabWidgetTest, TabsShowFullShortOrAbbreviatedTitles) {
         EXPECT_EQ(bar->tabRects()[0], QRect(0, 3, widthOf(c.first), 24)) << "the current tab reaches the bottom";
         EXPECT_EQ(bar->tabRects()[1], QRect(widthOf(c.first) + 1, 4, widthOf(c.second), 20)) << c.barWidth;
     }
+}
+
+TEST(PaletteTabButtons, TabsTooWideForTheBarShareItWidestFirst) {
+    const struct {
+        std::vector<int> widths;
+        int bar;
+        std::vector<int> fitted;
+    } cases[] = {
+        {{100, 120}, 221, {100, 120}},
+        {{100, 120}, 220, {100, 119}},
+        {{100, 120}, 201, {100, 100}},
+        {{100, 120}, 151, {75, 75}},
+        {{40, 120, 90}, 200, {40, 79, 79}},
+        {{40, 120, 90}, 2, {0, 0, 0}},
+        {{}, 10, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int> fitted = QPaletteTabButtonBarWidget::fitTabWidths(c.widths, c.bar);
+        EXPECT_EQ(fitted, c.fitted) << c.bar;
+        int used = fitted.empty() ? 0 : int(fitted.size()) - 1;
+        for (int w : fitted) used += w;
+        EXPECT_LE(used, std::max(c.bar, int(fitted.size()) - 1)) << c.bar;
+    }
+}
+
+// Two titles with no shorter forms in a docked column's bar: both tabs stay
+// inside the bar, elided, and the tooltip names the whole title.
+TEST_F(PaletteTabWidgetTest, TitlesThatCannotFitAreElidedInsideTheBar) {
+    QPaletteTabWidget* tabs = twoTitledTabs("Colour Picker", "Colour Swatches");
+    QPaletteTabButtonBarWidget* bar = tabs->tabButtonBar();
+    const QFontMetrics metrics(QPaletteTabButtonBarWidget::tabFont());
+    const int full = 20 + metrics.horizontalAdvance("Colour Picker") + metrics.horizontalAdvance("Colour Swatches") + 1;
+    QPaletteWindow* w = tabs->paletteWindow();
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    tabs->resize(full - 40 + 22, 200);
+    bar->repaint();
+    ASSERT_EQ(bar->tabRects().size(), 2);
+    EXPECT_LT(bar->width(), full);
+    for (const QRect& tab : bar->tabRects()) EXPECT_TRUE(bar->rect().contains(tab)) << tab.x() << "+" << tab.width();
+    EXPECT_TRUE(LayoutAudit::audit({w}, {QRect(-10000, -10000, 20000, 20000)}).empty());
+
+    QHelpEvent help(QEvent::ToolTip, bar->tabRects()[1].center(), bar->mapToGlobal(bar->tabRects()[1].center()));
+    QCoreApplication::sendEvent(bar, &help);
+    EXPECT_TRUE(bar->whatsThis().contains("<b>Colour Swatches</b>")) << bar->whatsThis().toStdString();
 }
 
 TEST_F(PaletteTabWidgetTest, ClickingTabsSwitchesAndFolds) {

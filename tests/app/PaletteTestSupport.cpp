@@ -107,6 +107,10 @@ bool UIWorkspace::renameLayer(std::shared_ptr<Layer> layer, const QString& label
     return true;
 }
 
+void UIWorkspace::showPalette(QPaletteWidget* palette) {
+    if (palette) shownPalettes.push_back(palette->title());
+}
+
 void UIWorkspace::beginTextEditing(std::shared_ptr<Panel>&, std::shared_ptr<Layer>& layer) {
     textEdits.push_back(layer ? layer->uuid() : std::string());
 }

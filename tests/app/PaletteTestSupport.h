@@ -113,6 +113,7 @@ public:
     void paletteDragMove(const QPoint&, QPaletteWindow*) override { ++dragMoves; }
     void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void updateUI() override;
+    bool holdsPalettes() const override { return !docked.empty(); }
 
     std::vector<QPaletteWindow*> docked;
     int dragMoves = 0;
@@ -162,6 +163,7 @@ public:
     bool renameLayer(std::shared_ptr<Layer> layer, const QString& label, bool notify) override;
     bool hasCanvasView() override { return canvasView; }
     void beginTextEditing(std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) override;
+    void showPalette(QPaletteWidget* palette) override;
     void setPlayback(bool play) override { playing = play; }
     bool isPlaying() override { return playing; }
 
@@ -174,6 +176,8 @@ public:
     bool playing = false;
     std::vector<std::string> renames;
     std::vector<std::string> textEdits;
+    // The titles of the palettes brought up, in order.
+    std::vector<QString> shownPalettes;
     Canvas* canvas = nullptr;
 };
 

@@ -1,10 +1,15 @@
-// The panel control palette's play button against the workspace's playback.
+// The panel control palette: its play button against the workspace's
+// playback, its row at the widths the layouts give it, and its info button.
 #include "PaletteTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "TestProject.h"
+#include "UI/LayoutAudit.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include <QTest>
 #include <QToolButton>
 
@@ -56,4 +61,52 @@ TEST_F(PanelControlPlayTest, OnlyTheCanvasViewPlays) {
     workspace.viewport = 1;
     control.updateUI();
     EXPECT_TRUE(play->isEnabled());
+}
+
+// The row at the widths the built-in layouts give the palette on 1366 x 768
+// and 1600 x 900 screens: the toolbars grow more compact as it narrows, and
+// no button is cut off or covered at any of them.
+TEST_F(PanelControlPlayTest, TheRowGrowsCompactAsThePaletteNarrowsAndStaysWhole) {
+    int previous = -1;
+    for (int width : {1600, 1266, 1020, 780}) {
+        SCOPED_TRACE(width);
+        control.resize(width, 28);
+        settle();
+        EXPECT_GE(control.compactLevel(), previous);
+        previous = control.compactLevel();
+        EXPECT_EQ(LayoutAudit::audit({&control}, {QRect(-5000, -5000, 10000, 10000)}).size(), 0u);
+    }
+    EXPECT_GT(previous, 0);
+    control.resize(1600, 28);
+    settle();
+    EXPECT_EQ(control.compactLevel(), 0) << "room again: the whole labels come back";
+    EXPECT_EQ(control.panelsToolbar()->button("panelNewPNToolButton")->text(), "New  +PN");
+}
+
+// The info button brings the "Panel Information" palette up and never hides
+// it; its check follows whether a window shows the palette.
+TEST_F(PanelControlPlayTest, TheInfoButtonBringsUpThePanelInformation) {
+    QToolButton* info = control.panelsToolbar()->button("panelInfoToolButton");
+    QTest::mouseClick(info, Qt::LeftButton);
+    EXPECT_TRUE(workspace.shownPalettes.empty()) << "no such palette: nothing to show";
+
+    TestPalette::Spec spec;
+    spec.title = "Panel Information";
+    TestPalette* palette = makePalette(spec);
+    app.registerPalette(palette);
+    QTest::mouseClick(info, Qt::LeftButton);
+    EXPECT_EQ(workspace.shownPalettes, std::vector<QString>{"Panel Information"});
+    EXPECT_FALSE(info->isChecked()) << "the fake workspace opened no window";
+
+    auto* tabs = new QPaletteTabWidget(workspace.qWidget());
+    tabs->prependPage(palette);
+    QPaletteWindow* window = app.createPaletteWindow(tabs);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    control.updateUI();
+    EXPECT_TRUE(info->isChecked());
+    QTest::mouseClick(info, Qt::LeftButton);
+    EXPECT_TRUE(info->isChecked()) << "a second click does not hide it";
+    EXPECT_EQ(workspace.shownPalettes.size(), 2u);
+    window->close();
 }

@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <filesystem>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,9 +60,11 @@ class RecordedNotices : public MessagePresenter {
 public:
     MessageAnswer show(const MessageNotice& notice) override {
         texts.push_back(notice.text);
+        shown.push_back(notice);
         return {accept, false};
     }
     std::vector<QString> texts;
+    std::vector<MessageNotice> shown;
     bool accept = true;
 };
 
@@ -395,6 +398,55 @@ TEST_F(PanelOrganiserTest, DeletingFromTheWasteBinAsksAndRemovesTheFiles) {
     EXPECT_EQ(bin.tree()->topLevelItemCount(), 0);
     p.files.save();
     EXPECT_TRUE(p.folderMatches());
+}
+
+// Up to 19 names the box lists them with the warning under them; from 20
+// on it counts them and the names move to the details. Files gone from the
+// bin are reported the same way.
+TEST_F(PanelOrganiserTest, LongWasteBinListsMoveToTheBoxDetails) {
+    QWasteBinPaletteWidget bin(nullptr);
+    bin.setMessagePresenter(notices);
+    bin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    std::vector<std::string> removed;
+    for (int i = 0; i < 19; ++i) removed.push_back(p.uuid(i));
+    qm->removePanels(removed, true, true);
+    bin.updateUI();
+    ASSERT_EQ(bin.tree()->topLevelItemCount(), 19);
+    notices->accept = false;
+
+    QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    ASSERT_EQ(notices->shown.size(), 1u);
+    const MessageNotice few = notices->shown.back();
+    EXPECT_TRUE(few.text.startsWith("Permanently Delete the following Panels:\n\n"));
+    EXPECT_EQ(few.text.count('\n'), 2 + 19);
+    EXPECT_EQ(few.informativeText, "These actions are not undoable.\n");
+    EXPECT_TRUE(few.detailedText.isEmpty());
+    EXPECT_EQ(few.minimumWidth, 1000);
+
+    qm->removePanels({p.uuid(19)}, true, true);
+    bin.updateUI();
+    QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    ASSERT_EQ(notices->shown.size(), 2u);
+    const MessageNotice many = notices->shown.back();
+    EXPECT_EQ(many.text, "Permanently Delete the following 20 Panels:\n");
+    EXPECT_TRUE(many.informativeText.isEmpty());
+    EXPECT_EQ(many.detailedText.count('\n'), 20);
+    for (const QString& name : few.text.split('\n').mid(2, 19)) EXPECT_TRUE(many.detailedText.contains(name));
+    EXPECT_EQ(p.wasteUuids().size(), 20u) << "cancel keeps the bin";
+
+    // Every file gone: no question, one error box with the list in its details.
+    const std::filesystem::path folder = std::filesystem::path(p.project().currentFilePath()).parent_path() /
+                                         p.project().panelFilePath() / p.project().wasteBinFilePath();
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        if (file.path().extension() == ".qmn") std::filesystem::remove(file.path());
+    QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    ASSERT_EQ(notices->shown.size(), 3u);
+    const MessageNotice errors = notices->shown.back();
+    EXPECT_EQ(errors.text, "Unexpected Errors encountered during 'Waste Panel' deletion:");
+    EXPECT_EQ(errors.informativeText, "20 errors were encountered.");
+    EXPECT_EQ(errors.detailedText.count("File Not Found: '"), 20);
+    EXPECT_EQ(p.wasteUuids().size(), 20u) << "entries whose file is gone stay";
 }
 
 TEST_F(PanelOrganiserTest, TheTitleEditorRenamesThePanelAndItsFile) {

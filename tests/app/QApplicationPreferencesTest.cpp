@@ -120,7 +120,7 @@ std::vector<Row> table() {
         {ui + "WindowsMenu/commonAssetPaletteSettings", Kind::Bool, false, true, GET(p.commonAssetPaletteSettings())},
         {ui + "WindowsMenu/paletteDocksVisible", Kind::Bool, true, false, GET(p.paletteDocksVisible())},
         {ui + "WindowsMenu/paletteDocksLockSize", Kind::Bool, false, true, GET(p.paletteDocksLockSize())},
-        {ui + "WindowsMenu/paletteDocksScrollable", Kind::Bool, true, false, GET(p.paletteDocksScrollable())},
+        {ui + "WindowsMenu/paletteDocksScrollable", Kind::Bool, false, true, GET(p.paletteDocksScrollable())},
 
         {ui + "Canvas/brushOverlayMode", Kind::Int, 0, 1, GET(p.canvas()->brushOverlayMode())},
         {ui + "Canvas/toolHandleScale", Kind::Double, 1.0, 1.5, GET(p.canvas()->toolHandleScale())},

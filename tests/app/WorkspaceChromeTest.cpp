@@ -302,6 +302,10 @@ TEST_F(WindowsToolbarTest, ChoosingAWorkspaceShowsTheDocksAndSwitches) {
 TEST_F(WindowsToolbarTest, SplitterStepsLeaveTheSwitcherAloneUntilADockCollapses) {
     showAt(1600, 900);
     showPanel(1);
+    // An empty dock gives its width away: this one holds a palette.
+    workspace->rightDock()->paletteAppend(paletteWindow("Right", 100, 600));
+    workspace->updateUI();
+    settle();
     spaces.setCurrentWorkspace("Canvas");
     toolbar()->updateUI();
     int rebuilt = 0;
@@ -491,7 +495,7 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
     ASSERT_NE(palette->tabWidget(), nullptr);
     QWidget* window = palette->tabWidget()->window();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->geometry().size(), QSize(300, 250));
+    EXPECT_EQ(window->geometry(), QRect(QPoint(120, 140), QPaletteWindow::windowSizeFor(QSize(300, 250), false)));
     // Already shown: nothing new.
     const size_t windows = app.windows.size();
     workspace->showPaletteWindow(palette);
@@ -508,8 +512,38 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
     workspace->showPaletteWindow(palette);
     ASSERT_NE(palette->tabWidget(), nullptr);
     const QRect placed = palette->tabWidget()->window()->frameGeometry();
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->virtualGeometry().intersects(placed))
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(placed))
         << placed.x() << "," << placed.y();
+}
+
+// Palettes opened one after another with the same home place open cascaded,
+// not on top of each other; showing a palette a window holds brings its tab
+// forward and unfolds it.
+TEST_F(WorkspaceDropTest, PalettesOpenCascadedAndShowingOneBringsItsTabForward) {
+    TestPalette* opened[2];
+    for (int i = 0; i < 2; ++i) {
+        TestPalette::Spec spec;
+        spec.title = i == 0 ? "Alpha" : "Beta";
+        spec.defaultPosition = QPoint(120, 140);
+        opened[i] = makePalette(spec);
+        workspace->showPaletteWindow(opened[i]);
+    }
+    QWidget* first = opened[0]->tabWidget()->window();
+    QWidget* second = opened[1]->tabWidget()->window();
+    EXPECT_EQ(first->pos(), QPoint(120, 140));
+    EXPECT_EQ(second->pos(), QPoint(150, 170));
+
+    QPaletteTabWidget* tabs = opened[0]->tabWidget();
+    TestPalette::Spec spec;
+    spec.title = "Gamma";
+    TestPalette* gamma = makePalette(spec);
+    tabs->addPage(gamma);
+    tabs->setCurrentIndex(1);
+    tabs->setCollapsed(true);
+    workspace->showPalette(opened[0]);
+    EXPECT_EQ(tabs->currentPage(), opened[0]);
+    EXPECT_FALSE(tabs->isCollapsed());
+    EXPECT_EQ(app.windows.size(), 2u) << "no new window for a palette already shown";
 }
 
 // The mode and layout switches as history entries.

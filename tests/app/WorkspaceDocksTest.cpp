@@ -1,12 +1,9 @@
-#include "FakeApplication.h"
-#include "Panel.h"
-#include "ProjectDefaults.h"
-#include "TempDir.h"
+#include "MainWindowFixture.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWindow.h"
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
-#include <QMainWindow>
 #include <QSettings>
 #include <QSplitterHandle>
 #include <QTest>
@@ -14,17 +11,32 @@
 
 namespace {
 
-struct WorkspaceDocksTest : ::testing::Test {
+// The main window at 1600 x 900 showing a panel, a palette window docked in
+// each of the four docks (an empty dock gives its share to the view).
+struct WorkspaceDocksTest : MainWindowTest {
     WorkspaceDocksTest() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
-        workspace = new QWorkspaceWidget(&window);
-        window.setCentralWidget(workspace);
-        window.resize(1600, 900);
-        // The docks show beside a panel.
+        window->resize(1600, 900);
         workspace->panel() = std::make_shared<Panel>("Panel", 64, 48, std::make_shared<ProjectDefaults>());
         workspace->setViewportMode(1, false);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        docked[0] = dockedWindow("Top", workspace->topDock());
+        docked[1] = dockedWindow("Bottom", workspace->bottomDock());
+        docked[2] = dockedWindow("Left", workspace->leftDock());
+        docked[3] = dockedWindow("Right", workspace->rightDock());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    // A registered window around a palette of every group, in the dock.
+    QPaletteWindow* dockedWindow(const char* title, QWorkspacePaletteDockBaseWidget* dock) {
+        TestPalette::Spec spec;
+        spec.title = title;
+        spec.group = 2;
+        spec.minimum = QSize(120, 40);
+        auto* tabs = new QPaletteTabWidget(workspace);
+        tabs->prependPage(makePalette(spec));
+        QPaletteWindow* w = app.createPaletteWindow(tabs);
+        dock->paletteAppend(w);
+        return w;
     }
 
     // The widgets of a splitter, in order.
@@ -34,10 +46,7 @@ struct WorkspaceDocksTest : ::testing::Test {
         return out;
     }
 
-    quilltest::TempDir settingsDir{"quill-workspace-docks"};
-    FakeApplication app;
-    QMainWindow window;
-    QWorkspaceWidget* workspace;
+    QPaletteWindow* docked[4] = {};
 };
 
 TEST_F(WorkspaceDocksTest, OuterSplitterSitsUnderTheToolbarRow) {
@@ -82,6 +91,52 @@ TEST_F(WorkspaceDocksTest, ProminenceNestsTheSplittersAndKeepsTheirSizes) {
     workspace->updatePaletteDocksHorizontalProminent();
     EXPECT_EQ(workspace->horizontalSplitter(), h2);
     EXPECT_EQ(workspace->verticalSplitter(), v2);
+}
+
+// A dock left without palettes gives its share to the view; the stored
+// layout keeps that share, and the dock has it back once a palette docks
+// there again. A dock closed with its palette in it stays closed.
+TEST_F(WorkspaceDocksTest, AnEmptyDockGivesItsShareToTheViewUntilAPaletteReturns) {
+    QWorkspaceSplitter* h = workspace->horizontalSplitter();
+    QWorkspaceSplitter* v = workspace->verticalSplitter();
+    h->setSizes({300, 1000, 300});
+    v->setSizes({0, 600, 200});
+    QTest::qWait(10);
+    const int left = h->sizes().value(0);
+    const int bottom = v->sizes().value(2);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(bottom, 0);
+
+    workspace->bottomDock()->paletteRemove(docked[1]);
+    workspace->leftDock()->paletteRemove(docked[2]);
+    workspace->updateUI();
+    EXPECT_EQ(v->sizes().value(2), 0);
+    EXPECT_EQ(h->sizes().value(0), 0);
+    EXPECT_TRUE(workspace->bottomWidgetIsCollapsed());
+    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    workspace->saveUISettings("Canvas");
+    QSettings settings;
+    EXPECT_EQ(settings.value("UI/Canvas/workspace/verticalSplitterSize2").toInt(), bottom);
+    EXPECT_EQ(settings.value("UI/Canvas/workspace/horizontalSplitterSize0").toInt(), left);
+    EXPECT_FALSE(settings.value("UI/Canvas/workspace/bottomWidgetIsCollapsed").toBool());
+
+    // Loading that layout with the dock still empty folds it again.
+    workspace->loadUISettings("Canvas");
+    QTest::qWait(10);
+    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), 0);
+
+    workspace->bottomDock()->paletteAppend(docked[1]);
+    workspace->updateUI();
+    QTest::qWait(10);
+    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), bottom);
+    EXPECT_FALSE(workspace->bottomWidgetIsCollapsed());
+
+    QList<int> closed = workspace->verticalSplitter()->sizes();
+    closed[1] += closed[2];
+    closed[2] = 0;
+    workspace->verticalSplitter()->setSizes(closed);
+    workspace->updateUI();
+    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), 0);
 }
 
 TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
@@ -160,10 +215,16 @@ TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     EXPECT_TRUE(settings.allKeys().isEmpty());
     settings.endGroup();
 
-    // Loading the reset workspace shows its layout.
+    // Loading the reset workspace shows its layout. Its left column holds
+    // the asset libraries, which this program does not have: it gives its
+    // share to the view and keeps it in the layout.
     workspace->loadUISettings("Edit");
     EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
-    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
+    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    workspace->saveUISettings("Edit");
+    settings.sync();
+    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), 625);
+    EXPECT_FALSE(settings.value("UI/Edit/workspace/leftWidgetIsCollapsed").toBool());
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST(WorkspaceChrome, TitlePictureForTheScreenRatio) {
 }
 
 TEST(WorkspaceLayoutDefaults, BuiltInWorkspacesAndNoOthers) {
-    const QSize window(1820, 940);
+    const QSize window(1820, 1000);
     struct Case {
         const char* id;
         bool image;
@@ -172,11 +172,11 @@ TEST(WorkspaceLayoutDefaults, BuiltInWorkspacesAndNoOthers) {
         int h[3], v[3];
     };
     const Case cases[] = {
-        {"Thumbnailing", false, "Canvas", false, true, false, true, true, {0, 1600, 220}, {0, 910, 30}},
-        {"Canvas", false, "Canvas", false, true, false, true, false, {0, 1600, 220}, {0, 740, 200}},
-        {"Canvas", true, "Canvas", false, true, false, true, false, {0, 1600, 220}, {0, 890, 50}},
-        {"Stage", false, "Stage", false, true, false, true, false, {0, 1600, 220}, {0, 740, 200}},
-        {"Edit", false, "Canvas", true, false, false, true, false, {625, 975, 220}, {0, 490, 450}},
+        {"Thumbnailing", false, "Canvas", false, true, false, true, true, {0, 1600, 220}, {0, 970, 30}},
+        {"Canvas", false, "Canvas", false, true, false, true, false, {0, 1600, 220}, {0, 800, 200}},
+        {"Canvas", true, "Canvas", false, true, false, true, false, {0, 1600, 220}, {0, 950, 50}},
+        {"Stage", false, "Stage", false, true, false, true, false, {0, 1600, 220}, {0, 800, 200}},
+        {"Edit", false, "Canvas", true, false, false, true, false, {625, 975, 220}, {0, 550, 450}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " image " << c.image);
@@ -195,6 +195,66 @@ TEST(WorkspaceLayoutDefaults, BuiltInWorkspacesAndNoOthers) {
     }
     EXPECT_FALSE(builtInWorkspaceLayout("My Workspace", window, false));
     EXPECT_FALSE(builtInWorkspaceLayout("canvas", window, false));
+}
+
+// Docks that hold no palette give their share to the view and hold it for
+// the stored layout; a folded dock that holds a palette again gets it back.
+TEST(WorkspaceLayoutDefaults, EmptyDocksFoldIntoTheView) {
+    const struct {
+        const char* what;
+        QList<int> sizes;
+        bool empty[2];
+        int held[2];
+        QList<int> folded;
+        int nowHeld[2];
+        QList<int> stored;
+    } cases[] = {
+        {"both hold palettes", {240, 1000, 240}, {false, false}, {0, 0}, {240, 1000, 240}, {0, 0}, {240, 1000, 240}},
+        {"an empty last dock", {240, 1000, 200}, {false, true}, {0, 0}, {240, 1200, 0}, {0, 200}, {240, 1000, 200}},
+        {"both empty", {625, 421, 220}, {true, true}, {0, 0}, {0, 1266, 0}, {625, 220}, {625, 421, 220}},
+        {"folded before", {0, 1200, 0}, {true, false}, {300, 0}, {0, 1200, 0}, {300, 0}, {300, 900, 0}},
+        {"a palette came back", {0, 1200, 0}, {false, true}, {300, 200}, {300, 900, 0}, {0, 200}, {300, 700, 200}},
+        {"closed by a person, holding a palette",
+         {0, 1200, 0},
+         {false, false},
+         {0, 0},
+         {0, 1200, 0},
+         {0, 0},
+         {0, 1200, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FoldedDocks folded = foldEmptyDocks(c.sizes, c.empty, c.held);
+        EXPECT_EQ(folded.sizes, c.folded);
+        EXPECT_EQ(folded.held[0], c.nowHeld[0]);
+        EXPECT_EQ(folded.held[1], c.nowHeld[1]);
+        EXPECT_EQ(storedDockSizes(folded.sizes, c.empty, folded.held), c.stored);
+    }
+}
+
+// On a lower window the canvas layouts open the left column for Canvas
+// Tools; the other layouts do not change.
+TEST(WorkspaceLayoutDefaults, LowWindowsOpenTheLeftColumnOfTheCanvasLayouts) {
+    const struct {
+        const char* id;
+        int height;
+        bool left;
+        int h[3];
+    } cases[] = {
+        {"Canvas", canvasColumnWindowHeight, true, {0, 1046, 220}},
+        {"Canvas", canvasColumnWindowHeight - 1, false, {220, 826, 220}},
+        {"Canvas", 668, false, {220, 826, 220}},
+        {"Thumbnailing", 800, false, {220, 826, 220}},
+        {"Stage", 668, true, {0, 1046, 220}},
+        {"Edit", 668, false, {625, 421, 220}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.height);
+        const auto d = builtInWorkspaceLayout(c.id, QSize(1266, c.height), false);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->leftCollapsed, c.left);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(d->horizontalSizes[i], c.h[i]) << i;
+    }
 }
 
 using Kind = DockColumnEntry::Kind;
@@ -304,7 +364,9 @@ TEST(DockColumnLayout, DropSlotsAreTheBandsAcrossTopEdgesAndTheRest) {
     for (const auto& c : cases) {
         const DockDropSlot slot = dockDropSlot(heights, c.value, 250, 500, c.scrolled, c.at);
         EXPECT_EQ(slot.index, c.index) << c.at.x() << "," << c.at.y() << " scrolled " << c.scrolled;
-        if (c.index >= 0) EXPECT_EQ(slot.band, c.band) << c.at.y();
+        if (c.index >= 0) {
+            EXPECT_EQ(slot.band, c.band) << c.at.y();
+        }
     }
 }
 
@@ -320,11 +382,15 @@ TEST(DockColumnLayout, PalettesWithoutMinimumHeightKeepTheirMeasuredHeight) {
 namespace {
 
 TEST(WorkspaceLayoutDefaults, BuiltInDocksHoldTheirDefaultPaletteWindows) {
+    const QSize low(1266, 668);
+    const char* tools = "{fcce9e4c-042e-47c2-a44e-0c17d8ca532c}";
+    const char* colours = "{7c2d54b5-e00d-4668-b20c-50c5f56f5ce1}";
     struct Case {
         const char* workspace;
         const char* dock;
         size_t count;
         const char* first;
+        QSize window = QSize(1820, 1100);
     };
     const Case cases[] = {
         {"Canvas", "top", 0, nullptr},
@@ -338,10 +404,18 @@ TEST(WorkspaceLayoutDefaults, BuiltInDocksHoldTheirDefaultPaletteWindows) {
         {"Edit", "right", 2, "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}"},
         {"My Workspace", "bottom", 0, nullptr},
         {"Canvas", "middle", 0, nullptr},
+        // Too low for the three in one column: the tools go left.
+        {"Canvas", "left", 1, tools, low},
+        {"Canvas", "right", 2, colours, low},
+        {"Canvas", "bottom", 1, "{dcd16856-09b8-4d0e-a7f3-1dffa64b4a51}", low},
+        {"Thumbnailing", "left", 1, tools, low},
+        {"Thumbnailing", "right", 2, colours, low},
+        {"Stage", "right", 3, "{7b50d79c-2f4e-4448-a27a-acb768aa99b0}", low},
+        {"Edit", "left", 1, "{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", low},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.workspace << " " << c.dock);
-        const auto ids = builtInDockWindows(c.workspace, c.dock);
+        SCOPED_TRACE(testing::Message() << c.workspace << " " << c.dock << " " << c.window.height());
+        const auto ids = builtInDockWindows(c.workspace, c.dock, c.window);
         ASSERT_EQ(ids.size(), c.count);
         if (c.first) {
             EXPECT_EQ(ids.front(), c.first);

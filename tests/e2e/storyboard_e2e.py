@@ -33,13 +33,14 @@ def check(cond, what):
 class Desktop:
     """A private X server with fresh settings, home and runtime folders."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, screen=SCREEN):
         self.scratch = scratch
+        self.screen = screen
         for d in ("runtime", "config", "data", "cache", "home"):
             os.makedirs(os.path.join(scratch, d), mode=0o700, exist_ok=True)
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -348,12 +349,8 @@ def run(desktop, program, tool, artefacts, scratch):
     for s in strokes:
         check(near(img, s[len(s) // 2][0], s[len(s) // 2][1], 3, is_stroke), "a stroke is not on screen at %s" % (s[len(s) // 2],))
 
-    # 5. A new layer from the layers palette, and a stroke on it.
-    # The right dock column is taller than the window: fold the canvas tool
-    # settings away by their title to bring the layers palette up.
-    title = p.find(name="toolSettingsVisibilityToolButton")
-    p.click(title)
-    time.sleep(0.5)
+    # 5. A new layer from the layers palette, and a stroke on it. The dock
+    # columns fit the window: the layers palette's buttons are on screen.
     add = p.find(name="addToolButton", text="+")
     check(add["y"] + add["h"] <= 900, "the layers palette's add button stays below the screen (%d + %d)" % (add["y"], add["h"]))
     p.click(add)

@@ -14,6 +14,8 @@
 #include "StageEntryModel.h"
 #include "StageToolsSettings.h"
 #include "TestProject.h"
+#include "BrushFolder.h"
+#include "ColorSwatch.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <thread>
@@ -64,20 +66,24 @@ TEST(Application, SharedStateIsNeverEmptyAndResetsFillDefaults) {
     EXPECT_TRUE(app.brushPresetsLoaded());
     app.resetBrushPresets();
     app.resetQuickBrushPresets();
-    EXPECT_FALSE(app.brushPresets()->brushes().empty());
+    // The library the program ships in its resources folder.
+    EXPECT_EQ(app.brushPresets()->brushes().size(), 8u);
+    ASSERT_FALSE(app.brushPresets()->rootFolder()->children().empty());
+    EXPECT_EQ(app.brushPresets()->rootFolder()->children().front()->label(), "Pencil");
     EXPECT_FALSE(app.quickBrushPresets()->brushes().empty());
     EXPECT_TRUE(app.brushPresets()->needSave());
 
     EXPECT_TRUE(app.colorSwatches()->colors().empty());
     app.resetColorSwatches();
     app.resetQuickColorSwatches();
-    EXPECT_EQ(app.colorSwatches()->colors().size(), 16u);
+    ASSERT_EQ(app.colorSwatches()->colors().size(), 20u);
+    EXPECT_EQ(app.colorSwatches()->colors().front()->label(), "Black");
     EXPECT_EQ(app.quickColorSwatches()->colors().size(), 6u);
     // In place: a holder of the list sees the defaults.
     std::shared_ptr<ColorSwatches> held = app.colorSwatches();
     held->clear();
     app.resetColorSwatches();
-    EXPECT_EQ(held->colors().size(), 16u);
+    EXPECT_EQ(held->colors().size(), 20u);
 
     app.recentFiles().push_front({"Board", "/tmp/board.qmz"});
     EXPECT_EQ(app.recentFiles().front().second, "/tmp/board.qmz");

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <ostream>
@@ -56,6 +57,28 @@ QPaletteTabButtonBarWidget::TitleKind QPaletteTabButtonBarWidget::chooseTitles(c
     const long long shortTotal = std::accumulate(shortWidths.begin(), shortWidths.end(), 0LL);
     if (shortTotal < barWidth) return TitleKind::Short;
     return TitleKind::Abbreviated;
+}
+
+std::vector<int> QPaletteTabButtonBarWidget::fitTabWidths(const std::vector<int>& widths, int barWidth) {
+    std::vector<int> out = widths;
+    const long long gaps = out.empty() ? 0 : static_cast<long long>(out.size()) - 1;
+    const long long room = std::max(0LL, barWidth - gaps);
+    if (std::accumulate(out.begin(), out.end(), 0LL) <= room) return out;
+    // The largest cap at which the capped widths still fit.
+    std::vector<int> sorted = widths;
+    std::sort(sorted.begin(), sorted.end());
+    long long left = room;
+    long long cap = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const long long share = left / static_cast<long long>(sorted.size() - i);
+        if (sorted[i] > share) {
+            cap = share;
+            break;
+        }
+        left -= sorted[i];
+    }
+    for (int& w : out) w = static_cast<int>(std::min<long long>(w, cap));
+    return out;
 }
 
 float QPaletteTabButtonBarWidget::pressDistance(const QPoint& press, const QPoint& now) {
@@ -110,16 +133,32 @@ void QPaletteTabButtonBarWidget::paintEvent(QPaintEvent*) {
         shortWidths.push_back(s.leftPadding + s.rightPadding + metrics.horizontalAdvance(pages[i]->shortTitle()) + 1);
     }
     const TitleKind kind = chooseTitles(fullWidths, shortWidths, width());
+    auto chosenTitle = [kind](const QPaletteWidget* page) {
+        return kind == TitleKind::Full    ? page->title()
+               : kind == TitleKind::Short ? page->shortTitle()
+                                          : page->abbreviatedTitle();
+    };
+    // Titles that still do not fit are elided; the tooltip names the page.
+    std::vector<int> widths;
+    for (uint64_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]) continue;
+        const PainterSettings& s = settingsFor(i);
+        widths.push_back(s.leftPadding + s.rightPadding + metrics.horizontalAdvance(chosenTitle(pages[i])));
+    }
+    const std::vector<int> fitted = fitTabWidths(widths, width());
 
     int x = 0;
+    size_t shown = 0;
     for (uint64_t i = 0; i < pages.size(); ++i) {
         QPaletteWidget* page = pages[i];
         if (!page) continue;
         const PainterSettings& s = settingsFor(i);
-        const QString text = kind == TitleKind::Full    ? page->title()
-                             : kind == TitleKind::Short ? page->shortTitle()
-                                                        : page->abbreviatedTitle();
-        const int tabWidth = s.leftPadding + s.rightPadding + metrics.horizontalAdvance(text);
+        const int padding = s.leftPadding + s.rightPadding;
+        const int fittedWidth = fitted[shown++];
+        QString text = chosenTitle(page);
+        if (padding + metrics.horizontalAdvance(text) > fittedWidth)
+            text = metrics.elidedText(text, Qt::ElideRight, std::max(0, fittedWidth - padding));
+        const int tabWidth = std::min(fittedWidth, padding + metrics.horizontalAdvance(text));
         const QRect tab(x, s.topMargin, tabWidth, height() - s.bottomMargin - s.topMargin);
         const int bottom = tab.y() + tab.height();
         const int right = tab.x() + tab.width();

@@ -35,6 +35,10 @@ public:
     // those of whole tabs, padding included.
     static TitleKind chooseTitles(const std::vector<int>& fullWidths, const std::vector<int>& shortWidths,
                                   int barWidth);
+    // The widths of tabs laid side by side, one pixel apart, cut down to fit
+    // the bar: the widest give way first, so that each takes at most an equal
+    // share of what the narrower ones leave. Tabs that fit keep their widths.
+    static std::vector<int> fitTabWidths(const std::vector<int>& widths, int barWidth);
     // A press moved by more than this many pixels becomes a drag; up to it,
     // the release is a click.
     static constexpr float dragDistance = 8.0f;

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 QPaletteWindow::HitTest QPaletteWindow::resizeHitTest(int dx, int dy, int w, int h) {
     const bool left = dx >= 1 && dx <= 11;
@@ -57,6 +58,10 @@ QSize QPaletteWindow::minimumWindowSize(const QSize& paletteMinimum, bool collap
 
 QSize QPaletteWindow::maximumWindowSize(const QSize& paletteMaximum, bool collapsed) {
     return QSize(paletteMaximum.width() + 6, collapsed ? 47 : paletteMaximum.height() + 45);
+}
+
+QSize QPaletteWindow::windowSizeFor(const QSize& paletteSize, bool docked) {
+    return paletteSize + (docked ? QSize(6, 23) : QSize(2, 45));
 }
 
 bool QPaletteWindow::reachable(const QRect& geometry, const QList<QRect>& availableAreas) {
@@ -165,8 +170,7 @@ void QPaletteWindow::updateUI() {
         const bool docked = isInPaletteDock(this);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setGeometry(QRect(geometry().topLeft(),
-                          QSize(palette->width() + (docked ? 6 : 2), palette->height() + (docked ? 23 : 45))));
+        setGeometry(QRect(geometry().topLeft(), windowSizeFor(palette->size(), docked)));
     }
     applyMinMaxSize();
 }
@@ -184,6 +188,11 @@ void QPaletteWindow::ensureOnScreen() {
 void QPaletteWindow::setTitle(const QString& title) {
     setWindowTitle(title);
     if (m_titleBar) m_titleBar->setTitle(title);
+}
+
+void QPaletteWindow::setOpeningGeometry(const QRect& geometry) {
+    setGeometry(geometry);
+    m_opensPlaced = true;
 }
 
 void QPaletteWindow::startDeferredMove(const QPoint& pressOffset) {
@@ -225,7 +234,7 @@ void QPaletteWindow::showEvent(QShowEvent* event) {
     *out << "QPaletteWindow::showEvent " << m_identifier.toStdString() << std::endl;
     *out << docked << " " << width() << " " << height() << std::endl;
     QPaletteWidget* palette = currentPalette();
-    if (!docked && palette) {
+    if (!docked && palette && !std::exchange(m_opensPlaced, false)) {
         QSettings settings;
         settings.beginGroup(QPaletteWidget::settingsGroup(QApplicationUIServices::workspaceName(), palette->title()));
         const QPoint position = settings.value("position", palette->defaultPalettePosition()).toPoint();

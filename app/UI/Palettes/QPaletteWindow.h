@@ -42,6 +42,9 @@ public:
     // Size limits of a floating window around its current palette.
     static QSize minimumWindowSize(const QSize& paletteMinimum, bool collapsed);
     static QSize maximumWindowSize(const QSize& paletteMaximum, bool collapsed);
+    // The size of a window around a palette of that size: floating with its
+    // title bar and tab bar, or docked with the tab bar only.
+    static QSize windowSizeFor(const QSize& paletteSize, bool docked);
     // Whether a window at `geometry` can still be grabbed: its top-left or
     // top-right 20 x 20 box lies wholly inside one of the areas.
     static bool reachable(const QRect& geometry, const QList<QRect>& availableAreas);
@@ -80,6 +83,9 @@ public:
     virtual void setTitle(const QString& title);
     // After an undock: follow the cursor until the left button is released.
     void startDeferredMove(const QPoint& pressOffset);
+    // The next show keeps this geometry instead of moving the window to its
+    // palette's remembered or default position.
+    void setOpeningGeometry(const QRect& geometry);
 
 public slots:
     void updatePosition();
@@ -101,4 +107,5 @@ private:
     QPaletteTabWidget* m_tabWidget = nullptr;
     QScreen* m_lastScreen = nullptr;
     QPoint m_dragOffset;
+    bool m_opensPlaced = false;
 };

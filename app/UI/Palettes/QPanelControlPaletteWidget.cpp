@@ -7,6 +7,7 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "UI/QWidgetUtils.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
@@ -35,6 +36,8 @@ QToolButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, cons
     b->setCheckable(checkable);
     b->setFixedWidth(width);
     b->setMinimumHeight(22);
+    // Until it has a picture the button shows its text, whole.
+    fitButtonToText(b);
     row->addWidget(b);
     return b;
 }
@@ -45,9 +48,14 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     setObjectName("PanelControlPaletteWidget");
     setDisabled(true);
     auto* outer = new QVBoxLayout(this);
+    // The palette's limits are its own; the row grows more compact instead
+    // of widening the palette (made as a window, the layout would fix its
+    // least width at the row's).
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     outer->setSpacing(0);
     outer->setContentsMargins(2, 2, 2, 2);
     auto* bar = new QWidget(this);
+    m_bar = bar;
     bar->setObjectName("toolBarWidget");
     bar->setMinimumHeight(26);
     auto* row = new QHBoxLayout(bar);
@@ -105,6 +113,38 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
 }
 
 QPanelControlPaletteWidget::~QPanelControlPaletteWidget() = default;
+
+void QPanelControlPaletteWidget::setCompactLevel(int level) {
+    m_compactLevel = level;
+    m_panelsToolbar->setCompactLabels(level >= 1);
+    m_panelsToolbar->setCompactButtons(level >= 2);
+    m_tagToolbar->setCompact(level >= 3);
+    m_panelsToolbar->updateUI();
+    m_tagToolbar->updateUI();
+    for (QWidget* w : {static_cast<QWidget*>(m_panelsToolbar), static_cast<QWidget*>(m_tagToolbar), m_bar})
+        w->layout()->invalidate();
+}
+
+void QPanelControlPaletteWidget::fitToolbars() {
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    int level = 0;
+    for (; level < 3; ++level) {
+        setCompactLevel(level);
+        if (m_bar->layout()->minimumSize().width() <= room) break;
+    }
+    if (level == 3) setCompactLevel(level);
+}
+
+void QPanelControlPaletteWidget::resizeEvent(QResizeEvent* event) {
+    QPaletteWidget::resizeEvent(event);
+    fitToolbars();
+}
+
+void QPanelControlPaletteWidget::showEvent(QShowEvent* event) {
+    QPaletteWidget::showEvent(event);
+    fitToolbars();
+}
 
 QString QPanelControlPaletteWidget::description() const {
     return tr("Control Panel Playback & Panel Timeline Adjustments.");

@@ -10,7 +10,8 @@ class QToolButton;
 // The "Panel Control" palette: one row to rewind and fast-forward through the
 // panels, switch sound and looping, choose fixed or custom panel durations
 // and the frames per panel under fixed ones, with the panels and tag colour
-// toolbars at its right end. Everything it changes lives in the project's
+// toolbars at its right end, made more compact step by step while the row
+// is wider than the palette. Everything it changes lives in the project's
 // settings.
 class QPanelControlPaletteWidget : public QPaletteWidget {
     Q_OBJECT
@@ -41,6 +42,11 @@ public:
     QDoubleSpinBox* speedSpinBox() const { return m_speed; }
     QAction* fixedAction() const { return m_fixed; }
     QAction* customAction() const { return m_custom; }
+    QPanelsPaletteToolbarWidget* panelsToolbar() const { return m_panelsToolbar; }
+    QPanelsTagColorsPaletteToolbarWidget* tagToolbar() const { return m_tagToolbar; }
+    // How compact the toolbars are: 0 as built; 1 short labels; 2 also the
+    // numbering menus; 3 also the tag menu.
+    int compactLevel() const { return m_compactLevel; }
 
 public slots:
     void setPlayToolButton();
@@ -52,7 +58,14 @@ public slots:
     void setFixedplaybackTypeAction();
     void setCustomplaybackTypeAction();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The least compact level at which the row fits the palette's width.
+    void fitToolbars();
+    void setCompactLevel(int level);
     void setPlaybackType(int type);
     void showPanelAtEnd(bool last);
     QDoubleSpinBox* m_speed = nullptr;
@@ -60,4 +73,6 @@ private:
     QAction* m_custom = nullptr;
     QPanelsTagColorsPaletteToolbarWidget* m_tagToolbar = nullptr;
     QPanelsPaletteToolbarWidget* m_panelsToolbar = nullptr;
+    QWidget* m_bar = nullptr;
+    int m_compactLevel = 0;
 };

@@ -5,9 +5,15 @@
 #include "ProjectSettings.h"
 #include "QuillAppEnums.h"
 #include "UI/Palettes/PanelActions.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWidget.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/QWidgetUtils.h"
+#include "UI/QWorkspaceUIServices.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 namespace {
@@ -18,6 +24,8 @@ QToolButton* makeButton(QWidget* parent, QHBoxLayout* row, const char* name, con
     button->setText(text);
     button->setCheckable(checkable);
     button->setFixedHeight(22);
+    // Until it has a picture the button shows its text, whole.
+    fitButtonToText(button);
     row->addWidget(button);
     return button;
 }
@@ -30,6 +38,11 @@ void joinGroup(std::initializer_list<QToolButton*> group) {
                                   : i + 1 == buttons.size()
                                       ? "border-top-left-radius: 0px; border-bottom-left-radius: 0px;"
                                       : "border-radius : 0px;");
+}
+
+QPaletteWidget* panelInformationPalette() {
+    QApplicationUIServices* services = QApplicationUIServices::current();
+    return services ? services->paletteWidget(QStringLiteral("Panel Information")) : nullptr;
 }
 
 const PanelIncrement increments[3] = {PanelIncrement::Panel, PanelIncrement::Shot, PanelIncrement::Scene};
@@ -45,6 +58,7 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
     QToolButton* names = makeButton(this, row, "panelSetPanelsNameToolButton", tr("Set Panel(s) Name..."), true);
     QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
     joinGroup({info, names, find});
+    connect(info, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelInfoToolButton);
     row->addSpacing(5);
     QToolButton* remove = makeButton(this, row, "panelRemoveToolButton", tr("Remove"), false);
     connect(remove, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelRemovePushButton);
@@ -58,6 +72,8 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         {tr("Panel Increment Duplicate"), tr("Shot Increment Duplicate"), tr("Scene Increment Duplicate")},
         {tr("Panel Increment New"), tr("Shot Increment New"), tr("Scene Increment New")}};
     const QString firstTexts[2] = {tr("Duplicate  +PN"), tr("New  +PN")};
+    // The menu buttons carry a picture only; until they have it, a word.
+    const QString menuButtonTexts[2] = {tr("Duplicate"), tr("New")};
     for (int g = 0; g < 2; ++g) {
         const bool duplicate = g == 0;
         auto run = [duplicate](int i) {
@@ -66,7 +82,7 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
             else
                 PanelActions::newPanel(increments[i]);
         };
-        QToolButton* menuButton = makeButton(this, row, groups[g][0], QString(), false);
+        QToolButton* menuButton = makeButton(this, row, groups[g][0], menuButtonTexts[g], false);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);
         QToolButton* numbered[3];
@@ -104,6 +120,19 @@ void QPanelsPaletteToolbarWidget::updateUI() {
         ->setToolButtonStyle(m_compactLabels ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     button("panelDuplicatePNToolButton")->setText(m_compactLabels ? "+PN" : tr("Duplicate  +PN"));
     button("panelNewPNToolButton")->setText(m_compactLabels ? "+PN" : tr("New  +PN"));
+    for (const char* name : {"panelRemoveToolButton", "panelDuplicatePNToolButton", "panelNewPNToolButton"})
+        fitButtonToText(button(name));
+    if (QPaletteWidget* info = panelInformationPalette()) {
+        const QSignalBlocker block(button("panelInfoToolButton"));
+        button("panelInfoToolButton")->setChecked(info->tabWidget() && info->tabWidget()->isVisible());
+    }
+}
+
+void QPanelsPaletteToolbarWidget::setPanelInfoToolButton() {
+    QPaletteWidget* info = panelInformationPalette();
+    QWorkspaceUIServices* workspace = QWorkspaceUIServices::current();
+    if (info && workspace) workspace->showPalette(info);
+    updateUI();
 }
 
 void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {
@@ -114,10 +143,26 @@ void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {
 // ---- Tag colours --------------------------------------------------------------------
 
 namespace {
+// A 12 x 12 square of the tag's colour; "None" is an empty outline.
+QIcon tagSwatch(int tag) {
+    static const QColor colors[5] = {QColor(90, 190, 90), QColor(230, 210, 60), QColor(220, 70, 60),
+                                     QColor(70, 130, 230), QColor(160, 90, 210)};
+    QPixmap swatch(12, 12);
+    if (tag >= 1 && tag <= 5) {
+        swatch.fill(colors[tag - 1]);
+    } else {
+        swatch.fill(Qt::transparent);
+        QPainter painter(&swatch);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawRect(0, 0, 11, 11);
+    }
+    return QIcon(swatch);
+}
+
 const char* const tagButtons[5] = {"panelTagColorGreenToolButton", "panelTagColorYellowToolButton",
                                    "panelTagColorRedToolButton", "panelTagColorBlueToolButton",
                                    "panelTagColorPurpleToolButton"};
-}
+} // namespace
 
 QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
@@ -135,14 +180,10 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
     }
     menuButton->setMenu(menu);
     const char* letters[5] = {"G", "Y", "R", "B", "P"};
-    const QColor colors[5] = {QColor(90, 190, 90), QColor(230, 210, 60), QColor(220, 70, 60), QColor(70, 130, 230),
-                              QColor(160, 90, 210)};
     std::vector<QToolButton*> group;
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = makeButton(this, row, tagButtons[i], letters[i], true);
-        QPixmap swatch(12, 12);
-        swatch.fill(colors[i]);
-        b->setIcon(QIcon(swatch));
+        b->setIcon(tagSwatch(i + 1));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::toggled, this, [this, i](bool on) { applyPanelTagColor(on, i + 1); });
         group.push_back(b);
@@ -179,4 +220,5 @@ void QPanelsTagColorsPaletteToolbarWidget::updateUI() {
     }
     const QList<QAction*> actions = button("panelTagMenuToolButton")->menu()->actions();
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == tag);
+    button("panelTagMenuToolButton")->setIcon(tagSwatch(tag));
 }

@@ -22,6 +22,8 @@ public:
 
 public slots:
     void setPanelRemovePushButton();
+    // Brings the "Panel Information" palette up; never hides it.
+    void setPanelInfoToolButton();
 
 private:
     bool m_showExtraButtons = true;

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "QProgressBarThread.h"
 #include "Application.h"
 #include "Panel.h"
 #include "PanelWasteBin.h"
@@ -49,6 +50,9 @@ std::shared_ptr<WastePanel> entry(const std::string& id) {
 }
 
 int lineCount(const QString& text) { return int(text.count('\n')); }
+
+// Boxes that list panels or files are widened to this.
+constexpr int listBoxWidth = 1000;
 
 } // namespace
 
@@ -356,9 +360,16 @@ void QWasteBinPaletteWidget::deleteWastePanels(const QList<QTreeWidgetItem*>& it
         notice.icon = MessageNotice::Icon::Question;
         notice.title = productName() + tr(": Delete Panels");
         const int count = lineCount(names);
-        notice.text = count < 20 ? tr("Permanently Delete the following Panels:\n\n") + names +
-                                       tr("\nThese actions are not undoable.\n")
-                                 : tr("Permanently Delete the following ") + QString::number(count) + tr(" Panels:\n");
+        // From 20 names on the text counts them and the list moves to the
+        // details.
+        if (count < 20) {
+            notice.text = tr("Permanently Delete the following Panels:\n\n") + names;
+            notice.informativeText = tr("These actions are not undoable.\n");
+        } else {
+            notice.text = tr("Permanently Delete the following ") + QString::number(count) + tr(" Panels:\n");
+            notice.detailedText = names;
+        }
+        notice.minimumWidth = listBoxWidth;
         notice.acceptText = tr("Delete");
         notice.rejectText = tr("Cancel");
         if (presenter().show(notice).accepted)
@@ -377,9 +388,11 @@ void QWasteBinPaletteWidget::deleteWastePanels(const QList<QTreeWidgetItem*>& it
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Information;
         notice.title = productName() + tr(": Error");
-        const int count = lineCount(errors);
-        notice.text = tr("Unexpected Errors encountered during 'Waste Panel' deletion:") + "\n\n" +
-                      (count < 20 ? errors : QString::number(count) + tr(" errors were encountered."));
+        notice.text = tr("Unexpected Errors encountered during 'Waste Panel' deletion:");
+        const ErrorBoxTexts texts = errorBoxTexts(errors);
+        notice.informativeText = texts.informative;
+        notice.detailedText = texts.detailed;
+        notice.minimumWidth = listBoxWidth;
         presenter().show(notice);
     }
 }
@@ -401,12 +414,16 @@ void QWasteBinPaletteWidget::setRebuildListAction() {
     MessageNotice notice;
     notice.icon = MessageNotice::Icon::Question;
     notice.title = productName() + tr(": Validate 'Panel Waste Bin' contents.");
-    notice.text = lineCount(lines) < 20
-                      ? tr("The following inconsistencies were found with the 'Panel Waste Bin':\n\n") + lines +
-                            tr("\nDo you wish to rebuild with these changes?\n")
-                      : QString::number(lineCount(lines)) +
-                            tr(" inconsistencies were found with the 'Panel Waste Bin'.\n\n") +
-                            tr("Do you wish to rebuild with these changes?\n");
+    if (lineCount(lines) < 20) {
+        notice.text = tr("The following inconsistencies were found with the 'Panel Waste Bin':\n\n") + lines;
+        notice.informativeText = tr("Do you wish to rebuild with these changes?\n");
+    } else {
+        notice.text = QString::number(lineCount(lines)) +
+                      tr(" inconsistencies were found with the 'Panel Waste Bin'.\n\n") +
+                      tr("Do you wish to rebuild with these changes?\n");
+        notice.detailedText = lines;
+    }
+    notice.minimumWidth = listBoxWidth;
     notice.acceptText = tr("Rebuild");
     notice.rejectText = tr("Cancel");
     if (!presenter().show(notice).accepted) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 class QPaletteWindow;
+struct DefaultWorkspaceWindow;
 
 // A place of the workspace that palette windows dock into: the top and
 // bottom docks and the two side columns derive from it. A docked palette
@@ -21,6 +22,9 @@ public:
     QString settingsGroup(const std::string& workspace) const;
     // Only windows showing a standard palette dock by dragging.
     static bool dockablePaletteWindow(QPaletteWindow* window);
+    // The main window a built-in layout opens on the primary screen; what
+    // the built-in docks hold depends on its size.
+    static DefaultWorkspaceWindow builtInWindow();
 
     virtual void resetUISettings(const std::string& workspace) = 0;
     virtual void loadUISettings(const std::string& workspace) = 0;
@@ -32,6 +36,9 @@ public:
     virtual void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) = 0;
     // Lays the dock out again (after its windows' pages or limits changed).
     virtual void updateUI() = 0;
+    // Whether a palette window is docked here; an empty dock gives its
+    // space to the view.
+    virtual bool holdsPalettes() const = 0;
 
 private:
     std::string m_name;

@@ -45,7 +45,7 @@ void QWorkspacePaletteDockSimpleWidget::resetUISettings(const std::string& works
     settings.remove(QString());
     // Only the bottom dock of a built-in workspace starts with a window.
     if (name() == "bottom") {
-        const std::vector<QString> windows = builtInDockWindows(workspace, name());
+        const std::vector<QString> windows = builtInDockWindows(workspace, name(), builtInWindow().rect.size());
         if (!windows.empty()) settings.setValue("windowUuid", windows.front());
     }
     settings.endGroup();

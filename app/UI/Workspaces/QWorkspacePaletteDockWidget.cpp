@@ -120,7 +120,7 @@ void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) 
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
-    const std::vector<QString> windows = builtInDockWindows(workspace, name());
+    const std::vector<QString> windows = builtInDockWindows(workspace, name(), builtInWindow().rect.size());
     if (!windows.empty()) {
         settings.beginWriteArray("Windows", static_cast<int>(windows.size()));
         for (size_t i = 0; i < windows.size(); ++i) {
@@ -284,6 +284,11 @@ void QWorkspacePaletteDockWidget::updateUI() {
     }
     if (auto* splitter = qobject_cast<QWorkspaceSplitter*>(parentWidget())) splitter->update();
     m_updating = false;
+}
+
+bool QWorkspacePaletteDockWidget::holdsPalettes() const {
+    return std::any_of(m_paletteWindows.begin(), m_paletteWindows.end(),
+                       [](const QPaletteWindow* window) { return window != nullptr; });
 }
 
 DockDropSlot QWorkspacePaletteDockWidget::dropSlot(const QPoint& globalPos) const {

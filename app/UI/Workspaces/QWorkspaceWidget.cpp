@@ -72,6 +72,7 @@
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/PaletteRegistry.h"
+#include "UI/PaletteWindowLayout.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QToolbarBaseWidget.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
@@ -377,14 +378,51 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     m_bottomWidgetIsCollapsed = settings.value("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed).toBool();
     readSplitterSizes(settings, m_horizontalSplitter, "horizontalSplitterSize");
     readSplitterSizes(settings, m_verticalSplitter, "verticalSplitterSize");
+    for (int side = 0; side < 2; ++side) m_heldHorizontalDocks[side] = m_heldVerticalDocks[side] = 0;
     if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(),
                                              Application::currentIsImageProduct());
         mode && !m_restoringDocks)
         setViewportMode(*mode, false);
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
+    foldEmptyDocks();
     m_toolbar->loadUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->loadUISettings(workspace);
+}
+
+void QWorkspaceWidget::foldEmptyDocks() {
+    if (m_viewportMode == 0 || !paletteDocksVisible()) return;
+    struct Row {
+        QWorkspaceSplitter* splitter;
+        QWorkspacePaletteDockBaseWidget* first;
+        QWorkspacePaletteDockBaseWidget* last;
+        int* held;
+        bool* firstCollapsed;
+        bool* lastCollapsed;
+    };
+    const Row rows[] = {{m_horizontalSplitter, m_leftDock, m_rightDock, m_heldHorizontalDocks, &m_leftWidgetIsCollapsed,
+                         &m_rightWidgetIsCollapsed},
+                        {m_verticalSplitter, m_topDock, m_bottomDock, m_heldVerticalDocks, &m_topWidgetIsCollapsed,
+                         &m_bottomWidgetIsCollapsed}};
+    for (const Row& row : rows) {
+        const bool empty[2] = {!row.first->holdsPalettes(), !row.last->holdsPalettes()};
+        const QList<int> sizes = row.splitter->sizes();
+        const FoldedDocks folded = ::foldEmptyDocks(sizes, empty, row.held);
+        row.held[0] = folded.held[0];
+        row.held[1] = folded.held[1];
+        if (folded.sizes == sizes) continue;
+        row.splitter->setSizes(folded.sizes);
+        *row.firstCollapsed = folded.sizes.value(0) == 0;
+        *row.lastCollapsed = folded.sizes.value(2) == 0;
+    }
+}
+
+QList<int> QWorkspaceWidget::storedSplitterSizes(QWorkspaceSplitter* splitter) const {
+    const bool horizontal = splitter == m_horizontalSplitter;
+    const bool empty[2] = {
+        !(horizontal ? static_cast<QWorkspacePaletteDockBaseWidget*>(m_leftDock) : m_topDock)->holdsPalettes(),
+        !(horizontal ? static_cast<QWorkspacePaletteDockBaseWidget*>(m_rightDock) : m_bottomDock)->holdsPalettes()};
+    return storedDockSizes(splitter->sizes(), empty, horizontal ? m_heldHorizontalDocks : m_heldVerticalDocks);
 }
 
 void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
@@ -402,12 +440,21 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
     const bool docksVisible = paletteDocksVisible() || m_topDock->isVisibleTo(this);
     if (docksVisible) {
         settings.setValue("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent);
-        settings.setValue("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed);
-        settings.setValue("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed);
-        settings.setValue("topWidgetIsCollapsed", m_topWidgetIsCollapsed);
-        settings.setValue("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed);
-        writeSplitterSizes(settings, m_horizontalSplitter->sizes(), "horizontalSplitterSize");
-        writeSplitterSizes(settings, m_verticalSplitter->sizes(), "verticalSplitterSize");
+        // An empty dock folded away keeps its share, and so stays open.
+        const QList<int> horizontal = storedSplitterSizes(m_horizontalSplitter);
+        const QList<int> vertical = storedSplitterSizes(m_verticalSplitter);
+        auto collapsed = [](bool flag, const QList<int>& stored, QWorkspaceSplitter* splitter, int i) {
+            return flag && !(stored.value(i) > 0 && splitter->sizes().value(i) == 0);
+        };
+        settings.setValue("leftWidgetIsCollapsed",
+                          collapsed(m_leftWidgetIsCollapsed, horizontal, m_horizontalSplitter, 0));
+        settings.setValue("rightWidgetIsCollapsed",
+                          collapsed(m_rightWidgetIsCollapsed, horizontal, m_horizontalSplitter, 2));
+        settings.setValue("topWidgetIsCollapsed", collapsed(m_topWidgetIsCollapsed, vertical, m_verticalSplitter, 0));
+        settings.setValue("bottomWidgetIsCollapsed",
+                          collapsed(m_bottomWidgetIsCollapsed, vertical, m_verticalSplitter, 2));
+        writeSplitterSizes(settings, horizontal, "horizontalSplitterSize");
+        writeSplitterSizes(settings, vertical, "verticalSplitterSize");
     }
     // The welcome screen keeps the mode last stored.
     const QString mode = viewportModeName(m_viewportMode);
@@ -422,8 +469,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
 }
 
 void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
-    const DefaultWorkspaceWindow window =
-        defaultWorkspaceWindow(primaryAvailableGeometry(), Application::currentIsImageProduct());
+    const DefaultWorkspaceWindow window = QWorkspacePaletteDockBaseWidget::builtInWindow();
     QSettings settings;
     settings.beginGroup(QStringLiteral("UI/common/workspace/"));
     settings.setValue("maximized", window.maximized);
@@ -510,7 +556,7 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     tabs->prependPage(palette);
     QPaletteWindow* window = services->createPaletteWindow(tabs);
     if (!window) return;
-    QPoint position = palette->defaultPalettePosition();
+    std::optional<QPoint> position;
     QSize size = palette->defaultPaletteSize();
     const QString group = QString::fromStdString("UI/" + services->currentWorkspace() + "/") + palette->title() + "/";
     *out << "QWorkspaceWindowMenu::setPaletteMenuAction " << group.toStdString() << std::endl;
@@ -519,9 +565,36 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     if (settings.contains("position")) position = settings.value("position").toPoint();
     if (settings.contains("size")) size = settings.value("size").toSize();
     settings.endGroup();
-    window->setGeometry(QRect(position, size));
-    window->ensureOnScreen();
+    // Clear of the floating windows already open, on the main window's screen.
+    QList<QPoint> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QPaletteWindow*>(top); other && other != window && other->isVisible())
+            open << other->pos();
+    QScreen* screen =
+        m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    window->setOpeningGeometry(PaletteWindowLayout::openingGeometry(
+        position, QPaletteWindow::windowSizeFor(size, false), palette->defaultPalettePosition(),
+        QPaletteWindow::minimumWindowSize(palette->minimumPaletteSize(), false), area, open));
     window->show();
+}
+
+void QWorkspaceWidget::showPalette(QPaletteWidget* palette) {
+    if (!palette) return;
+    QPaletteTabWidget* tabs = palette->tabWidget();
+    if (!QCustomApplication::paletteShown(palette) || !tabs) {
+        showPaletteWindow(palette);
+        return;
+    }
+    for (uint64_t i = 0; i < tabs->count(); ++i)
+        if (tabs->pageAt(i) == palette) tabs->setCurrentIndex(i);
+    if (tabs->isCollapsed()) tabs->setCollapsed(false);
+    if (QPaletteWindow* window = tabs->paletteWindow()) {
+        if (QWorkspacePaletteDockBaseWidget* dock = QPaletteWindow::paletteDock(window))
+            dock->updateUI();
+        else
+            window->raise();
+    }
 }
 
 void QWorkspaceWidget::closePaletteTab(QPaletteWidget* palette) {
@@ -731,6 +804,7 @@ void QWorkspaceWidget::updateUI() {
             m_horizontalSplitter->show();
             m_verticalSplitter->show();
         }
+        foldEmptyDocks();
         if (!Application::currentIsImageProduct() && m_showQuickStartHints) {
             // The quick-start hints belong to the application; asked once per run.
             m_showQuickStartHints = false;

@@ -355,9 +355,11 @@ public:
     QWorkspaceCentralWidget* centralWidget() const { return m_centralWidget; }
 
     // ---- Palette windows
-    // Opens the palette in a new floating window (or raises the one that
-    // already shows it).
+    // Opens the palette in a new floating window: where this layout last had
+    // it, else cascaded from the open ones, whole on the main window's screen.
+    // Nothing when a window shows it already.
     void showPaletteWindow(QPaletteWidget* palette);
+    void showPalette(QPaletteWidget* palette) override;
     // Takes the palette out of its tab widget, closing an emptied window.
     void closePaletteTab(QPaletteWidget* palette);
     // Shows another named workspace: stores this one's layout, makes the
@@ -428,6 +430,10 @@ private:
                              QPaletteWindow* window);
     void fillSplitters();
     std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
+    // Gives the share of every dock that holds no palette to the view.
+    void foldEmptyDocks();
+    // The splitter's sizes as the layout stores them.
+    QList<int> storedSplitterSizes(QWorkspaceSplitter* splitter) const;
     void undoOrRedo(Step step);
     void runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode);
     void reportCommand(const std::string& name, bool ok, const std::string& messages, const std::string& titlePrefix,
@@ -474,6 +480,10 @@ private:
     bool m_rightWidgetIsCollapsed = true;
     bool m_topWidgetIsCollapsed = true;
     bool m_bottomWidgetIsCollapsed = true;
+    // The shares the empty docks had in the loaded layout: left and right,
+    // top and bottom.
+    int m_heldHorizontalDocks[2] = {0, 0};
+    int m_heldVerticalDocks[2] = {0, 0};
     QWorkspaceSplitter* m_horizontalSplitter = nullptr;
     QWorkspaceSplitter* m_verticalSplitter = nullptr;
     QWorkspacePaletteDockSimpleWidget* m_topDock = nullptr;

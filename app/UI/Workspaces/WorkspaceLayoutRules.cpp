@@ -97,6 +97,10 @@ int titlePictureIndex(double devicePixelRatio) {
     return 0;
 }
 
+bool builtInToolsDockLeft(const std::string& workspace, const QSize& window) {
+    return (workspace == "Canvas" || workspace == "Thumbnailing") && window.height() < canvasColumnWindowHeight;
+}
+
 std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string& workspace, const QSize& window,
                                                               bool imageProduct) {
     const int w = window.width();
@@ -113,6 +117,10 @@ std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string&
         to[2] = c;
     };
     sizes(d.horizontalSizes, 0, w - 220, 220);
+    if (builtInToolsDockLeft(workspace, window)) {
+        d.leftCollapsed = false;
+        sizes(d.horizontalSizes, 220, w - 440, 220);
+    }
     if (workspace == "Thumbnailing") {
         d.bottomCollapsed = true;
         sizes(d.verticalSizes, 0, h - 30, 30);
@@ -133,6 +141,37 @@ std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string&
         return std::nullopt;
     }
     return d;
+}
+
+FoldedDocks foldEmptyDocks(const QList<int>& sizes, const bool empty[2], const int held[2]) {
+    FoldedDocks out;
+    out.sizes = sizes;
+    if (sizes.size() != 3) return out;
+    for (int side = 0; side < 2; ++side) {
+        int& size = out.sizes[side == 0 ? 0 : 2];
+        if (empty[side]) {
+            out.held[side] = size > 0 ? size : held[side];
+            out.sizes[1] += size;
+            size = 0;
+        } else if (size == 0 && held[side] > 0) {
+            // Folded while empty and given a palette again: its share back.
+            size = std::min(held[side], out.sizes[1]);
+            out.sizes[1] -= size;
+        }
+    }
+    return out;
+}
+
+QList<int> storedDockSizes(const QList<int>& sizes, const bool empty[2], const int held[2]) {
+    QList<int> out = sizes;
+    if (out.size() != 3) return out;
+    for (int side = 0; side < 2; ++side) {
+        int& size = out[side == 0 ? 0 : 2];
+        if (!empty[side] || size > 0 || held[side] <= 0) continue;
+        size = held[side];
+        out[1] = std::max(0, out[1] - held[side]);
+    }
+    return out;
 }
 
 QString viewportModeName(int mode) {
@@ -242,7 +281,7 @@ std::vector<DockPlacement> fittedDockPlacements(const std::vector<DockColumnEntr
     return out;
 }
 
-std::vector<QString> builtInDockWindows(const std::string& workspace, const std::string& dock) {
+std::vector<QString> builtInDockWindows(const std::string& workspace, const std::string& dock, const QSize& window) {
     struct Row {
         const char* workspace;
         const char* dock;
@@ -269,6 +308,11 @@ std::vector<QString> builtInDockWindows(const std::string& workspace, const std:
     for (const Row& row : rows)
         if (workspace == row.workspace && dock == row.dock)
             for (const char* id : row.windows) out.push_back(QString::fromLatin1(id));
+    if (builtInToolsDockLeft(workspace, window)) {
+        const QString tools = QString::fromLatin1(canvasRight.front());
+        if (dock == "left") out = {tools};
+        if (dock == "right") out.erase(out.begin());
+    }
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -79,6 +80,14 @@ bool paletteGroupDocksTopBottom(int group);
 
 // ---- Workspace layouts
 
+// The canvas layouts dock Canvas Tools, the colour window and the layers
+// window in the right column. A default window lower than this cannot show
+// the three at their least heights under the menu and toolbar rows (the
+// brush tool's page, the colour wheel and a short layer list), so there
+// Canvas Tools docks in the left column and the other two share the right.
+constexpr int canvasColumnWindowHeight = 960;
+bool builtInToolsDockLeft(const std::string& workspace, const QSize& window);
+
 // The stored layout a built-in workspace starts from; nothing for any
 // other identifier. `window` is the default window's size.
 struct WorkspaceLayoutDefaults {
@@ -93,6 +102,19 @@ struct WorkspaceLayoutDefaults {
 };
 std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string& workspace, const QSize& window,
                                                               bool imageProduct);
+
+// A splitter's three sizes (first dock, middle, last dock) with the share of
+// each dock that holds no palette given to the middle. `held` keeps the
+// share an empty dock had: a stored layout still gives it that much, and a
+// folded dock that holds a palette again gets it back. A dock that holds
+// palettes holds nothing back, so one a person closed stays closed.
+struct FoldedDocks {
+    QList<int> sizes;
+    int held[2] = {0, 0};
+};
+FoldedDocks foldEmptyDocks(const QList<int>& sizes, const bool empty[2], const int held[2]);
+// The sizes a layout stores: an empty dock's held share in place of its 0.
+QList<int> storedDockSizes(const QList<int>& sizes, const bool empty[2], const int held[2]);
 
 // "Canvas" for mode 1, "Stage" for mode 2, empty otherwise (nothing stored).
 QString viewportModeName(int mode);
@@ -161,5 +183,6 @@ DockDropSlot dockDropSlot(const std::vector<int>& heights, int scrollValue, int 
 constexpr int dockDropBandHeight = 30;
 
 // The palette windows a built-in workspace docks, by identifier, top to
-// bottom, in a dock ("top", "bottom", "left", "right"); empty elsewhere.
-std::vector<QString> builtInDockWindows(const std::string& workspace, const std::string& dock);
+// bottom, in a dock ("top", "bottom", "left", "right") of the default
+// window `window`; empty elsewhere.
+std::vector<QString> builtInDockWindows(const std::string& workspace, const std::string& dock, const QSize& window);

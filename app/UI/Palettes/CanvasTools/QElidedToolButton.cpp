@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QElidedToolButton.h"
+#include "UI/QWidgetUtils.h"
 #include <QHelpEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -12,19 +13,7 @@ QElidedToolButton::QElidedToolButton(QWidget* parent) : QToolButton(parent) {
     setSizePolicy(policy);
 }
 
-QString QElidedToolButton::wholeText() const {
-    // A lone "&" marks the mnemonic and is not drawn; "&&" draws one "&".
-    QString out;
-    const QString t = text();
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'&' && i + 1 < t.size())
-            ++i;
-        else if (t[i] == u'&')
-            continue;
-        out += t[i];
-    }
-    return out;
-}
+QString QElidedToolButton::wholeText() const { return textWithoutMnemonic(text()); }
 
 int QElidedToolButton::chrome() const {
     // The hint grows with the text's width one for one; the rest is chrome.
@@ -32,7 +21,7 @@ int QElidedToolButton::chrome() const {
 }
 
 QString QElidedToolButton::shownText() const {
-    const QString whole = wholeText();
+    QString whole = wholeText();
     if (toolButtonStyle() == Qt::ToolButtonIconOnly || whole.isEmpty()) return whole;
     return fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, width() - chrome()));
 }

@@ -1,0 +1,50 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+// What a person cannot reach or read on the screen: windows and buttons
+// that leave every screen, docked palettes and buttons hidden under the
+// edges of what holds them, and button or tab texts cut off without the
+// whole text in a tooltip. The end-to-end checks of the layouts read it through the
+// development probe; tests call it on their own widgets.
+namespace LayoutAudit {
+
+struct Finding {
+    enum class Kind {
+        // A window or a button reaches past the screen's available area.
+        OffScreen,
+        // Part of a button or a docked palette is clipped away by what holds
+        // it or covered by a sibling.
+        Hidden,
+        // A text does not fit and is neither elided nor whole in a tooltip.
+        TextCut,
+    };
+    Kind kind = Kind::OffScreen;
+    QPointer<QWidget> widget;
+    // The whole text of the button or tab, or the window's title.
+    QString text;
+    // In global coordinates.
+    QRect rect;
+};
+
+// One line: the kind, the widget's object path, its text and rectangle.
+QString describe(const Finding& finding);
+
+// Whether a button shows its whole text, or elides it and gives the whole
+// text as its tooltip.
+bool textFits(const QAbstractButton* button);
+
+// Every visible window of `windows` and its visible buttons and tabs,
+// against the screens' available areas.
+std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& screens);
+// The same for every visible top-level window of the application on its
+// screens.
+std::vector<Finding> auditApplication();
+
+} // namespace LayoutAudit

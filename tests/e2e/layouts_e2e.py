@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""Walks the built-in workspace layouts on the screens a person has:
+1366 x 768 and 1600 x 900, each on a private Xvfb with fresh settings.
+
+usage: layouts_e2e.py PROGRAM ARTEFACTS_DIR [--docs DOCS_DIR]
+
+At each size the program starts afresh, makes a project through the File
+menu and switches through every layout with the workspace box, as a person
+does. In each layout the program's layout audit (QUILL_PROBE_FILE's
+".layout" file) must be empty: every window and visible button lies inside
+the screen, none is hidden under the edge of what holds it, and no button or
+tab text is cut off. Then palettes opened from the Window menu must open
+inside the screen and not on top of each other. A screenshot of every layout
+goes to ARTEFACTS_DIR, and with --docs to DOCS_DIR as the README's tour.
+"""
+import concurrent.futures
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from storyboard_e2e import Desktop, Failure, Program, check
+
+SCREENS = [(1366, 768), (1600, 900)]
+# The workspace box lists the layouts in this order.
+LAYOUTS = ["Thumbnailing", "Canvas", "Stage", "Edit"]
+TITLES = {"Thumbnailing": "Canvas Thumbnailing", "Canvas": "Canvas Drawing", "Stage": "Stage 3D Layout",
+          "Edit": "Editing Timeline"}
+FIRST_LAYOUT = "Canvas"
+# Palettes a person opens from the Window menu, one after the other.
+FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
+
+
+def layout_findings(program, since, layout=None, timeout=30):
+    """The audit lines once the probe rewrote them after `since` (with the
+    workspace box showing `layout`) and they stayed the same for a second.
+    The probe writes them once the program's event loop runs again.""" 
+    path = program.probe + ".layout"
+    end = time.monotonic() + timeout
+    last, stable_from = None, None
+    while time.monotonic() < end:
+        if layout and not any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[layout]
+                              for w in program.widgets()):
+            time.sleep(0.2)
+            continue
+        try:
+            fresh = os.path.getmtime(path) >= since
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+        except FileNotFoundError:
+            fresh, text = False, None
+        if fresh and text == last:
+            if time.monotonic() - stable_from >= 1.0:
+                return [line for line in text.splitlines() if line.strip()]
+        else:
+            last, stable_from = text, time.monotonic()
+        time.sleep(0.2)
+    raise Failure("the probe did not report the layout within %d s" % timeout)
+
+
+def new_project(program, desktop, parent):
+    program.menu("File", "New Project")
+    program.type_into(program.find(name="projectNameLineEdit"), "Story")
+    program.type_into(program.find(name="parentDirectoryLineEdit"), parent)
+    program.click(program.find(cls="QPushButton", text="OK"))
+    desktop.wait_window("Story.qmz", timeout=60)
+    program.dismiss_notices()
+    program.find(name="m_canvasGLContainerWidget", timeout=30)
+
+
+def switch_layout(program, desktop, current, target):
+    """Through the workspace box: open it, step to the entry, take it."""
+    program.click(program.find(name="workspaceComboBox"))
+    time.sleep(0.5)
+    steps = LAYOUTS.index(target) - LAYOUTS.index(current)
+    for _ in range(abs(steps)):
+        desktop.xdo("key", "Down" if steps > 0 else "Up")
+        time.sleep(0.1)
+    desktop.xdo("key", "Return")
+
+
+def palette_windows(program):
+    """The floating palette windows: docked ones are no windows and carry no
+    title in the probe's map."""
+    return [w for w in program.widgets() if w["cls"] == "QPaletteWindow" and w["text"]]
+
+
+def run_screen(program_path, artefacts, docs, size, report):
+    w, h = size
+    scratch = tempfile.mkdtemp(prefix="quill-layouts.")
+    desktop = Desktop(scratch, size)
+    faults = []
+    try:
+        probe = os.path.join(scratch, "probe")
+        p = Program(desktop, program_path, [], probe, os.path.join(artefacts, "layouts-%dx%d.log" % size))
+        desktop.wait_window("Quillmere")
+        p.dismiss_notices()
+        p.find(text="File", cls="QAction", timeout=30)
+        parent = os.path.join(scratch, "projects")
+        os.makedirs(parent)
+        new_project(p, desktop, parent)
+
+        current = FIRST_LAYOUT
+        for layout in [FIRST_LAYOUT] + [l for l in LAYOUTS if l != FIRST_LAYOUT]:
+            # The first layout is on screen already: any report of it counts.
+            since = time.time() if layout != current else 0
+            if layout != current:
+                switch_layout(p, desktop, current, layout)
+                current = layout
+            findings = layout_findings(p, since, layout)
+            name = "layout-%s-%dx%d.png" % (layout.lower(), w, h)
+            desktop.screenshot(os.path.join(artefacts, name))
+            if docs:
+                shutil.copy(os.path.join(artefacts, name), os.path.join(docs, name))
+            for line in findings:
+                faults.append("%dx%d %s: %s" % (w, h, layout, line))
+            report.append("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))
+            report.extend("    " + line for line in findings)
+
+        # Palettes from the Window menu, in the layout a person starts in.
+        switch_layout(p, desktop, current, FIRST_LAYOUT)
+        time.sleep(1)
+        opened = []
+        for title in FLOATING:
+            since = time.time()
+            p.menu("Window", title)
+            findings = layout_findings(p, since)
+            for line in findings:
+                faults.append("%dx%d %s from the Window menu: %s" % (w, h, title, line))
+            windows = palette_windows(p)
+            check(len(windows) == len(opened) + 1,
+                  "%dx%d: %s from the Window menu did not open a window of its own" % (w, h, title))
+            new = [x for x in windows if (x["x"], x["y"]) not in opened]
+            check(len(new) == 1, "%dx%d: %s opened on top of another palette window at %s"
+                  % (w, h, title, [(x["x"], x["y"]) for x in windows]))
+            opened.append((new[0]["x"], new[0]["y"]))
+        desktop.screenshot(os.path.join(artefacts, "floating-%dx%d.png" % size))
+        p.proc.terminate()
+        p.wait_exit(60)
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return faults
+
+
+def main():
+    args = sys.argv[1:]
+    docs = None
+    if "--docs" in args:
+        i = args.index("--docs")
+        docs = args[i + 1]
+        del args[i:i + 2]
+        os.makedirs(docs, exist_ok=True)
+    program_path, artefacts = args[:2]
+    os.makedirs(artefacts, exist_ok=True)
+    # The screens side by side, each on its own X server.
+    reports = [[] for _ in SCREENS]
+    with concurrent.futures.ThreadPoolExecutor(len(SCREENS)) as pool:
+        runs = [pool.submit(run_screen, program_path, artefacts, docs, size, report)
+                for size, report in zip(SCREENS, reports)]
+    faults, failed = [], []
+    for run, report in zip(runs, reports):
+        print("\n".join(report))
+        try:
+            faults += run.result()
+        except Failure as f:
+            failed.append(str(f))
+    if failed:
+        print("FAILED: %s" % "; ".join(failed))
+        return 1
+    if faults:
+        print("FAILED: what a person cannot reach or read:")
+        for line in faults:
+            print("  " + line)
+        return 1
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
