@@ -3,11 +3,6 @@
 // Only for the GL constants: the calls go through offscreenGL().
 #include <glad/gl.h>
 
-OpenGLOffscreenTextureBuffer::~OpenGLOffscreenTextureBuffer() {
-    // GL objects belong to a context that may be gone; deleteGL-style
-    // release is the owner's job through remove().
-}
-
 bool OpenGLOffscreenTextureBuffer::create(int width, int height, int /*samples*/, int format, bool depth) {
     remove(true);
     const OffscreenGLFunctions& gl = offscreenGL();
@@ -72,7 +67,13 @@ bool OpenGLOffscreenTextureBuffer::attach(bool colour) {
         gl.drawBuffer(GL_NONE);
         gl.readBuffer(GL_NONE);
     }
-    const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete && m_depth) {
+        // A depth texture without stencil (the stage's G-buffer depth) goes on the depth point alone.
+        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_depth, 0);
+        complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     gl.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return complete;
 }

@@ -10,7 +10,9 @@
 class QUILLAPP_API OpenGLOffscreenTextureBuffer {
 public:
     OpenGLOffscreenTextureBuffer() = default;
-    ~OpenGLOffscreenTextureBuffer();
+    // GL objects belong to a context that may be gone: releasing them is
+    // the owner's job, through remove().
+    ~OpenGLOffscreenTextureBuffer() = default;
     OpenGLOffscreenTextureBuffer(const OpenGLOffscreenTextureBuffer&) = delete;
     OpenGLOffscreenTextureBuffer& operator=(const OpenGLOffscreenTextureBuffer&) = delete;
 

@@ -26,18 +26,26 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         m_framebuffer = Framebuffer::create(m_texture);
     }
     m_texture->resize(w, h);
+    // Tested against the scene's own depth, the pass shades only where
+    // something was drawn; the far plane keeps the clear's 1.
+    if (m_framebuffer->texture(Framebuffer::DEPTH) != depthTexture)
+        m_framebuffer->set(Framebuffer::DEPTH, depthTexture);
 
     m_active = settings.enabled && settings.intensity > 0.0f && settings.radius > 0.0f;
     const Matrix4 projection = rd->projectionMatrix();
     rd->pushState(m_framebuffer);
+    rd->setColorClearValue(Color4(1, 1, 1, 1));
+    rd->clear(true, false, false);
     if (!m_active) {
-        rd->setColorClearValue(Color4(1, 1, 1, 1));
-        rd->clear(true, false, false);
         rd->popState();
         return;
     }
     static const std::shared_ptr<Shader> shader = Shader::getShaderFromPattern("AmbientOcclusion_sao.pix");
     rd->push2D();
+    // A rectangle on the far plane passes only in front of the cleared depth,
+    // so a software rasteriser skips the empty pixels before shading them.
+    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
+    rd->setDepthWrite(false);
     Args args;
     args.setUniform("depth_buffer", depthTexture);
     args.setUniform("invProjection", projection.inverse());
@@ -53,7 +61,7 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         args.setUniform("normalReadScaleBias", normalReadScaleBias);
     }
     args.setMacro("NUM_SAMPLES", numSamples);
-    args.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()));
+    args.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
     rd->apply(shader, args);
     rd->pop2D();
     rd->popState();

@@ -8,6 +8,7 @@
 #include "GLG3D/UniversalSurface.h"
 #include <algorithm>
 #include <iostream>
+#include <unordered_set>
 
 namespace G3D {
 
@@ -68,6 +69,24 @@ void ArticulatedModel::Geometry::ensureGPUArrays() {
 void ArticulatedModel::Mesh::ensureGPUIndexArray() {
     if (gpuIndexArray.valid() || cpuIndexArray.size() == 0) return;
     gpuIndexArray = IndexStream(cpuIndexArray, VertexBuffer::create(size_t(cpuIndexArray.size()) * sizeof(int)));
+}
+
+void ArticulatedModel::Mesh::ensureGPUEdgeIndexArray() {
+    if (gpuEdgeIndexArray.valid() || primitive != PrimitiveType::TRIANGLES || cpuIndexArray.size() < 3) return;
+    std::unordered_set<uint64_t> seen;
+    seen.reserve(size_t(cpuIndexArray.size()));
+    Array<int> edges;
+    edges.reserve(cpuIndexArray.size() * 2);
+    for (int t = 0; t + 2 < cpuIndexArray.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const int a = cpuIndexArray[t + e], b = cpuIndexArray[t + (e + 1) % 3];
+            const uint64_t key = (uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b));
+            if (!seen.insert(key).second) continue;
+            edges.append(a);
+            edges.append(b);
+        }
+    }
+    gpuEdgeIndexArray = IndexStream(edges, VertexBuffer::create(size_t(edges.size()) * sizeof(int)));
 }
 
 namespace {

@@ -111,10 +111,19 @@ public:
 
         // Filled by the renderer on first use.
         IndexStream gpuIndexArray;
+        // Each edge of the triangles once, as line pairs: wireframes draw
+        // these as lines, far cheaper for a software rasteriser than
+        // triangles in line mode. Empty for other primitives.
+        IndexStream gpuEdgeIndexArray;
 
-        void clearGPUArrays() { gpuIndexArray = IndexStream(); }
+        void clearGPUArrays() {
+            gpuIndexArray = IndexStream();
+            gpuEdgeIndexArray = IndexStream();
+        }
         // Fills gpuIndexArray from cpuIndexArray when it is empty.
         void ensureGPUIndexArray();
+        // Fills gpuEdgeIndexArray from cpuIndexArray when it is empty.
+        void ensureGPUEdgeIndexArray();
         // Box and sphere around the vertices the index list uses.
         void computeBounds();
     };

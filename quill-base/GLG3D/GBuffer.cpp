@@ -49,13 +49,14 @@ void GBuffer::resize(int width, int height) {
     }
 }
 
-void GBuffer::prepare(RenderDevice* rd, const Camera& camera, float, float, const Vector2&, const Vector2&) {
+void GBuffer::prepare(RenderDevice* rd, const Camera& camera, float, float, const Vector2&, const Vector2&,
+                      bool clearFields) {
     m_cameraFrame = camera.frame();
     if (!rd || !m_framebuffer->width()) return;
     rd->pushState(m_framebuffer);
     rd->setColorClearValue(Color4(0, 0, 0, 0));
     rd->setDepthClearValue(1.0f);
-    rd->clear(true, true, true);
+    rd->clear(clearFields, true, true);
     rd->popState();
 }
 

@@ -85,8 +85,11 @@ public:
     // camera (its position is the eye of the passes that read the buffer).
     // The time offsets and guard bands are those of the engine's call;
     // this buffer has no motion fields and no guard band.
+    // With `clearFields` false only the depth is cleared *(ours)*: passes
+    // that skip the far plane's pixels never read the other fields there,
+    // and clearing them all costs a software rasteriser a pass per field.
     void prepare(RenderDevice* rd, const Camera& camera, float timeOffset, float velocityStartTimeOffset,
-                 const Vector2& depthGuardBand, const Vector2& colorGuardBand);
+                 const Vector2& depthGuardBand, const Vector2& colorGuardBand, bool clearFields = true);
     const CoordinateFrame& cameraFrame() const { return m_cameraFrame; }
 
     // For each written field: drops an earlier definition of its macro and

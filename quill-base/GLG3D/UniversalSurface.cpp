@@ -54,6 +54,12 @@ const IndexStream& UniversalSurface::gpuIndices() const {
     return hasGPUGeometry() ? m_mesh->gpuIndexArray : noIndices();
 }
 
+const IndexStream& UniversalSurface::gpuEdgeIndices() const {
+    if (!hasGPUGeometry()) return noIndices();
+    m_mesh->ensureGPUEdgeIndexArray();
+    return m_mesh->gpuEdgeIndexArray;
+}
+
 PrimitiveType UniversalSurface::primitive() const { return m_mesh ? m_mesh->primitive : PrimitiveType::TRIANGLES; }
 
 void UniversalSurface::setShaderArgs(Args& args) const {
@@ -68,6 +74,9 @@ void UniversalSurface::setShaderArgs(Args& args) const {
     const UniversalMaterial::Specification& spec = m_material ? m_material->specification() : defaults;
     args.setUniform("lambertianConstant", spec.lambertianConstant, true);
     args.setUniform("specularConstant", spec.specularAmount, true);
+    args.setUniform("specularScalars",
+                    Vector4(spec.specularAmount, spec.specularRoughness, spec.specularSharpness, spec.reflectAmount),
+                    true);
     const bool map = spec.lambertianTexture && spec.lambertianTexture->valid();
     args.setMacro("HAS_LAMBERTIAN_MAP", map ? 1 : 0);
     if (map) args.setUniform("lambertianMap", spec.lambertianTexture, true);

@@ -29,12 +29,15 @@ public:
     const AttributeArray& gpuNormals() const;
     const AttributeArray& gpuTexCoord0() const;
     const IndexStream& gpuIndices() const;
+    // Each triangle edge once, as line pairs; invalid for meshes of other primitives.
+    const IndexStream& gpuEdgeIndices() const;
     PrimitiveType primitive() const;
 
     // The geometry as "g3d_Vertex", "g3d_Normal", "g3d_TexCoord0" with its
     // index stream and primitive, and the material: "lambertianConstant"
     // (the constant colour), "lambertianMap" with the macro
-    // HAS_LAMBERTIAN_MAP when it has a texture, "specularConstant".
+    // HAS_LAMBERTIAN_MAP when it has a texture, "specularConstant" and
+    // "specularScalars" (specular amount, roughness, sharpness, reflection).
     void setShaderArgs(Args& args) const;
 
 protected:

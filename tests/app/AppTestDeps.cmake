@@ -32,3 +32,9 @@ target_link_libraries(QuillmereTests PRIVATE PkgConfig::XCB)
 
 # Pictures tests leave for a person to look at.
 target_compile_definitions(QuillmereTests PRIVATE QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
+
+# The stage renderer draws on a headless Mesa context (EGL surfaceless, no
+# display); its shaders and cube map are found beside QUILL_TEST_DATA_DIR.
+find_package(OpenGL REQUIRED COMPONENTS EGL)
+target_sources(QuillmereTests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
+target_link_libraries(QuillmereTests PRIVATE OpenGL::EGL)

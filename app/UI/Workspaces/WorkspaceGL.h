@@ -1,4 +1,5 @@
 #pragma once
+#include "CanvasGLSettings.h"
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -51,6 +52,18 @@ public:
     QOpenGLContext* stageGLContext() const { return m_stageContext; }
     void setStageGLContext(QOpenGLContext* context) { m_stageContext = context; }
 
+    // Shared by the stage views: the stage renderer fills it each frame for
+    // the guides and overlays; the stage toolbar flips its grids.
+    CanvasGLSettings& stageCanvasSettings() { return m_stageCanvasSettings; }
+    // The canvas layers drawn behind and in front of the stage views, as
+    // GL texture names of the stage context; 0 while none exists.
+    unsigned canvasBackgroundOverlayTexture() const { return m_backgroundOverlayTexture; }
+    unsigned canvasForegroundOverlayTexture() const { return m_foregroundOverlayTexture; }
+    void setCanvasOverlayTextures(unsigned background, unsigned foreground) {
+        m_backgroundOverlayTexture = background;
+        m_foregroundOverlayTexture = foreground;
+    }
+
     // Renders the panel's preview picture; false when nothing was rendered.
     bool generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuildTiles);
 
@@ -94,6 +107,9 @@ private:
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;
     std::map<std::string, std::shared_ptr<DrawGLCanvas>> m_splitDrawGLCanvases;
     std::map<std::string, std::shared_ptr<GenerateGLCanvasTileTextures>> m_splitTileTextureGenerators;
+    CanvasGLSettings m_stageCanvasSettings;
+    unsigned m_backgroundOverlayTexture = 0;
+    unsigned m_foregroundOverlayTexture = 0;
     int m_repaintHolds = 0;
     bool m_repaintHeld = false;
 };

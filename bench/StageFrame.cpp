@@ -1,0 +1,287 @@
+// One stage frame at 1920 x 1080 on a headless Mesa context (EGL
+// surfaceless, OpenGL 2.1 compatibility): 1, 10 and 100 copies of a model
+// of 5,000 triangles through StageLumenbaseApp in each render mode, beside
+// a plain GL 2.1 draw of the same triangles (one buffer per mesh, depth
+// test, one flat colour) in the same binary. Every frame ends with
+// glFinish, so the times are the whole frame's work.
+#include "G3D/System.h"
+#include "GLG3D/ArticulatedModel.h"
+#include "GLG3D/Camera.h"
+#include "GLG3D/GLContextRecord.h"
+#include "GLG3D/RenderDevice.h"
+#include "GLG3D/Scene.h"
+#include "GLG3D/Surface.h"
+#include "ColorDepthTarget.h"
+#include "GLG3D/glheaders.h"
+#include "HeadlessEGL.h"
+#include "OffscreenGuiMain.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
+#include "StageEntryModel.h"
+#include "Viewport/StageLumenbaseApp.h"
+#include "StageMaterial.h"
+#include "StagePreferences.h"
+#include "Viewport/StageRenderWindow.h"
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+// 50 x 50 quads, two triangles each.
+constexpr int kGrid = 50;
+
+struct Context {
+    HeadlessEGL egl{2, 1, false};
+    G3D::RenderDevice device;
+    ColorDepthTarget target;
+    std::string error;
+
+    Context() {
+        if (!egl.ok()) {
+            error = egl.error();
+            return;
+        }
+        G3D::GLContextRecord::setCurrent(egl.context());
+        if (!G3D::GLContextRecord::initGLEW(error)) return;
+        if (!target.make(kWidth, kHeight)) {
+            error = "target incomplete";
+            return;
+        }
+        device.init(kWidth, kHeight);
+        device.setHostFramebuffer(target.framebuffer);
+        if (!device.initialized()) error = device.initError();
+    }
+};
+
+Context& context() {
+    static Context* c = new Context();
+    return *c;
+}
+
+// A dome of 5,000 triangles over the unit square, with smooth normals.
+struct Mesh {
+    std::vector<G3D::Vector3> positions, normals;
+    std::vector<int> indices;
+};
+
+const Mesh& dome() {
+    static const Mesh mesh = [] {
+        Mesh m;
+        for (int j = 0; j <= kGrid; ++j) {
+            for (int i = 0; i <= kGrid; ++i) {
+                const float u = float(i) / kGrid * 2.0f - 1.0f, v = float(j) / kGrid * 2.0f - 1.0f;
+                const float h = 0.5f * std::cos(u * 1.5f) * std::cos(v * 1.5f);
+                m.positions.emplace_back(u, h, v);
+                const G3D::Vector3 n(0.75f * std::sin(u * 1.5f) * std::cos(v * 1.5f), 1.0f,
+                                     0.75f * std::cos(u * 1.5f) * std::sin(v * 1.5f));
+                m.normals.push_back(n.direction());
+            }
+        }
+        for (int j = 0; j < kGrid; ++j) {
+            for (int i = 0; i < kGrid; ++i) {
+                const int a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
+                m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            }
+        }
+        return m;
+    }();
+    return mesh;
+}
+
+// Where copy k of n stands: a square grid on the ground, 2.5 apart.
+G3D::Vector3 place(int k, int n) {
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    return G3D::Vector3((float(k % side) - (side - 1) / 2.0f) * 2.5f, 0.0f,
+                        (float(k / side) - (side - 1) / 2.0f) * 2.5f);
+}
+
+// The camera that sees all n copies, looking down at 35 degrees.
+G3D::CoordinateFrame cameraFor(int n) {
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    const float distance = 2.5f * float(side) + 3.0f;
+    G3D::CoordinateFrame frame(G3D::Vector3(0, distance * 0.6f, distance));
+    frame.lookAt(G3D::Vector3(0, 0, 0));
+    return frame;
+}
+
+class Window : public StageRenderWindow {
+public:
+    float screenDevicePixelRatio() const override { return 1.0f; }
+};
+
+// A project of one panel with n copies of the dome on its stage, drawn by
+// a renderer made for the 1920 x 1080 target.
+struct StageScene {
+    Project project{kWidth, kHeight};
+    std::shared_ptr<Panel> panel;
+    StagePreferences preferences;
+    Window window;
+    StageLumenbaseApp app{&window};
+    G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
+
+    explicit StageScene(int copies) {
+        panel = std::make_shared<Panel>("A", kWidth, kHeight, project.defaults());
+        Stage& stage = *panel->stage(false);
+        stage.addStagetoLumenbaseScene();
+        preferences.setShowNavigationOverlay(false);
+        preferences.setShowTransformOverlay(false);
+        project.settings()->setShowStageGrid(false);
+        const Mesh& m = dome();
+        auto material = std::make_shared<StageMaterial>("Clay");
+        material->setDiffuseColor(G3D::Color3(0.8f, 0.6f, 0.4f));
+        stage.addStageMaterial(material);
+        for (int k = 0; k < copies; ++k) {
+            auto model = G3D::ArticulatedModel::createEmpty("dome");
+            const int part = model->addPart("root");
+            auto geometry = model->addGeometry("geometry");
+            for (size_t i = 0; i < m.positions.size(); ++i) {
+                G3D::CPUVertexArray::Vertex v;
+                v.position = m.positions[i];
+                v.normal = m.normals[i];
+                geometry->cpuVertexArray.vertex.append(v);
+            }
+            auto mesh = model->addMesh("mesh", part, geometry, material->universalMaterial());
+            mesh->cpuIndexArray.assign(m.indices.begin(), m.indices.end());
+            geometry->computeBounds();
+            mesh->computeBounds();
+            auto entry = std::make_shared<StageEntryModel>("Dome " + std::to_string(k));
+            entry->installReference("dome", model);
+            entry->setMaterial(material->uuid());
+            entry->setTranslation(place(k, copies));
+            stage.addEntryToRoot(entry);
+            stage.addStageEntrytoLumenbaseScene(entry);
+        }
+        const auto camera = stage.panelCamera();
+        camera->camera()->setFrame(cameraFor(copies));
+        for (const auto& c : {stage.editCamera(), stage.topCamera(), stage.leftCamera(), stage.frontCamera()})
+            c->setVisibility(false);
+
+        StageRenderServices services;
+        services.preferences = &preferences;
+        app.setServices(services);
+        G3D::RenderDevice* rd = &context().device;
+        app.initializeGL(rd);
+        app.resize(rd, kWidth, kHeight, false);
+        app.setProject(&project);
+        app.setPanel(panel);
+        app.setScene(stage.scene());
+        app.setCamera(camera);
+        stage.scene()->onPose(surfaces);
+        G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
+    }
+};
+
+void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true) {
+    Context& gl = context();
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    {
+        StageScene scene(int(state.range(0)));
+        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(mode);
+        if (!occlusion) scene.project.settings()->setStageAmbientOcclusionIntensity(0.0f);
+        G3D::RenderDevice* rd = &gl.device;
+        // The first frame uploads the geometry.
+        scene.app.renderPanelCamera(rd, scene.surfaces);
+        glFinish();
+        for (auto _ : state) {
+            scene.app.renderPanelCamera(rd, scene.surfaces);
+            glFinish();
+        }
+        state.counters["triangles"] = double(state.range(0)) * kGrid * kGrid * 2;
+    }
+    G3D::GLContextRecord::drainDeferredDeletes();
+    out = saved;
+}
+
+// The same triangles as plain GL 2.1: one vertex and one index buffer per
+// copy, depth test, one flat colour, the camera as a fixed-function matrix.
+void BM_PlainGL21(benchmark::State& state) {
+    Context& gl = context();
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    const int copies = int(state.range(0));
+    const Mesh& m = dome();
+    std::vector<GLuint> vertexBuffers(static_cast<size_t>(copies)), indexBuffers(static_cast<size_t>(copies));
+    glGenBuffers(copies, vertexBuffers.data());
+    glGenBuffers(copies, indexBuffers.data());
+    for (int k = 0; k < copies; ++k) {
+        std::vector<G3D::Vector3> moved = m.positions;
+        for (auto& p : moved) p += place(k, copies);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[size_t(k)]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(moved.size() * sizeof(G3D::Vector3)), moved.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers[size_t(k)]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(int)), m.indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.target.framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double n = 1.0, f = 10000.0, t = std::tan(0.5 * 54.0 * M_PI / 180.0) * n;
+    glFrustum(-t, t, -t * kHeight / kWidth, t * kHeight / kWidth, n, f);
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat view[16];
+    const G3D::Matrix4 worldToCamera = cameraFor(copies).toMatrix4().inverse();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) view[c * 4 + r] = worldToCamera[r][c];
+    glLoadMatrixf(view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColor4f(0.8f, 0.6f, 0.4f, 1.0f);
+    glClearColor(0.1f, 0.12f, 0.2f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        for (int k = 0; k < copies; ++k) {
+            glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[size_t(k)]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers[size_t(k)]);
+            glDrawElements(GL_TRIANGLES, GLsizei(m.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(copies, vertexBuffers.data());
+    glDeleteBuffers(copies, indexBuffers.data());
+    gl.device.resetState();
+    state.counters["triangles"] = double(copies) * kGrid * kGrid * 2;
+}
+
+void copies(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainGL21)->Apply(copies);
+BENCHMARK_CAPTURE(BM_StageFrame, Wireframe, StageEntryCameraRenderModeWireframe)->Apply(copies);
+BENCHMARK_CAPTURE(BM_StageFrame, Fast, StageEntryCameraRenderModeFastQuality)->Apply(copies);
+BENCHMARK_CAPTURE(BM_StageFrame, HighQuality, StageEntryCameraRenderModeHighQuality)->Apply(copies);
+// The same without ambient occlusion: what its full-screen pass costs.
+BENCHMARK_CAPTURE(BM_StageFrame, HighQualityNoOcclusion, StageEntryCameraRenderModeHighQuality, false)->Apply(copies);
+BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
+
+int main(int argc, char** argv) {
+    return runOffscreenGuiBenchmarks(argc, argv, [] { G3D::System::setAppDataDir(QUILL_RESOURCES_DIR); });
+}

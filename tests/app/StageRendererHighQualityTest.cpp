@@ -1,0 +1,258 @@
+// The High Quality mode on Mesa: the deferred sum, the G-buffer passes the
+// view can show, the camera light and the decals, each predicted from the
+// stage's numbers.
+#include "GLG3D/Camera.h"
+#include "GLG3D/GBuffer.h"
+#include "GLG3D/Light.h"
+#include "GLG3D/Scene.h"
+#include "GLG3D/Texture.h"
+#include "ProjectSettings.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
+#include "StageEntryDecal.h"
+#include "StageEntryModel.h"
+#include "StageMaterial.h"
+#include "StageRenderHarness.h"
+#include "TempDir.h"
+#include <QImage>
+#include <cmath>
+
+using namespace stagerender;
+using G3D::Color3;
+using G3D::Vector3;
+
+namespace {
+
+class StageRendererHighQuality : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error(); }
+};
+
+// A float as a texture of `format` holds it: small floats keep 6 (red,
+// green) or 5 (blue) bits of mantissa, cut towards zero; half floats 10,
+// rounded; 8-bit colours 255 steps.
+double stored(double v, const G3D::ImageFormat* format, int channel) {
+    if (v <= 0.0) return 0.0;
+    if (format == G3D::ImageFormat::RGBA8()) return std::round(std::min(v, 1.0) * 255.0) / 255.0;
+    const bool packed = format == G3D::ImageFormat::R11G11B10F();
+    const int bits = packed ? (channel == 2 ? 5 : 6) : 10;
+    const double step = std::ldexp(1.0, int(std::floor(std::log2(v))) - bits);
+    return packed ? std::floor(v / step) * step : std::round(v / step) * step;
+}
+
+// Camera on +z looking at a white-lit plane at z = 0 that fills the view.
+struct LitPlane {
+    std::shared_ptr<StageEntryModel> plane;
+    Color3 albedo{0.6f, 0.5f, 0.3f};
+    float specular = 0.4f, roughness = 0.5f, sharpness = 0.0f;
+};
+
+LitPlane litPlane(StageRenderFixture& f) {
+    LitPlane s;
+    ProjectSettings& settings = f.settings();
+    settings.setStageBackgroundColor(Color3(0.2f, 0.2f, 0.2f));
+    settings.setStageAmbientOcclusionIntensity(0.0f);
+    settings.setStageEnvironmentLightIntensity(0.0f);
+    settings.setStageCameraLightColor(Color3(1, 1, 1));
+    settings.setStageCameraLightIntensity(0.05f); // x2, and 1 / 0.1 attenuation: 1
+    settings.setStageCameraGamma(2.0f);
+    settings.setStageCameraSensitivity(1.0f);
+    settings.setStageBloom(0.0f);
+    settings.setStageLayerPreview(false);
+    f.look(Vector3(0.3f, -0.2f, 4.0f), Vector3(0.3f, -0.2f, 0.0f));
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    s.plane = f.addRectangle("Plane", -6, -6, 6, 6, 0, s.albedo);
+    const auto material = f.materialOf(s.plane);
+    material->setSpecularAmount(s.specular);
+    material->setSpecularRoughness(s.roughness);
+    material->setSpecularSharpness(0.0f);
+    return s;
+}
+
+// The plane's normal (0, 0, 1) as the G-buffer's 8-bit normals hold it:
+// each channel stored as round((n / 2 + 0.5) x 255) / 255 and read back x 2 - 1.
+Vector3 storedNormal() {
+    Vector3 n(0, 0, 1);
+    for (int c = 0; c < 3; ++c) n[c] = float(std::round((n[c] * 0.5 + 0.5) * 255.0) / 255.0 * 2.0 - 1.0);
+    return n.direction();
+}
+
+// The deferred sum at a pixel of the plane: the camera light (at the eye,
+// attenuation 0.1, colour 2 x 0.05) on Lambert plus Blinn-Phong with
+// exponent 2 / roughness^2 - 2.
+Color3 deferredSum(const LitPlane& s, const PinholeCamera& pinhole, int x, int y, double lightScale = 1.0) {
+    double p[3];
+    pinhole.pixelOnPlane(x, y, Vector3(0, 0, 0), Vector3(0, 0, 1), p);
+    // In camera space the eye is the origin.
+    double n[3];
+    pinhole.toCamera(pinhole.frame.translation + storedNormal(), n);
+    const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    const double nl = std::max(0.0, -(n[0] * p[0] + n[1] * p[1] + n[2] * p[2]) / length);
+    const double exponent = 2.0 / (s.roughness * s.roughness) - 2.0;
+    // Sharpness mixes the soft highlight with its hard-edged (stepped) form.
+    const double soft = std::pow(nl, exponent);
+    const double highlight = s.specular * (soft + s.sharpness * ((soft >= 0.5 ? 1.0 : 0.0) - soft));
+    const double light = 0.1 * 10.0 * lightScale;
+    return Color3(float(light * (s.albedo.r * nl + highlight)), float(light * (s.albedo.g * nl + highlight)),
+                  float(light * (s.albedo.b * nl + highlight)));
+}
+
+} // namespace
+
+// With occlusion and shadows off, the picture is the film's exposure of
+// the deferred sum: v = clamp(sensitivity x sum), v^(1 / gamma).
+TEST_F(StageRendererHighQuality, PictureIsTheExposedDeferredSum) {
+    StageRenderFixture f(160, 120, 160, 120);
+    const LitPlane s = litPlane(f);
+    const Picture picture = f.frame();
+    const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
+    const G3D::ImageFormat* format = f.app->colorBuffer()->format();
+    for (int y = 6; y < 120; y += 19) {
+        for (int x = 5; x < 160; x += 22) {
+            const Color3 sum = deferredSum(s, pinhole, x, y);
+            Color3 expected;
+            for (int c = 0; c < 3; ++c)
+                expected[c] = float(std::pow(std::clamp(stored(sum[c], format, c), 0.0, 1.0), 1.0 / 2.0));
+            EXPECT_TRUE(colorNear(picture, x, y, expected, 2.0));
+        }
+    }
+    if (HasFailure()) picture.save("StageRendererHighQuality-sum");
+}
+
+// A camera whose light is off leaves the shared camera light off for its
+// frame: with no environment light the plane is black; the next frame
+// with the light on lights it again.
+TEST_F(StageRendererHighQuality, CameraLightFollowsTheCameraFlag) {
+    StageRenderFixture f(160, 120, 160, 120);
+    const LitPlane s = litPlane(f);
+    const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
+    struct Case {
+        bool light;
+        double scale;
+    } cases[] = {{false, 0.0}, {true, 1.0}, {false, 0.0}};
+    for (const Case& c : cases) {
+        f.camera()->setCameraLight(c.light);
+        const Picture picture = f.frame();
+        EXPECT_EQ(f.app->cameraLight()->enabled, c.light);
+        const Color3 sum = deferredSum(s, pinhole, 80, 60, c.scale);
+        Color3 expected;
+        const G3D::ImageFormat* format = f.app->colorBuffer()->format();
+        for (int ch = 0; ch < 3; ++ch)
+            expected[ch] = float(std::pow(std::clamp(stored(sum[ch], format, ch), 0.0, 1.0), 0.5));
+        EXPECT_TRUE(colorNear(picture, 80, 60, expected, 2.0)) << "light " << c.light;
+    }
+}
+
+// Each pass the view can show instead of the picture shows the G-buffer
+// field the plane wrote there.
+TEST_F(StageRendererHighQuality, PassesShowTheGBufferFields) {
+    StageRenderFixture f(160, 120, 160, 120);
+    LitPlane s = litPlane(f);
+    // A plane inside the unit cube, so its positions show unclipped.
+    f.stage().removeEntry(s.plane, true, true);
+    f.look(Vector3(0.5f, 0.5f, 3.0f), Vector3(0.5f, 0.5f, 0.25f));
+    s.plane = f.addRectangle("Unit", 0.05f, 0.05f, 0.95f, 0.95f, 0.25f, s.albedo);
+    s.sharpness = 0.25f;
+    const auto material = f.materialOf(s.plane);
+    material->setSpecularAmount(s.specular);
+    material->setSpecularRoughness(s.roughness);
+    material->setSpecularSharpness(s.sharpness);
+    material->setReflectAmount(0.0f);
+
+    const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
+    const int x = 70, y = 52;
+    double camera[3];
+    ASSERT_TRUE(pinhole.pixelOnPlane(x, y, Vector3(0, 0, 0.25f), Vector3(0, 0, 1), camera));
+    const Vector3 world =
+        pinhole.frame.pointToWorldSpace(Vector3(float(camera[0]), float(camera[1]), float(camera[2])));
+    const double n = f.camera()->cameraNearClip(), far = f.camera()->cameraFarClip(), z = -camera[2];
+    const double depth = 0.5 * ((far + n) / (far - n) - 2.0 * far * n / ((far - n) * z)) + 0.5;
+    const G3D::ImageFormat* format = f.app->colorBuffer()->format();
+    Color3 sum = deferredSum(s, pinhole, x, y);
+    for (int ch = 0; ch < 3; ++ch) sum[ch] = float(stored(sum[ch], format, ch));
+
+    struct Case {
+        StageHighQualityPass pass;
+        Color3 expected;
+        int channels; // how many channels the field has
+        double tolerance;
+    } cases[] = {
+        {StageHighQualityPass::WSPos, Color3(world.x, world.y, world.z), 3, 1.0},
+        {StageHighQualityPass::WSNormal, Color3(0.5f, 0.5f, 1.0f), 3, 1.0},
+        {StageHighQualityPass::Depth, Color3(float(depth), 0, 0), 1, 1.0},
+        {StageHighQualityPass::Lambertian, s.albedo, 3, 1.0},
+        {StageHighQualityPass::Specular, Color3(0.4f, 0.5f, 0.25f), 3, 1.0},
+        {StageHighQualityPass::Misc, Color3(1.0f, 0, 0), 1, 1.0},
+        {StageHighQualityPass::Color, sum, 3, 1.0},
+        {StageHighQualityPass::SSAO, Color3(1.0f, 0, 0), 1, 1.0},
+    };
+    for (const Case& c : cases) {
+        f.settings().setShowStageHighQualityPass(c.pass);
+        const Picture picture = f.frame();
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const double want = std::clamp(double(c.expected[ch]), 0.0, 1.0) * 255.0;
+            EXPECT_NEAR(picture.byte(x, y, ch), want, c.tolerance) << "pass " << int(c.pass) << " channel " << ch;
+        }
+        if (HasFailure()) picture.save("StageRendererHighQuality-pass-" + std::to_string(int(c.pass)));
+    }
+}
+
+// A decal's texture lands on the plane inside its box and nowhere else;
+// with development logging on the pass says per tile how many decals it
+// considered, and says nothing with it off.
+TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
+    quilltest::TempDir dir("stage-decal");
+    const std::string texture = dir.path() + "/red.png";
+    QImage red(8, 8, QImage::Format_RGBA8888);
+    red.fill(QColor(255, 0, 0, 255));
+    ASSERT_TRUE(red.save(QString::fromStdString(texture)));
+
+    StageRenderFixture f(160, 120, 160, 120);
+    const LitPlane s = litPlane(f);
+    {
+        StageRenderServices services = f.app->services();
+        services.developmentLogging = true;
+        f.app->setServices(services);
+        LogCapture log;
+        f.frame();
+        EXPECT_EQ(log.err().find("DecalCollectionNew::cull"), std::string::npos) << "no decals, no lines";
+    }
+    // The program's stage loader makes the engine textures of material files.
+    StageMaterial::setTextureLoader([](const std::string& path) {
+        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
+    });
+    auto decalMaterial = std::make_shared<StageMaterial>("Red");
+    f.stage().addStageMaterial(decalMaterial);
+    decalMaterial->loadDiffuse(texture);
+    StageMaterial::setTextureLoader(nullptr);
+    auto decal = std::make_shared<StageEntryDecal>("Sticker");
+    decal->setMaterial(decalMaterial->uuid());
+    decal->setTranslation(Vector3(-1.0f, 0.0f, 0.0f));
+    decal->setScale(Vector3(1.0f, 1.0f, 1.0f));
+    f.stage().addEntryToRoot(decal);
+    f.stage().addStageEntrytoLumenbaseScene(decal);
+    f.stage().updateDecal(decal);
+
+    for (bool logging : {true, false}) {
+        StageRenderServices services = f.app->services();
+        services.developmentLogging = logging;
+        f.app->setServices(services);
+        LogCapture log;
+        const Picture picture = f.frame();
+        EXPECT_EQ(LogCapture::count(log.err(), "DecalCollectionNew::cull 1 / 1"), logging ? 9 : 0);
+
+        const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
+        double ix, iy, ox, oy;
+        pinhole.project(Vector3(-1.0f, 0.0f, 0.0f), ix, iy); // the box's centre
+        pinhole.project(Vector3(1.0f, 0.0f, 0.0f), ox, oy);  // well outside it
+        const Color3 inside = picture.at(int(ix), int(iy));
+        EXPECT_GT(inside.r, inside.g + 0.3f) << "red where the decal lies";
+        const Color3 plane = deferredSum(s, pinhole, int(ox), int(oy));
+        Color3 expected;
+        for (int ch = 0; ch < 3; ++ch)
+            expected[ch] =
+                float(std::pow(std::clamp(stored(plane[ch], f.app->colorBuffer()->format(), ch), 0.0, 1.0), 0.5));
+        EXPECT_TRUE(colorNear(picture, int(ox), int(oy), expected, 2.0)) << "the plane's own colour elsewhere";
+        if (HasFailure()) picture.save("StageRendererHighQuality-decal");
+    }
+}
