@@ -23,11 +23,30 @@ else
 fi
 ((${#files[@]})) || { echo "lint: nothing to check"; exit 0; }
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+db=$(mktemp -d)
+trap 'rm -rf "$log" "$db"' EXIT
+# The compile commands force-include GCC's precompiled headers, which clang
+# cannot read: point them at copies of the headers with no .gch beside them.
+python3 - "$BUILD_DIR/compile_commands.json" "$db" <<'PY'
+import json, os, re, shutil, sys
+source, out = sys.argv[1], sys.argv[2]
+entries, copies = json.load(open(source)), {}
+def copy(match):
+    header = match.group(1)
+    if header not in copies:
+        copies[header] = os.path.join(out, "pch%d" % len(copies), "cmake_pch.hxx")
+        os.makedirs(os.path.dirname(copies[header]))
+        shutil.copy(header, copies[header])
+    return "-include " + copies[header]
+for entry in entries:
+    entry["command"] = re.sub(r"-include (\S+cmake_pch\.hxx)", copy, entry["command"]).replace(" -Winvalid-pch", "")
+json.dump(entries, open(os.path.join(out, "compile_commands.json"), "w"))
+PY
 printf '%s\n' "${files[@]}" |
-  xargs -P "${QUILL_JOBS:-$(nproc)}" -n 4 clang-tidy -p "$BUILD_DIR" --quiet >"$log" 2>/dev/null || true
-# One report per finding, however many files included the header it is in.
-findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$log" | sort -u || true)
+  xargs -P "${QUILL_JOBS:-$(nproc)}" -n 4 clang-tidy -p "$db" --quiet >"$log" 2>&1 || true
+# One report per finding, however many files included the header it is in;
+# an error without a place (a file clang could not compile) counts too.
+findings=$(grep -E '^([^ ]+:[0-9]+:[0-9]+: )?(warning|error): ' "$log" | grep -v 'warnings\? generated' | sort -u || true)
 if [[ -n "$findings" ]]; then
   echo "$findings"
   echo "lint: $(wc -l <<<"$findings") finding(s)" >&2
