@@ -55,11 +55,13 @@ def tick(p, name):
     p.click(p.find(name=name), dx=8)
 
 
-def export(p, shot, tag, folder, parent, set_up, want):
+def export(p, shot, tag, folder, parent, set_up, want, report=False):
     """One run of the dialog; returns the report box's text (empty: none).
-    Without a report the run has ended once the dialogs are gone and the
-    folder holds `want`: the progress dialog may not have shown yet when the
-    export dialog closes, and files are renamed into place last."""
+    With `report` the run has ended when its report box shows (the probe
+    lists a new box only once it has settled, after the files are in place).
+    Without, once the dialogs are gone and the folder holds `want`: the
+    progress dialog may not have shown yet when the export dialog closes,
+    and files are renamed into place last."""
     p.menu("File", "Export...")
     # Unsaved changes are offered to be saved first.
     end = time.monotonic() + 5
@@ -93,7 +95,7 @@ def export(p, shot, tag, folder, parent, set_up, want):
             shot("%s-report" % tag)
             p.click(ok[0])
             return "\n".join(texts)
-        if not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
+        if not report and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
                 not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"] and \
                 files(os.path.join(parent, folder)) == sorted(want):
             return ""
@@ -142,7 +144,7 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
     want = []
     for name in ["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"]:
         want += ["Ep1_%s_image.png" % name, "Ep1_%s_stage_image.png" % name]
-    report = export(p, shot, "png", "PNG Export", out, png, want)
+    report = export(p, shot, "png", "PNG Export", out, png, want, report=True)
     folder = os.path.join(out, "PNG Export")
     check(files(folder) == sorted(want), "PNG files %s, expected %s" % (files(folder), sorted(want)))
     check("\"Shot 1_a\" was written as \"Ep1_Shot_1_a-2_image.png\"" in report,
@@ -182,9 +184,11 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
         tick(p, "filenamePrefixSequenceCheckBox")
 
     want = sorted("%s.psd" % n for n in ["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"])
-    export(p, shot, "psd", "PSD Export", out, psd, want)
+    report = export(p, shot, "psd", "PSD Export", out, psd, want, report=True)
     folder = os.path.join(out, "PSD Export")
     check(files(folder) == want, "PSD files %s, expected %s" % (files(folder), want))
+    check("\"Shot 1_a\" was written as \"Shot_1_a-2.psd\"" in report,
+          "the PSD export's report does not tell of the clash: %r" % report)
     for i, name in enumerate(["Open", "Shot_1_a", "Shot_1_a-2", "Chase", "End"]):
         lines = subprocess.run(["/usr/bin/python3", psd_check, "dump", os.path.join(folder, name + ".psd")],
                                capture_output=True, text=True, check=True).stdout.splitlines()
