@@ -47,7 +47,12 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t passingFour(const
     u8x16 bytes;
     std::memcpy(&bytes, p, 16);
     const u16x16 v = __builtin_convertvector(bytes, u16x16);
+#if defined(__clang__)
+    (void)alphaAt;
+    const u16x16 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
     const u16x16 a = __builtin_shuffle(v, alphaAt);
+#endif
     const u16x16 value = ((v * a) / 255 & ~isAlpha) | (v & isAlpha);
     const u16x16 distance = value > seed ? value - seed : seed - value;
     const u16x16 failing = u16x16(distance > tolerance);
