@@ -47,7 +47,8 @@ QRect globalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoin
 
 void auditButton(QAbstractButton* button, bool scrolled, const QList<QRect>& screens, std::vector<Finding>& out) {
     const QRect rect = globalRect(button);
-    const QString text = buttonShownText(button).isEmpty() ? button->text() : buttonShownText(button);
+    const QString shown = buttonShownText(button);
+    const QString text = shown.isEmpty() ? button->text() : shown;
     if (!scrolled) {
         if (!onOneScreen(rect, screens)) {
             out.push_back({Finding::Kind::OffScreen, button, text, rect});

@@ -220,9 +220,7 @@ TargetSize stageTargetSize(int width, int height, bool half) {
     return {std::max(half ? width / 2 : width, 8), std::max(half ? height / 2 : height, 8)};
 }
 
-G3D::Color3 gammaAdjusted(const G3D::Color3& c, float gamma) {
-    return {std::pow(c.r, gamma), std::pow(c.g, gamma), std::pow(c.b, gamma)};
-}
+G3D::Color3 gammaAdjusted(const G3D::Color3& c, float gamma) { return c.pow(gamma); }
 
 CoordinateFrame canvasInView(float viewWidth, float viewHeight, float canvasWidth, float canvasHeight) {
     CoordinateFrame f;
