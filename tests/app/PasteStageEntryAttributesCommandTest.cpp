@@ -19,21 +19,14 @@ using StageAttributesPayload::Groups;
 namespace {
 
 std::string copied(StageFixture& f, const std::string& label, Groups groups, const std::string& panelName = "A") {
-    return StageAttributesPayload::write(StageAttributesPayload::copy(f.stage(panelName), *f.entry(label, panelName), groups));
+    return StageAttributesPayload::write(
+        StageAttributesPayload::copy(f.stage(panelName), *f.entry(label, panelName), groups));
 }
 
 std::shared_ptr<PasteStageEntryAttributesCommand> pasteOnto(StageFixture& f, const std::string& label,
                                                             const std::string& bytes) {
     return std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("A"), f.entryUuid(label), bytes.data(),
                                                               bytes.size());
-}
-
-std::string oakChair(StageFixture& f) {
-    auto oak = std::make_shared<StageMaterial>("Oak");
-    oak->setDiffuseAmount(0.3f);
-    f.stage().addStageMaterial(oak);
-    std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak->uuid());
-    return oak->uuid();
 }
 
 } // namespace
@@ -55,7 +48,7 @@ TEST(PasteStageEntryAttributesCommand, EveryPasteUndoesAndRedoesByteForByte) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StageFixture f;
-        oakChair(f);
+        giveMaterial(f, "Chair", "Oak");
         f.entry("topCamera")->setRotation(G3D::Vector3(0.2f, 0.4f, 0.1f));
         const std::string bytes = copied(f, row.from, row.groups);
         const RoundTrip trip = exactStageUndoRedo(f, [&] { return pasteOnto(f, row.onto, bytes); });
@@ -80,7 +73,7 @@ TEST(PasteStageEntryAttributesCommand, OnlyThePanelCameraCarriesItsFocalLengthTo
 
 TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderAFreeLabel) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     const std::string bytes = copied(f, "Chair", Groups::Attributes);
 
     auto same = pasteOnto(f, "Stool", bytes);
@@ -90,11 +83,12 @@ TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderA
 
     // Panel B's stage has another "Oak": the pasted one arrives as "Oak 1".
     auto other = std::make_shared<StageMaterial>("Oak");
+    other->setDiffuseAmount(0.25f);
     f.stage("B").addStageMaterial(other);
     auto model = std::make_shared<StageEntryModel>("Table");
     f.stage("B").addEntryToRoot(model);
-    auto paste = std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(),
-                                                                    bytes.size());
+    auto paste =
+        std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(), bytes.size());
     f.workspace.runCommand(paste, "");
     std::shared_ptr<StageMaterial> added = f.stage("B").stageMaterial(model->material());
     ASSERT_TRUE(added);
@@ -108,7 +102,8 @@ TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderA
 TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason) {
     StageFixture f;
     const std::string good = copied(f, "Key Light", Groups::TransformAndAttributes);
-    auto record = [](int32_t count, const char* name, const char* type, const std::function<void(G3D::BinaryOutput&)>& value) {
+    auto record = [](int32_t count, const char* name, const char* type,
+                     const std::function<void(G3D::BinaryOutput&)>& value) {
         G3D::BinaryOutput o;
         o.writeInt32(count);
         o.writeString(name);
@@ -122,11 +117,13 @@ TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason
         const char* reason;
     } cases[] = {
         {"cut short", good.substr(0, good.size() - 2), "Read past end"},
-        {"a huge count", record(0x7fffffff, "scale", "vector3", [](G3D::BinaryOutput& o) { o.writeVector3(G3D::Vector3(1, 1, 1)); }),
+        {"a huge count",
+         record(0x7fffffff, "scale", "vector3", [](G3D::BinaryOutput& o) { o.writeVector3(G3D::Vector3(1, 1, 1)); }),
          "Count larger than the data"},
         {"an unknown type", record(1, "scale", "matrix", [](G3D::BinaryOutput& o) { o.writeInt32(0); }),
          "unknown type \"matrix\""},
-        {"a type the name does not have", record(1, "translation", "float", [](G3D::BinaryOutput& o) { o.writeFloat32(2); }),
+        {"a type the name does not have",
+         record(1, "translation", "float", [](G3D::BinaryOutput& o) { o.writeFloat32(2); }),
          "comes as \"float\", not as \"vector3\""},
     };
     for (const Case& c : cases) {
@@ -143,7 +140,8 @@ TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason
         EXPECT_EQ(stageRecord(f.stage()), before);
     }
     // A name no kind knows is skipped by its type.
-    const std::string unknown = record(1, "sparkle", "vector2", [](G3D::BinaryOutput& o) { o.writeVector2(G3D::Vector2(1, 2)); });
+    const std::string unknown =
+        record(1, "sparkle", "vector2", [](G3D::BinaryOutput& o) { o.writeVector2(G3D::Vector2(1, 2)); });
     const std::string before = stageRecord(f.stage());
     auto paste = pasteOnto(f, "Chair", unknown);
     f.workspace.runCommand(paste, "");

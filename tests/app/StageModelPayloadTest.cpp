@@ -21,14 +21,6 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-// Gives Chair a material of its own and returns its uuid.
-std::string oakChair(StageFixture& f) {
-    auto oak = std::make_shared<StageMaterial>("Oak");
-    f.stage().addStageMaterial(oak);
-    std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak->uuid());
-    return oak->uuid();
-}
-
 Labels recordLabels(const std::string& bytes) {
     StageModelPayload::Payload payload;
     std::string error;
@@ -63,7 +55,7 @@ std::string bytesOf(const std::function<void(G3D::BinaryOutput&)>& write) {
 
 TEST(StageModelPayload, BytesFollowTheLayoutAnOutsideDecoderExpects) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     // Chair is written with its material; Crate, whose parent Set is not
     // copied, with its world placement: Set stands at (0, 1, 0), turned a
     // quarter about Y and doubled, so Crate's (1, 0, 0) lands on (0, 1, -2).
@@ -94,15 +86,15 @@ TEST(StageModelPayload, RecordsFollowTheOutlinerWhateverTheUuidsAndTheListOrder)
         StageFixture f;
         f.stage().root()->children().push_back(f.stage().root()->children().front());
         f.stage().root()->children().pop_front(); // Chair now comes last
-        EXPECT_EQ(recordLabels(StageModelPayload::write(f.stage(), f.entryUuids({"Hook", "Chair", "Set", "Stool"}),
-                                                        false)),
-                  (Labels{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"}));
+        EXPECT_EQ(
+            recordLabels(StageModelPayload::write(f.stage(), f.entryUuids({"Hook", "Chair", "Set", "Stool"}), false)),
+            (Labels{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"}));
     }
 }
 
 TEST(StageModelPayload, ReadsBackWhatItWroteWithMaterialsOncePerUuid) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     std::static_pointer_cast<StageEntryModel>(f.entry("Stool"))->setMaterial(oak);
     const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Stool", "Set"}), true);
     StageModelPayload::Payload payload;
@@ -123,7 +115,7 @@ TEST(StageModelPayload, ReadsBackWhatItWroteWithMaterialsOncePerUuid) {
 
 TEST(StageModelPayload, DamagedPayloadsAreRefusedWithAReasonAndPasteNothing) {
     StageFixture f;
-    oakChair(f);
+    giveMaterial(f, "Chair", "Oak");
     const std::string good = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Set"}), true);
     const std::string entriesOnly = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Set"}), false);
     const std::string null = StageModelPayload::write(f.stage(), f.entryUuids({"Marker"}), false).substr(4);
@@ -138,14 +130,13 @@ TEST(StageModelPayload, DamagedPayloadsAreRefusedWithAReasonAndPasteNothing) {
         {"empty", "", "Read past end"},
         {"a count of a billion", withCount(1000000000, null), "Count larger than the data"},
         {"a negative count", withCount(-1, null), "Count larger than the data"},
-        {"an unknown entry type", withCount(1, bytesOf([](G3D::BinaryOutput& o) { o.writeUInt32(9); }) + null.substr(4)),
-         "unknown type 9"},
+        {"an unknown entry type",
+         withCount(1, bytesOf([](G3D::BinaryOutput& o) { o.writeUInt32(9); }) + null.substr(4)), "unknown type 9"},
         {"one record twice", withCount(2, null + null), "share the uuid"},
-        {"a huge material count",
-         entriesOnly + bytesOf([](G3D::BinaryOutput& o) {
-             o.writeString("materials");
-             o.writeInt32(0x7fffffff);
-         }),
+        {"a huge material count", entriesOnly + bytesOf([](G3D::BinaryOutput& o) {
+                                      o.writeString("materials");
+                                      o.writeInt32(0x7fffffff);
+                                  }),
          "Count larger than the data"},
         {"cut inside the materials", good.substr(0, good.size() - 3), "Read past end"},
     };
