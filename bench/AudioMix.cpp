@@ -6,6 +6,7 @@
 #include "ClipDataBase.h"
 #include "Project.h"
 #include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
 #include "TimeLinePlayback.h"
 #include "Track.h"
 #include <atomic>
@@ -18,6 +19,9 @@
 namespace {
 std::atomic<int64_t> allocations{0};
 }
+
+// GCC cannot see that this operator new is the malloc these free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -63,6 +67,7 @@ private:
 };
 
 void BM_PlaybackCallback32Clips(benchmark::State& state) {
+    out = nullptr; // playback's log lines would drown the table
     const int clips = int(state.range(0));
     const long frames = 512;
     Project project(64, 48);

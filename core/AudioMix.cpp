@@ -42,7 +42,8 @@ void mixBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSou
             if (first >= last) continue;
             const int64_t shift = s.offset - s.start;
             if (fade == AudioFade::None) {
-                for (int64_t p = first; p < last; ++p) sums[p - from] += int64_t(s.samples[p + shift]) * s.gain / audioUnityGain;
+                for (int64_t p = first; p < last; ++p)
+                    sums[p - from] += int64_t(s.samples[p + shift]) * s.gain / audioUnityGain;
                 continue;
             }
             // Frame j of n has gain g (j + 1) / n fading in, g (n - j - 1) / n

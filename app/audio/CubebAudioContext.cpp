@@ -46,8 +46,7 @@ public:
         }
         if (out) *out << "  Minimum latency: " << latency << " frames." << std::endl;
         if (cubeb_stream_init(context, &m_stream, "Quillmere Audio Output", nullptr, nullptr, nullptr, &params,
-                              std::max<uint32_t>(latency, floor), dataCallback, stateCallback,
-                              &m_target) != CUBEB_OK) {
+                              std::max<uint32_t>(latency, floor), dataCallback, stateCallback, &m_target) != CUBEB_OK) {
             m_stream = nullptr;
             logLine("  Error init stream.");
             return false;

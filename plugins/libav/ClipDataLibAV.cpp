@@ -91,7 +91,8 @@ void ClipDataLibAV::loadClipInfo() {
     codecContext = avcodec_alloc_context3(decoder);
     if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) != 0)
         return fail("LIBAV: Could not generate codec context.");
-    if (avcodec_open2(codecContext, decoder, nullptr) < 0) return fail("LIBAV: Could not open input codec." + filePath());
+    if (avcodec_open2(codecContext, decoder, nullptr) < 0)
+        return fail("LIBAV: Could not open input codec." + filePath());
     m_duration = streamDuration(formatContext, stream);
     m_codecName = decoder->name;
     clipInfoLoaded.exchange(true);

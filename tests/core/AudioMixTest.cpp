@@ -87,7 +87,7 @@ TEST(AudioMix, ClipsSoundExactlyInsideTheirSpanAndSamples) {
 }
 
 TEST(AudioMix, FadesRampToFullGainWithoutAJump) {
-    const auto clip = constant(16000, -16000, 512);
+    const auto clip = constant(16000, -16000, 1024);
     const auto in = render({source(clip, 0)}, 0, 512, AudioFade::In);
     const auto out = render({source(clip, 0)}, 0, 512, AudioFade::Out);
     EXPECT_EQ(in[0], 16000 / 512);
@@ -120,8 +120,9 @@ TEST(AudioMix, MicrosecondsBecomeWholeFrames) {
     const struct {
         int64_t micros, position;
     } cases[] = {
-        {0, 0},         {-5, 0}, {45, 2}, // 1.98 frames: never an odd position
-        {1000000, 88200}, {int64_t(3) * 3600 * 1000000 + 22 * 60 * 1000000, int64_t(12138 * 44100) * 2},
+        {0, 0},           {-5, 0},
+        {45, 2}, // 1.98 frames: never an odd position
+        {1000000, 88200}, {int64_t(3) * 3600 * 1000000 + 22 * 60 * 1000000, int64_t(12120) * 44100 * 2},
     };
     for (const auto& c : cases) EXPECT_EQ(audioPositionFromMicros(c.micros), c.position) << c.micros;
 }

@@ -48,6 +48,7 @@
 #include "QuillCoreFileSystem.h"
 #include "TimeLinePlayback.h"
 #include <set>
+#include "Clip.h"
 #include "TrackClipCommands.h"
 #include <QCloseEvent>
 #include <QMainWindow>

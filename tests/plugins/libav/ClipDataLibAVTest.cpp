@@ -122,8 +122,8 @@ TEST_F(Fixtures, DecodesLikeFFmpeg) {
         int maxDifference;   // per value, in LSB
         int64_t lengthSlack; // stereo frames: one codec frame
     } cases[] = {
-        {"stereo.wav", "pcm_s16le", 0, 0}, {"mono8.wav", "pcm_u8", 0, 0},  {"tone.mp3", "mp3float", 2, 1152},
-        {"tone.aac", "aac", 2, 1024},      {"tone.m4a", "aac", 2, 1024},   {"tone.flac", "flac", 2, 4608},
+        {"stereo.wav", "pcm_s16le", 0, 0}, {"mono8.wav", "pcm_u8", 0, 0},          {"tone.mp3", "mp3float", 2, 1152},
+        {"tone.aac", "aac", 2, 1024},      {"tone.m4a", "aac", 2, 1024},           {"tone.flac", "flac", 2, 4608},
         {"movie.mp4", "aac", 2, 1024},     {"truncated.mp3", "mp3float", 2, 1152},
     };
     for (const auto& c : cases) {
@@ -200,7 +200,8 @@ TEST_F(Fixtures, ALimitKeepsTheStartAndAnotherBufferingIsRefused) {
     EXPECT_EQ(clip->bufferSize(false, 0), 500);
     const std::vector<int16_t> expected = reference(dir / "long.wav");
     const int16_t* samples = clip->buffer(false, 0);
-    EXPECT_EQ(std::vector<int16_t>(samples, samples + 500), std::vector<int16_t>(expected.begin(), expected.begin() + 500));
+    EXPECT_EQ(std::vector<int16_t>(samples, samples + 500),
+              std::vector<int16_t>(expected.begin(), expected.begin() + 500));
     EXPECT_TRUE(log.has("LIBAV: OVERFLOW!"));
     EXPECT_FALSE(clip->bufferClip());
     EXPECT_TRUE(log.has("LIBAV: Invalid Clip Source."));
