@@ -262,6 +262,7 @@ public:
     bool isPlaying() override;
     // The playback object's times and flags from the project settings.
     void updateTimeLinePlayback();
+    void linkClipMedia(Project& project, const std::string& title);
     // Made on the first switch to the canvas; null before.
     TimeLinePlayback* timeLinePlayback() const { return m_timeLinePlayback.get(); }
     // Finish pending edits, stop playback, make the tool current, notify.
