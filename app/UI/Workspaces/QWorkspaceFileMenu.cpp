@@ -86,6 +86,7 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_importMenu->addSeparator();
     // Shown in the stage view until models can be dropped onto it.
     m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", SLOT(setFileImportGeometryAction()));
+    m_importGeometry->setVisible(m_development);
     if (m_development) {
         m_importAudioClip = addEntry(m_importMenu, "Audio Clip File...", SLOT(setFileImportAudioClipAction()));
         m_importMenu->addSeparator();
