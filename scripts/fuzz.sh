@@ -49,7 +49,7 @@ report() {
     tail -n 30 "$BUILD_DIR/$t.log"
     failed+=("$t")
   else
-    grep -E "^Done|stat::number_of_executed_units" "$BUILD_DIR/$t.log" || true
+    grep -E "^Done|stat::number_of_executed_units" "$BUILD_DIR/$t.log" | sed "s/^/fuzz: $t: /" || true
   fi
 }
 
