@@ -72,6 +72,24 @@ void dropStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     bytes.clear();
 }
 
+// The same for a model that names itself as its material file: its texture
+// statements before the first material are blanked, which changes nothing
+// for the model, whose reader has no such statements.
+void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
+    static const char* const keywords[] = {"bump", "norm", "disp", "decal", "refl"};
+    uint8* end = bytes.data() + bytes.size();
+    for (uint8* line = bytes.data(); line < end;) {
+        uint8* next = std::find(line, end, uint8('\n'));
+        if (isStatement(line, next, "newmtl")) return;
+        const uint8* word = line;
+        while (word < next && (*word == ' ' || *word == '\t')) ++word;
+        bool texture = next - word > 4 && std::memcmp(word, "map_", 4) == 0;
+        for (const char* k : keywords) texture = texture || isStatement(line, next, k);
+        if (texture) std::fill(line, next, uint8(' '));
+        line = next < end ? next + 1 : end;
+    }
+}
+
 // Streams are tracked, so those that Assimp's error paths never close are
 // freed with the importer.
 class EngineIOSystem : public Assimp::IOSystem {
@@ -87,7 +105,12 @@ public:
         if (!path || !mode || std::strchr(mode, 'w') || std::strchr(mode, 'a')) return nullptr;
         std::vector<uint8> bytes;
         if (!FileSystem::readWholeFile(path, bytes)) return nullptr;
-        if (m_obj && path != m_modelPath) dropStatementsBeforeFirstMaterial(bytes);
+        if (m_obj) {
+            if (path != m_modelPath)
+                dropStatementsBeforeFirstMaterial(bytes);
+            else
+                blankTextureStatementsBeforeFirstMaterial(bytes);
+        }
         return new MemoryStream(std::move(bytes), m_open);
     }
     void Close(Assimp::IOStream* s) override { delete s; }

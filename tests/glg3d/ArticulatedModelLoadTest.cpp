@@ -219,6 +219,15 @@ TEST(ModelFileLoad, StatementsBeforeTheFirstMaterialAreDroppedNotFatal) {
     }
 }
 
+TEST(ModelFileLoad, AModelNamingItselfAsItsMaterialFileLoads) {
+    TempDir dir;
+    writeText(dir.file("self.obj"), std::string("mtllib self.obj\nmap_Pm x.png\n  bump y.png\n") + kBoxObj);
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("self.obj");
+    auto model = ArticulatedModel::create(spec, "self");
+    EXPECT_EQ(triangleCount(*model), 12) << model->loadError();
+}
+
 TEST(ModelFileLoad, AFileWhoseNameGivesNoFormatSaysSo) {
     TempDir dir;
     writeText(dir.file("wedge"), make3ds({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
