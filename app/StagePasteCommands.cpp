@@ -10,37 +10,66 @@
 #include "StageModelPayload.h"
 #include <ostream>
 
-namespace {
+// ---- copies -----------------------------------------------------------------------------
 
-// Takes the copies out again, newest first, and their uses of materials.
-// True when one of them was a decal.
-bool removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool deselect) {
-    bool decals = false;
+StageCopiesCommand::~StageCopiesCommand() = default;
+
+StageModelPayload::Inserted StageCopiesCommand::insertCopies(Stage& stage, StageModelPayload::Payload& payload,
+                                                             StageModelPayload::Materials materials,
+                                                             bool uniqueLabels) {
+    if (m_newUuids.size() != payload.records.size()) {
+        m_newUuids.clear();
+        for (size_t i = 0; i < payload.records.size(); ++i) m_newUuids.push_back(Guid::create(true));
+    }
+    StageModelPayload::UniqueLabel unique;
+    if (uniqueLabels)
+        unique = [this](const std::string& label) {
+            std::string result;
+            uniqueEntryLabel(label, result);
+            return result;
+        };
+    size_t made = 0;
+    StageModelPayload::Inserted inserted =
+        StageModelPayload::insert(payload, stage, m_newUuids, materials, unique, [this, &made] {
+            if (made == m_materialUuids.size()) m_materialUuids.push_back(Guid::create(true));
+            return m_materialUuids[made++];
+        });
+    m_decals = inserted.decals;
+    return inserted;
+}
+
+void StageCopiesCommand::copiesAdded(Stage& stage) {
+    stageChanged();
+    std::string failures;
+    loadMissingModels(stage, failures);
+    execMessages += failures;
+    updateStageView();
+    updateStageSelection();
+    updateStage();
+}
+
+void StageCopiesCommand::removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool deselect,
+                                      const std::vector<std::string>& selection) {
+    // Newest first, with their uses of materials.
     for (auto it = uuids.rbegin(); it != uuids.rend(); ++it) {
         const auto found = stage.stageEntries().find(*it);
-        if (found != stage.stageEntries().end() && found->second) {
-            decals = decals || found->second->type() == StageEntryTypeDecal;
-            stage.removeEntry(found->second, deselect, true);
-        }
+        if (found != stage.stageEntries().end() && found->second) stage.removeEntry(found->second, deselect, true);
         for (const auto& [uuid, material] : stage.stageMaterials())
             if (material) material->removeMappedObject(*it);
     }
-    return decals;
+    if (m_decals) stage.rebuildDecalCollection();
+    stage.stageEntriesSelected().assign(selection.begin(), selection.end());
+    stageChanged();
+    updateStageView();
+    updateStageSelection();
+    updateStage();
 }
-
-void fillNewUuids(std::vector<std::string>& uuids, size_t count) {
-    if (uuids.size() == count) return;
-    uuids.clear();
-    for (size_t i = 0; i < count; ++i) uuids.push_back(Guid::create(true));
-}
-
-} // namespace
 
 // ---- paste ------------------------------------------------------------------------------
 
 PasteStageEntryCommand::PasteStageEntryCommand(const std::string& panelUuid, const char* data, size_t length,
                                                bool uniqueLabels)
-    : StageCommand(panelUuid), m_payload(data ? std::string(data, length) : std::string()),
+    : StageCopiesCommand(panelUuid), m_payload(data ? std::string(data, length) : std::string()),
       m_uniqueLabels(uniqueLabels) {}
 
 PasteStageEntryCommand::~PasteStageEntryCommand() = default;
@@ -59,44 +88,19 @@ void PasteStageEntryCommand::exec() {
     }
     const std::deque<std::string>& selection = s->stageEntriesSelected();
     m_savedSelection.assign(selection.begin(), selection.end());
-    fillNewUuids(m_newUuids, payload.records.size());
-    StageModelPayload::UniqueLabel unique;
-    if (m_uniqueLabels)
-        unique = [this](const std::string& label) {
-            std::string result;
-            uniqueEntryLabel(label, result);
-            return result;
-        };
-    size_t materials = 0;
-    StageModelPayload::Inserted inserted = StageModelPayload::insert(
-        payload, *s, m_newUuids, StageModelPayload::Materials::FromPayload, unique, [this, &materials] {
-            if (materials == m_materialUuids.size()) m_materialUuids.push_back(Guid::create(true));
-            return m_materialUuids[materials++];
-        });
+    StageModelPayload::Inserted inserted =
+        insertCopies(*s, payload, StageModelPayload::Materials::FromPayload, m_uniqueLabels);
     m_created = std::move(inserted.created);
     m_addedMaterials = std::move(inserted.addedMaterials);
-    m_decals = inserted.decals;
     s->stageEntriesSelected().assign(inserted.topLevel.begin(), inserted.topLevel.end());
-    stageChanged();
-    std::string failures;
-    loadMissingModels(*s, failures);
-    execMessages += failures;
-    updateStageView();
-    updateStageSelection();
-    updateStage();
+    copiesAdded(*s);
 }
 
 void PasteStageEntryCommand::undo() {
     Stage* s = workspaceStage();
     if (!s || !panel()) return;
-    const bool decals = removeCopies(*s, m_created, true);
     for (const std::string& uuid : m_addedMaterials) s->removeStageMaterial(uuid);
-    if (decals || m_decals) s->rebuildDecalCollection();
-    s->stageEntriesSelected().assign(m_savedSelection.begin(), m_savedSelection.end());
-    stageChanged();
-    updateStageView();
-    updateStageSelection();
-    updateStage();
+    removeCopies(*s, m_created, true, m_savedSelection);
     m_created.clear();
     m_savedSelection.clear();
     m_addedMaterials.clear();
@@ -108,7 +112,7 @@ DuplicateStageObjectsCommand::DuplicateStageObjectsCommand(const std::deque<std:
                                                            const std::string& sourcePanelUuid,
                                                            const std::string& targetPanelUuid, bool selectCopies,
                                                            bool uniqueLabels)
-    : StageCommand(targetPanelUuid), m_entryUuids(entryUuids), m_sourcePanelUuid(sourcePanelUuid),
+    : StageCopiesCommand(targetPanelUuid), m_entryUuids(entryUuids), m_sourcePanelUuid(sourcePanelUuid),
       m_selectCopies(selectCopies), m_uniqueLabels(uniqueLabels) {}
 
 DuplicateStageObjectsCommand::~DuplicateStageObjectsCommand() = default;
@@ -128,39 +132,17 @@ void DuplicateStageObjectsCommand::exec() {
         *out << "DuplicateStageObjectsCommand: " << error << std::endl;
         return;
     }
-    fillNewUuids(m_newUuids, payload.records.size());
-    StageModelPayload::UniqueLabel unique;
-    if (m_uniqueLabels)
-        unique = [this](const std::string& label) {
-            std::string result;
-            uniqueEntryLabel(label, result);
-            return result;
-        };
     StageModelPayload::Inserted inserted =
-        StageModelPayload::insert(payload, *target, m_newUuids, StageModelPayload::Materials::FromStage, unique,
-                                  [] { return Guid::create(true); });
+        insertCopies(*target, payload, StageModelPayload::Materials::FromStage, m_uniqueLabels);
     m_copies = std::move(inserted.created);
-    m_decals = inserted.decals;
     if (m_selectCopies) target->stageEntriesSelected().assign(inserted.topLevel.begin(), inserted.topLevel.end());
-    stageChanged();
-    std::string failures;
-    loadMissingModels(*target, failures);
-    execMessages += failures;
-    updateStageView();
-    updateStageSelection();
-    updateStage();
+    copiesAdded(*target);
 }
 
 void DuplicateStageObjectsCommand::undo() {
     Stage* target = workspaceStage();
     if (!target) return;
-    const bool decals = removeCopies(*target, m_copies, false);
-    if (decals || m_decals) target->rebuildDecalCollection();
-    target->stageEntriesSelected().assign(m_savedSelection.begin(), m_savedSelection.end());
-    stageChanged();
-    updateStageView();
-    updateStageSelection();
-    updateStage();
+    removeCopies(*target, m_copies, false, m_savedSelection);
     m_savedSelection.clear();
     m_copies.clear();
 }

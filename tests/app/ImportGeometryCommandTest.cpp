@@ -75,40 +75,34 @@ Counts assimpInfo(const std::string& path) {
 } // namespace
 
 TEST(ImportGeometryCommand, EveryCommandUndoesAndRedoesByteForByte) {
-    struct Row {
-        const char* what;
-        std::function<std::shared_ptr<Command>(StageFixture&)> make;
-    } rows[] = {
-        {"one file at the root", [](StageFixture& f) { return importOf(f, "", f.objPath); }},
-        {"files into a new group chain and an existing group",
-         [](StageFixture& f) {
-             return std::make_shared<ImportGeometryCommand>(
-                 f.uuid("A"),
-                 std::vector<ImportGeometryCommand::FileEntry>{
-                     {"Props/Chairs", f.objPath, ""}, {"Set", f.objPath, ""}, {"Props/Chairs", "gone.obj", ""}},
-                 G3D::Vector3(1, 2, 3), G3D::Matrix3::fromAxisAngle(G3D::Vector3(0, 1, 0), 0.5f), G3D::Vector3(2, 2, 2),
-                 true);
-         }},
-        {"another reference file",
-         [](StageFixture& f) {
-             return std::make_shared<SetEntryReferencePathCommand>(f.uuid("A"), f.entryUuid("Chair"),
-                                                                   f.project.folder() + "/gone.obj");
-         }},
-        {"another reference library",
-         [](StageFixture& f) {
-             return std::make_shared<SetGeometryReferenceLibrarySourceCommand>(f.uuid("A"), f.entryUuid("Chair"),
-                                                                               "local");
-         }},
-    };
-    std::set<std::string> names;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        StageFixture f;
-        const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); });
-        names.insert(nameOf(*trip.command));
-    }
-    EXPECT_EQ(names, (std::set<std::string>{"Import Geometry Files", "Set Stage Entry Reference Path",
-                                            "Set Geometry Reference Library Source"}));
+    EXPECT_EQ(exactStageRows({
+                  {"one file at the root", [](StageFixture& f) { return importOf(f, "", f.objPath); }},
+                  {"files into a new group chain and an existing group",
+                   [](StageFixture& f) {
+                       return std::make_shared<ImportGeometryCommand>(
+                           f.uuid("A"),
+                           std::vector<ImportGeometryCommand::FileEntry>{{"Props/Chairs", f.objPath, ""},
+                                                                         {"Set", f.objPath, ""},
+                                                                         {"Props/Chairs", "gone.obj", ""}},
+                           G3D::Vector3(1, 2, 3), G3D::Matrix3::fromAxisAngle(G3D::Vector3(0, 1, 0), 0.5f),
+                           G3D::Vector3(2, 2, 2), true);
+                   },
+                   "A", true},
+                  {"another reference file",
+                   [](StageFixture& f) {
+                       return std::make_shared<SetEntryReferencePathCommand>(f.uuid("A"), f.entryUuid("Chair"),
+                                                                             f.project.folder() + "/gone.obj");
+                   },
+                   "A", true},
+                  {"another reference library",
+                   [](StageFixture& f) {
+                       return std::make_shared<SetGeometryReferenceLibrarySourceCommand>(f.uuid("A"),
+                                                                                         f.entryUuid("Chair"), "local");
+                   },
+                   "A", true},
+              }),
+              (std::set<std::string>{"Import Geometry Files", "Set Stage Entry Reference Path",
+                                     "Set Geometry Reference Library Source"}));
 }
 
 TEST(ImportGeometryCommand, AnObjAndItsAssimpMade3dsGiveAssimpsCounts) {

@@ -29,14 +29,6 @@ std::shared_ptr<PasteStageEntryAttributesCommand> pasteOnto(StageFixture& f, con
                                                               bytes.size());
 }
 
-std::string oakChair(StageFixture& f) {
-    auto oak = std::make_shared<StageMaterial>("Oak");
-    oak->setDiffuseAmount(0.3f);
-    f.stage().addStageMaterial(oak);
-    std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak->uuid());
-    return oak->uuid();
-}
-
 } // namespace
 
 TEST(PasteStageEntryAttributesCommand, EveryPasteUndoesAndRedoesByteForByte) {
@@ -56,7 +48,7 @@ TEST(PasteStageEntryAttributesCommand, EveryPasteUndoesAndRedoesByteForByte) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StageFixture f;
-        oakChair(f);
+        giveMaterial(f, "Chair", "Oak");
         f.entry("topCamera")->setRotation(G3D::Vector3(0.2f, 0.4f, 0.1f));
         const std::string bytes = copied(f, row.from, row.groups);
         const RoundTrip trip = exactStageUndoRedo(f, [&] { return pasteOnto(f, row.onto, bytes); });
@@ -81,7 +73,7 @@ TEST(PasteStageEntryAttributesCommand, OnlyThePanelCameraCarriesItsFocalLengthTo
 
 TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderAFreeLabel) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     const std::string bytes = copied(f, "Chair", Groups::Attributes);
 
     auto same = pasteOnto(f, "Stool", bytes);
@@ -91,6 +83,7 @@ TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderA
 
     // Panel B's stage has another "Oak": the pasted one arrives as "Oak 1".
     auto other = std::make_shared<StageMaterial>("Oak");
+    other->setDiffuseAmount(0.25f);
     f.stage("B").addStageMaterial(other);
     auto model = std::make_shared<StageEntryModel>("Table");
     f.stage("B").addEntryToRoot(model);

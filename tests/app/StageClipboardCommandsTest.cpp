@@ -1,6 +1,7 @@
 // Delete, cut, paste and duplicate of stage entries: exact undo, where the
 // copies go, their uuids, labels and materials, and the clipboard.
 #include "G3D/Matrix4.h"
+#include "Panel.h"
 #include "GLG3D/DecalCollectionNew.h"
 #include "GLG3D/Scene.h"
 #include "ApplicationPreferences.h"
@@ -28,22 +29,9 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-Labels childLabels(const StageEntry& parent) {
-    Labels labels;
-    for (const auto& c : parent.children()) labels.push_back(c->label());
-    return labels;
-}
-
 std::shared_ptr<PasteStageEntryCommand> pasteOf(StageFixture& f, const std::string& bytes,
                                                 const std::string& panelName = "A") {
     return std::make_shared<PasteStageEntryCommand>(f.uuid(panelName), bytes.data(), bytes.size(), true);
-}
-
-std::string oakChair(StageFixture& f) {
-    auto oak = std::make_shared<StageMaterial>("Oak");
-    f.stage().addStageMaterial(oak);
-    std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak->uuid());
-    return oak->uuid();
 }
 
 size_t decalCollections(Stage& stage) {
@@ -53,6 +41,7 @@ size_t decalCollections(Stage& stage) {
 } // namespace
 
 TEST(StageClipboardCommands, EveryCommandUndoesAndRedoesByteForByte) {
+<<<<<<< HEAD
     struct Row {
         const char* what;
         std::function<std::shared_ptr<Command>(StageFixture&)> make;
@@ -99,11 +88,47 @@ TEST(StageClipboardCommands, EveryCommandUndoesAndRedoesByteForByte) {
     }
     EXPECT_EQ(names, (std::set<std::string>{"Delete Stage Entrys", "Cut Stage Entrys", "Paste Stage Entry",
                                             "Duplicate Stage objects"}));
+=======
+    EXPECT_EQ(
+        exactStageRows({
+            {"delete a child before its parent and a first entry",
+             [](StageFixture& f) {
+                 f.select({"Shelf", "Marker"});
+                 return std::make_shared<DeleteGeometryCommand>(f.uuid("A"), f.entryUuids({"Shelf", "Set", "Chair"}));
+             }},
+            {"delete the decal",
+             [](StageFixture& f) {
+                 return std::make_shared<DeleteGeometryCommand>(f.uuid("A"), f.entryUuid("Poster"));
+             }},
+            {"cut from the middle",
+             [](StageFixture& f) {
+                 return std::make_shared<CutStageEntryCommand>(f.uuid("A"), f.entryUuids({"Key Light", "Crate"}));
+             }},
+            {"paste a group into the other panel",
+             [](StageFixture& f) {
+                 return pasteOf(f, StageModelPayload::write(f.stage(), f.entryUuids({"Set", "Poster"}), true), "B");
+             },
+             "B"},
+            {"paste with a new material",
+             [](StageFixture& f) {
+                 giveMaterial(f, "Chair", "Oak");
+                 return pasteOf(f, StageModelPayload::write(f.stage(), f.entryUuids({"Chair"}), true), "B");
+             },
+             "B"},
+            {"duplicate into the same panel",
+             [](StageFixture& f) {
+                 return std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Crate", "Stool"}), f.uuid("A"),
+                                                                       f.uuid("A"), true, true);
+             }},
+        }),
+        (std::set<std::string>{"Delete Stage Entrys", "Cut Stage Entrys", "Paste Stage Entry",
+                               "Duplicate Stage objects"}));
+>>>>>>> eca324f
 }
 
 TEST(CutStageEntryCommand, TheClipboardGetsTheEntriesWithTheirMaterialsBeforeTheyLeave) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     f.select({"Hook", "Chair"});
     f.workspace.runCommand(std::make_shared<CutStageEntryCommand>(f.uuid("A"), f.entryUuids({"Hook", "Chair"})), "");
     EXPECT_FALSE(f.stage().stageEntryFromlabel("Chair", false));
@@ -183,7 +208,7 @@ TEST(PasteStageEntryCommand, CopiesGetNewUuidsKeptAcrossRedoUniqueLabelsAndTheir
 
 TEST(PasteStageEntryCommand, MaterialsMergeWithEqualOnesOrArriveUnderAFreeLabel) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Chair"}), true);
 
     // The same panel holds an equal Oak: it is shared, nothing added.
@@ -234,7 +259,7 @@ TEST(PasteStageEntryCommand, AModelWhoseFileIsMissingStaysUnloadedAndIsNamed) {
 
 TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelectWhenAsked) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     f.select({"Marker"});
     const G3D::Matrix4 shelf = f.entry("Shelf")->worldMatrix();
     auto duplicate = std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Shelf", "Chair"}), f.uuid("A"),
@@ -260,7 +285,7 @@ TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelec
 
 TEST(StageModelClipboard, ACopyCrossesToAnotherProgramAndPastesFromIt) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Set", "Chair"}), true);
     StageModelPayload::toClipboard(bytes);
     const QString type = QString::fromLatin1(StageModelPayload::mimeType);

@@ -7,7 +7,6 @@
 #include "StageEntry.h"
 #include "StageHierarchyCommands.h"
 #include <gtest/gtest.h>
-#include <cmath>
 #include <set>
 
 using namespace commandtest;
@@ -16,24 +15,10 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-Labels childLabels(const StageEntry& parent) {
-    Labels labels;
-    for (const auto& c : parent.children()) labels.push_back(c->label());
-    return labels;
-}
-
-::testing::AssertionResult sameWorld(const G3D::Matrix4& expected, const G3D::Matrix4& actual) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (std::fabs(expected[r][c] - actual[r][c]) > 1e-4f)
-                return ::testing::AssertionFailure() << "world matrix differs at " << r << ", " << c << ": "
-                                                     << expected[r][c] << " vs " << actual[r][c];
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST(StageHierarchyCommands, EveryCommandUndoesAndRedoesByteForByte) {
+<<<<<<< HEAD
     struct Row {
         const char* what;
         std::function<std::shared_ptr<Command>(StageFixture&)> make;
@@ -72,6 +57,37 @@ TEST(StageHierarchyCommands, EveryCommandUndoesAndRedoesByteForByte) {
         EXPECT_TRUE(f.panel("A")->changedSinceSave());
     }
     EXPECT_EQ(names, (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
+=======
+    EXPECT_EQ(exactStageRows({
+                  {"reparent into a turned, scaled group keeping the world",
+                   [](StageFixture& f) {
+                       return std::make_shared<ChangeStageObjectParentingCommad>(
+                           f.uuid("A"), f.entryUuids({"Chair", "Marker"}), f.entryUuid("Set"), true);
+                   }},
+                  {"reparent the middle child to the root",
+                   [](StageFixture& f) {
+                       return std::make_shared<ChangeStageObjectParentingCommad>(f.uuid("A"), f.entryUuids({"Shelf"}),
+                                                                                 "", true);
+                   }},
+                  {"reparent without keeping the world",
+                   [](StageFixture& f) {
+                       return std::make_shared<ChangeStageObjectParentingCommad>(
+                           f.uuid("A"), f.entryUuids({"Poster", "Stool"}), f.entryUuid("Hook"), false);
+                   }},
+                  {"group with the pivot centred",
+                   [](StageFixture& f) {
+                       f.select({"Key Light"});
+                       return std::make_shared<GroupStageObjectsCommand>(
+                           f.uuid("A"), f.entryUuids({"Stool", "Crate", "Poster"}), "Untitled Group", true, true, true);
+                   }},
+                  {"ungroup the first child and its group together",
+                   [](StageFixture& f) {
+                       return std::make_shared<UngroupStageObjectsCommand>(f.uuid("A"),
+                                                                           f.entryUuids({"Crate", "Shelf"}), true);
+                   }},
+              }),
+              (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
+>>>>>>> eca324f
 }
 
 TEST(ChangeStageObjectParentingCommad, KeepsTheWorldPlacementOrTheLocalValues) {

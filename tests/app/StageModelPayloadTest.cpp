@@ -21,14 +21,6 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-// Gives Chair a material of its own and returns its uuid.
-std::string oakChair(StageFixture& f) {
-    auto oak = std::make_shared<StageMaterial>("Oak");
-    f.stage().addStageMaterial(oak);
-    std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak->uuid());
-    return oak->uuid();
-}
-
 Labels recordLabels(const std::string& bytes) {
     StageModelPayload::Payload payload;
     std::string error;
@@ -63,7 +55,7 @@ std::string bytesOf(const std::function<void(G3D::BinaryOutput&)>& write) {
 
 TEST(StageModelPayload, BytesFollowTheLayoutAnOutsideDecoderExpects) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     // Chair is written with its material; Crate, whose parent Set is not
     // copied, with its world placement: Set stands at (0, 1, 0), turned a
     // quarter about Y and doubled, so Crate's (1, 0, 0) lands on (0, 1, -2).
@@ -102,7 +94,7 @@ TEST(StageModelPayload, RecordsFollowTheOutlinerWhateverTheUuidsAndTheListOrder)
 
 TEST(StageModelPayload, ReadsBackWhatItWroteWithMaterialsOncePerUuid) {
     StageFixture f;
-    const std::string oak = oakChair(f);
+    const std::string oak = giveMaterial(f, "Chair", "Oak");
     std::static_pointer_cast<StageEntryModel>(f.entry("Stool"))->setMaterial(oak);
     const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Stool", "Set"}), true);
     StageModelPayload::Payload payload;
@@ -123,7 +115,7 @@ TEST(StageModelPayload, ReadsBackWhatItWroteWithMaterialsOncePerUuid) {
 
 TEST(StageModelPayload, DamagedPayloadsAreRefusedWithAReasonAndPasteNothing) {
     StageFixture f;
-    oakChair(f);
+    giveMaterial(f, "Chair", "Oak");
     const std::string good = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Set"}), true);
     const std::string entriesOnly = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Set"}), false);
     const std::string null = StageModelPayload::write(f.stage(), f.entryUuids({"Marker"}), false).substr(4);
