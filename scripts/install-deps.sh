@@ -23,6 +23,8 @@ PKGS=(
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils
+  # PDF and XML exports are checked with poppler, qpdf and xmllint
+  poppler-utils qpdf libxml2-utils
   # a display for the program's tests, real input, fonts for deterministic text
   xvfb xauth xdotool xclip mesa-utils fonts-dejavu-core fonts-liberation2
 )
