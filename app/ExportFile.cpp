@@ -2,6 +2,12 @@
 #include "FileReplacement.h"
 #include <filesystem>
 
+qint64 ExportFile::CheckedFile::writeData(const char* data, qint64 length) {
+    const qint64 written = QFile::writeData(data, length);
+    if (written != length) m_shortWrite = true;
+    return written;
+}
+
 ExportFile::ExportFile(std::string path)
     : m_path(std::move(path)), m_file(QString::fromStdString(FileReplacement::tempPath(m_path))) {}
 
@@ -31,9 +37,11 @@ bool ExportFile::commit(std::string& error) {
     // A writer may have closed the device already; its error stays.
     const bool flushed = !m_file.isOpen() || m_file.flush();
     const QFileDevice::FileError status = m_file.error();
-    const QString why = m_file.errorString();
+    const QString why = status != QFileDevice::NoError || !flushed
+                            ? m_file.errorString()
+                            : QStringLiteral("the disk is full or the file grew past the size allowed");
     m_file.close();
-    if (!flushed || status != QFileDevice::NoError) {
+    if (!flushed || status != QFileDevice::NoError || m_file.shortWrite()) {
         discard();
         error = failure(m_path, why);
         return false;

@@ -26,7 +26,21 @@ public:
     static std::string failure(const std::string& path, const QString& why);
 
 private:
+    // A short write (a full disk, a file size limit) is no error to QFile:
+    // it is noted here, since the PDF writer does not look at the counts.
+    class CheckedFile : public QFile {
+    public:
+        using QFile::QFile;
+        bool shortWrite() const { return m_shortWrite; }
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+
+    private:
+        bool m_shortWrite = false;
+    };
+
     std::string m_path;
-    QFile m_file;
+    CheckedFile m_file;
     bool m_open = false;
 };

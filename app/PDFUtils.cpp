@@ -290,6 +290,8 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
     std::deque<int> timing;
     std::map<std::string, uint64_t> order;
     if (m_context.project && m_context.project->settings()) {
+        // The list follows the durations as they are now.
+        m_context.project->settings()->updateTimingPanelDurationsList();
         timing = m_context.project->settings()->timingPanelDurationsList();
         order = m_context.project->settings()->timingPanelOrderMap();
     }

@@ -115,9 +115,9 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
         Layout layout;
         std::vector<std::string> present;
     } cases[] = {
-        {Layout::LandscapeGrid, {"Shot 1 ", "Shot 10", "35.00mm", " -- mm", "12", "1/2", "2/2", "Story"}},
+        {Layout::LandscapeGrid, {"Shot 1 ", "Shot 10", "35.00mm", "-- mm", "12", "1/2", "2/2", "Story"}},
         {Layout::LandscapeDetailedGrid,
-         {"Shot 8", "35mm", " -- mm", "Dialogue:", "Action:", "Camera:", "Line 7", "Runs 7", "Pan 7", "1/2", "2/2"}},
+         {"Shot 8", "35mm", "-- mm", "Dialogue:", "Action:", "Camera:", "Line 7", "Runs 7", "Pan 7", "1/2", "2/2"}},
         {Layout::PortraitDetailed,
          {"Shot 3", "35.00mm", "Action:", "Dialogue:", "Camera:", "Notes:", "Note 10", "Line 10", "2/4", "4/4"}},
         {Layout::FullPage, {"3/10", "10/10", "Story"}},

@@ -40,19 +40,21 @@ protected:
     }
     std::string xmlPath() const { return out.path() + "/Story_projectXML.xml"; }
 
+    // The five cameras under "{0000000<digit>-0000-0000-0000-00000000000a}" to "...e}".
+    static void fixCameras(Stage& stage, char digit) {
+        const std::shared_ptr<StageEntryCamera> five[] = {stage.panelCamera(), stage.editCamera(), stage.frontCamera(),
+                                                          stage.topCamera(), stage.leftCamera()};
+        for (int i = 0; i < 5; ++i)
+            five[i]->setUuid(std::string("{0000000") + digit + "-0000-0000-0000-00000000000" + char('a' + i) + "}");
+    }
+
     // One entry of every type under fixed uuids on the first panel's stage:
     // a group null holding a light, a model, a decal, and two materials.
     void buildStage() {
         const std::shared_ptr<Panel> panel = project.project().panels()[0];
         Stage* stage = panel->stage(true);
         ASSERT_TRUE(stage);
-        const char* cameras[] = {"{00000000-0000-0000-0000-00000000000a}", "{00000000-0000-0000-0000-00000000000b}",
-                                 "{00000000-0000-0000-0000-00000000000c}", "{00000000-0000-0000-0000-00000000000d}",
-                                 "{00000000-0000-0000-0000-00000000000e}"};
-        const std::shared_ptr<StageEntryCamera> five[] = {stage->panelCamera(), stage->editCamera(),
-                                                          stage->frontCamera(), stage->topCamera(),
-                                                          stage->leftCamera()};
-        for (int i = 0; i < 5; ++i) five[i]->setUuid(cameras[i]);
+        fixCameras(*stage, '0');
         stage->topCamera()->setCameraRenderMode(StageEntryCameraRenderMode(3));
 
         auto group = std::make_shared<StageEntryNull>("Group <A & B>");
@@ -89,12 +91,10 @@ protected:
 TEST(ProjectXMLForms, UuidsAndDocumentNames) {
     EXPECT_EQ(uuidToXMLId("{0a1b2c3d-4e5f-6789-abcd-ef0123456789}"), "0A1B2C3D-4E5F-6789-ABCD-EF0123456789");
     EXPECT_EQ(uuidToXMLId("{}"), "");
-    const std::pair<const char*, const char*> names[] = {{"/a/b/Story.qmz", "Story"},
-                                                         {"/a/b/Ep.1.final.qmz", "Ep.1.final"},
-                                                         {"C:\\Boards\\Ep1.qmz", "Ep1"},
-                                                         {"C:Ep2.qmz", "Ep2"},
-                                                         {"/a/b/NoDot", "NoDot"},
-                                                         {"", ""}};
+    const std::pair<const char*, const char*> names[] = {
+        {"/a/b/Story.qmz", "Story"},    {"/a/b/Ep.1.final.qmz", "Ep.1.final"},
+        {"C:\\Boards\\Ep1.qmz", "Ep1"}, {"C:Ep2.qmz", "Ep2"},
+        {"/a/b/NoDot", "NoDot"},        {"", ""}};
     for (const auto& [path, name] : names) EXPECT_EQ(ExportProjectXMLJob::documentName(path), name) << path;
 }
 
@@ -136,9 +136,10 @@ TEST_F(ExportProjectXML, TimingsFollowTheStoryWhicheverPanelsAreExported) {
     for (const auto& c : cases) {
         exportPanels(c.count);
         int code = -1;
-        const QString timings = tool(QUILL_SYSTEM_PYTHON, {QStringLiteral(QUILL_TEST_SCRIPTS_DIR "/qmpxml_check.py"),
-                                                           "--timings", QString::fromStdString(xmlPath())},
-                                     &code);
+        const QString timings = tool(
+            QUILL_SYSTEM_PYTHON,
+            {QStringLiteral(QUILL_TEST_SCRIPTS_DIR "/qmpxml_check.py"), "--timings", QString::fromStdString(xmlPath())},
+            &code);
         EXPECT_EQ(code, 0) << timings.toStdString();
         EXPECT_EQ(timings.trimmed().toStdString(), std::string(c.timings) + "\npanels " + std::to_string(c.panels));
     }
@@ -163,6 +164,7 @@ TEST_F(ExportProjectXML, ASmallProjectGivesTheGoldenDocument) {
     p.panels()[1]->setUuid("{66666666-7777-8888-9999-aaaaaaaaaaaa}");
     p.setCurrentPanelUuid(p.panels()[0]->uuid(), true, false);
     p.panels()[1]->setDialogueText("He says \"<hi> & bye\"");
+    fixCameras(*p.panels()[1]->stage(true), '1');
     std::string error;
     ASSERT_TRUE(p.panels()[1]->save(error, false, false)) << error;
     buildStage();

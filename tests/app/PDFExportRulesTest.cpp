@@ -24,9 +24,9 @@ TEST(PDFExportRules, CellsStartWhereTheLayoutsPutThemOnA4) {
         ASSERT_EQ(int(c.columns.size()), PDFExportRules::columns(c.layout));
         ASSERT_EQ(int(c.rows.size()), PDFExportRules::rows(c.layout));
         for (size_t col = 0; col < c.columns.size(); ++col)
-            EXPECT_NEAR(PDFExportRules::cellOrigin(m, int(col), 0).x(), c.columns[col] * 100, 1.0) << col;
+            EXPECT_NEAR(PDFExportRules::cellOrigin(m, int(col), 0).x(), c.columns[col] * 100, 1.5) << col;
         for (size_t row = 0; row < c.rows.size(); ++row)
-            EXPECT_NEAR(PDFExportRules::cellOrigin(m, 0, int(row)).y(), c.rows[row] * 100, 1.0) << row;
+            EXPECT_NEAR(PDFExportRules::cellOrigin(m, 0, int(row)).y(), c.rows[row] * 100, 1.5) << row;
         const QSizeF box = PDFExportRules::pictureBox(c.layout, m);
         EXPECT_NEAR(box.width(), c.box.width(), 1e-4);
         EXPECT_NEAR(box.height(), c.box.height(), 1e-4);

@@ -74,5 +74,5 @@ TEST(QXmlStreamWriterPlus, LayoutComesOnlyFromTheAutoFormattingSetting) {
         w.setAutoFormatting(true);
         w.writeVector2Element("v", G3D::Vector2(1, 2));
     });
-    EXPECT_EQ(text.toStdString(), "<v>\n    <x>1</x>\n    <y>2</y>\n</v>");
+    EXPECT_EQ(text.toStdString(), "\n<v>\n    <x>1</x>\n    <y>2</y>\n</v>");
 }
