@@ -264,9 +264,11 @@ bool PDFUtils::exportFullPage(const CanvasGLSettings& settings, const std::strin
         walkPanels(error, page.panels, [&](size_t i, const std::shared_ptr<Panel>& panel) {
             if (m_context.setLabel) m_context.setLabel(PDFExportRules::pageLabel(int(i), pageCount));
             if (i > 0) page.writer.newPage();
-            drawPageHeaderFooter(page.painter, page.font, m, page.projectName, int(i), pageCount);
             drawPanelPicture(page.painter, m, picture, panel, PDFExportRules::pictureBox(Layout::FullPage, m),
                              QPoint(px(m.marginLeft, m.pixelsPerCmX), px(m.gridTop + 1.0f, m.pixelsPerCmY)), error);
+            // After the picture: a picture as tall as the box reaches the footer's
+            // line and would hide the page number.
+            drawPageHeaderFooter(page.painter, page.font, m, page.projectName, int(i), pageCount);
             if (out) *out << "NEW PAGE! -----" << std::endl;
         });
     });
