@@ -66,31 +66,6 @@ private:
     int m_limit;
 };
 
-// Until the panel's canvas is in memory; false with the reason when its load
-// failed or did not end in time.
-bool waitForCanvas(const ExportContext& c, const std::shared_ptr<Panel>& panel, std::string& why) {
-    if (!c.manager && !panel->canvasLoaded()) {
-        why = "it is not loaded";
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + c.panelLoadTimeout;
-    while (!panel->canvasLoaded() && !panel->canvasLoadFailed()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(c.panelLoadTimeout).count();
-            why = "it did not load within " + std::to_string(std::max(1LL, seconds)) + " seconds";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (panel->canvasLoaded()) return true;
-    // A load-ahead keeps its messages for the next plain request.
-    std::string messages;
-    if (c.manager) c.manager->loadPanel(panel->uuid(), false, false, messages);
-    why = messages.empty() ? std::string("its file could not be read") : messages;
-    while (!why.empty() && why.back() == '\n') why.pop_back();
-    return false;
-}
-
 // The guides and captions of the settings on a transparent picture of the
 // canvas's size, as a layer; null when nothing is drawn.
 std::shared_ptr<Layer> overlaysLayer(const CanvasBaseSettings& settings, const Project& project, const Panel& panel,
@@ -218,7 +193,7 @@ void ExportImageSequenceJob::run(ExportContext& c) {
                 c.manager->loadPanel(plan.panels[p + 1].uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
         }
         std::string why;
-        if (!waitForCanvas(c, panel, why)) {
+        if (!waitForPanelCanvas(c, panel, why)) {
             c.error("Panel " + quoted(planned.name) + " was not exported: " + why + ".\n");
             continue;
         }

@@ -1,8 +1,14 @@
 #include "ExportJob.h"
 #include "ExportImageSequenceJob.h"
 #include "ExportProjectDirectoryJob.h"
+#include "ExportProjectXMLJob.h"
 #include "ExportScene3DJob.h"
+#include "PDFUtils.h"
+#include "Panel.h"
 #include "ProgressIndicator.h"
+#include "ProjectPanelManager.h"
+#include <algorithm>
+#include <thread>
 #include <QCoreApplication>
 
 void ExportContext::error(const std::string& text) const {
@@ -15,6 +21,29 @@ void ExportContext::advance(int steps) const {
     if (!progress || steps == 0) return;
     std::lock_guard<std::mutex> guard(*lock);
     progress->setProgress(progress->progress() + steps);
+}
+
+bool waitForPanelCanvas(const ExportContext& c, const std::shared_ptr<Panel>& panel, std::string& why) {
+    if (!c.manager && !panel->canvasLoaded()) {
+        why = "it is not loaded";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + c.panelLoadTimeout;
+    while (!panel->canvasLoaded() && !panel->canvasLoadFailed()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(c.panelLoadTimeout).count();
+            why = "it did not load within " + std::to_string(std::max(1LL, seconds)) + " seconds";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (panel->canvasLoaded()) return true;
+    // A load-ahead keeps its messages for the next plain request.
+    std::string messages;
+    if (c.manager) c.manager->loadPanel(panel->uuid(), false, false, messages);
+    why = messages.empty() ? std::string("its file could not be read") : messages;
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return false;
 }
 
 ExportJob::~ExportJob() = default;
@@ -42,15 +71,12 @@ std::vector<std::unique_ptr<ExportJob>> makeExportJobs() {
     jobs.push_back(std::make_unique<ExportImageSequenceJob>());
     jobs.push_back(std::make_unique<UnavailableExportJob>("videoGroupBox", "Video", true,
                                                           [](const ExportOptions& o) { return o.videoGroupBox; }));
-    jobs.push_back(
-        std::make_unique<UnavailableExportJob>("exportProjectXMLGroupBox", "Project XML", true,
-                                               [](const ExportOptions& o) { return o.exportProjectXMLGroupBox; }));
+    jobs.push_back(std::make_unique<ExportProjectXMLJob>());
     jobs.push_back(
         std::make_unique<UnavailableExportJob>("exportFinalCutProXMLGroupBox", "Edit XML", false,
                                                [](const ExportOptions& o) { return o.exportFinalCutProXMLGroupBox; }));
     jobs.push_back(std::make_unique<ExportScene3DJob>());
-    jobs.push_back(std::make_unique<UnavailableExportJob>("exportPDFGroupBox", "PDF", true,
-                                                          [](const ExportOptions& o) { return o.exportPDFGroupBox; }));
+    jobs.push_back(std::make_unique<ExportPDFJob>());
     jobs.push_back(std::make_unique<ExportProjectDirectoryJob>());
     return jobs;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ModelExportBase;
+class Panel;
 class Project;
 class ProjectPanelManager;
 class ProgressIndicator;
@@ -42,6 +43,10 @@ struct ExportContext {
     // Moves the progress on by `steps`; callable from any thread.
     void advance(int steps = 1) const;
 };
+
+// Waits until the panel's canvas is in memory; false with the reason when
+// its load failed or did not end within the context's time limit.
+bool waitForPanelCanvas(const ExportContext& context, const std::shared_ptr<Panel>& panel, std::string& why);
 
 // One kind of output of an export run. The worker runs the jobs in a fixed
 // order (image sequence, movie, project XML, edit XML, 3D scene, PDF,

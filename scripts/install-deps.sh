@@ -27,6 +27,8 @@ PKGS=(
   imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils
   # audio fixtures are made by ffmpeg; the sound test records a private PulseAudio null sink
   ffmpeg pulseaudio pulseaudio-utils
+  # PDF and XML exports are checked with poppler, qpdf and xmllint
+  poppler-utils qpdf libxml2-utils
   # a display for the program's tests, real input, fonts for deterministic text
   xvfb xauth xdotool xclip mesa-utils fonts-dejavu-core fonts-liberation2
 )

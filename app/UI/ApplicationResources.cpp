@@ -8,7 +8,13 @@
 #include <QWidget>
 
 // The icons live in the program's static library: register them once.
-static void registerMediaResources() { Q_INIT_RESOURCE(media); }
+static void registerMediaResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(media);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace ApplicationResources {
 
@@ -21,8 +27,7 @@ int addResourceFonts(const QString& resourcesFolder) {
 }
 
 QIcon windowIcon(double primaryScreenRatio) {
-    static const bool registered = (registerMediaResources(), true);
-    (void)registered;
+    registerMediaResources();
     // Qt reads "@2x" in a name as a ratio of 2; these are plain sizes.
     auto load = [](const char* name) {
         QPixmap pixmap(QString::fromLatin1(name));
@@ -38,6 +43,11 @@ QIcon windowIcon(double primaryScreenRatio) {
     else
         icon.addPixmap(window.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     return icon;
+}
+
+QImage programPicture() {
+    registerMediaResources();
+    return QImage(QStringLiteral(":/Media/appIcon@2x"));
 }
 
 double devicePixelRatio(const QWidget* widget) {

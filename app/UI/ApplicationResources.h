@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 class QLabel;
@@ -17,6 +18,8 @@ int addResourceFonts(const QString& resourcesFolder);
 // pixels on a high-density primary screen (`primaryScreenRatio` above 1),
 // else scaled to 16 pixels. A ratio of 0 means no primary screen.
 QIcon windowIcon(double primaryScreenRatio);
+// The program icon's largest picture as an image, usable on any thread.
+QImage programPicture();
 
 // The device pixel ratio of the screen under the widget's centre; 1 for
 // no widget or no screen there.

@@ -43,8 +43,18 @@ void AudioPreview::stopAudio() {
 
 void AudioPreview::playAudioAsync() {
     logLine("AudioPreview::playAudioAsync");
-    const int64_t total = m_clipData ? m_clipData->bufferSize(true, 20) : 0;
+    // Waits up to 20 seconds for the buffering, but never past a stop: the
+    // GUI thread joins this one.
+    for (int step = 0;
+         step < 2000 && !m_stopRequested && m_clipData && !m_clipData->isLoaded() && !m_clipData->isFailed(); ++step)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int64_t total = m_clipData ? m_clipData->bufferSize(false, 0) : 0;
     m_samplePosition = 0;
+    if (m_stopRequested) {
+        m_playing = false;
+        m_stopRequested = false;
+        return;
+    }
     AudioOutput* output = m_output ? m_output : CubebAudioContext::output();
     if (!output) {
         logLine("  Error getting Cubeb Context.");

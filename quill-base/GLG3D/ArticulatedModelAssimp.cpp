@@ -49,22 +49,28 @@ private:
     std::set<MemoryStream*>& m_open;
 };
 
-bool isStatement(const uint8* begin, const uint8* end, const char* keyword) {
+const uint8* skipIndent(const uint8* begin, const uint8* end) {
     while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    return begin;
+}
+
+bool isStatement(const uint8* begin, const uint8* end, const char* keyword) {
+    begin = skipIndent(begin, end);
     const size_t n = std::strlen(keyword);
     return size_t(end - begin) > n && std::memcmp(begin, keyword, n) == 0 && (begin[n] == ' ' || begin[n] == '\t');
 }
 
 // Assimp's material-file reader writes every statement into the current
 // material, and before the first "newmtl" there is none: a texture statement
-// there ends the program. Such statements describe nothing, so they go.
+// there ends the program. Such statements describe nothing, so they go,
+// with the first "newmtl"'s indent, which Assimp would not read past.
 void dropStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     const uint8* data = bytes.data();
     const uint8* end = data + bytes.size();
     for (const uint8* line = data; line < end;) {
         const uint8* next = std::find(line, end, uint8('\n'));
         if (isStatement(line, next, "newmtl")) {
-            bytes.erase(bytes.begin(), bytes.begin() + (line - data));
+            bytes.erase(bytes.begin(), bytes.begin() + (skipIndent(line, next) - data));
             return;
         }
         line = next < end ? next + 1 : end;
@@ -80,7 +86,8 @@ void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     uint8* end = bytes.data() + bytes.size();
     for (uint8* line = bytes.data(); line < end;) {
         uint8* next = std::find(line, end, uint8('\n'));
-        if (isStatement(line, next, "newmtl")) return;
+        // Only an unindented "newmtl" surely starts a material for Assimp.
+        if (isStatement(line, next, "newmtl") && skipIndent(line, next) == line) return;
         const uint8* word = line;
         while (word < next && (*word == ' ' || *word == '\t')) ++word;
         bool texture = next - word > 4 && std::memcmp(word, "map_", 4) == 0;

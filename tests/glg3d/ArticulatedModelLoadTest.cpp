@@ -208,7 +208,9 @@ TEST(ModelFileLoad, StatementsBeforeTheFirstMaterialAreDroppedNotFatal) {
     writeText(dir.file("m.obj"), std::string("mtllib m.mtl\nusemtl green\n") + kBoxObj);
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);
-        writeText(dir.file("m.mtl"), std::string(statement) + "\n# a comment\nnewmtl green\nKd 0 1 0\n");
+        // An indented "newmtl" is no statement to Assimp's reader.
+        writeText(dir.file("m.mtl"),
+                  std::string(statement) + "\n# a comment\n\t newmtl green\nKd 0 1 0\nmap_Kd g.png\n");
         FileSystem::clearCache(dir.path());
         ArticulatedModel::Specification spec;
         spec.filename = dir.file("m.obj");
@@ -221,7 +223,8 @@ TEST(ModelFileLoad, StatementsBeforeTheFirstMaterialAreDroppedNotFatal) {
 
 TEST(ModelFileLoad, AModelNamingItselfAsItsMaterialFileLoads) {
     TempDir dir;
-    writeText(dir.file("self.obj"), std::string("mtllib self.obj\nmap_Pm x.png\n  bump y.png\n") + kBoxObj);
+    writeText(dir.file("self.obj"),
+              std::string("mtllib self.obj\nmap_Pm x.png\n  bump y.png\n\tnewmtl x\nmap_Kd z.png\n") + kBoxObj);
     ArticulatedModel::Specification spec;
     spec.filename = dir.file("self.obj");
     auto model = ArticulatedModel::create(spec, "self");

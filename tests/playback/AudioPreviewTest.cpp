@@ -48,3 +48,17 @@ TEST(AudioPreview, StoppingAnIdlePreviewOnlyLogs) {
     preview.stopAudio();
     EXPECT_EQ(log.text(), "AudioPreview::stopAudio\n  Done.\n");
 }
+
+TEST(AudioPreview, StoppingWhileTheClipStillBuffersReturnsAtOnce) {
+    LogCapture log;
+    FakeAudioOutput device;
+    AudioPreview preview(std::make_shared<TestClipData>(std::vector<int16_t>(100), false));
+    preview.setAudioOutput(&device);
+    preview.startAudio();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto start = std::chrono::steady_clock::now();
+    preview.stopAudio();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the GUI thread was held up";
+    EXPECT_FALSE(preview.isPlaying());
+    EXPECT_EQ(device.opened(), 0);
+}

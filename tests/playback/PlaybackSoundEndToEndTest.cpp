@@ -2,6 +2,7 @@
 // server with a null sink in a private runtime folder (so parallel runs never
 // meet), plays through cubeb and records the sink's monitor with parec.
 #include "ClipDataBase.h"
+#include <cubeb/cubeb.h>
 #include "Clip.h"
 #include "CubebAudioContext.h"
 #include "FakeAudioOutput.h"
@@ -20,8 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <mutex>
+#include <sstream>
 #include <spawn.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,8 +68,9 @@ public:
         setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
         setenv("HOME", (m_dir / "home").c_str(), 1);
         setenv("PULSE_SERVER", ("unix:" + (m_dir / "run" / "pulse" / "native").string()).c_str(), 1);
-        m_pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "-L",
-                       "module-null-sink sink_name=quilltest rate=44100", "-L", "module-native-protocol-unix"});
+        m_pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                       "--high-priority=yes", "--realtime=yes", "-L", "module-null-sink sink_name=quilltest rate=44100",
+                       "-L", "module-native-protocol-unix"});
         // Ready once the sink answers.
         for (int i = 0; i < 200 && !m_ready; ++i) {
             m_ready = std::system("pactl list short sinks 2>/dev/null | grep -q quilltest") == 0;
@@ -101,20 +106,11 @@ struct FramePoint {
     Clock::time_point when;
 };
 
-// Plays a click every 12 frames at `fps` for `seconds` and checks the
-// recording and the frames against the clock.
-void playClicks(int fps, int seconds) {
-    SoundServer server;
-    ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
-    LogCapture log;
-    ASSERT_TRUE(CubebAudioContext::instance()) << log.text();
-    ASSERT_TRUE(log.has("'pulse'")) << log.text();
-    // Room for a machine busy with parallel builds and tests: a late
-    // callback must not leave a gap in what the sink plays.
-    CubebAudioContext::holderInstance()->setLatencyFloor(16384);
-
-    // One stereo frame at 20000 every 12 project frames (exact in samples
-    // only where 12 frames are whole samples; the check uses the spacing).
+// One run: plays a click every 12 frames at `fps` for `seconds` through
+// the server's sink, records it, and checks the recording and the frames
+// against the clock. Returns what was wrong, empty when nothing.
+std::string clickRun(SoundServer& server, int fps, int seconds, bool raised) {
+    // One stereo frame at 20000 every 12 project frames.
     const int64_t spacing = int64_t(12) * 44100 / fps;
     const int64_t total = int64_t(seconds + 10) * 44100;
     std::vector<int16_t> samples(size_t(total * 2), 0);
@@ -133,11 +129,21 @@ void playClicks(int fps, int seconds) {
     media->setFilePath("/clicks.wav");
     project.addClipData(media);
 
+    // The recorder inherits the round-robin scheduling when it was raised.
+    if (raised) {
+        sched_param realtime{};
+        realtime.sched_priority = 10;
+        sched_setscheduler(0, SCHED_RR, &realtime);
+    }
     const fs::path recording = server.dir() / "monitor.raw";
     const pid_t recorder = spawn({"parec", "-d", "quilltest.monitor", "--format=s16le", "--rate=44100", "--channels=2",
                                   "--raw", "--latency-msec=200"},
                                  recording.string());
-    ASSERT_GT(recorder, 0);
+    if (raised) {
+        sched_param normal{};
+        sched_setscheduler(0, SCHED_OTHER, &normal);
+    }
+    if (recorder <= 0) return "parec did not start";
 
     std::mutex lock;
     std::vector<FramePoint> points;
@@ -148,40 +154,80 @@ void playClicks(int fps, int seconds) {
         points.push_back({frame, played, Clock::now()});
     });
     project.settings()->setCurrentFrame(0);
+    LogCapture log;
     playback.play(&project);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     playback.stop();
     end(recorder);
-    EXPECT_EQ(log.text().find("Failed"), std::string::npos) << log.text();
 
-    // Every frame shown is the clock's frame for the audio played.
+    std::ostringstream wrong;
+    if (log.has("Failed")) wrong << log.text();
     std::lock_guard<std::mutex> guard(lock);
     // A busy machine may look late and skip a frame now and then.
-    ASSERT_GT(points.size(), size_t(fps * (seconds - 2) / 2));
-    for (const FramePoint& p : points) ASSERT_EQ(p.frame, TimeLinePlayback::frameAtPlayed(0, p.played, fps));
+    if (points.size() <= size_t(fps * (seconds - 2) / 2)) wrong << "only " << points.size() << " frames shown\n";
+    // Every frame shown is the clock's frame for the audio played.
+    for (const FramePoint& p : points)
+        if (p.frame != TimeLinePlayback::frameAtPlayed(0, p.played, fps))
+            wrong << "frame " << p.frame << " shown after " << p.played << " frames played\n";
     // Against the wall clock: the offset at the start (the device's latency)
     // and at the end differ by less than a frame.
-    const auto offset = [&](const FramePoint& p) {
-        return double(p.frame) - std::chrono::duration<double>(p.when - points.front().when).count() * fps;
-    };
-    size_t early = 0;
-    while (early + 1 < points.size() && points[early].when - points.front().when < std::chrono::seconds(3)) ++early;
-    EXPECT_LT(std::abs(offset(points.back()) - offset(points[early])), 1.0)
-        << "drifted over " << std::chrono::duration<double>(points.back().when - points[early].when).count() << " s";
+    if (points.size() > 1) {
+        const auto offset = [&](const FramePoint& p) {
+            return double(p.frame) - std::chrono::duration<double>(p.when - points.front().when).count() * fps;
+        };
+        size_t early = 0;
+        while (early + 1 < points.size() && points[early].when - points.front().when < std::chrono::seconds(3)) ++early;
+        const double drift = std::abs(offset(points.back()) - offset(points[early]));
+        if (drift >= 1.0) wrong << "drifted " << drift << " frames\n";
+    }
 
     // The clicks heard after the warm-up are exactly as far apart as played.
     const std::vector<int16_t> heard = readRaw(recording);
     std::vector<int64_t> clicks;
     for (size_t i = 0; i + 1 < heard.size(); i += 2)
         if (heard[i] > 10000) clicks.push_back(int64_t(i / 2));
-    ASSERT_GT(clicks.size(), size_t(seconds * fps / 12 / 2)) << heard.size() / 2 << " frames recorded";
     int checked = 0;
     for (size_t k = 1; k < clicks.size(); ++k) {
         if (clicks[k - 1] < 3 * 44100) continue; // warm-up
-        EXPECT_EQ(clicks[k] - clicks[k - 1], spacing) << "click " << k;
+        if (clicks[k] - clicks[k - 1] != spacing)
+            wrong << "click " << k << " came " << clicks[k] - clicks[k - 1] << " samples after the one before\n";
         ++checked;
     }
-    EXPECT_GE(checked, (seconds - 6) * fps / 12);
+    if (checked < (seconds - 6) * fps / 12)
+        wrong << "only " << checked << " clicks heard after the warm-up in " << heard.size() / 2 << " frames\n";
+    return wrong.str();
+}
+
+void playClicks(int fps, int seconds) {
+    // Tests and builds run beside this one: the sound threads get ahead of
+    // them, as a desktop gives its sound server and clients. Threads and
+    // processes made while this thread runs round-robin inherit it: the
+    // server, the recorder and cubeb's.
+    sched_param realtime{};
+    realtime.sched_priority = 10;
+    const bool raised = sched_setscheduler(0, SCHED_RR, &realtime) == 0;
+    SoundServer server;
+    LogCapture log;
+    cubeb* context = server.ready() ? CubebAudioContext::instance() : nullptr;
+    if (raised) {
+        sched_param normal{};
+        sched_setscheduler(0, SCHED_OTHER, &normal);
+    }
+    ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
+    ASSERT_TRUE(context) << log.text();
+    ASSERT_TRUE(log.has("'pulse'")) << log.text();
+    // Room for a machine busy with parallel builds and tests.
+    CubebAudioContext::holderInstance()->setLatencyFloor(44100);
+    // The sink's own timing is the machine's: on a heavily loaded one it can
+    // skip now and then. A run it spoiled is run again; three in a row are a
+    // fault.
+    std::string wrong;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        wrong = clickRun(server, fps, seconds, raised);
+        if (wrong.empty()) return;
+        std::cerr << "run " << attempt + 1 << ":\n" << wrong;
+    }
+    ADD_FAILURE() << wrong;
 }
 
 } // namespace

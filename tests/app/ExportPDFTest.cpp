@@ -1,0 +1,297 @@
+// The PDF storyboard as poppler and qpdf read it: pages per layout, page
+// size and title, the texts of every cell, one picture per panel at the
+// chosen resolution, the pictures against the panel renderer, and files
+// that cannot be written.
+#include "CanvasGLSettings.h"
+#include "ExportFile.h"
+#include "ExportRunFixture.h"
+#include "PDFExportRules.h"
+#include "PDFUtils.h"
+#include "ProjectSettings.h"
+#include "SimpleImage.h"
+#include "Workspace.h"
+#include "WriteFailures.h"
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+using Layout = PDFExportRules::Layout;
+
+struct LayoutCase {
+    const char* name;
+    Layout layout;
+    int perPage;
+};
+const LayoutCase layouts[] = {{"full page", Layout::FullPage, 1},
+                              {"landscape grid", Layout::LandscapeGrid, 9},
+                              {"landscape detailed grid", Layout::LandscapeDetailedGrid, 8},
+                              {"portrait detailed", Layout::PortraitDetailed, 3}};
+
+void choose(ExportOptions& o, Layout layout) {
+    o.exportPDFGroupBox = true;
+    o.pdfFullPageRadioButton = layout == Layout::FullPage;
+    o.pdfLanscapeGridRadioButton = layout == Layout::LandscapeGrid;
+    o.pdfLanscapeDetailedGridRadioButton = layout == Layout::LandscapeDetailedGrid;
+    o.pdfPortraintDetailedRadioButton = layout == Layout::PortraitDetailed;
+}
+
+// pdfimages -list rows: width and height of each picture, page by page.
+struct Picture {
+    int page, width, height;
+};
+std::vector<Picture> pictures(const QString& listing) {
+    std::vector<Picture> found;
+    for (const QString& line : listing.split('\n')) {
+        const QStringList f = line.simplified().split(' ');
+        if (f.size() > 5 && f[2] == "image") found.push_back({f[0].toInt(), f[3].toInt(), f[4].toInt()});
+    }
+    return found;
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d[] = {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)};
+            for (int v : d) sum += double(v * v);
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+class ExportPDF : public ExportRunFixture {
+protected:
+    std::string pdfPath() const { return out.path() + "/Board_Story.pdf"; }
+    QString pdf() const { return QString::fromStdString(pdfPath()); }
+    void SetUp() override {
+        options.projectNameLineEdit = "Board";
+        options.pdfFileNameLineEdit = "Story";
+        options.pdfDPIComboBox = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ExportPDF, EveryLayoutHasItsPagesA4AndTheTitleAndPassesQpdf) {
+    makePanels(25);
+    for (const LayoutCase& l : layouts) {
+        choose(options, l.layout);
+        for (const int n : {1, 9, 10, 25}) {
+            SCOPED_TRACE(std::string(l.name) + ", " + std::to_string(n) + " panels");
+            const auto worker = exportPanels(n);
+            EXPECT_EQ(worker->errorText(), "");
+            EXPECT_EQ(worker->progress(), n);
+            const QString info = tool("pdfinfo", {pdf()});
+            const int pages = (n + l.perPage - 1) / l.perPage;
+            EXPECT_TRUE(info.contains(QRegularExpression("Pages: +" + QString::number(pages) + "\n")))
+                << info.toStdString();
+            EXPECT_TRUE(info.contains(QRegularExpression("Title: +Quillmere PDF\n"))) << info.toStdString();
+            // Qt writes the page box in whole points: 842 x 595, which
+            // poppler names A4 (841.89 x 595.28).
+            const QRegularExpressionMatch size =
+                QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts \\(A4\\)").match(info);
+            ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+            const bool portrait = l.layout == Layout::PortraitDetailed;
+            EXPECT_NEAR(size.captured(1).toDouble(), portrait ? 595.28 : 841.89, 0.5);
+            EXPECT_NEAR(size.captured(2).toDouble(), portrait ? 841.89 : 595.28, 0.5);
+            int code = -1;
+            const QString check = tool("qpdf", {"--check", pdf()}, &code);
+            EXPECT_EQ(code, 0) << check.toStdString();
+        }
+    }
+    // Nothing of the writing is left beside the file.
+    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"Board_Story.pdf"});
+}
+
+TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
+    makePanels(10);
+    project.project().settings()->setFixedPlaybackFrameInterval(12);
+    const struct {
+        Layout layout;
+        std::vector<std::string> present;
+    } cases[] = {
+        {Layout::LandscapeGrid, {"Shot 1 ", "Shot 10", "35.00mm", "-- mm", "12", "1/2", "2/2", "Story"}},
+        {Layout::LandscapeDetailedGrid,
+         {"Shot 8", "35mm", "-- mm", "Dialogue:", "Action:", "Camera:", "Line 7", "Runs 7", "Pan 7", "1/2", "2/2"}},
+        {Layout::PortraitDetailed,
+         {"Shot 3", "35.00mm", "Action:", "Dialogue:", "Camera:", "Notes:", "Note 10", "Line 10", "2/4", "4/4"}},
+        {Layout::FullPage, {"3/10", "10/10", "Story"}},
+    };
+    for (const auto& c : cases) {
+        choose(options, c.layout);
+        const auto worker = exportPanels();
+        EXPECT_EQ(worker->errorText(), "");
+        const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
+        for (const std::string& want : c.present) EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+        if (c.layout == Layout::LandscapeGrid) {
+            for (int i = 1; i <= 10; ++i) EXPECT_NE(text.find("Shot " + std::to_string(i)), std::string::npos) << i;
+        }
+    }
+}
+
+TEST_F(ExportPDF, OnePicturePerPanelAtTheChosenResolution) {
+    makePanels(4);
+    options.pdfDPIComboBox = 3;
+    choose(options, Layout::FullPage);
+    exportPanels(1);
+    // 96 x 64 fills the 17 cm height of the 26.9 x 17 cm box at 300 dpi.
+    std::vector<Picture> found = pictures(tool("pdfimages", {"-list", pdf()}));
+    const int logoHeight = int(0.8 * 300 / 2.54);
+    std::vector<Picture> panels;
+    for (const Picture& p : found)
+        if (p.height > logoHeight) panels.push_back(p);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].height, int(17.0f * float(300 / 2.54)));
+    EXPECT_EQ(panels[0].width, int(17.0f * 1.5f * float(300 / 2.54)));
+    EXPECT_EQ(found.size(), 2u) << "one logo on the page";
+
+    // A grid page: one picture per panel and the logo.
+    choose(options, Layout::LandscapeGrid);
+    options.pdfDPIComboBox = 2;
+    exportPanels();
+    found = pictures(tool("pdfimages", {"-list", pdf()}));
+    EXPECT_EQ(found.size(), 5u);
+    for (const Picture& p : found)
+        if (p.height > int(0.8 * 150 / 2.54)) {
+            // 8.4 x 5 cm: a 3:2 canvas fills the 5 cm height.
+            EXPECT_EQ(p.height, int(5.0f * float(150 / 2.54)));
+        }
+}
+
+TEST_F(ExportPDF, PicturesMatchThePanelRendererInTheirBoxes) {
+    makePanels(4);
+    options.pdfDPIComboBox = 2;
+    const double dpi = 150;
+    QDir().mkpath(QUILL_TEST_ARTEFACTS_DIR "/pdf");
+    for (const LayoutCase& l : layouts) {
+        SCOPED_TRACE(l.name);
+        choose(options, l.layout);
+        const auto worker = exportPanels();
+        EXPECT_EQ(worker->errorText(), "");
+        quilltest::TempDir pages("quill-pdf-pages");
+        tool("pdftoppm",
+             {"-r", "100", "-png", "-f", "1", "-l", "1", pdf(), QString::fromStdString(pages.path() + "/p")});
+        const std::vector<std::string> files = filesIn(pages.path());
+        ASSERT_EQ(files.size(), 1u);
+        const QImage page(QString::fromStdString(pages.path() + "/" + files[0]));
+        ASSERT_FALSE(page.isNull());
+        page.save(QString(QUILL_TEST_ARTEFACTS_DIR "/pdf/") + QString(l.name).replace(' ', '-') + ".png");
+
+        const PDFPageMetrics m = PDFExportRules::metrics(
+            l.layout, PDFExportRules::paintSizeMm(PDFExportRules::portrait(l.layout)), dpi, dpi);
+        const QSizeF box = PDFExportRules::pictureBox(l.layout, m);
+        const QSizeF fit = PDFExportRules::fitPicture(1.5f, box);
+        const int cells = std::min(4, PDFExportRules::panelsPerPage(l.layout));
+        for (int cell = 0; cell < cells; ++cell) {
+            SCOPED_TRACE(cell);
+            const int columns = PDFExportRules::columns(l.layout);
+            QPoint origin = PDFExportRules::cellOrigin(m, cell % columns, cell / columns);
+            if (l.layout == Layout::LandscapeDetailedGrid) origin.ry() += int(0.6f * m.pixelsPerCmY);
+            if (l.layout == Layout::FullPage) origin = QPoint(int(0.4f * m.pixelsPerCmX), int(2.0f * m.pixelsPerCmY));
+            // Device pixels to the page picture's pixels: 10 mm margins.
+            const double s = 100.0 / dpi, margin = 100.0 / 2.54;
+            const QRect rect(int(std::lround(margin + origin.x() * s)), int(std::lround(margin + origin.y() * s)),
+                             int(fit.width() * m.pixelsPerCmX * s), int(fit.height() * m.pixelsPerCmY * s));
+            // Inside the frame.
+            const QRect inner = rect.adjusted(3, 3, -3, -3);
+            const QImage got = page.copy(inner).convertToFormat(QImage::Format_RGB888);
+
+            const std::shared_ptr<Panel> panel = project.project().panels()[size_t(cell)];
+            std::string ignored;
+            manager->loadPanel(panel->uuid(), true, false, ignored);
+            CanvasGLSettings settings;
+            settings.setTransparentBackground(false);
+            if (l.layout == Layout::FullPage) {
+                settings.setShowPanelName(true);
+                settings.setShowPanelFocalLength(true);
+                settings.setShowPanelDialogue(true);
+                settings.setShowPanelAction(true);
+                settings.setShowPanelCamera(true);
+            }
+            const int w = int(fit.width() * m.pixelsPerCmX), h = int(fit.height() * m.pixelsPerCmY);
+            settings.setWidth(std::max(w, 96));
+            settings.setHeight(std::max(h, 64));
+            const std::shared_ptr<SimpleImage> image =
+                Workspace::generatePanelImage(settings, &project.project(), panel);
+            ASSERT_TRUE(image);
+            const QImage rendered =
+                QImage(image->data, image->width, image->height, image->width * 3, QImage::Format_RGB888)
+                    .scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage want = rendered.copy(inner.translated(-rect.topLeft())).convertToFormat(QImage::Format_RGB888);
+            ASSERT_EQ(want.size(), got.size());
+            EXPECT_GE(psnr(got, want), 30.0);
+        }
+    }
+}
+
+TEST_F(ExportPDF, PanelsAreLetGoAfterwardsButTheCurrentAndChangedOnesStay) {
+    makePanels(5);
+    choose(options, Layout::LandscapeGrid);
+    Project& p = project.project();
+    std::string ignored;
+    manager->loadPanel(p.panels()[3]->uuid(), true, false, ignored);
+    p.panels()[2]->setDialogueText("Changed, not saved");
+    exportPanels();
+    EXPECT_TRUE(p.panels()[0]->canvasLoaded());
+    EXPECT_TRUE(p.panels()[2]->canvasLoaded());
+    EXPECT_FALSE(p.panels()[1]->canvasLoaded());
+    EXPECT_FALSE(p.panels()[3]->canvasLoaded());
+    EXPECT_FALSE(p.panels()[4]->canvasLoaded());
+}
+
+TEST_F(ExportPDF, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
+    makePanels(3);
+    choose(options, Layout::FullPage);
+    options.pdfDPIComboBox = 3;
+    const std::string path = pdfPath();
+    {
+        // The earlier board stays whole when the disk fills up.
+        std::ofstream(path) << "earlier board";
+        ExportContext c = directContext();
+        FullDisk full(4096);
+        std::string error;
+        EXPECT_FALSE(PDFUtils(c).exportPDF(CanvasGLSettings(), error));
+        EXPECT_NE(error.find("Could not write \"" + path + "\": "), std::string::npos) << error;
+    }
+    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"Board_Story.pdf"});
+    std::ifstream earlier(path);
+    std::string text((std::istreambuf_iterator<char>(earlier)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "earlier board");
+    std::filesystem::remove(path);
+    {
+        ReadOnlyFolder locked(out.path());
+        if (!locked.active()) GTEST_SKIP() << "no read-only folder here";
+        ExportContext c = directContext();
+        std::string error;
+        EXPECT_FALSE(PDFUtils(c).exportPDF(CanvasGLSettings(), error));
+        EXPECT_NE(error.find("Could not write \"" + path + "\": "), std::string::npos) << error;
+    }
+    EXPECT_TRUE(filesIn(out.path()).empty());
+}
+
+TEST_F(ExportPDF, AnUnreadableLogoIsReportedAndThePagesHaveNone) {
+    makePanels(2);
+    choose(options, Layout::PortraitDetailed);
+    const std::string logo = out.path() + "/logo.png";
+    std::ofstream(logo) << "not a picture";
+    options.pdfLogoFilePathLineEdit = QString::fromStdString(logo);
+    const auto worker = exportPanels();
+    EXPECT_NE(worker->errorText().find("The PDF logo \"" + logo + "\" could not be read"), std::string::npos)
+        << worker->errorText();
+    // The two panels' pictures and no logo.
+    EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 2u);
+    EXPECT_NE(tool("pdftotext", {"-layout", pdf(), "-"}).indexOf("Shot 2"), -1);
+}
+
+TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
+    makePanels(2);
+    choose(options, Layout::LandscapeDetailedGrid);
+    const auto worker = exportPanels(0);
+    EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(pictures(tool("pdfimages", {"-list", pdf()})).empty());
+}
