@@ -41,54 +41,6 @@ size_t decalCollections(Stage& stage) {
 } // namespace
 
 TEST(StageClipboardCommands, EveryCommandUndoesAndRedoesByteForByte) {
-<<<<<<< HEAD
-    struct Row {
-        const char* what;
-        std::function<std::shared_ptr<Command>(StageFixture&)> make;
-    } rows[] = {
-        {"delete a child before its parent and a first entry",
-         [](StageFixture& f) {
-             f.select({"Shelf", "Marker"});
-             return std::make_shared<DeleteGeometryCommand>(f.uuid("A"), f.entryUuids({"Shelf", "Set", "Chair"}));
-         }},
-        {"delete the decal",
-         [](StageFixture& f) { return std::make_shared<DeleteGeometryCommand>(f.uuid("A"), f.entryUuid("Poster")); }},
-        {"cut from the middle",
-         [](StageFixture& f) {
-             return std::make_shared<CutStageEntryCommand>(f.uuid("A"), f.entryUuids({"Key Light", "Crate"}));
-         }},
-        {"paste a group into the other panel",
-         [](StageFixture& f) {
-             return pasteOf(f, StageModelPayload::write(f.stage(), f.entryUuids({"Set", "Poster"}), true), "B");
-         }},
-        {"paste with a new material",
-         [](StageFixture& f) {
-             oakChair(f);
-             const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Chair"}), true);
-             return pasteOf(f, bytes, "B");
-         }},
-        {"duplicate into the same panel",
-         [](StageFixture& f) {
-             return std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Crate", "Stool"}), f.uuid("A"),
-                                                                   f.uuid("A"), true, true);
-         }},
-    };
-    std::set<std::string> names;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        StageFixture f;
-        const std::string panelName = std::string(row.what).find("other panel") != std::string::npos ||
-                                              std::string(row.what).find("new material") != std::string::npos
-                                          ? "B"
-                                          : "A";
-        const RoundTrip trip = exactStageUndoRedo(
-            f, [&] { return row.make(f); }, Expect::Changes, panelName);
-        names.insert(nameOf(*trip.command));
-        EXPECT_TRUE(f.workspace.messages().empty()) << f.workspace.messages().front().informative;
-    }
-    EXPECT_EQ(names, (std::set<std::string>{"Delete Stage Entrys", "Cut Stage Entrys", "Paste Stage Entry",
-                                            "Duplicate Stage objects"}));
-=======
     EXPECT_EQ(
         exactStageRows({
             {"delete a child before its parent and a first entry",
@@ -123,7 +75,6 @@ TEST(StageClipboardCommands, EveryCommandUndoesAndRedoesByteForByte) {
         }),
         (std::set<std::string>{"Delete Stage Entrys", "Cut Stage Entrys", "Paste Stage Entry",
                                "Duplicate Stage objects"}));
->>>>>>> eca324f
 }
 
 TEST(CutStageEntryCommand, TheClipboardGetsTheEntriesWithTheirMaterialsBeforeTheyLeave) {

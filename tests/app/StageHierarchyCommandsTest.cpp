@@ -18,46 +18,6 @@ using Labels = std::vector<std::string>;
 } // namespace
 
 TEST(StageHierarchyCommands, EveryCommandUndoesAndRedoesByteForByte) {
-<<<<<<< HEAD
-    struct Row {
-        const char* what;
-        std::function<std::shared_ptr<Command>(StageFixture&)> make;
-    } rows[] = {
-        {"reparent into a turned, scaled group keeping the world",
-         [](StageFixture& f) {
-             return std::make_shared<ChangeStageObjectParentingCommad>(f.uuid("A"), f.entryUuids({"Chair", "Marker"}),
-                                                                       f.entryUuid("Set"), true);
-         }},
-        {"reparent the middle child to the root",
-         [](StageFixture& f) {
-             return std::make_shared<ChangeStageObjectParentingCommad>(f.uuid("A"), f.entryUuids({"Shelf"}), "", true);
-         }},
-        {"reparent without keeping the world",
-         [](StageFixture& f) {
-             return std::make_shared<ChangeStageObjectParentingCommad>(f.uuid("A"), f.entryUuids({"Poster", "Stool"}),
-                                                                       f.entryUuid("Hook"), false);
-         }},
-        {"group with the pivot centred",
-         [](StageFixture& f) {
-             f.select({"Key Light"});
-             return std::make_shared<GroupStageObjectsCommand>(f.uuid("A"), f.entryUuids({"Stool", "Crate", "Poster"}),
-                                                               "Untitled Group", true, true, true);
-         }},
-        {"ungroup the first child and its group together",
-         [](StageFixture& f) {
-             return std::make_shared<UngroupStageObjectsCommand>(f.uuid("A"), f.entryUuids({"Crate", "Shelf"}), true);
-         }},
-    };
-    std::set<std::string> names;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        StageFixture f;
-        const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); });
-        names.insert(nameOf(*trip.command));
-        EXPECT_TRUE(f.panel("A")->changedSinceSave());
-    }
-    EXPECT_EQ(names, (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
-=======
     EXPECT_EQ(exactStageRows({
                   {"reparent into a turned, scaled group keeping the world",
                    [](StageFixture& f) {
@@ -87,7 +47,6 @@ TEST(StageHierarchyCommands, EveryCommandUndoesAndRedoesByteForByte) {
                    }},
               }),
               (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
->>>>>>> eca324f
 }
 
 TEST(ChangeStageObjectParentingCommad, KeepsTheWorldPlacementOrTheLocalValues) {

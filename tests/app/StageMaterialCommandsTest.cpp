@@ -24,47 +24,6 @@ std::string materialOf(StageFixture& f, const std::string& label) { return entry
 } // namespace
 
 TEST(StageMaterialCommands, EveryCommandUndoesAndRedoesByteForByte) {
-<<<<<<< HEAD
-    struct Row {
-        const char* what;
-        std::function<std::shared_ptr<Command>(StageFixture&)> make;
-    } rows[] = {
-        {"new", [](StageFixture& f) { return std::make_shared<NewStageMaterialCommand>(f.uuid("A"), "", true); }},
-        {"rename",
-         [](StageFixture& f) {
-             return std::make_shared<SetStageMaterialLabelCommand>(f.uuid("A"), addMaterial(f, "Oak"), "Pine", true);
-         }},
-        {"duplicate",
-         [](StageFixture& f) {
-             return std::make_shared<DuplicateStageMaterialCommand>(f.uuid("A"), addMaterial(f, "Oak"), true);
-         }},
-        {"assign to models, a decal and a light",
-         [](StageFixture& f) {
-             const std::string oak = addMaterial(f, "Oak");
-             return std::make_shared<AssignStageMaterialCommand>(
-                 f.uuid("A"), oak,
-                 std::vector<std::string>{f.entryUuid("Chair"), f.entryUuid("Poster"), f.entryUuid("Key Light")});
-         }},
-        {"delete the selected material with users",
-         [](StageFixture& f) {
-             const std::string oak = addMaterial(f, "Oak");
-             std::static_pointer_cast<StageEntryModel>(f.entry("Chair"))->setMaterial(oak);
-             std::static_pointer_cast<StageEntryDecal>(f.entry("Poster"))->setMaterial(oak);
-             f.stage().setStageMaterialSelected(oak);
-             return std::make_shared<DeleteStageMaterialCommand>(f.uuid("A"), oak);
-         }},
-    };
-    std::set<std::string> names;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        StageFixture f;
-        const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); });
-        names.insert(nameOf(*trip.command));
-    }
-    EXPECT_EQ(names,
-              (std::set<std::string>{"New Stage Material", "Set Stage Material Label", "Duplicate Stage Material",
-                                     "Assign Stage Material", "Delete Stage Material"}));
-=======
     EXPECT_EQ(
         exactStageRows({
             {"new", [](StageFixture& f) { return std::make_shared<NewStageMaterialCommand>(f.uuid("A"), "", true); }},
@@ -95,7 +54,6 @@ TEST(StageMaterialCommands, EveryCommandUndoesAndRedoesByteForByte) {
         }),
         (std::set<std::string>{"New Stage Material", "Set Stage Material Label", "Duplicate Stage Material",
                                "Assign Stage Material", "Delete Stage Material"}));
->>>>>>> eca324f
 }
 
 TEST(StageMaterialCommands, NewLabelsCountUpAndRenamesDropTheirTrailingNumber) {
