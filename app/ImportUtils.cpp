@@ -1,4 +1,5 @@
 #include "ImportUtils.h"
+#include "ImportGeometryCommand.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "ClipDataBase.h"
@@ -105,6 +106,24 @@ void importAudioFiles() {
         return;
     rememberFolder("importAudio", chosen);
     importAudioFile(chosen, 0, std::string());
+}
+
+void importGeometryFile() {
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
+    if (!app || !app->workspace() || !panel) return;
+    std::string chosen;
+    const std::map<std::string, std::string> types{{"3ds", tr("3D Studio Model").toStdString()},
+                                                   {"obj", tr("Wavefront OBJ Model").toStdString()}};
+    if (!programFileAccess()->openFile(startFolder("importGeometry"), chosen, types,
+                                       tr("Select Model Geometry to Import:").toStdString()))
+        return;
+    rememberFolder("importGeometry", chosen);
+    app->workspace()->runCommand(
+        std::make_shared<ImportGeometryCommand>(panel->uuid(), std::string(), chosen, G3D::Vector3(0, 0, 0),
+                                                G3D::Matrix3::identity(), G3D::Vector3(1, 1, 1), true),
+        std::string());
 }
 
 void importAudioFile(const std::string& filePath, int64_t startTime, const std::string& trackUuid) {

@@ -15,6 +15,9 @@ void importImagesAsPanels();
 void closePaintDocument();
 // Asks for one audio file and imports it at the start of the timeline.
 void importAudioFiles();
+// Asks for one ".obj" or ".3ds" file and imports it as a model of the
+// current panel's stage, at the origin, under a unique label.
+void importGeometryFile();
 // After a notice, copies the file into the project's assets folder and puts
 // the copy on the track (the first track, replacing its first clip, when
 // the uuid is empty) from `startTime` (microseconds).

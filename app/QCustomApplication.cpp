@@ -1,6 +1,7 @@
 #include "QCustomApplication.h"
 #include "ApplicationPlugins.h"
 #include "ClipDataBase.h"
+#include "CubebAudioContext.h"
 #include "Core/QVersionCheck.h"
 #include "ModelExportBase.h"
 #include "UI/ApplicationResources.h"
@@ -118,6 +119,10 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_plugins = std::make_unique<ApplicationPlugins>(executable, product == ApplicationProduct::Quillmere);
     if (!m_plugins->interpreter() && out)
         *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
+
+    // The process's one audio context, opened here on the GUI thread before
+    // any playback or preview thread can ask for it.
+    CubebAudioContext::instance();
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
     ApplicationResources::addResourceFonts(QString::fromStdString(resources));

@@ -8,6 +8,12 @@
 #include "StageEntryDecal.h"
 #include "StageMaterial.h"
 #include "WorkspaceWidget.h"
+#include "G3D/FileSystem.h"
+#include "QuillCoreFileSystem.h"
+#include "StageEntryModel.h"
+#include "UI/Workspaces/StageElementsUpdate.h"
+#include "Workspace.h"
+#include <set>
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -135,6 +141,54 @@ void StageCommand::updateStageSelection() {
 void StageCommand::updateStageView() {
     if (!onGuiThread()) return;
     if (WorkspaceWidget* widget = WorkspaceWidget::current()) widget->updateStageView(false);
+}
+
+void StageCommand::loadMissingModels(Stage& stage, std::string& failures) {
+    std::vector<std::shared_ptr<StageEntryModel>> models;
+    for (const auto& [uuid, entry] : stage.stageEntries()) {
+        auto model = std::dynamic_pointer_cast<StageEntryModel>(entry);
+        if (model && !model->referenceLoaded()) models.push_back(model);
+    }
+    loadModels(stage, models, failures);
+}
+
+void StageCommand::loadModels(Stage& stage, const std::vector<std::shared_ptr<StageEntryModel>>& models,
+                              std::string& failures) {
+    Application* app = Application::current();
+    if (!app || !app->workspace() || models.empty()) return;
+    // One load per file; the other users of a file take it from the cache.
+    std::vector<std::shared_ptr<StageEntryModel>> firsts, rest;
+    std::set<std::string> paths;
+    for (const auto& model : models) {
+        std::string library, path;
+        app->workspace()->getStageEntryModelReferenceFilePath(model, library, path);
+        (paths.insert(path).second ? firsts : rest).push_back(model);
+    }
+    WorkspaceWidget* widget = onGuiThread() ? WorkspaceWidget::current() : nullptr;
+    if (widget) {
+        widget->loadStageModels(firsts);
+    } else {
+        StageElementsUpdate::loadInParallel(*app->workspace(), *app, firsts);
+    }
+    for (const auto& model : rest) StageElementsUpdate::loadModel(*app->workspace(), *app, model);
+    for (const auto& model : models) {
+        if (model->referenceLoaded()) {
+            stage.addStageEntrytoLumenbaseScene(model);
+            continue;
+        }
+        std::string library, path;
+        app->workspace()->getStageEntryModelReferenceFilePath(model, library, path);
+        bool exists = false;
+        if (!path.empty()) {
+            G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+            exists = G3D::FileSystem::exists(path, false, false);
+        }
+        failures += "The model \"" + model->label() + "\" shows nothing: its file \"" + path + "\" " +
+                    (path.empty() ? std::string("could not be found in its library")
+                     : exists     ? std::string("could not be read as a model (the log says why)")
+                                  : std::string("does not exist")) +
+                    ". Point it at another file in its geometry attributes.\n";
+    }
 }
 
 Stage* StageCommand::workspaceStage() {

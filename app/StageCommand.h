@@ -14,6 +14,7 @@
 
 class Stage;
 class StageEntry;
+class StageEntryModel;
 
 // Where a stage entry stands: its whole local transform, with the Euler
 // angles as stored rather than a matrix, and a camera's look-at point.
@@ -81,6 +82,14 @@ public:
     static void updateStageSelection();
     // The stage view takes the stage's change without repainting.
     static void updateStageView();
+    // Loads the stage's models whose files are not loaded yet through the
+    // workspace (behind its progress dialog in the program) and shows the
+    // loaded ones. A model that does not load stays, unloaded; `failures`
+    // gets a line naming it and why.
+    static void loadMissingModels(Stage& stage, std::string& failures);
+    // The same for the given models of the stage.
+    static void loadModels(Stage& stage, const std::vector<std::shared_ptr<StageEntryModel>>& models,
+                           std::string& failures);
 
 protected:
     // The stage of the command's panel, loaded when needed, while the

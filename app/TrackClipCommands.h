@@ -21,17 +21,19 @@ public:
     void captureUndo(Workspace*) override {}
     void captureRedo() override {}
 
-protected:
-    static Project* project();
-    static std::shared_ptr<Track> findTrack(const std::string& uuid);
-    static std::shared_ptr<Clip> findClip(const std::string& uuid);
-    static void refresh();
     // Resolves the clip's file, sets its full path and gives it media: the
     // project's for that file, or new media from the movie plug-in, loaded,
     // buffered and registered. An imported clip takes the media's duration,
     // 1 without media; a re-referenced one only when there is media. False
     // when there is none.
+    // Opening a project links every clip this way too.
     static bool linkMedia(Project& project, Clip& clip, bool import);
+
+protected:
+    static Project* project();
+    static std::shared_ptr<Track> findTrack(const std::string& uuid);
+    static std::shared_ptr<Clip> findClip(const std::string& uuid);
+    static void refresh();
 };
 
 // A value of one track or clip: exec keeps the value it replaces, undo puts

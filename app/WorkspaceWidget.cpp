@@ -1,5 +1,6 @@
 #include "WorkspaceWidget.h"
 #include "Application.h"
+#include "UI/Workspaces/StageElementsUpdate.h"
 #include "Workspace.h"
 
 SplitCanvasView::~SplitCanvasView() = default;
@@ -12,3 +13,8 @@ WorkspaceWidget* WorkspaceWidget::current() {
 }
 
 void WorkspaceWidget::updateStageView(bool) {}
+
+void WorkspaceWidget::loadStageModels(std::vector<std::shared_ptr<StageEntryModel>>& models) {
+    Application* app = Application::current();
+    if (app && app->workspace()) StageElementsUpdate::loadInParallel(*app->workspace(), *app, models);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Panel;
+class StageEntryModel;
 
 // The split canvas view's grid of panels: which panel it shows first and
 // how many it shows.
@@ -45,4 +46,8 @@ public:
     // The stage view takes a change of the stage (cameras, manipulators),
     // repainting when asked; nothing while there is no stage view.
     virtual void updateStageView(bool repaint);
+    // Loads the reference files of the models (one per distinct file at a
+    // time) on worker threads behind the progress dialog, returning when
+    // all are done. A parallel loop on the calling thread by default.
+    virtual void loadStageModels(std::vector<std::shared_ptr<StageEntryModel>>& models);
 };

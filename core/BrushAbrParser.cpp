@@ -321,7 +321,7 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
     const uint32_t mode = in.readUInt32();
     if (mode != 1 && mode != 3) return fail("Pattern imageMode unsupported: " + std::to_string(mode) + " \n");
     const int64_t A = in.readUInt16(), B = in.readUInt16();
-    *out << G3D::format("Width: %d Height: %d imageMode: %d", int(A), int(B), int(mode)) << std::endl;
+    *out << G3D::format("Height: %d Width: %d imageMode: %d", int(A), int(B), int(mode)) << std::endl;
     std::string name;
     abrReadString16(in, name);
     const uint8_t k = in.readUInt8();
@@ -344,7 +344,8 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
     if (W <= 0 || H <= 0 || W > maxImageDimension || H > maxImageDimension || A * B != W * H)
         return fail(G3D::format("Pattern size mismatch: %d x %d, %d x %d \n", int(A), int(B), int(W), int(H)));
 
-    const bool transpose = H == A && W == B;
+    // The size words are vertical first, as the rectangles of the pattern
+    // and its channels say: the image is W x H, stored row by row.
     std::vector<std::vector<unsigned char>> planes;
     int channelsRead = 0;
     for (uint32_t i = 0; i < C / 8; ++i) {
@@ -393,25 +394,14 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
                 in.skip(count);
             }
         }
-        // The image is A wide: with A the vertical size the rows turn into
-        // columns, the same for raw and packed channels.
-        if (transpose && W != H) {
-            std::vector<unsigned char> turned(plane.size());
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t c = 0; c < W; ++c) turned[size_t(c * A + r)] = plane[size_t(r * W + c)];
-            plane.swap(turned);
-        } else if (transpose) {
-            for (int64_t r = 0; r < H; ++r)
-                for (int64_t c = r + 1; c < W; ++c) std::swap(plane[size_t(r * W + c)], plane[size_t(c * W + r)]);
-        }
         planes.resize(std::max<size_t>(planes.size(), i + 1));
         planes[i].swap(plane);
         ++channelsRead;
     }
 
     if (channelsRead > 0) {
-        auto image = newPlane(A, B);
-        const size_t pixels = size_t(A * B);
+        auto image = newPlane(W, H);
+        const size_t pixels = size_t(W * H);
         if (mode == 3 && channelsRead == 3 && planes.size() >= 3 && !planes[0].empty() && !planes[1].empty() &&
             !planes[2].empty()) {
             for (size_t p = 0; p < pixels; ++p) {

@@ -229,6 +229,8 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     *out << "Unicode layer name is '" << _layerName << "'" << std::endl;
                 } else if (key == fourCC("lyid")) {
                     _layerId = block.readUInt32();
+                } else if (key == fourCC("iOpa")) {
+                    _fillOpacity = block.readUInt8();
                 }
             } catch (const char* e) {
                 // A short block of a kind the record needs: the record is damaged.
@@ -431,6 +433,8 @@ bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
     for (auto& p : planes) {
         if (p.size() != n) p.assign(n, 255);
     }
+    if (_fillOpacity != 255)
+        for (unsigned char& a : planes[3]) a = (unsigned char)((a * _fillOpacity + 127) / 255);
     if (!_layer) _layer = std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap);
     _layer->setLabel(_layerName);
     _layer->setOpacity(float(_opacity / 255.0));

@@ -83,6 +83,9 @@ public:
     bool _visible = false;
     bool _transparencyProtected = false;
     uint8_t _opacity = 0;
+    // Photoshop's fill opacity ("iOpa"): the layer's pixels without its
+    // effects. No effects are drawn here, so it scales the pixels' alpha.
+    uint8_t _fillOpacity = 255;
     uint32_t _blendMode = 0;
     std::vector<std::shared_ptr<G3D::BinaryOutput>> _channelData;
     std::shared_ptr<PSDLayerText::PSDDescriptor> _textDescriptor, _warpDescriptor;

@@ -261,21 +261,29 @@ struct Piece {
     uint64_t size = 0;
 };
 
-bool writeWholeFile(const std::string& path, const std::vector<Piece>& pieces) {
+// `reason` gets the system's words for the first step that failed.
+bool writeWholeFile(const std::string& path, const std::vector<Piece>& pieces, std::string& reason) {
     {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
         const std::string folder = G3D::FilePath::parent(path);
         if (!folder.empty() && !G3D::FileSystem::isDirectory(folder)) G3D::FileSystem::createDirectory(folder);
     }
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
     bool good = true;
+    auto check = [&](bool ok) {
+        if (!ok && good) reason = std::strerror(errno);
+        good = good && ok;
+    };
     for (const Piece& p : pieces)
-        if (p.size && std::fwrite(p.data, 1, size_t(p.size), f) != p.size) good = false;
-    good = std::fflush(f) == 0 && good;
+        if (p.size) check(std::fwrite(p.data, 1, size_t(p.size), f) == p.size);
+    check(std::fflush(f) == 0);
     // On disk before it can replace the last good file.
-    good = ::fsync(fileno(f)) == 0 && good;
-    good = std::fclose(f) == 0 && good;
+    check(::fsync(fileno(f)) == 0);
+    check(std::fclose(f) == 0);
     if (!good) {
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
         G3D::FileSystem::removeFile(path);
@@ -358,7 +366,7 @@ struct FileLayout {
 // from the panel, then the two sections as given. False when the file could
 // not be written; `layout` describes it either way.
 bool writePanelFile(const Panel& panel, const PanelData& d, const std::string& path, const Piece& canvas,
-                    const Piece& stage, FileLayout& layout) {
+                    const Piece& stage, FileLayout& layout, std::string& reason) {
     G3D::BinaryOutput panelData;
     panel.streamOutPanelData(panelData);
     layout.panelDataSize = uint32_t(panelData.size());
@@ -371,24 +379,27 @@ bool writePanelFile(const Panel& panel, const PanelData& d, const std::string& p
     const uint64_t previewSize = preview && preview->data ? preview->size : 0;
     layout.canvasOffset = headerBytes + int64_t(previewSize) + int64_t(layout.panelDataSize);
     layout.stageOffset = layout.canvasOffset + int64_t(canvas.size);
-    return writeWholeFile(path, {{header.getCArray(), uint64_t(header.size())},
-                                 {previewSize ? preview->data : nullptr, previewSize},
-                                 {panelData.getCArray(), layout.panelDataSize},
-                                 canvas,
-                                 stage});
+    return writeWholeFile(path,
+                          {{header.getCArray(), uint64_t(header.size())},
+                           {previewSize ? preview->data : nullptr, previewSize},
+                           {panelData.getCArray(), layout.panelDataSize},
+                           canvas,
+                           stage},
+                          reason);
+}
+
+// The text of a panel file that could not be written: which file and the
+// system's reason (no space, no permission, a read-only file system).
+std::string writeFailure(const std::string& path, const std::string& reason) {
+    return "Error occurred saving Panel file to disk.\n\"" + path + "\" could not be written: " + reason + ".\n";
 }
 
 // Reads a written file back whole, as a later load would.
-bool validateWritten(const std::string& path, bool written, std::string& error) {
+bool validateWritten(const std::string& path, std::string& error) {
     std::string text;
-    bool valid = written;
-    if (valid) {
-        Panel shell;
-        shell.setCurrentFilePath(path);
-        valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
-    } else {
-        text += "Error occurred saving Panel file to disk.\n";
-    }
+    Panel shell;
+    shell.setCurrentFilePath(path);
+    const bool valid = shell.loadHeader(text) && shell.loadCanvas(text) && shell.loadStage(text);
     if (valid) return true;
     error += "Error occurred validating saved file.\n";
     error += "\n";
@@ -673,15 +684,18 @@ bool Panel::saveAs(std::string& error, const std::string& newName, const std::st
     if (!uuidFitsHeader(d, error)) return fail();
 
     FileLayout layout;
-    const bool written = writePanelFile(*this, d, temp, canvas.piece, stage.piece, layout);
+    std::string reason;
+    if (!writePanelFile(*this, d, temp, canvas.piece, stage.piece, layout, reason)) {
+        error += writeFailure(temp, reason);
+        return fail();
+    }
     if (validate) {
-        if (!validateWritten(temp, written, error)) return fail();
-    } else if (!written || !QuillCoreFileSystem::exists(temp)) {
+        if (!validateWritten(temp, error)) return fail();
+    } else if (!QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred saving Panel file to disk.\n";
         return fail();
     }
 
-    std::string reason;
     if (!moveIntoPlace(temp, target, true, reason)) {
         error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
                  "); the saved file was kept as \"" + temp + "\".\n";
@@ -734,10 +748,12 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     if (!uuidFitsHeader(d, error)) return fail();
 
     FileLayout layout;
+    std::string reason;
     const bool written = writePanelFile(*this, d, temp, {rawCanvas.data(), rawCanvas.size()},
-                                        {rawStage.data(), rawStage.size()}, layout);
+                                        {rawStage.data(), rawStage.size()}, layout, reason);
     if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
+        if (!written) error += "\"" + temp + "\" could not be written: " + reason + ".\n";
         return fail();
     }
     // The old file is still whole, so a copy that cannot take its place goes.
@@ -748,7 +764,6 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     };
 
     const std::string target = newFilePath.empty() ? oldPath : newFilePath;
-    std::string reason;
     if (target == oldPath) {
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, true, reason)) {

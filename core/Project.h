@@ -186,6 +186,13 @@ public:
     // are read.
     bool load(std::string& error, ProgressIndicator* progress);
     std::string load();
+    // Rebuilds a project whose file cannot be read from the panel files of
+    // its panel folder: every panel whose header loads, ordered by file name
+    // (numbers in names compared as numbers), the waste bin the folder holds
+    // and the defaults of a new project. The project file itself is not
+    // read; the result is marked changed, so the next save writes it whole.
+    // False, with the reason, when no panel file loads.
+    bool loadFromPanelFiles(std::string& error, ProgressIndicator* progress);
     bool loadSettings(G3D::BinaryInput& in, int fileVersion, std::string& error);
 
     // Stage models shared by all panels, by model file path, with their use

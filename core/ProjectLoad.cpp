@@ -461,6 +461,82 @@ bool Project::load(std::string& error, ProgressIndicator* progress) {
     return true;
 }
 
+namespace {
+
+// "Panel 2" before "Panel 10": runs of digits compare by their value.
+bool numberAwareLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei])) ++ei;
+            while (ej < b.size() && digit(b[ej])) ++ej;
+            size_t si = i, sj = j;
+            while (si + 1 < ei && a[si] == '0') ++si;
+            while (sj + 1 < ej && b[sj] == '0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
+            if (const int c = a.compare(si, ei - si, b, sj, ej - sj); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+        }
+    }
+    if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+} // namespace
+
+bool Project::loadFromPanelFiles(std::string& error, ProgressIndicator* progress) {
+    *out << "Project::loadFromPanelFiles" << std::endl;
+    const std::string panelFolder = panelFolderPath();
+    int wasteCount = 0;
+    const std::string restorePath = panelFolder + "/" + d->wasteBinFilePath + "/PanelWasteBinRestoreInfo.qmw";
+    if (d->panelWasteBin && QuillCoreFileSystem::exists(restorePath)) {
+        d->panelWasteBin->load(restorePath, error);
+        wasteCount = int(d->panelWasteBin->wastePanels().size());
+    }
+    LoadProgress steps{progress};
+    UuidTable uuidTable;
+    std::map<std::string, std::string> nameTable;
+    bool repairedUuids = false;
+    readPanelFolder(panelFolder, {}, uuidTable, nameTable, repairedUuids, wasteCount, steps, error);
+    std::vector<std::pair<std::string, std::string>> byFileName(nameTable.begin(), nameTable.end());
+    std::sort(byFileName.begin(), byFileName.end(),
+              [](const auto& a, const auto& b) { return numberAwareLess(a.first, b.first); });
+    for (const auto& [base, uuid] : byFileName) {
+        auto entry = uuidTable.find(uuid);
+        if (entry == uuidTable.end() || entry->second.second) continue;
+        entry->second.second = 1;
+        d->panels.push_back(entry->second.first);
+    }
+    // The header's own text does not say which file it was.
+    for (const std::string& file : panelFileNames(panelFolder)) {
+        const std::string base = file.substr(0, file.size() - 4);
+        if (!nameTable.count(base))
+            error += "Panel file could not be read and is left out \"" + panelFolder + "/" + file + "\".\n";
+    }
+    steps.step();
+    if (d->panels.empty()) {
+        error += "No Panel file could be read in \"" + panelFolder + "\".\n";
+        return false;
+    }
+    if (wasteCount > 0) loadWastePanelHeaders(panelFolder, steps, error);
+    const std::shared_ptr<Panel>& first = d->panels.front();
+    if (first->canvasWidth() > 0 && first->canvasHeight() > 0) {
+        d->defaultCanvasWidth = int32_t(first->canvasWidth());
+        d->defaultCanvasheight = int32_t(first->canvasHeight());
+    }
+    setCurrentPanelUuid(first->uuid(), true, true);
+    steps.step();
+    d->changedSinceSave = true;
+    return true;
+}
+
 std::string Project::load() {
     std::string error;
     load(error, nullptr);

@@ -16,6 +16,11 @@
 
 using namespace G3D;
 
+// Assimp 5.2's OBJ reader loses the mesh it was building when it refuses a
+// file part-way (it throws past it): a few bytes of the library's own per
+// refused file. Our streams are freed with the importer whatever Assimp does.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static std::ostringstream quiet;

@@ -20,11 +20,15 @@ PKGS=(
   libopencv-imgproc-dev libmypaint-dev
   # the program's tests speak to the X server the way a window manager does
   libxcb1-dev
+  # the movie plug-in decodes and encodes on FFmpeg; sound goes out through cubeb
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libcubeb-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils
   # PDF and XML exports are checked with poppler, qpdf and xmllint
   poppler-utils qpdf libxml2-utils
+  # audio fixtures are made by ffmpeg; the sound test records a private PulseAudio null sink
+  ffmpeg pulseaudio pulseaudio-utils
   # a display for the program's tests, real input, fonts for deterministic text
   xvfb xauth xdotool xclip mesa-utils fonts-dejavu-core fonts-liberation2
 )

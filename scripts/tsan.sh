@@ -24,4 +24,6 @@ export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
-"$BUILD_DIR/bin/QuillPlaybackTests"
+# The real sound server's test runs cubeb and PulseAudio, which are not
+# instrumented; the simulated device runs the same threads.
+"$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'

@@ -1,5 +1,7 @@
 #include "G3D/Image.h"
 #include "G3D/FileSystem.h"
+#include "G3D/ImageDeclaredSize.h"
+#include "G3D/stringutils.h"
 #include <FreeImage.h>
 #include <algorithm>
 #include <cstring>
@@ -87,7 +89,23 @@ std::shared_ptr<Image> Image::fromMemory(const void* bytes, size_t n, const std:
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(mem, int(n));
     if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(filename.c_str());
     Bitmap bmp;
-    if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) bmp.reset(FreeImage_LoadFromMemory(fif, mem, 0));
+    if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+        const DeclaredImageSize size =
+            readDeclaredImageSize(static_cast<const unsigned char*>(bytes), n, fif, maxSide, maxSide * maxSide);
+        if (size.verdict == DeclaredImageSize::TooLarge || size.verdict == DeclaredImageSize::TooShort) {
+            FreeImage_CloseMemory(mem);
+            throw Error(G3D::format(size.verdict == DeclaredImageSize::TooLarge
+                                        ? "The image of %llu x %llu pixels is larger than a texture can be"
+                                        : "The file is too short for an image of %llu x %llu pixels",
+                                    (unsigned long long)size.width, (unsigned long long)size.height),
+                        filename);
+        }
+        if (size.verdict != DeclaredImageSize::Fits) {
+            FreeImage_CloseMemory(mem);
+            throw Error("Unsupported or corrupt image file", filename);
+        }
+        bmp.reset(FreeImage_LoadFromMemory(fif, mem, 0));
+    }
     FreeImage_CloseMemory(mem);
     if (!bmp) throw Error("Unsupported or corrupt image file", filename);
     auto pixels = fromBitmap(bmp.get());

@@ -19,7 +19,12 @@ public:
         Error(const std::string& r, const std::string& f) : reason(r), filename(f) {}
     };
 
-    // Throws Error when the file cannot be read or decoded.
+    // The largest side a decoded file may have: the largest texture GL
+    // drivers commonly take.
+    static constexpr uint64 maxSide = 16384;
+
+    // Throws Error when the file cannot be read or decoded, or declares more
+    // pixels than maxSide allows or than its bytes could hold.
     static std::shared_ptr<Image> fromFile(const std::string& filename);
     static std::shared_ptr<Image> fromMemory(const void* bytes, size_t n, const std::string& filename = "<memory>");
     // Blank (zeroed) pixels.

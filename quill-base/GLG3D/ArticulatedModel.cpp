@@ -168,6 +168,7 @@ void ArticulatedModel::load(const Specification& spec) {
         }
     } else if (!spec.filename.empty()) {
         std::cerr << "! UNKNOWN MODEL FORMAT: " << spec.filename << std::endl;
+        m_loadError = "The file's name does not say its model format: OBJ (.obj) and 3DS (.3ds) files load.";
     }
     if (spec.scale != 1.0f) scaleGeometry(spec.scale);
     cleanGeometry(spec.cleanGeometrySettings);

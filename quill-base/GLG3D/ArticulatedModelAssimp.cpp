@@ -21,7 +21,10 @@ namespace {
 
 class MemoryStream : public Assimp::IOStream {
 public:
-    explicit MemoryStream(std::vector<uint8>&& bytes) : m_bytes(std::move(bytes)) {}
+    MemoryStream(std::vector<uint8>&& bytes, std::set<MemoryStream*>& open) : m_bytes(std::move(bytes)), m_open(open) {
+        m_open.insert(this);
+    }
+    ~MemoryStream() override { m_open.erase(this); }
     size_t Read(void* dst, size_t size, size_t count) override {
         if (size == 0) return 0;
         const size_t n = std::min(count, (m_bytes.size() - m_pos) / size);
@@ -43,19 +46,79 @@ public:
 private:
     std::vector<uint8> m_bytes;
     size_t m_pos = 0;
+    std::set<MemoryStream*>& m_open;
 };
 
+bool isStatement(const uint8* begin, const uint8* end, const char* keyword) {
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    const size_t n = std::strlen(keyword);
+    return size_t(end - begin) > n && std::memcmp(begin, keyword, n) == 0 && (begin[n] == ' ' || begin[n] == '\t');
+}
+
+// Assimp's material-file reader writes every statement into the current
+// material, and before the first "newmtl" there is none: a texture statement
+// there ends the program. Such statements describe nothing, so they go.
+void dropStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
+    const uint8* data = bytes.data();
+    const uint8* end = data + bytes.size();
+    for (const uint8* line = data; line < end;) {
+        const uint8* next = std::find(line, end, uint8('\n'));
+        if (isStatement(line, next, "newmtl")) {
+            bytes.erase(bytes.begin(), bytes.begin() + (line - data));
+            return;
+        }
+        line = next < end ? next + 1 : end;
+    }
+    bytes.clear();
+}
+
+// The same for a model that names itself as its material file: its texture
+// statements before the first material are blanked, which changes nothing
+// for the model, whose reader has no such statements.
+void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
+    static const char* const keywords[] = {"bump", "norm", "disp", "decal", "refl"};
+    uint8* end = bytes.data() + bytes.size();
+    for (uint8* line = bytes.data(); line < end;) {
+        uint8* next = std::find(line, end, uint8('\n'));
+        if (isStatement(line, next, "newmtl")) return;
+        const uint8* word = line;
+        while (word < next && (*word == ' ' || *word == '\t')) ++word;
+        bool texture = next - word > 4 && std::memcmp(word, "map_", 4) == 0;
+        for (const char* k : keywords) texture = texture || isStatement(line, next, k);
+        if (texture) std::fill(line, next, uint8(' '));
+        line = next < end ? next + 1 : end;
+    }
+}
+
+// Streams are tracked, so those that Assimp's error paths never close are
+// freed with the importer.
 class EngineIOSystem : public Assimp::IOSystem {
 public:
+    // Any file but `modelPath` read while loading an OBJ is its material file.
+    EngineIOSystem(std::string modelPath, bool obj) : m_modelPath(std::move(modelPath)), m_obj(obj) {}
+    ~EngineIOSystem() override {
+        while (!m_open.empty()) delete *m_open.begin();
+    }
     bool Exists(const char* path) const override { return FileSystem::exists(path, true, false); }
     char getOsSeparator() const override { return '/'; }
     Assimp::IOStream* Open(const char* path, const char* mode) override {
-        if (!mode || std::strchr(mode, 'w') || std::strchr(mode, 'a')) return nullptr;
+        if (!path || !mode || std::strchr(mode, 'w') || std::strchr(mode, 'a')) return nullptr;
         std::vector<uint8> bytes;
         if (!FileSystem::readWholeFile(path, bytes)) return nullptr;
-        return new MemoryStream(std::move(bytes));
+        if (m_obj) {
+            if (path != m_modelPath)
+                dropStatementsBeforeFirstMaterial(bytes);
+            else
+                blankTextureStatementsBeforeFirstMaterial(bytes);
+        }
+        return new MemoryStream(std::move(bytes), m_open);
     }
     void Close(Assimp::IOStream* s) override { delete s; }
+
+private:
+    std::string m_modelPath;
+    bool m_obj;
+    std::set<MemoryStream*> m_open;
 };
 
 Color3 color3(const aiColor3D& c) { return Color3(c.r, c.g, c.b); }
@@ -92,7 +155,8 @@ std::shared_ptr<UniversalMaterial> makeMaterial(const aiMaterial& in, const std:
 
 bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) {
     Assimp::Importer importer;
-    importer.SetIOHandler(new EngineIOSystem()); // the importer owns it
+    // The importer owns its IO system.
+    importer.SetIOHandler(new EngineIOSystem(path, toLower(FilePath::ext(path)) == "obj"));
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         reason = importer.GetErrorString();

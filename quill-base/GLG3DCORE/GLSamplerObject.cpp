@@ -9,26 +9,24 @@ namespace G3D::Core {
 
 namespace {
 
-// GL sampler names are never deleted: a released one waits here.
+// GL sampler names are never deleted: a released one waits here. The list
+// is never destroyed, so samplers held by statics of any age that die at
+// exit still find it.
 Array<GLuint>& freeNames() {
-    static Array<GLuint> names;
-    return names;
+    static Array<GLuint>* names = new Array<GLuint>();
+    return *names;
 }
 
-// Made after the free list, so destroyed before it at exit: objects that
-// die with the cache still find the list.
 struct Cache {
     std::mutex mutex;
     Table<Sampler, std::weak_ptr<GLSamplerObject>, SamplerHash> table;
 };
 Cache& cache() {
-    freeNames();
     static Cache c;
     return c;
 }
 
 Array<std::shared_ptr<GLSamplerObject>>& keptObjects() {
-    freeNames();
     static Array<std::shared_ptr<GLSamplerObject>> kept;
     return kept;
 }

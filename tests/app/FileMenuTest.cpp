@@ -156,6 +156,11 @@ TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
         QMetaObject::invokeMethod(menu, "updateMenuShow");
         EXPECT_EQ(menutest::entry(menu, {"Import", "Image Files As Panels..."})->isEnabled(), c.imagesAsPanels)
             << c.mode;
+        // Models go into the stage: the stage view offers their import.
+        QAction* geometry = menutest::entry(menu, {"Import", "Model Geometry File..."});
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_EQ(geometry->isVisible(), c.mode == 2) << c.mode;
+        EXPECT_EQ(geometry->isEnabled(), c.mode == 2) << c.mode;
     }
 }
 

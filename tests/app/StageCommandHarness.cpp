@@ -2,6 +2,9 @@
 #include "ApplicationPreferences.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/Matrix3.h"
+#include "G3D/Matrix4.h"
+#include "StageMaterial.h"
+#include <cmath>
 #include "Panel.h"
 #include "Project.h"
 #include "Stage.h"
@@ -132,6 +135,47 @@ std::string stageRecord(const Stage& stage) {
     std::string error;
     if (!stage.streamOut(out, error)) throw std::runtime_error("stage record: " + error);
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
+}
+
+std::vector<std::string> childLabels(const StageEntry& parent) {
+    std::vector<std::string> labels;
+    for (const auto& c : parent.children()) labels.push_back(c->label());
+    return labels;
+}
+
+testing::AssertionResult sameWorld(const G3D::Matrix4& expected, const G3D::Matrix4& actual) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::fabs(expected[r][c] - actual[r][c]) > 1e-4f)
+                return testing::AssertionFailure() << "world matrix differs at " << r << ", " << c << ": "
+                                                   << expected[r][c] << " vs " << actual[r][c];
+    return testing::AssertionSuccess();
+}
+
+std::string giveMaterial(StageFixture& fixture, const std::string& entryLabel, const std::string& materialLabel,
+                         const std::string& panelName) {
+    auto material = std::make_shared<StageMaterial>(materialLabel);
+    fixture.stage(panelName).addStageMaterial(material);
+    std::shared_ptr<StageEntry> e = fixture.entry(entryLabel, panelName);
+    if (auto model = std::dynamic_pointer_cast<StageEntryModel>(e)) model->setMaterial(material->uuid());
+    if (auto decal = std::dynamic_pointer_cast<StageEntryDecal>(e)) decal->setMaterial(material->uuid());
+    return material->uuid();
+}
+
+std::set<std::string> exactStageRows(const std::vector<StageRow>& rows) {
+    std::set<std::string> names;
+    for (const StageRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        StageFixture f;
+        const RoundTrip trip = exactStageUndoRedo(
+            f, [&] { return row.make(f); }, Expect::Changes, row.panelName);
+        names.insert(nameOf(*trip.command));
+        if (!row.reports) {
+            EXPECT_TRUE(f.workspace.messages().empty())
+                << "\"" << nameOf(*trip.command) << "\" reported " << f.workspace.messages().front().informative;
+        }
+    }
+    return names;
 }
 
 RoundTrip exactStageUndoRedo(StageFixture& fixture, const std::function<std::shared_ptr<Command>()>& make,

@@ -17,9 +17,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+namespace G3D {
+class Matrix4;
+}
 class Stage;
 class StageEntry;
 
@@ -69,5 +73,27 @@ std::string stageRecord(const Stage& stage);
 // are counted afresh for the run.
 RoundTrip exactStageUndoRedo(StageFixture& fixture, const std::function<std::shared_ptr<Command>()>& make,
                              Expect expect = Expect::Changes, const std::string& panelName = "A");
+
+// Labels of an entry's children, in order.
+std::vector<std::string> childLabels(const StageEntry& parent);
+
+// Equal world matrices up to float error.
+testing::AssertionResult sameWorld(const G3D::Matrix4& expected, const G3D::Matrix4& actual);
+
+// Gives the model or decal a new material of the panel's stage with that
+// label; returns the material's uuid.
+std::string giveMaterial(StageFixture& fixture, const std::string& entryLabel, const std::string& materialLabel,
+                         const std::string& panelName = "A");
+
+// A table of commands, each run through exactStageUndoRedo on a fresh
+// fixture (the round trip reads `panelName`'s stage) and, unless `reports`,
+// showing no message; the history names they showed.
+struct StageRow {
+    const char* what;
+    std::function<std::shared_ptr<Command>(StageFixture&)> make;
+    std::string panelName = "A";
+    bool reports = false;
+};
+std::set<std::string> exactStageRows(const std::vector<StageRow>& rows);
 
 } // namespace commandtest

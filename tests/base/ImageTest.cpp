@@ -106,4 +106,36 @@ TEST(Image, UnreadableInputThrowsTheErrorWithTheFileName) {
     });
 }
 
+TEST(Image, DeclaredSizesBeyondTheBytesOrATextureAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const std::vector<uint8_t> tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x3F, 0xFF, 0x3F, 32, 0x28};
+    std::vector<uint8_t> rle = tgaHeader;
+    rle[2] = 10;
+    rle.insert(rle.end(), {0xFF, 1, 2, 3, 4});
+    const std::string ppm = "P6\n40000 40000\n255\n";
+    const std::string pbm = "P4\n16000 16000\n\xFF\xFF";
+    const std::string wide = "P5\n20000 1\n255\n";
+    Case cases[] = {
+        {"a TGA header alone", tgaHeader, "too short for an image of 16383 x 16383"},
+        {"a run-length TGA of one packet", rle, "too short"},
+        {"a PPM header alone", std::vector<uint8_t>(ppm.begin(), ppm.end()), "40000 x 40000"},
+        {"a PBM of two bytes", std::vector<uint8_t>(pbm.begin(), pbm.end()), "too short for an image of 16000 x 16000"},
+        {"a PGM wider than a texture", std::vector<uint8_t>(wide.begin(), wide.end()), "larger than a texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Image::fromMemory(c.bytes.data(), c.bytes.size(), "big.img");
+            ADD_FAILURE() << "decoded";
+        } catch (const Image::Error& e) {
+            EXPECT_EQ(e.filename, "big.img");
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        }
+    }
+}
+
 } // namespace

@@ -60,7 +60,7 @@ TEST(BrushAbrParser, ReadsVersion6Point2SampledBrushesPatternsAndDescriptors) {
     const auto tip = ramp(5 * 3, 7); // 5 wide, 3 high
     f.samples.push_back(sampleRecord("tip-1", 2, 5, 3, 8, true, tip));
     // A pattern 4 wide (W) and 2 high (H), written with the vertical size
-    // first: A = 2, B = 4. The image is the plane turned: 2 wide, 4 high.
+    // first: A = 2, B = 4. The image is the plane as it is, row by row.
     const std::vector<uint8_t> plane = {1, 2, 3, 4, 5, 6, 7, 8};
     f.patterns.push_back(patternRecord("pat-1", 1, 2, 4, 4, 2, {{true, true, plane}, kUnwritten, kUnwritten}, 24));
     Desc brsh;
@@ -84,9 +84,9 @@ TEST(BrushAbrParser, ReadsVersion6Point2SampledBrushesPatternsAndDescriptors) {
     EXPECT_EQ(pixels(s), tip);
     ASSERT_EQ(p.patterns.count("pat-1"), 1u);
     const SimpleImage& pat = *p.patterns["pat-1"];
-    EXPECT_EQ(pat.width, 2);
-    EXPECT_EQ(pat.height, 4);
-    EXPECT_EQ(pixels(pat), (std::vector<uint8_t>{1, 5, 2, 6, 3, 7, 4, 8}));
+    EXPECT_EQ(pat.width, 4);
+    EXPECT_EQ(pat.height, 2);
+    EXPECT_EQ(pixels(pat), plane);
 
     ASSERT_EQ(p.descriptions.size(), 2u);
     const auto& d = *p.descriptions[0];
@@ -138,11 +138,10 @@ TEST(BrushAbrParser, PatternChannelsAndColours) {
         const char* message;
     };
     const std::vector<uint8_t> red(4, 255), none(4, 0);
-    // Square patterns have A = H and B = W: rows become columns.
-    const std::vector<uint8_t> turned = {10, 30, 20, 40};
+
     const Case cases[] = {
-        {"grey first of three", 1, 24, {{true, true, grey}, kUnwritten, kUnwritten}, true, turned, ""},
-        {"grey raw", 1, 24, {{true, false, grey}, kUnwritten, kUnwritten}, true, turned, ""},
+        {"grey first of three", 1, 24, {{true, true, grey}, kUnwritten, kUnwritten}, true, grey, ""},
+        {"grey raw", 1, 24, {{true, false, grey}, kUnwritten, kUnwritten}, true, grey, ""},
         {"grey two written",
          1,
          24,

@@ -1,5 +1,6 @@
 #include "BrushTestSupport.h"
 #include "ColorSwatches.h"
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,11 +115,11 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
     }
 
     Bytes spaces = {0, 2, 0, 5};
-    entry(spaces, 1, 100, 200, 300, 0); // HSB: left out
+    entry(spaces, 1, 21845, 65535, 32767, 0); // HSB: hue a third round, half bright
     name(spaces, "hsb");
     entry(spaces, 2, 0, 65535, 65535, 65535); // CMYK pure cyan
     name(spaces, "Cyan");
-    entry(spaces, 7, 1, 2, 3, 0); // Lab: left out
+    entry(spaces, 7, 5000, 0, 0, 0); // Lab mid grey
     name(spaces, "lab");
     entry(spaces, 8, 2500, 0, 0, 0); // greyscale
     name(spaces, "");
@@ -159,8 +160,9 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
          {G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1)}},
         {"colour spaces",
          spaces,
-         {"Cyan", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
-         {G3D::Color3(0, 1, 1), G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
+         {"hsb", "Cyan", "lab", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
+         {G3D::Color3(0, 32767 / 65535.f, 0), G3D::Color3(0, 1, 1), G3D::Color3(0.46633f, 0.46633f, 0.46633f),
+          G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
         {"a stray version word is passed over",
          junkVersion,
          {"Red: 0.50, Green: 0.25, Blue: 0.00"},
@@ -258,4 +260,64 @@ TEST(ColorSwatches, FilesWithoutSwatchesAndMissingFiles) {
     EXPECT_FALSE(s.load("/nonexistent/colourSwatches.aco", error, false));
     EXPECT_EQ(error, "ColorSwatch File load failed \"File could not be opened\" \"/nonexistent/colourSwatches.aco\".");
     EXPECT_EQ(s.colors().size(), 1u);
+}
+
+// Photoshop's colour pickers store HSB and Lab (against D50); swatch books
+// hold catalogue numbers, which have no colour of their own.
+TEST(ColorSwatches, HsbAndLabAreConvertedAndOtherSpacesAreNamed) {
+    auto lab = [](double L, double a, double b) {
+        return std::array<unsigned, 3>{unsigned(L * 100), unsigned(uint16_t(int16_t(a * 100))),
+                                       unsigned(uint16_t(int16_t(b * 100)))};
+    };
+    struct Case {
+        const char* what;
+        unsigned space;
+        std::array<unsigned, 3> value;
+        G3D::Color3 rgb;
+    } cases[] = {
+        {"HSB red", 1, {0, 65535, 65535}, G3D::Color3(1, 0, 0)},
+        {"HSB blue", 1, {43690, 65535, 65535}, G3D::Color3(0, 0, 1)},
+        {"HSB white", 1, {12345, 0, 65535}, G3D::Color3(1, 1, 1)},
+        {"HSB magenta at hue 5/6", 1, {54613, 65535, 65535}, G3D::Color3(1, 0, 1)},
+        {"Lab white", 7, lab(100, 0, 0), G3D::Color3(1, 1, 1)},
+        {"Lab black", 7, lab(0, 0, 0), G3D::Color3(0, 0, 0)},
+        // sRGB's primaries in D50 Lab.
+        {"Lab red", 7, lab(54.29, 80.80, 69.89), G3D::Color3(1, 0, 0)},
+        {"Lab green", 7, lab(87.82, -79.29, 80.99), G3D::Color3(0, 1, 0)},
+        {"Lab blue", 7, lab(29.57, 68.30, -112.03), G3D::Color3(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = {0, 1, 0, 1};
+        entry(file, c.space, c.value[0], c.value[1], c.value[2], 0);
+        bool ok = false;
+        std::string error;
+        ColorSwatches s = decoded(file, &ok, &error);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(s.colors().size(), 1u);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.colors()[0]->color()[k], c.rgb[k], 0.01);
+    }
+
+    Bytes books = {0, 1, 0, 4};
+    entry(books, 3, 1, 2, 3, 0);
+    entry(books, 3, 1, 2, 3, 0);
+    entry(books, 10, 1, 2, 3, 0);
+    entry(books, 42, 1, 2, 3, 0);
+    ColorSwatches s;
+    s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+    std::string error;
+    EXPECT_FALSE(s.decode(books.data(), books.size(), "books.aco", error, false));
+    EXPECT_EQ(error, "4 swatches of \"books.aco\" were left out: colour spaces with no RGB conversion (1 in HKS, 2 in "
+                     "Pantone, 1 in unknown (42)).");
+    EXPECT_EQ(s.colors().size(), 1u) << "the list is kept";
+
+    Bytes mixed = {0, 1, 0, 2};
+    entry(mixed, 5, 1, 2, 3, 0);
+    entry(mixed, 0, 65535, 0, 0, 0);
+    error.clear();
+    EXPECT_TRUE(s.decode(mixed.data(), mixed.size(), "mixed.aco", error, false));
+    EXPECT_EQ(error, "1 swatch of \"mixed.aco\" was left out: colour space with no RGB conversion (1 in Trumatch).");
+    ASSERT_EQ(s.colors().size(), 1u);
+    EXPECT_EQ(s.colors()[0]->color(), G3D::Color3(1, 0, 0));
 }

@@ -198,4 +198,53 @@ TEST_F(PSDLayerTest, RowsLongerThanTwiceTheWidthAreRefused) {
     EXPECT_EQ(error, "Layer data size buffer overflow 7 6");
 }
 
+// Fill opacity ("iOpa") scales the pixels, as Photoshop draws a layer
+// without effects; the layer's own opacity stays as it was.
+TEST_F(PSDLayerTest, FillOpacityScalesThePixelsAlpha) {
+    struct Case {
+        int fill; // -1: no block
+        unsigned char alpha, expected;
+    } cases[] = {{-1, 255, 255}, {255, 200, 200}, {128, 255, 128}, {128, 100, 50}, {0, 255, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        auto layer = std::make_shared<Layer>("L", LayerType::Bitmap);
+        layer->setOpacity(0.5f);
+        for (int x = 0; x < 2; ++x) {
+            unsigned char* p = layer->getPixel(x, 0, true, true);
+            p[0] = 200, p[1] = 10, p[2] = 20, p[3] = c.alpha;
+        }
+        layer->generateBoundingBox();
+        auto r = record(layer);
+        std::string bytes = written(*r);
+        if (c.fill >= 0) {
+            // A 4-byte "iOpa" block at the end of the extra data, whose
+            // length is the word at 54.
+            const std::string block =
+                std::string("8BIMiOpa") + std::string("\0\0\0\4", 4) + char(c.fill) + std::string(3, '\0');
+            bytes += block;
+            uint32_t extra = 0;
+            for (int i = 0; i < 4; ++i) extra = extra << 8 | uint8_t(bytes[size_t(54 + i)]);
+            extra += uint32_t(block.size());
+            for (int i = 0; i < 4; ++i) bytes[size_t(54 + i)] = char(extra >> (24 - 8 * i));
+        }
+        std::string error;
+        bool ok = false;
+        auto back = readBack(bytes, error, ok);
+        ASSERT_TRUE(ok) << error;
+        G3D::BinaryOutput data;
+        data.setEndian(G3D::G3D_BIG_ENDIAN);
+        ASSERT_TRUE(r->writeChannelData(data, error, false)) << error;
+        G3D::BinaryInput in(data.getCArray(), data.size(), G3D::G3D_BIG_ENDIAN);
+        ASSERT_TRUE(back->readChannelData(in, error)) << error;
+        ASSERT_TRUE(back->_layer);
+        EXPECT_FLOAT_EQ(back->_layer->opacity(), 127 / 255.0f);
+        for (int x = 0; x < 2; ++x) {
+            const unsigned char* p = back->_layer->getPixel(x, 0);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[3], c.expected);
+            EXPECT_EQ(p[0], 200);
+        }
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -772,6 +773,11 @@ TEST_F(PanelFileTest, FailedSavesKeepTheLastGoodFile) {
         std::string error;
         EXPECT_FALSE(panel->saveAs(error, "Elsewhere", folder.file("blocker/file/p.qmn"), false, false));
         EXPECT_NE(error.find("Error occurred saving Panel file to disk.\n"), std::string::npos);
+        // Which file and the system's reason, not a failed validation.
+        EXPECT_NE(error.find("\"" + folder.file("blocker/file/p.qmn.temp") +
+                             "\" could not be written: " + std::strerror(ENOTDIR)),
+                  std::string::npos)
+            << error;
         // Still pointing at the file that holds it, still changed.
         EXPECT_EQ(panel->currentFilePath(), path);
         EXPECT_TRUE(panel->changedSinceSave());

@@ -293,6 +293,43 @@ TEST(ProjectLoad, RepairsThePanelList) {
     EXPECT_FALSE(back->changedSinceSave());
 }
 
+TEST(ProjectLoad, ADamagedProjectFileIsRebuiltFromItsPanelFiles) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projload-rebuild");
+    // Stored in another order than their names sort: the file is gone, so
+    // the names decide, numbers by value.
+    ProjectOnDisk disk(scratch, {"Shot 10", "Shot 2", "Shot 1"});
+    disk.save();
+    fs::resize_file(disk.path, fs::file_size(disk.path) / 2);
+    // A damaged panel file does not stop the rest.
+    panels::writeFile(disk.panelPath("Shot 3"), {1, 2, 3});
+
+    auto rebuilt = std::make_unique<Project>(1920, 1080);
+    rebuilt->setCurrentFilePath(disk.path);
+    std::string error;
+    ASSERT_TRUE(rebuilt->loadFromPanelFiles(error, nullptr)) << error;
+    EXPECT_EQ(names(*rebuilt), (std::vector<std::string>{"Shot 1", "Shot 2", "Shot 10"}));
+    EXPECT_NE(error.find(disk.panelPath("Shot 3")), std::string::npos) << error;
+    EXPECT_EQ(rebuilt->currentPanelUuid(), rebuilt->panel(0)->uuid());
+    EXPECT_EQ(rebuilt->defaultCanvasWidth(), 64);
+    EXPECT_TRUE(rebuilt->changedSinceSave());
+    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(rebuilt->panel(uint64_t(i))->changedSinceSave());
+
+    // Saved, it loads as any project.
+    error.clear();
+    ASSERT_TRUE(rebuilt->save(error, true, true)) << error;
+    std::unique_ptr<Project> back = disk.load(error);
+    EXPECT_EQ(names(*back), names(*rebuilt));
+
+    // Nothing to rebuild from.
+    quilltest::TempDir empty("projload-rebuild-empty");
+    Project none(1920, 1080);
+    none.setCurrentFilePath(empty.file("Story.qmz"));
+    error.clear();
+    EXPECT_FALSE(none.loadFromPanelFiles(error, nullptr));
+    EXPECT_NE(error.find("No Panel file could be read"), std::string::npos) << error;
+}
+
 TEST(ProjectLoad, PanelsWithoutPreviewLoadWithoutANoticeAndWaitForTheirNextSave) {
     QuietLog quiet;
     quilltest::TempDir scratch("projload-nopreview");

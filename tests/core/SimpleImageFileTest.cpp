@@ -154,7 +154,8 @@ TEST_F(SimpleImageFile, AnImageThatGivesNoPixelsSaysWhy) {
 // before anything is decoded.
 TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
     auto le = [](Bytes& b, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+        // Widths past four bytes are zero-filled.
+        for (int i = 0; i < n; ++i) b.push_back((unsigned char)(i < 4 ? v >> (8 * i) : 0));
     };
     auto be = [](Bytes& b, uint32_t v) {
         for (int i = 3; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));

@@ -1,4 +1,5 @@
 #include "G3D/BinaryOutput.h"
+#include "G3D/FileSystem.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/Texture.h"
 #include "GLG3D/UniversalMaterial.h"
@@ -198,4 +199,43 @@ TEST(ModelFileLoad, OnlyRealTrianglesAreKeptAndAnEmptyModelSaysWhy) {
             EXPECT_NE(capture.text().find(c.error), std::string::npos);
         }
     }
+}
+
+TEST(ModelFileLoad, StatementsBeforeTheFirstMaterialAreDroppedNotFatal) {
+    // Assimp writes these into a material that does not exist yet.
+    const char* statements[] = {"map_Pm x.png", "map_Kd x.png", "bump x.png", "map_Ns x.png", "Kd 1 0 0", "d 0.5"};
+    TempDir dir;
+    writeText(dir.file("m.obj"), std::string("mtllib m.mtl\nusemtl green\n") + kBoxObj);
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        writeText(dir.file("m.mtl"), std::string(statement) + "\n# a comment\nnewmtl green\nKd 0 1 0\n");
+        FileSystem::clearCache(dir.path());
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("m.obj");
+        auto model = ArticulatedModel::create(spec, "m");
+        ASSERT_EQ(model->meshArray().size(), 1u) << model->loadError();
+        ASSERT_TRUE(model->meshArray()[0]->material);
+        EXPECT_EQ(model->meshArray()[0]->material->specification().lambertianConstant, Color4(0, 1, 0, 1));
+    }
+}
+
+TEST(ModelFileLoad, AModelNamingItselfAsItsMaterialFileLoads) {
+    TempDir dir;
+    writeText(dir.file("self.obj"), std::string("mtllib self.obj\nmap_Pm x.png\n  bump y.png\n") + kBoxObj);
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("self.obj");
+    auto model = ArticulatedModel::create(spec, "self");
+    EXPECT_EQ(triangleCount(*model), 12) << model->loadError();
+}
+
+TEST(ModelFileLoad, AFileWhoseNameGivesNoFormatSaysSo) {
+    TempDir dir;
+    writeText(dir.file("wedge"), make3ds({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
+    CerrCapture capture;
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("wedge");
+    auto model = ArticulatedModel::create(spec, "wedge");
+    EXPECT_TRUE(model->meshArray().empty());
+    EXPECT_NE(model->loadError().find("OBJ (.obj) and 3DS (.3ds)"), std::string::npos)
+        << model->loadError() << capture.text();
 }

@@ -21,6 +21,12 @@
 #include "ProjectPanelManager.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include "PasteStageEntryAttributesCommand.h"
+#include "Stage.h"
+#include "StageAttributesPayload.h"
+#include "StageDeleteCommands.h"
+#include "StageModelPayload.h"
+#include "StagePasteCommands.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -109,13 +115,16 @@ QWorkspaceEditMenu::QWorkspaceEditMenu(QWidget* parent, QWorkspaceWidget* worksp
     addSeparator();
     m_cut = entry(this, tr("Cut"), QKeySequence(QKeySequence::Cut), SLOT(setCutMenuAction()));
     m_copy = entry(this, tr("Copy"), QKeySequence(QKeySequence::Copy), SLOT(setCopyMenuAction()));
-    // Copying stage objects comes with the stage: the entries are there,
-    // greyed.
+    // The stage view's entries: what of the first selected stage entry goes
+    // to the clipboard.
     m_copySpecial = addMenu(tr("Copy Special"));
-    m_copyTransformAttributes = entry(m_copySpecial, tr("Object Transform and Attributes"), {}, nullptr);
+    m_copyTransformAttributes =
+        entry(m_copySpecial, tr("Object Transform and Attributes"), {}, SLOT(copyStageTransformAttributesAction()));
     m_copySpecial->addSeparator();
-    m_copyTransform = entry(m_copySpecial, tr("Object Transform"), native(tr("Ctrl+Shift+c")), nullptr);
-    m_copyAttributes = entry(m_copySpecial, tr("Object Attributes"), native(tr("Ctrl+Alt+c")), nullptr);
+    m_copyTransform =
+        entry(m_copySpecial, tr("Object Transform"), native(tr("Ctrl+Shift+c")), SLOT(copyStageTransformAction()));
+    m_copyAttributes =
+        entry(m_copySpecial, tr("Object Attributes"), native(tr("Ctrl+Alt+c")), SLOT(copyStageAttributesAction()));
     m_copyNone = entry(m_copySpecial, tr("None"), {}, nullptr);
     for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes, m_copyNone})
         stageEntry->setEnabled(false);
@@ -200,11 +209,17 @@ void QWorkspaceEditMenu::updateMenuShow() {
     Canvas* canvas = currentCanvas();
     // The stage's clipboard comes with the stage view.
     const bool copyable = mode == 1 && canvas && canvas->getCurrentLayer();
-    m_cut->setEnabled(copyable);
-    m_copy->setEnabled(copyable);
-    m_copySpecial->setEnabled(copyable);
+    Stage* stage = currentStage();
+    const bool stageSelection = stage && !stage->stageEntriesSelected().empty();
+    m_cut->setEnabled(copyable || stageSelection);
+    m_copy->setEnabled(copyable || stageSelection);
+    m_copySpecial->setEnabled(copyable || stageSelection);
+    for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes})
+        stageEntry->setEnabled(stageSelection);
     bool pasteable = false;
     const QMimeData* data = clipboardData();
+    if (stage && data)
+        pasteable = holds(data, stageModelMimeType) || (stageSelection && holds(data, stageAttributesMimeType));
     if (mode == 1 && data) {
         if (holds(data, layersMimeType) || holds(data, layersDataMimeType))
             pasteable = true;
@@ -281,9 +296,47 @@ void QWorkspaceEditMenu::setPreferencesAction() {
 // ---- Copy and cut
 // -------------------------------------------------------------------
 
+Stage* QWorkspaceEditMenu::currentStage() const {
+    std::shared_ptr<Panel> panel = currentPanel();
+    return viewportMode() == 2 && panel && panel->stageLoaded() ? panel->stage(false) : nullptr;
+}
+
+void QWorkspaceEditMenu::copyStageAttributes(int groups) {
+    Stage* stage = currentStage();
+    QClipboard* board = clipboard();
+    if (!stage || !board || stage->stageEntriesSelected().empty()) return;
+    std::shared_ptr<StageEntry> entry = stage->stageEntry(stage->stageEntriesSelected().front(), true);
+    if (!entry) return;
+    const std::string payload = StageAttributesPayload::write(
+        StageAttributesPayload::copy(*stage, *entry, StageAttributesPayload::Groups(groups)));
+    auto* data = new QMimeData();
+    data->setData(QString::fromLatin1(stageAttributesMimeType), QByteArray(payload.data(), qsizetype(payload.size())));
+    board->setMimeData(data, QClipboard::Clipboard);
+}
+
+void QWorkspaceEditMenu::copyStageTransformAttributesAction() {
+    recordEvent(eventKey, "Clipboard", "CopyTransformAttributes");
+    copyStageAttributes(StageAttributesPayload::TransformAndAttributes);
+}
+
+void QWorkspaceEditMenu::copyStageTransformAction() {
+    recordEvent(eventKey, "Clipboard", "CopyTransform");
+    copyStageAttributes(StageAttributesPayload::Transform);
+}
+
+void QWorkspaceEditMenu::copyStageAttributesAction() {
+    recordEvent(eventKey, "Clipboard", "CopyAttributes");
+    copyStageAttributes(StageAttributesPayload::Attributes);
+}
+
 void QWorkspaceEditMenu::setCopyMenuAction() {
     recordEvent(eventKey, "Clipboard", "Copy");
     ClipboardImageRecord::current().reset();
+    if (Stage* stage = currentStage()) {
+        if (clipboard())
+            StageModelPayload::toClipboard(StageModelPayload::write(*stage, stage->stageEntriesSelected(), true));
+        return;
+    }
     std::shared_ptr<Panel> panel = currentPanel();
     Canvas* canvas = currentCanvas();
     QClipboard* board = clipboard();
@@ -332,6 +385,13 @@ void QWorkspaceEditMenu::setCopyMenuAction() {
 
 void QWorkspaceEditMenu::setCutMenuAction() {
     recordEvent(eventKey, "Clipboard", "Cut");
+    if (Stage* stage = currentStage()) {
+        if (m_workspace)
+            m_workspace->runCommand(
+                std::make_shared<CutStageEntryCommand>(currentPanel()->uuid(), stage->stageEntriesSelected()),
+                std::string());
+        return;
+    }
     Project* project = openProject();
     std::shared_ptr<Panel> panel = currentPanel();
     Canvas* canvas = currentCanvas();
@@ -370,6 +430,21 @@ void QWorkspaceEditMenu::setPasteMenuAction() {
     recordEvent(eventKey, "Clipboard", "Paste");
     std::shared_ptr<Panel> panel = currentPanel();
     const QMimeData* data = clipboardData();
+    if (currentStage() && data && m_workspace) {
+        // Attributes go onto the selected entry; entries into the stage.
+        if (holds(data, stageAttributesMimeType)) {
+            const QByteArray bytes = clipboardBytes(data, stageAttributesMimeType);
+            m_workspace->runCommand(std::make_shared<PasteStageEntryAttributesCommand>(panel->uuid(), bytes.constData(),
+                                                                                       size_t(bytes.size())),
+                                    std::string());
+        } else if (holds(data, stageModelMimeType)) {
+            const QByteArray bytes = clipboardBytes(data, stageModelMimeType);
+            m_workspace->runCommand(
+                std::make_shared<PasteStageEntryCommand>(panel->uuid(), bytes.constData(), size_t(bytes.size()), true),
+                std::string());
+        }
+        return;
+    }
     if (viewportMode() != 1 || !panel || !currentCanvas() || !data) return;
     const std::vector<std::string> panels{panel->uuid()};
     if (pasteLayerPayloads(data, panels)) return;

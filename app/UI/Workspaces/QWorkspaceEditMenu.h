@@ -11,6 +11,7 @@ class Canvas;
 class Command;
 class Layer;
 class Panel;
+class Stage;
 class QAction;
 class QMimeData;
 
@@ -71,8 +72,16 @@ public slots:
     void pasteToSelectedPanelsAction();
     void setFindReplacePanelsNameMenuAction();
     void setPreferencesAction();
+    // Copy Special: the first selected stage entry's transform, attributes
+    // or both.
+    void copyStageTransformAttributesAction();
+    void copyStageTransformAction();
+    void copyStageAttributesAction();
 
 private:
+    // The current panel's stage in the stage view; null elsewhere.
+    Stage* currentStage() const;
+    void copyStageAttributes(int groups);
     int viewportMode() const;
     std::shared_ptr<Panel> currentPanel() const;
     // The current panel's canvas when it is loaded.

@@ -84,14 +84,15 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     }
     m_importImagesAsLayers = addEntry(m_importMenu, "Image Files As Layers...", nullptr);
     m_importMenu->addSeparator();
+    // Shown in the stage view until models can be dropped onto it.
+    m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", SLOT(setFileImportGeometryAction()));
     if (m_development) {
-        m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", nullptr);
         m_importAudioClip = addEntry(m_importMenu, "Audio Clip File...", SLOT(setFileImportAudioClipAction()));
         m_importMenu->addSeparator();
         m_importSceneDump = addEntry(m_importMenu, "Lumenbase Scene Dump...", nullptr);
     }
     for (QAction* entry : {m_importXMLTiming, m_importXMLAudio, m_importProjectPanels, m_importPanels,
-                           m_importImagesAsLayers, m_importGeometry, m_importSceneDump})
+                           m_importImagesAsLayers, m_importSceneDump})
         if (entry) m_unbuilt.push_back(entry);
 
     if (m_imageProduct) {
@@ -188,6 +189,8 @@ void QWorkspaceFileMenu::updateMenuShow() {
     for (QAction* entry : {m_exportPSD, m_exportPNG, m_exportJPG}) set(entry, mode == 1);
     set(m_importImagesAsPanels, project && mode == 1);
     set(m_export, project && panel);
+    m_importGeometry->setVisible(m_development || mode == 2);
+    set(m_importGeometry, panel && mode == 2);
 }
 
 void QWorkspaceFileMenu::updateMenuHide() {
@@ -306,6 +309,11 @@ void QWorkspaceFileMenu::setFileImportImagesAsPanelsAction() {
 void QWorkspaceFileMenu::setFileImportAudioClipAction() {
     record("ImportAudioClip");
     importAudioFiles();
+}
+
+void QWorkspaceFileMenu::setFileImportGeometryAction() {
+    record("ImportGeometry");
+    importGeometryFile();
 }
 
 void QWorkspaceFileMenu::setFileExportAction() {

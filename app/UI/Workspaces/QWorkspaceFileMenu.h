@@ -54,6 +54,7 @@ public slots:
     void setFileRevertImageAction();
     void setFileImportImagesAsPanelsAction();
     void setFileImportAudioClipAction();
+    void setFileImportGeometryAction();
     void setFileExportAction();
     void setFileExportImagePNGAction();
     void setFileExportImageJPGAction();

@@ -45,7 +45,11 @@
 #include "UndoPoints.h"
 #include "WorkspaceMessage.h"
 #include "WorkspaceRules.h"
+#include "QuillCoreFileSystem.h"
 #include "TimeLinePlayback.h"
+#include <set>
+#include "Clip.h"
+#include "TrackClipCommands.h"
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -1624,6 +1628,26 @@ void QWorkspaceWidget::showProjectNotes(Project& editable) {
     if (dontShow && !key.isEmpty()) settings.setValue(key, true);
 }
 
+// The clips of an opened project find their media again: loaded, queued for
+// buffering and their durations refreshed. A clip whose file is gone stays
+// where it is, silent, and its file is named once.
+void QWorkspaceWidget::linkClipMedia(Project& project, const std::string& title) {
+    std::set<std::string> missing;
+    for (const auto& [uuid, clip] : project.clips()) {
+        if (!clip || TrackClipCommand::linkMedia(project, *clip, false)) continue;
+        const std::string& path = clip->fullFilepath();
+        if (path.empty() || !QuillCoreFileSystem::exists(path))
+            missing.insert(path.empty() ? clip->referenceFilename() : path);
+    }
+    if (missing.empty()) return;
+    std::string list;
+    for (const std::string& path : missing) list += path + "\n";
+    present(
+        workspaceNotice(WorkspaceMessage::Icon::Warning, qs(title),
+                        qs(std::to_string(missing.size()) + " audio file(s) used by this Project could not be found."),
+                        qs("Their clips stay on the timeline and play silently until the files are back."), qs(list)));
+}
+
 void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool& success) {
     std::unique_ptr<Project> project(loaded);
     const std::string title = productName() + ": Open Project";
@@ -1659,6 +1683,7 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
             app->setAssetRoot(std::make_shared<AssetEntry>());
             app->updateAssets();
         }
+        linkClipMedia(p, title);
         setPanel(p.currentPanel(), false, true, false, false);
         if (!error.empty()) {
             const SavePromptTexts t = loadReportTexts(error, " non critical errors were encountered.");

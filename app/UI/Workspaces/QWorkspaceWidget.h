@@ -173,6 +173,7 @@ public:
     // Loads what the panel's stage needs to be drawn: material textures,
     // model references (distinct files in parallel), scene and lights.
     void updateStageElements(std::shared_ptr<Panel> panel, bool showProgress);
+    void loadStageModels(std::vector<std::shared_ptr<StageEntryModel>>& models) override;
     // Whether to go on with a panel whose stage models miss their files;
     // asks the person when some do.
     bool checkStageAssets(std::shared_ptr<Panel> panel);
@@ -261,6 +262,7 @@ public:
     bool isPlaying() override;
     // The playback object's times and flags from the project settings.
     void updateTimeLinePlayback();
+    void linkClipMedia(Project& project, const std::string& title);
     // Made on the first switch to the canvas; null before.
     TimeLinePlayback* timeLinePlayback() const { return m_timeLinePlayback.get(); }
     // Finish pending edits, stop playback, make the tool current, notify.

@@ -59,6 +59,13 @@ void QWorkspaceWidget::updateStageElements(std::shared_ptr<Panel> panel, bool sh
     });
 }
 
+void QWorkspaceWidget::loadStageModels(std::vector<std::shared_ptr<StageEntryModel>>& models) {
+    if (models.empty()) return;
+    QLoadStageModelReferencesProgressBarThread thread(&models);
+    QProgressBarDialog dialog(m_mainWindow, &thread, tr("Loading Stage Model References..."));
+    dialog.execDelayed(100);
+}
+
 bool QWorkspaceWidget::checkStageAssets(std::shared_ptr<Panel> panel) {
     if (!panel) {
         present(workspaceNotice(WorkspaceMessage::Icon::Critical, tr("Error"), tr("Panel stage failed to load:\n")));

@@ -1,0 +1,301 @@
+#include "ClipDataLibAV.h"
+#include "QuillCoreStreams.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <ostream>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+constexpr int outputRate = 44100;
+
+void logLine(const std::string& text) {
+    if (out) *out << text << std::endl;
+}
+
+// The stream's length in microseconds, from the stream or else from the
+// container; 0 when neither announces one.
+int64_t streamDuration(const AVFormatContext* format, const AVStream* stream) {
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return int64_t(double(stream->time_base.num) / stream->time_base.den * 1000000.0 * double(stream->duration));
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        return av_rescale(format->duration, 1000000, AV_TIME_BASE);
+    return 0;
+}
+
+} // namespace
+
+// FFmpeg's own warnings (estimated durations, timestamps of skipped
+// samples) say nothing the decoder's log lines do not.
+ClipDataLibAV::ClipDataLibAV() { av_log_set_level(AV_LOG_ERROR); }
+
+ClipDataLibAV::~ClipDataLibAV() {
+    clearBuffer(20);
+    closeInput();
+    avcodec_free_context(&codecContext);
+    swr_free(&resampler);
+}
+
+void ClipDataLibAV::closeInput() {
+    if (formatContext) avformat_close_input(&formatContext);
+    formatContext = nullptr;
+}
+
+void ClipDataLibAV::loadClipInfo() {
+    logLine("ClipData::loadClipInfo " + filePath());
+    if (filePath().empty()) {
+        m_failed.exchange(true);
+        return;
+    }
+    m_loading.exchange(true);
+    const auto fail = [this](const std::string& line) {
+        logLine(line);
+        closeInput();
+        avcodec_free_context(&codecContext);
+        m_failed.exchange(true);
+        m_loading.exchange(false);
+    };
+    if (avformat_open_input(&formatContext, filePath().c_str(), nullptr, nullptr) < 0) {
+        formatContext = nullptr;
+        return fail("LIBAV: Could not open input file." + filePath());
+    }
+    // Raw streams (ADTS, MP3) announce their channels and rate only once
+    // a few packets are read.
+    if (avformat_find_stream_info(formatContext, nullptr) < 0)
+        return fail("LIBAV: Could not read stream info. " + filePath());
+    if (out) *out << "m_audioContext->nb_streams " << formatContext->nb_streams << std::endl;
+    audioStreamIndex = -1;
+    for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
+        const AVMediaType type = formatContext->streams[i]->codecpar->codec_type;
+        if (out) *out << " " << i << " " << int(type) << std::endl;
+        if (type == AVMEDIA_TYPE_AUDIO) {
+            audioStreamIndex = int32_t(i);
+            break;
+        }
+    }
+    if (audioStreamIndex < 0) return fail("LIBAV: Expected audio input stream in " + filePath());
+    AVStream* stream = formatContext->streams[audioStreamIndex];
+    decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) return fail("LIBAV: Could not find input codec." + filePath());
+    codecContext = avcodec_alloc_context3(decoder);
+    if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) != 0)
+        return fail("LIBAV: Could not generate codec context.");
+    if (avcodec_open2(codecContext, decoder, nullptr) < 0)
+        return fail("LIBAV: Could not open input codec." + filePath());
+    m_duration = streamDuration(formatContext, stream);
+    m_codecName = decoder->name;
+    clipInfoLoaded.exchange(true);
+    m_loading.exchange(false);
+}
+
+void ClipDataLibAV::loadClip() {
+    if (!clipInfoLoaded) loadClipInfo();
+    if (!formatContext || !codecContext) return;
+    m_loading.exchange(true);
+    logLine("LIBAV:   Info: " + m_codecName + "  " + std::to_string(m_duration) + " " + filePath());
+    // No seek back to the start: nothing has been consumed yet, and a seek
+    // loses the container's note of the encoder's priming samples (AAC in
+    // MP4), which would shift the sound by a codec frame.
+    AVChannelLayout stereo{}, input{};
+    av_channel_layout_default(&stereo, 2);
+    // A stream without a layout (some WAV files) gets the usual one for its
+    // channel count.
+    if (codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codecContext->ch_layout.nb_channels == 0)
+        av_channel_layout_default(&input, std::max(1, codecContext->ch_layout.nb_channels));
+    else
+        av_channel_layout_copy(&input, &codecContext->ch_layout);
+    swr_free(&resampler);
+    swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, outputRate, &input, codecContext->sample_fmt,
+                        codecContext->sample_rate, 0, nullptr);
+    if (resampler && swr_init(resampler) < 0) swr_free(&resampler);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&stereo);
+    m_loading.exchange(false);
+}
+
+bool ClipDataLibAV::failBuffering() {
+    m_samples = {};
+    m_buffering.exchange(false);
+    m_failed.exchange(true);
+    return false;
+}
+
+bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
+    if (m_failed || !formatContext || !codecContext || !decoder || !resampler || audioStreamIndex == -1) {
+        logLine("LIBAV: Invalid Clip Source.");
+        return false;
+    }
+    m_buffering.exchange(true);
+    // Values (int16) the buffer may hold: all that is decoded, or the limit.
+    const uint64_t limit = maxBytes ? maxBytes / 2 : uint64_t(std::numeric_limits<int64_t>::max());
+    // The announced length only spares reallocations; the decoded sound
+    // decides the size.
+    const uint64_t announced = uint64_t(std::ceil(double(m_duration) / 1000000.0 * outputRate)) * 2 + 2 * 4096;
+    try {
+        m_samples.clear();
+        m_samples.reserve(size_t(std::min(limit, announced)));
+    } catch (const std::bad_alloc&) {
+        logLine("LIBAV: Could not allocate the sample buffer for " + filePath());
+        return failBuffering();
+    }
+
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) {
+        logLine("LIBAV: Could not allocate audio packet.");
+        return failBuffering();
+    }
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) {
+        av_packet_free(&packet);
+        logLine("LIBAV: Could not allocate audio frame.");
+        return failBuffering();
+    }
+    std::vector<int16_t> converted;
+    bool full = false;
+    // Appends up to `frames` converted stereo frames, up to the limit.
+    const auto append = [&](int frames) {
+        const uint64_t values = uint64_t(frames) * 2;
+        const uint64_t room = limit - std::min<uint64_t>(limit, m_samples.size());
+        const uint64_t take = std::min(values, room);
+        m_samples.insert(m_samples.end(), converted.begin(), converted.begin() + int64_t(take));
+        if (take < values) {
+            logLine("LIBAV: OVERFLOW! frameSize " + std::to_string(2 * values) + " " + std::to_string(maxBytes) + " " +
+                    std::to_string(2 * (m_samples.size() - take + values)) + " " +
+                    std::to_string(2 * (m_samples.size() - take)));
+            full = true;
+        }
+    };
+    // Resamples one decoded frame, or with null the resampler's held-back
+    // tail.
+    const auto convert = [&](const AVFrame* in) -> bool {
+        const int inSamples = in ? in->nb_samples : 0;
+        const int capacity = swr_get_out_samples(resampler, inSamples) + 32;
+        if (capacity <= 0) return true;
+        converted.resize(size_t(capacity) * 2);
+        uint8_t* target = reinterpret_cast<uint8_t*>(converted.data());
+        const int got = swr_convert(resampler, &target, capacity,
+                                    in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
+        if (got < 0) return false;
+        if (av_samples_get_buffer_size(nullptr, 2, got, AV_SAMPLE_FMT_S16, 0) < 0 && got > 0) {
+            logLine("LIBAV: Could not get sample buffer size");
+            return false;
+        }
+        append(got);
+        return true;
+    };
+    // Takes every frame the decoder has ready; false on a decoding error.
+    const auto receive = [&]() -> bool {
+        while (!full) {
+            const int r = avcodec_receive_frame(codecContext, frame);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+            if (r < 0) return false;
+            const bool ok = convert(frame);
+            av_frame_unref(frame);
+            if (!ok) return false;
+        }
+        return true;
+    };
+
+    bool ok = true;
+    try {
+        while (ok && !full && av_read_frame(formatContext, packet) >= 0) {
+            if (packet->stream_index == audioStreamIndex) {
+                const int sent = avcodec_send_packet(codecContext, packet);
+                if (sent == AVERROR_INVALIDDATA)
+                    logLine("LIBAV: Skipped a damaged packet in " + filePath());
+                else if (sent < 0)
+                    ok = false;
+                else
+                    ok = receive();
+            }
+            av_packet_unref(packet);
+        }
+        // The decoder's last frames and the resampler's held-back samples
+        // are the end of the sound.
+        if (ok && !full) {
+            avcodec_send_packet(codecContext, nullptr);
+            ok = receive();
+        }
+        while (ok && !full && swr_get_delay(resampler, outputRate) > 0) {
+            const size_t before = m_samples.size();
+            ok = convert(nullptr);
+            if (m_samples.size() == before) break;
+        }
+    } catch (const std::bad_alloc&) {
+        logLine("LIBAV: Out of memory decoding " + filePath());
+        ok = false;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    if (!ok) {
+        closeInput();
+        swr_free(&resampler);
+        return failBuffering();
+    }
+    m_samples.shrink_to_fit();
+    m_buffer = m_samples.data();
+    m_bufferSize = int64_t(m_samples.size());
+    closeInput();
+    swr_free(&resampler);
+    m_buffering.exchange(false);
+    m_loaded.exchange(true);
+    return true;
+}
+
+template <class Done>
+bool ClipDataLibAV::waitSteps(int timeoutSeconds, Done done) const {
+    const int64_t limit = int64_t(timeoutSeconds) * 1000;
+    int64_t waited = 0;
+    while (!done()) {
+        if (waited > limit) return false;
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+        waited += 10;
+        if (m_failed) return true;
+    }
+    return true;
+}
+
+void ClipDataLibAV::clearBuffer(int timeoutSeconds) {
+    if (m_failed) return;
+    const bool settled = waitSteps(timeoutSeconds, [this] { return !m_loading && !m_buffering; });
+    // A reader still holding the samples keeps them too.
+    if (!settled || !retireSamples(timeoutSeconds)) {
+        logLine("ClipData::clearBuffer timeout! \"" + filePath() + "\"");
+        return;
+    }
+    m_buffer = nullptr;
+    m_bufferSize = 0;
+    m_samples = {};
+    endRetire();
+}
+
+int16_t* ClipDataLibAV::buffer(bool wait, int timeoutSeconds) const {
+    if (m_failed) return nullptr;
+    if (!wait) return m_loaded ? m_buffer : nullptr;
+    if (!waitSteps(timeoutSeconds, [this] { return m_loaded.load(); }))
+        logLine("ClipData::buffer timeout! \"" + filePath() + "\"");
+    return m_loaded ? m_buffer : nullptr;
+}
+
+int64_t ClipDataLibAV::bufferSize(bool wait, int timeoutSeconds) const {
+    if (m_failed) return 0;
+    if (!wait) return m_loaded ? m_bufferSize : 0;
+    if (!waitSteps(timeoutSeconds, [this] { return m_loaded.load(); }))
+        logLine("ClipData::bufferSize timeout! \"" + filePath() + "\"");
+    return m_loaded ? m_bufferSize : 0;
+}
+
+extern "C" QUILL_PLUGIN_API ClipDataBase* allocateClipData() { return new ClipDataLibAV(); }
+
+extern "C" QUILL_PLUGIN_API void deleterClipData(ClipDataBase* media) { delete media; }

@@ -1,0 +1,34 @@
+#pragma once
+#include "G3D/platform.h"
+
+namespace G3D {
+
+// What an image file declares of its size, read before anything is decoded,
+// so that no small file can make a decoder ask for much: uncompressed
+// formats must hold every declared pixel, compressed ones may not declare
+// more than their format could inflate to (formats without a firm ratio get
+// a generous one).
+struct DeclaredImageSize {
+    enum Verdict {
+        Fits,
+        Undecodable,  // the header-only decode failed
+        IconTooShort, // an icon file without the bytes of its first icon
+        Unreadable,   // the size could not be read
+        Empty,        // no pixels
+        TooLarge,     // beyond the caller's limits
+        TooShort,     // more pixels than the bytes could hold
+    };
+    Verdict verdict = Unreadable;
+    uint64 width = 0, height = 0;
+};
+
+// `format` is a FREE_IMAGE_FORMAT value; `maxSide` and `maxPixels` are the
+// largest image the caller takes.
+DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, int format, uint64 maxSide,
+                                        uint64 maxPixels);
+
+// Whether a JPEG of `bytes` can hold a w x h image: every 8 x 8 block of a
+// complete JPEG takes at least one bit.
+bool jpegCanHold(uint64 w, uint64 h, uint64 bytes);
+
+} // namespace G3D

@@ -1,0 +1,240 @@
+// The movie plug-in's clip decoding, opened the way the program opens it,
+// against what Debian's ffmpeg decodes from the same files.
+#include "ClipDataBase.h"
+#include "LogCapture.h"
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Plugin {
+    void* handle = nullptr;
+    ClipDataBase* (*allocate)() = nullptr;
+    void (*release)(ClipDataBase*) = nullptr;
+
+    Plugin() {
+        handle = dlopen(QUILL_LIBAV_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return;
+        allocate = reinterpret_cast<ClipDataBase* (*)()>(dlsym(handle, "allocateClipData"));
+        release = reinterpret_cast<void (*)(ClipDataBase*)>(dlsym(handle, "deleterClipData"));
+    }
+    std::shared_ptr<ClipDataBase> make(const std::string& path) const {
+        std::shared_ptr<ClipDataBase> clip(allocate(), release);
+        clip->setFilePath(path);
+        return clip;
+    }
+};
+
+const Plugin& plugin() {
+    static Plugin p;
+    return p;
+}
+
+std::string run(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, n);
+    pclose(pipe);
+    return text;
+}
+
+// What ffmpeg decodes: 16-bit stereo at 44100 Hz.
+std::vector<int16_t> reference(const fs::path& file) {
+    const std::string bytes =
+        run("ffmpeg -nostdin -v error -i '" + file.string() + "' -f s16le -ac 2 -ar 44100 - 2>/dev/null");
+    std::vector<int16_t> values(bytes.size() / 2);
+    std::memcpy(values.data(), bytes.data(), values.size() * 2);
+    return values;
+}
+
+class Fixtures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = fs::temp_directory_path() / ("quill-libav-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        const std::string tone = " -f lavfi -i sine=frequency=440:beep_factor=3:duration=";
+        const std::string picture = " -f lavfi -i testsrc=size=64x48:rate=10:duration=2";
+        const struct {
+            const char* name;
+            std::string args;
+        } files[] = {
+            {"stereo.wav", tone + "1 -ac 2 -ar 44100 -c:a pcm_s16le"},
+            {"mono8.wav", tone + "1.3 -ac 1 -ar 48000 -c:a pcm_u8"},
+            {"tone.mp3", tone + "2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k"},
+            {"tone.aac", tone + "2 -ac 2 -ar 44100 -c:a aac -f adts"},
+            {"tone.m4a", tone + "2 -ac 2 -ar 48000 -c:a aac"},
+            {"tone.flac", tone + "2 -ac 2 -ar 44100 -c:a flac"},
+            {"movie.mp4", picture + tone + "2 -c:v mpeg4 -c:a aac -shortest"},
+            {"silent.mp4", picture + " -c:v mpeg4"},
+            {"long.wav", tone + "6 -ac 2 -ar 44100 -c:a pcm_s16le"},
+        };
+        for (const auto& f : files)
+            std::system(("ffmpeg -nostdin -v error -y" + f.args + " '" + (dir / f.name).string() + "'").c_str());
+        std::ofstream(dir / "empty.mp3").close();
+        // Cut off halfway through a packet.
+        const std::string mp3 = run("cat '" + (dir / "tone.mp3").string() + "'");
+        std::ofstream(dir / "truncated.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size() * 3 / 5));
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+
+    // Loads and buffers as the program does: load, then buffer.
+    static std::shared_ptr<ClipDataBase> decode(const std::string& name, uint64_t maxBytes = 0) {
+        auto clip = plugin().make((dir / name).string());
+        clip->loadClip();
+        clip->bufferClipMaxBytes(maxBytes);
+        return clip;
+    }
+
+    static fs::path dir;
+};
+
+fs::path Fixtures::dir;
+
+} // namespace
+
+TEST_F(Fixtures, PluginExportsItsTwoFunctions) {
+    ASSERT_TRUE(plugin().handle) << dlerror();
+    EXPECT_TRUE(plugin().allocate);
+    EXPECT_TRUE(plugin().release);
+    plugin().release(nullptr); // nothing for null
+}
+
+TEST_F(Fixtures, DecodesLikeFFmpeg) {
+    ASSERT_TRUE(plugin().allocate);
+    const struct {
+        const char* name;
+        const char* codec;
+        int maxDifference;   // per value, in LSB
+        int64_t lengthSlack; // stereo frames: one codec frame
+    } cases[] = {
+        {"stereo.wav", "pcm_s16le", 0, 0}, {"mono8.wav", "pcm_u8", 0, 0},          {"tone.mp3", "mp3float", 2, 1152},
+        {"tone.aac", "aac", 2, 1024},      {"tone.m4a", "aac", 2, 1024},           {"tone.flac", "flac", 2, 4608},
+        {"movie.mp4", "aac", 2, 1024},     {"truncated.mp3", "mp3float", 2, 1152},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto clip = decode(c.name);
+        const std::vector<int16_t> expected = reference(dir / c.name);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_TRUE(clip->isLoaded());
+        EXPECT_FALSE(clip->isFailed());
+        EXPECT_EQ(clip->codecName(), c.codec);
+        const int64_t size = clip->bufferSize(true, 20);
+        const int16_t* samples = clip->buffer(true, 20);
+        ASSERT_TRUE(samples);
+        EXPECT_EQ(size % 2, 0);
+        EXPECT_LE(std::llabs(size - int64_t(expected.size())), 2 * c.lengthSlack)
+            << size << " values against ffmpeg's " << expected.size();
+        if (c.maxDifference == 0) {
+            EXPECT_EQ(std::vector<int16_t>(samples, samples + size), expected);
+            continue;
+        }
+        int worst = 0;
+        int64_t worstAt = 0;
+        for (int64_t i = 0; i < std::min<int64_t>(size, int64_t(expected.size())); ++i) {
+            const int d = std::abs(int(samples[i]) - int(expected[size_t(i)]));
+            if (d > worst) worst = d, worstAt = i;
+        }
+        EXPECT_LE(worst, c.maxDifference) << "at value " << worstAt;
+    }
+}
+
+TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {
+    ASSERT_TRUE(plugin().allocate);
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"silent.mp4", "LIBAV: Expected audio input stream in "},
+        {"empty.mp3", "LIBAV: Could not open input file."},
+        {"missing.wav", "LIBAV: Could not open input file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto clip = decode(c.name);
+        EXPECT_TRUE(log.has(c.line)) << log.text();
+        EXPECT_TRUE(log.has("LIBAV: Invalid Clip Source.")) << "buffering a failed clip is refused";
+        EXPECT_TRUE(clip->isFailed());
+        EXPECT_FALSE(clip->isLoading());
+        EXPECT_EQ(clip->duration(), 0);
+        EXPECT_EQ(clip->buffer(true, 20), nullptr);
+        EXPECT_EQ(clip->bufferSize(true, 20), 0);
+        EXPECT_FALSE(clip->samples());
+    }
+    LogCapture log;
+    auto unnamed = plugin().make("");
+    unnamed->loadClip();
+    EXPECT_TRUE(unnamed->isFailed());
+}
+
+TEST_F(Fixtures, OneSecondHoldsExactlyOneSecond) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    const auto clip = decode("stereo.wav");
+    EXPECT_EQ(clip->duration(), 1000000);
+    EXPECT_EQ(clip->bufferSize(false, 0), 88200);
+}
+
+TEST_F(Fixtures, ALimitKeepsTheStartAndAnotherBufferingIsRefused) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    const auto clip = decode("long.wav", 1000);
+    EXPECT_TRUE(clip->isLoaded());
+    EXPECT_EQ(clip->bufferSize(false, 0), 500);
+    const std::vector<int16_t> expected = reference(dir / "long.wav");
+    const int16_t* samples = clip->buffer(false, 0);
+    EXPECT_EQ(std::vector<int16_t>(samples, samples + 500),
+              std::vector<int16_t>(expected.begin(), expected.begin() + 500));
+    EXPECT_TRUE(log.has("LIBAV: OVERFLOW!"));
+    EXPECT_FALSE(clip->bufferClip());
+    EXPECT_TRUE(log.has("LIBAV: Invalid Clip Source."));
+}
+
+TEST_F(Fixtures, BufferingPublishesNothingUntilComplete) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    auto clip = plugin().make((dir / "long.wav").string());
+    clip->loadClip();
+    EXPECT_EQ(clip->bufferSize(false, 0), 0);
+    EXPECT_FALSE(clip->samples());
+    std::thread worker([clip] { clip->bufferClip(); });
+    // A waiting reader returns once loaded, with everything.
+    EXPECT_EQ(clip->bufferSize(true, 20), int64_t(6 * 88200));
+    worker.join();
+    EXPECT_TRUE(clip->samples());
+}
+
+TEST_F(Fixtures, ClearingWaitsForHeldSamples) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    const auto clip = decode("stereo.wav");
+    {
+        ClipSamples held = clip->samples();
+        ASSERT_TRUE(held);
+        const int16_t first = held.data()[0];
+        clip->clearBuffer(0);
+        EXPECT_TRUE(log.has("ClipData::clearBuffer timeout!")) << "a held buffer is not freed";
+        EXPECT_EQ(held.data()[0], first);
+        EXPECT_EQ(clip->bufferSize(false, 0), 88200);
+    }
+    clip->clearBuffer(1);
+    EXPECT_EQ(clip->bufferSize(false, 0), 0);
+    EXPECT_FALSE(clip->samples());
+}
