@@ -93,7 +93,7 @@ void QPaletteTabWidget::prependPage(QPaletteWidget* page) {
 
 void QPaletteTabWidget::addPage(QPaletteWidget* page) {
     if (!page) return;
-    m_pages.push_back(page);
+    m_pages.emplace_back(page);
     page->setTabWidget(this);
     updatePages();
 }
