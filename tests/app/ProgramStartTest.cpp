@@ -38,7 +38,8 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-const std::string garbage = std::string("\xff\x00\x13garbage that is no library\x01", 32);
+const char garbageBytes[] = "\xff\x00\x13garbage that is no library\x01";
+const std::string garbage(garbageBytes, sizeof garbageBytes - 1);
 
 } // namespace
 

@@ -268,16 +268,22 @@ void QColorSwatchPaletteWidget::setImportPreset() {
         settings.setValue("UI/FileDialogPaths/importColorSwatch", folderOf(QString::fromStdString(path)));
         std::shared_ptr<ColorSwatches> library = app->colorSwatches();
         std::string error;
+        bool loaded = false;
         if (library->colors().empty()) {
-            library->load(path, error, false);
+            loaded = library->load(path, error, false);
         } else {
             switch (ColorSwatchDialogs::current().askImportMode()) {
-                case ColorSwatchDialogs::ImportMode::Append: library->load(path, error, true); break;
-                case ColorSwatchDialogs::ImportMode::Replace: library->load(path, error, false); break;
+                case ColorSwatchDialogs::ImportMode::Append: loaded = library->load(path, error, true); break;
+                case ColorSwatchDialogs::ImportMode::Replace: loaded = library->load(path, error, false); break;
                 case ColorSwatchDialogs::ImportMode::Cancel: break;
             }
         }
-        if (!error.empty()) {
+        if (!error.empty() && loaded) {
+            // Read, but swatches of colour spaces without RGB were left out.
+            *out << "Colour swatches imported in part: " << error << std::endl;
+            ColorSwatchDialogs::current().showImportError(
+                tr("The colour swatches were imported in part: %1").arg(QString::fromStdString(error)));
+        } else if (!error.empty()) {
             *out << "Colour swatches not imported: " << error << std::endl;
             ColorSwatchDialogs::current().showImportError(
                 tr("The colour swatches could not be imported: %1\nThe swatch library is unchanged; choose an "

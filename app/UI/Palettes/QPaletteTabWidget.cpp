@@ -70,9 +70,9 @@ QPaletteTabWidget::QPaletteTabWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QPaletteTabWidget::~QPaletteTabWidget() {
-    // The palettes outlive their tab widgets, and a removed page keeps its
-    // parent: take every palette out of the page area before Qt deletes the
-    // children.
+    // The palettes outlive their tab widgets (or are already gone), and a
+    // removed page keeps its parent: take every palette out of the page area
+    // before Qt deletes the children.
     for (QPaletteWidget* page : m_pages)
         if (page && page->tabWidget() == this) page->setTabWidget(nullptr);
     const QObjectList children = m_pageArea->children();
@@ -93,7 +93,7 @@ void QPaletteTabWidget::prependPage(QPaletteWidget* page) {
 
 void QPaletteTabWidget::addPage(QPaletteWidget* page) {
     if (!page) return;
-    m_pages.push_back(page);
+    m_pages.emplace_back(page);
     page->setTabWidget(this);
     updatePages();
 }

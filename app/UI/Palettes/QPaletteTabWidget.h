@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -56,7 +57,7 @@ public:
     QPaletteWidget* pageAt(uint64_t index) const;
     QString pageTitle(uint64_t index) const;
     bool containsPage(const QPaletteWidget* page) const;
-    const std::deque<QPaletteWidget*>& pages() const { return m_pages; }
+    const std::deque<QPointer<QPaletteWidget>>& pages() const { return m_pages; }
 
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
@@ -102,7 +103,9 @@ private:
     QPaletteWindow* m_paletteWindow = nullptr;
     uint64_t m_currentIndex = 0;
     bool m_collapsed = false;
-    std::deque<QPaletteWidget*> m_pages;
+    // The palette registry owns the palettes and may delete them first, at
+    // quit: a page held here then reads as null.
+    std::deque<QPointer<QPaletteWidget>> m_pages;
     QPaletteTabButtonBarWidget* m_tabButtonBar = nullptr;
     QToolButton* m_collapseButton = nullptr;
     QWidget* m_tabBarBackground = nullptr;
