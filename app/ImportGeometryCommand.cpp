@@ -13,8 +13,7 @@
 
 ImportGeometryCommand::ImportGeometryCommand(const std::string& panelUuid, const std::string& referenceLibrary,
                                              const std::string& filename, const G3D::Vector3& position,
-                                             const G3D::Matrix3& rotation, const G3D::Vector3& scale,
-                                             bool uniqueLabels)
+                                             const G3D::Matrix3& rotation, const G3D::Vector3& scale, bool uniqueLabels)
     : ImportGeometryCommand(panelUuid, std::vector<FileEntry>{{std::string(), filename, referenceLibrary}}, position,
                             rotation, scale, uniqueLabels) {}
 

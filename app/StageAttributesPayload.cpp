@@ -149,7 +149,8 @@ const std::vector<Row>& rows() {
         {"lightType", "int", Kind::Light,
          [](const StageEntry& e) -> Value { return int32_t(as<StageEntryLight>(e).lightType()); },
          [](StageEntry& e, const Value& v) {
-             if (i(v) >= 0 && i(v) <= 2) as<StageEntryLight>(e).setLightType(StageEntryLight::StageEntryLightType(i(v)));
+             if (i(v) >= 0 && i(v) <= 2)
+                 as<StageEntryLight>(e).setLightType(StageEntryLight::StageEntryLightType(i(v)));
          }},
         {"lightSquare", "bool", Kind::Light,
          [](const StageEntry& e) -> Value { return as<StageEntryLight>(e).lightSquare(); },
@@ -231,7 +232,7 @@ Kind kindOf(const StageEntry& entry) {
     return Kind::Any;
 }
 
-const char* const transformNames[] = {"scalePivotPoint", "scale", "scalePivotTranslation", "rotationPivotPoint",
+const char* const transformNames[] = {"scalePivotPoint", "scale",    "scalePivotTranslation",    "rotationPivotPoint",
                                       "rotationOrder",   "rotation", "rotationPivotTranslation", "translation"};
 
 bool knownType(const std::string& type) {

@@ -145,9 +145,8 @@ void ChangeStageObjectParentingCommad::undo() {
 // ---- group ------------------------------------------------------------------------------
 
 GroupStageObjectsCommand::GroupStageObjectsCommand(const std::string& panelUuid,
-                                                   const std::deque<std::string>& entryUuids,
-                                                   const std::string& label, bool keepWorld, bool centrePivot,
-                                                   bool uniqueLabel)
+                                                   const std::deque<std::string>& entryUuids, const std::string& label,
+                                                   bool keepWorld, bool centrePivot, bool uniqueLabel)
     : StageCommand(panelUuid), m_groupUuid(Guid::create(true)), m_label(label), m_entryUuids(entryUuids),
       m_keepWorld(keepWorld), m_centrePivot(centrePivot), m_uniqueLabel(uniqueLabel) {}
 

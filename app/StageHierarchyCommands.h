@@ -107,8 +107,7 @@ private:
 // Moves each entry one level up, beside its former parent, which stays.
 class UngroupStageObjectsCommand : public StageCommand {
 public:
-    UngroupStageObjectsCommand(const std::string& panelUuid, const std::deque<std::string>& entryUuids,
-                               bool keepWorld);
+    UngroupStageObjectsCommand(const std::string& panelUuid, const std::deque<std::string>& entryUuids, bool keepWorld);
     ~UngroupStageObjectsCommand() override;
 
     void exec() override;

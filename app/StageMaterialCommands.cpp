@@ -39,8 +39,8 @@ bool setEntryMaterial(Stage& stage, StageEntry& entry, const std::string& materi
 
 NewStageMaterialCommand::NewStageMaterialCommand(const std::string& panelUuid, const std::string& label,
                                                  bool uniqueLabel)
-    : StageCommand(panelUuid), m_materialUuid(Guid::create(true)),
-      m_label(label.empty() ? "Untitled Material" : label), m_uniqueLabel(uniqueLabel) {}
+    : StageCommand(panelUuid), m_materialUuid(Guid::create(true)), m_label(label.empty() ? "Untitled Material" : label),
+      m_uniqueLabel(uniqueLabel) {}
 
 NewStageMaterialCommand::~NewStageMaterialCommand() = default;
 

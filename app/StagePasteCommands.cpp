@@ -61,11 +61,12 @@ void PasteStageEntryCommand::exec() {
     m_savedSelection.assign(selection.begin(), selection.end());
     fillNewUuids(m_newUuids, payload.records.size());
     StageModelPayload::UniqueLabel unique;
-    if (m_uniqueLabels) unique = [this](const std::string& label) {
-        std::string result;
-        uniqueEntryLabel(label, result);
-        return result;
-    };
+    if (m_uniqueLabels)
+        unique = [this](const std::string& label) {
+            std::string result;
+            uniqueEntryLabel(label, result);
+            return result;
+        };
     size_t materials = 0;
     StageModelPayload::Inserted inserted = StageModelPayload::insert(
         payload, *s, m_newUuids, StageModelPayload::Materials::FromPayload, unique, [this, &materials] {
@@ -129,13 +130,15 @@ void DuplicateStageObjectsCommand::exec() {
     }
     fillNewUuids(m_newUuids, payload.records.size());
     StageModelPayload::UniqueLabel unique;
-    if (m_uniqueLabels) unique = [this](const std::string& label) {
-        std::string result;
-        uniqueEntryLabel(label, result);
-        return result;
-    };
-    StageModelPayload::Inserted inserted = StageModelPayload::insert(
-        payload, *target, m_newUuids, StageModelPayload::Materials::FromStage, unique, [] { return Guid::create(true); });
+    if (m_uniqueLabels)
+        unique = [this](const std::string& label) {
+            std::string result;
+            uniqueEntryLabel(label, result);
+            return result;
+        };
+    StageModelPayload::Inserted inserted =
+        StageModelPayload::insert(payload, *target, m_newUuids, StageModelPayload::Materials::FromStage, unique,
+                                  [] { return Guid::create(true); });
     m_copies = std::move(inserted.created);
     m_decals = inserted.decals;
     if (m_selectCopies) target->stageEntriesSelected().assign(inserted.topLevel.begin(), inserted.topLevel.end());

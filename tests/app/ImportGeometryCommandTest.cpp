@@ -86,8 +86,8 @@ TEST(ImportGeometryCommand, EveryCommandUndoesAndRedoesByteForByte) {
                  f.uuid("A"),
                  std::vector<ImportGeometryCommand::FileEntry>{
                      {"Props/Chairs", f.objPath, ""}, {"Set", f.objPath, ""}, {"Props/Chairs", "gone.obj", ""}},
-                 G3D::Vector3(1, 2, 3), G3D::Matrix3::fromAxisAngle(G3D::Vector3(0, 1, 0), 0.5f),
-                 G3D::Vector3(2, 2, 2), true);
+                 G3D::Vector3(1, 2, 3), G3D::Matrix3::fromAxisAngle(G3D::Vector3(0, 1, 0), 0.5f), G3D::Vector3(2, 2, 2),
+                 true);
          }},
         {"another reference file",
          [](StageFixture& f) {
@@ -152,7 +152,8 @@ TEST(ImportGeometryCommand, FilesAreFoundByTheirReferenceSource) {
         {"absolute", "", f.objPath, "box", ""},
         {"local", "local", "props/crate.obj", "crate", ""},
         {"a library folder", "{library-1}", "lamp.obj", "lamp", ""},
-        {"missing", "", f.project.folder() + "/nowhere.obj", "", "nowhere.obj\" was not imported: the file does not exist"},
+        {"missing", "", f.project.folder() + "/nowhere.obj", "",
+         "nowhere.obj\" was not imported: the file does not exist"},
         {"an unknown library", "{library-2}", "lamp.obj", "", "was not imported"},
     };
     for (const Case& c : cases) {
@@ -179,9 +180,8 @@ TEST(ImportGeometryCommand, FilesAreFoundByTheirReferenceSource) {
 
 TEST(ImportGeometryCommand, GroupChainsAreMadeOnceAndRedoBringsBackTheSameEntries) {
     StageFixture f;
-    auto files = std::vector<ImportGeometryCommand::FileEntry>{{"Props/Chairs", f.objPath, ""},
-                                                               {"Props/Chairs", f.objPath, ""},
-                                                               {"Chair", f.objPath, ""}};
+    auto files = std::vector<ImportGeometryCommand::FileEntry>{
+        {"Props/Chairs", f.objPath, ""}, {"Props/Chairs", f.objPath, ""}, {"Chair", f.objPath, ""}};
     auto command = std::make_shared<ImportGeometryCommand>(f.uuid("A"), files, G3D::Vector3(0, 0, 0),
                                                            G3D::Matrix3::identity(), G3D::Vector3(1, 1, 1), true);
     f.workspace.runCommand(command, "");
@@ -216,9 +216,9 @@ TEST(ImportGeometryCommand, GroupChainsAreMadeOnceAndRedoBringsBackTheSameEntrie
 TEST(SetEntryReferencePathCommand, AMissingFileLeavesTheModelUnloadedNamedAndSaved) {
     StageFixture f;
     auto chair = std::static_pointer_cast<StageEntryModel>(f.entry("Chair"));
-    f.workspace.runCommand(std::make_shared<SetEntryReferencePathCommand>(f.uuid("A"), chair->uuid(),
-                                                                          f.project.folder() + "/gone.obj"),
-                           "");
+    f.workspace.runCommand(
+        std::make_shared<SetEntryReferencePathCommand>(f.uuid("A"), chair->uuid(), f.project.folder() + "/gone.obj"),
+        "");
     EXPECT_FALSE(chair->referenceLoaded());
     EXPECT_FALSE(chair->entity());
     ASSERT_FALSE(f.workspace.messages().empty());

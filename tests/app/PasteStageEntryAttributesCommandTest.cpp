@@ -19,7 +19,8 @@ using StageAttributesPayload::Groups;
 namespace {
 
 std::string copied(StageFixture& f, const std::string& label, Groups groups, const std::string& panelName = "A") {
-    return StageAttributesPayload::write(StageAttributesPayload::copy(f.stage(panelName), *f.entry(label, panelName), groups));
+    return StageAttributesPayload::write(
+        StageAttributesPayload::copy(f.stage(panelName), *f.entry(label, panelName), groups));
 }
 
 std::shared_ptr<PasteStageEntryAttributesCommand> pasteOnto(StageFixture& f, const std::string& label,
@@ -93,8 +94,8 @@ TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderA
     f.stage("B").addStageMaterial(other);
     auto model = std::make_shared<StageEntryModel>("Table");
     f.stage("B").addEntryToRoot(model);
-    auto paste = std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(),
-                                                                    bytes.size());
+    auto paste =
+        std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(), bytes.size());
     f.workspace.runCommand(paste, "");
     std::shared_ptr<StageMaterial> added = f.stage("B").stageMaterial(model->material());
     ASSERT_TRUE(added);
@@ -108,7 +109,8 @@ TEST(PasteStageEntryAttributesCommand, AModelTakesAnEqualMaterialOrAddsOneUnderA
 TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason) {
     StageFixture f;
     const std::string good = copied(f, "Key Light", Groups::TransformAndAttributes);
-    auto record = [](int32_t count, const char* name, const char* type, const std::function<void(G3D::BinaryOutput&)>& value) {
+    auto record = [](int32_t count, const char* name, const char* type,
+                     const std::function<void(G3D::BinaryOutput&)>& value) {
         G3D::BinaryOutput o;
         o.writeInt32(count);
         o.writeString(name);
@@ -122,11 +124,13 @@ TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason
         const char* reason;
     } cases[] = {
         {"cut short", good.substr(0, good.size() - 2), "Read past end"},
-        {"a huge count", record(0x7fffffff, "scale", "vector3", [](G3D::BinaryOutput& o) { o.writeVector3(G3D::Vector3(1, 1, 1)); }),
+        {"a huge count",
+         record(0x7fffffff, "scale", "vector3", [](G3D::BinaryOutput& o) { o.writeVector3(G3D::Vector3(1, 1, 1)); }),
          "Count larger than the data"},
         {"an unknown type", record(1, "scale", "matrix", [](G3D::BinaryOutput& o) { o.writeInt32(0); }),
          "unknown type \"matrix\""},
-        {"a type the name does not have", record(1, "translation", "float", [](G3D::BinaryOutput& o) { o.writeFloat32(2); }),
+        {"a type the name does not have",
+         record(1, "translation", "float", [](G3D::BinaryOutput& o) { o.writeFloat32(2); }),
          "comes as \"float\", not as \"vector3\""},
     };
     for (const Case& c : cases) {
@@ -143,7 +147,8 @@ TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason
         EXPECT_EQ(stageRecord(f.stage()), before);
     }
     // A name no kind knows is skipped by its type.
-    const std::string unknown = record(1, "sparkle", "vector2", [](G3D::BinaryOutput& o) { o.writeVector2(G3D::Vector2(1, 2)); });
+    const std::string unknown =
+        record(1, "sparkle", "vector2", [](G3D::BinaryOutput& o) { o.writeVector2(G3D::Vector2(1, 2)); });
     const std::string before = stageRecord(f.stage());
     auto paste = pasteOnto(f, "Chair", unknown);
     f.workspace.runCommand(paste, "");

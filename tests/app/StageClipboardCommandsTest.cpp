@@ -92,7 +92,8 @@ TEST(StageClipboardCommands, EveryCommandUndoesAndRedoesByteForByte) {
                                               std::string(row.what).find("new material") != std::string::npos
                                           ? "B"
                                           : "A";
-        const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); }, Expect::Changes, panelName);
+        const RoundTrip trip = exactStageUndoRedo(
+            f, [&] { return row.make(f); }, Expect::Changes, panelName);
         names.insert(nameOf(*trip.command));
         EXPECT_TRUE(f.workspace.messages().empty()) << f.workspace.messages().front().informative;
     }
@@ -251,9 +252,9 @@ TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelec
     EXPECT_EQ(duplicate->copies(), copies);
 
     // Without the select flag the selection stays.
-    f.workspace.runCommand(std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Marker"}), f.uuid("A"),
-                                                                          f.uuid("A"), false, true),
-                           "");
+    f.workspace.runCommand(
+        std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Marker"}), f.uuid("A"), f.uuid("A"), false, true),
+        "");
     EXPECT_EQ(f.selectedLabels(), (Labels{"Chair 1", "Shelf 1"}));
 }
 

@@ -71,8 +71,7 @@ TEST(StageHierarchyCommands, EveryCommandUndoesAndRedoesByteForByte) {
         names.insert(nameOf(*trip.command));
         EXPECT_TRUE(f.panel("A")->changedSinceSave());
     }
-    EXPECT_EQ(names,
-              (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Reparent Stage objects", "Group Stage objects", "Ungroup Stage objects"}));
 }
 
 TEST(ChangeStageObjectParentingCommad, KeepsTheWorldPlacementOrTheLocalValues) {

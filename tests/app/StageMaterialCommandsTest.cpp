@@ -19,9 +19,7 @@ std::string addMaterial(StageFixture& f, const std::string& label) {
     return m->uuid();
 }
 
-std::string materialOf(StageFixture& f, const std::string& label) {
-    return entryMaterial(*f.entry(label));
-}
+std::string materialOf(StageFixture& f, const std::string& label) { return entryMaterial(*f.entry(label)); }
 
 } // namespace
 
@@ -62,8 +60,9 @@ TEST(StageMaterialCommands, EveryCommandUndoesAndRedoesByteForByte) {
         const RoundTrip trip = exactStageUndoRedo(f, [&] { return row.make(f); });
         names.insert(nameOf(*trip.command));
     }
-    EXPECT_EQ(names, (std::set<std::string>{"New Stage Material", "Set Stage Material Label", "Duplicate Stage Material",
-                                            "Assign Stage Material", "Delete Stage Material"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"New Stage Material", "Set Stage Material Label", "Duplicate Stage Material",
+                                     "Assign Stage Material", "Delete Stage Material"}));
 }
 
 TEST(StageMaterialCommands, NewLabelsCountUpAndRenamesDropTheirTrailingNumber) {
@@ -98,10 +97,10 @@ TEST(StageMaterialCommands, NewLabelsCountUpAndRenamesDropTheirTrailingNumber) {
 TEST(AssignStageMaterialCommand, OnlyModelsAndDecalsTakeItAndUndoMovesTheUsersBack) {
     StageFixture f;
     const std::string oak = addMaterial(f, "Oak");
-    f.workspace.runCommand(std::make_shared<AssignStageMaterialCommand>(
-                               f.uuid("A"), oak,
-                               std::vector<std::string>{f.entryUuid("Chair"), f.entryUuid("Marker"), "{nothing}"}),
-                           "");
+    f.workspace.runCommand(
+        std::make_shared<AssignStageMaterialCommand>(
+            f.uuid("A"), oak, std::vector<std::string>{f.entryUuid("Chair"), f.entryUuid("Marker"), "{nothing}"}),
+        "");
     EXPECT_EQ(materialOf(f, "Chair"), oak);
     EXPECT_EQ(materialOf(f, "Marker"), "");
     EXPECT_EQ(f.stage().stageMaterial(oak)->mappedOjects().count(f.entryUuid("Chair")), 1u);

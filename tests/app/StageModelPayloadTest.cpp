@@ -94,9 +94,9 @@ TEST(StageModelPayload, RecordsFollowTheOutlinerWhateverTheUuidsAndTheListOrder)
         StageFixture f;
         f.stage().root()->children().push_back(f.stage().root()->children().front());
         f.stage().root()->children().pop_front(); // Chair now comes last
-        EXPECT_EQ(recordLabels(StageModelPayload::write(f.stage(), f.entryUuids({"Hook", "Chair", "Set", "Stool"}),
-                                                        false)),
-                  (Labels{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"}));
+        EXPECT_EQ(
+            recordLabels(StageModelPayload::write(f.stage(), f.entryUuids({"Hook", "Chair", "Set", "Stool"}), false)),
+            (Labels{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"}));
     }
 }
 
@@ -138,14 +138,13 @@ TEST(StageModelPayload, DamagedPayloadsAreRefusedWithAReasonAndPasteNothing) {
         {"empty", "", "Read past end"},
         {"a count of a billion", withCount(1000000000, null), "Count larger than the data"},
         {"a negative count", withCount(-1, null), "Count larger than the data"},
-        {"an unknown entry type", withCount(1, bytesOf([](G3D::BinaryOutput& o) { o.writeUInt32(9); }) + null.substr(4)),
-         "unknown type 9"},
+        {"an unknown entry type",
+         withCount(1, bytesOf([](G3D::BinaryOutput& o) { o.writeUInt32(9); }) + null.substr(4)), "unknown type 9"},
         {"one record twice", withCount(2, null + null), "share the uuid"},
-        {"a huge material count",
-         entriesOnly + bytesOf([](G3D::BinaryOutput& o) {
-             o.writeString("materials");
-             o.writeInt32(0x7fffffff);
-         }),
+        {"a huge material count", entriesOnly + bytesOf([](G3D::BinaryOutput& o) {
+                                      o.writeString("materials");
+                                      o.writeInt32(0x7fffffff);
+                                  }),
          "Count larger than the data"},
         {"cut inside the materials", good.substr(0, good.size() - 3), "Read past end"},
     };

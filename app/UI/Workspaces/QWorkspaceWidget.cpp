@@ -1268,7 +1268,14 @@ bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
         WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
     m.defaultButton = 0;
     m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
-    return present(m) == 2 && saveAllAsAsked();
+    if (present(m) != 2) return false;
+    if (m_autoSaving) {
+        // The auto-save holds the command mutex, which Save As must not run
+        // under: it runs once the auto-save has let go.
+        QTimer::singleShot(0, this, [this] { saveAllAsAsked(); });
+        return false;
+    }
+    return saveAllAsAsked();
 }
 
 bool QWorkspaceWidget::saveProjectFile(std::string& error) {
@@ -1598,10 +1605,8 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
                                       QCoreApplication::translate("QWorkspaceWidget", "Open Project..."));
             dialog.execDelayed(100);
         }
-        if (auto failure = std::exchange(m_openFailure, std::nullopt)) {
-            reportOpenFailure(failure->first, failure->second);
-            return currentProject() != nullptr;
-        }
+        if (auto failure = std::exchange(m_openFailure, std::nullopt))
+            return reportOpenFailure(failure->first, failure->second);
         return thread.succeeded();
     }
     auto* project = new Project(1920, 1080);
@@ -1615,14 +1620,12 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
         ok = project->load(error, nullptr);
     }
     openProjectSlot(project, error, ok);
-    if (auto failure = std::exchange(m_openFailure, std::nullopt)) {
-        reportOpenFailure(failure->first, failure->second);
-        return currentProject() != nullptr;
-    }
+    if (auto failure = std::exchange(m_openFailure, std::nullopt))
+        return reportOpenFailure(failure->first, failure->second);
     return ok;
 }
 
-void QWorkspaceWidget::reportOpenFailure(const std::string& path, const std::string& error) {
+bool QWorkspaceWidget::reportOpenFailure(const std::string& path, const std::string& error) {
     const std::string title = productName() + ": Open Project";
     // Only the default panel folder can be looked in: the file naming
     // another one is what cannot be read.
@@ -1640,7 +1643,7 @@ void QWorkspaceWidget::reportOpenFailure(const std::string& path, const std::str
             WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
         m.defaultButton = 1;
     }
-    if (present(m) == 2) rebuildProject(path);
+    return present(m) == 2 && rebuildProject(path);
 }
 
 bool QWorkspaceWidget::rebuildProject(const std::string& path) {

@@ -456,8 +456,9 @@ private:
     // true when the project was then saved elsewhere.
     bool reportSaveFailure(const std::string& error);
     // A project that did not open: the file, the reason and, for a damaged
-    // file whose panel files are there, the rebuild from them.
-    void reportOpenFailure(const std::string& path, const std::string& error);
+    // file whose panel files are there, the rebuild from them; true when the
+    // rebuilt project opened.
+    bool reportOpenFailure(const std::string& path, const std::string& error);
     // Opens the project at `path` rebuilt from its panel files, keeping the
     // damaged project file aside first.
     bool rebuildProject(const std::string& path);
