@@ -1724,14 +1724,15 @@ std::string fileWriteProblem(const std::string& path) {
 } // namespace
 
 void QWorkspaceWidget::noticeReadOnlyProject(const Project& project) {
-    const std::string file = project.currentFilePath();
+    const std::string& file = project.currentFilePath();
     const std::string folder = G3D::FilePath::parent(file);
     const std::string panels = folder + "/" + project.panelFilePath();
     std::string lines;
-    for (const std::string& place : {folder, panels})
-        if (const std::string why = folderWriteProblem(place); !why.empty())
-            lines += "\"" + place + "\": " + why + ".\n";
-    if (const std::string why = fileWriteProblem(file); !why.empty()) lines += "\"" + file + "\": " + why + ".\n";
+    auto say = [&lines](const std::string& place, const std::string& why) {
+        if (!why.empty()) lines.append("\"").append(place).append("\": ").append(why).append(".\n");
+    };
+    for (const std::string& place : {folder, panels}) say(place, folderWriteProblem(place));
+    say(file, fileWriteProblem(file));
     if (lines.empty()) return;
     present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(productName() + ": Open Project"),
                             trq("This project is read-only: changes to it cannot be saved in its folder."),
