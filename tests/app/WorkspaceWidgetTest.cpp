@@ -408,7 +408,8 @@ TEST_F(WorkspaceTest, ADamagedProjectFileIsNamedWithItsReasonAndCanBeRebuiltFrom
     for (const auto& panel : made.panels()) panelNames.push_back(panel->name());
     ASSERT_EQ(panelNames.size(), 3u);
     ASSERT_TRUE(workspace->closeProject(false, false));
-    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    // The header whole, half of the body.
+    std::filesystem::resize_file(path, 1024 + (std::filesystem::file_size(path) - 1024) / 2);
     auto bytes = [](const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
