@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
 
     std::string version;
     WinQtUtils::executableVersionString(version);
+    logNotice("Quillmere " + version + " started" +
+              (log.level == DebugLogLevel::Development ? ", logging every line."
+                                                       : "; set QUILL_LOG=development "
+                                                         "to log every line."));
     CrashReportSetup crash;
     crash.appVersion = version;
     crash.reportsFolder = CrashReporter::defaultReportsFolder();
@@ -91,5 +95,6 @@ int main(int argc, char** argv) {
     stopAnalytics();
     unexpectedExit = false;
     CrashReporter::uninstall();
+    logNotice("Quillmere ended normally.");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "DebugLog.h"
 #include "PreferencesTestSupport.h"
+#include "QuillCoreStreams.h"
 #include "TempDir.h"
 #include "UI/QApplicationPreferences.h"
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -127,11 +129,13 @@ TEST_F(DebugLogTest, SelectionFollowsDebuggerAndBothDevelopmentSettings) {
         EXPECT_EQ(debugLogFileName().empty(), !row.toFile);
         *log.stream << "DebugLogTest + one line" << std::endl;
         EXPECT_EQ(filesIn(m_logs.path()), row.toFile ? 1u : 0u);
+        EXPECT_EQ(log.level, row.active ? DebugLogLevel::Development : DebugLogLevel::Default);
         if (row.toFile)
             EXPECT_EQ(fileText(log.fileName), "Quillmere Log. Started at: 2024-01-02 03:04:05\n\n"
                                               "DebugLogTest + one line\n");
         else
-            EXPECT_EQ(cerr.text(), "DebugLogTest + one line\n");
+            // Standard error at the default level keeps faults only.
+            EXPECT_EQ(cerr.text(), row.active ? "DebugLogTest + one line\n" : "");
     }
 }
 
@@ -142,7 +146,60 @@ TEST_F(DebugLogTest, MissingSettingsGiveStandardError) {
     EXPECT_FALSE(log.active);
     EXPECT_TRUE(log.fileName.empty());
     *log.stream << "x" << std::endl;
-    EXPECT_EQ(cerr.text(), "x\n");
+    EXPECT_EQ(cerr.text(), "");
+}
+
+TEST_F(DebugLogTest, TheDefaultLevelKeepsFaultsAndNoticesAndTheTailKeepsEverything) {
+    QSettings empty(m_settings.file("empty"), QSettings::IniFormat);
+    struct Case {
+        const char* quillLog;
+        bool everyLine;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"development", true}, {"all", true}, {"verbose", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quillLog ? c.quillLog : "unset");
+        CerrCapture cerr;
+        DebugLogTail::clear();
+        DebugLogSelection log = selectDebugLog(empty, false, kStart, c.quillLog);
+        std::ostream* saved = out;
+        out = log.stream.get();
+        *out << "QCanvasGLWidget::keyPressEvent" << std::endl;
+        *out << "PanelWasteBin::save ! could not write \"x\"" << std::endl;
+        logNotice("Quillmere 1.0 started");
+        out = saved;
+        const std::string kept = std::string(c.everyLine ? "QCanvasGLWidget::keyPressEvent\n" : "") +
+                                 "PanelWasteBin::save ! could not write \"x\"\nQuillmere 1.0 started\n";
+        EXPECT_EQ(cerr.text(), kept);
+        // A crash report still carries the development lines.
+        EXPECT_NE(DebugLogTail::text().find("QCanvasGLWidget::keyPressEvent"), std::string::npos);
+        EXPECT_FALSE(writingLogNotice());
+    }
+}
+
+TEST(DebugLogRules, FaultLinesAreToldFromDevelopmentLines) {
+    const std::pair<const char*, bool> lines[] = {
+        {"QCanvasGLWidget::keyPressEvent", false},
+        {"   QEvent::KeyPress ==============", false},
+        {"QWorkspaceWidget::saveAll", false},
+        {"  LOAD PANEL: /p/Panels/A.qmn", false},
+        {"panelCount: 3", false},
+        {"   FALILED TO LOAD!! ", true},
+        {"FAIL: no layer", true},
+        {"Error Retrieving Quillmere Update Info: timeout", true},
+        {"PanelWasteBin::save ! could not move \"a\" to \"b\"", true},
+        {"!! The settings file was damaged", true},
+        {"ThreadPool::Task job failed: bad_alloc", true},
+        {"TurboJPEG Decompress Header ERROR:", true},
+        {"Colour swatches not imported: unsupported version", true},
+        {"Dropped colour ignored: not a colour", true},
+        {"Missing selected Panel: {x}  2", true},
+        {"Warning: the font is not installed", true},
+    };
+    for (const auto& [line, fault] : lines) EXPECT_EQ(logLineReportsAFault(line), fault) << line;
+    EXPECT_EQ(debugLogLevelFor(nullptr, true), DebugLogLevel::Development);
+    EXPECT_EQ(debugLogLevelFor("development", false), DebugLogLevel::Development);
+    EXPECT_EQ(debugLogLevelFor("Development ", false), DebugLogLevel::Default);
+    EXPECT_EQ(debugLogLevelFor(nullptr, false), DebugLogLevel::Default);
 }
 
 TEST_F(DebugLogTest, FileGetsLinesAsTheyAreCompletedAndAStartInTheSameSecondEmptiesIt) {

@@ -54,7 +54,7 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
         return true;
     };
     w.workspace->askNewProject = [this] { return std::optional<NewProjectRequest>(w.request("Fresh")); };
-    file().askSaveAllAs = [this] {
+    w.workspace->askSaveAllAs = [this] {
         return std::optional<std::pair<QString, QString>>({QString::fromStdString(w.dir.path()), "Copy"});
     };
 

@@ -1,6 +1,8 @@
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include "UI/Workspaces/WorkspaceRules.h"
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,72 @@ TEST(WorkspaceSavePrompt, LoadReportCountsLines) {
     const SavePromptTexts t = loadReportTexts(twenty, " errors were encountered.");
     EXPECT_EQ(t.informative, "20 errors were encountered.");
     EXPECT_EQ(t.detailed, twenty);
+}
+
+TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
+    struct Case {
+        std::string errors;
+        WriteFailureKind kind;
+        const char* advice;
+    };
+    const std::string file =
+        "Error occurred saving Panel file to disk.\n\"/p/Panels/A.qmn.temp\" could not be written: ";
+    const Case cases[] = {
+        {file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NoSpace, "The disk is full."},
+        {file + std::strerror(EFBIG) + ".\n", WriteFailureKind::NoSpace, "The disk is full."},
+        {file + std::strerror(EACCES) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
+        {file + std::strerror(EROFS) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
+        {file + std::strerror(EPERM) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
+        // The first reason decides.
+        {file + std::strerror(EACCES) + ".\n" + file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NotWritable,
+         "cannot be written"},
+        {"Error occurred saving Panel file to disk.\n", WriteFailureKind::Other, "save again later"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errors);
+        EXPECT_EQ(writeFailureKind(c.errors), c.kind);
+        const SavePromptTexts t = saveFailureTexts(c.errors);
+        EXPECT_EQ(t.informative.rfind(c.errors, 0), 0u) << "the savers' texts come first";
+        EXPECT_NE(t.informative.find(c.advice), std::string::npos) << t.informative;
+        EXPECT_NE(t.informative.find("Save As..."), std::string::npos);
+        EXPECT_TRUE(t.detailed.empty());
+    }
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += file + std::strerror(ENOSPC) + ".\n";
+    const SavePromptTexts t = saveFailureTexts(many);
+    EXPECT_EQ(t.detailed, many);
+    EXPECT_NE(t.informative.find("The disk is full."), std::string::npos);
+}
+
+TEST(WorkspaceRules, AProjectThatDoesNotOpenSaysWhyAndOffersTheRebuildOnlyForADamagedFile) {
+    struct Case {
+        std::string errors;
+        const char* reason;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"Project File does not exist \"/p/S.qmz\".\n", "does not exist", false},
+        {"Project File could not load \"/p/S.qmz\".\n", "cannot be read", false},
+        {"Project File Header could not load \"/p/S.qmz\".\n", "too short", true},
+        {"Project File is not recognised as valid Panel file type \"/p/S.qmz\".\n", "not a Quillmere project", true},
+        {"Project File could not load.\n", "cut short", true},
+        {"Project File failed to decompress, file is corrupt \"/p/S.qmz\".\n", "damaged", true},
+        {"Project File version not supported by this version of Quillmere \"/p/S.qmz\".\n", "newer version", false},
+        {"Project File failed load \"read past end\"\n/p/S.qmz\".\n", "damaged", true},
+        // A waste bin message before the cause does not hide it.
+        {"Waste bin restore file is damaged.\nProject File could not load.\n", "cut short", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errors);
+        const ProjectLoadFailure f = projectLoadFailure(c.errors);
+        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << f.reason;
+        EXPECT_EQ(f.damaged, c.damaged);
+        const SavePromptTexts offered = projectOpenFailureTexts("/p/S.qmz", c.errors, true);
+        EXPECT_NE(offered.text.find("\"/p/S.qmz\""), std::string::npos);
+        EXPECT_NE(offered.text.find(f.reason), std::string::npos);
+        EXPECT_NE(offered.informative.find("Rebuild"), std::string::npos);
+        EXPECT_EQ(projectOpenFailureTexts("/p/S.qmz", c.errors, false).informative.find("Rebuild"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "G3D/Color3.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "PanelCommands.h"
 #include "PixelTestSupport.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -21,6 +22,9 @@
 #include "ScriptedWorkspaceBoxes.h"
 #include "SimpleImage.h"
 #include "TempDir.h"
+#include "WriteFailures.h"
+#include "G3D/FileSystem.h"
+#include "UI/Workspaces/WorkspaceRules.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
@@ -37,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -390,6 +395,63 @@ TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
 }
 
+TEST_F(WorkspaceTest, ADamagedProjectFileIsNamedWithItsReasonAndCanBeRebuiltFromItsPanels) {
+    ASSERT_TRUE(workspace->newProject(request("Cut")));
+    for (int i = 0; i < 2; ++i)
+        workspace->runCommand(std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(),
+                                                                PanelIncrement::Panel, false, false),
+                              std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& made = *app.project();
+    const std::string path = made.currentFilePath();
+    std::vector<std::string> panelNames;
+    for (const auto& panel : made.panels()) panelNames.push_back(panel->name());
+    ASSERT_EQ(panelNames.size(), 3u);
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    // The header whole, half of the body.
+    std::filesystem::resize_file(path, 1024 + (std::filesystem::file_size(path) - 1024) / 2);
+    auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string damaged = bytes(path);
+
+    // Cancelled: nothing opens and nothing is written.
+    boxes->shown.clear();
+    boxes->answers = {1};
+    EXPECT_FALSE(workspace->openProject(path, true));
+    EXPECT_EQ(app.project(), nullptr);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    const WorkspaceMessage box = boxes->shown[0];
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_TRUE(box.text.contains(QString::fromStdString(path))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("cut short")) << box.text.toStdString();
+    ASSERT_EQ(box.buttons.size(), 2u);
+    EXPECT_EQ(box.buttons[0].label, "Rebuild");
+    EXPECT_EQ(bytes(path), damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+
+    // Rebuilt: the panels come back in their order, the damaged file is
+    // kept aside, and the project waits to be saved.
+    boxes->shown.clear();
+    boxes->answers = {2};
+    EXPECT_TRUE(workspace->openProject(path, true));
+    ASSERT_NE(app.project(), nullptr);
+    std::vector<std::string> rebuilt;
+    for (const auto& panel : app.project()->panels()) rebuilt.push_back(panel->name());
+    EXPECT_EQ(rebuilt, panelNames);
+    EXPECT_TRUE(app.project()->changedSinceSave());
+    EXPECT_EQ(bytes(path + ".damaged"), damaged);
+    EXPECT_EQ(bytes(path), damaged) << "nothing written before a save";
+    EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    EXPECT_TRUE(workspace->openProject(path, true));
+    ASSERT_NE(app.project(), nullptr);
+    EXPECT_EQ(app.project()->panelCount(), 3u);
+}
+
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
     // As a save cut short or another tool leaves them: two panel files
     // without a preview, the second painted red.
@@ -582,6 +644,119 @@ TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoOnce) {
     // A save by hand still reports its failure.
     EXPECT_FALSE(workspace->saveAll(false, true));
     EXPECT_EQ(boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+}
+
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
+    enum class Blocker { ReadOnlyFolder, FullDisk };
+    struct Case {
+        const char* what;
+        Blocker blocker;
+        // Answers the failure box: 2 is Save As..., 1 Cancel.
+        int answer;
+        WriteFailureKind kind;
+    };
+    const Case cases[] = {
+        {"read-only panel folder, cancelled", Blocker::ReadOnlyFolder, 1, WriteFailureKind::NotWritable},
+        {"read-only panel folder, saved elsewhere", Blocker::ReadOnlyFolder, 2, WriteFailureKind::NotWritable},
+        {"full disk", Blocker::FullDisk, 1, WriteFailureKind::NoSpace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(workspace->newProject(request(std::string("Blocked") + char('A' + (&c - cases)))));
+        Project& project = *app.project();
+        const std::string projectFolder = G3D::FilePath::parent(project.currentFilePath());
+        const std::string copyFolder = dir.file(std::string("Elsewhere") + char('A' + (&c - cases)));
+        std::filesystem::create_directories(copyFolder);
+        workspace->askSaveAllAs = [&] {
+            return std::optional<std::pair<QString, QString>>({QString::fromStdString(copyFolder), "Copy"});
+        };
+        std::shared_ptr<Panel> panel = project.panel(uint64_t(0));
+        ASSERT_TRUE(panel);
+        panel->setChangedSinceSave(true);
+        project.setChangedSinceSave(true);
+        const auto before = filesUnder(projectFolder);
+        boxes->shown.clear();
+        boxes->answers = {c.answer};
+        bool saved;
+        {
+            std::optional<ReadOnlyPanelFolder> readOnly;
+            std::optional<FullDisk> full;
+            if (c.blocker == Blocker::ReadOnlyFolder) {
+                readOnly.emplace(project);
+                if (!readOnly->active()) GTEST_SKIP() << "no way to make a folder read-only here";
+            } else {
+                full.emplace();
+            }
+            // Save As... runs inside the box, still blocked where it was
+            // asked for: only the read-only folder case may succeed.
+            saved = workspace->saveAll(false, true);
+        }
+        ASSERT_FALSE(boxes->shown.empty());
+        const WorkspaceMessage& box = boxes->shown.front();
+        EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+        const std::string said = (box.text + "\n" + box.informative + "\n" + box.detailed).toStdString();
+        EXPECT_NE(said.find(panel->name()), std::string::npos) << said;
+        EXPECT_NE(said.find(projectFolder), std::string::npos) << "names the file: " << said;
+        EXPECT_EQ(writeFailureKind(said), c.kind) << said;
+        EXPECT_EQ(said.find("validating"), std::string::npos) << said;
+        ASSERT_EQ(box.buttons.size(), 2u);
+        EXPECT_EQ(box.buttons[0].label, "Save As...");
+        // The last good files stay as they were.
+        EXPECT_EQ(filesUnder(projectFolder), before);
+        if (c.answer == 2) {
+            EXPECT_TRUE(saved);
+            const std::string copy = copyFolder + "/Copy/Copy.qmz";
+            EXPECT_EQ(project.currentFilePath(), copy);
+            EXPECT_TRUE(std::filesystem::exists(copy));
+            EXPECT_FALSE(project.changedSinceSave());
+            EXPECT_FALSE(panel->changedSinceSave());
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(panel->changedSinceSave());
+        }
+        ASSERT_TRUE(workspace->closeProject(false, false));
+    }
+}
+
+TEST_F(WorkspaceTest, OpeningAReadOnlyProjectSaysSoOnce) {
+    ASSERT_TRUE(workspace->newProject(request("Locked")));
+    const std::string path = app.project()->currentFilePath();
+    const std::string folder = G3D::FilePath::parent(path);
+    ASSERT_TRUE(workspace->closeProject(false, false));
+
+    auto readOnlyNotices = [this] {
+        int count = 0;
+        for (const auto& m : boxes->shown) count += m.text.contains("read-only");
+        return count;
+    };
+    boxes->shown.clear();
+    ASSERT_TRUE(workspace->openProject(path, false));
+    EXPECT_EQ(readOnlyNotices(), 0);
+    ASSERT_TRUE(workspace->closeProject(false, false));
+
+    boxes->shown.clear();
+    {
+        ReadOnlyFolder locked(folder);
+        if (!locked.active()) GTEST_SKIP() << "no way to make a folder read-only here";
+        ASSERT_TRUE(workspace->openProject(path, false));
+        ASSERT_EQ(readOnlyNotices(), 1);
+        const WorkspaceMessage& notice = boxes->shown.back();
+        EXPECT_EQ(notice.icon, WorkspaceMessage::Icon::Warning);
+        EXPECT_TRUE(notice.informative.contains(QString::fromStdString(folder))) << notice.informative.toStdString();
+        EXPECT_TRUE(notice.informative.contains("Save As...")) << notice.informative.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/.quillmere-write-check"));
+        ASSERT_TRUE(workspace->closeProject(false, false));
+    }
 }
 
 // ---- Current panel loading with a loader the test controls ---------------------------

@@ -450,6 +450,9 @@ def run(desktop, program, tool, artefacts, scratch):
     # 11. A lasso-limited fill and a text typed over with Ctrl+A, saved.
     fill_at, outside = lasso_fill(p, vm2, shot)
     text_edit(p, desktop, vm2, shot)
+    # 12. A save into a read-only folder says which file and why, offers
+    # another folder, and keeps the old files; once writable it saves.
+    save_into_read_only_folder(p, desktop, os.path.join(os.path.dirname(project), "Panels"), order[1], shot)
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
     desktop.xdo("key", "ctrl+s")
     time.sleep(2)
@@ -465,6 +468,41 @@ def run(desktop, program, tool, artefacts, scratch):
 
 
 KITCHEN = "INT. KITCHEN - NIGHT"
+
+
+def set_read_only(folder, on):
+    """Nothing can be made in `folder`: the immutable attribute for root,
+    whom the permission bits do not stop, else the bits."""
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "+i" if on else "-i", folder], check=True)
+    else:
+        os.chmod(folder, 0o555 if on else 0o755)
+
+
+def save_into_read_only_folder(p, desktop, folder, panel_file, shot):
+    with open(panel_file, "rb") as f:
+        before = f.read()
+    set_read_only(folder, True)
+    try:
+        desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+        desktop.xdo("key", "ctrl+s")
+        save_as = p.find(cls="QPushButton", text="Save As...", timeout=30)
+        texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+        shot(p, "save-read-only-folder")
+        check("could not be saved" in texts, "the failed save's box does not say so: %r" % texts)
+        check(panel_file.split("/")[-1] in texts or os.path.basename(folder) in texts,
+              "the failed save's box does not name the file: %r" % texts)
+        check("cannot be written" in texts, "the failed save's box gives no reason: %r" % texts)
+        cancel = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("Cancel", "&Cancel")]
+        check(cancel, "the failed save's box has no Cancel button")
+        check(save_as["w"] > 0, "the failed save's box has no Save As... button")
+        p.click(cancel[0])
+        time.sleep(1)
+    finally:
+        set_read_only(folder, False)
+    with open(panel_file, "rb") as f:
+        check(f.read() == before, "the failed save changed the panel file")
+    check(p.proc.poll() is None, "the program ended after a failed save")
 
 
 def lasso_fill(p, vm, shot):

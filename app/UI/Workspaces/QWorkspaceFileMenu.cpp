@@ -12,9 +12,7 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include <QAction>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
@@ -121,22 +119,6 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         if (QWidget* window = services ? services->workspaceWindow() : nullptr) window->close();
     });
     for (QAction* entry : m_unbuilt) entry->setEnabled(false);
-
-    askSaveAllAs = [this]() -> std::optional<std::pair<QString, QString>> {
-        auto access = programFileAccess();
-        Project* project = Application::current() ? Application::current()->project() : nullptr;
-        if (!access || !project) return std::nullopt;
-        const QFileInfo current(QString::fromStdString(project->currentFilePath()));
-        // The copy goes into a folder of its own beside the project's folder.
-        const QString start = current.dir().absolutePath() + QStringLiteral("/../") + current.completeBaseName();
-        std::string chosen;
-        if (!access->saveFile(QDir::cleanPath(start).toStdString(), chosen, "qmz",
-                              tr("Quillmere Project").toStdString(), tr("Save Project As:").toStdString()) ||
-            chosen.empty())
-            return std::nullopt;
-        const QFileInfo file(QString::fromStdString(chosen));
-        return std::make_pair(file.dir().absolutePath(), file.completeBaseName());
-    };
 }
 
 QWorkspaceFileMenu::~QWorkspaceFileMenu() = default;
@@ -268,9 +250,7 @@ void QWorkspaceFileMenu::setFileSaveAllAction() {
 
 void QWorkspaceFileMenu::setFileSaveAllAsAction() {
     record("SaveAll");
-    Application* app = Application::current();
-    if (!m_workspace || !app || !app->project() || !askSaveAllAs) return;
-    if (const auto target = askSaveAllAs()) m_workspace->saveAllAs(target->first, target->second);
+    if (m_workspace) m_workspace->saveAllAsAsked();
 }
 
 void QWorkspaceFileMenu::setFileSavePanelAction() {

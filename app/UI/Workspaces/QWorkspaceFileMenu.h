@@ -23,10 +23,6 @@ public:
     QMenu* openRecentMenu() const { return m_openRecentMenu; }
     QMenu* importMenu() const { return m_importMenu; }
 
-    // The Save As question: the parent folder and the name of the copy;
-    // empty when cancelled. The default asks the file access object for a
-    // project file to write.
-    std::function<std::optional<std::pair<QString, QString>>()> askSaveAllAs;
     // Hands a script's whole text to the Python plug-in's interpreter and
     // returns once it ran; false when no interpreter is loaded. Unset until
     // the plug-in is wired, which ends the action quietly.

@@ -17,6 +17,7 @@
 #include "Command.h"
 #include "CustomCursors.h"
 #include "CutLayersCommands.h"
+#include "FileReplacement.h"
 #include "G3D/FileSystem.h"
 #include "ImportImageCommands.h"
 #include "ImportUtils.h"
@@ -61,6 +62,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
@@ -97,6 +104,7 @@ const char* const misuseLine = " !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! ";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+QString trq(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text); }
 std::string trs(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text).toStdString(); }
 
 ApplicationPreferences* prefs() {
@@ -168,6 +176,21 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     setStyleSheet(workspaceStyleSheet());
     setAcceptDrops(true);
     updateWindowTitle();
+    askSaveAllAs = [this]() -> std::optional<std::pair<QString, QString>> {
+        auto access = programFileAccess();
+        Project* project = currentProject();
+        if (!access || !project) return std::nullopt;
+        const QFileInfo current(qs(project->currentFilePath()));
+        // The copy goes into a folder of its own beside the project's folder.
+        const QString start = current.dir().absolutePath() + QStringLiteral("/../") + current.completeBaseName();
+        std::string chosen;
+        if (!access->saveFile(QDir::cleanPath(start).toStdString(), chosen, "qmz", trs("Quillmere Project"),
+                              trs("Save Project As:")) ||
+            chosen.empty())
+            return std::nullopt;
+        const QFileInfo file(qs(chosen));
+        return std::make_pair(file.dir().absolutePath(), file.completeBaseName());
+    };
 
     m_toolbar = new QWorkspaceToolbarWidget(this);
     m_toolbar->setObjectName("toolBarWidget");
@@ -1195,8 +1218,9 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         // files on disk stay the last good save, as saves write beside them.
         const bool quiet = m_autoSaving && m_autoSaveFailureShown;
         if (!result) {
-            if (!quiet) critical("Error", error);
             if (m_autoSaving) m_autoSaveFailureShown = true;
+            // Saved elsewhere instead: that copy is the project now.
+            if (!quiet) result = reportSaveFailure(error);
         } else {
             m_autoSaveFailureShown = false;
             if (!error.empty()) warning("Warning", error);
@@ -1228,6 +1252,32 @@ bool QWorkspaceWidget::saveAllAs(const QString& folder, const QString& name) {
     return false;
 }
 
+bool QWorkspaceWidget::saveAllAsAsked() {
+    if (!currentProject() || !askSaveAllAs) return false;
+    const auto target = askSaveAllAs();
+    return target && saveAllAs(target->first, target->second);
+}
+
+bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
+    const SavePromptTexts t = saveFailureTexts(error);
+    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
+                                         qs(t.informative), qs(t.detailed));
+    m.buttons = {
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Save As..."), WorkspaceMessage::Role::Accept,
+                                 2},
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
+    m.defaultButton = 0;
+    m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
+    if (present(m) != 2) return false;
+    if (m_autoSaving) {
+        // The auto-save holds the command mutex, which Save As must not run
+        // under: it runs once the auto-save has let go.
+        QTimer::singleShot(0, this, [this] { saveAllAsAsked(); });
+        return false;
+    }
+    return saveAllAsAsked();
+}
+
 bool QWorkspaceWidget::saveProjectFile(std::string& error) {
     Project* project = currentProject();
     if (!project || !project->changedSinceSave()) return true;
@@ -1254,10 +1304,7 @@ bool QWorkspaceWidget::saveProject(bool ask) {
         if (answer == -1) return true;
     }
     std::string error;
-    if (!saveProjectFile(error)) {
-        critical("Error", error);
-        return false;
-    }
+    if (!saveProjectFile(error)) return reportSaveFailure(error);
     if (!error.empty()) warning("Warning", error);
     notify([](Application& app) { app.updateProject(); });
     return true;
@@ -1553,9 +1600,13 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
         QOpenProjectProgressBarThread thread(this, path);
         connect(&thread, &QOpenProjectProgressBarThread::openProjectMainThread, this,
                 &QWorkspaceWidget::openProjectSlot, Qt::BlockingQueuedConnection);
-        QProgressBarDialog dialog(m_mainWindow, &thread,
-                                  QCoreApplication::translate("QWorkspaceWidget", "Open Project..."));
-        dialog.execDelayed(100);
+        {
+            QProgressBarDialog dialog(m_mainWindow, &thread,
+                                      QCoreApplication::translate("QWorkspaceWidget", "Open Project..."));
+            dialog.execDelayed(100);
+        }
+        if (auto failure = std::exchange(m_openFailure, std::nullopt))
+            return reportOpenFailure(failure->first, failure->second);
         return thread.succeeded();
     }
     auto* project = new Project(1920, 1080);
@@ -1569,6 +1620,51 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
         ok = project->load(error, nullptr);
     }
     openProjectSlot(project, error, ok);
+    if (auto failure = std::exchange(m_openFailure, std::nullopt))
+        return reportOpenFailure(failure->first, failure->second);
+    return ok;
+}
+
+bool QWorkspaceWidget::reportOpenFailure(const std::string& path, const std::string& error) {
+    const std::string title = productName() + ": Open Project";
+    // Only the default panel folder can be looked in: the file naming
+    // another one is what cannot be read.
+    const bool panelFiles =
+        !QDir(qs(G3D::FilePath::parent(path) + "/Panels")).entryList({QStringLiteral("*.qmn")}, QDir::Files).isEmpty();
+    const bool offerRebuild = panelFiles && projectLoadFailure(error).damaged;
+    const SavePromptTexts t = projectOpenFailureTexts(path, error, offerRebuild);
+    WorkspaceMessage m =
+        workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(t.text), qs(t.informative), qs(t.detailed));
+    m.minimumWidth = 1000;
+    if (offerRebuild) {
+        m.buttons = {
+            WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Rebuild"), WorkspaceMessage::Role::Accept,
+                                     2},
+            WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
+        m.defaultButton = 1;
+    }
+    return present(m) == 2 && rebuildProject(path);
+}
+
+bool QWorkspaceWidget::rebuildProject(const std::string& path) {
+    const std::string aside = FileReplacement::keepDamagedCopy(path);
+    auto* project = new Project(1920, 1080);
+    project->setCurrentFilePath(path);
+    std::string error;
+    if (!aside.empty())
+        error +=
+            "The project was rebuilt from its panel files; the damaged project file was kept as \"" + aside + "\".\n";
+    m_semaphore.acquire();
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(m_projectSaveMutex);
+        ok = project->loadFromPanelFiles(error, nullptr);
+    }
+    // The rebuilt project is new work: it waits for a save like any change.
+    openProjectSlot(project, error, ok);
+    if (auto failure = std::exchange(m_openFailure, std::nullopt))
+        critical("Error", "The project \"" + path + "\" could not be rebuilt:\n" + failure->second);
+    updateWindowTitle();
     return ok;
 }
 
@@ -1601,6 +1697,47 @@ bool QWorkspaceWidget::checkWasteBin(Project& project) {
     bin->validateAgainstDirContents(folder, second, false, true, true);
     project.saveWasteBinInfoFile();
     return true;
+}
+
+namespace {
+
+// Why nothing can be made in `folder` (empty when something can): a probe
+// file is made and removed, which also sees what the permission bits do not
+// tell root (a read-only mount, an immutable folder).
+std::string folderWriteProblem(const std::string& folder) {
+    const std::string probe = folder + "/.quillmere-write-check";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? std::string() : std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// Why `path` cannot be replaced by a save (empty when it can).
+std::string fileWriteProblem(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
+void QWorkspaceWidget::noticeReadOnlyProject(const Project& project) {
+    const std::string& file = project.currentFilePath();
+    const std::string folder = G3D::FilePath::parent(file);
+    const std::string panels = folder + "/" + project.panelFilePath();
+    std::string lines;
+    auto say = [&lines](const std::string& place, const std::string& why) {
+        if (!why.empty()) lines.append("\"").append(place).append("\": ").append(why).append(".\n");
+    };
+    for (const std::string& place : {folder, panels}) say(place, folderWriteProblem(place));
+    say(file, fileWriteProblem(file));
+    if (lines.empty()) return;
+    present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(productName() + ": Open Project"),
+                            trq("This project is read-only: changes to it cannot be saved in its folder."),
+                            qs(lines) + trq("\nTo keep changes, choose File > Save As... and save the project in "
+                                            "another folder.")));
 }
 
 void QWorkspaceWidget::showProjectNotes(Project& editable) {
@@ -1652,12 +1789,9 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
     std::unique_ptr<Project> project(loaded);
     const std::string title = productName() + ": Open Project";
     if (!success || !project) {
+        // Shown once the progress dialog is gone, not over it.
+        m_openFailure.emplace(project ? project->currentFilePath() : std::string(), error);
         project.reset();
-        const SavePromptTexts t = loadReportTexts(error, " errors were encountered.");
-        WorkspaceMessage m =
-            workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(t.text), qs(t.informative), qs(t.detailed));
-        m.minimumWidth = 1000;
-        present(m);
         success = false;
     } else if (project->panelCount() == 0) {
         critical("Error", "Quillmere Error:\n\nThis Project can not be loaded. \nIt contains no Panels.\n");
@@ -1678,6 +1812,7 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
                         std::string(), "Do you wish to update the locations?");
 
         checkWasteBin(p);
+        noticeReadOnlyProject(p);
         addRecentFile(p.currentFilePath());
         if (Application* app = Application::current()) {
             app->setAssetRoot(std::make_shared<AssetEntry>());

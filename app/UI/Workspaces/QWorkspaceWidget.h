@@ -197,6 +197,10 @@ public:
     // ---- Saving, closing, auto-save
     bool saveAll(bool ask, bool offerDiscard);
     bool saveAllAs(const QString& folder, const QString& name);
+    // Save As: asks where (askSaveAllAs) and saves a copy of the whole
+    // project there, which then is the open project. File > Save As... and
+    // the way out of a failed save.
+    bool saveAllAsAsked();
     bool saveProject(bool ask);
     bool saveProjectFile(std::string& error);
     bool closeProject(bool ask, bool hideMainWindow);
@@ -391,6 +395,10 @@ public:
     // The New Project and New Image dialogs; empty answers are cancels.
     std::function<std::optional<NewProjectRequest>()> askNewProject;
     std::function<std::optional<std::pair<int, int>>()> askNewImage;
+    // The Save As question: the parent folder and the name of the copy;
+    // empty when cancelled. The default asks the file access object for a
+    // project file to write.
+    std::function<std::optional<std::pair<QString, QString>>()> askSaveAllAs;
     // The panel manager made for a new or opened project.
     std::function<std::unique_ptr<ProjectPanelManager>(Workspace*, Project*)> makePanelManager;
     // Refreshes the "Undo History" palette; the palettes set it.
@@ -444,6 +452,18 @@ private:
     void refreshHistoryPalette();
     int present(const WorkspaceMessage& message, bool* checked = nullptr);
     void critical(const std::string& title, const std::string& text);
+    // A failed save's box: files, reasons and Save As... as the way out;
+    // true when the project was then saved elsewhere.
+    bool reportSaveFailure(const std::string& error);
+    // A project that did not open: the file, the reason and, for a damaged
+    // file whose panel files are there, the rebuild from them; true when the
+    // rebuilt project opened.
+    bool reportOpenFailure(const std::string& path, const std::string& error);
+    // Opens the project at `path` rebuilt from its panel files, keeping the
+    // damaged project file aside first.
+    bool rebuildProject(const std::string& path);
+    // Says once, when a project opens, that its files cannot be written.
+    void noticeReadOnlyProject(const Project& project);
     void warning(const std::string& title, const std::string& text);
     void processEventsUnlocked();
     void deleteTimer(QTimer*& timer, const char* slot);
@@ -458,6 +478,8 @@ private:
     void dropProject(bool hideMainWindow);
     void installPanelManager(std::unique_ptr<Project> project);
     bool checkWasteBin(Project& project);
+    // A failed open waits here until its progress dialog has closed.
+    std::optional<std::pair<std::string, std::string>> m_openFailure;
     void showProjectNotes(Project& project);
 
     // Created first, in this order.

@@ -1,6 +1,8 @@
 #include "WorkspaceRules.h"
 #include "G3D/FileSystem.h"
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 std::string recentFileLabel(const std::string& path, bool withExtension) {
@@ -130,6 +132,84 @@ SavePromptTexts loadReportTexts(const std::string& errors, const std::string& co
         out.detailed = errors;
     } else {
         out.informative = errors;
+    }
+    return out;
+}
+
+WriteFailureKind writeFailureKind(const std::string& errors) {
+    // The savers quote the system's own words: the first one found decides.
+    const std::pair<int, WriteFailureKind> reasons[] = {
+        {ENOSPC, WriteFailureKind::NoSpace},    {EDQUOT, WriteFailureKind::NoSpace},
+        {EFBIG, WriteFailureKind::NoSpace},     {EACCES, WriteFailureKind::NotWritable},
+        {EPERM, WriteFailureKind::NotWritable}, {EROFS, WriteFailureKind::NotWritable},
+    };
+    size_t first = std::string::npos;
+    WriteFailureKind kind = WriteFailureKind::Other;
+    for (const auto& [code, what] : reasons) {
+        const size_t at = errors.find(std::strerror(code));
+        if (at < first) {
+            first = at;
+            kind = what;
+        }
+    }
+    return kind;
+}
+
+SavePromptTexts saveFailureTexts(const std::string& errors) {
+    SavePromptTexts out = loadReportTexts(errors, " problems were reported; the details list them.");
+    out.text = "The project could not be saved. The files on disk keep what was last saved.";
+    std::string advice;
+    switch (writeFailureKind(errors)) {
+        case WriteFailureKind::NoSpace:
+            advice = "The disk is full. Make room on it and save again, or choose Save As... to save the project in "
+                     "another folder.";
+            break;
+        case WriteFailureKind::NotWritable:
+            advice = "The project's folder cannot be written. Choose Save As... to save the project in another folder.";
+            break;
+        case WriteFailureKind::Other:
+            advice = "Choose Save As... to save the project in another folder, or save again later.";
+            break;
+    }
+    if (!out.informative.empty() && out.informative.back() != '\n') out.informative += "\n";
+    out.informative += "\n" + advice;
+    return out;
+}
+
+ProjectLoadFailure projectLoadFailure(const std::string& errors) {
+    struct Known {
+        const char* says;
+        const char* reason;
+        bool damaged;
+    };
+    // In the loader's order of checks: the first one found is the cause.
+    static const Known known[] = {
+        {"Project File does not exist", "the file does not exist", false},
+        {"Project File could not load \"", "the file cannot be read", false},
+        {"Project File Header could not load", "the file is too short to be a project file; it is damaged", true},
+        {"not recognised as valid", "the file is not a Quillmere project file, or its start is damaged", true},
+        {"Project File could not load.\n", "the file is cut short; it ends before its data does", true},
+        {"failed to decompress", "the file's data is damaged", true},
+        {"version not supported", "the file was saved by a newer version of Quillmere", false},
+        {"names a folder outside", "the file names a panel folder outside the project's folder", true},
+        {"panel count is out of range", "the file's data is damaged", true},
+        {"Project File failed load", "the file's data is damaged", true},
+        {"Project File is corrupt", "the file's data is damaged", true},
+    };
+    for (const Known& k : known)
+        if (errors.find(k.says) != std::string::npos) return {k.reason, k.damaged};
+    return {"the file's settings could not be read", true};
+}
+
+SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::string& errors, bool offerRebuild) {
+    const ProjectLoadFailure failure = projectLoadFailure(errors);
+    SavePromptTexts out = loadReportTexts(errors, " problems were reported; the details list them.");
+    out.text = "The project \"" + path + "\" could not be opened: " + failure.reason + ".";
+    if (offerRebuild) {
+        if (!out.informative.empty() && out.informative.back() != '\n') out.informative += "\n";
+        out.informative += "\nIts panel files are still there. Rebuild makes the project again from them, in the "
+                           "order of their names; the damaged file is kept beside it with \".damaged\" added to "
+                           "its name.";
     }
     return out;
 }

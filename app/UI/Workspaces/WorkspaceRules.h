@@ -76,3 +76,27 @@ SavePromptTexts saveAllPromptTexts(bool projectChanged, const std::vector<std::s
 // from 20 on the informative text is the count + `countSuffix` and the text
 // goes to the details.
 SavePromptTexts loadReportTexts(const std::string& errors, const std::string& countSuffix);
+
+// Why a write failed, as far as a person can act on it.
+enum class WriteFailureKind { Other, NoSpace, NotWritable };
+
+// The kind of the first system reason found in a saver's text.
+WriteFailureKind writeFailureKind(const std::string& errors);
+
+// Why a project file did not open, in a person's words, from the loader's
+// text; `damaged` is true when the file is there but its bytes are broken
+// (cut short, not a project file, damaged data), which a rebuild from the
+// panel files can mend.
+struct ProjectLoadFailure {
+    std::string reason;
+    bool damaged = false;
+};
+ProjectLoadFailure projectLoadFailure(const std::string& errors);
+
+// The box of a project that did not open: the file and the reason, the
+// loader's text, and the rebuild when `offerRebuild`.
+SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::string& errors, bool offerRebuild);
+
+// The box of a failed save: what failed, the savers' texts (files and the
+// system's reasons; from 20 lines on in the details) and what to do.
+SavePromptTexts saveFailureTexts(const std::string& errors);
