@@ -76,3 +76,13 @@ SavePromptTexts saveAllPromptTexts(bool projectChanged, const std::vector<std::s
 // from 20 on the informative text is the count + `countSuffix` and the text
 // goes to the details.
 SavePromptTexts loadReportTexts(const std::string& errors, const std::string& countSuffix);
+
+// A panel preview's size for a canvas of width x height: its longer side at
+// most `longestSide` pixels (`percent`: that percentage of the canvas's
+// longer side; the paint-only product always 1024), never larger than the
+// canvas, the shorter side in proportion, truncated.
+struct PreviewSize {
+    int width = 0, height = 0;
+    bool operator==(const PreviewSize&) const = default;
+};
+PreviewSize panelPreviewSize(int width, int height, float previewSize, bool percent, bool paintOnly);
