@@ -62,8 +62,8 @@ QStageGLWidget::QStageGLWidget(QOpenGLContext* stageContext, std::shared_ptr<Sta
                                std::shared_ptr<StageManipulators> manipulators,
                                std::shared_ptr<G3D::RenderDevice> renderDevice, QWidget* parent,
                                QWorkspaceWidget* workspace)
-    : QBaseGLWidget(stageContext, parent, workspace, std::move(renderDevice)), m_host(workspace),
-      m_autoSave(workspace), m_stageApp(std::move(stageApp)), m_manipulators(std::move(manipulators)) {
+    : QBaseGLWidget(stageContext, parent, workspace, std::move(renderDevice)), m_host(workspace), m_autoSave(workspace),
+      m_stageApp(std::move(stageApp)), m_manipulators(std::move(manipulators)) {
     setObjectName("QStageGLWidget");
 }
 
@@ -217,7 +217,8 @@ void QStageGLWidget::fitDeviceToWindow() {
     const bool doubling = isPixelDoubling();
     m_stageApp->resize(rd, size.width(), size.height(), doubling);
     // The panes share the device: each frame draws at its own pane's size.
-    const StageRenderRules::TargetSize target = StageRenderRules::stageTargetSize(size.width(), size.height(), doubling);
+    const StageRenderRules::TargetSize target =
+        StageRenderRules::stageTargetSize(size.width(), size.height(), doubling);
     if (rd->width() != target.width || rd->height() != target.height) rd->resize(target.width, target.height);
 }
 
@@ -273,9 +274,9 @@ void QStageGLWidget::paintGL() {
             if (m_grabInto) {
                 const QSize size = deviceSize();
                 const std::vector<std::uint8_t> pixels = StageViewGL::readBackBuffer(size.width(), size.height());
-                *m_grabInto = QImage(pixels.data(), size.width(), size.height(), size.width() * 4,
-                                     QImage::Format_RGBA8888)
-                                  .mirrored();
+                *m_grabInto =
+                    QImage(pixels.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGBA8888)
+                        .mirrored();
             }
         }
     }
@@ -401,10 +402,9 @@ void QStageGLWidget::mousePressEvent() {
     // A modifier-and-button combination navigates anywhere in the pane.
     if (Application* a = app()) {
         const StagePreferences* prefs = stagePreferences();
-        const int mode = StageViewRules::hotkeyNavigationMode(prefs ? prefs->cameraHotkeysMode() : 0,
-                                                              a->altModifier(), a->shiftModifier(),
-                                                              a->controlModifier(), a->metaModifier(), in.mouseLeft(),
-                                                              in.mouseMiddle(), in.mouseRight());
+        const int mode = StageViewRules::hotkeyNavigationMode(
+            prefs ? prefs->cameraHotkeysMode() : 0, a->altModifier(), a->shiftModifier(), a->controlModifier(),
+            a->metaModifier(), in.mouseLeft(), in.mouseMiddle(), in.mouseRight());
         if (mode != 0) m_hotkeyNavMode = mode;
     }
     if (m_hotkeyNavMode != 0) {
@@ -479,9 +479,8 @@ void QStageGLWidget::cameraNavigate() {
     const std::shared_ptr<StageEntryCamera> camera = viewCamera();
     if (!camera) return;
     const StagePreferences* prefs = stagePreferences();
-    const double m = prefs ? (m_navOverlayMode != 0 ? prefs->cameraMovementOverlayMult()
-                                                    : prefs->cameraMovementCursorMult())
-                           : 1.0;
+    const double m =
+        prefs ? (m_navOverlayMode != 0 ? prefs->cameraMovementOverlayMult() : prefs->cameraMovementCursorMult()) : 1.0;
     const int mode = navigationMode();
     const G3D::Vector2 p1 = currentMousePos(), p0 = previousMousePos();
     const StageViewRules::Step step = StageViewRules::navigationStep(mode, p0.x, p0.y, p1.x, p1.y);
@@ -494,8 +493,8 @@ void QStageGLWidget::runPanelCameraCommand(const std::shared_ptr<StageEntryCamer
                                            bool keepRoll) {
     const std::shared_ptr<Panel> panel = currentPanel();
     if (!panel || !m_host) return;
-    m_host->runCommand(std::make_shared<PanelCameraTransformCommand>(panel->uuid(), camera->uuid(), lookAt,
-                                                                     translation, rotation, aim, keepRoll, Y),
+    m_host->runCommand(std::make_shared<PanelCameraTransformCommand>(panel->uuid(), camera->uuid(), lookAt, translation,
+                                                                     rotation, aim, keepRoll, Y),
                        std::string());
 }
 
@@ -598,8 +597,7 @@ void QStageGLWidget::cameraResetView() {
     const float o = project && project->defaults() ? project->defaults()->cameraPositionOffset() : 20.0f;
     if (auto placement = StageCameraNavigation::resetView(*camera, m_viewCameraType, o)) {
         if (isPanelCamera(camera))
-            runPanelCameraCommand(camera, placement->lookAt, placement->translation, placement->rotation, true,
-                                  false);
+            runPanelCameraCommand(camera, placement->lookAt, placement->translation, placement->rotation, true, false);
         else
             StageCameraNavigation::apply(*camera, *placement);
     }

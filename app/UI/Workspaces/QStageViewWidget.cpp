@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const cameraKeys[4] = {"primaryActiveCameraType", "secondaryActiveCameraType",
-                                   "tertiaryActiveCameraType", "quaternaryActiveCameraType"};
+const char* const cameraKeys[4] = {"primaryActiveCameraType", "secondaryActiveCameraType", "tertiaryActiveCameraType",
+                                   "quaternaryActiveCameraType"};
 // Panel, Edit, Front and Top.
 const int defaultCameras[4] = {0, 1, 4, 3};
 

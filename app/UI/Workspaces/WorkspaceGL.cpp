@@ -61,9 +61,9 @@ std::shared_ptr<StageLumenbaseApp> WorkspaceGL::stageApp() const {
     return view ? view->stageApp() : nullptr;
 }
 
-bool WorkspaceGL::buildStageView(QWidget* parent, MessagePresenter& presenter) {
+bool WorkspaceGL::buildStageView(QWidget* parent, MessagePresenter& presenter, QOpenGLContext* shareContext) {
     if (stageViewWidget()) return true;
-    m_stageContext = QGLContextPlus::create(QGLContextPlus::stageFormat(), nullptr, presenter);
+    m_stageContext = QGLContextPlus::create(QGLContextPlus::stageFormat(), shareContext, presenter);
     *out << "A stageGLContextValid: " << (m_stageContext ? 1 : 0) << std::endl;
     if (!m_stageContext) return false;
     m_stageDevice = std::make_shared<G3D::RenderDevice>();

@@ -56,7 +56,8 @@ public:
     // The stage side: the OpenGL 2.1 compatibility context, its render
     // device and the stage view with its four panes. Made once by
     // buildStageView; null before, and the stage's GL paths skip while they are.
-    bool buildStageView(QWidget* parent, MessagePresenter& presenter);
+    // `shareContext` (may be null) shares its GL objects with the new context.
+    bool buildStageView(QWidget* parent, MessagePresenter& presenter, QOpenGLContext* shareContext = nullptr);
     QStageViewWidget* stageViewWidget() const;
     QGLContextPlus* stageGLContext() const { return m_stageContext.get(); }
     const std::shared_ptr<G3D::RenderDevice>& stageDevice() const { return m_stageDevice; }

@@ -40,7 +40,9 @@ struct P {
 // turned y-up (monotone chain).
 std::vector<P> hull(std::vector<P> p) {
     std::sort(p.begin(), p.end(), [](const P& a, const P& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto cross = [](const P& o, const P& a, const P& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto cross = [](const P& o, const P& a, const P& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
     std::vector<P> h(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -78,7 +80,8 @@ struct StageLayerFixture : StageViewFixture {
         c->updateEntryFrame();
         gl = std::make_unique<WorkspaceGL>(nullptr, nullptr);
         Presenter presenter;
-        if (!gl->buildStageView(&window, presenter)) error = "no stage view";
+        // Shared with the panes' context: the engine's caches hold its objects.
+        if (!gl->buildStageView(&window, presenter, stageContext())) error = "no stage view";
     }
     ~StageLayerFixture() { gl.reset(); }
 

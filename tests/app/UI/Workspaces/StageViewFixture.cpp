@@ -104,6 +104,8 @@ StageViewFixture::~StageViewFixture() {
     }
 }
 
+QOpenGLContext* StageViewFixture::stageContext() const { return context; }
+
 QStageGLWidget* StageViewFixture::pane(int index) { return view ? view->glWidget(index) : nullptr; }
 
 QImage StageViewFixture::grab(int index) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QGLContextPlus;
+class QOpenGLContext;
 class QStageGLWidget;
 class QStageViewWidget;
 class StageEntryCamera;
@@ -35,6 +36,8 @@ public:
     QWidget window;
     QStageViewWidget* view = nullptr;
 
+    // The stage context as Qt's base class, for sharing with another.
+    QOpenGLContext* stageContext() const;
     QStageGLWidget* pane(int index);
     // One frame of the pane, as its window shows it.
     QImage grab(int index);

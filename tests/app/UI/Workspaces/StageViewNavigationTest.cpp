@@ -77,7 +77,10 @@ TEST(StageViewNavigation, EachModeMovesThePerspectiveCameraAsItShould) {
         QPoint from, to;
         std::function<void(const Pose& before, const Pose& after)> check;
     } cases[] = {
-        {"move carries camera and look-at point by one vector across the view", 1, {100, 100}, {160, 130},
+        {"move carries camera and look-at point by one vector across the view",
+         1,
+         {100, 100},
+         {160, 130},
          [](const Pose& b, const Pose& a) {
              const G3D::Vector3 d = a.position - b.position;
              EXPECT_GT(d.length(), 0.1f);
@@ -85,42 +88,63 @@ TEST(StageViewNavigation, EachModeMovesThePerspectiveCameraAsItShould) {
              EXPECT_NEAR(d.dot(b.look), 0.0f, 1e-3f);
              EXPECT_TRUE(near(a.look, b.look));
          }},
-        {"orbit keeps the look-at point and the distance", 2, {100, 100}, {160, 130},
+        {"orbit keeps the look-at point and the distance",
+         2,
+         {100, 100},
+         {160, 130},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.lookAt, b.lookAt));
              EXPECT_NEAR((a.position - a.lookAt).length(), (b.position - b.lookAt).length(), 1e-3f);
              EXPECT_GT((a.position - b.position).length(), 0.1f);
          }},
-        {"dragging right dollies in along the view", 3, {100, 100}, {160, 100},
+        {"dragging right dollies in along the view",
+         3,
+         {100, 100},
+         {160, 100},
          [](const Pose& b, const Pose& a) {
              EXPECT_LT((a.position - a.lookAt).length(), (b.position - b.lookAt).length() - 0.1f);
              EXPECT_TRUE(near(a.look, b.look));
              EXPECT_TRUE(near((a.position - b.position).direction(), b.look));
          }},
-        {"300 pixels right roll by -1 radian about the view axis", 4, {50, 100}, {350, 100},
+        {"300 pixels right roll by -1 radian about the view axis",
+         4,
+         {50, 100},
+         {350, 100},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.position, b.position));
              EXPECT_TRUE(near(a.look, b.look));
              EXPECT_NEAR(std::acos(std::clamp(double(a.up.dot(b.up)), -1.0, 1.0)), 1.0, 1e-3);
          }},
-        {"look 5: horizontal motion turns about the stage's up axis", 5, {100, 100}, {130, 100},
+        {"look 5: horizontal motion turns about the stage's up axis",
+         5,
+         {100, 100},
+         {130, 100},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.position, b.position));
              EXPECT_NEAR(a.look.y, b.look.y, 1e-4f);
              const G3D::Vector3 turned = G3D::Matrix3::fromEulerAnglesXYZ(0, 30.0f / 300.0f, 0) * b.look;
              EXPECT_TRUE(near(a.look, turned)) << a.look.x << " " << a.look.z;
          }},
-        {"look 6: vertical motion tilts", 6, {100, 100}, {100, 130},
+        {"look 6: vertical motion tilts",
+         6,
+         {100, 100},
+         {100, 130},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.position, b.position));
              EXPECT_GT(std::fabs(a.look.y - b.look.y), 0.01f);
          }},
-        {"mode 7 ignores vertical motion", 7, {100, 100}, {100, 160},
+        {"mode 7 ignores vertical motion",
+         7,
+         {100, 100},
+         {100, 160},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.position, b.position));
              EXPECT_TRUE(near(a.lookAt, b.lookAt));
          }},
-        {"mode 8 ignores horizontal motion", 8, {100, 100}, {160, 100},
+        {"mode 8 ignores horizontal motion",
+         8,
+         {100, 100},
+         {160, 100},
          [](const Pose& b, const Pose& a) {
              EXPECT_TRUE(near(a.position, b.position));
              EXPECT_TRUE(near(a.lookAt, b.lookAt));
@@ -276,7 +300,7 @@ TEST(StageViewNavigation, FramingAndResetView) {
         pane->setViewCamera(type);
         pane->cameraResetView();
         const std::shared_ptr<StageEntryCamera> reset = f.camera(type);
-        const std::shared_ptr<StageEntryCamera> made = type == 2 ? fresh.leftCamera()
+        const std::shared_ptr<StageEntryCamera> made = type == 2   ? fresh.leftCamera()
                                                        : type == 3 ? fresh.topCamera()
                                                                    : fresh.frontCamera();
         EXPECT_TRUE(near(reset->translation(), made->translation())) << type;

@@ -121,18 +121,12 @@ TEST(StageViewRules, ModifierCombinations) {
         bool alt, shift, control, meta, left, middle, right;
         int mode;
     } cases[] = {
-        {0, true, false, false, false, false, false, true, 3},
-        {0, true, false, false, true, true, false, false, 3},
-        {0, true, true, false, false, true, false, false, 3},
-        {0, true, false, false, false, false, true, false, 1},
-        {0, true, false, true, false, true, false, false, 1},
-        {0, true, false, false, false, true, false, false, 2},
-        {0, false, false, false, false, true, true, true, 0},
-        {1, false, false, true, false, false, true, false, 3},
-        {1, false, false, false, true, false, true, false, 3},
-        {1, false, true, false, false, false, true, false, 1},
-        {1, false, false, false, false, false, true, false, 2},
-        {1, true, false, false, false, true, false, false, 0},
+        {0, true, false, false, false, false, false, true, 3},  {0, true, false, false, true, true, false, false, 3},
+        {0, true, true, false, false, true, false, false, 3},   {0, true, false, false, false, false, true, false, 1},
+        {0, true, false, true, false, true, false, false, 1},   {0, true, false, false, false, true, false, false, 2},
+        {0, false, false, false, false, true, true, true, 0},   {1, false, false, true, false, false, true, false, 3},
+        {1, false, false, false, true, false, true, false, 3},  {1, false, true, false, false, false, true, false, 1},
+        {1, false, false, false, false, false, true, false, 2}, {1, true, false, false, false, true, false, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hotkeyNavigationMode(c.hotkeys, c.alt, c.shift, c.control, c.meta, c.left, c.middle, c.right), c.mode)
@@ -163,14 +157,10 @@ TEST(PanelPreviewRules, LongerSideByTheProjectsPreviewSize) {
         bool percent, paintOnly;
         PreviewSize expected;
     } cases[] = {
-        {4000, 1000, 20.0f, true, false, {800, 200}},
-        {1000, 1000, 512.0f, false, false, {512, 512}},
-        {300, 200, 512.0f, false, false, {300, 200}},
-        {1920, 1080, 512.0f, false, false, {512, 288}},
-        {1080, 1920, 512.0f, false, false, {288, 512}},
-        {4000, 1000, 512.0f, false, true, {1024, 256}},
-        {1001, 563, 512.0f, false, false, {512, 287}},
-        {0, 563, 512.0f, false, false, {0, 0}},
+        {4000, 1000, 20.0f, true, false, {800, 200}},   {1000, 1000, 512.0f, false, false, {512, 512}},
+        {300, 200, 512.0f, false, false, {300, 200}},   {1920, 1080, 512.0f, false, false, {512, 288}},
+        {1080, 1920, 512.0f, false, false, {288, 512}}, {4000, 1000, 512.0f, false, true, {1024, 256}},
+        {1001, 563, 512.0f, false, false, {512, 287}},  {0, 563, 512.0f, false, false, {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(panelPreviewSize(c.w, c.h, c.size, c.percent, c.paintOnly), c.expected)

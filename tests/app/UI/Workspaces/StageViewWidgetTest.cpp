@@ -29,8 +29,7 @@ namespace {
     if (chair.empty()) return ::testing::AssertionFailure() << "no frame";
     const int h = int(chair.size()), w = int(chair[0].size());
     const std::shared_ptr<StageEntryCamera> camera = f.pane(pane)->viewCamera();
-    const stagerender::PinholeCamera pinhole =
-        stagerender::PinholeCamera::of(*camera, panelWidth, panelHeight, w, h);
+    const stagerender::PinholeCamera pinhole = stagerender::PinholeCamera::of(*camera, panelWidth, panelHeight, w, h);
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && chair[size_t(y)][size_t(x)]; };
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (const G3D::Vector3& corner : f.chairCorners()) {
@@ -46,8 +45,8 @@ namespace {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (chair[size_t(y)][size_t(x)] && (x < minX - 4 || x > maxX + 4 || y < minY - 4 || y > maxY + 4))
-                return ::testing::AssertionFailure() << "a chair pixel at (" << x << ", " << y << ") outside ("
-                                                     << minX << ".." << maxX << ", " << minY << ".." << maxY << ")";
+                return ::testing::AssertionFailure() << "a chair pixel at (" << x << ", " << y << ") outside (" << minX
+                                                     << ".." << maxX << ", " << minY << ".." << maxY << ")";
     return ::testing::AssertionSuccess();
 }
 
