@@ -232,7 +232,6 @@ void QStageGLWidget::exposeEvent(QExposeEvent*) { updateGL(); }
 void QStageGLWidget::showEvent(QShowEvent* e) {
     *out << "QStageGLWidget::showEvent" << std::endl;
     initializeDataFiles();
-    QGLWindow::showEvent(e);
     updateGL();
     QBaseGLWidget::showEvent(e);
 }
