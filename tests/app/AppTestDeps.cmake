@@ -38,3 +38,15 @@ target_compile_definitions(QuillmereTests PRIVATE QUILL_TEST_ARTEFACTS_DIR="${CM
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 target_sources(QuillmereTests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
 target_link_libraries(QuillmereTests PRIVATE OpenGL::EGL)
+
+# The stage views and the stage layer, on real windows under Xvfb: an
+# executable of their own beside the program's, with the stage fixtures and
+# the stage renderer's camera arithmetic.
+quill_add_qt_test(QuillStageViewTests ${CMAKE_CURRENT_LIST_DIR}/UI/Workspaces QuillmereApp)
+target_sources(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CommandHarness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StageCommandHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/StageRenderHarness.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
+target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(QuillStageViewTests PRIVATE
+  QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
+target_link_libraries(QuillStageViewTests PRIVATE OpenGL::EGL)

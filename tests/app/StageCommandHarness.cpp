@@ -34,7 +34,7 @@ std::shared_ptr<StageEntryNull> locator(const std::string& label, const G3D::Vec
 
 } // namespace
 
-StageFixture::StageFixture() {
+StageFixture::StageFixture(int width, int height) : CommandFixture(2, width, height) {
     app.memoryPreferences().setUndoLimit(1000);
     objPath = project.folder() + "/box.obj";
     std::ofstream(objPath) << kBoxObj;

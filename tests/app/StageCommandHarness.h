@@ -43,7 +43,7 @@ namespace commandtest {
 // selected. Panel "B" keeps an empty stage. Undo keeps 1000 steps.
 class StageFixture : public CommandFixture {
 public:
-    StageFixture();
+    explicit StageFixture(int width = 64, int height = 48);
     ~StageFixture();
 
     Stage& stage(const std::string& panelName = "A");

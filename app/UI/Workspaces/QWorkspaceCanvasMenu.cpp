@@ -51,6 +51,10 @@ CanvasMenuDialogs& QWorkspaceCanvasMenu::dialogs() {
             if (!ok) return std::nullopt;
             return text;
         };
+        d.generateStageLayers = [](QWorkspaceWidget* workspace, const std::vector<std::shared_ptr<Panel>>& panels,
+                                   bool confirm) {
+            if (workspace) workspace->generateStageLayers(panels, confirm);
+        };
         return d;
     }();
     return shared;

@@ -1,5 +1,6 @@
 #include "QWorkspaceWidget.h"
 #include "WorkspaceGL.h"
+#include "QStageViewWidget.h"
 #include "CanvasGLSettings.h"
 #include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
@@ -42,6 +43,7 @@
 #include "Shellkit.h"
 #include "SimpleImage.h"
 #include "Stage.h"
+#include "StageEntryCamera.h"
 #include "StageEntryModel.h"
 #include "UndoPoints.h"
 #include "WorkspaceMessage.h"
@@ -774,9 +776,12 @@ bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool)
     CanvasBaseSettings settings;
     const int width = std::max<int>(1, int(panel->canvasWidth() ? panel->canvasWidth() : 1920));
     const int height = std::max<int>(1, int(panel->canvasHeight() ? panel->canvasHeight() : 1080));
-    const int previewWidth = 320;
-    settings.setWidth(previewWidth);
-    settings.setHeight(std::max(1, previewWidth * height / width));
+    const bool paintOnly = Application::current() && Application::current()->product() == ApplicationProduct::Daubmere;
+    const PreviewSize size =
+        panelPreviewSize(width, height, project ? project->previewSize() : 320.0f,
+                         project && project->previewUnits() == ProjectPreviewUnit::Percent, paintOnly);
+    settings.setWidth(size.width);
+    settings.setHeight(size.height);
     // Without a canvas in memory the picture is made from the old preview; a
     // panel that came without one has its canvas read for it instead, or its
     // file would get a blank preview.
@@ -889,6 +894,14 @@ private:
 
 void QWorkspaceWidget::releaseGLWidgets() {
     if (m_workspaceGL && m_canvasViewWidget) m_workspaceGL->deleteGL();
+    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
+        stage->stopTabletEventHandler();
+        stage->deleteGL();
+        if (m_centralWidget && m_centralWidget->stageView() == stage)
+            m_centralWidget->setStageView(nullptr);
+        else
+            delete stage;
+    }
     if (m_canvasViewWidget) {
         m_canvasViewWidget->stopTabletEventHandler();
         if (m_centralWidget)
@@ -928,6 +941,14 @@ bool QWorkspaceWidget::buildGLWidgets() {
     m_workspaceGL = std::move(gl);
     m_centralWidget->setCanvasView(m_canvasViewWidget);
     m_canvasViewWidget->loadUISettings(QApplicationUIServices::workspaceName());
+    // The image product has no stage; a stage context the driver refuses
+    // leaves the canvas working.
+    if (!Application::currentIsImageProduct() && m_workspaceGL->buildStageView(m_centralWidget, boxes)) {
+        QStageViewWidget* stage = m_workspaceGL->stageViewWidget();
+        m_centralWidget->setStageView(stage);
+        stage->loadUISettings(QApplicationUIServices::workspaceName());
+        stage->initializeGL();
+    }
     return true;
 }
 
@@ -1186,6 +1207,13 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
     stopAutoSaveTimer();
     completeTools(true);
     Project* project = currentProject();
+    // In the stage view the panel takes the stage camera's focal length and
+    // its stage layer along before it is written.
+    if (project && m_viewportMode == 2 && m_panel && m_panel->stageLoaded()) {
+        if (Stage* current = m_panel->stage(true); current && current->panelCamera())
+            m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
+        generatePanelStageLayer(m_panel);
+    }
     const bool projectChanged = project && project->changedSinceSave();
     std::vector<std::string> changedPanels;
     if (project)
@@ -2184,6 +2212,10 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         *out << "QWorkspaceWidget::setPanel " << updatePreviousStageLayer << " " << (m_viewportMode == 2) << " "
              << static_cast<void*>(previous.get()) << " " << (previous != m_panel) << std::endl;
         setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
+        // The panel left in the stage view takes its stage along in its layer.
+        if (updatePreviousStageLayer && previous && previous != m_panel && previous->stageLoaded() &&
+            previous->stagePreviewChanged())
+            generatePanelStageLayer(previous);
         if (m_panel) {
             askToSaveOpenPanels(m_panel);
             bool ok = true;
@@ -2207,6 +2239,8 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
             } else if (m_viewportMode == 2) {
                 m_loader->setPanelsInUse({m_panel->uuid()});
                 ok = loadStagePanel(m_panel);
+                // The models the stage refers to, before its panes draw it.
+                if (ok && m_panel->stageLoaded()) updateStageElements(m_panel, true);
             }
             if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
                 m_loader->loadPanel(m_panel->uuid(), false, false, false, error);

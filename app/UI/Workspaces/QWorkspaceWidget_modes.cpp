@@ -10,6 +10,7 @@
 #include "QCanvasViewWidget.h"
 #include "QCustomApplication.h"
 #include "QWorkspaceCentralWidget.h"
+#include "QStageViewWidget.h"
 #include "QWorkspaceMenuBar.h"
 #include "QWorkspaceSplitter.h"
 #include "QWorkspaceToolbarWidget.h"
@@ -76,6 +77,16 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
         m_horizontalSplitter->setVisible(s.splitters);
         m_verticalSplitter->setVisible(s.splitters);
         m_centralWidget->setViewportMode(s.canvasView ? 1 : s.stageView ? 2 : 0);
+        if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
+            if (s.stageView) {
+                stage->showView();
+                stage->updateUI();
+                stage->startTabletEventHandler();
+            } else {
+                stage->stopTabletEventHandler();
+                stage->hideView();
+            }
+        }
     };
 
     if (mode == 0) {
@@ -197,7 +208,10 @@ bool QWorkspaceWidget::isStageLayout(const std::string& workspace) {
 void QWorkspaceWidget::refreshStageView() {
     // The stage view repaints itself; its size follows once the stage
     // renderer draws into it.
-    if (QWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) stage->update();
+    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
+        stage->updateUI();
+        stage->updateStageViews();
+    }
 }
 
 void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {

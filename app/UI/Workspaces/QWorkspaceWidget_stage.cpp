@@ -10,11 +10,14 @@
 #include "QGenerateStageLayerProgressBarThread.h"
 #include "QLoadStageModelReferencesProgressBarThread.h"
 #include "QProgressBarDialog.h"
+#include "QStageGLWidget.h"
+#include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreFileSystem.h"
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryModel.h"
+#include "StageContextScope.h"
 #include "StageElementsUpdate.h"
 #include "WorkspaceGL.h"
 #include "WorkspaceMessage.h"
@@ -22,32 +25,15 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
-namespace {
-
-// The stage's context stays current for the whole update; without a stage
-// GL widget there is no surface to make it current on.
-struct StageContextScope {
-    QOpenGLContext* context;
-    QSurface* surface;
-    bool current = false;
-    StageContextScope(QOpenGLContext* c, QSurface* s) : context(c), surface(s) {
-        current = context && surface && context->makeCurrent(surface);
-    }
-    ~StageContextScope() {
-        if (current) context->doneCurrent();
-    }
-};
-
-} // namespace
-
 void QWorkspaceWidget::updateStageElements(std::shared_ptr<Panel> panel, bool showProgress) {
     if (!panel) return;
     Stage* stage = panel->stage(true);
     if (!stage || !m_workspaceGL || !m_workspaceGL->stageViewWidget()) return;
     Application* app = Application::current();
     if (!app) return;
-    QWidget* view = m_workspaceGL->stageViewWidget();
-    StageContextScope gl(m_workspaceGL->stageGLContext(), view->windowHandle());
+    QStageGLWidget* view = m_workspaceGL->stageViewWidget()->primaryGLWidget();
+    // The stage's context stays current for the whole update.
+    StageContextScope gl(m_workspaceGL->stageGLContext(), view);
     StageElementsUpdate::update(*stage, *this, *app, [&](StageElementsUpdate::Models& models) {
         if (!showProgress) {
             StageElementsUpdate::loadInParallel(*this, *app, models);

@@ -9,6 +9,7 @@
 #include "Panel.h"
 #include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
+#include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
@@ -43,8 +44,9 @@ bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) {
     Stage* stage = panel->stage(true);
     if (!canvas || !stage) return false;
     updateStageElements(panel, false);
-    // The stage renderer draws into canvas->getStageLayer() here once it
-    // exists; the answer is false either way.
+    // WorkspaceGL::generateStageLayer draws into canvas->getStageLayer()
+    // here once its High Quality picture is right at every size; until then
+    // the layer keeps what it has.
     return false;
 }
 
@@ -72,14 +74,16 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
     Stage* stage = (*panel)->stage(true);
     if (!m_workspaceGL || !stage) return;
     updateStageElements(*panel, false);
-    // The stage renderer draws into *layer here once it exists.
+    // The stage layer is drawn here with WorkspaceGL::generateStageLayer
+    // once it is wired (see generatePanelStageLayer).
     refresh();
 }
 
 void QWorkspaceWidget::updateGL() {
     if (!m_workspaceGL || !onThreadOf(this)) return;
     if (m_viewportMode == 1) m_workspaceGL->updateGL();
-    // Stage mode repaints the stage views, which come with the stage renderer.
+    if (m_viewportMode == 2)
+        if (QStageViewWidget* stage = m_workspaceGL->stageViewWidget()) stage->updateGL();
     update();
 }
 
@@ -126,7 +130,7 @@ void QWorkspaceWidget::updateStage() { refresh(); }
 
 void QWorkspaceWidget::updateStageSelection() {
     updateUI();
-    // The stage views follow the selection once they exist.
+    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) stage->updateStage(false);
     updateViewport(true);
 }
 

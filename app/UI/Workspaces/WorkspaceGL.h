@@ -1,5 +1,6 @@
 #pragma once
 #include "CanvasGLSettings.h"
+#include "StageViewGL.h"
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -12,8 +13,15 @@ class DrawGLCanvas;
 class GenerateGLCanvasTileTextures;
 class Layer;
 class Panel;
+class MessagePresenter;
 class QCanvasViewWidget;
+class QGLContextPlus;
 class QOpenGLContext;
+class QStageViewWidget;
+class StageLumenbaseApp;
+namespace G3D {
+class RenderDevice;
+}
 class QWidget;
 class QWorkspaceWidget;
 
@@ -45,12 +53,16 @@ public:
     // Null again once the view is deleted.
     QCanvasViewWidget* canvasViewWidget() const;
     void setCanvasViewWidget(QCanvasViewWidget* view);
-    // The stage view and its context; null until the stage views exist,
-    // and the stage's GL paths skip while they are.
-    QWidget* stageViewWidget() const { return m_stageViewWidget; }
-    void setStageViewWidget(QWidget* view) { m_stageViewWidget = view; }
-    QOpenGLContext* stageGLContext() const { return m_stageContext; }
-    void setStageGLContext(QOpenGLContext* context) { m_stageContext = context; }
+    // The stage side: the OpenGL 2.1 compatibility context, its render
+    // device and the stage view with its four panes. Made once by
+    // buildStageView; null before, and the stage's GL paths skip while they are.
+    // `shareContext` (may be null) shares its GL objects with the new context.
+    bool buildStageView(QWidget* parent, MessagePresenter& presenter, QOpenGLContext* shareContext = nullptr);
+    QStageViewWidget* stageViewWidget() const;
+    QGLContextPlus* stageGLContext() const { return m_stageContext.get(); }
+    const std::shared_ptr<G3D::RenderDevice>& stageDevice() const { return m_stageDevice; }
+    // The stage renderer the panes share; null without the stage view.
+    std::shared_ptr<StageLumenbaseApp> stageApp() const;
 
     // Shared by the stage views: the stage renderer fills it each frame for
     // the guides and overlays; the stage toolbar flips its grids.
@@ -63,6 +75,15 @@ public:
         m_backgroundOverlayTexture = background;
         m_foregroundOverlayTexture = foreground;
     }
+
+    // Renders the panel's stage through its panel camera into `stageLayer`,
+    // at the canvas's size: the High Quality picture, its alpha the drawn
+    // area with softened edges. The panel is marked changed only when the
+    // layer's pixels changed. False without the panel, its stage in memory,
+    // the stage's scene or the stage view; the stage is never loaded here.
+    bool generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer);
+    // Called by the mode switches before they render a stage layer.
+    void beforeGenerateStageLayer() {}
 
     // Renders the panel's preview picture; false when nothing was rendered.
     bool generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuildTiles);
@@ -100,8 +121,11 @@ private:
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
     QPointer<QObject> m_canvasViewWidget;
-    QWidget* m_stageViewWidget = nullptr;
-    QOpenGLContext* m_stageContext = nullptr;
+    // Declared before the view, so the view goes first.
+    std::unique_ptr<QGLContextPlus> m_stageContext;
+    std::shared_ptr<G3D::RenderDevice> m_stageDevice;
+    QPointer<QObject> m_stageViewWidget;
+    StageViewGL::LayerTarget m_layerTarget;
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
     std::shared_ptr<DrawGLCanvas> m_drawGLCanvas;
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;

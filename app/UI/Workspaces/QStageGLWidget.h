@@ -1,0 +1,168 @@
+#pragma once
+#include "G3D/Vector2.h"
+#include "G3D/Vector3.h"
+#include "G3D/Matrix3.h"
+#include "QBaseGLWidget.h"
+#include "StageViewGL.h"
+#include "Viewport/StageRenderWindow.h"
+#include <QImage>
+#include <QRect>
+#include <memory>
+
+class Panel;
+class ProgressWorkspace;
+class Stage;
+class StageEntryCamera;
+class StageLumenbaseApp;
+class StageManipulators;
+class Workspace;
+namespace G3D {
+class AABox;
+class Texture;
+} // namespace G3D
+
+// One pane of the stage view: a native GL window drawing the current
+// panel's stage through one of its five cameras, and turning the wheel and
+// pointer drags into camera moves. The panes share one renderer and one
+// set of manipulators, and paint one after another on the GUI thread.
+class QStageGLWidget : public QBaseGLWidget, public StageRenderWindow {
+    Q_OBJECT
+public:
+    QStageGLWidget(QOpenGLContext* stageContext, std::shared_ptr<StageLumenbaseApp> stageApp,
+                   std::shared_ptr<StageManipulators> manipulators, std::shared_ptr<G3D::RenderDevice> renderDevice,
+                   QWidget* parent, QWorkspaceWidget* workspace);
+    ~QStageGLWidget() override;
+
+    // Where the pane finds the current panel, runs commands and pauses
+    // auto-save; the workspace widget unless a test sets another.
+    void setHost(Workspace* host, ProgressWorkspace* autoSave);
+    Workspace* host() const { return m_host; }
+
+    // ---- Cameras
+    std::shared_ptr<StageEntryCamera> viewCamera() const;
+    int viewCameraType() const { return m_viewCameraType; }
+    void setViewCamera(int type);
+
+    const std::shared_ptr<StageLumenbaseApp>& stageApp() const { return m_stageApp; }
+    const std::shared_ptr<StageManipulators>& manipulators() const { return m_manipulators; }
+    bool isPointerInside() const { return m_pointerInside; }
+
+    // Render pixels: the window's device pixels, halved under pixel doubling.
+    virtual int viewportWidth() const;
+    virtual int viewportHeight() const;
+    // The window's size in device pixels.
+    QSize deviceSize() const;
+
+    G3D::Vector2 currentMousePos() const override;
+    G3D::Vector2 pressMousePos() const override;
+    G3D::Vector2 previousMousePos() const;
+    float screenDevicePixelRatio() const override;
+    unsigned ownFramebuffer() const override { return m_doubling.framebuffer; }
+    std::shared_ptr<G3D::Texture> pixelDoublingTexture() const override;
+    int selectionDragState() const override { return m_selectionRectActive; }
+    bool dropHighlight() const override { return m_dropHighlight; }
+
+    // ---- GL
+    void initializeGL() override;
+    void deleteGL() override;
+    void paintGL() override;
+    void resizeGL(int width, int height) override;
+    void repaintGL() override { paintGL(); }
+    void refreshViewport();
+    void refreshSize();
+    void makeActiveView();
+    void initializeDataFiles();
+    void resetManipulators() {}
+    // One frame drawn and read back from the window's back buffer, as the
+    // window shows it (rows from the top); null when nothing could be drawn.
+    QImage grabFrame();
+
+    void resetUISettings() override {}
+    void loadUISettings() override {}
+    void saveUISettings() override {}
+    void setStylusType(int) override {}
+    void enterEvent() override {}
+    void leaveEvent() override {}
+
+    // ---- Navigation (modes of the navigation overlay: 1 move, 2 orbit,
+    // 3 dolly, 4 roll, 5 and 6 look, 7 and 8 move along one axis)
+    void setNavigationMode(int mode) { m_hotkeyNavMode = mode; }
+    int navigationMode() const { return m_navOverlayMode ? m_navOverlayMode : m_hotkeyNavMode; }
+    void setOverlayNavigation(int mode, bool latched) {
+        m_navOverlayMode = mode;
+        m_navOverlayLatched = latched;
+    }
+    void cameraNavigate();
+    virtual void commitPanelCameraNavigation();
+    void cameraFitAllView(int fitType);
+    void cameraFitSelectedView(int fitType);
+    void cameraLookAtBox(const G3D::AABox& box);
+    void cameraFrameBox(const G3D::AABox& box);
+    void cameraFitBox(const G3D::AABox& box);
+    void cameraResetView();
+    void cameraRemoveRoll();
+
+    // The pen-level handlers, after the base has updated the pointer state.
+    void mousePressEvent() override;
+    void mouseMoveEvent() override;
+    void mouseReleaseEvent() override;
+    using QBaseGLWidget::mouseMoveEvent;
+    using QBaseGLWidget::mousePressEvent;
+    using QBaseGLWidget::mouseReleaseEvent;
+
+    int framesPainted() const { return m_frames; }
+    // Whether auto-save waits on a press of this pane.
+    bool autoSavePaused() const { return m_autoSavePaused; }
+
+    bool event(QEvent* e) override;
+
+protected:
+    void exposeEvent(QExposeEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    std::shared_ptr<Panel> currentPanel() const;
+    // The stage of the current panel when in memory; never loads it.
+    Stage* loadedStage() const;
+    bool isActiveView() const;
+    void renderStage();
+    // The render device and the renderer at this window's size; the stage
+    // context is current.
+    void fitDeviceToWindow();
+    void drawExposedImage();
+    void continueAutoSave();
+    // After every camera move.
+    void cameraMoved();
+    bool isPanelCamera(const std::shared_ptr<StageEntryCamera>& camera) const;
+    void runPanelCameraCommand(const std::shared_ptr<StageEntryCamera>& camera, const G3D::Vector3& lookAt,
+                               const G3D::Vector3& translation, const G3D::Matrix3& rotation, bool aim, bool keepRoll);
+
+    StageViewGL::DoublingTarget m_doubling;
+    bool m_glInitialised = false;
+    Workspace* m_host = nullptr;
+    ProgressWorkspace* m_autoSave = nullptr;
+    int m_viewCameraType = 0;
+    std::shared_ptr<StageLumenbaseApp> m_stageApp;
+    bool m_dataFilesInitialised = false;
+    int m_selectionRectActive = 0;
+    int m_manipMode = 0;
+    bool m_paintInProgress = false;
+    std::shared_ptr<StageManipulators> m_manipulators;
+    bool m_navOverlayLatched = false;
+    int m_navOverlayMode = 0;
+    int m_hotkeyNavMode = 0;
+    bool m_pointerInside = false;
+    bool m_skipNextMove = false;
+    bool m_dropHighlight = false;
+    QRect m_dropRect;
+    bool m_autoSavePaused = false;
+    int m_frames = 0;
+    // Read back before the swap by grabFrame.
+    QImage* m_grabInto = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace G3D {
+class Texture;
+}
+
+// The raw GL a stage pane needs beside the renderer, with the stage context
+// current: kept apart from Qt's GL headers, which do not mix with GLEW.
+namespace StageViewGL {
+
+// Loads the GL entry points and checks that buffer functions work; the
+// lines say what happened.
+bool initialize(std::string& log);
+
+// The half-size target of pixel doubling: a colour texture with a depth
+// buffer, padded to sides that are multiples of 4.
+struct DoublingTarget {
+    std::shared_ptr<G3D::Texture> image;
+    unsigned framebuffer = 0;
+    unsigned depthBuffer = 0;
+};
+// Makes (or keeps) the target at width x height; false when GL cannot.
+bool makeTarget(DoublingTarget& target, int width, int height);
+void releaseTarget(DoublingTarget& target);
+// The target's render-size corner (w0 x h0) over the window, each pixel doubled.
+void drawDoubled(const DoublingTarget& target, int w0, int h0);
+
+// The offscreen target of a stage-layer render: RGBA8 colour with depth
+// and stencil, at the canvas's size.
+struct LayerTarget {
+    unsigned framebuffer = 0;
+    unsigned colorBuffer = 0;
+    unsigned depthBuffer = 0;
+    int width = 0, height = 0;
+};
+bool makeTarget(LayerTarget& target, int width, int height);
+void releaseTarget(LayerTarget& target);
+// The target's colour, RGBA rows from the top.
+std::vector<std::uint8_t> readColor(const LayerTarget& target);
+// What a framebuffer's depth says was drawn (255) or left empty (0), one
+// byte a pixel, rows from the top.
+std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int width, int height);
+
+// The window's back buffer, RGBA rows from the bottom.
+std::vector<std::uint8_t> readBackBuffer(int width, int height);
+
+} // namespace StageViewGL

@@ -1,0 +1,228 @@
+// A panel's stage rendered into its stage layer on the stage context under
+// Xvfb: the layer fills exactly the canvas, the model inside the outline the
+// test projects from the panel camera's numbers is opaque, the rest clear,
+// the edge softened as the smoothing rule says; an unchanged render leaves
+// the panel as saved; the layer shows between the canvas layers around it.
+#include "Canvas.h"
+#include "CanvasBaseSettings.h"
+#include "G3D/Rect2D.h"
+#include "GLG3D/Camera.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "Project.h"
+#include "SimpleImage.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
+#include "StageRenderHarness.h"
+#include "StageViewFixture.h"
+#include "UI/MessagePresenter.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "Workspace.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using stageview::StageViewFixture;
+
+namespace {
+
+struct Presenter : MessagePresenter {
+    MessageAnswer show(const MessageNotice&) override { return {true, false}; }
+};
+
+struct P {
+    double x, y;
+};
+
+// The convex hull of the points, counter-clockwise in a y-down picture
+// turned y-up (monotone chain).
+std::vector<P> hull(std::vector<P> p) {
+    std::sort(p.begin(), p.end(), [](const P& a, const P& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const P& o, const P& a, const P& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<P> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+        h[k++] = p[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+// Positive inside the hull: the distance to its nearest edge line.
+double signedDistance(const std::vector<P>& h, double x, double y) {
+    double d = 1e9;
+    for (size_t i = 0; i < h.size(); ++i) {
+        const P& a = h[i];
+        const P& b = h[(i + 1) % h.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+        d = std::min(d, (ex * (y - a.y) - ey * (x - a.x)) / len);
+    }
+    return d;
+}
+
+struct StageLayerFixture : StageViewFixture {
+    static constexpr int W = 1001, H = 563;
+    StageLayerFixture() : StageViewFixture(400, 300, W, H) {
+        if (!ok()) return;
+        const std::shared_ptr<StageEntryCamera> c = camera(0);
+        c->setCameraType(StageEntryCameraTypePerspective);
+        c->setTranslation(G3D::Vector3(4, 1.5f, 14), false);
+        c->setCameraLookAtPos(G3D::Vector3(4, 1.5f, 2), true, false, G3D::Vector3(0, 1, 0));
+        c->updateEntryFrame();
+        gl = std::make_unique<WorkspaceGL>(nullptr, nullptr);
+        Presenter presenter;
+        // Shared with the panes' context: the engine's caches hold its objects.
+        if (!gl->buildStageView(&window, presenter, stageContext())) error = "no stage view";
+    }
+    ~StageLayerFixture() { gl.reset(); }
+
+    std::vector<P> outline() {
+        const stagerender::PinholeCamera pinhole = stagerender::PinholeCamera::of(*camera(0), W, H, W, H);
+        std::vector<P> points;
+        for (const G3D::Vector3& corner : chairCorners()) {
+            P p{};
+            pinhole.project(corner, p.x, p.y);
+            points.push_back(p);
+        }
+        return hull(points);
+    }
+    std::vector<unsigned char> layerPixels(const std::shared_ptr<Layer>& layer) {
+        std::vector<unsigned char> pixels(size_t(W) * H * 4);
+        layer->getPixelRect(pixels.data(), 0, 0, W, H);
+        return pixels;
+    }
+
+    std::unique_ptr<WorkspaceGL> gl;
+};
+
+} // namespace
+
+TEST(StageLayerRender, DISABLED_FillsTheCanvasWithTheModelInsideItsOutline) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    panel->setChangedSinceSave(false);
+    ASSERT_TRUE(f.gl->generateStageLayer(panel, layer));
+    EXPECT_TRUE(panel->changedSinceSave());
+    EXPECT_FALSE(panel->stagePreviewChanged());
+
+    const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+    const std::vector<P> outline = f.outline();
+    const std::vector<unsigned char> px = f.layerPixels(layer);
+    std::set<int> smoothed;
+    for (int k = 0; k <= 8; ++k) smoothed.insert(k * 255 / 8);
+    int inside = 0, edge = 0, wrongInside = 0, wrongOutside = 0, offRule = 0;
+    double insideRgb[3] = {0, 0, 0};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned char* p = &px[(size_t(y) * W + x) * 4];
+            const double d = signedDistance(outline, x + 0.5, y + 0.5);
+            if (!smoothed.count(p[3])) ++offRule;
+            if (d > 2.0) {
+                ++inside;
+                if (p[3] != 255) ++wrongInside;
+                for (int c = 0; c < 3; ++c) insideRgb[c] += p[c];
+            } else if (d < -2.0) {
+                if (p[3] != 0) ++wrongOutside;
+            } else if (p[3] != 0 && p[3] != 255) {
+                ++edge;
+            }
+        }
+    EXPECT_GT(inside, 5000) << "the chair fills a good part of the picture";
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(wrongOutside, 0);
+    EXPECT_EQ(offRule, 0) << "every alpha is (4C + L + R + U + D) / 8 of a covered-or-not picture";
+    EXPECT_GT(edge, 50) << "the outline is softened";
+    // The model is lit: its pixels are not the clear colour.
+    const unsigned char* corner = &px[0];
+    double meanDiff = 0;
+    for (int c = 0; c < 3; ++c) meanDiff += std::fabs(insideRgb[c] / inside - corner[c]);
+    EXPECT_GT(meanDiff, 20.0);
+    // Exactly the canvas: nothing past its right and bottom edges.
+    const G3D::Rect2D box = layer->boundingBox();
+    EXPECT_LE(box.x1(), float(W));
+    EXPECT_LE(box.y1(), float(H));
+
+    std::vector<unsigned char> picture(px.begin(), px.end());
+    QImage image(picture.data(), W, H, W * 4, QImage::Format_RGBA8888);
+    stageview::saveArtefact(image, "stage-layer-1001x563");
+
+    // The same picture again: the panel stays as saved.
+    panel->setChangedSinceSave(false);
+    EXPECT_TRUE(f.gl->generateStageLayer(panel, layer));
+    EXPECT_FALSE(panel->changedSinceSave());
+    EXPECT_EQ(f.layerPixels(layer), px);
+}
+
+TEST(StageLayerRender, DISABLED_AStageNotInMemoryKeepsTheOldLayer) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Panel> b = f.panel("B");
+    ASSERT_FALSE(b->stageLoaded());
+    Canvas& canvas = f.canvas("B");
+    const std::shared_ptr<Layer> layer = canvas.getStageLayer();
+    const std::vector<unsigned char> before = f.layerPixels(layer);
+    EXPECT_FALSE(f.gl->generateStageLayer(b, layer));
+    EXPECT_EQ(f.layerPixels(layer), before);
+    EXPECT_FALSE(f.gl->generateStageLayer(nullptr, layer));
+}
+
+TEST(StageLayerRender, DISABLED_TheCanvasShowsTheModelBetweenTheLayersAroundIt) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    Canvas& canvas = f.canvas("A");
+    const std::shared_ptr<Layer> stageLayer = canvas.getStageLayer();
+    for (const auto& l : canvas.getLayers())
+        if (l && l != stageLayer) l->setVisible(false);
+    auto below = std::make_shared<Layer>("Below");
+    below->fillColorLayer(0, 0, W, H, 200, 30, 30, 255);
+    canvas.addLayer(below, stageLayer->uuid(), true, false);
+    auto above = std::make_shared<Layer>("Above");
+    above->fillColorLayer(480, 250, 520, 290, 20, 20, 220, 255);
+    canvas.addLayer(above, stageLayer->uuid(), false, false);
+    ASSERT_TRUE(f.gl->generateStageLayer(panel, stageLayer));
+
+    CanvasBaseSettings settings;
+    settings.setWidth(W);
+    settings.setHeight(H);
+    const std::shared_ptr<SimpleImage> image = Workspace::generatePanelImage(settings, &f.project.project(), panel);
+    ASSERT_TRUE(image && image->data);
+    const int channels = image->size / (W * H);
+    auto pixel = [&](int x, int y) { return image->data + (size_t(y) * W + x) * size_t(channels); };
+    const std::vector<P> outline = f.outline();
+    const std::vector<unsigned char> layerPx = f.layerPixels(stageLayer);
+    int model = 0, red = 0, blue = 0;
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 7) {
+            const unsigned char* p = pixel(x, y);
+            const double d = signedDistance(outline, x + 0.5, y + 0.5);
+            const bool underBlue = x >= 480 && x < 520 && y >= 250 && y < 290;
+            if (underBlue) {
+                EXPECT_TRUE(p[2] > 200 && p[0] < 40) << x << " " << y;
+                ++blue;
+            } else if (d > 2.0) {
+                const unsigned char* s = &layerPx[(size_t(y) * W + x) * 4];
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], s[c], 2) << x << " " << y;
+                ++model;
+            } else if (d < -2.0) {
+                EXPECT_TRUE(p[0] > 180 && p[1] < 50) << x << " " << y;
+                ++red;
+            }
+        }
+    EXPECT_GT(model, 50);
+    EXPECT_GT(red, 50);
+    EXPECT_GT(blue, 10);
+}

@@ -1,0 +1,315 @@
+// The stage panes' camera moves from synthetic pointer and wheel events:
+// what each navigation mode does and leaves alone, the undo steps of the
+// panel camera (a run of wheel zooms is one, a finished drag is one), and
+// the framing moves and Reset View.
+#include "ApplicationPreferences.h"
+#include "G3D/AABox.h"
+#include "GLG3D/Camera.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectDefaults.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
+#include "StagePreferences.h"
+#include "StageViewFixture.h"
+#include "UI/Workspaces/QStageGLWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "UI/Workspaces/StageCameraNavigation.h"
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+
+using commandtest::stageRecord;
+using stageview::StageViewFixture;
+
+namespace {
+
+struct Pose {
+    G3D::Vector3 lookAt, position, look, up;
+    float width = 0;
+};
+
+Pose pose(const StageEntryCamera& c) {
+    const G3D::CoordinateFrame f = c.camera()->frame();
+    return {c.cameraLookAtPos(), f.translation, f.lookVector(), f.upVector(), c.cameraOrthographicWidth()};
+}
+
+bool near(const G3D::Vector3& a, const G3D::Vector3& b, float eps = 1e-3f) { return (a - b).length() <= eps; }
+
+// A drag in the pane in navigation mode `mode`: modes 1 to 3 by their
+// modifier combinations (Alt with the middle, left or right button), the
+// others as the navigation overlay chooses them. Ends with the release.
+void drag(StageViewFixture& f, int pane, int mode, QPoint from, QPoint to) {
+    QStageGLWidget* w = f.pane(pane);
+    Qt::MouseButton button = Qt::LeftButton;
+    if (mode <= 3) {
+        f.app.alt = true;
+        button = mode == 1 ? Qt::MiddleButton : mode == 3 ? Qt::RightButton : Qt::LeftButton;
+    }
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, button);
+    if (mode > 3) w->setOverlayNavigation(mode, false);
+    // Past the overlay's 4 pixels first, then to the end in steps.
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, from + (to - from) * i / steps, button);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    f.app.alt = false;
+}
+
+void wheel(QStageGLWidget* w, int angleY) {
+    QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(0, 0), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(StageViewNavigation, EachModeMovesThePerspectiveCameraAsItShould) {
+    struct Case {
+        const char* what;
+        int mode;
+        QPoint from, to;
+        std::function<void(const Pose& before, const Pose& after)> check;
+    } cases[] = {
+        {"move carries camera and look-at point by one vector across the view",
+         1,
+         {100, 100},
+         {160, 130},
+         [](const Pose& b, const Pose& a) {
+             const G3D::Vector3 d = a.position - b.position;
+             EXPECT_GT(d.length(), 0.1f);
+             EXPECT_TRUE(near(a.lookAt - b.lookAt, d));
+             EXPECT_NEAR(d.dot(b.look), 0.0f, 1e-3f);
+             EXPECT_TRUE(near(a.look, b.look));
+         }},
+        {"orbit keeps the look-at point and the distance",
+         2,
+         {100, 100},
+         {160, 130},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.lookAt, b.lookAt));
+             EXPECT_NEAR((a.position - a.lookAt).length(), (b.position - b.lookAt).length(), 1e-3f);
+             EXPECT_GT((a.position - b.position).length(), 0.1f);
+         }},
+        {"dragging right dollies in along the view",
+         3,
+         {100, 100},
+         {160, 100},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_LT((a.position - a.lookAt).length(), (b.position - b.lookAt).length() - 0.1f);
+             EXPECT_TRUE(near(a.look, b.look));
+             EXPECT_TRUE(near((a.position - b.position).direction(), b.look));
+         }},
+        {"300 pixels right roll by -1 radian about the view axis",
+         4,
+         {50, 100},
+         {350, 100},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.position, b.position));
+             EXPECT_TRUE(near(a.look, b.look));
+             EXPECT_NEAR(std::acos(std::clamp(double(a.up.dot(b.up)), -1.0, 1.0)), 1.0, 1e-3);
+         }},
+        {"look 5: horizontal motion turns about the stage's up axis",
+         5,
+         {100, 100},
+         {130, 100},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.position, b.position));
+             EXPECT_NEAR(a.look.y, b.look.y, 1e-4f);
+             const G3D::Vector3 turned = G3D::Matrix3::fromEulerAnglesXYZ(0, 30.0f / 300.0f, 0) * b.look;
+             EXPECT_TRUE(near(a.look, turned)) << a.look.x << " " << a.look.z;
+         }},
+        {"look 6: vertical motion tilts",
+         6,
+         {100, 100},
+         {100, 130},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.position, b.position));
+             EXPECT_GT(std::fabs(a.look.y - b.look.y), 0.01f);
+         }},
+        {"mode 7 ignores vertical motion",
+         7,
+         {100, 100},
+         {100, 160},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.position, b.position));
+             EXPECT_TRUE(near(a.lookAt, b.lookAt));
+         }},
+        {"mode 8 ignores horizontal motion",
+         8,
+         {100, 100},
+         {160, 100},
+         [](const Pose& b, const Pose& a) {
+             EXPECT_TRUE(near(a.position, b.position));
+             EXPECT_TRUE(near(a.lookAt, b.lookAt));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageViewFixture f;
+        ASSERT_TRUE(f.ok()) << f.error;
+        f.view->setLayoutMode(0);
+        f.pane(0)->setViewCamera(1);
+        const std::shared_ptr<StageEntryCamera> camera = f.camera(1);
+        const Pose before = pose(*camera);
+        drag(f, 0, c.mode, c.from, c.to);
+        c.check(before, pose(*camera));
+        // The edit camera is not the panel's: nothing enters the history.
+        EXPECT_TRUE(f.workspace.undoQueue().empty());
+        EXPECT_TRUE(f.panel("A")->stagePreviewChanged() || c.mode >= 7);
+    }
+}
+
+TEST(StageViewNavigation, OrthographicCamerasMoveAndDollyOnly) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    f.pane(0)->setViewCamera(3);
+    const std::shared_ptr<StageEntryCamera> top = f.camera(3);
+    Pose b = pose(*top);
+    drag(f, 0, 1, {100, 100}, {160, 130});
+    Pose a = pose(*top);
+    EXPECT_TRUE(near(a.position - b.position, a.lookAt - b.lookAt));
+    EXPECT_GT((a.position - b.position).length(), 0.1f);
+    EXPECT_TRUE(near(a.look, b.look));
+
+    b = a;
+    drag(f, 0, 3, {100, 100}, {160, 100});
+    a = pose(*top);
+    EXPECT_LT(a.width, b.width);
+    EXPECT_TRUE(near(a.position, b.position));
+
+    b = a;
+    drag(f, 0, 2, {100, 100}, {160, 130});
+    a = pose(*top);
+    EXPECT_TRUE(near(a.position, b.position));
+    EXPECT_TRUE(near(a.look, b.look));
+
+    // However far the dolly goes, the view keeps a width.
+    for (int i = 0; i < 30; ++i) drag(f, 0, 3, {10, 100}, {700, 100});
+    EXPECT_GE(top->cameraOrthographicWidth(), StageCameraNavigation::minimumOrthographicWidth);
+    for (int i = 0; i < 30; ++i) wheel(f.pane(0), -1200);
+    EXPECT_GE(top->cameraOrthographicWidth(), StageCameraNavigation::minimumOrthographicWidth);
+}
+
+TEST(StageViewNavigation, AFinishedDragOfThePanelCameraIsOneUndoStep) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    f.pane(0)->setViewCamera(0);
+    const std::string before = stageRecord(f.stage("A"));
+    drag(f, 0, 2, {100, 100}, {160, 130});
+    const std::string after = stageRecord(f.stage("A"));
+    ASSERT_NE(before, after);
+    ASSERT_EQ(f.workspace.undoQueue().size(), 1u);
+    EXPECT_EQ(f.workspace.newestUndoName(), "Panel Camera Transform");
+    f.workspace.undoCommand();
+    EXPECT_EQ(stageRecord(f.stage("A")), before);
+    f.workspace.redoCommand();
+    EXPECT_EQ(stageRecord(f.stage("A")), after);
+}
+
+TEST(StageViewNavigation, ARunOfWheelZoomsIsOneUndoStepRestoringTheRecord) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    QStageGLWidget* pane = f.pane(0);
+    pane->setViewCamera(0);
+    const std::shared_ptr<StageEntryCamera> camera = f.camera(0);
+    const std::string before = stageRecord(f.stage("A"));
+    const Pose b = pose(*camera);
+    for (int i = 0; i < 3; ++i) wheel(pane, 120);
+    const std::string after = stageRecord(f.stage("A"));
+    const Pose a = pose(*camera);
+    // Turned away from the user: the perspective camera moves forward, the
+    // look-at point stays.
+    EXPECT_TRUE(near((a.position - b.position).direction(), b.look));
+    EXPECT_TRUE(near(a.lookAt, b.lookAt));
+    ASSERT_EQ(f.workspace.undoQueue().size(), 1u);
+    EXPECT_EQ(f.workspace.newestUndoName(), "Set Stage Panel Camera Scroll");
+
+    f.panel("A")->setStagePreviewChanged(false);
+    f.workspace.undoCommand();
+    EXPECT_EQ(stageRecord(f.stage("A")), before);
+    // The stage layer shows the camera as it was: it is out of date again.
+    EXPECT_TRUE(f.panel("A")->stagePreviewChanged());
+    f.workspace.redoCommand();
+    EXPECT_EQ(stageRecord(f.stage("A")), after);
+
+    // Another command in between starts a new step.
+    f.workspace.undoQueue().back()->setMergeKey("something else");
+    wheel(pane, 120);
+    EXPECT_EQ(f.workspace.undoQueue().size(), 2u);
+
+    // The edit camera zooms without history; the wheel switched off does nothing.
+    pane->setViewCamera(1);
+    const Pose e = pose(*f.camera(1));
+    wheel(pane, 120);
+    EXPECT_EQ(f.workspace.undoQueue().size(), 2u);
+    EXPECT_FALSE(near(pose(*f.camera(1)).position, e.position));
+    f.app.memoryPreferences().stage()->setScrollWheelMode(0);
+    const Pose off = pose(*f.camera(1));
+    wheel(pane, 120);
+    EXPECT_TRUE(near(pose(*f.camera(1)).position, off.position));
+}
+
+TEST(StageViewNavigation, FramingAndResetView) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    QStageGLWidget* pane = f.pane(0);
+    G3D::AABox chair;
+    f.entry("Chair")->boundingBox(chair, false, false, true);
+
+    // Frame with the edit camera: it turns to the chair's centre and stands
+    // back so that the chair's half diagonal fills half the field of view.
+    pane->setViewCamera(1);
+    f.select({"Chair"});
+    pane->cameraFitSelectedView(StageCameraNavigation::Frame);
+    const Pose framed = pose(*f.camera(1));
+    EXPECT_TRUE(near(framed.lookAt, chair.center()));
+    EXPECT_TRUE(near((chair.center() - framed.position).direction(), framed.look));
+    const double r = ((chair.high() - chair.low()) / 2.0f).length();
+    EXPECT_NEAR((framed.position - chair.center()).length(),
+                r / std::tan(f.camera(1)->camera()->fieldOfViewAngle() / 2.0), 1e-2);
+    EXPECT_TRUE(f.workspace.undoQueue().empty());
+
+    // The panel camera's Fit is one undo step.
+    pane->setViewCamera(0);
+    const std::string before = stageRecord(f.stage("A"));
+    pane->cameraFitAllView(StageCameraNavigation::Fit);
+    EXPECT_EQ(f.workspace.newestUndoName(), "Panel Camera Transform");
+    f.workspace.undoCommand();
+    EXPECT_EQ(stageRecord(f.stage("A")), before);
+
+    // An orthographic Fit takes the box's diagonal as its width.
+    pane->setViewCamera(3);
+    pane->cameraFitSelectedView(StageCameraNavigation::Fit);
+    EXPECT_NEAR(f.camera(3)->cameraOrthographicWidth(), (chair.high() - chair.low()).length(), 1e-4);
+
+    // Reset View puts each side camera where a new stage has it.
+    const float o = f.project.project().defaults()->cameraPositionOffset();
+    Stage fresh;
+    for (int type : {2, 3, 4}) {
+        pane->setViewCamera(type);
+        pane->cameraResetView();
+        const std::shared_ptr<StageEntryCamera> reset = f.camera(type);
+        const std::shared_ptr<StageEntryCamera> made = type == 2   ? fresh.leftCamera()
+                                                       : type == 3 ? fresh.topCamera()
+                                                                   : fresh.frontCamera();
+        EXPECT_TRUE(near(reset->translation(), made->translation())) << type;
+        EXPECT_TRUE(near(reset->rotation(), made->rotation())) << type;
+        EXPECT_FLOAT_EQ(reset->cameraOrthographicWidth(), 2.0f * o) << type;
+    }
+    // An empty box moves nothing.
+    pane->setViewCamera(1);
+    const Pose still = pose(*f.camera(1));
+    pane->cameraFrameBox(G3D::AABox());
+    EXPECT_TRUE(near(pose(*f.camera(1)).position, still.position));
+}
