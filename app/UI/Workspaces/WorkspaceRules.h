@@ -100,6 +100,7 @@ SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::stri
 // The box of a failed save: what failed, the savers' texts (files and the
 // system's reasons; from 20 lines on in the details) and what to do.
 SavePromptTexts saveFailureTexts(const std::string& errors);
+
 // A panel preview's size for a canvas of width x height: its longer side at
 // most `longestSide` pixels (`percent`: that percentage of the canvas's
 // longer side; the paint-only product always 1024), never larger than the
