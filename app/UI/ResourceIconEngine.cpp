@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,16 @@ QImage ResourceIconEngine::render(const std::vector<IconThemeFile>& files, int d
 }
 
 QPixmap ResourceIconEngine::drawn(QSize pixels, int designSize, QIcon::Mode mode) const {
+    // Buttons ask for their picture on every paint: parsing the SVG each
+    // time would cost more than the paint itself.
+    const QString cacheKey = QStringLiteral("ResourceIcon:%1:%2x%3:%4:%5")
+                                 .arg(m_files.empty() ? QString() : m_files.front().path)
+                                 .arg(pixels.width())
+                                 .arg(pixels.height())
+                                 .arg(designSize)
+                                 .arg(int(mode));
+    QPixmap cached;
+    if (QPixmapCache::find(cacheKey, &cached)) return cached;
     QImage image = render(m_files, designSize, pixels);
     if (mode == QIcon::Disabled && !image.isNull()) {
         // Greyed the way the dark style greys text: the same strokes, faint.
@@ -50,7 +61,9 @@ QPixmap ResourceIconEngine::drawn(QSize pixels, int designSize, QIcon::Mode mode
         painter.end();
         image = faint;
     }
-    return QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(cacheKey, pixmap);
+    return pixmap;
 }
 
 void ResourceIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {

@@ -4,6 +4,8 @@
 #include "QWidgetUtils.h"
 #include "Shellkit.h"
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QImageReader>
 #include <QSvgRenderer>
 #include <cmath>
@@ -84,7 +86,14 @@ ResourcePicture findResourcePicture(const QString& resource, const IconManifest&
 }
 
 ResourcePicture findResourcePicture(const QString& resource) {
-    return findResourcePicture(resource, IconManifest::program(), programIconTheme());
+    // Each lookup asks the file system about every folder of the theme; the
+    // same pictures are asked for by every palette.
+    static QMutex mutex;
+    static QHash<QString, ResourcePicture> found;
+    const QMutexLocker lock(&mutex);
+    const auto it = found.constFind(resource);
+    if (it != found.cend()) return *it;
+    return *found.insert(resource, findResourcePicture(resource, IconManifest::program(), programIconTheme()));
 }
 
 bool resourcePictureExists(const QString& resource) { return findResourcePicture(resource).isValid(); }
