@@ -89,19 +89,16 @@ def settled(path, since, timeout=30):
 
 
 def window_menu_entries(program):
-    """The Window menu's entries: text and checked state of each."""
+    """The Window menu's entries: text and checked state of each. The menu's
+    own entries are the ones in the column of "Hide Palette Docks"."""
     program.menu("Window")
-    time.sleep(0.5)
-    menus = [w for w in program.widgets() if w["cls"] == "QMenu"]
-    check(menus, "the Window menu did not open")
-    menu = menus[-1]
+    anchor = program.find(text="Hide Palette Docks", cls="QAction")
     entries = []
     for line in read_lines(program.probe + ".widgets"):
         p = line.split("\t")
         if not p[0].startswith("action:") or len(p) < 8:
             continue
-        x, y = int(p[2]) * program.scale, int(p[3]) * program.scale
-        if menu["x"] <= x < menu["x"] + menu["w"] and menu["y"] <= y < menu["y"] + menu["h"]:
+        if int(p[2]) * program.scale == anchor["x"]:
             entries.append((p[6], p[7] == "checked"))
     program.d.xdo("key", "Escape")
     time.sleep(0.3)
