@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -265,8 +266,10 @@ TEST(ProgramIconsTest, EveryPictureTheSourcesNameDrawsVisiblyOnTheDarkStyle) {
                                 .arg(size)
                                 .arg(image.width())
                                 .arg(image.height());
-            // The titles are wide and low: their height is the measure.
-            const int needed = name.startsWith(":/Media/") ? 5 : 20;
+            // 20 pixels at 32 px, and as much of the area at the smaller sizes
+            // (thin arrows and marks are small pictures); the titles are wide
+            // and low.
+            const int needed = name.startsWith(":/Media/") ? 5 : std::max(5, 20 * size * size / (32 * 32));
             if (const int count = contrastingPixels(image, face); count < needed)
                 failures << QStringLiteral("%1 at %2 px: %3 pixels stand out").arg(name).arg(size).arg(count);
         }
