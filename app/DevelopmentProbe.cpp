@@ -1,4 +1,5 @@
 #include "DevelopmentProbe.h"
+#include "UI/ButtonFaceAudit.h"
 #include "UI/LayoutAudit.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,8 +66,10 @@ void writeWidgetMap() {
             const QPoint g = w->mapToGlobal(r.topLeft());
             QString t = a->text();
             t.remove('&');
+            // A checkable entry says whether it is checked in a last column.
+            const char* state = !a->isCheckable() ? "" : a->isChecked() ? "\tchecked" : "\tunchecked";
             s << "action:" << oneLine(t) << '\t' << (a->isEnabled() ? "QAction" : "QAction-disabled") << '\t' << g.x()
-              << '\t' << g.y() << '\t' << r.width() << '\t' << r.height() << '\t' << oneLine(t) << '\n';
+              << '\t' << g.y() << '\t' << r.width() << '\t' << r.height() << '\t' << oneLine(t) << state << '\n';
         };
         if (auto* bar = qobject_cast<QMenuBar*>(w))
             for (QAction* a : bar->actions()) actionLine(a, bar->actionGeometry(a));
@@ -77,11 +80,25 @@ void writeWidgetMap() {
     file.commit();
 }
 
+// What each visible button shows, one line each, when the environment asks
+// for it with QUILL_PROBE_BUTTONS: it draws every button once more.
+void writeButtonFaces() {
+    if (qEnvironmentVariableIsEmpty("QUILL_PROBE_BUTTONS")) return;
+    QSaveFile file(probeFile() + ".buttons");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    QTextStream s(&file);
+    for (const ButtonFaceAudit::Face& face : ButtonFaceAudit::inspectApplication())
+        s << ButtonFaceAudit::describe(face) << '\n';
+    s.flush();
+    file.commit();
+}
+
 // The layout is judged once the event loop is back: a window hidden halfway
 // through a layout switch says nothing of the layout that follows.
 void writeSettledProbe() {
     writeWidgetMap();
     writeLayoutFindings();
+    writeButtonFaces();
 }
 
 class ProbeFilter : public QObject {

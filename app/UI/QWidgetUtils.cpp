@@ -1,5 +1,6 @@
 #include "QWidgetUtils.h"
 #include "QApplicationUIServices.h"
+#include "ResourceIcons.h"
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QVariant>
 #include <algorithm>
-#include <QFile>
 #include <QIcon>
 #include <QToolButton>
 #include <QLineEdit>
@@ -35,18 +35,16 @@ void toolTipHtml(QString& result, const QString& title, const QString& text, con
 
 QPixmap resourcePixmap(const QString& path, const QWidget* widget) {
     initUIResources();
-    if (QApplicationUIServices::devicePixelRatio(widget) > 1.0f) {
-        QPixmap pixmap(path + "@2x");
-        pixmap.setDevicePixelRatio(2.0);
-        return pixmap;
-    }
-    return QPixmap(path);
+    // Drawn for the screen's own ratio: a picture for ratio 2 ("@2x") would
+    // be blurred on a 1.5 screen and too coarse on a 3 one.
+    return resourcePicture(path, std::max(1.0f, QApplicationUIServices::devicePixelRatio(widget)));
 }
 
 void setToolButtonIcon(QToolButton* button, const QString& path) {
-    // QIcon(path) is not null even when the file is missing.
-    if (QFile::exists(path)) {
-        button->setIcon(QIcon(path));
+    initUIResources();
+    const QIcon icon = resourceIcon(path);
+    if (!icon.isNull()) {
+        button->setIcon(icon);
     } else {
         button->setIcon(QIcon());
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -147,8 +145,8 @@ void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* butt
     button->setStyleSheet(QString("margin-left: 5px; color: %1; font-size: 11px; font-weight: bold; border: 0px; "
                                   "background-color: rgba(0,0,0,0);")
                               .arg(colour));
-    button->setIcon(QIcon(resourcePixmap(
-        expanded ? ":/PaletteIcons/collapseSymbolExpaned" : ":/PaletteIcons/collapseSymbolCollapsed", widget)));
+    button->setIcon(
+        resourceIcon(expanded ? ":/PaletteIcons/collapseSymbolExpaned" : ":/PaletteIcons/collapseSymbolCollapsed"));
     button->setIconSize(QSize(10, 10));
 }
 

@@ -25,9 +25,10 @@ void toolTipHtml(QString& result, const QString& title, const QString& text, con
 // state, with the picture for the pixel ratio of the widget's screen.
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button);
 
-// Gives the tool button the picture at the resource path; a button whose
-// picture does not exist shows its text instead of an empty face, and is
-// made wide enough for it.
+// Gives the tool button the picture of the resource path (through the icon
+// manifest, sharp at any size and pixel ratio); a button whose picture does
+// not exist shows its text instead of an empty face, and is made wide
+// enough for it.
 void setToolButtonIcon(QToolButton* button, const QString& path);
 
 // A text as drawn with its mnemonic: a lone "&" is not drawn, "&&" draws one.
@@ -44,8 +45,9 @@ bool buttonTextFits(const QAbstractButton* button);
 // style changes.
 void fitButtonToText(QAbstractButton* button);
 
-// A resource picture, or its "@2x" variant at ratio 2 when the screen under
-// the widget is denser than 1.
+// A resource picture (through the icon manifest) at its natural size, drawn
+// for the pixel ratio of the screen under the widget; a "@2x" name is drawn
+// at ratio 2. Null when the picture is missing.
 QPixmap resourcePixmap(const QString& path, const QWidget* widget);
 
 // Registers the program's compiled-in pictures once (they live in a static

@@ -50,3 +50,16 @@ target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 target_compile_definitions(QuillStageViewTests PRIVATE
   QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
 target_link_libraries(QuillStageViewTests PRIVATE OpenGL::EGL)
+
+# Every picture resource path the program's sources name, collected at build
+# time for the icon tests.
+file(GLOB_RECURSE _icon_user_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+set(_icon_list ${CMAKE_BINARY_DIR}/tests/icon-resources.txt)
+add_custom_command(OUTPUT ${_icon_list}
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/app -DOUT=${_icon_list}
+    -P ${CMAKE_SOURCE_DIR}/cmake/CollectIconResources.cmake
+  DEPENDS ${_icon_user_sources} ${CMAKE_SOURCE_DIR}/cmake/CollectIconResources.cmake
+  COMMENT "Collecting the picture resources the program names")
+add_custom_target(QuillIconResourceList DEPENDS ${_icon_list})
+add_dependencies(QuillmereTests QuillIconResourceList)
+target_compile_definitions(QuillmereTests PRIVATE QUILL_ICON_RESOURCE_LIST="${_icon_list}")

@@ -35,17 +35,20 @@ TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
     }
 }
 
-// The repository has no pictures for the tool buttons: each shows its short
-// text instead of an empty face.
-TEST_F(CanvasToolsPaletteTest, ButtonsWithoutTheirPicturesShowTheirText) {
+// Each tool button shows its picture only, and its tooltip names the tool
+// and its key.
+TEST_F(CanvasToolsPaletteTest, ButtonsShowTheirPictureAndTooltipNamesToolAndKey) {
     showPalette();
     for (const CanvasToolEntry& entry : canvasToolTable()) {
         QToolButton* button = palette->toolButton(entry.tool);
-        if (QFile::exists(QString(entry.icon))) continue;
         SCOPED_TRACE(entry.modeName);
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
-        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_EQ(button->toolTip(), canvasToolTooltip(entry));
     }
+    const CanvasToolEntry& paint = *canvasToolEntry(CanvasToolMode::Paint);
+    EXPECT_EQ(palette->toolButton(CanvasToolMode::Paint)->toolTip(), QString("Paint Brush (B)"));
+    EXPECT_EQ(canvasToolTooltip(paint), QString("Paint Brush (B)"));
 }
 
 TEST_F(CanvasToolsPaletteTest, ClickingTheCurrentToolKeepsItAndRecordsNothing) {

@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QEffectDialog.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Command.h"
@@ -60,7 +61,7 @@ void Ui_effectDialog::setupUi(QDialog* dialog) {
     horizontalLayout_6->setContentsMargins(2, 3, 10, 0);
     label_2 = new QLabel(frame);
     label_2->setObjectName("label_2");
-    label_2->setPixmap(QPixmap(":/Media/SmallTitle"));
+    label_2->setPixmap(resourcePicture(":/Media/SmallTitle", 1.0));
     horizontalLayout_6->addWidget(label_2);
     horizontalLayout_6->addItem(new QSpacerItem(218, 17, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addWidget(frame);

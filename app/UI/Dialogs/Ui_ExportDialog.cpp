@@ -1,4 +1,5 @@
 #include "UI/Dialogs/Ui_ExportDialog.h"
+#include "UI/ResourceIcons.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     exportParentDirectoryToolButton->setText(tr(" ..."));
     exportParentDirectoryToolButton->setFixedSize(45, 24);
     exportParentDirectoryToolButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exportParentDirectoryToolButton->setIcon(QIcon(":/WorkspaceIcons/workspaceFolderDark"));
+    exportParentDirectoryToolButton->setIcon(resourceIcon(":/WorkspaceIcons/workspaceFolderDark"));
     location->addWidget(exportParentDirectoryLineEdit, 1);
     location->addWidget(exportParentDirectoryToolButton);
     top->addRow(tr("Export Folder Location:"), location);
@@ -315,7 +316,7 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
     pdfLogoFileToolButton->setFixedSize(45, 21);
     pdfLogoFileToolButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     pdfLogoFileToolButton->setIconSize(QSize(12, 12));
-    pdfLogoFileToolButton->setIcon(QIcon(":/PaletteIcons/PaletteIconImportDark"));
+    pdfLogoFileToolButton->setIcon(resourceIcon(":/PaletteIcons/PaletteIconImportDark"));
     logo->addWidget(pdfLogoFilePathLineEdit, 1);
     logo->addWidget(pdfLogoFileToolButton);
     pdfTop->addRow(tr("Custom Logo Image:"), logo);

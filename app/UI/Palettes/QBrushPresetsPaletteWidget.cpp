@@ -1,4 +1,5 @@
 #include "UI/Palettes/QBrushPresetsPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "BrushPresets.h"
 #include "CanvasToolsSettings.h"
@@ -30,7 +31,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, QSize size, const QSt
     button->setMinimumSize(size);
     button->setMaximumSize(size);
     button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    button->setIcon(QIcon(resourcePixmap(icon, parent)));
+    button->setIcon(resourceIcon(icon));
     button->setIconSize(iconSize);
     return button;
 }

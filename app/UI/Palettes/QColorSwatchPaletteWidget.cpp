@@ -1,4 +1,5 @@
 #include "UI/Palettes/QColorSwatchPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "ColorSwatch.h"
@@ -37,12 +38,12 @@ QToolButton* toolButton(QWidget* parent, const char* name, int width, const QStr
     button->setObjectName(name);
     button->setFixedSize(width, 20);
     button->setIconSize(QSize(iconSide, iconSide));
-    const QPixmap pixmap = resourcePixmap(icon, parent);
-    if (pixmap.isNull())
+    const QIcon picture = resourceIcon(icon);
+    if (picture.isNull())
         button->setText(fallback);
     else
-        button->setIcon(QIcon(pixmap));
-    button->setToolButtonStyle(pixmap.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        button->setIcon(picture);
+    button->setToolButtonStyle(picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     return button;
 }
 

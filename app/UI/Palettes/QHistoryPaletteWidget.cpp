@@ -1,4 +1,5 @@
 #include "UI/Palettes/QHistoryPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Command.h"
 #include "QuillCoreStreams.h"
@@ -32,7 +33,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, QSize size, const QSt
     button->setObjectName(name);
     button->setFixedSize(size);
     button->setText(text);
-    button->setIcon(QIcon(resourcePixmap(icon, parent)));
+    button->setIcon(resourceIcon(icon));
     button->setIconSize(QSize(18, 18));
     return button;
 }

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QImageTabsPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Panel.h"
 #include "Project.h"
@@ -53,11 +54,11 @@ QImageTabsPaletteWidget::QImageTabsPaletteWidget(QWidget* parent) : QPaletteWidg
     m_newToolButton->setObjectName("newToolButton");
     m_newToolButton->setMinimumSize(28, 28);
     m_newToolButton->setStyleSheet("QToolButton { border: 0px; background-color: rgba(255, 255, 255, 0); }");
-    const QPixmap add = resourcePixmap(":/PaletteIcons/PaletteIconAdd", this);
+    const QIcon add = resourceIcon(":/PaletteIcons/PaletteIconAdd");
     if (add.isNull())
         m_newToolButton->setText("+");
     else
-        m_newToolButton->setIcon(QIcon(add));
+        m_newToolButton->setIcon(add);
     layout->addWidget(m_tabBar);
     layout->addWidget(m_newToolButton);
     layout->addSpacerItem(new QSpacerItem(0, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QLayersPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "DrawSkiaCanvasLayers.h"
@@ -48,12 +49,12 @@ QToolButton* toolButton(QWidget* parent, const char* name, QSize size, const QSt
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setFixedSize(size);
-    const QPixmap picture = resourcePixmap(icon, parent);
+    const QIcon picture = resourceIcon(icon);
     if (picture.isNull()) {
         // Without the picture the button still says what it does.
         button->setText(fallbackText);
     } else {
-        button->setIcon(QIcon(picture));
+        button->setIcon(picture);
         button->setIconSize(iconSize);
     }
     return button;

@@ -1,4 +1,5 @@
 #include "QCanvasToolbarWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "QCustomApplication.h"
@@ -132,7 +133,7 @@ QCanvasToolbarWidget::QCanvasToolbarWidget(QWidget* parent)
         {m_undoButton, ":/WorkspaceIcons/workspaceUndo"},
         {m_redoButton, ":/WorkspaceIcons/workspaceRedo"},
     };
-    for (const auto& [button, icon] : icons) button->setIcon(QIcon(resourcePixmap(icon, this)));
+    for (const auto& [button, icon] : icons) button->setIcon(resourceIcon(icon));
 
     connect(m_shareButton, &QToolButton::released, this, &QCanvasToolbarWidget::setShareToolButton);
     if (paint) {

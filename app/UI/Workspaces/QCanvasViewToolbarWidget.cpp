@@ -1,4 +1,5 @@
 #include "QCanvasViewToolbarWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasGLSettings.h"
 #include "CanvasPreferences.h"
@@ -101,7 +102,7 @@ QCanvasViewToolbarWidget::QCanvasViewToolbarWidget(QWidget* parent) : QWidget(pa
             {zoomOutToolButton, ":/WorkspaceIcons/workspaceZoomOut"},
             {zoomInToolButton, ":/WorkspaceIcons/workspaceZoomIn"},
             {fitViewToolButton, ":/WorkspaceIcons/workspaceFitView"}};
-        for (const auto& [button, path] : dense) button->setIcon(QIcon(resourcePixmap(path, this)));
+        for (const auto& [button, path] : dense) button->setIcon(resourceIcon(path));
     }
 
     // Menus.
@@ -352,7 +353,7 @@ void QCanvasViewToolbarWidget::fullRefresh() {
         if (mode == Playback) text = "PLAY", icon = ":/WorkspaceIcons/workspaceCanvasViewPlay";
         if (text) {
             viewModeToolButton->setText(tr(text));
-            viewModeToolButton->setIcon(QIcon(resourcePixmap(icon, this)));
+            viewModeToolButton->setIcon(resourceIcon(icon));
         }
         setWidgetValue(m_viewModeDefaultAction, mode == Default, true);
         setWidgetValue(m_viewModeSplitAction, mode == Split, true);

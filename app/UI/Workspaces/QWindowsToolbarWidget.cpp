@@ -1,4 +1,5 @@
 #include "QWindowsToolbarWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "QuillCoreStreams.h"
 #include "QCustomApplication.h"
@@ -168,7 +169,7 @@ QToolButton* QWindowsToolbarWidget::makeButton(const char* name, const char* ico
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     setFixedButtonSize(button, 36, 30);
-    button->setIcon(QIcon(resourcePixmap(icon, this)));
+    button->setIcon(resourceIcon(icon));
     button->setIconSize(iconSize);
     button->setCheckable(checkable);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -1,4 +1,5 @@
 #include "Ui_CanvasViewToolbarWidget.h"
+#include "UI/ResourceIcons.h"
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ QToolButton* button(QWidget* parent, const char* name, int w, int h, int icon, c
     b->setObjectName(name);
     fix(b, w, h);
     b->setIconSize(QSize(icon, icon));
-    if (resource) b->setIcon(QIcon(resource));
+    if (resource) b->setIcon(resourceIcon(resource));
     b->setText(tr(text));
     return b;
 }

@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsPageForm.h"
+#include "UI/ResourceIcons.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationUIServices.h"
@@ -33,7 +34,7 @@ QToolButton* modeButton(QWidget* parent, const char* name, const QString& text, 
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    if (icon) button->setIcon(QIcon(QString(icon)));
+    if (icon) button->setIcon(resourceIcon(QString(icon)));
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumSize(minimum);
@@ -63,8 +64,7 @@ void segmentPair(QWidget* left, QWidget* right) {
 }
 
 void denseIcon(QAbstractButton* button, const char* icon) {
-    if (QApplicationUIServices::devicePixelRatio(button) > 1.0f)
-        button->setIcon(QIcon(resourcePixmap(QString(icon), button)));
+    if (QApplicationUIServices::devicePixelRatio(button) > 1.0f) button->setIcon(resourceIcon(QString(icon)));
 }
 
 void setRichTip(QWidget* widget, const QString& title, const QString& text, const QString& helpPage) {

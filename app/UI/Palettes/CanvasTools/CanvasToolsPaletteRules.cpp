@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
+#include <QKeySequence>
 #include <cctype>
 #include <cmath>
 
@@ -54,6 +55,20 @@ CanvasToolMode canvasToolForShortcut(const QString& keys) {
     for (const CanvasToolEntry& entry : canvasToolTable())
         if (keys.compare(QLatin1String(entry.shortcut), Qt::CaseInsensitive) == 0) return entry.tool;
     return CanvasToolMode::None;
+}
+
+QString canvasToolName(const CanvasToolEntry& entry) {
+    QString name = QString::fromUtf8(entry.title);
+    name.remove(QStringLiteral(" Tool Settings:"));
+    name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return name;
+}
+
+QString canvasToolTooltip(const CanvasToolEntry& entry) {
+    const QString name = canvasToolName(entry);
+    if (!*entry.shortcut) return name;
+    return QStringLiteral("%1 (%2)").arg(
+        name, QKeySequence(QString::fromUtf8(entry.shortcut)).toString(QKeySequence::NativeText));
 }
 
 namespace TextToolRules {

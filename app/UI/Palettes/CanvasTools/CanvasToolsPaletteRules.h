@@ -35,6 +35,12 @@ int canvasToolsPaletteHeight(CanvasToolMode tool, bool frameShown, int pagePrefe
 // when no tool has it.
 CanvasToolMode canvasToolForShortcut(const QString& keys);
 
+// The tool's name as its settings title gives it ("Select & Move").
+QString canvasToolName(const CanvasToolEntry& entry);
+// The tool button's tooltip: the name and the key ("Paint Brush (B)"), the
+// name alone for a tool without a key.
+QString canvasToolTooltip(const CanvasToolEntry& entry);
+
 // Text tool option rules.
 namespace TextToolRules {
 // The first candidate whose name, with ' ', '-' and '_' removed and lower

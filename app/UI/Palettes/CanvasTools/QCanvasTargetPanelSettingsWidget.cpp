@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "QuillCoreStreams.h"
@@ -28,7 +29,7 @@ QToolButton* pairButton(QWidget* parent, QHBoxLayout* row, const char* name, con
     button->setMinimumSize(70, 22);
     button->setMaximumWidth(70);
     button->setText(formText(text));
-    button->setIcon(QIcon(QString(icon)));
+    button->setIcon(resourceIcon(QString(icon)));
     button->setProperty("iconResource", QString(icon));
     row->addWidget(button);
     return button;
@@ -98,7 +99,7 @@ QCanvasTargetPanelSettingsWidget::QCanvasTargetPanelSettingsWidget(QWidget* pare
     if (QApplicationUIServices::devicePixelRatio(this) > 1.0f)
         for (QToolButton* button : {targetPanelsPanelCurrentToolButton, targetPanelsPanelSelectedToolButton,
                                     targetPanelsLayerCurrentToolButton, targetPanelsLayerSelectedToolButton})
-            button->setIcon(QIcon(resourcePixmap(button->property("iconResource").toString(), this)));
+            button->setIcon(resourceIcon(button->property("iconResource").toString()));
 
     connect(targetPanelsPanelCurrentToolButton, &QToolButton::toggled, this,
             &QCanvasTargetPanelSettingsWidget::setTargetPanelsPanelCurrentToolButton);

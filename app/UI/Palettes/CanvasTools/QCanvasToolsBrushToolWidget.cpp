@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsBrushToolWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushPreset.h"
@@ -142,7 +143,7 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette)
         for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
                  typeFreeformToolButton, typeLineToolButton, typeRectangleToolButton, typeCircleToolButton,
                  brushEditorPushButton, brushPresetsPushButton})
-            button->setIcon(QIcon(resourcePixmap(button->property("iconResource").toString(), this)));
+            button->setIcon(resourceIcon(button->property("iconResource").toString()));
 
     // Not translated: the levels are the names.
     for (const char* entry : {"Off", "Low", "Medium", "High"}) stabilisationComboBox->addItem(QIcon(), entry);
@@ -302,7 +303,7 @@ void QCanvasToolsBrushToolWidget::buildForm() {
         button->setCheckable(true);
         button->setFlat(true);
         button->setFixedHeight(24);
-        button->setIcon(QIcon(QString(icon)));
+        button->setIcon(resourceIcon(QString(icon)));
         button->setProperty("iconResource", QString(icon));
         return button;
     };
@@ -313,7 +314,7 @@ void QCanvasToolsBrushToolWidget::buildForm() {
     brushPresetsMenuToolButton->setObjectName("brushPresetsMenuToolButton");
     brushPresetsMenuToolButton->resize(26, 24);
     brushPresetsMenuToolButton->setPopupMode(QToolButton::InstantPopup);
-    brushPresetsMenuToolButton->setIcon(QIcon(":/PaletteIcons/PaletteIconMore"));
+    brushPresetsMenuToolButton->setIcon(resourceIcon(":/PaletteIcons/PaletteIconMore"));
     brushPresetsMenuToolButton->setIconSize(QSize(18, 18));
 }
 

@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsFillModesPage.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "CanvasToolsSettings.h"
@@ -42,7 +43,7 @@ QHBoxLayout* labelRow(const char* name, QLabel* label, QWidget* control) {
 }
 
 QPushButton* applyButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(QIcon(":/PaletteIcons/paletteLayer"), text, parent);
+    auto* button = new QPushButton(resourceIcon(":/PaletteIcons/paletteLayer"), text, parent);
     button->setObjectName(name);
     button->setFixedHeight(24);
     return button;

@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
+#include "UI/ResourceIcons.h"
 #include "UI/Palettes/CanvasTools/QCanvasTargetPanelSettingsWidget.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
@@ -21,7 +22,7 @@ QToolButton* modeButton(QWidget* parent, QHBoxLayout* row, const char* name, con
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    button->setIcon(QIcon(QString(icon)));
+    button->setIcon(resourceIcon(QString(icon)));
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumSize(100, 22);

@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaletteWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "Project.h"
@@ -146,7 +147,7 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
 
     if (QApplicationUIServices::devicePixelRatio(this) > 1.0f)
         for (const CanvasToolEntry& entry : canvasToolTable())
-            m_buttons[slot(entry.tool)]->setIcon(QIcon(resourcePixmap(entry.icon, this)));
+            m_buttons[slot(entry.tool)]->setIcon(resourceIcon(entry.icon));
 
     initTooltips();
     for (CanvasToolMode tool : kCreationOrder) m_pages[slot(tool)]->initTooltips();
@@ -230,6 +231,7 @@ void QCanvasToolsPaletteWidget::buildForm() {
             button->setMinimumSize(30, 32);
             button->setIconSize(QSize(22, 22));
             button->setText(entry.buttonText);
+            button->setToolTip(canvasToolTooltip(entry));
             setToolButtonIcon(button, QString(entry.icon));
             if (tool == CanvasToolMode::SelectMagicWand) button->setMaximumHeight(32);
             layout->addWidget(button);
@@ -390,8 +392,8 @@ void QCanvasToolsPaletteWidget::updateUI() {
         m_pages[slot(tool)]->updateUI();
     }
     toolSettingsVisibilityToolButton->setIconSize(QSize(10, 10));
-    toolSettingsVisibilityToolButton->setIcon(QIcon(resourcePixmap(
-        m_settingsVisible ? ":/PaletteIcons/expandSymbolLarge" : ":/PaletteIcons/collapseSymbolLarge", this)));
+    toolSettingsVisibilityToolButton->setIcon(
+        resourceIcon(m_settingsVisible ? ":/PaletteIcons/expandSymbolLarge" : ":/PaletteIcons/collapseSymbolLarge"));
     toolSettingsFrame->setVisible(m_settingsVisible);
 }
 

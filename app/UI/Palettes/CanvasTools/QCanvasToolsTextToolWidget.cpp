@@ -1,4 +1,5 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsTextToolWidget.h"
+#include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "CanvasToolsSettings.h"
@@ -185,7 +186,7 @@ QCanvasToolsTextToolWidget::QCanvasToolsTextToolWidget(QWidget* parent) : QCanva
             {alignCenterToolButton, ":/PaletteIcons/paletteTextAlignCenter"},
             {alignRightToolButton, ":/PaletteIcons/paletteTextAlignRight"},
         };
-        for (const auto& [button, icon] : icons) button->setIcon(QIcon(resourcePixmap(icon, this)));
+        for (const auto& [button, icon] : icons) button->setIcon(resourceIcon(icon));
     }
     connectControls();
 }

@@ -1,0 +1,125 @@
+#include "IconTheme.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+std::vector<IconThemeDirectory> IconTheme::parseDirectories(const QByteArray& indexTheme, QStringList* inherits) {
+    // A small INI reader: QSettings takes "/" in section names for nesting.
+    std::map<QString, std::map<QString, QString>> sections;
+    QString section;
+    for (const QByteArray& raw : indexTheme.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0) continue;
+        sections[section][line.left(equals).trimmed()] = line.mid(equals + 1).trimmed();
+    }
+    const auto& head = sections["Icon Theme"];
+    auto list = [&](const char* key) {
+        const auto it = head.find(key);
+        return it == head.end() ? QStringList() : it->second.split(',', Qt::SkipEmptyParts);
+    };
+    if (inherits) {
+        *inherits = list("Inherits");
+        for (QString& name : *inherits) name = name.trimmed();
+    }
+    std::vector<IconThemeDirectory> out;
+    for (QString path : list("Directories") + list("ScaledDirectories")) {
+        path = path.trimmed();
+        const auto found = sections.find(path);
+        if (found == sections.end()) continue;
+        const auto& keys = found->second;
+        auto number = [&](const char* key, int fallback) {
+            const auto it = keys.find(key);
+            bool ok = false;
+            const int value = it == keys.end() ? fallback : it->second.toInt(&ok);
+            return ok || it == keys.end() ? value : fallback;
+        };
+        IconThemeDirectory dir;
+        dir.path = path;
+        dir.size = number("Size", 0);
+        if (dir.size <= 0) continue;
+        dir.scale = std::max(1, number("Scale", 1));
+        out.push_back(dir);
+    }
+    return out;
+}
+
+QStringList IconTheme::standardSearchPaths() {
+    QStringList paths{QDir::homePath() + "/.icons"};
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths << data + "/icons";
+    if (!paths.contains("/usr/share/icons")) paths << "/usr/share/icons";
+    return paths;
+}
+
+IconTheme IconTheme::load(const QString& name, const QStringList& searchPaths) {
+    IconTheme theme;
+    QStringList pending{name};
+    QStringList seen;
+    while (!pending.isEmpty()) {
+        const QString next = pending.takeFirst();
+        if (seen.contains(next)) continue;
+        seen << next;
+        for (const QString& root : searchPaths) {
+            QFile index(root + "/" + next + "/index.theme");
+            if (!index.open(QIODevice::ReadOnly)) continue;
+            QStringList inherits;
+            Theme entry{next, root + "/" + next, parseDirectories(index.readAll(), &inherits)};
+            theme.m_themes.push_back(std::move(entry));
+            pending << inherits;
+            break;
+        }
+        // A missing first theme makes the whole lookup invalid, whatever it
+        // would have inherited.
+        if (theme.m_themes.empty()) return theme;
+    }
+    return theme;
+}
+
+QStringList IconTheme::themeNames() const {
+    QStringList names;
+    for (const Theme& theme : m_themes) names << theme.name;
+    return names;
+}
+
+std::vector<IconThemeFile> IconTheme::files(const QString& icon) const {
+    if (icon.isEmpty() || icon.contains('/') || icon.startsWith('.')) return {};
+    for (const Theme& theme : m_themes) {
+        std::vector<IconThemeFile> found;
+        for (const IconThemeDirectory& dir : theme.directories) {
+            if (dir.scale != 1) continue;
+            for (const char* extension : {".svg", ".png"}) {
+                const QString path = theme.folder + "/" + dir.path + "/" + icon + extension;
+                if (QFileInfo::exists(path)) {
+                    found.push_back({path, dir.size});
+                    break;
+                }
+            }
+        }
+        if (found.empty()) continue;
+        std::stable_sort(found.begin(), found.end(),
+                         [](const IconThemeFile& a, const IconThemeFile& b) { return a.size < b.size; });
+        return found;
+    }
+    return {};
+}
+
+QString IconTheme::file(const QString& icon, int size) const {
+    const std::vector<IconThemeFile> all = files(icon);
+    if (all.empty()) return {};
+    // The nearest design size; between two equally near, the larger one,
+    // which loses less when drawn smaller.
+    const IconThemeFile* best = &all.front();
+    for (const IconThemeFile& candidate : all)
+        if (std::abs(candidate.size - size) <= std::abs(best->size - size)) best = &candidate;
+    return best->path;
+}

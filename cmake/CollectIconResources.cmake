@@ -1,0 +1,27 @@
+# Writes OUT: every picture resource path (":/ToolIcons/ToolBrush") that a
+# string literal in the sources under ROOT names, one per line, without
+# "@2x" endings, sorted. Run as a build step, so a new literal is checked by
+# the next test run.
+file(GLOB_RECURSE _sources ${ROOT}/*.cpp ${ROOT}/*.h)
+set(_names "")
+foreach(_file IN LISTS _sources)
+  file(STRINGS ${_file} _lines REGEX "\":/[A-Za-z_]+/[A-Za-z0-9_@]+\"")
+  foreach(_line IN LISTS _lines)
+    string(REGEX MATCHALL "\":/[A-Za-z_]+/[A-Za-z0-9_@]+\"" _found "${_line}")
+    foreach(_name IN LISTS _found)
+      string(REPLACE "\"" "" _name "${_name}")
+      string(REGEX REPLACE "@2x$" "" _name "${_name}")
+      list(APPEND _names ${_name})
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _names)
+list(SORT _names)
+list(JOIN _names "\n" _text)
+set(_text "${_text}\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} _old)
+endif()
+if(NOT "${_old}" STREQUAL "${_text}")
+  file(WRITE ${OUT} "${_text}")
+endif()
