@@ -213,22 +213,24 @@ SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::stri
                            "its name.";
     }
     return out;
-    PreviewSize panelPreviewSize(int W, int H, float previewSize, bool percent, bool paintOnly) {
-        if (W <= 0 || H <= 0) return {};
-        const int longer = std::max(W, H);
-        const int L = paintOnly ? 1024
-                      : percent ? int(std::floor(previewSize / 100.0f * float(longer)))
-                                : int(std::floor(previewSize));
-        PreviewSize s;
-        if (W > H) {
-            s.width = std::min(W, L);
-            s.height = int(double(H) / double(W) * s.width);
-        } else {
-            s.height = std::min(H, L);
-            s.width = int(double(W) / double(H) * s.height);
-        }
-        // A preview keeps at least one pixel each way.
-        s.width = std::max(s.width, 1);
-        s.height = std::max(s.height, 1);
-        return s;
+}
+
+PreviewSize panelPreviewSize(int W, int H, float previewSize, bool percent, bool paintOnly) {
+    if (W <= 0 || H <= 0) return {};
+    const int longer = std::max(W, H);
+    const int L = paintOnly ? 1024
+                  : percent ? int(std::floor(previewSize / 100.0f * float(longer)))
+                            : int(std::floor(previewSize));
+    PreviewSize s;
+    if (W > H) {
+        s.width = std::min(W, L);
+        s.height = int(double(H) / double(W) * s.width);
+    } else {
+        s.height = std::min(H, L);
+        s.width = int(double(W) / double(H) * s.height);
     }
+    // A preview keeps at least one pixel each way.
+    s.width = std::max(s.width, 1);
+    s.height = std::max(s.height, 1);
+    return s;
+}
