@@ -256,6 +256,8 @@ struct ProgramRun {
         // The welcome wizard and the other notices answer themselves unless
         // a test asks for the real dialogs.
         env.insert("QUILLMERE_AUTO_NOTICES", "1");
+        // The tests follow the run through its development log lines.
+        env.insert("QUILL_LOG", "development");
         for (const auto& [name, value] : extraEnv) env.insert(name, value);
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path() + "/config"));
         env.insert("HOME", QString::fromStdString(dir.file("home/.keep")).section('/', 0, -2));

@@ -17,6 +17,7 @@
 #include "StageEntryModel.h"
 #include "StageEntryCamera.h"
 #include "StageToolsSettings.h"
+#include "AudioOutput.h"
 #include "TimeLinePlayback.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/QApplicationPreferences.h"
@@ -233,14 +234,19 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     EXPECT_FALSE(playback->isPlaying());
     EXPECT_LE(settings.currentFrame(), 3);
 
-    // With audio but no audio context the frames still move, silently.
+    // With audio but no stream to play into (no sound device, whether or not
+    // this machine has one) the frames still move, silently.
+    struct NoStream : AudioOutput {
+        std::unique_ptr<AudioStream> openStream(AudioDataCallback, void*) override { return nullptr; }
+    } noStream;
+    playback->setAudioOutput(&noStream);
     playback->setAudioEnabled(true);
     playback->setLoop(false);
     settings.setCurrentFrame(1);
     playback->play(app.project());
     EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
     EXPECT_EQ(settings.currentFrame(), 3);
-    EXPECT_NE(log().find("  Error getting Cubeb Context."), std::string::npos);
+    playback->setAudioOutput(nullptr);
 }
 
 TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {

@@ -109,7 +109,7 @@ class Program:
                             "h": int(p[5]), "text": p[6] if len(p) > 6 else ""})
         return out
 
-    def find(self, name=None, cls=None, text=None, prefix=None, timeout=15, enabled=True):
+    def find(self, name=None, cls=None, text=None, prefix=None, timeout=15, enabled=True, size=None):
         end = time.monotonic() + timeout
         while True:
             for w in self.widgets():
@@ -120,6 +120,8 @@ class Program:
                 if text is not None and w["text"] != text:
                     continue
                 if prefix is not None and not w["text"].startswith(prefix):
+                    continue
+                if size is not None and (w["w"], w["h"]) != size:
                     continue
                 if w["w"] <= 0 or w["h"] <= 0:
                     continue
@@ -351,7 +353,9 @@ def run(desktop, program, tool, artefacts, scratch):
 
     # 5. A new layer from the layers palette, and a stroke on it. The dock
     # columns fit the window: the layers palette's buttons are on screen.
-    add = p.find(name="addToolButton", text="+")
+    # The swatches palette has an add button of that name too; the layers
+    # palette's is 35 x 20 and shows a picture, not a text.
+    add = p.find(name="addToolButton", size=(35, 20))
     check(add["y"] + add["h"] <= 900, "the layers palette's add button stays below the screen (%d + %d)" % (add["y"], add["h"]))
     p.click(add)
     time.sleep(0.5)
