@@ -320,10 +320,9 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
             const QString focal =
                 QString::fromStdString(PDFExportRules::focalLengthText(panel->stageCameraFocalLength(), layout));
             const int wrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-            if (layout == Layout::LandscapeGrid) {
-                const QSizeF size = drawPanelPicture(painter, m, picture, panel, box, origin, error);
-                const int w = int(size.width());
-                const QRect strip(x, y + int(size.height()), w, int(0.5f * cy));
+            // The name, duration and focal length on a strip under the picture.
+            const auto drawCaptionStrip = [&](QSizeF size, float stripHeight) {
+                const QRect strip(x, y + int(size.height()), int(size.width()), int(stripHeight * cy));
                 setFont(painter, font, 0.4f, cy, QFont::Normal);
                 drawText(painter, strip, Qt::AlignLeft | Qt::AlignBottom, name);
                 setFont(painter, font, 0.3f, cy, QFont::Normal);
@@ -331,6 +330,10 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
                 setFont(painter, font, 0.25f, cy, QFont::Normal);
                 drawText(painter, QRect(x, strip.y(), int(size.width() - 0.8f * cx), strip.height()),
                          Qt::AlignRight | Qt::AlignBottom, focal);
+            };
+            if (layout == Layout::LandscapeGrid) {
+                const QSizeF size = drawPanelPicture(painter, m, picture, panel, box, origin, error);
+                drawCaptionStrip(size, 0.5f);
             } else if (layout == Layout::LandscapeDetailedGrid) {
                 const int top = y + int(0.6f * cy);
                 const QSizeF size = drawPanelPicture(painter, m, picture, panel, box, QPoint(x, top), error);
@@ -372,15 +375,7 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
                     drawText(painter, QRect(xt, int(sectionTop + 0.5f * cy), width, int(1.15f * cy)), wrap,
                              QString::fromStdString(*sections[k].second));
                 }
-                const int w = int(size.width());
-                const QRect strip(x, y + int(size.height()), w, int(0.7f * cy));
-                setFont(painter, font, 0.4f, cy, QFont::Normal);
-                drawText(painter, strip, Qt::AlignLeft | Qt::AlignBottom, name);
-                setFont(painter, font, 0.3f, cy, QFont::Normal);
-                drawText(painter, strip, Qt::AlignRight | Qt::AlignBottom, duration);
-                setFont(painter, font, 0.25f, cy, QFont::Normal);
-                drawText(painter, QRect(x, strip.y(), int(size.width() - 0.8f * cx), strip.height()),
-                         Qt::AlignRight | Qt::AlignBottom, focal);
+                drawCaptionStrip(size, 0.7f);
             }
             if (column == columns - 1) {
                 ++row;
