@@ -1,5 +1,6 @@
 #pragma once
 #include "PanelManagerBox.h"
+#include <QAbstractButton>
 #include <QPointer>
 
 class QMessageBox;
