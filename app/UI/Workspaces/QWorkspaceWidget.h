@@ -24,6 +24,7 @@
 
 class ApplicationWorkspaces;
 class ModelExportBase;
+class MovieExportBase;
 class QExportDialog;
 class QCanvasViewWidget;
 class QGLContextPlus;
@@ -230,6 +231,8 @@ public:
     // A new exporter of the USD (true) or Alembic (false) plug-in; the
     // application's plug-ins unless a test gives others.
     std::function<std::shared_ptr<ModelExportBase>(bool usd)> sceneExporter;
+    // Stands in for the movie plug-in's writer in tests.
+    std::function<std::shared_ptr<MovieExportBase>()> movieExporter;
 
     // ---- Opening and creating
     bool openProject(bool ask);
