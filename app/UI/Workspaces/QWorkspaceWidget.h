@@ -128,6 +128,9 @@ public:
     bool generateLayerPreview(std::shared_ptr<Layer>& layer) override;
     bool generatePanelPreview(std::shared_ptr<Panel>& panel, bool flag) override;
     bool generatePanelStageLayer(std::shared_ptr<Panel>& panel) override;
+    // The panel's stage, its models brought into the scene first, through
+    // its panel camera into `layer`; true when it was drawn.
+    bool renderStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer);
     int showMessage(int kind, const std::string& title, const std::string& text, const std::string& detailed,
                     const std::string& informative) override;
     int showMessage(int kind, const std::string& title, const std::string& text) override;
