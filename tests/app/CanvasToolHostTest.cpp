@@ -459,7 +459,9 @@ TEST_F(CanvasToolHostTest, TransformAndDistortPressesPickTheirPendingEdit) {
         host.press(at.x, at.y);
         tool.press(host.event());
         EXPECT_EQ(host.edit.state, c.state);
-        if (c.handle >= 0) EXPECT_EQ(host.edit.handle, c.handle);
+        if (c.handle >= 0) {
+            EXPECT_EQ(host.edit.handle, c.handle);
+        }
         EXPECT_GT(host.edit.handle, 0);
         ASSERT_EQ(f.workspace.undoQueue().size(), 1u);
         EXPECT_FALSE(f.workspace.undoQueue().back()->executed());
