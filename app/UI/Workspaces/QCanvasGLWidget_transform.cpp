@@ -159,6 +159,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     const G3D::Vector2 offset = m_pending.offset;
     const std::vector<std::string> panels = m_pending.commandPanels;
     std::vector<G3D::Matrix2D> matrices;
+    matrices.reserve(panels.size());
     for (const std::string& uuid : panels) matrices.push_back(pendingTransform(uuid));
     // The state goes before the command runs: its exec may complete tools.
     clearTransformPreviews();

@@ -176,6 +176,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         const CanvasViewRules::SplitPane& pane = panes[j];
         if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel) continue;
         if (j >= m_splitFramebuffers.size() || !m_splitFramebuffers[j] || !m_splitFramebuffers[j]->valid()) continue;
+        // A copy: drawing the pane may change the project's panel list.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         std::shared_ptr<Panel> panel = panels[size_t(pane.panelIndex)];
         if (!panel) continue;
         const bool loaded = panel->canvasLoaded() && panel->canvas();
