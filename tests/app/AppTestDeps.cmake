@@ -18,6 +18,26 @@ target_link_libraries(QuillTestMediaPlugin PRIVATE QuillApp)
 set_target_properties(QuillTestMediaPlugin PROPERTIES PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins/app)
 
+# The tests mirror app/'s folders: every source below this folder belongs to
+# the program's tests but those of the other executables here (the stage
+# views', the crash helper, the plug-ins). Fixtures are included by name from
+# whichever folder holds them.
+file(GLOB_RECURSE _app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+file(GLOB_RECURSE _app_test_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.h)
+set(_app_test_dirs)
+foreach(_file IN LISTS _app_test_sources _app_test_headers)
+  get_filename_component(_dir ${_file} DIRECTORY)
+  list(APPEND _app_test_dirs ${_dir})
+endforeach()
+list(REMOVE_DUPLICATES _app_test_dirs)
+set(_other_executables "^${CMAKE_CURRENT_LIST_DIR}/(helpers|plugin|UI/Workspaces/StageView)(/|$)")
+list(FILTER _app_test_sources EXCLUDE REGEX ${_other_executables})
+list(FILTER _app_test_dirs EXCLUDE REGEX ${_other_executables})
+# The folder's own files are the helper's glob.
+list(FILTER _app_test_sources EXCLUDE REGEX "^${CMAKE_CURRENT_LIST_DIR}/[^/]+$")
+target_sources(QuillmereTests PRIVATE ${_app_test_sources})
+target_include_directories(QuillmereTests PRIVATE ${_app_test_dirs})
+
 add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
 target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
 target_compile_definitions(QuillmereTests PRIVATE
@@ -42,11 +62,11 @@ target_link_libraries(QuillmereTests PRIVATE OpenGL::EGL)
 # The stage views and the stage layer, on real windows under Xvfb: an
 # executable of their own beside the program's, with the stage fixtures and
 # the stage renderer's camera arithmetic.
-quill_add_qt_test(QuillStageViewTests ${CMAKE_CURRENT_LIST_DIR}/UI/Workspaces QuillmereApp)
+quill_add_qt_test(QuillStageViewTests ${CMAKE_CURRENT_LIST_DIR}/UI/Workspaces/StageView QuillmereApp)
 target_sources(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CommandHarness.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StageCommandHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/StageRenderHarness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StageCommandHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/Viewport/StageRenderHarness.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
-target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/Viewport)
 target_compile_definitions(QuillStageViewTests PRIVATE
   QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
 target_link_libraries(QuillStageViewTests PRIVATE OpenGL::EGL)

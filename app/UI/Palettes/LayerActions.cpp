@@ -2,23 +2,73 @@
 #include "Application.h"
 #include "Canvas.h"
 #include "Command.h"
+#include "FillLayerCommands.h"
 #include "Layer.h"
 #include "MergeLayersCommands.h"
 #include "Panel.h"
 #include "Project.h"
 #include "UI/QWorkspacePaletteOperations.h"
+#include "UI/Workspaces/CanvasMenuRules.h"
 #include "Workspace.h"
+#include <deque>
 
-namespace {
+namespace LayerActions {
 
-Workspace* workspace() {
+Workspace* applicationWorkspace() {
     Application* app = Application::current();
     return app ? app->workspace() : nullptr;
 }
 
+Project* applicationProject() {
+    Application* app = Application::current();
+    return app ? app->project() : nullptr;
+}
+
+namespace {
+Workspace* workspace() { return applicationWorkspace(); }
+
+// The project's current panel when its canvas is loaded.
+Canvas* currentLoadedCanvas(Project* project, std::shared_ptr<Panel>& panel) {
+    panel = project ? project->currentPanel() : nullptr;
+    return panel && panel->canvasLoaded() ? panel->canvas(false) : nullptr;
+}
 } // namespace
 
-namespace LayerActions {
+void mergeVisible(Workspace* workspace, bool flattenAll) {
+    if (!workspace || !workspace->qWidget()) return;
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Canvas* canvas = workspace->canvas();
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!panel || !layer || !layer->worldVisible()) return;
+    workspace->runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), flattenAll), std::string());
+}
+
+void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3& colour) {
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = currentLoadedCanvas(project, panel);
+    if (!workspace || !canvas || !canvas->getCurrentLayer()) return;
+    std::vector<std::string> layers;
+    canvas->currentSelectedtLayerUuids(layers, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
+    if (layers.empty()) return;
+    std::deque<std::shared_ptr<Command>> fills;
+    for (const std::string& uuid : layers)
+        fills.push_back(
+            std::make_shared<OpacityFillLayerCommand>(panel->uuid(), uuid, colour, int(OpacityFillMode::Recolour)));
+    workspace->runCommand(
+        std::make_shared<CompoundCommand>(fills, "Opacity Fill Layers", opacityFillShowsProgress(layers.size())),
+        std::string());
+}
+
+void selectLayersOpacity(Workspace* workspace, Project* project) {
+    if (!workspace) return;
+    workspace->completeTools(true);
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = currentLoadedCanvas(project, panel);
+    if (!canvas) return;
+    std::vector<std::string> layers = selectedLayers(*canvas);
+    if (layers.empty()) return;
+    workspace->runCommand(std::make_shared<OpacityFillLayerCommand>(panel->uuid(), layers), std::string());
+}
 
 void runCommand(std::shared_ptr<Command> command) {
     if (Workspace* w = workspace()) w->runCommand(std::move(command), std::string());

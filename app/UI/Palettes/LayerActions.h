@@ -8,6 +8,11 @@ class Canvas;
 class Command;
 class Layer;
 class Panel;
+class Project;
+class Workspace;
+namespace G3D {
+class Color3;
+}
 
 // The layer operations the layers palette and the layer menu share. Each
 // reads the workspace's panel and canvas afresh and does nothing, silently,
@@ -34,6 +39,23 @@ using MakeCommand = std::function<std::shared_ptr<Command>(const std::string& pa
 // Runs the command made from the panel uuid, the selected layers and the
 // current layer, when there are all three.
 void runOnSelection(const MakeCommand& make);
+
+// The application's workspace and project, for the callers that are given none.
+Workspace* applicationWorkspace();
+Project* applicationProject();
+
+// Merge Visible, or Flatten Image with `flattenAll`: one command over the
+// workspace's shown panel, run only when its loaded canvas has a current
+// layer that shows. Every menu offering them calls these.
+void mergeVisible(Workspace* workspace, bool flattenAll);
+// Opacity Fill Layers: the selected layers of the project's current panel,
+// the members of selected groups too, recoloured in `colour` where they are
+// opaque, as one history entry that shows progress above five layers. Only
+// on a loaded canvas with a current layer.
+void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3& colour);
+// A selection from the opacity of the current panel's selected layers,
+// after the pending tool edits are completed. Only on a loaded canvas.
+void selectLayersOpacity(Workspace* workspace, Project* project);
 
 void mergeSelected();
 void mergeWithBelow();

@@ -39,12 +39,6 @@ public:
     bool isStandardPalette() const override { return true; }
     int paletteGroup() const override { return 0; }
     void pageShown() override { updateUI(); }
-    void updateProject() override {}
-    void updateAssets() override {}
-    void updateCanvas() override {}
-    void updateCurrentLayer() override {}
-    void updateStage() override {}
-    void updateStageSelection() override {}
     void updateTools() override { updateUI(); }
     // Shows the brush in every control and renders its stroke again;
     // disables the palette while it is hidden or no brush tool is current.

@@ -54,12 +54,6 @@ public:
     bool isStandardPalette() const override { return true; }
     int paletteGroup() const override { return 0; }
     void pageShown() override { updateUI(); }
-    void updateProject() override {}
-    void updateAssets() override {}
-    void updateCanvas() override {}
-    void updateCurrentLayer() override {}
-    void updateStage() override {}
-    void updateStageSelection() override {}
     void updateTools() override { updateUI(); }
     void updateUI() override;
     void resetUISettings(const std::string& workspace) override;

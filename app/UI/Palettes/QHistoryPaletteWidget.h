@@ -47,12 +47,10 @@ public:
     int paletteGroup() const override { return 0; }
     void pageShown() override { updateUI(); }
     void updateProject() override { updateUI(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
     void updateCurrentLayer() override { updateUI(); }
     void updateStage() override { updateUI(); }
     void updateStageSelection() override { updateUI(); }
-    void updateTools() override {}
     void updateUI() override;
     void initTooltips() override;
 

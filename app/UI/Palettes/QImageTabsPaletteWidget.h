@@ -31,12 +31,7 @@ public:
     int paletteGroup() const override { return 1; }
     void pageShown() override {}
     void updateProject() override { updateCanvas(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
-    void updateCurrentLayer() override {}
-    void updateStage() override {}
-    void updateStageSelection() override {}
-    void updateTools() override {}
     // Reconciles the tabs with the project's panels without switching
     // panels: gone panels lose their tab, new ones get one at the end.
     void updateUI() override;

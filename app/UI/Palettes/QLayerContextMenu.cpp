@@ -67,35 +67,35 @@ QLayerContextMenu::QLayerContextMenu(const QString& title, QWidget* parent) : QM
     struct Entry {
         Item item;
         const char* label;
-        const char* slot;
+        void (QLayerContextMenu::*slot)();
         bool separatorAfter;
     };
     static const Entry entries[] = {
-        {Item::NewLayer, "&New Layer", SLOT(setNewAction()), false},
-        {Item::NewTextLayer, "&New Text Layer", SLOT(setNewTextAction()), false},
-        {Item::NewLayerViaCopy, "New Layer Via Copy", SLOT(setNewLayerViaCopyAction()), false},
-        {Item::NewLayerViaCut, "New Layer Via Cut", SLOT(setNewLayerViaCutAction()), true},
-        {Item::Duplicate, "&Duplicate Layers", SLOT(setPaintLayerCopyAction()), true},
-        {Item::NewGroup, "New Group", SLOT(setNewGroupAction()), false},
-        {Item::AddToGroup, "Add To New Group", SLOT(setAddToGroupAction()), true},
-        {Item::Delete, "&Delete Layers", SLOT(setPaintLayerDeleteAction()), false},
-        {Item::DeleteHidden, "&Delete Hidden Layers", SLOT(setLayerDeleteHiddenAction()), true},
-        {Item::Rename, "Rename Layer...", SLOT(setRenameLayerAction()), false},
-        {Item::Hide, "Hide Layers", SLOT(setHideLayersAction()), false},
-        {Item::Lock, "Lock Layers", SLOT(setLockLayersAction()), false},
-        {Item::Rasterise, "Rasterise Layers", SLOT(setRasteriseLayersAction()), true},
-        {Item::MergeSelected, "&Merge Selected", SLOT(setMergeSelectedAction()), false},
-        {Item::MergeDown, "Merge Down", SLOT(setMergeWithBelowAction()), false},
-        {Item::MergeVisible, "&Merge Visible", SLOT(setMergeVisibleAction()), true},
-        {Item::Flatten, "&Flatten Image", SLOT(setFlattenImageAction()), false},
+        {Item::NewLayer, "&New Layer", &QLayerContextMenu::setNewAction, false},
+        {Item::NewTextLayer, "&New Text Layer", &QLayerContextMenu::setNewTextAction, false},
+        {Item::NewLayerViaCopy, "New Layer Via Copy", &QLayerContextMenu::setNewLayerViaCopyAction, false},
+        {Item::NewLayerViaCut, "New Layer Via Cut", &QLayerContextMenu::setNewLayerViaCutAction, true},
+        {Item::Duplicate, "&Duplicate Layers", &QLayerContextMenu::setPaintLayerCopyAction, true},
+        {Item::NewGroup, "New Group", &QLayerContextMenu::setNewGroupAction, false},
+        {Item::AddToGroup, "Add To New Group", &QLayerContextMenu::setAddToGroupAction, true},
+        {Item::Delete, "&Delete Layers", &QLayerContextMenu::setPaintLayerDeleteAction, false},
+        {Item::DeleteHidden, "&Delete Hidden Layers", &QLayerContextMenu::setLayerDeleteHiddenAction, true},
+        {Item::Rename, "Rename Layer...", &QLayerContextMenu::setRenameLayerAction, false},
+        {Item::Hide, "Hide Layers", &QLayerContextMenu::setHideLayersAction, false},
+        {Item::Lock, "Lock Layers", &QLayerContextMenu::setLockLayersAction, false},
+        {Item::Rasterise, "Rasterise Layers", &QLayerContextMenu::setRasteriseLayersAction, true},
+        {Item::MergeSelected, "&Merge Selected", &QLayerContextMenu::setMergeSelectedAction, false},
+        {Item::MergeDown, "Merge Down", &QLayerContextMenu::setMergeWithBelowAction, false},
+        {Item::MergeVisible, "&Merge Visible", &QLayerContextMenu::setMergeVisibleAction, true},
+        {Item::Flatten, "&Flatten Image", &QLayerContextMenu::setFlattenImageAction, false},
     };
     for (const Entry& entry : entries) {
         QAction* action = addAction(tr(entry.label));
         m_actions[size_t(entry.item)] = action;
-        connect(action, SIGNAL(triggered()), this, entry.slot);
+        connect(action, &QAction::triggered, this, entry.slot);
         if (entry.separatorAfter) addSeparator();
     }
-    connect(this, SIGNAL(aboutToShow()), this, SLOT(menuShow()));
+    connect(this, &QMenu::aboutToShow, this, &QLayerContextMenu::menuShow);
 }
 
 QLayerContextMenu::~QLayerContextMenu() = default;
@@ -197,17 +197,9 @@ void QLayerContextMenu::setMergeSelectedAction() { LayerActions::mergeSelected()
 void QLayerContextMenu::setMergeWithBelowAction() { LayerActions::mergeWithBelow(); }
 
 void QLayerContextMenu::setMergeVisibleAction() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::shared_ptr<Layer> current;
-    if (LayerActions::visibleCurrentLayer(panel, canvas, current))
-        LayerActions::runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), false));
+    LayerActions::mergeVisible(LayerActions::applicationWorkspace(), false);
 }
 
 void QLayerContextMenu::setFlattenImageAction() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::shared_ptr<Layer> current;
-    if (LayerActions::visibleCurrentLayer(panel, canvas, current))
-        LayerActions::runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), true));
+    LayerActions::mergeVisible(LayerActions::applicationWorkspace(), true);
 }

@@ -52,12 +52,8 @@ public:
     int paletteGroup() const override { return 0; }
     void pageShown() override { updateUI(); }
     void updateProject() override { updateCanvas(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
     void updateCurrentLayer() override { updateUI(); }
-    void updateStage() override {}
-    void updateStageSelection() override {}
-    void updateTools() override {}
     // Enabled only while the canvas of the current panel is shown for
     // editing; then the controls show the current layer, and the list
     // scrolls just far enough to show the whole row of a newly current

@@ -43,14 +43,15 @@ public:
     // same group.
     virtual int paletteGroup() const = 0;
     virtual void pageShown() = 0;
-    virtual void updateProject() = 0;
-    virtual void updateAssets() = 0;
-    virtual void updateCanvas() = 0;
-    virtual void updateCurrentLayer() = 0;
-    virtual void updateStage() = 0;
-    virtual void updateStageSelection() = 0;
-    virtual void updateTools() = 0;
-    virtual void updateUI() = 0;
+    // What changed in the application; a palette overrides only what it shows.
+    virtual void updateProject() {}
+    virtual void updateAssets() {}
+    virtual void updateCanvas() {}
+    virtual void updateCurrentLayer() {}
+    virtual void updateStage() {}
+    virtual void updateStageSelection() {}
+    virtual void updateTools() {}
+    virtual void updateUI() {}
     // Removes the whole settings group of the workspace, derived keys too.
     virtual void resetUISettings(const std::string& workspace);
     // Resizes the palette to its stored size (the default size when none).

@@ -29,12 +29,9 @@ public:
     int paletteGroup() const override { return 1; }
     void pageShown() override { updateUI(); }
     void updateProject() override { updateUI(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
     void updateCurrentLayer() override { updateUI(); }
     void updateStage() override { updateUI(); }
-    void updateStageSelection() override {}
-    void updateTools() override {}
     void updateUI() override;
     void initTooltips() override;
 

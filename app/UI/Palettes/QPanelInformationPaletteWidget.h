@@ -27,12 +27,7 @@ public:
     int paletteGroup() const override { return 0; }
     void pageShown() override { updateUI(); }
     void updateProject() override { updateCanvas(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
-    void updateCurrentLayer() override {}
-    void updateStage() override {}
-    void updateStageSelection() override {}
-    void updateTools() override {}
     void updateUI() override;
     void initTooltips() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

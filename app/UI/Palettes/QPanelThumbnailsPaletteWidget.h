@@ -29,12 +29,9 @@ public:
     int paletteGroup() const override { return 2; }
     void pageShown() override { updatePalette(false); }
     void updateProject() override { updatePalette(true); }
-    void updateAssets() override {}
     void updateCanvas() override { updatePalette(true); }
     void updateCurrentLayer() override { updatePalette(false); }
     void updateStage() override { updatePalette(false); }
-    void updateStageSelection() override {}
-    void updateTools() override {}
     void updateUI() override { updatePalette(false); }
     void loadUISettings(const std::string& workspace) override;
     void saveUISettings(const std::string& workspace) override;

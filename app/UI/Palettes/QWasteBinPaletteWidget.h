@@ -65,12 +65,7 @@ public:
     int paletteGroup() const override { return 2; }
     void pageShown() override {}
     void updateProject() override { updateCanvas(); }
-    void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
-    void updateCurrentLayer() override {}
-    void updateStage() override {}
-    void updateStageSelection() override {}
-    void updateTools() override {}
     void updateUI() override { updateWasteBinList(true); }
     void resetUISettings(const std::string&) override {}
     void initTooltips() override {}

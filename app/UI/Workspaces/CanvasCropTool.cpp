@@ -1,4 +1,9 @@
 #include "CanvasCropTool.h"
+#include "CanvasToolHost.h"
+#include "Panel.h"
+#include "CanvasToolInput.h"
+#include "Workspace.h"
+#include <Qt>
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
@@ -86,4 +91,89 @@ void CanvasCropTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>&
     if (Application* app = Application::current()) app->updateTools();
     dragHandle = CropNone;
     startOffsetX = startOffsetY = startWidth = startHeight = -1;
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+namespace {
+// The pointer event of the tool's own calls: the host's input, mapped with
+// the settings of the pane that shows the current panel.
+template <class F>
+void withPanel(CanvasToolHost* host, F&& f) {
+    CanvasGLSettings* view = host ? host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = host ? host->currentPanel() : nullptr;
+    if (!view || !panel) return;
+    f(host->toolViewSettings(*view, panel), panel);
+}
+} // namespace
+
+void CanvasCropTool::press(const CanvasToolEvent&) {
+    withPanel(m_host, [&](const CanvasGLSettings& s, const std::shared_ptr<Panel>& p) {
+        mousePressEvent(m_host->input(), s, p);
+    });
+}
+
+void CanvasCropTool::move(const CanvasToolEvent&) {
+    withPanel(m_host, [&](const CanvasGLSettings& s, const std::shared_ptr<Panel>& p) {
+        mouseMoveEvent(m_host->input(), s, p);
+    });
+}
+
+void CanvasCropTool::release(const CanvasToolEvent&) {
+    withPanel(m_host, [&](const CanvasGLSettings& s, const std::shared_ptr<Panel>& p) {
+        mouseReleaseEvent(m_host->input(), s, p);
+    });
+}
+
+namespace {
+// The crop rectangle in canvas pixels: the whole canvas while none is set.
+G3D::Rect2D cropRect(const CanvasToolsSettings& tools, const Canvas& canvas) {
+    return tools.cropWidth() == 0 ? G3D::Rect2D::xywh(0, 0, float(canvas.width()), float(canvas.height()))
+                                  : G3D::Rect2D::xywh(float(tools.cropOffsetX()), float(tools.cropOffsetY()),
+                                                      float(tools.cropWidth()), float(tools.cropHeight()));
+}
+} // namespace
+
+bool CanvasCropTool::doubleClick(const CanvasToolEvent& event) {
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = m_host ? m_host->tools() : nullptr;
+    if (canvas && tools && cropRect(*tools, *canvas).contains(event.canvas)) m_host->completeCrop(false);
+    return true;
+}
+
+bool CanvasCropTool::key(const CanvasToolKey& key) {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host ? m_host->tools() : nullptr;
+    if (!tools) return false;
+    Workspace* ws = m_host->toolWorkspace();
+    const G3D::Vector2 d = canvastool::arrowStep(key.key);
+    if (d != G3D::Vector2(0, 0)) {
+        tools->setCropOffsetX(tools->cropOffsetX() + int(d.x));
+        tools->setCropOffsetY(tools->cropOffsetY() + int(d.y));
+        m_host->toolsChanged();
+        if (ws) ws->updateViewport(false);
+    } else if (key.key == Qt::Key_Escape && ws) {
+        m_host->cancelCrop();
+        m_host->toolsChanged();
+        ws->updateViewport(false);
+    } else if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
+        m_host->completeCrop(false);
+    }
+    return false;
+}
+
+void CanvasCropTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host ? m_host->tools() : nullptr;
+    if (!tools || !overlay.canvas) return;
+    overlay.box = CanvasToolOverlay::Box::Rectangle;
+    overlay.rectangle = cropRect(*tools, *overlay.canvas);
+    overlay.handles = true;
+}
+
+void CanvasCropTool::complete(bool ask) {
+    if (m_host) m_host->completeCrop(ask);
+}
+
+void CanvasCropTool::cancel() {
+    if (m_host) m_host->cancelCrop();
 }

@@ -8,7 +8,16 @@
 // Applying the crop is the view's business.
 class CanvasCropTool : public CanvasToolBase {
 public:
+    explicit CanvasCropTool(CanvasToolHost* host = nullptr) : m_host(host) {}
     ~CanvasCropTool() override;
+    void press(const CanvasToolEvent& event) override;
+    void move(const CanvasToolEvent& event) override;
+    void release(const CanvasToolEvent& event) override;
+    bool doubleClick(const CanvasToolEvent& event) override;
+    bool key(const CanvasToolKey& key) override;
+    void drawOverlay(CanvasToolOverlay& overlay) const override;
+    void complete(bool ask) override;
+    void cancel() override;
     virtual void mousePressEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
                                  const std::shared_ptr<Panel>& panel);
     virtual void mouseMoveEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
@@ -27,4 +36,7 @@ public:
     int startOffsetY = -1;
     int startWidth = -1;
     int startHeight = -1;
+
+private:
+    CanvasToolHost* m_host;
 };

@@ -1,5 +1,4 @@
 #include "CanvasDistortTool.h"
-#include "Application.h"
 #include "Canvas.h"
 #include "CanvasToolInput.h"
 #include "CanvasToolsSettings.h"
@@ -8,14 +7,16 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
-#include "QCanvasGLWidget.h"
-#include "QCanvasGLWidgetAccess.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolHost.h"
+#include "PendingLayerEdit.h"
+#include "ViewportInputBase.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
+#include "CanvasTransformTool.h"
 #include <cmath>
 
 namespace {
-using namespace canvasview;
 using namespace canvastool;
 using G3D::Matrix2D;
 using G3D::Vector2;
@@ -28,35 +29,36 @@ Matrix2D& entry(std::map<std::string, Matrix2D>& matrices, const std::string& uu
 } // namespace
 
 void CanvasDistortTool::mousePress() {
-    QCanvasGLWidget& v = *m_view;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
     std::shared_ptr<Panel> panel = v.currentPanel();
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
     CanvasGLSettings* settings = v.viewSettings();
     if (!canvas || !settings) return;
     const std::string uuid = panel->uuid();
-    Matrix2D& pending = entry(v.m_transformMatrices, uuid);
-    entry(v.m_transformStartMatrices, uuid);
+    Matrix2D& pending = entry(e.matrices, uuid);
+    entry(e.startMatrices, uuid);
     G3D::Rect2D bounds;
     v.selectedLayersBounds(canvas, bounds);
     if (bounds.isEmpty()) return;
-    if (v.m_transformToolState == 1) bounds = bounds + v.m_translateOffset;
+    if (e.state == 1) bounds = bounds + e.offset;
     int handle = 0;
-    const bool hit = v.distortHandleHit(bounds, pending, v.input()->curentMousePos(), *settings, canvas->width(),
-                                        canvas->height(), handle);
-    v.m_transformHandle = handle;
+    const bool hit =
+        handleHit(bounds, pending, v.input()->curentMousePos(), *settings, canvas->width(), canvas->height(), handle);
+    e.handle = handle;
     if (hit) {
-        if (v.m_transformToolState == 1) {
-            v.m_transformStartMatrices[uuid] = Matrix2D::translation(v.m_translateOffset);
-            pending = v.m_transformStartMatrices[uuid];
-            v.m_translateOffset = Vector2(0, 0);
-            v.m_translateBaseOffset = Vector2(0, 0);
+        if (e.state == 1) {
+            e.startMatrices[uuid] = Matrix2D::translation(e.offset);
+            pending = e.startMatrices[uuid];
+            e.offset = Vector2(0, 0);
+            e.baseOffset = Vector2(0, 0);
         }
-        v.m_transformToolState = 3;
+        e.state = 3;
     } else {
-        v.m_transformHandle = 1;
-        v.m_transformToolState = v.m_transformToolState <= 1 ? 1 : 3;
+        e.handle = 1;
+        e.state = e.state <= 1 ? 1 : 3;
     }
-    const int state = v.m_transformToolState;
+    const int state = e.state;
     v.openTransformHistoryEntry([canvas, uuid, state](std::vector<std::string>& panels) -> std::shared_ptr<Command> {
         std::vector<std::string> selected, layers;
         canvas->currentSelectedtLayerUuids(selected, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
@@ -69,7 +71,8 @@ void CanvasDistortTool::mousePress() {
 }
 
 void CanvasDistortTool::mouseMove(bool buttonHeld) {
-    QCanvasGLWidget& v = *m_view;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
     std::shared_ptr<Panel> panel = v.currentPanel();
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
     CanvasGLSettings* settings = v.viewSettings();
@@ -79,18 +82,16 @@ void CanvasDistortTool::mouseMove(bool buttonHeld) {
     v.selectedLayersBounds(canvas, bounds);
     if (bounds.isEmpty()) return;
     const std::string uuid = panel->uuid();
-    Matrix2D p = entry(v.m_transformMatrices, uuid);
-    const Matrix2D start = entry(v.m_transformStartMatrices, uuid);
+    Matrix2D p = entry(e.matrices, uuid);
+    const Matrix2D start = entry(e.startMatrices, uuid);
     const ViewportInputBase& in = *v.input();
 
     if (!buttonHeld) {
-        const G3D::Rect2D hover = v.m_transformToolState == 1 ? bounds + v.m_translateOffset : bounds;
+        const G3D::Rect2D hover = e.state == 1 ? bounds + e.offset : bounds;
         int handle = 0;
-        const bool hit =
-            v.distortHandleHit(hover, p, in.curentMousePos(), *settings, canvas->width(), canvas->height(), handle);
-        v.m_transformHandle = handle;
-        Application* app = Application::current();
-        std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+        const bool hit = handleHit(hover, p, in.curentMousePos(), *settings, canvas->width(), canvas->height(), handle);
+        e.handle = handle;
+        std::shared_ptr<CustomCursors> cursors = v.cursors();
         if (v.mouseInside() && cursors) {
             if (hit && cursors->currentCursor() != 6)
                 cursors->setDistortCursor();
@@ -102,17 +103,17 @@ void CanvasDistortTool::mouseMove(bool buttonHeld) {
 
     const Vector2 press = toCanvas(*settings, *canvas, in.pressMousePos());
     const Vector2 pointer = toCanvas(*settings, *canvas, in.curentMousePos());
-    if (v.m_transformToolState == 1) {
-        v.m_translateOffset = v.m_translateBaseOffset + dragDelta(press, pointer);
-    } else if (v.m_transformToolState == 3) {
-        v.m_translateOffset = Vector2(0, 0);
+    if (e.state == 1) {
+        e.offset = e.baseOffset + dragDelta(press, pointer, v.shiftHeld());
+    } else if (e.state == 3) {
+        e.offset = Vector2(0, 0);
         p = start;
-        const int handle = v.m_transformHandle;
+        const int handle = e.handle;
         const bool corner = handle >= 11 && handle <= 14, edge = handle >= 15 && handle <= 18;
         if (edge || (corner && layer->type() != LayerType::Text)) {
-            std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+            std::shared_ptr<CanvasToolsSettings> tools = v.tools();
             const bool constrained =
-                shiftHeld() || (tools && tools->transformDistortMode() == CanvasToolTransformDistortMode::Skew);
+                v.shiftHeld() || (tools && tools->transformDistortMode() == CanvasToolTransformDistortMode::Skew);
             const CanvasTransformRules::Quad quad = CanvasTransformRules::distortDrag(
                 handle, CanvasTransformRules::transformed(CanvasTransformRules::boundsQuad(bounds), start), press,
                 pointer, constrained);
@@ -121,17 +122,58 @@ void CanvasDistortTool::mouseMove(bool buttonHeld) {
             if (CanvasTransformRules::quadMatrix(bounds, quad, mapped)) p = mapped;
         } else if (handle == 1) {
             Vector2 d = pointer - press;
-            if (shiftHeld()) (std::fabs(d.x) <= std::fabs(d.y) ? d.x : d.y) = 0;
+            if (v.shiftHeld()) (std::fabs(d.x) <= std::fabs(d.y) ? d.x : d.y) = 0;
             p = Matrix2D::translation(d) * p;
         }
-        v.m_transformMatrices[uuid] = p;
+        e.matrices[uuid] = p;
     }
-    v.updatePanelTransformPreview(panel, v.splitMode() >= 2 && v.splitMode() <= 4, v.m_translateOffset, p);
-    v.updateGL();
+    v.updatePanelTransformPreview(panel, v.splitMode() >= 2 && v.splitMode() <= 4, e.offset, p);
+    v.repaint();
 }
 
 void CanvasDistortTool::mouseRelease() {
-    QCanvasGLWidget& v = *m_view;
-    v.m_translateBaseOffset = v.m_translateOffset;
-    v.m_transformStartMatrices = v.m_transformMatrices;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
+    e.baseOffset = e.offset;
+    e.startMatrices = e.matrices;
 }
+
+bool CanvasDistortTool::handleHit(const G3D::Rect2D& bounds, const Matrix2D& transform, const Vector2& pointer,
+                                  const CanvasBaseSettings& settings, int canvasWidth, int canvasHeight,
+                                  int& handle) const {
+    handle = CanvasTransformRules::hitDistortHandle(
+        bounds, transform, pointer,
+        [&](Vector2 p) {
+            settings.canvasSpaceToViewportSpace(canvasWidth, canvasHeight, p);
+            return p;
+        },
+        CanvasTransformRules::handleRadius(m_host.toolHandleScale()));
+    return handle != 0;
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+void CanvasDistortTool::press(const CanvasToolEvent&) {
+    if (pendingEditable(m_host)) mousePress();
+}
+void CanvasDistortTool::move(const CanvasToolEvent& event) { mouseMove(event.left); }
+void CanvasDistortTool::release(const CanvasToolEvent&) {
+    mouseMove(true);
+    mouseRelease();
+}
+bool CanvasDistortTool::doubleClick(const CanvasToolEvent& event) {
+    completeOnDoubleClick(m_host, event);
+    return true;
+}
+bool CanvasDistortTool::key(const CanvasToolKey& key) {
+    transformToolKey(m_host, key, [this] { mousePress(); });
+    return false;
+}
+void CanvasDistortTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    overlay.box = CanvasToolOverlay::Box::SelectedLayers;
+    overlay.handles = true;
+    // A text layer keeps its shape: only its edges move.
+    overlay.cornerHandles = !(overlay.layer && overlay.layer->type() == LayerType::Text);
+}
+void CanvasDistortTool::complete(bool ask) { m_host.completeTransform(ask); }
+void CanvasDistortTool::cancel() { m_host.cancelTransform(); }

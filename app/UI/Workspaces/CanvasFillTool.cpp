@@ -1,4 +1,6 @@
 #include "CanvasFillTool.h"
+#include "CanvasToolHost.h"
+#include "CustomCursors.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
 #include "CanvasToolObjectRules.h"
@@ -68,3 +70,11 @@ void CanvasFillTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>&
                                                               int(FillToolKind::Bucket)),
                             std::string());
 }
+
+void CanvasFillTool::release(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (view && panel) mouseReleaseEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+}
+
+void CanvasFillTool::cursor(CustomCursors& cursors) { cursors.setCrossHairCursor(); }

@@ -1,4 +1,5 @@
 #include "CanvasGradientTool.h"
+#include "CanvasToolHost.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
 #include "CanvasToolObjectRules.h"
@@ -134,4 +135,16 @@ void CanvasGradientTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBa
                                 tools.gradientColorB(), tools.gradientOpacityA(), tools.gradientOpacityB(), start, end,
                                 tools.gradientBehind(), tools.gradientNewLayer()),
                             std::string());
+}
+
+void CanvasGradientTool::move(const CanvasToolEvent& event) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (view && panel && event.left) mouseMoveEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+}
+
+void CanvasGradientTool::release(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (view && panel) mouseReleaseEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
 }

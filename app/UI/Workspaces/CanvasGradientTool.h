@@ -9,7 +9,10 @@ class Layer;
 // gradient fill.
 class CanvasGradientTool : public CanvasToolBase {
 public:
+    explicit CanvasGradientTool(CanvasToolHost* host = nullptr) : m_host(host) {}
     ~CanvasGradientTool() override;
+    void move(const CanvasToolEvent& event) override;
+    void release(const CanvasToolEvent& event) override;
     virtual void mouseMoveEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
                                 const std::shared_ptr<Panel>& panel);
     virtual void mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
@@ -20,4 +23,7 @@ public:
     // one (alpha scaled by the mask's), else those over the canvas.
     static void renderPreview(Layer& overlay, const Layer* mask, int canvasWidth, int canvasHeight,
                               const G3D::Vector2& start, const G3D::Vector2& end, const CanvasToolsSettings& tools);
+
+private:
+    CanvasToolHost* m_host;
 };

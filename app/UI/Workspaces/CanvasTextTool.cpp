@@ -1,4 +1,5 @@
 #include "CanvasTextTool.h"
+#include "CanvasToolHost.h"
 #include "Adjustments.h"
 #include "Application.h"
 #include "Canvas.h"
@@ -127,7 +128,8 @@ bool insertAtCursor(const std::shared_ptr<LayerText>& shared, Locations& at, Can
 }
 } // namespace
 
-CanvasTextTool::CanvasTextTool() : layerTextRenderer(std::make_unique<DrawSkiaCanvasLayerText>()) {}
+CanvasTextTool::CanvasTextTool(CanvasToolHost* host)
+    : layerTextRenderer(std::make_unique<DrawSkiaCanvasLayerText>()), m_host(host) {}
 
 CanvasTextTool::~CanvasTextTool() = default;
 
@@ -633,4 +635,58 @@ void CanvasTextTool::beginEditing(const std::shared_ptr<Panel>& panel, const std
     selectionAnchor = -1;
     redraw(edited);
     repaint();
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+bool CanvasTextTool::pointerFocused() const { return m_host && (m_host->keyboardFocused() || m_pressActivated); }
+
+void CanvasTextTool::press(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (!view || !panel) return;
+    // A press on the view is what gives it the keyboard. Where the window
+    // system reports the new focus only after the press (X11), the press
+    // still belongs to the view.
+    if (!m_host->keyboardFocused()) {
+        m_host->requestKeyboard();
+        m_pressActivated = true;
+    }
+    mousePressEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+}
+
+void CanvasTextTool::move(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (view && panel && pointerFocused())
+        mouseMoveEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+}
+
+void CanvasTextTool::release(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    if (!view || !panel) return;
+    if (pointerFocused()) mouseReleaseEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+    m_pressActivated = false;
+}
+
+bool CanvasTextTool::doubleClick(const CanvasToolEvent&) {
+    CanvasGLSettings* view = m_host ? m_host->viewSettings() : nullptr;
+    std::shared_ptr<Panel> panel = m_host ? m_host->currentPanel() : nullptr;
+    std::shared_ptr<CanvasToolsSettings> tools = m_host ? m_host->tools() : nullptr;
+    if (view && panel && tools) mouseDoubleClickEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
+    return true;
+}
+
+bool CanvasTextTool::key(const CanvasToolKey& key) {
+    if (!m_host || !key.viewActive || !m_host->keyboardFocused()) return false;
+    std::shared_ptr<Panel> panel = m_host->currentPanel();
+    if (!panel || !panel->canvas(false)) return false;
+    return keyPressEvent(key.standardKey, key.text, panel);
+}
+
+void CanvasTextTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host ? m_host->tools() : nullptr;
+    if (tools && tools->textShowBoundaries() && overlay.layer && overlay.layer->type() == LayerType::Text)
+        overlay.box = CanvasToolOverlay::Box::SelectedLayers;
 }

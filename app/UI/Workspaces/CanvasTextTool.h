@@ -54,8 +54,14 @@ public:
     static constexpr char paragraphSeparator = 13;
     static constexpr char lineSeparator = 3;
 
-    CanvasTextTool();
+    explicit CanvasTextTool(CanvasToolHost* host = nullptr);
     ~CanvasTextTool() override;
+    void press(const CanvasToolEvent& event) override;
+    void move(const CanvasToolEvent& event) override;
+    void release(const CanvasToolEvent& event) override;
+    bool doubleClick(const CanvasToolEvent& event) override;
+    bool key(const CanvasToolKey& key) override;
+    void drawOverlay(CanvasToolOverlay& overlay) const override;
     virtual void mousePressEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
                                  const std::shared_ptr<Panel>& panel);
     virtual void mouseMoveEvent(const std::unique_ptr<ViewportInputBase>& input, const CanvasGLSettings& settings,
@@ -96,6 +102,11 @@ public:
     std::unique_ptr<DrawSkiaCanvasLayerText> layerTextRenderer;
 
 private:
+    // Whether pointer events belong to the view: it has the keyboard, or a
+    // press on it asked for the keyboard and the release has not come yet.
+    bool pointerFocused() const;
+    CanvasToolHost* m_host;
+    bool m_pressActivated = false;
     // A cursor move by a move or select key; false for other keys.
     bool moveByKey(int key, const std::shared_ptr<LayerText>& text, CanvasToolsSettings& settings);
     // Where a move key takes the cursor from a location.

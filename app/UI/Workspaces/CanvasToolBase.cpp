@@ -6,10 +6,31 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ViewportInputBase.h"
 #include "Workspace.h"
 #include <string>
 
 CanvasToolBase::~CanvasToolBase() = default;
+
+CanvasToolEvent CanvasToolEvent::of(const ViewportInputBase& input, const CanvasBaseSettings* settings,
+                                    const Canvas* canvas, bool shift, bool control, bool alt) {
+    CanvasToolEvent e;
+    e.view = input.curentMousePos();
+    e.canvas = e.view;
+    if (settings && canvas) settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), e.canvas);
+    e.pressView = input.pressMousePos();
+    e.previousView = input.prevMousePos();
+    e.pressure = input.tabletPressure();
+    e.previousPressure = input.prevTabletPressure();
+    e.tilt = input.tabletTilt();
+    e.left = input.mouseLeft();
+    e.middle = input.mouseMiddle();
+    e.right = input.mouseRight();
+    e.shift = shift;
+    e.control = control;
+    e.alt = alt;
+    return e;
+}
 
 CanvasToolContext::CanvasToolContext(const std::shared_ptr<Panel>& panel) {
     app = Application::current();

@@ -1,6 +1,9 @@
 #pragma once
 #include "G3D/Vector2.h"
+#include "G3D/Rect2D.h"
 #include <memory>
+#include <string>
+#include <vector>
 
 class Application;
 class Canvas;
@@ -12,11 +15,72 @@ class Project;
 class ViewportInputBase;
 class Workspace;
 
-// A canvas tool the view hands its pointer (and for text, key) events to.
-// The view owns one of each kind and deletes them through this base.
+class CanvasBaseSettings;
+class CanvasToolHost;
+class CustomCursors;
+
+// One pointer event as a tool sees it: positions in view pixels (and the
+// current one in the current canvas's pixels), the pen and the keys held.
+struct CanvasToolEvent {
+    G3D::Vector2 view{0, 0}, canvas{0, 0};
+    G3D::Vector2 pressView{0, 0}, previousView{0, 0};
+    float pressure = 0, previousPressure = 0;
+    G3D::Vector2 tilt{0, 0};
+    bool left = false, middle = false, right = false;
+    bool shift = false, control = false, alt = false;
+
+    // The event of an input state; `canvas` maps the current position when given.
+    static CanvasToolEvent of(const ViewportInputBase& input, const CanvasBaseSettings* settings, const Canvas* canvas,
+                              bool shift, bool control, bool alt);
+};
+
+// A key press: the Qt key, the standard key it stands for among the text
+// tool's (QKeySequence numbering, 0 for none) and the text it types.
+struct CanvasToolKey {
+    int key = 0;
+    int standardKey = 0;
+    std::string text;
+    // The view's window is the active one.
+    bool viewActive = true;
+};
+
+// What a tool shows over the canvas. The view fills in the panel's canvas
+// and current layer before asking, and draws what the tool answered.
+struct CanvasToolOverlay {
+    const Canvas* canvas = nullptr;
+    const Layer* layer = nullptr;
+    // A box with a striped outline in canvas pixels, around the selected
+    // layers or a rectangle of the tool's.
+    enum class Box { None, SelectedLayers, Rectangle };
+    Box box = Box::None;
+    G3D::Rect2D rectangle;
+    bool handles = false, cornerHandles = true;
+    // A marching-ants outline in view pixels over the current panel.
+    std::vector<G3D::Vector2> ants;
+};
+
+// A canvas tool the view hands its pointer and key events to, one object
+// per tool, reached through the view's table by tool mode. Every call has
+// a default that does nothing, so a tool overrides only what it uses.
 class CanvasToolBase {
 public:
     virtual ~CanvasToolBase();
+    virtual void press(const CanvasToolEvent&) {}
+    virtual void move(const CanvasToolEvent&) {}
+    virtual void release(const CanvasToolEvent&) {}
+    // False when the double click is a press for this tool.
+    virtual bool doubleClick(const CanvasToolEvent&) { return false; }
+    // True when the key is the tool's alone and goes to nothing else.
+    virtual bool key(const CanvasToolKey&) { return false; }
+    virtual void drawOverlay(CanvasToolOverlay&) const {}
+    virtual void complete(bool /*ask*/) {}
+    virtual void cancel() {}
+    virtual void activate() {}
+    virtual void deactivate() {}
+    // Shows the tool's cursor while the pointer is over the view.
+    virtual void cursor(CustomCursors&) {}
+    // Pointer smoothing the tool asks of the pen input, in milliseconds (0: none).
+    virtual int stabilisation() const { return 0; }
 };
 
 // What every tool handler starts from: the application, its workspace, the

@@ -1,5 +1,4 @@
 #include "CanvasTransformTool.h"
-#include "Application.h"
 #include "Canvas.h"
 #include "CanvasToolInput.h"
 #include "CanvasToolsSettings.h"
@@ -7,32 +6,32 @@
 #include "CustomCursors.h"
 #include "Panel.h"
 #include "Project.h"
-#include "QCanvasGLWidget.h"
-#include "QCanvasGLWidgetAccess.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolHost.h"
+#include "PendingLayerEdit.h"
+#include "ViewportInputBase.h"
 #include "QuillCoreStreams.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
+#include "Workspace.h"
+#include "Layer.h"
+#include <Qt>
 #include <cmath>
 #include <ostream>
 
 namespace {
-using namespace canvasview;
 using namespace canvastool;
 using G3D::Matrix2D;
 using G3D::Vector2;
-
-float handleScale() {
-    const ApplicationPreferences* p = preferences();
-    return p && p->canvas() ? p->canvas()->toolHandleScale() : 1.0f;
-}
 
 CanvasTransformRules::ToViewport viewMapping(const CanvasBaseSettings& s, const Canvas& canvas) {
     return [&s, &canvas](const Vector2& p) { return toView(s, canvas, p); };
 }
 
 // The free transform works on the selected panels or on the current one.
-std::vector<std::shared_ptr<Panel>> targetPanels(Project& project, const std::shared_ptr<Panel>& current) {
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+std::vector<std::shared_ptr<Panel>> targetPanels(const CanvasToolHost& host, Project& project,
+                                                 const std::shared_ptr<Panel>& current) {
+    std::shared_ptr<CanvasToolsSettings> tools = host.tools();
     if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel) {
         std::vector<std::shared_ptr<Panel>> panels = project.selectedPanels();
         if (std::find(panels.begin(), panels.end(), current) == panels.end()) panels.insert(panels.begin(), current);
@@ -54,8 +53,8 @@ struct Current {
     Canvas* canvas = nullptr;
     CanvasGLSettings* settings = nullptr;
 };
-bool current(QCanvasGLWidget& v, Current& c) {
-    c.project = currentProject();
+bool current(CanvasToolHost& v, Current& c) {
+    c.project = v.toolProject();
     c.panel = v.currentPanel();
     c.canvas = c.panel ? c.panel->canvas(false) : nullptr;
     c.settings = v.viewSettings();
@@ -64,28 +63,29 @@ bool current(QCanvasGLWidget& v, Current& c) {
 } // namespace
 
 void CanvasTransformTool::mousePress() {
-    QCanvasGLWidget& v = *m_view;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
     Current c;
     if (!current(v, c)) return;
     Project* project = c.project;
     std::shared_ptr<Panel> panel = c.panel;
     Canvas* canvas = c.canvas;
     CanvasGLSettings* settings = c.settings;
-    const std::vector<std::shared_ptr<Panel>> targets = targetPanels(*project, panel);
+    const std::vector<std::shared_ptr<Panel>> targets = targetPanels(v, *project, panel);
     for (const std::shared_ptr<Panel>& p : targets) {
         if (!p) continue;
-        v.m_transformMatrices[p->uuid()] = matrixOf(v.m_transformMatrices, p->uuid());
-        v.m_transformStartMatrices[p->uuid()] = matrixOf(v.m_transformStartMatrices, p->uuid());
+        e.matrices[p->uuid()] = matrixOf(e.matrices, p->uuid());
+        e.startMatrices[p->uuid()] = matrixOf(e.startMatrices, p->uuid());
     }
     G3D::Rect2D bounds;
     v.selectedLayersBounds(canvas, bounds);
     if (bounds.isEmpty()) return;
-    if (v.m_transformToolState == 1) bounds = bounds + v.m_translateOffset;
+    if (e.state == 1) bounds = bounds + e.offset;
 
-    const Matrix2D pending = v.m_transformMatrices[panel->uuid()];
+    const Matrix2D pending = e.matrices[panel->uuid()];
     const Vector2 pointer = v.input()->curentMousePos();
     const int handle = CanvasTransformRules::hitScaleHandle(bounds, pending, pointer, viewMapping(*settings, *canvas),
-                                                            CanvasTransformRules::handleRadius(handleScale()));
+                                                            CanvasTransformRules::handleRadius(v.toolHandleScale()));
     const bool hit = handle != 0;
     bool outside = false;
     if (!hit) {
@@ -93,33 +93,33 @@ void CanvasTransformTool::mousePress() {
         const Vector2 p = pending.inverse(1e-6f) * toCanvas(*settings, *canvas, pointer);
         outside = !bounds.contains(p);
     }
-    if ((hit || outside) && v.m_transformToolState == 1) {
-        *out << "Translate to Transform " << int(hit) << int(outside) << " : " << v.m_translateOffset.toString()
-             << std::endl;
+    if ((hit || outside) && e.state == 1) {
+        *out << "Translate to Transform " << int(hit) << int(outside) << " : " << e.offset.toString() << std::endl;
         for (const std::shared_ptr<Panel>& p : targets) {
             if (!p) continue;
-            v.m_transformStartMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
-            v.m_transformMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
+            e.startMatrices[p->uuid()] = Matrix2D::translation(e.offset);
+            e.matrices[p->uuid()] = Matrix2D::translation(e.offset);
         }
-        v.m_translateOffset = Vector2(0, 0);
-        v.m_translateBaseOffset = Vector2(0, 0);
+        e.offset = Vector2(0, 0);
+        e.baseOffset = Vector2(0, 0);
     }
     if (hit) {
-        v.m_transformHandle = handle;
-        v.m_transformToolState = 2;
+        e.handle = handle;
+        e.state = 2;
     } else if (outside) {
-        v.m_transformHandle = 2;
-        v.m_transformToolState = 2;
+        e.handle = 2;
+        e.state = 2;
     } else {
-        v.m_transformHandle = 1;
-        v.m_transformToolState = v.m_transformToolState <= 1 ? 1 : 2;
+        e.handle = 1;
+        e.state = e.state <= 1 ? 1 : 2;
     }
     openEntry();
 }
 
 void CanvasTransformTool::openEntry() {
-    QCanvasGLWidget& v = *m_view;
-    const int state = v.m_transformToolState;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
+    const int state = e.state;
     v.openTransformHistoryEntry([&v, state](std::vector<std::string>& panels) -> std::shared_ptr<Command> {
         std::vector<std::vector<std::string>> layers;
         v.collectTargetLayers(panels, layers);
@@ -130,7 +130,8 @@ void CanvasTransformTool::openEntry() {
 }
 
 void CanvasTransformTool::mouseMove(bool buttonHeld) {
-    QCanvasGLWidget& v = *m_view;
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
     Current c;
     if (!current(v, c)) return;
     Project* project = c.project;
@@ -142,48 +143,48 @@ void CanvasTransformTool::mouseMove(bool buttonHeld) {
     if (bounds.isEmpty()) return;
     const ViewportInputBase& in = *v.input();
     if (buttonHeld) {
-        if (v.m_transformToolState == 1) {
+        if (e.state == 1) {
             const Vector2 press = toCanvas(*settings, *canvas, in.pressMousePos());
-            v.m_translateOffset =
-                v.m_translateBaseOffset + dragDelta(press, toCanvas(*settings, *canvas, in.curentMousePos()));
-        } else if (v.m_transformToolState == 2) {
-            for (const std::shared_ptr<Panel>& p : targetPanels(*project, panel))
+            e.offset =
+                e.baseOffset + dragDelta(press, toCanvas(*settings, *canvas, in.curentMousePos()), v.shiftHeld());
+        } else if (e.state == 2) {
+            for (const std::shared_ptr<Panel>& p : targetPanels(v, *project, panel))
                 if (p) updatePanelTransform(p->uuid(), *settings);
         }
         v.updateTransformPreview();
         return;
     }
     if (!v.mouseInside()) return;
-    if (v.m_transformToolState == 1) bounds = bounds + v.m_translateOffset;
-    const Matrix2D m = matrixOf(v.m_transformMatrices, panel->uuid());
+    if (e.state == 1) bounds = bounds + e.offset;
+    const Matrix2D m = matrixOf(e.matrices, panel->uuid());
     const Vector2 pointer = in.curentMousePos();
     const bool hit = CanvasTransformRules::hitScaleHandle(bounds, m, pointer, viewMapping(*settings, *canvas),
-                                                          CanvasTransformRules::handleRadius(handleScale())) != 0;
+                                                          CanvasTransformRules::handleRadius(v.toolHandleScale())) != 0;
     const bool outside = !hit && !bounds.contains(m.inverse(1e-6f) * toCanvas(*settings, *canvas, pointer));
     if (hit || outside) {
         const Vector2 centre = toView(*settings, *canvas, m * bounds.center());
         setHandleCursor(hit, outside, (pointer - centre).direction());
         return;
     }
-    Application* app = Application::current();
-    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    std::shared_ptr<CustomCursors> cursors = v.cursors();
     if (cursors && cursors->currentCursor() != 5) cursors->setTranslateCursor();
 }
 
 void CanvasTransformTool::mouseRelease() {
-    QCanvasGLWidget& v = *m_view;
-    v.m_translateBaseOffset = v.m_translateOffset;
-    v.m_transformStartMatrices = v.m_transformMatrices;
+    PendingLayerEdit& e = m_host.pendingEdit();
+    e.baseOffset = e.offset;
+    e.startMatrices = e.matrices;
 }
 
 void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, CanvasBaseSettings& settings) {
-    QCanvasGLWidget& v = *m_view;
-    Project* project = currentProject();
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
+    Project* project = v.toolProject();
     std::shared_ptr<Panel> panel = project ? project->panel(panelUuid) : nullptr;
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (!canvas) return;
-    const Matrix2D start = matrixOf(v.m_transformStartMatrices, panelUuid);
-    v.m_translateOffset = Vector2(0, 0);
+    const Matrix2D start = matrixOf(e.startMatrices, panelUuid);
+    e.offset = Vector2(0, 0);
     Matrix2D p = start;
     // Pointer positions are read against the current canvas, the one under the pointer.
     std::shared_ptr<Panel> current = v.currentPanel();
@@ -194,25 +195,25 @@ void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, Can
     const Vector2 pointer = toCanvas(settings, *currentCanvas, in.curentMousePos());
     G3D::Rect2D bounds;
     v.selectedLayersBounds(canvas, bounds);
-    const int handle = v.m_transformHandle;
+    const int handle = e.handle;
     if (handle >= 3 && handle <= 10) {
         if (bounds.isEmpty()) return;
         Matrix2D linear = start;
         linear[0][2] = linear[1][2] = 0;
         const Vector2 g = linear.inverse(1e-6f) * (pointer - press);
         const CanvasTransformRules::HandleScale s =
-            CanvasTransformRules::scaleForHandle(handle, bounds, g, shiftHeld());
+            CanvasTransformRules::scaleForHandle(handle, bounds, g, v.shiftHeld());
         p = start * Matrix2D::translation(s.pivot) * Matrix2D::scale(s.factors.x, s.factors.y) *
             Matrix2D::translation(-s.pivot);
     } else if (handle == 1) {
-        p = Matrix2D::translation(dragDelta(press, pointer)) * p;
+        p = Matrix2D::translation(dragDelta(press, pointer, v.shiftHeld())) * p;
     } else if (handle == 2) {
         G3D::Rect2D currentBounds;
         v.selectedLayersBounds(currentCanvas, currentBounds);
-        const Vector2 c1 = toView(settings, *currentCanvas,
-                                  matrixOf(v.m_transformStartMatrices, current->uuid()) * currentBounds.center());
+        const Vector2 c1 =
+            toView(settings, *currentCanvas, matrixOf(e.startMatrices, current->uuid()) * currentBounds.center());
         Vector2 a = in.pressMousePos() - c1, b = in.curentMousePos() - c1;
-        if (shiftHeld()) b = CanvasToolsSettings::snapVectorTo45Degree(Vector2(0, 0), b);
+        if (v.shiftHeld()) b = CanvasToolsSettings::snapVectorTo45Degree(Vector2(0, 0), b);
         a = a.direction();
         b = b.direction();
         const float theta = std::atan2(a.y, a.x) - std::atan2(b.y, b.x);
@@ -221,13 +222,12 @@ void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, Can
             p = Matrix2D::translation(k) * Matrix2D::rotate(theta) * Matrix2D::translation(-k) * start;
         }
     }
-    v.m_transformMatrices[panelUuid] = p;
+    e.matrices[panelUuid] = p;
 }
 
 void CanvasTransformTool::setHandleCursor(bool scale, bool rotate, const Vector2& direction) {
     const int id = CanvasTransformRules::handleCursorId(rotate && !scale, direction);
-    Application* app = Application::current();
-    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    std::shared_ptr<CustomCursors> cursors = m_host.cursors();
     if (!id || !cursors || cursors->currentCursor() == id) return;
     using Op = void (CustomCursors::*)();
     static const Op ops[] = {
@@ -250,26 +250,26 @@ void CanvasTransformTool::flipVertical() { applyStrip(Strip::FlipV, Vector2(0, 0
 void CanvasTransformTool::rotate(float angle) { applyStrip(Strip::Rotate, Vector2(0, 0), Vector2(1, 1), angle); }
 
 void CanvasTransformTool::applyStrip(Strip kind, const Vector2& offset, const Vector2& scale, float angle) {
-    QCanvasGLWidget& v = *m_view;
-    Project* project = currentProject();
+    CanvasToolHost& v = m_host;
+    PendingLayerEdit& e = v.pendingEdit();
+    Project* project = v.toolProject();
     std::shared_ptr<Panel> current = v.currentPanel();
     if (!project || !current || !current->canvas(false)) return;
     std::vector<std::shared_ptr<Panel>> targets;
-    for (const std::shared_ptr<Panel>& p : targetPanels(*project, current))
+    for (const std::shared_ptr<Panel>& p : targetPanels(v, *project, current))
         if (p && p->canvas(false)) targets.push_back(p);
     // The strip acts only while this tool is current.
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    std::shared_ptr<CanvasToolsSettings> tools = v.tools();
     if (!tools || tools->currentTool() != CanvasToolMode::Transform || targets.empty()) return;
-    if (v.m_transformToolState == 0 || v.m_transformToolState == 1) {
-        for (const std::shared_ptr<Panel>& p : targets)
-            v.m_transformMatrices[p->uuid()] = Matrix2D::translation(v.m_translateOffset);
-        v.m_translateOffset = Vector2(0, 0);
-        v.m_translateBaseOffset = Vector2(0, 0);
+    if (e.state == 0 || e.state == 1) {
+        for (const std::shared_ptr<Panel>& p : targets) e.matrices[p->uuid()] = Matrix2D::translation(e.offset);
+        e.offset = Vector2(0, 0);
+        e.baseOffset = Vector2(0, 0);
     }
     for (const std::shared_ptr<Panel>& p : targets) {
         G3D::Rect2D bounds;
         v.selectedLayersBounds(p->canvas(false), bounds);
-        const Matrix2D pending = matrixOf(v.m_transformMatrices, p->uuid());
+        const Matrix2D pending = matrixOf(e.matrices, p->uuid());
         const Vector2 k = bounds.isEmpty() ? Vector2(0, 0) : bounds.center();
         const Vector2 c = pending * k;
         const Matrix2D to = Matrix2D::translation(c), back = Matrix2D::translation(-c);
@@ -283,11 +283,80 @@ void CanvasTransformTool::applyStrip(Strip kind, const Vector2& offset, const Ve
             case Strip::FlipV: m = to * Matrix2D::scale(1, -1) * back; break;
             case Strip::Rotate: m = to * Matrix2D::rotate(-angle) * back; break;
         }
-        v.m_transformToolState = 2;
-        v.m_transformMatrices[p->uuid()] = m * pending;
-        v.m_transformStartMatrices[p->uuid()] = v.m_transformMatrices[p->uuid()];
+        e.state = 2;
+        e.matrices[p->uuid()] = m * pending;
+        e.startMatrices[p->uuid()] = e.matrices[p->uuid()];
     }
     // Without a press before it the edit still needs its history entry.
     openEntry();
     v.updateTransformPreview();
 }
+
+// ---- Events -----------------------------------------------------------------------------
+
+bool pendingEditable(const CanvasToolHost& host) {
+    Workspace* ws = host.toolWorkspace();
+    Canvas* canvas = ws ? ws->canvas() : nullptr;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    return layer && layer->worldVisible() && layer->worldEditable();
+}
+
+void completeOnDoubleClick(CanvasToolHost& host, const CanvasToolEvent& event) {
+    std::shared_ptr<Panel> panel = host.currentPanel();
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!layer || !layer->worldVisible() || !layer->worldEditable()) return;
+    G3D::Rect2D bounds;
+    layer->boundingBoxIncludeChildren(bounds);
+    if (bounds.contains(host.pendingEdit().matrix(panel->uuid()).inverse(1e-6f) * event.canvas))
+        host.completeTransform(false);
+}
+
+void transformToolKey(CanvasToolHost& host, const CanvasToolKey& key, const std::function<void()>& press) {
+    Workspace* ws = host.toolWorkspace();
+    if (key.key == Qt::Key_Escape) {
+        // The pending edit goes with its unrun history entry and its previews.
+        if (ws) host.cancelTransform();
+        return;
+    }
+    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
+        host.completeTransform(false);
+        return;
+    }
+    const Vector2 d = arrowStep(key.key);
+    if (d == Vector2(0, 0) || !pendingEditable(host)) return;
+    PendingLayerEdit& e = host.pendingEdit();
+    if (e.state == 0) press();
+    if (e.state == 0 || e.state == 1) {
+        e.offset += d;
+        e.state = 1;
+    } else if (std::shared_ptr<Panel> shown = ws ? ws->panel() : nullptr) {
+        Matrix2D& matrix = e.matrices[shown->uuid()];
+        matrix = Matrix2D::translation(d) * e.matrix(shown->uuid());
+    }
+    e.baseOffset = e.offset;
+    host.updateTransformPreview();
+}
+
+void CanvasTransformTool::press(const CanvasToolEvent&) {
+    if (pendingEditable(m_host)) mousePress();
+}
+void CanvasTransformTool::move(const CanvasToolEvent& event) { mouseMove(event.left); }
+void CanvasTransformTool::release(const CanvasToolEvent&) {
+    mouseMove(true);
+    mouseRelease();
+}
+bool CanvasTransformTool::doubleClick(const CanvasToolEvent& event) {
+    completeOnDoubleClick(m_host, event);
+    return true;
+}
+bool CanvasTransformTool::key(const CanvasToolKey& key) {
+    transformToolKey(m_host, key, [this] { mousePress(); });
+    return false;
+}
+void CanvasTransformTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    overlay.box = CanvasToolOverlay::Box::SelectedLayers;
+    overlay.handles = true;
+}
+void CanvasTransformTool::complete(bool ask) { m_host.completeTransform(ask); }
+void CanvasTransformTool::cancel() { m_host.cancelTransform(); }

@@ -10,6 +10,14 @@
 #include "CanvasGL.h"
 #include "CanvasPreferences.h"
 #include "CanvasPreviewGL.h"
+#include "CanvasBrushTool.h"
+#include "CanvasCropTool.h"
+#include "CanvasFillTool.h"
+#include "CanvasGradientTool.h"
+#include "CanvasMoveTool.h"
+#include "CanvasNavigationTools.h"
+#include "CanvasSelectionTool.h"
+#include "CanvasTextTool.h"
 #include "CanvasToolsSettings.h"
 #include "CanvasViewRules.h"
 #include "DrawGLCanvas.h"
@@ -82,6 +90,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
       m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
       m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
       m_presenter(std::make_unique<QMessageBoxPresenter>()) {
+    makeTools();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) m_lastFrameTime = clockSeconds();
     m_splitMasks.reserve(16);
@@ -369,18 +378,18 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     if (!canvas) return;
     settings.setViewOffsetX(0);
     settings.setViewOffsetY(0);
-    G3D::Matrix2D& matrix = m_transformMatrices[panel->uuid()];
+    G3D::Matrix2D& matrix = m_pending.matrices[panel->uuid()];
     if (matrix == G3D::Matrix2D::zero()) matrix = G3D::Matrix2D::identity();
 
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
     settings.setDrawLayerMode(0);
-    settings.setCurrentLayerTranslation(m_translateActive || m_transformToolState == 1, m_translateOffset);
-    settings.setCurrentLayerTransform(m_transformToolState == 2 || m_transformToolState == 3, matrix);
+    settings.setCurrentLayerTranslation(m_pending.translating || m_pending.state == 1, m_pending.offset);
+    settings.setCurrentLayerTransform(m_pending.state == 2 || m_pending.state == 3, matrix);
     // The dragged selection follows the pointer, not only its first frame.
-    if (!inSplitPane && (m_selectionMoveActive != settings.maskLayerTranslate() ||
-                         (m_selectionMoveActive && settings.maskLayerTranslation() != m_selectionMoveOffset))) {
-        settings.setMaskLayerTranslation(m_selectionMoveActive, m_selectionMoveOffset);
+    if (!inSplitPane && (selectionMoving() != settings.maskLayerTranslate() ||
+                         (selectionMoving() && settings.maskLayerTranslation() != maskTranslation()))) {
+        settings.setMaskLayerTranslation(selectionMoving(), maskTranslation());
         setMasksNeedRebuild(panel->uuid());
     }
     if (tool == CanvasToolMode::Eraser || m_stylusEraser)
@@ -486,11 +495,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 }
         }
     }
-    drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_translateOffset, matrix);
-    if (!inSplitPane && !m_selectionMoveActive &&
-        ((tool == CanvasToolMode::SelectRectangle && in.mouseLeft()) ||
-         (tool == CanvasToolMode::SelectLasso && !m_lassoPoints.empty())))
-        drawSelectionAnts(settings);
+    drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
+    if (!inSplitPane) drawSelectionAnts(settings);
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
         const auto& layers = canvas->getLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -532,8 +538,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         m_drawRulers->draw(device, settings, pixelRatio(), canvas->width(), canvas->height(), p.x, p.y);
     }
     device->pop2D();
-    m_previousTranslateOffset = m_translateOffset;
-    m_previousTransformMatrices[panel->uuid()] = matrix;
+    m_pending.previousOffset = m_pending.offset;
+    m_pending.previousMatrices[panel->uuid()] = matrix;
 }
 
 void QCanvasGLWidget::findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text,

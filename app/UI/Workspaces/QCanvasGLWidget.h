@@ -4,11 +4,14 @@
 #include "G3D/Rect2D.h"
 #include "G3D/Vector2.h"
 #include "CanvasDistortTool.h"
+#include "CanvasToolHost.h"
 #include "CanvasTransformTool.h"
+#include "PendingLayerEdit.h"
 #include "QBaseGLWidget.h"
 #include "StrokeDabQueue.h"
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,7 +26,15 @@ class BrushPreset;
 class CanvasBaseSettings;
 class Canvas;
 class Command;
+class CanvasBrushTool;
 class CanvasCropTool;
+class CanvasDistortTool;
+class CanvasEyedropperTool;
+class CanvasHandTool;
+class CanvasMoveTool;
+class CanvasSelectionTool;
+class CanvasTransformTool;
+class CanvasZoomTool;
 class CanvasFillTool;
 class CanvasGradientTool;
 class CanvasTextTool;
@@ -65,8 +76,9 @@ class GFont;
 // tools; the document (project, panels, layers) is reached through the
 // application and never owned here. GL objects are made lazily on the first
 // paint or resize and released by deleteGL, after which a paint makes them
-// again.
-class QCanvasGLWidget : public QBaseGLWidget {
+// again. Pointer and key events go to the current tool's object, found in
+// one table by tool mode; the tools reach the view through CanvasToolHost.
+class QCanvasGLWidget : public QBaseGLWidget, public CanvasToolHost {
     Q_OBJECT
 public:
     QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace);
@@ -96,7 +108,7 @@ public:
 
     int viewportWidth() const;
     int viewportHeight() const;
-    float pixelRatio() const { return float(devicePixelRatio()); }
+    float pixelRatio() const override { return float(devicePixelRatio()); }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
     bool glInitialized() const { return m_glInitialized; }
@@ -104,7 +116,7 @@ public:
     int frameCount() const { return m_frames; }
 
     // The workspace GL object's view settings for the current workspace layout.
-    CanvasGLSettings* viewSettings() const;
+    CanvasGLSettings* viewSettings() const override;
     WorkspaceGL* workspaceGL() const;
 
     // ---- Views states (playback, preview, loading, split grid)
@@ -123,7 +135,7 @@ public:
     void setPreview(bool on);
     void setLoading(bool on);
 
-    int splitMode() const { return m_splitMode; }
+    int splitMode() const override { return m_splitMode; }
     int splitColumns() const;
     int splitRows() const;
     int splitPanelCount() const;
@@ -138,17 +150,17 @@ public:
     }
 
     void setStylusType(int type) override;
-    bool stylusEraser() const { return m_stylusEraser; }
+    bool stylusEraser() const override { return m_stylusEraser; }
     void updateToolCursor();
-    void setMasksNeedRebuild(const std::string& uuid);
+    void setMasksNeedRebuild(const std::string& uuid) override;
     void setDrawOverlaysDirty(bool dirty);
 
     // ---- Target panels and layers
-    std::shared_ptr<Panel> currentPanel() const;
-    void collectTargetPanels(std::deque<std::shared_ptr<Panel>>& out, bool gridOnly) const;
+    std::shared_ptr<Panel> currentPanel() const override;
+    void collectTargetPanels(std::deque<std::shared_ptr<Panel>>& out, bool gridOnly) const override;
     void targetLayerUuid(const std::string& panelUuid, std::string& layerUuid) const;
     void collectTargetLayers(std::vector<std::string>& panelUuids,
-                             std::vector<std::vector<std::string>>& layerUuids) const;
+                             std::vector<std::vector<std::string>>& layerUuids) const override;
 
     // ---- Temporary replacement layers (the live previews)
     // Refills each visible target panel's map of working copies with its
@@ -166,7 +178,7 @@ public:
     // ---- Brush strokes
     // One step of the press (or a move) of the paint or eraser tool, as the
     // quick mask and the pen's eraser end choose it.
-    bool brushPointerStep(bool paintTool, bool press);
+    bool brushPointerStep(bool paintTool, bool press) override;
     bool paintBrushStroke(bool invert);
     bool eraseBrushStroke(bool invert);
     bool brushStroke(const std::shared_ptr<BrushPreset>& preset, CanvasToolBrushMode mode, bool erase,
@@ -175,13 +187,13 @@ public:
                           CanvasToolBrushMode mode, bool erase, const G3D::Color3& colour);
     void updateBrushInterpolations(const std::deque<std::shared_ptr<Panel>>& targets);
     void resetBrushInterpolations();
-    void completeBrushStroke();
+    void completeBrushStroke() override;
     bool brushStrokeActive() const { return m_brushStrokeActive; }
     // Dab spacing in canvas pixels for a preset: never below one pixel.
     static float brushSpacing(const BrushPreset& preset);
 
     // ---- Input state
-    bool mouseInside() const { return m_mouseInside; }
+    bool mouseInside() const override { return m_mouseInside; }
     bool spaceHandActive() const { return m_spaceHandActive; }
     bool dragActive() const { return m_dragActive; }
     const QRect& dropRect() const { return m_dropRect; }
@@ -210,20 +222,18 @@ public:
     // preview, completion and cancellation
     CanvasTransformTool* transformTool() const { return m_transformTool.get(); }
     CanvasDistortTool* distortTool() const { return m_distortTool.get(); }
-    int transformToolState() const { return m_transformToolState; }
-    int transformHandle() const { return m_transformHandle; }
-    const G3D::Vector2& translateOffset() const { return m_translateOffset; }
+    int transformToolState() const { return m_pending.state; }
+    int transformHandle() const { return m_pending.handle; }
+    const G3D::Vector2& translateOffset() const { return m_pending.offset; }
     // The panel's pending matrix; the identity when none is pending.
-    G3D::Matrix2D pendingTransform(const std::string& panelUuid) const;
-    const std::map<std::string, G3D::Matrix2D>& transformMatrices() const { return m_transformMatrices; }
+    G3D::Matrix2D pendingTransform(const std::string& panelUuid) const { return m_pending.matrix(panelUuid); }
+    const std::map<std::string, G3D::Matrix2D>& transformMatrices() const { return m_pending.matrices; }
     void completeTransformTool(bool ask);
     void cancelTransformTool();
-    void updateTransformPreview();
+    void updateTransformPreview() override;
     void updatePanelTransformPreview(const std::shared_ptr<Panel>& panel, bool splitView, const G3D::Vector2& offset,
-                                     const G3D::Matrix2D& matrix);
-    void selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) const;
-    bool distortHandleHit(const G3D::Rect2D& bounds, const G3D::Matrix2D& transform, const G3D::Vector2& pointer,
-                          const CanvasBaseSettings& settings, int canvasWidth, int canvasHeight, int& handle) const;
+                                     const G3D::Matrix2D& matrix) override;
+    void selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) const override;
 
     // ---- Select & Move: the pending offset of the selected layers
     void beginMove();
@@ -231,7 +241,7 @@ public:
     void endMoveDrag();
     void completeTranslateTool();
     void cancelTranslateTool();
-    bool translatePending() const { return m_translateActive; }
+    bool translatePending() const { return m_pending.translating; }
     // The current Select & Move leaves its pixels in place too (Clone mode or Alt).
     bool moveCloneActive() const;
 
@@ -242,9 +252,9 @@ public:
     void completeSelectionTool();
     // Drops an unfinished outline and gives back the selection its press set aside.
     void cancelPendingTool();
-    const std::vector<G3D::Vector2>& lassoPoints() const { return m_lassoPoints; }
-    bool selectionMoving() const { return m_selectionMoveActive; }
-    const G3D::Vector2& maskTranslation() const { return m_selectionMoveOffset; }
+    const std::vector<G3D::Vector2>& lassoPoints() const;
+    bool selectionMoving() const;
+    const G3D::Vector2& maskTranslation() const;
 
     // ---- Pointer input state
     int pressSplitColumn() const { return m_pressSplitColumn; }
@@ -258,6 +268,42 @@ public:
     // ---- Text tool: pending edits become undoable commands
     void completeTextTool();
     void cancelTextTool();
+
+    // ---- What the tools reach of the view
+    Project* toolProject() const override;
+    std::shared_ptr<CanvasToolsSettings> tools() const override;
+    Workspace* toolWorkspace() const override;
+    CanvasGLSettings toolViewSettings(const CanvasGLSettings& view, const std::shared_ptr<Panel>& panel) const override;
+    const std::unique_ptr<ViewportInputBase>& input() const override { return ViewportBase::input(); }
+    bool shiftHeld() const override;
+    bool altHeld() const override;
+    G3D::Vector2 viewportSize() const override;
+    float toolHandleScale() const override;
+    std::shared_ptr<CustomCursors> cursors() const override;
+    bool keyboardFocused() const override { return viewFocused(); }
+    void requestKeyboard() override { requestActivate(); }
+    void repaint() override { updateGL(); }
+    void repaintWholeView() override;
+    void refreshCanvas() override;
+    void viewChanged() override;
+    void toolsChanged() override;
+    void canvasChanged() override;
+    void currentLayerChanged() override;
+    MessagePresenter& presenter() override { return *m_presenter; }
+    bool askToApply(const char* dontShowKey, const QString& question) override;
+    PendingLayerEdit& pendingEdit() override { return m_pending; }
+    void
+    openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make) override;
+    void completeTransform(bool ask) override { completeTransformTool(ask); }
+    void cancelTransform() override { cancelTransformTool(); }
+    void completeMove() override { completeTranslateTool(); }
+    void completeCrop(bool ask) override { completeCropTool(ask); }
+    void cancelCrop() override { cancelCropTool(); }
+    void editTextLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer) override;
+    void beginBrushStroke(bool paint, bool editable) override;
+    bool continueBrushStroke() override;
+    // The object of the current tool mode; null for none.
+    CanvasToolBase* currentToolObject() const;
 
 public slots:
     void setPlaybackTimer();
@@ -308,7 +354,6 @@ private:
     QTimer* m_textCursorTimer = nullptr;
     bool m_textCursorVisible = true;
     bool m_dragActive = false;
-    bool m_textPressActivated = false;
     QRect m_dropRect;
     AssetPreviewSize m_assetPreviewSize;
     G3D::Vector2 m_textCursorTop{0, 0}, m_textCursorBottom{0, 0};
@@ -346,15 +391,7 @@ private:
     std::deque<double> m_frameDurations;
     // The developer frame-time box draws only with it.
     std::shared_ptr<G3D::Core::GFont> m_consoleFont;
-    std::vector<G3D::Vector2> m_lassoPoints;
-    bool m_selectionMoveActive = false;
-    G3D::Vector2 m_selectionMoveOffset{0, 0};
-    int m_transformToolState = 0;
-    bool m_translateActive = false;
-    G3D::Vector2 m_previousTranslateOffset{0, 0};
-    G3D::Vector2 m_translateOffset{0, 0};
-    std::map<std::string, G3D::Matrix2D> m_previousTransformMatrices;
-    std::map<std::string, G3D::Matrix2D> m_transformMatrices;
+    PendingLayerEdit m_pending;
     std::map<std::string, std::shared_ptr<CanvasBrushInterpolation>> m_brushInterpolations;
     // Per target panel: the dab waiting for the next so that it turns right.
     std::map<std::string, StrokeDabQueue> m_strokeDabs;
@@ -373,26 +410,8 @@ private:
     std::unique_ptr<MessagePresenter> m_presenter;
 
     // ---- Free transform and distort tools
-    friend class CanvasTransformTool;
-    friend class CanvasDistortTool;
-    bool transformToolsPress();
-    bool transformToolsMove();
-    bool transformToolsRelease();
-    // Opens or keeps the one history entry of the pending edit at a press.
-    void openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make);
     void clearTransformPreviews();
-    // Asks through the presenter unless the person ticked "do not show" under the key.
-    bool askToApply(const char* dontShowKey, const QString& question);
-    void resetTransformState();
-    std::unique_ptr<CanvasTransformTool> m_transformTool = std::make_unique<CanvasTransformTool>(this);
-    std::unique_ptr<CanvasDistortTool> m_distortTool = std::make_unique<CanvasDistortTool>(this);
-    int m_transformHandle = 0;
-    G3D::Vector2 m_translateBaseOffset{0, 0};
-    std::map<std::string, G3D::Matrix2D> m_transformStartMatrices;
-    // The unrun command the pending edit completes, and its panels in order.
-    std::weak_ptr<Command> m_transformCommand;
-    std::vector<std::string> m_transformCommandPanels;
-    // ---- Canvas tool objects: crop, fill, gradient and text
+    // ---- The tool objects
 public:
     CanvasCropTool& cropTool() const;
     CanvasFillTool& fillTool() const;
@@ -401,26 +420,24 @@ public:
     CanvasTextTool& textTool() const;
 
 private:
-    // The pointer and key events of those tools, handed on by tool mode.
-    void toolObjectsPressEvent();
-    void toolObjectsMoveEvent();
-    void toolObjectsReleaseEvent();
-    void toolObjectsDoubleClickEvent();
-    // True when the text tool used the key.
-    bool toolObjectsKeyPressEvent(QKeyEvent* event);
     bool viewFocused() const;
-    // Whether text tool pointer events belong to the view: it has the
-    // keyboard, or a press on it asked for the keyboard and the release has
-    // not come yet.
-    bool textPointerFocused() const { return viewFocused() || m_textPressActivated; }
-    // The view settings the tools map the pointer with: in the split grid,
-    // those of the pane that shows the panel.
-    CanvasGLSettings toolViewSettings(const CanvasGLSettings& view, const std::shared_ptr<Panel>& panel) const;
-    static std::unique_ptr<CanvasToolBase> makeToolObject(CanvasToolMode tool);
-    std::unique_ptr<CanvasToolBase> m_cropTool = makeToolObject(CanvasToolMode(15));
-    std::unique_ptr<CanvasToolBase> m_fillTool = makeToolObject(CanvasToolMode(5));
-    std::unique_ptr<CanvasToolBase> m_gradientTool = makeToolObject(CanvasToolMode(6));
-    std::unique_ptr<CanvasToolBase> m_textTool = makeToolObject(CanvasToolMode(14));
+    // The pointer event as the current tool sees it.
+    CanvasToolEvent toolEvent() const;
+    void makeTools();
+    std::unique_ptr<CanvasBrushTool> m_paintTool, m_eraserTool;
+    std::unique_ptr<CanvasZoomTool> m_zoomTool;
+    std::unique_ptr<CanvasHandTool> m_handTool;
+    std::unique_ptr<CanvasEyedropperTool> m_eyedropperTool;
+    std::unique_ptr<CanvasSelectionTool> m_selectionTool;
+    std::unique_ptr<CanvasMoveTool> m_moveTool;
+    std::unique_ptr<CanvasTransformTool> m_transformTool;
+    std::unique_ptr<CanvasDistortTool> m_distortTool;
+    std::unique_ptr<CanvasCropTool> m_cropTool;
+    std::unique_ptr<CanvasFillTool> m_fillTool;
+    std::unique_ptr<CanvasGradientTool> m_gradientTool;
+    std::unique_ptr<CanvasTextTool> m_textTool;
+    // Tool mode -> the tool that takes its events (null for none).
+    std::array<CanvasToolBase*, 16> m_toolTable{};
 
     // ---- Pointer input
     bool inSplitView() const { return m_splitMode >= 2; }
@@ -430,20 +447,7 @@ private:
     // A press in the split grid: true when it picked, toggled, renamed or
     // added a panel, or hit no panel, and so ends there.
     bool splitViewPress();
-    void eyedropperPress();
-    // Masks, renderer, frame, repaint and the workspace's controls after
-    // the view moved.
-    void viewChanged();
-    bool selectionHit(Canvas* canvas, const G3D::Vector2& viewPoint) const;
-    void restoreSavedSelection(Canvas* canvas);
     int m_pressSplitColumn = -1, m_pressSplitRow = -1;
-    float m_zoomAtPress = 1.0f;
-    G3D::Vector2 m_panAtPress{0, 0};
     bool m_panelSelectionPending = false;
-    float m_maskDragLength = 0;
-    int m_savedSelectionMode = 0;
-    std::shared_ptr<Layer> m_savedQuickMaskLayer;
-    // A selection gesture cancelled while its button is held: its release does nothing.
-    bool m_selectionGestureCancelled = false;
     PanelNameAsker m_askPanelName;
 };

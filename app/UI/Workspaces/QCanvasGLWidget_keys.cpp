@@ -4,6 +4,8 @@
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "Canvas.h"
+#include "CanvasTextTool.h"
+#include "CanvasToolObjectRules.h"
 #include "CanvasToolsSettings.h"
 #include "CanvasViewRules.h"
 #include "Command.h"
@@ -67,10 +69,15 @@ std::shared_ptr<AssetEntry> findAsset(const std::string& key) {
     return it != assets.end() ? it->second : nullptr;
 }
 
-bool isArrow(int key) {
-    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+// The standard key a key event stands for, among those the text tool knows.
+int textToolKey(QKeyEvent* event) {
+    for (int key : CanvasTextTool::editingKeys())
+        if (event->matches(QKeySequence::StandardKey(key))) return key;
+    // Platforms without a binding for some of them still have the plain keys.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return 0;
+    return CanvasToolObjectRules::fallbackTextKey(event->key(), mods & Qt::ControlModifier, mods & Qt::ShiftModifier);
 }
-bool isReturn(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // The canvas actions of the menu bar's shortcut registry, Gradient before
 // Paint Bucket: a shortcut they share triggers both in this order.
@@ -302,56 +309,19 @@ bool QCanvasGLWidget::dropAssets(QDropEvent* drop) {
 void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     *out << "QCanvasGLWidget::keyPressEvent" << std::endl;
     const QKeySequence keys(event->keyCombination());
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    Application* app = Application::current();
-    Project* project = currentProject();
     QWorkspaceWidget* ws = workspace();
     QWorkspaceMenuBar* menuBar = ws ? ws->menuBar() : nullptr;
     Canvas* canvas = ws ? ws->canvas() : nullptr;
     const int key = event->key();
-    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
     std::shared_ptr<Panel> panel = currentPanel();
     const std::string panelUuid = panel ? panel->uuid() : std::string();
-    const bool used = toolObjectsKeyPressEvent(event);
-
-    if (isArrow(key)) {
-        const G3D::Vector2 d(key == Qt::Key_Left    ? -1.0f
-                             : key == Qt::Key_Right ? 1.0f
-                                                    : 0.0f,
-                             key == Qt::Key_Up     ? -1.0f
-                             : key == Qt::Key_Down ? 1.0f
-                                                   : 0.0f);
-        std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-        const bool movable = layer && layer->worldVisible() && layer->worldEditable();
-        if (tool == CanvasToolMode::Translate && movable) {
-            if (!m_translateActive) beginMove();
-            m_translateOffset += d;
-            m_translateBaseOffset = m_translateOffset;
-            m_translateActive = true;
-            updateTransformPreview();
-        } else if ((tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort) && movable) {
-            if (m_transformToolState == 0) {
-                if (tool == CanvasToolMode::Transform)
-                    m_transformTool->mousePress();
-                else
-                    m_distortTool->mousePress();
-            }
-            if (m_transformToolState == 0 || m_transformToolState == 1) {
-                m_translateOffset += d;
-                m_transformToolState = 1;
-            } else if (std::shared_ptr<Panel> shown = ws ? ws->panel() : nullptr) {
-                G3D::Matrix2D& matrix = m_transformMatrices[shown->uuid()];
-                matrix = G3D::Matrix2D::translation(d) * pendingTransform(shown->uuid());
-            }
-            m_translateBaseOffset = m_translateOffset;
-            updateTransformPreview();
-        } else if (tool == CanvasToolMode::Crop && tools) {
-            tools->setCropOffsetX(tools->cropOffsetX() + int(d.x));
-            tools->setCropOffsetY(tools->cropOffsetY() + int(d.y));
-            if (app) app->updateTools();
-            if (ws) ws->updateViewport(false);
-        }
-    }
+    CanvasToolKey toolKey;
+    toolKey.key = key;
+    toolKey.standardKey = textToolKey(event);
+    toolKey.text = event->text().toStdString();
+    toolKey.viewActive = isActive();
+    CanvasToolBase* tool = currentToolObject();
+    const bool used = tool && tool->key(toolKey);
     if (used) return;
 
     if (menuBar)
@@ -364,32 +334,6 @@ void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
             canvas->currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::SelectedOnly, false);
             ws->runCommand(new ClearLayerMaskedAreaCommand(panelUuid, uuids, nullptr, false), std::string());
         }
-    }
-    if (key == Qt::Key_Escape && ws) {
-        if (tool == CanvasToolMode::SelectLasso && !m_lassoPoints.empty()) {
-            // The selection set aside while the outline is drawn comes back.
-            cancelPendingTool();
-        } else if (tool == CanvasToolMode::SelectLasso || tool == CanvasToolMode::SelectRectangle ||
-                   tool == CanvasToolMode::SelectMagicWand) {
-            ws->completeTools(true);
-            if (project) ws->runCommand(new DeselectSelectionCommand(panelUuid), std::string());
-        } else if (tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort) {
-            // The pending edit goes with its unrun history entry and its previews.
-            cancelTransformTool();
-        } else if (tool == CanvasToolMode::Crop && tools) {
-            cancelCropTool();
-            if (app) app->updateTools();
-            ws->updateViewport(false);
-        }
-    }
-    if (isReturn(key)) {
-        if (tool == CanvasToolMode::SelectLasso && !m_selectionMoveActive && tools &&
-            tools->lassoSettings() == CanvasToolLassoMode::Polygonal)
-            completeLassoTool();
-        else if (tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort)
-            completeTransformTool(false);
-        else if (tool == CanvasToolMode::Crop)
-            completeCropTool(false);
     }
     QWindow::keyPressEvent(event);
 }

@@ -115,25 +115,20 @@ void QCanvasGLWidget::drawToolBounds(CanvasGLSettings& settings, std::shared_ptr
     G3D::Core::RenderDevice* device = coreRenderDevice();
     if (!canvas || !currentLayer || !tools || !device || !QOpenGLContext::currentContext()) return;
     const float r = screenRatioOf(this);
-    const CanvasToolMode tool = tools->currentTool();
+    CanvasToolOverlay overlay;
+    overlay.canvas = canvas;
+    overlay.layer = currentLayer.get();
+    if (CanvasToolBase* tool = currentToolObject()) tool->drawOverlay(overlay);
+    if (overlay.box == CanvasToolOverlay::Box::None || !currentLayer->worldVisible()) return;
 
     G3D::Rect2D b;
-    if (tool == CanvasToolMode::Crop) {
-        b = tools->cropWidth() != 0 ? G3D::Rect2D::xywh(float(tools->cropOffsetX()), float(tools->cropOffsetY()),
-                                                        float(tools->cropWidth()), float(tools->cropHeight()))
-                                    : G3D::Rect2D::xywh(0, 0, float(canvas->width()), float(canvas->height()));
-    } else {
+    if (overlay.box == CanvasToolOverlay::Box::Rectangle)
+        b = overlay.rectangle;
+    else
         selectedLayersBounds(canvas, b);
-    }
     if (b.isEmpty()) return;
     b = b + moveOffset;
-
-    const bool handles =
-        tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort || tool == CanvasToolMode::Crop;
-    const bool textLayer = currentLayer->type() == LayerType::Text;
-    const bool shown = handles || (tool == CanvasToolMode::Translate && tools->showBoundaries()) ||
-                       (tool == CanvasToolMode::Text && tools->textShowBoundaries() && textLayer);
-    if (!currentLayer->worldVisible() || !shown) return;
+    const bool handles = overlay.handles;
     const std::shared_ptr<Shader>& shader = stripedLineShader();
     if (!shader) return;
 
@@ -170,7 +165,7 @@ void QCanvasGLWidget::drawToolBounds(CanvasGLSettings& settings, std::shared_ptr
         m_drawFastRect2D->drawPoly(device, rect, 0, G3D::Color4(0, 0, 0, 1), 1, false);
     };
     const Vector2 f00 = c00.floor(), f10 = c10.floor(), f11 = c11.floor(), f01 = c01.floor();
-    if (!(tool == CanvasToolMode::Distort && textLayer))
+    if (overlay.cornerHandles)
         for (const Vector2& c : {f00, f10, f11, f01}) handle(c);
     for (const Vector2& c : {(f00 + f10) / 2, (f01 + f11) / 2, (f00 + f01) / 2, (f10 + f11) / 2}) handle(c);
 }
@@ -179,11 +174,9 @@ void QCanvasGLWidget::drawSelectionAnts(CanvasBaseSettings& settings) {
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     G3D::Core::RenderDevice* device = coreRenderDevice();
     if (!tools || !device || !QOpenGLContext::currentContext()) return;
-    std::vector<Vector2> points;
-    if (tools->currentTool() == CanvasToolMode::SelectRectangle)
-        points = geo::rectangleAnts(input()->pressMousePos(), input()->curentMousePos());
-    else if (tools->currentTool() == CanvasToolMode::SelectLasso)
-        points = lassoPoints();
+    CanvasToolOverlay overlay;
+    if (CanvasToolBase* tool = currentToolObject()) tool->drawOverlay(overlay);
+    std::vector<Vector2> points = std::move(overlay.ants);
     if (settings.viewOffsetX() != 0 || settings.viewOffsetY() != 0)
         for (Vector2& p : points) p -= Vector2(float(settings.viewOffsetX()), float(settings.viewOffsetY()));
     if (points.size() < 2) return;

@@ -1,6 +1,6 @@
-// The canvas view's pointer handlers and wheel: which tool gets each press,
-// move, release and double click, the hand and zoom tools, the eyedropper,
-// and the split grid's picking, selecting, renaming and adding of panels.
+// The canvas view's pointer handlers and wheel: the current tool gets each
+// press, move, release and double click, after the split grid's picking,
+// selecting, renaming and adding of panels.
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushPreset.h"
@@ -43,17 +43,6 @@ void canvasSize(Panel& panel, int& width, int& height) {
     Canvas* canvas = panel.canvasLoaded() ? panel.canvas(false) : nullptr;
     width = canvas ? canvas->width() : int(panel.canvasWidth());
     height = canvas ? canvas->height() : int(panel.canvasHeight());
-}
-
-bool editableRaster(const std::shared_ptr<Layer>& layer) {
-    return layer && layer->type() == LayerType::Bitmap && layer->worldVisible() && layer->worldEditable();
-}
-
-bool editable(const std::shared_ptr<Layer>& layer) { return layer && layer->worldVisible() && layer->worldEditable(); }
-
-std::shared_ptr<CustomCursors> cursors() {
-    Application* app = Application::current();
-    return app ? app->customCursors() : nullptr;
 }
 
 const CanvasPreferences* canvasPreferences() {
@@ -167,35 +156,6 @@ bool QCanvasGLWidget::splitViewPress() {
     return ends;
 }
 
-void QCanvasGLWidget::eyedropperPress() {
-    std::shared_ptr<Panel> panel = currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    CanvasGLSettings* settings = viewSettings();
-    Project* project = currentProject();
-    Application* app = Application::current();
-    if (!canvas || !tools || !settings || !project) return;
-    G3D::Vector2 p = input()->curentMousePos();
-    settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), p);
-    if (!(std::fabs(p.x) < 1e8f) || !(std::fabs(p.y) < 1e8f)) return;
-    const int x = int(p.x), y = int(p.y);
-    const G3D::Color3 bg = project->settings()->canvasBackgroundColor() * 255.0f;
-    const bool composite = tools->eyedropperCompositeBackgroundColor();
-    std::optional<G3D::Color3> picked;
-    if (tools->eyedropperAllVisibleLayers()) {
-        unsigned char rgba[4] = {0, 0, 0, 0};
-        canvas->getPixel(x, y, rgba);
-        picked = eyedropperColour(rgba, 1.0f, composite, bg);
-    } else {
-        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-        if (layer && layer->worldVisible())
-            picked = eyedropperColour(layer->getPixel(x, y, false, false), layer->worldOpacity(), composite, bg);
-    }
-    if (!picked) return;
-    tools->setCurrentToolColorRGB(*picked / 255.0f);
-    if (app) app->updateTools();
-}
-
 void QCanvasGLWidget::mousePressEvent() {
     const G3D::Vector2& pos = input()->curentMousePos();
     *out << "QCanvasGLWidget::mousePressEvent" << std::endl;
@@ -209,47 +169,8 @@ void QCanvasGLWidget::mousePressEvent() {
         return;
     }
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    std::shared_ptr<Panel> panel = currentPanel();
-    Canvas* canvas = ws ? ws->canvas() : nullptr;
     if (!tools || !settings) return;
-    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    switch (tools->currentTool()) {
-        case CanvasToolMode::Zoom: m_zoomAtPress = settings->zoom(); break;
-        case CanvasToolMode::Hand:
-            if (std::shared_ptr<CustomCursors> c = cursors()) c->setClosedHandCursor();
-            m_panAtPress = settings->pan();
-            break;
-        case CanvasToolMode::Paint:
-        case CanvasToolMode::Eraser: {
-            const bool paint = tools->currentTool() == CanvasToolMode::Paint;
-            m_brushStrokeStarted = m_brushStrokeActive = true;
-            if (!editableRaster(layer)) break;
-            if (paint && m_brushUpdateDelayTimer) {
-                *out << "-----  Cancel timer (Press) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
-                m_brushUpdateDelayTimer->stop();
-                delete m_brushUpdateDelayTimer;
-                m_brushUpdateDelayTimer = nullptr;
-            }
-            const CanvasToolBrushMode mode = paint ? tools->paintBrushMode() : tools->eraseBrushMode();
-            if (mode == CanvasToolBrushMode::Freeform) brushPointerStep(paint, true);
-            updateGL();
-            break;
-        }
-        case CanvasToolMode::Eyedropper: eyedropperPress(); break;
-        case CanvasToolMode::SelectRectangle:
-        case CanvasToolMode::SelectLasso:
-        case CanvasToolMode::SelectMagicWand: beginSelectionTool(); break;
-        case CanvasToolMode::Translate: beginMove(); break;
-        case CanvasToolMode::Transform:
-            if (editable(layer)) m_transformTool->mousePress();
-            break;
-        case CanvasToolMode::Distort:
-            if (editable(layer)) m_distortTool->mousePress();
-            break;
-        case CanvasToolMode::Text:
-        case CanvasToolMode::Crop: toolObjectsPressEvent(); break;
-        default: break;
-    }
+    if (CanvasToolBase* tool = currentToolObject()) tool->press(toolEvent());
     setFullViewFrame(*settings);
 }
 
@@ -267,11 +188,10 @@ void QCanvasGLWidget::mouseMoveEvent() {
     const bool single = !inSplitView();
     if (!single && settings && m_pressSplitColumn != -1 && m_pressSplitRow != -1)
         setCellFrame(*settings, m_pressSplitColumn, m_pressSplitRow, panel);
-    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
+    CanvasToolBase* tool = currentToolObject();
 
     setStabilisation(0);
-    if (tool == CanvasToolMode::Paint && tools->paintBrush()) setStabilisation(tools->paintBrush()->stabilisation());
-    if (tool == CanvasToolMode::Eraser && tools->eraseBrush()) setStabilisation(tools->eraseBrush()->stabilisation());
+    if (const int stabilisation = tool ? tool->stabilisation() : 0) setStabilisation(stabilisation);
 
     const ViewportInputBase& in = *input();
     const G3D::Rect2D surface = G3D::Rect2D::xywh(0, 0, float(viewportWidth()), float(viewportHeight()));
@@ -287,78 +207,7 @@ void QCanvasGLWidget::mouseMoveEvent() {
     }
 
     Canvas* canvas = panel && panel->canvasLoaded() ? panel->canvas(false) : nullptr;
-    if (canvas && settings && tools) {
-        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-        WorkspaceGL* gl = workspaceGL();
-        const bool left = in.mouseLeft();
-        switch (tool) {
-            case CanvasToolMode::Zoom:
-                if (left) {
-                    const float z = zoomToolZoom(m_zoomAtPress, in.curentMousePos().x - in.pressMousePos().x);
-                    if (z != m_zoomAtPress) {
-                        settings->setZoom(z, true);
-                        settings->setFitView(false);
-                        viewChanged();
-                    }
-                }
-                break;
-            case CanvasToolMode::Hand:
-                if (left) {
-                    if (tools->handMode() == CanvasToolHandMode::Rotate) {
-                        const G3D::Vector2 centre(float(viewportWidth()) * 0.5f, float(viewportHeight()) * 0.5f);
-                        const ViewRotation r = handRotate(settings->rotate(), settings->pan(), centre,
-                                                          in.prevMousePos(), in.curentMousePos());
-                        if (r.changed) {
-                            settings->pan() = r.pan;
-                            settings->rotate() = r.rotation;
-                        }
-                    } else {
-                        settings->setFitView(false);
-                        settings->pan() =
-                            handPan(m_panAtPress, in.pressMousePos(), in.curentMousePos(), settings->zoom());
-                    }
-                    viewChanged();
-                }
-                break;
-            case CanvasToolMode::Paint:
-            case CanvasToolMode::Eraser: {
-                if (!editableRaster(layer)) break;
-                const bool paint = tool == CanvasToolMode::Paint;
-                const CanvasToolBrushMode mode = paint ? tools->paintBrushMode() : tools->eraseBrushMode();
-                if (mode != CanvasToolBrushMode::Freeform) {
-                    // The shape follows the pointer; it is drawn by the frame.
-                    if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
-                    setFullViewFrame(*settings);
-                    updateGL();
-                } else if (m_brushStrokeActive) {
-                    m_brushStrokeStarted = false;
-                    const bool drew = brushPointerStep(paint, false);
-                    if (drew || !paint) {
-                        setFullViewFrame(*settings);
-                        updateGL();
-                    }
-                } else {
-                    // The brush outline follows the pointer.
-                    setFullViewFrame(*settings);
-                    updateGL();
-                }
-                break;
-            }
-            case CanvasToolMode::SelectRectangle:
-            case CanvasToolMode::SelectLasso:
-            case CanvasToolMode::SelectMagicWand:
-                if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
-                updateSelectionTool();
-                break;
-            case CanvasToolMode::Translate: updateMoveDrag(left); break;
-            case CanvasToolMode::Transform: m_transformTool->mouseMove(left); break;
-            case CanvasToolMode::Distort: m_distortTool->mouseMove(left); break;
-            case CanvasToolMode::Gradient:
-            case CanvasToolMode::Text:
-            case CanvasToolMode::Crop: toolObjectsMoveEvent(); break;
-            default: break;
-        }
-    }
+    if (canvas && settings && tools && tool) tool->move(toolEvent());
     // The rulers' pointer marks follow the pointer even when nothing else repaints.
     const CanvasPreferences* canvasPrefs = canvasPreferences();
     if (single && m_frames == paintsBefore && canvasPrefs && canvasPrefs->showRulers()) updateGL();
@@ -382,35 +231,8 @@ void QCanvasGLWidget::mouseReleaseEvent() {
     std::shared_ptr<Panel> panel = currentPanel();
     if (inSplitView() && settings && m_pressSplitColumn != -1 && m_pressSplitRow != -1)
         setCellFrame(*settings, m_pressSplitColumn, m_pressSplitRow, panel);
-    if (panel && panel->canvasLoaded() && panel->canvas(false)) {
-        switch (toolMode()) {
-            case CanvasToolMode::Paint:
-            case CanvasToolMode::Eraser: completeBrushStroke(); break;
-            case CanvasToolMode::SelectRectangle:
-            case CanvasToolMode::SelectLasso:
-            case CanvasToolMode::SelectMagicWand:
-                setMasksNeedRebuild(panel->uuid());
-                completeSelectionTool();
-                break;
-            case CanvasToolMode::Translate:
-                updateMoveDrag(true);
-                endMoveDrag();
-                break;
-            case CanvasToolMode::Transform:
-                m_transformTool->mouseMove(true);
-                m_transformTool->mouseRelease();
-                break;
-            case CanvasToolMode::Distort:
-                m_distortTool->mouseMove(true);
-                m_distortTool->mouseRelease();
-                break;
-            case CanvasToolMode::Fill:
-            case CanvasToolMode::Gradient:
-            case CanvasToolMode::Text:
-            case CanvasToolMode::Crop: toolObjectsReleaseEvent(); break;
-            default: break;
-        }
-    }
+    if (panel && panel->canvasLoaded() && panel->canvas(false))
+        if (CanvasToolBase* tool = currentToolObject()) tool->release(toolEvent());
     if (settings) setFullViewFrame(*settings);
 }
 
@@ -448,36 +270,9 @@ void QCanvasGLWidget::mouseDoubleClickEvent() {
     }
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (canvas) {
-        std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-        G3D::Vector2 p = pos;
-        settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), p);
-        switch (tools->currentTool()) {
-            case CanvasToolMode::SelectLasso:
-                if (!m_selectionMoveActive && tools->lassoSettings() == CanvasToolLassoMode::Polygonal)
-                    completeLassoTool();
-                break;
-            case CanvasToolMode::Translate:
-            case CanvasToolMode::Text: toolObjectsDoubleClickEvent(); break;
-            case CanvasToolMode::Transform:
-            case CanvasToolMode::Distort:
-                if (editable(layer)) {
-                    G3D::Rect2D bounds;
-                    layer->boundingBoxIncludeChildren(bounds);
-                    if (bounds.contains(pendingTransform(panel->uuid()).inverse(1e-6f) * p))
-                        completeTransformTool(false);
-                }
-                break;
-            case CanvasToolMode::Crop: {
-                const G3D::Rect2D crop =
-                    tools->cropWidth() == 0
-                        ? G3D::Rect2D::xywh(0, 0, float(canvas->width()), float(canvas->height()))
-                        : G3D::Rect2D::xywh(float(tools->cropOffsetX()), float(tools->cropOffsetY()),
-                                            float(tools->cropWidth()), float(tools->cropHeight()));
-                if (crop.contains(p)) completeCropTool(false);
-                break;
-            }
-            default: mousePressEvent(); break;
-        }
+        // A double click that is not the tool's own is one more press.
+        CanvasToolBase* tool = currentToolObject();
+        if (!tool || !tool->doubleClick(toolEvent())) mousePressEvent();
     }
     setFullViewFrame(*settings);
 }

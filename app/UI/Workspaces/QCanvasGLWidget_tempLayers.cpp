@@ -67,15 +67,15 @@ void QCanvasGLWidget::allocatePanelTempLayers(const std::shared_ptr<Panel>& pane
 
 void QCanvasGLWidget::updateTransformPreview() {
     // Nothing pending (a release after a cancel): no copies to make.
-    if (!m_translateActive && m_transformToolState == 0) return;
+    if (!m_pending.translating && m_pending.state == 0) return;
     std::deque<std::shared_ptr<Panel>> panels;
     collectTargetPanels(panels, true);
     const bool split = m_splitMode != 0 && m_splitMode != 1;
     for (const std::shared_ptr<Panel>& panel : panels) {
         if (!panel) continue;
         // An all-zero entry stands for "unset"; the tools read it as the identity.
-        auto it = m_transformMatrices.try_emplace(panel->uuid(), G3D::Matrix2D::zero()).first;
-        updatePanelTransformPreview(panel, split, m_translateOffset, it->second);
+        auto it = m_pending.matrices.try_emplace(panel->uuid(), G3D::Matrix2D::zero()).first;
+        updatePanelTransformPreview(panel, split, m_pending.offset, it->second);
     }
 }
 
@@ -100,7 +100,7 @@ void QCanvasGLWidget::updatePanelTransformPreview(const std::shared_ptr<Panel>& 
     if (!tiles) return;
 
     const CanvasTransformToolState state =
-        m_translateActive ? CanvasTransformToolState::Translate : CanvasTransformToolState(m_transformToolState);
+        m_pending.translating ? CanvasTransformToolState::Translate : CanvasTransformToolState(m_pending.state);
     const bool resample = state == CanvasTransformToolState::Transform || state == CanvasTransformToolState::Distort;
     for (const auto& [uuid, copy] : project->getTempReplaceLayers(panel->uuid(), true)) {
         std::shared_ptr<Layer> layer = canvas->getLayer(uuid);

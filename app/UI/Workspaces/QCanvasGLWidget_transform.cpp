@@ -1,5 +1,5 @@
-// The canvas view's side of the free transform and distort tools: pointer
-// dispatch, the one history entry a pending edit keeps open, the preview
+// The canvas view's side of the free transform and distort tools: the one
+// history entry a pending edit keeps open, the preview
 // layers, and the completion that applies the edit or the cancel that
 // drops it.
 #include "Canvas.h"
@@ -25,15 +25,6 @@ using namespace canvasview;
 
 const char* const transformWarningKey = "UI/DontShowDialog/transformApplyWarning";
 
-bool isTransformTool(CanvasToolMode tool) {
-    return tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort;
-}
-
-CanvasToolMode currentToolMode() {
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    return tools ? tools->currentTool() : CanvasToolMode::None;
-}
-
 // A selection the completion may clear: a rectangle or lasso, or a mask with pixels.
 bool hasSelection(Canvas& canvas) {
     if (canvas.selectionMode() == CanvasSelectionMode(1)) return true;
@@ -44,8 +35,6 @@ bool hasSelection(Canvas& canvas) {
     return !box.isEmpty();
 }
 
-bool editable(const std::shared_ptr<Layer>& layer) { return layer && layer->worldVisible() && layer->worldEditable(); }
-
 // Removes the command from the undo queue when it is there and never ran.
 bool dropUnrun(std::deque<std::shared_ptr<Command>>& queue, const std::shared_ptr<Command>& command) {
     if (!command || command->executed()) return false;
@@ -55,26 +44,6 @@ bool dropUnrun(std::deque<std::shared_ptr<Command>>& queue, const std::shared_pt
     return true;
 }
 } // namespace
-
-G3D::Matrix2D QCanvasGLWidget::pendingTransform(const std::string& panelUuid) const {
-    auto it = m_transformMatrices.find(panelUuid);
-    return it == m_transformMatrices.end() ? G3D::Matrix2D::identity() : CanvasTransformRules::orIdentity(it->second);
-}
-
-bool QCanvasGLWidget::distortHandleHit(const G3D::Rect2D& bounds, const G3D::Matrix2D& transform,
-                                       const G3D::Vector2& pointer, const CanvasBaseSettings& settings, int canvasWidth,
-                                       int canvasHeight, int& handle) const {
-    const ApplicationPreferences* prefs = preferences();
-    const float scale = prefs && prefs->canvas() ? prefs->canvas()->toolHandleScale() : 1.0f;
-    handle = CanvasTransformRules::hitDistortHandle(
-        bounds, transform, pointer,
-        [&](G3D::Vector2 p) {
-            settings.canvasSpaceToViewportSpace(canvasWidth, canvasHeight, p);
-            return p;
-        },
-        CanvasTransformRules::handleRadius(scale));
-    return handle != 0;
-}
 
 void QCanvasGLWidget::selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) const {
     bounds = G3D::Rect2D();
@@ -110,45 +79,6 @@ void QCanvasGLWidget::selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) 
     }
 }
 
-// ---- Pointer dispatch -----------------------------------------------------------------
-
-bool QCanvasGLWidget::transformToolsPress() {
-    const CanvasToolMode tool = currentToolMode();
-    if (!isTransformTool(tool)) return false;
-    std::shared_ptr<Panel> panel = currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    if (editable(canvas ? canvas->getCurrentLayer() : nullptr)) {
-        if (tool == CanvasToolMode::Transform)
-            m_transformTool->mousePress();
-        else
-            m_distortTool->mousePress();
-    }
-    return true;
-}
-
-bool QCanvasGLWidget::transformToolsMove() {
-    const CanvasToolMode tool = currentToolMode();
-    if (!isTransformTool(tool)) return false;
-    if (tool == CanvasToolMode::Transform)
-        m_transformTool->mouseMove(input()->mouseLeft());
-    else
-        m_distortTool->mouseMove(input()->mouseLeft());
-    return true;
-}
-
-bool QCanvasGLWidget::transformToolsRelease() {
-    const CanvasToolMode tool = currentToolMode();
-    if (!isTransformTool(tool)) return false;
-    if (tool == CanvasToolMode::Transform) {
-        m_transformTool->mouseMove(true);
-        m_transformTool->mouseRelease();
-    } else {
-        m_distortTool->mouseMove(true);
-        m_distortTool->mouseRelease();
-    }
-    return true;
-}
-
 // ---- The history entry ----------------------------------------------------------------
 
 void QCanvasGLWidget::openTransformHistoryEntry(
@@ -156,7 +86,7 @@ void QCanvasGLWidget::openTransformHistoryEntry(
     QWorkspaceWidget* ws = workspace();
     if (!ws) return;
     auto& queue = ws->undoQueue();
-    const bool transformState = m_transformToolState == 2 || m_transformToolState == 3;
+    const bool transformState = m_pending.state == 2 || m_pending.state == 3;
     if (!queue.empty()) {
         *out << "XWundoCommand" << std::endl;
         std::shared_ptr<Command> newest = queue.back();
@@ -164,7 +94,7 @@ void QCanvasGLWidget::openTransformHistoryEntry(
         const bool translate = open && dynamic_cast<TranslateLayersCommand*>(newest.get());
         const bool transform = open && dynamic_cast<TransformLayersCommand*>(newest.get());
         if (!translate) *out << "XcommandExists && undoCommand" << std::endl;
-        if (translate && m_transformToolState == 1) return;
+        if (translate && m_pending.state == 1) return;
         if (transform && transformState) return;
         // An open entry of the other kind never ran: it goes without an
         // undo, which would leave it on the redo queue.
@@ -174,8 +104,8 @@ void QCanvasGLWidget::openTransformHistoryEntry(
     std::vector<std::string> panels;
     std::shared_ptr<Command> command = make(panels);
     if (!command) return;
-    m_transformCommand = command;
-    m_transformCommandPanels = panels;
+    m_pending.command = command;
+    m_pending.commandPanels = panels;
     ws->addUndoCommand(command, std::string());
 }
 
@@ -200,24 +130,13 @@ void QCanvasGLWidget::clearTransformPreviews() {
     project->clearAllTempReplaceLayers();
 }
 
-void QCanvasGLWidget::resetTransformState() {
-    m_transformHandle = 0;
-    m_transformToolState = 0;
-    m_translateOffset = G3D::Vector2(0, 0);
-    m_translateBaseOffset = G3D::Vector2(0, 0);
-    m_transformStartMatrices.clear();
-    m_transformMatrices.clear();
-    m_transformCommand.reset();
-    m_transformCommandPanels.clear();
-}
-
 // ---- Completion and cancel ------------------------------------------------------------
 
 void QCanvasGLWidget::completeTransformTool(bool ask) {
-    *out << "QCanvasGLWidget::completeTransformTool " << m_transformToolState << std::endl;
+    *out << "QCanvasGLWidget::completeTransformTool " << m_pending.state << std::endl;
     QWorkspaceWidget* ws = workspace();
-    std::shared_ptr<Command> command = m_transformCommand.lock();
-    if (m_transformToolState == 0) {
+    std::shared_ptr<Command> command = m_pending.command.lock();
+    if (m_pending.state == 0) {
         Project* project = currentProject();
         std::shared_ptr<Panel> panel = currentPanel();
         if (project && panel && !static_cast<const Project*>(project)->getTempReplaceLayers(panel->uuid()).empty()) {
@@ -228,7 +147,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
             project->clearAllTempReplaceLayers();
         }
     }
-    if (m_transformToolState == 0 || !ws || !command) {
+    if (m_pending.state == 0 || !ws || !command) {
         cancelTransformTool();
         return;
     }
@@ -236,14 +155,15 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         cancelTransformTool();
         return;
     }
-    const int state = m_transformToolState;
-    const G3D::Vector2 offset = m_translateOffset;
-    const std::vector<std::string> panels = m_transformCommandPanels;
+    const int state = m_pending.state;
+    const G3D::Vector2 offset = m_pending.offset;
+    const std::vector<std::string> panels = m_pending.commandPanels;
     std::vector<G3D::Matrix2D> matrices;
+    matrices.reserve(panels.size());
     for (const std::string& uuid : panels) matrices.push_back(pendingTransform(uuid));
     // The state goes before the command runs: its exec may complete tools.
     clearTransformPreviews();
-    resetTransformState();
+    m_pending.resetTransform();
     if (!dropUnrun(ws->undoQueue(), command)) {
         ws->updateViewport(false);
         return;
@@ -280,15 +200,15 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
 
 void QCanvasGLWidget::cancelTransformTool() {
     *out << "QCanvasGLWidget::cancelTransformTool " << std::endl;
-    std::shared_ptr<Command> command = m_transformCommand.lock();
+    std::shared_ptr<Command> command = m_pending.command.lock();
     // The command was recorded at the press without running: it leaves with the edit.
     if (QWorkspaceWidget* ws = workspace()) dropUnrun(ws->undoQueue(), command);
     Project* project = currentProject();
     std::shared_ptr<Panel> panel = currentPanel();
     const bool pending =
-        m_transformToolState != 0 ||
+        m_pending.state != 0 ||
         (project && panel && !static_cast<const Project*>(project)->getTempReplaceLayers(panel->uuid()).empty());
     clearTransformPreviews();
-    resetTransformState();
+    m_pending.resetTransform();
     if (pending && workspace()) workspace()->updateViewport(false);
 }

@@ -176,6 +176,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         const CanvasViewRules::SplitPane& pane = panes[j];
         if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel) continue;
         if (j >= m_splitFramebuffers.size() || !m_splitFramebuffers[j] || !m_splitFramebuffers[j]->valid()) continue;
+        // A copy: drawing the pane may change the project's panel list.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         std::shared_ptr<Panel> panel = panels[size_t(pane.panelIndex)];
         if (!panel) continue;
         const bool loaded = panel->canvasLoaded() && panel->canvas();
@@ -196,8 +198,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
                 split.mask->setNeedsRebuild();
             }
             // Only the current pane shows the selection being moved.
-            const bool moving = isCurrent && m_selectionMoveActive;
-            const G3D::Vector2 offset = moving ? m_selectionMoveOffset : G3D::Vector2(0, 0);
+            const bool moving = isCurrent && selectionMoving();
+            const G3D::Vector2 offset = moving ? maskTranslation() : G3D::Vector2(0, 0);
             if (moving != settings.maskLayerTranslate() || offset != settings.maskLayerTranslation()) {
                 settings.setMaskLayerTranslation(moving, offset);
                 split.mask->setNeedsRebuild();
@@ -435,31 +437,7 @@ void QCanvasGLWidget::updateToolCursor() {
     Application* app = Application::current();
     std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
     if (!tools || !cursors) return;
-    switch (tools->currentTool()) {
-        case CanvasToolMode::Hand: cursors->setOpenHandCursor(); break;
-        case CanvasToolMode::Zoom: cursors->setZoomCursor(); break;
-        case CanvasToolMode::Paint:
-            if (m_stylusEraser ? bool(tools->eraseBrush()) : bool(tools->paintBrush())) cursors->setDefaultToolCursor();
-            break;
-        case CanvasToolMode::Eraser:
-            if (tools->eraseBrush()) cursors->setDefaultToolCursor();
-            break;
-        case CanvasToolMode::Fill:
-        case CanvasToolMode::Eyedropper:
-        case CanvasToolMode::SelectRectangle:
-        case CanvasToolMode::SelectLasso:
-        case CanvasToolMode::SelectMagicWand: cursors->setCrossHairCursor(); break;
-        case CanvasToolMode::Translate: {
-            Canvas* canvas = workspace() ? workspace()->canvas() : nullptr;
-            std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-            if (!layer || !layer->worldVisible() || !layer->worldEditable()) break;
-            G3D::Rect2D box;
-            layer->boundingBoxIncludeChildren(box);
-            if (!box.isEmpty()) cursors->setTranslateCursor();
-            break;
-        }
-        default: break;
-    }
+    if (CanvasToolBase* tool = currentToolObject()) tool->cursor(*cursors);
 }
 
 void QCanvasGLWidget::setMasksNeedRebuild(const std::string& uuid) {

@@ -200,15 +200,6 @@ bool selectedLayersOfPanel(QWorkspaceWidget* workspace, std::shared_ptr<Panel>& 
     selected = menuSelectedLayers(*canvas, 0);
     return !selected.empty();
 }
-
-// The workspace panel with a loaded canvas whose current layer is visible
-// with its parents.
-bool visibleCurrentLayer(QWorkspaceWidget* workspace, std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) {
-    panel = workspace->panel();
-    Canvas* canvas = menuLoadedCanvas(workspace);
-    layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    return panel && layer && layer->worldVisible();
-}
 } // namespace
 
 void QWorkspaceCanvasMenu::setHideLayersAction() {
@@ -256,18 +247,12 @@ void QWorkspaceCanvasMenu::setMergeLayerWithBelowAction() {
 
 void QWorkspaceCanvasMenu::setMergeLayerVisibleAction() {
     recordMenuEvent(eventKey, "CanvasLayers", "MergeVisible");
-    std::shared_ptr<Panel> panel;
-    std::shared_ptr<Layer> layer;
-    if (visibleCurrentLayer(workspace(), panel, layer))
-        workspace()->runCommand(new FlattenImageCommand(panel->uuid(), false));
+    LayerActions::mergeVisible(workspace(), false);
 }
 
 void QWorkspaceCanvasMenu::setFlattenImageAction() {
     recordMenuEvent(eventKey, "CanvasLayers", "Flatten");
-    std::shared_ptr<Panel> panel;
-    std::shared_ptr<Layer> layer;
-    if (visibleCurrentLayer(workspace(), panel, layer))
-        workspace()->runCommand(new FlattenImageCommand(panel->uuid(), true));
+    LayerActions::mergeVisible(workspace(), true);
 }
 
 void QWorkspaceCanvasMenu::setGroupLayersAction() {
@@ -352,16 +337,9 @@ void QWorkspaceCanvasMenu::setFillLayerAction() {
 
 void QWorkspaceCanvasMenu::setOpacityFillLayerAction() {
     recordMenuEvent(eventKey, "Canvas", "OpacityFillLayer");
-    Canvas* canvas = menuLoadCanvas(workspace());
-    if (!canvas || !canvas->getCurrentLayer()) return;
-    const std::vector<std::string> layers = menuSelectedLayers(*canvas, 1);
-    if (layers.empty()) return;
-    const G3D::Color3 colour = Application::current()->canvasToolsSettings()->currentToolColorRGB();
-    const std::string panelUuid = workspace()->panel()->uuid();
-    std::deque<std::shared_ptr<Command>> fills;
-    for (const std::string& uuid : layers)
-        fills.push_back(std::make_shared<OpacityFillLayerCommand>(panelUuid, uuid, colour, 0));
-    workspace()->runCommand(new CompoundCommand(fills, "Opacity Fill Layers", opacityFillShowsProgress(layers.size())));
+    Application* app = Application::current();
+    if (!app || !app->canvasToolsSettings()) return;
+    LayerActions::opacityFillLayers(workspace(), app->project(), app->canvasToolsSettings()->currentToolColorRGB());
 }
 
 void QWorkspaceCanvasMenu::setSmartFillLayerAction() {

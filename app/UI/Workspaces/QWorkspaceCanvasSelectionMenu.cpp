@@ -4,6 +4,7 @@
 #include "CanvasMenuSupport.h"
 #include "Canvas.h"
 #include "FillLayerCommands.h"
+#include "UI/Palettes/LayerActions.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
@@ -74,15 +75,8 @@ void QWorkspaceCanvasSelectionMenu::setSelectLayersAreaAction() {
 
 void QWorkspaceCanvasSelectionMenu::setSelectLayersOpacityAction() {
     recordMenuEvent(eventKey, segment, "LayersOpacity");
-    workspace()->completeTools(true);
     Application* app = Application::current();
-    Project* project = app ? app->project() : nullptr;
-    Canvas* canvas = projectLoadedCanvas(project);
-    if (!canvas) return;
-    const std::vector<std::string> layers = menuSelectedLayers(*canvas, 0);
-    if (layers.empty()) return;
-    app->workspace()->runCommand(std::make_shared<OpacityFillLayerCommand>(project->currentPanelUuid(), layers),
-                                 std::string());
+    LayerActions::selectLayersOpacity(workspace(), app ? app->project() : nullptr);
 }
 
 void QWorkspaceCanvasSelectionMenu::setSelectionInverseCanvasAreaAction() {

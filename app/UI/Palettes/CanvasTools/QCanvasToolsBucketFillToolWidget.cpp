@@ -127,15 +127,6 @@ void QCanvasToolsBucketFillToolWidget::setQuickApplyWholeLayerPushButton() {
 }
 
 void QCanvasToolsBucketFillToolWidget::setOpacityApplyWholeLayerPushButton() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::vector<std::string> layers;
-    if (!selectedLayers(panel, canvas, layers)) return;
-    const G3D::Color3 colour = tools().currentToolColorRGB();
-    std::deque<std::shared_ptr<Command>> commands;
-    for (const std::string& uuid : layers)
-        commands.push_back(
-            std::make_shared<OpacityFillLayerCommand>(panel->uuid(), uuid, colour, int(OpacityFillMode::Recolour)));
-    const bool progress = commands.size() > 5;
-    LayerActions::runCommand(std::make_shared<CompoundCommand>(commands, "Opacity Fill Layers", progress));
+    LayerActions::opacityFillLayers(LayerActions::applicationWorkspace(), LayerActions::applicationProject(),
+                                    tools().currentToolColorRGB());
 }

@@ -98,9 +98,5 @@ void QCanvasToolsMagicWandSelectionToolWidget::setQuickApplyWholeLayerPushButton
 }
 
 void QCanvasToolsMagicWandSelectionToolWidget::setOpacityApplyWholeLayerPushButton() {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = nullptr;
-    std::vector<std::string> layers;
-    if (!selectedLayers(panel, canvas, layers)) return;
-    LayerActions::runCommand(std::make_shared<OpacityFillLayerCommand>(panel->uuid(), layers));
+    LayerActions::selectLayersOpacity(LayerActions::applicationWorkspace(), LayerActions::applicationProject());
 }

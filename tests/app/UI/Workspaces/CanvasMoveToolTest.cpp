@@ -6,7 +6,7 @@
 // of a rectangle selection being drawn.
 #include "LayerBytes.h"
 #include "CanvasToolViewFixture.h"
-#include "../quillapp/TextLayerFixture.h"
+#include "../../../quillapp/TextLayerFixture.h"
 #include "AddLayersCommands.h"
 #include "BrushPreset.h"
 #include "TranslateCommands.h"

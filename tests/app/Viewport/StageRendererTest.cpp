@@ -1,5 +1,5 @@
 // The stage renderer's frame on Mesa: pictures compared with what the
-// stage's numbers predict (tests/app/StageRenderHarness.h).
+// stage's numbers predict (tests/app/Viewport/StageRenderHarness.h).
 #include "G3D/Matrix3.h"
 #include "GLG3D/Camera.h"
 #include "GLG3D/Film.h"

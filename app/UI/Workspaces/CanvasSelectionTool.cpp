@@ -1,27 +1,25 @@
-// The rectangle, lasso and magic selection tools of the canvas view: the
-// press that starts an outline or a drag of the selection, the moves that
-// grow it, and the release or completion that turns it into one command.
-#include "Application.h"
+#include "CanvasSelectionTool.h"
 #include "Canvas.h"
+#include "CanvasGLSettings.h"
+#include "CanvasOverlayGeometry.h"
 #include "CanvasPointerRules.h"
+#include "CanvasToolHost.h"
 #include "CanvasToolsSettings.h"
 #include "CustomCursors.h"
-#include "DrawGLCanvas.h"
 #include "FillLayerCommands.h"
 #include "FillToolCommand.h"
 #include "Layer.h"
 #include "Panel.h"
-#include "QCanvasGLWidget.h"
-#include "QCanvasGLWidgetAccess.h"
-#include "QWorkspaceWidget.h"
+#include "Project.h"
 #include "SelectionCommands.h"
 #include "SmartFillLayerCommand.h"
 #include "TranslateCommands.h"
-#include "WorkspaceGL.h"
+#include "ViewportInputBase.h"
+#include "Workspace.h"
+#include <Qt>
 #include <cmath>
 
 namespace {
-using namespace canvasview;
 using namespace CanvasPointerRules;
 
 // A view point in whole canvas pixels.
@@ -30,23 +28,18 @@ G3D::Vector2 canvasPixel(const CanvasBaseSettings& settings, const Canvas& canva
     return p.floor();
 }
 
-bool modifierShift() {
-    Application* app = Application::current();
-    return app && app->shiftModifier();
-}
-bool modifierAlt() {
-    Application* app = Application::current();
-    return app && app->altModifier();
-}
-
 bool isSelectionTool(CanvasToolMode tool) {
     return tool == CanvasToolMode::SelectRectangle || tool == CanvasToolMode::SelectLasso ||
            tool == CanvasToolMode::SelectMagicWand;
 }
+
+void run(Workspace* ws, Command* command, const std::string& mergeKey) {
+    ws->runCommand(std::shared_ptr<Command>(command), mergeKey);
+}
 } // namespace
 
-bool QCanvasGLWidget::selectionHit(Canvas* canvas, const G3D::Vector2& viewPoint) const {
-    CanvasGLSettings* settings = viewSettings();
+bool CanvasSelectionTool::selectionHit(Canvas* canvas, const G3D::Vector2& viewPoint) const {
+    CanvasGLSettings* settings = m_host.viewSettings();
     std::shared_ptr<Layer> mask = canvas ? canvas->getQuickMaskLayer() : nullptr;
     if (!settings || !mask || canvas->selectionMode() != CanvasSelectionMode::QuickMask) return false;
     const G3D::Vector2 p = canvasPixel(*settings, *canvas, viewPoint);
@@ -55,7 +48,7 @@ bool QCanvasGLWidget::selectionHit(Canvas* canvas, const G3D::Vector2& viewPoint
     return pixel && pixel[3] >= 128;
 }
 
-void QCanvasGLWidget::restoreSavedSelection(Canvas* canvas) {
+void CanvasSelectionTool::restoreSavedSelection(Canvas* canvas) {
     if (!m_savedQuickMaskLayer) return;
     if (canvas) {
         canvas->setSelectionMode(CanvasSelectionMode(m_savedSelectionMode));
@@ -65,19 +58,19 @@ void QCanvasGLWidget::restoreSavedSelection(Canvas* canvas) {
     m_savedSelectionMode = 0;
 }
 
-void QCanvasGLWidget::beginSelectionTool() {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasSelectionTool::begin() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
     if (!canvas || !tools) return;
     const CanvasToolMode tool = tools->currentTool();
-    const ViewportInputBase& in = *input();
-    m_selectionMoveActive = false;
-    m_selectionGestureCancelled = false;
-    if (!modifierAlt() && !modifierShift()) {
+    const ViewportInputBase& in = *m_host.input();
+    m_moveActive = false;
+    m_gestureCancelled = false;
+    if (!m_host.altHeld() && !m_host.shiftHeld()) {
         if (selectionHit(canvas, in.pressMousePos())) {
-            m_selectionMoveActive = true;
-            m_selectionMoveOffset = G3D::Vector2(0, 0);
+            m_moveActive = true;
+            m_moveOffset = G3D::Vector2(0, 0);
             m_maskDragLength = 0;
         } else if (tool != CanvasToolMode::SelectMagicWand && m_lassoPoints.empty()) {
             // The new outline shows alone while it is drawn; the old
@@ -88,7 +81,7 @@ void QCanvasGLWidget::beginSelectionTool() {
             canvas->setQuickMaskLayer(std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap));
         }
     }
-    if (m_selectionMoveActive) return;
+    if (m_moveActive) return;
     const G3D::Vector2 press = in.pressMousePos().floor();
     if (tool == CanvasToolMode::SelectRectangle) {
         canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
@@ -111,26 +104,25 @@ void QCanvasGLWidget::beginSelectionTool() {
     }
 }
 
-void QCanvasGLWidget::updateSelectionTool() {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasSelectionTool::update() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    CanvasGLSettings* settings = viewSettings();
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    CanvasGLSettings* settings = m_host.viewSettings();
     if (!canvas || !tools || !settings) return;
-    Application* app = Application::current();
-    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
-    const ViewportInputBase& in = *input();
-    if (m_selectionMoveActive) {
-        if (m_mouseInside && cursors && cursors->currentCursor() != 25) cursors->setSelectionTranslateCursor();
-        m_selectionMoveOffset =
+    std::shared_ptr<CustomCursors> cursors = m_host.cursors();
+    const ViewportInputBase& in = *m_host.input();
+    if (m_moveActive) {
+        if (m_host.mouseInside() && cursors && cursors->currentCursor() != 25) cursors->setSelectionTranslateCursor();
+        m_moveOffset =
             canvasPixel(*settings, *canvas, in.curentMousePos()) - canvasPixel(*settings, *canvas, in.pressMousePos());
         m_maskDragLength += (in.curentMousePos() - in.prevMousePos()).length();
-        updateGL();
+        m_host.repaint();
         return;
     }
-    if (m_mouseInside && cursors) {
+    if (m_host.mouseInside() && cursors) {
         const bool active = canvas->getQuickMaskLayer() && canvas->selectionMode() == CanvasSelectionMode::QuickMask;
-        if (modifierAlt() || modifierShift()) {
+        if (m_host.altHeld() || m_host.shiftHeld()) {
             if (cursors->currentCursor() != 24) cursors->setCrossHairCursor();
         } else if (active) {
             if (selectionHit(canvas, in.curentMousePos())) {
@@ -145,9 +137,9 @@ void QCanvasGLWidget::updateSelectionTool() {
     auto repaintOnDrag = [&] {
         const bool moved = in.pressMousePos().floor() != in.curentMousePos().floor();
         if (moved && std::ceil(in.tabletPressure()) != 0)
-            updateGL();
+            m_host.repaint();
         else if (int(in.tabletPressure()) != int(in.prevTabletPressure()))
-            updateGL();
+            m_host.repaint();
     };
     const CanvasToolMode tool = tools->currentTool();
     if (tool == CanvasToolMode::SelectRectangle) {
@@ -159,83 +151,83 @@ void QCanvasGLWidget::updateSelectionTool() {
             repaintOnDrag();
         } else {
             if (!m_lassoPoints.empty()) m_lassoPoints.back() = p;
-            updateGL();
+            m_host.repaint();
         }
     }
 }
 
-void QCanvasGLWidget::completeLassoTool() {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasSelectionTool::completeLasso() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    QWorkspaceWidget* ws = workspace();
-    CanvasGLSettings* settings = viewSettings();
-    if (!canvas || !tools || !ws || !settings || tools->currentTool() != CanvasToolMode::SelectLasso ||
-        m_selectionMoveActive || tools->lassoSettings() != CanvasToolLassoMode::Polygonal || m_lassoPoints.empty())
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    Workspace* ws = m_host.toolWorkspace();
+    CanvasGLSettings* settings = m_host.viewSettings();
+    if (!canvas || !tools || !ws || !settings || tools->currentTool() != CanvasToolMode::SelectLasso || m_moveActive ||
+        tools->lassoSettings() != CanvasToolLassoMode::Polygonal || m_lassoPoints.empty())
         return;
     m_lassoPoints.pop_back();
     // The command records the selection it replaces, so undo brings back
     // the one the first corner set aside.
     restoreSavedSelection(canvas);
-    if (lassoSelects(m_lassoPoints, pixelRatio()))
-        ws->runCommand(new LassoSelectionCommand(panel->uuid(), m_lassoPoints,
-                                                 shapeSelectionOption(modifierShift(), modifierAlt()), *settings),
-                       std::string());
+    if (lassoSelects(m_lassoPoints, m_host.pixelRatio()))
+        run(ws,
+            new LassoSelectionCommand(panel->uuid(), m_lassoPoints,
+                                      shapeSelectionOption(m_host.shiftHeld(), m_host.altHeld()), *settings),
+            std::string());
     else if (canvas->selectionMode() != CanvasSelectionMode::None)
-        ws->runCommand(new DeselectSelectionCommand(panel->uuid()), std::string());
+        run(ws, new DeselectSelectionCommand(panel->uuid()), std::string());
     m_lassoPoints.clear();
-    setMasksNeedRebuild(panel->uuid());
-    updateGL();
+    m_host.setMasksNeedRebuild(panel->uuid());
+    m_host.repaint();
 }
 
-void QCanvasGLWidget::cancelPendingTool() {
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (input()->mouseLeft() && tools && isSelectionTool(tools->currentTool())) m_selectionGestureCancelled = true;
-    if (m_lassoPoints.empty() && !m_savedQuickMaskLayer && !m_selectionMoveActive) return;
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasSelectionTool::cancelPending() {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    if (m_host.input()->mouseLeft() && tools && isSelectionTool(tools->currentTool())) m_gestureCancelled = true;
+    if (m_lassoPoints.empty() && !m_savedQuickMaskLayer && !m_moveActive) return;
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     m_lassoPoints.clear();
-    m_selectionMoveActive = false;
-    m_selectionMoveOffset = G3D::Vector2(0, 0);
+    m_moveActive = false;
+    m_moveOffset = G3D::Vector2(0, 0);
     m_maskDragLength = 0;
     restoreSavedSelection(canvas);
-    if (panel) setMasksNeedRebuild(panel->uuid());
-    updateGL();
+    if (panel) m_host.setMasksNeedRebuild(panel->uuid());
+    m_host.repaint();
 }
 
-void QCanvasGLWidget::completeSelectionTool() {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasSelectionTool::completeSelection() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    QWorkspaceWidget* ws = workspace();
-    CanvasGLSettings* settings = viewSettings();
-    Application* app = Application::current();
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    Workspace* ws = m_host.toolWorkspace();
+    CanvasGLSettings* settings = m_host.viewSettings();
     if (!canvas || !tools || !ws || !settings) return;
-    if (m_selectionGestureCancelled) {
-        m_selectionGestureCancelled = false;
+    if (m_gestureCancelled) {
+        m_gestureCancelled = false;
         return;
     }
     const std::string uuid = panel->uuid();
-    const ViewportInputBase& in = *input();
-    const bool shift = modifierShift(), alt = modifierAlt();
+    const ViewportInputBase& in = *m_host.input();
+    const bool shift = m_host.shiftHeld(), alt = m_host.altHeld();
 
-    if (m_selectionMoveActive) {
-        const G3D::Vector2 offset = m_selectionMoveOffset;
+    if (m_moveActive) {
+        const G3D::Vector2 offset = m_moveOffset;
         const bool moves = selectionDragMoves(m_maskDragLength, offset);
-        m_selectionMoveOffset = G3D::Vector2(0, 0);
+        m_moveOffset = G3D::Vector2(0, 0);
         m_maskDragLength = 0;
-        m_selectionMoveActive = false;
+        m_moveActive = false;
         if (moves) {
             std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
             G3D::Rect2D bounds;
             if (mask) mask->boundingBoxIncludeChildren(bounds);
             if (canvas->selectionMode() == CanvasSelectionMode::QuickMask && mask && !bounds.isEmpty())
-                ws->runCommand(new TranslateSelectionMaskCommand(uuid, offset), std::string());
+                run(ws, new TranslateSelectionMaskCommand(uuid, offset), std::string());
         } else {
             // A click inside the selection without a real drag.
-            ws->runCommand(new DeselectSelectionCommand(uuid), std::string());
+            run(ws, new DeselectSelectionCommand(uuid), std::string());
         }
-        updateGL();
+        m_host.repaint();
         return;
     }
 
@@ -247,26 +239,25 @@ void QCanvasGLWidget::completeSelectionTool() {
             G3D::Vector2 a = in.pressMousePos(), b = in.curentMousePos();
             settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), a);
             settings->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), b);
-            ws->runCommand(new RectangleSelectionCommand(uuid, a, b, shapeSelectionOption(shift, alt)), std::string());
+            run(ws, new RectangleSelectionCommand(uuid, a, b, shapeSelectionOption(shift, alt)), std::string());
         } else if (canvas->selectionMode() != CanvasSelectionMode::None) {
-            ws->runCommand(new DeselectSelectionCommand(uuid), std::string());
+            run(ws, new DeselectSelectionCommand(uuid), std::string());
         }
         return;
     }
     if (tool == CanvasToolMode::SelectLasso) {
         if (tools->lassoSettings() == CanvasToolLassoMode::Freeform) {
             restoreSavedSelection(ws->canvas());
-            if (lassoSelects(m_lassoPoints, pixelRatio()))
-                ws->runCommand(
-                    new LassoSelectionCommand(uuid, m_lassoPoints, shapeSelectionOption(shift, alt), *settings),
+            if (lassoSelects(m_lassoPoints, m_host.pixelRatio()))
+                run(ws, new LassoSelectionCommand(uuid, m_lassoPoints, shapeSelectionOption(shift, alt), *settings),
                     std::string());
             else if (canvas->selectionMode() != CanvasSelectionMode::None)
-                ws->runCommand(new DeselectSelectionCommand(uuid), std::string());
+                run(ws, new DeselectSelectionCommand(uuid), std::string());
             m_lassoPoints.clear();
         } else if (!m_lassoPoints.empty()) {
             // The polygon stays open: the release only places the rubber band.
             m_lassoPoints.back() = in.curentMousePos().floor();
-            updateGL();
+            m_host.repaint();
         }
         return;
     }
@@ -306,13 +297,68 @@ void QCanvasGLWidget::completeSelectionTool() {
                                                    pointer, tools->magicWandFillRangeX(), tools->magicWandFillRangeY());
             const G3D::Vector2 seed = pointer.floor();
             if (layer && mask && rect.width() > 0 && rect.height() > 0 && rect.contains(seed))
-                ws->runCommand(new FillToolCommand(uuid, layer->uuid(), mask->uuid(), nullptr, rect,
-                                                   tools->magicWandFillTolerance(), G3D::Color3(1, 0, 0), int(seed.x),
-                                                   int(seed.y), magicWandOption(shift, alt)),
-                               std::string());
+                run(ws,
+                    new FillToolCommand(uuid, layer->uuid(), mask->uuid(), nullptr, rect,
+                                        tools->magicWandFillTolerance(), G3D::Color3(1, 0, 0), int(seed.x), int(seed.y),
+                                        magicWandOption(shift, alt)),
+                    std::string());
             break;
         }
         default: break;
     }
-    if (app) app->updateCanvas();
+    m_host.canvasChanged();
 }
+
+// ---- Events -----------------------------------------------------------------------------
+
+void CanvasSelectionTool::press(const CanvasToolEvent&) { begin(); }
+
+void CanvasSelectionTool::move(const CanvasToolEvent&) {
+    m_host.refreshCanvas();
+    update();
+}
+
+void CanvasSelectionTool::release(const CanvasToolEvent&) {
+    if (std::shared_ptr<Panel> panel = m_host.currentPanel()) m_host.setMasksNeedRebuild(panel->uuid());
+    completeSelection();
+}
+
+bool CanvasSelectionTool::doubleClick(const CanvasToolEvent&) {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    if (!tools || tools->currentTool() != CanvasToolMode::SelectLasso) return false;
+    if (!m_moveActive && tools->lassoSettings() == CanvasToolLassoMode::Polygonal) completeLasso();
+    return true;
+}
+
+bool CanvasSelectionTool::key(const CanvasToolKey& key) {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    Workspace* ws = m_host.toolWorkspace();
+    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
+    if (key.key == Qt::Key_Escape && ws) {
+        if (tool == CanvasToolMode::SelectLasso && !m_lassoPoints.empty()) {
+            // The selection set aside while the outline is drawn comes back.
+            cancelPending();
+        } else {
+            ws->completeTools(true);
+            std::shared_ptr<Panel> panel = m_host.currentPanel();
+            if (m_host.toolProject())
+                run(ws, new DeselectSelectionCommand(panel ? panel->uuid() : std::string()), std::string());
+        }
+    } else if ((key.key == Qt::Key_Return || key.key == Qt::Key_Enter) && tool == CanvasToolMode::SelectLasso &&
+               !m_moveActive && tools->lassoSettings() == CanvasToolLassoMode::Polygonal) {
+        completeLasso();
+    }
+    return false;
+}
+
+void CanvasSelectionTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    if (!tools || m_moveActive) return;
+    const ViewportInputBase& in = *m_host.input();
+    if (tools->currentTool() == CanvasToolMode::SelectRectangle && in.mouseLeft())
+        overlay.ants = CanvasOverlayGeometry::rectangleAnts(in.pressMousePos(), in.curentMousePos());
+    else if (tools->currentTool() == CanvasToolMode::SelectLasso && !m_lassoPoints.empty())
+        overlay.ants = m_lassoPoints;
+}
+
+void CanvasSelectionTool::cursor(CustomCursors& cursors) { cursors.setCrossHairCursor(); }

@@ -1,59 +1,55 @@
-// The Select & Move tool: a press that may pick the layer under the pointer
-// and keeps one unrun history entry open, drags that add to one pending
-// offset shown through the working copies, and the completion that runs the
-// entry (or a clone to new layers) and drops the copies.
+#include "CanvasMoveTool.h"
 #include "AddLayersCommands.h"
 #include "Canvas.h"
+#include "CanvasGLSettings.h"
+#include "CanvasToolHost.h"
 #include "CanvasToolInput.h"
 #include "CanvasToolsSettings.h"
 #include "Command.h"
+#include "CustomCursors.h"
 #include "Layer.h"
 #include "LayerPropertyCommands.h"
 #include "MaskedAreaCommands.h"
 #include "Panel.h"
+#include "PendingLayerEdit.h"
 #include "Project.h"
-#include "QCanvasGLWidget.h"
-#include "QCanvasGLWidgetAccess.h"
-#include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "TranslateCommands.h"
+#include "ViewportInputBase.h"
+#include "Workspace.h"
+#include <Qt>
 #include <cmath>
 #include <ostream>
 
 namespace {
-using namespace canvasview;
-
 // The newest undo entry when it is a move recorded at a press and not run yet.
-std::shared_ptr<TranslateLayersCommand> openMoveEntry(QWorkspaceWidget* ws) {
+std::shared_ptr<TranslateLayersCommand> openMoveEntry(Workspace* ws) {
     if (!ws || ws->undoQueue().empty()) return nullptr;
     auto newest = std::dynamic_pointer_cast<TranslateLayersCommand>(ws->undoQueue().back());
     return newest && !newest->executed() ? newest : nullptr;
 }
 
-bool altHeld() {
-    Application* app = Application::current();
-    return app && app->altModifier();
-}
-
-// The move leaves its pixels at the old place too.
-bool cloning(const CanvasToolsSettings* tools) {
-    return tools && tools->currentTool() == CanvasToolMode::Translate &&
-           (tools->moveMode() == CanvasToolMoveMode::Clone || altHeld());
+bool isArrow(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 } // namespace
 
-bool QCanvasGLWidget::moveCloneActive() const { return cloning(toolSettings().get()); }
+bool CanvasMoveTool::cloning() const {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    return tools && tools->currentTool() == CanvasToolMode::Translate &&
+           (tools->moveMode() == CanvasToolMoveMode::Clone || m_host.altHeld());
+}
 
-void QCanvasGLWidget::beginMove() {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasMoveTool::begin() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    QWorkspaceWidget* ws = workspace();
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    Workspace* ws = m_host.toolWorkspace();
     if (!canvas || !tools || !ws) return;
 
     if (tools->autoSelectMode() == CanvasToolAutoSelectMode::On) {
-        if (CanvasGLSettings* settings = viewSettings()) {
-            const G3D::Vector2 p = canvastool::toCanvas(*settings, *canvas, input()->curentMousePos());
+        if (CanvasGLSettings* settings = m_host.viewSettings()) {
+            const G3D::Vector2 p = canvastool::toCanvas(*settings, *canvas, m_host.input()->curentMousePos());
             const int x = int(p.x), y = int(p.y);
             for (int i = 0; i < canvas->layerCount(); ++i) {
                 std::shared_ptr<Layer> layer = canvas->getLayer(i);
@@ -72,49 +68,52 @@ void QCanvasGLWidget::beginMove() {
 
     std::vector<std::string> panelUuids;
     std::vector<std::vector<std::string>> layerUuids;
-    collectTargetLayers(panelUuids, layerUuids);
+    m_host.collectTargetLayers(panelUuids, layerUuids);
     if (openMoveEntry(ws)) return;
     ws->addUndoCommand(std::make_shared<TranslateLayersCommand>(panelUuids, layerUuids, G3D::Vector2(0, 0), false),
                        std::string());
 }
 
-void QCanvasGLWidget::updateMoveDrag(bool buttonHeld) {
-    std::shared_ptr<Panel> panel = currentPanel();
+void CanvasMoveTool::updateDrag(bool buttonHeld) {
+    PendingLayerEdit& e = m_host.pendingEdit();
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
     std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    CanvasGLSettings* settings = viewSettings();
+    CanvasGLSettings* settings = m_host.viewSettings();
     if (!layer || !settings || !buttonHeld || !layer->worldVisible() || !layer->worldEditable()) return;
     G3D::Rect2D bounds;
     layer->boundingBoxIncludeChildren(bounds);
     if (bounds.isEmpty()) return;
-    const G3D::Vector2 press = canvastool::toCanvas(*settings, *canvas, input()->pressMousePos());
-    const G3D::Vector2 pointer = canvastool::toCanvas(*settings, *canvas, input()->curentMousePos());
-    m_translateOffset = m_translateBaseOffset + canvastool::dragDelta(press, pointer);
-    m_translateActive = true;
-    updateTransformPreview();
+    const G3D::Vector2 press = canvastool::toCanvas(*settings, *canvas, m_host.input()->pressMousePos());
+    const G3D::Vector2 pointer = canvastool::toCanvas(*settings, *canvas, m_host.input()->curentMousePos());
+    e.offset = e.baseOffset + canvastool::dragDelta(press, pointer, m_host.shiftHeld());
+    e.translating = true;
+    m_host.updateTransformPreview();
 }
 
-void QCanvasGLWidget::endMoveDrag() {
-    m_translateBaseOffset = m_translateOffset;
+void CanvasMoveTool::endDrag() {
+    PendingLayerEdit& e = m_host.pendingEdit();
+    e.baseOffset = e.offset;
     // A clone is made at every release; a plain move stays pending so that
     // further drags add to it.
-    if (moveCloneActive()) completeTranslateTool();
+    if (cloning()) completeMove();
 }
 
-void QCanvasGLWidget::completeTranslateTool() {
-    *out << "QCanvasGLWidget::completeTranslateTool " << int(m_translateActive) << std::endl;
-    if (!m_translateActive) return;
-    const G3D::Vector2 offset = m_translateOffset;
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    const bool clone = cloning(tools.get());
+void CanvasMoveTool::completeMove() {
+    PendingLayerEdit& e = m_host.pendingEdit();
+    *out << "QCanvasGLWidget::completeTranslateTool " << int(e.translating) << std::endl;
+    if (!e.translating) return;
+    const G3D::Vector2 offset = e.offset;
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    const bool clone = cloning();
     const bool cloneToNewLayer = clone && tools->cloneMode() == CanvasToolCloneMode::NewLayer;
     // Reset first: a refused or failing command leaves nothing pending.
-    m_translateActive = false;
-    m_translateBaseOffset = G3D::Vector2(0, 0);
-    m_translateOffset = G3D::Vector2(0, 0);
-    m_transformStartMatrices.clear();
-    m_transformMatrices.clear();
-    QWorkspaceWidget* ws = workspace();
+    e.translating = false;
+    e.baseOffset = G3D::Vector2(0, 0);
+    e.offset = G3D::Vector2(0, 0);
+    e.startMatrices.clear();
+    e.matrices.clear();
+    Workspace* ws = m_host.toolWorkspace();
     if (std::fabs(offset.x) < 1 && std::fabs(offset.y) < 1) {
         // Nothing moved: the entry recorded at the press never runs, and an
         // unrun entry must not wait in the history for an undo.
@@ -122,12 +121,12 @@ void QCanvasGLWidget::completeTranslateTool() {
         return;
     }
 
-    Project* project = currentProject();
-    std::shared_ptr<Panel> panel = currentPanel();
+    Project* project = m_host.toolProject();
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
     Canvas* canvas = panel ? panel->canvas(false) : nullptr;
     if (!project || !canvas) return;
     G3D::Rect2D bounds;
-    selectedLayersBounds(canvas, bounds);
+    m_host.selectedLayersBounds(canvas, bounds);
     if (!bounds.isEmpty() && ws) {
         std::vector<std::string> uuids, editable;
         canvas->currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
@@ -163,12 +162,68 @@ void QCanvasGLWidget::completeTranslateTool() {
         ws->runCommand(command, std::string());
     }
     project->clearAllTempReplaceLayers();
-    updateGL();
+    m_host.repaint();
 }
 
 // Cancelling commits: an undo cancels the tools first, and must then take
 // back the move itself rather than the edit before it.
-void QCanvasGLWidget::cancelTranslateTool() {
-    *out << "QCanvasGLWidget::cancelTranslateTool " << int(m_translateActive) << std::endl;
-    completeTranslateTool();
+void CanvasMoveTool::cancel() {
+    PendingLayerEdit& e = m_host.pendingEdit();
+    *out << "QCanvasGLWidget::cancelTranslateTool " << int(e.translating) << std::endl;
+    completeMove();
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+void CanvasMoveTool::press(const CanvasToolEvent&) { begin(); }
+
+void CanvasMoveTool::move(const CanvasToolEvent& event) { updateDrag(event.left); }
+
+void CanvasMoveTool::release(const CanvasToolEvent&) {
+    updateDrag(true);
+    endDrag();
+}
+
+bool CanvasMoveTool::doubleClick(const CanvasToolEvent&) {
+    // A double click on a text layer edits its text.
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    Canvas* canvas = panel && m_host.toolProject() ? panel->canvas(true) : nullptr;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!tools || !layer || layer->type() != LayerType::Text || !layer->layerText()) return true;
+    *out << "QCanvasGLWidget::mouseDoubleClickEvent text layer: text tool" << std::endl;
+    m_host.editTextLayer(panel, layer);
+    return true;
+}
+
+bool CanvasMoveTool::key(const CanvasToolKey& key) {
+    if (!isArrow(key.key)) return false;
+    Workspace* ws = m_host.toolWorkspace();
+    Canvas* canvas = ws ? ws->canvas() : nullptr;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!layer || !layer->worldVisible() || !layer->worldEditable()) return false;
+    PendingLayerEdit& e = m_host.pendingEdit();
+    if (!e.translating) begin();
+    e.offset += canvastool::arrowStep(key.key);
+    e.baseOffset = e.offset;
+    e.translating = true;
+    m_host.updateTransformPreview();
+    return false;
+}
+
+void CanvasMoveTool::drawOverlay(CanvasToolOverlay& overlay) const {
+    std::shared_ptr<CanvasToolsSettings> tools = m_host.tools();
+    if (tools && tools->showBoundaries()) overlay.box = CanvasToolOverlay::Box::SelectedLayers;
+}
+
+void CanvasMoveTool::complete(bool) { completeMove(); }
+
+void CanvasMoveTool::cursor(CustomCursors& cursors) {
+    Workspace* ws = m_host.toolWorkspace();
+    Canvas* canvas = ws ? ws->canvas() : nullptr;
+    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
+    if (!layer || !layer->worldVisible() || !layer->worldEditable()) return;
+    G3D::Rect2D box;
+    layer->boundingBoxIncludeChildren(box);
+    if (!box.isEmpty()) cursors.setTranslateCursor();
 }
