@@ -36,9 +36,7 @@ int totalFrames(const std::deque<int>& ends, const std::vector<int64_t>& lastCli
 
 int contentWidth(int totalFrames, float zoom) { return int(float(totalFrames) * zoom + 20.0f); }
 
-int contentHeight(int trackCount, const Layout& layout) {
-    return (layout.audio + 10) * trackCount + layout.panel + 40;
-}
+int contentHeight(int trackCount, const Layout& layout) { return (layout.audio + 10) * trackCount + layout.panel + 40; }
 
 int trackAtY(int y, int trackCount, const Layout& layout) {
     // Each track owns its clip row and the 10-pixel gap above it.
@@ -124,8 +122,7 @@ std::optional<int> handDrag(int offsetX, int dx, int lastEnd, float zoom, int wi
     return std::max(std::min(offsetX + dx, 10), lowest);
 }
 
-std::optional<int> glideStep(int offsetX, float& position, float& velocity, int lastEnd, float zoom,
-                             int widgetWidth) {
+std::optional<int> glideStep(int offsetX, float& position, float& velocity, int lastEnd, float zoom, int widgetWidth) {
     if (int(position) != offsetX) return std::nullopt;
     velocity += velocity < 0.0f ? 0.5f : -0.5f;
     if (std::fabs(velocity) <= 0.01f) return std::nullopt;
@@ -138,9 +135,7 @@ std::optional<int> glideStep(int offsetX, float& position, float& velocity, int 
 
 int sideBarSize(int x) { return std::clamp(x, 75, 500); }
 
-int panelRowSize(int y, const Layout& layout) {
-    return std::clamp(y - (layout.offsetY + layout.header), 40, 150);
-}
+int panelRowSize(int y, const Layout& layout) { return std::clamp(y - (layout.offsetY + layout.header), 40, 150); }
 
 int audioRowSize(int y, const Layout& layout) {
     return std::clamp(y - (layout.offsetY + layout.header + layout.panel + 20), 25, 150);

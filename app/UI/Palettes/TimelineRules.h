@@ -15,10 +15,10 @@
 namespace TimelineRules {
 
 // Palette view state at construction.
-constexpr int defaultViewMode = 1;  // 0 toolbar only, 1 panel strip, 2 timeline
+constexpr int defaultViewMode = 1; // 0 toolbar only, 1 panel strip, 2 timeline
 constexpr int defaultThumbnailTool = 0;
 constexpr bool defaultThumbnailSnap = true;
-constexpr int defaultTimelineTool = 0;  // 0 cursor, 1 ripple, 2 roll, 3 razor, 4 hand
+constexpr int defaultTimelineTool = 0; // 0 cursor, 1 ripple, 2 roll, 3 razor, 4 hand
 constexpr float defaultTimelineZoom = 2.0f;
 constexpr int handTool = 4;
 constexpr float minimumZoom = 0.03f;
@@ -120,9 +120,9 @@ struct StripInput {
     int cellWidth = 0;
     int count = 0;
     bool snap = false;
-    int current = -1;          // current or playing panel, -1 for none
-    int editing = -1;          // panel of an open inline editor, -1 for none
-    int autoScrollPanel = -1;  // the panel the strip last scrolled to
+    int current = -1;         // current or playing panel, -1 for none
+    int editing = -1;         // panel of an open inline editor, -1 for none
+    int autoScrollPanel = -1; // the panel the strip last scrolled to
 };
 struct StripView {
     int scroll = 0;
