@@ -88,8 +88,8 @@ struct Sequence {
     bool paint(DrawSkiaTimeline& renderer, QImage& image, int offsetX, float zoom) {
         const DrawSkiaStyle style;
         QPainter p(&image);
-        const bool pending = renderer.draw(style, &p, &project, image.width(), image.height(), offsetX, 10, zoom, 1.0f,
-                                           true);
+        const bool pending =
+            renderer.draw(style, &p, &project, image.width(), image.height(), offsetX, 10, zoom, 1.0f, true);
         renderer.drawHeader(style, &p, &project, image.width(), offsetX, zoom, 0);
         renderer.drawSideBar(style, &p, &project, image.width(), 10, 1.0f, true);
         renderer.drawCorner(style, &p, 0, 24);
@@ -124,7 +124,12 @@ void TimelineCachedPaint(benchmark::State& state) {
     }
     state.counters["zoom"] = zoom;
 }
-BENCHMARK(TimelineCachedPaint)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(TimelineCachedPaint)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // A new renderer's first paint: nothing cached, everything queued.

@@ -98,11 +98,12 @@ TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     EXPECT_EQ(palette.minimumPaletteSize(), QSize(600, 125));
     // Every button of the row shows its picture.
     for (const char* name :
-         {"thumbnailsToolButton", "timelineToolButton", "playToolButton", "rewindToolButton", "fastFowardToolButton",
-          "audioMuteToolButton", "loopToolButton", "snapToolButton", "playbackTypeToolButton", "zoomOutToolButton",
-          "zoomInToolButton", "thumbnailCursorToolButton", "thumbnailHandToolButton", "timelineToolMenuButton",
-          "timelineCursorToolButton", "timelineRippleToolButton", "timelineRollToolButton", "timelineRazorToolButton",
-          "timelineHandToolButton", "autoRenamingToolButton", "audioInfoToolButton", "audioDeleteToolButton"}) {
+         {"thumbnailsToolButton",    "timelineToolButton",      "playToolButton",           "rewindToolButton",
+          "fastFowardToolButton",    "audioMuteToolButton",     "loopToolButton",           "snapToolButton",
+          "playbackTypeToolButton",  "zoomOutToolButton",       "zoomInToolButton",         "thumbnailCursorToolButton",
+          "thumbnailHandToolButton", "timelineToolMenuButton",  "timelineCursorToolButton", "timelineRippleToolButton",
+          "timelineRollToolButton",  "timelineRazorToolButton", "timelineHandToolButton",   "autoRenamingToolButton",
+          "audioInfoToolButton",     "audioDeleteToolButton"}) {
         ASSERT_TRUE(button(name)) << name;
         EXPECT_FALSE(button(name)->icon().isNull()) << name;
     }
@@ -202,8 +203,7 @@ TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayba
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(5), 10));
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(5), 10));
     EXPECT_EQ(settings().currentFrame(), 5);
-    EXPECT_EQ(timeline.calls,
-              (std::vector<std::string>{"mode 3", "preview 1", "mode 0", "preview 0", "playback 01"}));
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"mode 3", "preview 1", "mode 0", "preview 0", "playback 01"}));
 
     // In the stage view the release makes the panel under it current.
     timeline.calls.clear();
@@ -211,7 +211,7 @@ TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayba
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(44), 10));
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(44), 10));
     EXPECT_EQ(settings().currentFrame(), 44);
-    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"current " + p().panels()[3]->uuid()}));  // frames 42 to 71
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"current " + p().panels()[3]->uuid()})); // frames 42 to 71
 }
 
 TEST_F(PanelTimelinePaletteTest, TrackHeaderBoxesRunUndoableCommands) {
@@ -324,8 +324,8 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
     bar->setValue(0);
     strip->repaint();
     EXPECT_EQ(bar->value(), 0);
-    QWheelEvent wheel(QPointF(100, 40), strip->mapToGlobal(QPointF(100, 40)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 40), strip->mapToGlobal(QPointF(100, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(strip, &wheel);
     EXPECT_EQ(bar->value(), 64);
     // During playback it follows the playing panel.

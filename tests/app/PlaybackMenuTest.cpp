@@ -30,9 +30,8 @@ protected:
     Project& p() { return project.project(); }
     ProjectSettings& settings() { return *project.project().settings(); }
     std::vector<QAction*> all() const {
-        return {menu->playAction,     menu->muteAction,     menu->loopAction, menu->skipZeroAction,
-                menu->fixedAction,    menu->customAction,   menu->previousAction, menu->nextAction,
-                menu->firstAction,    menu->lastAction};
+        return {menu->playAction,   menu->muteAction,     menu->loopAction, menu->skipZeroAction, menu->fixedAction,
+                menu->customAction, menu->previousAction, menu->nextAction, menu->firstAction,    menu->lastAction};
     }
     std::string uuid(int i) { return p().panels()[size_t(i)]->uuid(); }
 
@@ -113,12 +112,10 @@ TEST_F(PlaybackMenuTest, SteppingSkipsZeroDurationsAndNeverWraps) {
         int current;
         bool skip;
         QAction* QWorkspacePlaybackMenu::*action;
-        int expected;  // -1: nothing happens
+        int expected; // -1: nothing happens
     } cases[] = {
-        {0, true, &QWorkspacePlaybackMenu::nextAction, 2},
-        {0, false, &QWorkspacePlaybackMenu::nextAction, 1},
-        {2, true, &QWorkspacePlaybackMenu::previousAction, 0},
-        {3, true, &QWorkspacePlaybackMenu::nextAction, -1},
+        {0, true, &QWorkspacePlaybackMenu::nextAction, 2},       {0, false, &QWorkspacePlaybackMenu::nextAction, 1},
+        {2, true, &QWorkspacePlaybackMenu::previousAction, 0},   {3, true, &QWorkspacePlaybackMenu::nextAction, -1},
         {0, false, &QWorkspacePlaybackMenu::previousAction, -1},
     };
     for (const Case& c : cases) {

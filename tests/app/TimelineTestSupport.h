@@ -57,4 +57,3 @@ public:
 private:
     UIWorkspace& m_workspace;
 };
-

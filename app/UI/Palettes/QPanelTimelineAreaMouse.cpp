@@ -96,7 +96,8 @@ bool QPanelTimelineAreaMouse::sideBarSplitter() {
         return true;
     }
     if (a.m_mouseRelease && a.m_sideBarDrag) {
-        if (Project* p = QPanelTimelineArea::project()) p->settings()->setPanelTimelinePaletteSiderBarSize(a.m_sideBarSize);
+        if (Project* p = QPanelTimelineArea::project())
+            p->settings()->setPanelTimelinePaletteSiderBarSize(a.m_sideBarSize);
         a.m_sideBarDrag = false;
         popSplitCursor(a.m_sideBarCursor);
         a.update();
@@ -212,7 +213,8 @@ bool QPanelTimelineAreaMouse::scrubRuler() {
                 w.setCanvasPlayback(true, true);
                 settings.updateTimingPanelDurationsList();
                 if (playback) {
-                    const int64_t t = int64_t(settings.currentFrame()) * 1000000 / std::max(1, settings.framesPerSecond());
+                    const int64_t t =
+                        int64_t(settings.currentFrame()) * 1000000 / std::max(1, settings.framesPerSecond());
                     *out << "A currentTime " << t << std::endl;
                     playback->setCurrentTime(t);
                     playback->play(p);
@@ -346,8 +348,8 @@ void QPanelTimelineAreaMouse::handTool() {
     const int dx = a.m_mouseX - a.m_mousePreviousX;
     if (dx == 0 || !p || p->settings()->timingPanelDurationsList().empty()) return;
     if (a.m_mouseDown) {
-        const std::optional<int> x = TimelineRules::handDrag(a.m_offsetX, dx, a.lastEndFrame(), l.zoom, a.width(),
-                                                             l.sideBar);
+        const std::optional<int> x =
+            TimelineRules::handDrag(a.m_offsetX, dx, a.lastEndFrame(), l.zoom, a.width(), l.sideBar);
         if (!x) return;
         a.m_cursorType = 2;
         a.m_offsetX = *x;

@@ -35,9 +35,8 @@ Project* currentProject() {
     return app ? app->project() : nullptr;
 }
 
-const char* const toolIcons[5] = {":/ToolIcons/ToolEditMove", ":/ToolIcons/ToolEditRipple",
-                                  ":/ToolIcons/ToolEditRoll", ":/ToolIcons/ToolEditRazor",
-                                  ":/ToolIcons/ToolEditHand"};
+const char* const toolIcons[5] = {":/ToolIcons/ToolEditMove", ":/ToolIcons/ToolEditRipple", ":/ToolIcons/ToolEditRoll",
+                                  ":/ToolIcons/ToolEditRazor", ":/ToolIcons/ToolEditHand"};
 const char* const toolButtons[5] = {"timelineCursorToolButton", "timelineRippleToolButton", "timelineRollToolButton",
                                     "timelineRazorToolButton", "timelineHandToolButton"};
 
@@ -187,14 +186,14 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
     QToolButton* stripCursor = toolButton(thumbTools, "thumbnailCursorToolButton", QString(),
                                           ":/ToolIcons/ToolEditMove", QSize(26, 22), QSize(16, 16), true);
     QToolButton* stripHand = toolButton(thumbTools, "thumbnailHandToolButton", QString(), ":/ToolIcons/ToolEditHand",
-                                        QSize(24, 22), QSize(16, 16), true);
+                                        QSize(24, 22), QSize(20, 20), true);
     stripCursor->setChecked(true);
     joinGroup({stripCursor, stripHand});
 
     QWidget* tlTools = group(bar, row, "timelineToolsWidget");
     label(tlTools, "loopLabel_3", tr("Tools:  "), 40)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QToolButton* toolMenuButton = toolButton(tlTools, "timelineToolMenuButton", QString(), toolIcons[0], QSize(28, 22),
-                                             QSize(16, 16), false);
+    QToolButton* toolMenuButton =
+        toolButton(tlTools, "timelineToolMenuButton", QString(), toolIcons[0], QSize(28, 22), QSize(16, 16), false);
     toolMenuButton->setPopupMode(QToolButton::InstantPopup);
     auto* toolMenu = new QMenu(toolMenuButton);
     const QString toolNames[5] = {tr("Cursor"), tr("Ripple"), tr("Roll"), tr("Razor"), tr("Hand")};
@@ -208,7 +207,9 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
     QWidget* toolRow = group(tlTools, static_cast<QHBoxLayout*>(tlTools->layout()), "timelineToolWidget");
     std::vector<QToolButton*> tools;
     for (int i = 0; i < 5; ++i) {
-        QToolButton* b = toolButton(toolRow, toolButtons[i], QString(), toolIcons[i], QSize(26, 22), QSize(16, 16), true);
+        // The hand's only design is 22 pixels; smaller it turns too faint.
+        const QSize iconSize = i == TimelineRules::handTool ? QSize(20, 20) : QSize(16, 16);
+        QToolButton* b = toolButton(toolRow, toolButtons[i], QString(), toolIcons[i], QSize(26, 22), iconSize, true);
         connect(b, &QToolButton::toggled, this, [this, i](bool) { setTimelineTool(i); });
         tools.push_back(b);
     }
@@ -323,21 +324,28 @@ void QPanelTimelinePaletteWidget::initTooltips() {
         {{"label_24", "thumbnailsToolButton", "timelineToolButton"},
          QT_TR_NOOP("Timeline View Mode"),
          QT_TR_NOOP("Select between the Panel 'Thumbnail' view and the Panel Filmstrip 'Timeline' Mode.")},
-        {{"playbackLabel"}, QT_TR_NOOP("Panel Playback"),
+        {{"playbackLabel"},
+         QT_TR_NOOP("Panel Playback"),
          QT_TR_NOOP("Control Realtime Playback of Panels in Canvas Viewport.")},
-        {{"playToolButton"}, QT_TR_NOOP("Play/Pause"),
+        {{"playToolButton"},
+         QT_TR_NOOP("Play/Pause"),
          QT_TR_NOOP("Start/Stop Playback of Panel Previews in Realtime based on specified Panel timing.")},
         {{"rewindToolButton"}, QT_TR_NOOP("Rewind"), QT_TR_NOOP("Set Current Panel to the first Panel in Project.")},
-        {{"fastFowardToolButton"}, QT_TR_NOOP("Fast Foward"),
+        {{"fastFowardToolButton"},
+         QT_TR_NOOP("Fast Foward"),
          QT_TR_NOOP("Set Current Panel to the last Panel in Project.")},
         {{"audioMuteToolButton"}, QT_TR_NOOP("Audio Mute"), ""},
-        {{"loopToolButton"}, QT_TR_NOOP("Loop"),
+        {{"loopToolButton"},
+         QT_TR_NOOP("Loop"),
          QT_TR_NOOP("Loop Panel Playback to start when last Panel in Project is reached.")},
-        {{"snapToolButton"}, QT_TR_NOOP("Panel View Snapping"),
+        {{"snapToolButton"},
+         QT_TR_NOOP("Panel View Snapping"),
          QT_TR_NOOP("Snap the Panel Thumbnail view scrolling to increament by Whole Panels.")},
-        {{"playbackTypeToolButton"}, QT_TR_NOOP("Timing Mode"),
+        {{"playbackTypeToolButton"},
+         QT_TR_NOOP("Timing Mode"),
          QT_TR_NOOP("Panel Timing mode setting used during realtime Panel Playback.")},
-        {{"speedSpinBox"}, QT_TR_NOOP("Panel Speed"),
+        {{"speedSpinBox"},
+         QT_TR_NOOP("Panel Speed"),
          QT_TR_NOOP("Frames per Panel used during realtime Playback with 'Fixed' timing mode.")},
         {{"speedLabel_2", "zoomSpinBox", "zoomOutToolButton", "zoomInToolButton"},
          QT_TR_NOOP("Timeline View Zoom"),
@@ -345,22 +353,30 @@ void QPanelTimelinePaletteWidget::initTooltips() {
         {{"loopLabel_2", "loopLabel_3", "timelineToolMenuButton"},
          QT_TR_NOOP("Thumbnail/Timeline View Tools"),
          QT_TR_NOOP("Select the active Interactive Tool for use in the Thumbnail or Timeline View.")},
-        {{"timelineCursorToolButton", "thumbnailCursorToolButton"}, QT_TR_NOOP("Cursor Tool"),
+        {{"timelineCursorToolButton", "thumbnailCursorToolButton"},
+         QT_TR_NOOP("Cursor Tool"),
          QT_TR_NOOP("Select, Reorder and adjust current Panel.")},
-        {{"thumbnailHandToolButton", "timelineHandToolButton"}, QT_TR_NOOP("Hand Tool"),
+        {{"thumbnailHandToolButton", "timelineHandToolButton"},
+         QT_TR_NOOP("Hand Tool"),
          QT_TR_NOOP("Drag cursor to scroll view.")},
-        {{"timelineRippleToolButton"}, QT_TR_NOOP("Ripple Tool"),
+        {{"timelineRippleToolButton"},
+         QT_TR_NOOP("Ripple Tool"),
          QT_TR_NOOP("Drag Right Edge of Panels in View to adjust Panel Duration.\nSubsequent Panels will be moved in "
                     "timeleine.")},
-        {{"timelineRollToolButton"}, QT_TR_NOOP("Roll Tool"),
+        {{"timelineRollToolButton"},
+         QT_TR_NOOP("Roll Tool"),
          QT_TR_NOOP("Drag Edge of Panels in View to adjust Panel Duration.\nAdjacent Panel Duration will be changed to "
                     "accommodate change.")},
-        {{"timelineRazorToolButton"}, QT_TR_NOOP("Razer Tool"),
-         QT_TR_NOOP("Split a Panel into two Panels.\nIn the timeline Click at the position in a Panel where to split.")},
+        {{"timelineRazorToolButton"},
+         QT_TR_NOOP("Razer Tool"),
+         QT_TR_NOOP(
+             "Split a Panel into two Panels.\nIn the timeline Click at the position in a Panel where to split.")},
         {{"panelsLabel_2"}, QT_TR_NOOP("Audio Tools"), QT_TR_NOOP("Tools for adjusting timeline audio.")},
-        {{"audioInfoToolButton"}, QT_TR_NOOP("Show 'Audio Clip Information' Palette window"),
+        {{"audioInfoToolButton"},
+         QT_TR_NOOP("Show 'Audio Clip Information' Palette window"),
          QT_TR_NOOP("View and adjust Audio clip information.")},
-        {{"audioDeleteToolButton"}, QT_TR_NOOP("Remove Audio Clip"),
+        {{"audioDeleteToolButton"},
+         QT_TR_NOOP("Remove Audio Clip"),
          QT_TR_NOOP("Removes the selected audio clip from timeline.")},
     };
     for (const auto& entry : help) {
@@ -473,8 +489,8 @@ void QPanelTimelinePaletteWidget::updateUI() {
     if (timelineTool >= 0 && timelineTool < 5)
         button("timelineToolMenuButton")->setIcon(resourceIcon(toolIcons[timelineTool]));
     {
-        const QSignalBlocker a(button("audioMuteToolButton")), b(button("loopToolButton")),
-            c(button("snapToolButton")), d(m_zoom), e(m_speed);
+        const QSignalBlocker a(button("audioMuteToolButton")), b(button("loopToolButton")), c(button("snapToolButton")),
+            d(m_zoom), e(m_speed);
         button("audioMuteToolButton")->setChecked(settings.audioMute());
         button("loopToolButton")->setChecked(settings.playbackLoop());
         button("snapToolButton")->setChecked(thumbnailSnap);
@@ -556,8 +572,7 @@ void QPanelTimelinePaletteWidget::setFixedplaybackTypeAction() {
 }
 
 void QPanelTimelinePaletteWidget::setCustomplaybackTypeAction() {
-    if (currentProject())
-        workspace().runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType::Custom));
+    if (currentProject()) workspace().runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType::Custom));
 }
 
 void QPanelTimelinePaletteWidget::setAudioMuteToolButton(bool on) {

@@ -118,8 +118,8 @@ void QPanelTimelineScrollArea::paintEvent(QPaintEvent* event) {
             }
             const auto it = selection.find(panel->uuid());
             pending |= m_thumbnailRenderer->drawPanel(&canvas, panel, p, settings, *style, i == current,
-                                                      it != selection.end() && it->second, ratio, x - view.offsetX,
-                                                      4, cellW, cellH, imageW, imageH);
+                                                      it != selection.end() && it->second, ratio, x - view.offsetX, 4,
+                                                      cellW, cellH, imageW, imageH);
             if (i == view.first) {
                 m_anchorIndex = i;
                 m_anchorFraction = cellW > 0 ? float(x - view.offsetX) / float(cellW) : 0.0f;

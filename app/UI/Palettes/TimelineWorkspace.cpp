@@ -53,7 +53,8 @@ public:
     }
     void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
                          bool delayedFullView) override {
-        if (QWorkspaceWidget* w = widget()) w->setCurrentPanel(uuid, moveFrame, scrollSplitView, stopPlayback, delayedFullView);
+        if (QWorkspaceWidget* w = widget())
+            w->setCurrentPanel(uuid, moveFrame, scrollSplitView, stopPlayback, delayedFullView);
     }
     void runCommand(std::shared_ptr<Command> command) override {
         if (QWorkspaceWidget* w = widget(); w && command) w->runCommand(std::move(command), std::string());

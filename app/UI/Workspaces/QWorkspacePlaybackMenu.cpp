@@ -29,8 +29,8 @@ QWorkspacePlaybackMenu::QWorkspacePlaybackMenu(QWidget* parent, QWorkspaceWidget
     playAction = entry(this, QT_TR_NOOP("&Play Preview"), QT_TR_NOOP("Ctrl+Space"), true,
                        &QWorkspacePlaybackMenu::setPlayStopPanelsAction);
     addSeparator();
-    muteAction = entry(this, QT_TR_NOOP("Mute Audio"), QT_TR_NOOP("Ctrl+m"), true,
-                       &QWorkspacePlaybackMenu::setMuteAudioAction);
+    muteAction =
+        entry(this, QT_TR_NOOP("Mute Audio"), QT_TR_NOOP("Ctrl+m"), true, &QWorkspacePlaybackMenu::setMuteAudioAction);
     loopAction = entry(this, QT_TR_NOOP("Loop Panels"), QT_TR_NOOP("Ctrl+l"), true,
                        &QWorkspacePlaybackMenu::setLoopPanelsAction);
     skipZeroAction = entry(this, QT_TR_NOOP("Skip Zero duration Panels"), nullptr, true,

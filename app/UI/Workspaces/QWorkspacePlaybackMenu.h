@@ -41,7 +41,8 @@ private:
     TimelineWorkspace& timeline() const;
     void stepPanel(bool forward);
     void showEndPanel(bool last);
-    QAction* entry(QMenu* menu, const char* text, const char* shortcut, bool checkable, void (QWorkspacePlaybackMenu::*slot)());
+    QAction* entry(QMenu* menu, const char* text, const char* shortcut, bool checkable,
+                   void (QWorkspacePlaybackMenu::*slot)());
 
     TimelineWorkspace* m_timeline = nullptr;
     std::unique_ptr<TimelineWorkspace> m_own;
