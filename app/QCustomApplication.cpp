@@ -35,6 +35,7 @@
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
 #include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -350,6 +351,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
+        registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
         registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
     }
 

@@ -6,7 +6,12 @@
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
+//   QuillE2ETool make-timeline-project FOLDER NAME AUDIO DURATIONS...
+//                                                 (custom durations in frames at 24 fps, two tracks
+//                                                 with one clip of AUDIO from 0 to 8 s each)
 #include "Canvas.h"
+#include "Clip.h"
+#include "Track.h"
 #include "Layer.h"
 #include "LayerText.h"
 #include "Panel.h"
@@ -76,6 +81,55 @@ int makeProject(const std::string& folder, const std::string& name, int panels, 
     return 0;
 }
 
+int makeTimelineProject(const std::string& folder, const std::string& name, const std::string& audio,
+                        const std::vector<int>& durations) {
+    const int width = 640, height = 360;
+    std::filesystem::create_directories(folder + "/Panels");
+    Project project(width, height);
+    const std::shared_ptr<SimpleImage> preview = blankPreview(project, width, height);
+    project.setCurrentFilePath(folder + "/" + name + ".qmz");
+    project.setPanelFilePath("Panels");
+    ProjectSettings& settings = *project.settings();
+    settings.setFramesPerSecond(24);
+    settings.setPlaybackType(ProjectPlaybackType::Custom);
+    settings.setPlaybackLoop(true);
+    for (size_t i = 0; i < durations.size(); ++i) {
+        const std::string panelName = "Panel " + std::to_string(i + 1);
+        auto panel = std::make_shared<Panel>(panelName, width, height, project.defaults());
+        panel->setCurrentFilePath(project.panelFolderPath() + "/" + panelName + ".qmn");
+        panel->setPreviewImageCompressed(preview);
+        std::string error;
+        if (!panel->save(error, false, false)) {
+            std::cerr << "panel not saved: " << error << "\n";
+            return 1;
+        }
+        project.panelPushBack(panel);
+        settings.setCustomTimingPanelDuration(panel->uuid(), durations[i]);
+    }
+    while (project.tracks().size() < 2) {
+        auto track = std::make_shared<Track>("Track " + std::to_string(project.tracks().size() + 1));
+        project.addTrack(track, -1);
+    }
+    for (const auto& track : project.tracks()) {
+        // An empty library: the file name is the whole path.
+        auto clip = std::make_shared<Clip>("", audio);
+        clip->setFullFilepath(audio);
+        clip->setLabel("tone");
+        clip->setTimelineIn(0);
+        clip->setTimelineOut(8000000);
+        clip->setDuration(8000000);
+        project.addClip(clip);
+        track->addClip(clip->uuid());
+    }
+    std::string error;
+    if (!project.save(error, false, true)) {
+        std::cerr << "project not saved: " << error << "\n";
+        return 1;
+    }
+    std::cout << project.currentFilePath() << "\n";
+    return 0;
+}
+
 std::shared_ptr<Panel> loadPanel(const std::string& path) {
     auto panel = std::make_shared<Panel>();
     panel->setCurrentFilePath(path);
@@ -134,6 +188,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 6 && a[0] == "make-project")
         return makeProject(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]));
+    if (a.size() >= 5 && a[0] == "make-timeline-project") {
+        std::vector<int> durations;
+        for (size_t i = 4; i < a.size(); ++i) durations.push_back(std::stoi(a[i]));
+        return makeTimelineProject(a[1], a[2], a[3], durations);
+    }
     if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
     if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);

@@ -8,6 +8,8 @@
 
 #include "UI/Workspaces/QWorkspaceWindowMenu.h"
 
+#include "UI/Workspaces/QWorkspacePlaybackMenu.h"
+
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
 #include "UI/Workspaces/QWorkspaceCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceCanvasSelectionMenu.h"
@@ -32,7 +34,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::Stage: return nullptr;
 
-        case MenuId::Playback: return nullptr;
+        case MenuId::Playback: return new QWorkspacePlaybackMenu(parent, workspace);
 
         case MenuId::ViewportNone: return new QWorkspaceViewportNoneMenu(parent, workspace);
 

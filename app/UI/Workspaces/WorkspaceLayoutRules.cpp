@@ -136,7 +136,10 @@ std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string&
         d.paletteDocksHorizontalProminent = true;
         d.leftCollapsed = false;
         sizes(d.horizontalSizes, 625, w - 845, 220);
-        sizes(d.verticalSizes, 0, h - 450, 450);
+        // The timeline gets 450 pixels where the screen has room; on a
+        // small screen it leaves the palettes beside the view room to show.
+        const int bottom = std::min(450, h - 350);
+        sizes(d.verticalSizes, 0, h - bottom, bottom);
     } else {
         return std::nullopt;
     }

@@ -1,0 +1,210 @@
+#include "UI/Palettes/QPanelTimelineScrollArea.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "DrawSkiaStyle.h"
+#include "DrawSkiaThumbnails.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QuillCoreStreams.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/TimelineRules.h"
+#include "UI/Palettes/TimelineWorkspace.h"
+#include "UI/QApplicationUIServices.h"
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<DrawSkiaStyle> drawingStyle() {
+    if (QApplicationUIServices* services = QApplicationUIServices::current())
+        if (auto style = services->drawSkiaStyle()) return style;
+    static const auto fallback = std::make_shared<DrawSkiaStyle>();
+    return fallback;
+}
+
+} // namespace
+
+QPanelTimelineScrollArea::QPanelTimelineScrollArea(QPanelTimelinePaletteWidget* palette)
+    : QPanelScrollAreaBase(palette), m_timeline(palette) {
+    setObjectName("panelTimelineStrip");
+    setAcceptDrops(true);
+    m_bar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar = m_bar;
+}
+
+QPanelTimelineScrollArea::~QPanelTimelineScrollArea() = default;
+
+void QPanelTimelineScrollArea::refreshPalette() { m_timeline->updateUI(); }
+
+void QPanelTimelineScrollArea::paintEvent(QPaintEvent* event) {
+    QFrameSkiaSurface::paintEvent(event);
+    *out << "QPanelTimelineScrollArea::paintEvent" << std::endl;
+    Project* p = project();
+    TimelineWorkspace& host = m_timeline->workspace();
+    if (!host.hasCanvasView() || !p || p->panelCount() == 0) return;
+    const int count = int(p->panels().size());
+    int current = p->panelIdx(p->currentPanelUuid());
+    if (host.isCanvasPlayback()) {
+        current = host.playbackPanelIndex();
+        *out << "A playbackCurrentPanelIdx " << current << std::endl;
+        if (current >= count) current = -1;
+    }
+    const int imageW = m_palette->panelImageWidth(), imageH = m_palette->panelImageHeight();
+    const int cellW = m_palette->panelWidth(), cellH = m_palette->panelHeight();
+    const int step = cellW + 10;
+    const int W = width();
+
+    TimelineRules::StripInput in;
+    in.scroll = m_bar->value();
+    in.width = W;
+    in.cellWidth = cellW;
+    in.count = count;
+    in.snap = m_timeline->thumbnailSnap;
+    in.current = current;
+    in.editing = m_editorKind != 0 ? p->panelIdx(m_editedPanelUuid) : -1;
+    in.autoScrollPanel = autoScrollPanelIdx;
+    const TimelineRules::StripView view = TimelineRules::stripView(in);
+    autoScrollPanelIdx = view.autoScrollPanel;
+    {
+        const QSignalBlocker blocker(m_bar);
+        m_bar->setRange(0, std::max(0, view.maximum));
+        m_bar->setPageStep(W);
+        m_bar->setValue(view.scroll);
+    }
+    m_firstVisible = view.first;
+    m_lastVisible = view.last;
+    m_viewOffsetX = view.offsetX;
+    if (in.editing >= 0) placeTextEditors(in.editing);
+    m_cellX.resize(size_t(count), 0);
+    m_cellY.resize(size_t(count), 0);
+    m_groupStart.resize(size_t(count), 0);
+
+    updateSurface();
+    if (!m_surface) return;
+    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const float ratio = pixelRatio();
+    const auto& selection = p->currentSelectedPanelsUuids();
+    bool pending = false;
+    {
+        QPainter canvas(m_surface.get());
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(m_surface->rect(), style->backgroundColor().isValid() ? style->backgroundColor() : Qt::black);
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        canvas.scale(ratio, ratio);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        DrawSkiaThumbnails::Settings settings;
+        settings.kind = 0;
+        settings.showThumbnails = m_palette->showThumbnails;
+        settings.showTitle = m_palette->showTitle;
+        settings.showInfo = m_palette->showInfo;
+        settings.showAction = m_palette->showAction;
+        settings.showDialogue = m_palette->showDialogue;
+        settings.showCamera = m_palette->showCamera;
+        settings.showNotes = m_palette->showNotes;
+        Application* app = Application::current();
+        settings.development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+        if (imageW != lastPanelImageWidth || imageH != lastPanelImageHeight)
+            m_thumbnailRenderer->clearPanelThumbanailPreviews();
+        for (int i = view.first; i <= view.last && i < count; ++i) {
+            const int x = step * i + 4;
+            const auto& panel = p->panels()[size_t(i)];
+            if (!panel) {
+                m_cellX[size_t(i)] = m_cellY[size_t(i)] = m_groupStart[size_t(i)] = -1;
+                continue;
+            }
+            const auto it = selection.find(panel->uuid());
+            pending |= m_thumbnailRenderer->drawPanel(&canvas, panel, p, settings, *style, i == current,
+                                                      it != selection.end() && it->second, ratio, x - view.offsetX, 4,
+                                                      cellW, cellH, imageW, imageH);
+            if (i == view.first) {
+                m_anchorIndex = i;
+                m_anchorFraction = cellW > 0 ? float(x - view.offsetX) / float(cellW) : 0.0f;
+            }
+            m_cellX[size_t(i)] = x;
+            m_cellY[size_t(i)] = 4;
+            m_groupStart[size_t(i)] = -1;
+        }
+        if (view.last == count - 1)
+            m_thumbnailRenderer->drawPlusSymbol(&canvas, *style, step * (view.last + 1) + 4 - view.offsetX, 4, cellW,
+                                                cellH);
+    }
+    QPainter painter(this);
+    painter.drawImage(contentsRect(), *m_surface);
+    if (pending) {
+        *out << "delayedUpdateUI required" << std::endl;
+        m_timeline->requestDelayedUpdate();
+    }
+    lastPanelImageWidth = imageW;
+    lastPanelImageHeight = imageH;
+}
+
+void QPanelTimelineScrollArea::resizeEvent(QResizeEvent* event) {
+    if (m_bar) {
+        m_bar->setGeometry(0, height() - 15, width(), 15);
+        const int cellW = m_palette->panelWidth();
+        if (m_anchorIndex >= 0) {
+            const QSignalBlocker blocker(m_bar);
+            m_bar->setValue(TimelineRules::stripAnchorScroll(cellW, m_anchorIndex, m_anchorFraction));
+        }
+    }
+    updateSurface();
+    QPanelScrollAreaBase::resizeEvent(event);
+}
+
+void QPanelTimelineScrollArea::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    int d = event->pixelDelta().y();
+    if (event->pixelDelta().isNull()) d = TimelineRules::wheelPixels(event->angleDelta().y());
+    if (d == 0) return;
+    const int before = m_bar->value();
+    m_bar->setValue(before - d);
+    if (m_bandActive && m_bar->value() != before) {
+        m_bandStart.rx() += d;
+        setSelectionRectEnd(m_bandEnd);
+    }
+}
+
+bool QPanelTimelineScrollArea::handActive() const { return m_timeline->thumbnailTool == TimelineRules::handTool; }
+
+void QPanelTimelineScrollArea::mousePressEvent(QMouseEvent* event) {
+    if (!handActive() || event->button() != Qt::LeftButton) return QPanelScrollAreaBase::mousePressEvent(event);
+    m_handDragging = true;
+    m_handLastX = event->position().toPoint().x();
+    m_handStep = 0;
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void QPanelTimelineScrollArea::mouseMoveEvent(QMouseEvent* event) {
+    if (!handActive()) return QPanelScrollAreaBase::mouseMoveEvent(event);
+    setCursor(m_handDragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+    if (!m_handDragging) return;
+    const int x = event->position().toPoint().x();
+    m_handStep = x - m_handLastX;
+    m_handLastX = x;
+    // The strip moves with the pointer.
+    m_bar->setValue(m_bar->value() - m_handStep);
+}
+
+void QPanelTimelineScrollArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (!handActive() || !m_handDragging) return QPanelScrollAreaBase::mouseReleaseEvent(event);
+    m_handDragging = false;
+    setCursor(Qt::OpenHandCursor);
+    m_glidePosition = float(m_bar->value());
+    m_glideVelocity = -float(m_handStep);
+    QTimer::singleShot(10, this, &QPanelTimelineScrollArea::glide);
+}
+
+void QPanelTimelineScrollArea::glide() {
+    const std::optional<int> next = PanelViewRules::glideStep(m_bar->value(), m_glidePosition, m_glideVelocity);
+    if (!next) return;
+    const int before = m_bar->value();
+    m_bar->setValue(*next);
+    // Stopped by the end of the range.
+    if (m_bar->value() == before) return;
+    m_glidePosition = float(m_bar->value()) + (m_glidePosition - std::trunc(m_glidePosition));
+    QTimer::singleShot(10, this, &QPanelTimelineScrollArea::glide);
+}

@@ -1,0 +1,408 @@
+// The timeline palette on real widgets: its modes and the switch to custom
+// timing, the timeline's cells and play head found in grabbed pictures at
+// several zooms, the ruler scrub, the track header boxes, the splitters,
+// Ctrl+wheel zoom, the strip's scrolling and the stored settings.
+#include "Clip.h"
+#include "DrawSkiaTimeline.h"
+#include "PaletteTestSupport.h"
+#include "TimelineTestSupport.h"
+#include "Panel.h"
+#include "PanelSelectionCommands.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "TestProject.h"
+#include "Track.h"
+#include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/QPanelTimelineScrollArea.h"
+#include "UI/Palettes/TimelineRules.h"
+#include "UI/Palettes/TimelineWorkspace.h"
+#include "FakeCustomCursors.h"
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+// Durations of the twelve panels, in frames; one lasts 0.
+const int durations[12] = {12, 24, 6, 30, 0, 18, 12, 48, 10, 20, 8, 36};
+
+} // namespace
+
+class PanelTimelinePaletteTest : public PaletteTest {
+protected:
+    PanelTimelinePaletteTest() {
+        for (int i = 0; i < 12; ++i) project.addPanel("P" + std::to_string(i + 1), false);
+        Project& p = project.project();
+        ProjectSettings& settings = *p.settings();
+        settings.setFramesPerSecond(24);
+        for (int i = 0; i < 12; ++i) settings.setCustomTimingPanelDuration(p.panels()[size_t(i)]->uuid(), durations[i]);
+        for (const char* name : {"Dialogue", "Music"}) {
+            auto track = std::make_shared<Track>(name);
+            p.addTrack(track, -1);
+        }
+        manager = std::make_unique<ProjectPanelManager>(&workspace, &p);
+        app.setProjectPanelManager(manager.get(), false);
+        palette.setWorkspace(&timeline);
+        palette.resize(1300, 380);
+        palette.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        // Showing loads the palette's stored size; the test wants room.
+        palette.resize(1300, 380);
+        settle();
+        palette.updateUI();
+    }
+    ~PanelTimelinePaletteTest() override { app.setProjectPanelManager(nullptr, true); }
+
+    Project& p() { return project.project(); }
+    ProjectSettings& settings() { return *project.project().settings(); }
+    QToolButton* button(const char* name) { return palette.button(name); }
+
+    void showTimeline(float zoom) {
+        if (!button("timelineToolButton")->isChecked()) QTest::mouseClick(button("timelineToolButton"), Qt::LeftButton);
+        palette.timelineZoom = zoom;
+        palette.updateUI();
+        settle();
+    }
+    QImage grabArea() {
+        QPanelTimelineArea* area = palette.timelineArea();
+        area->repaint();
+        return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QPanelTimelineArea& area() { return *palette.timelineArea(); }
+
+    TestProject project;
+    std::unique_ptr<ProjectPanelManager> manager;
+    RecordingTimeline timeline{workspace};
+    QPanelTimelinePaletteWidget palette{nullptr};
+};
+
+TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
+    EXPECT_EQ(palette.title(), "Panel Timeline");
+    EXPECT_EQ(palette.viewMode, 1);
+    EXPECT_EQ(palette.thumbnailTool, 0);
+    EXPECT_TRUE(palette.thumbnailSnap);
+    EXPECT_EQ(palette.timelineTool, 0);
+    EXPECT_FLOAT_EQ(palette.timelineZoom, 2.0f);
+    EXPECT_TRUE(palette.isEnabled());
+    EXPECT_TRUE(button("thumbnailsToolButton")->isChecked());
+    EXPECT_TRUE(palette.stripView()->isVisible());
+    EXPECT_FALSE(palette.timelineArea()->isVisible());
+    EXPECT_TRUE(palette.findChild<QWidget*>("timingWidget")->isVisible());
+    EXPECT_FALSE(palette.findChild<QWidget*>("zoomWidget")->isVisible());
+    EXPECT_EQ(palette.minimumPaletteSize(), QSize(600, 125));
+    // Every button of the row shows its picture.
+    for (const char* name :
+         {"thumbnailsToolButton",    "timelineToolButton",      "playToolButton",           "rewindToolButton",
+          "fastFowardToolButton",    "audioMuteToolButton",     "loopToolButton",           "snapToolButton",
+          "playbackTypeToolButton",  "zoomOutToolButton",       "zoomInToolButton",         "thumbnailCursorToolButton",
+          "thumbnailHandToolButton", "timelineToolMenuButton",  "timelineCursorToolButton", "timelineRippleToolButton",
+          "timelineRollToolButton",  "timelineRazorToolButton", "timelineHandToolButton",   "autoRenamingToolButton",
+          "audioInfoToolButton",     "audioDeleteToolButton"}) {
+        ASSERT_TRUE(button(name)) << name;
+        EXPECT_FALSE(button(name)->icon().isNull()) << name;
+    }
+}
+
+TEST_F(PanelTimelinePaletteTest, TimeSwitchesToTheTimelineAndToCustomTimingOnce) {
+    settings().setPlaybackType(ProjectPlaybackType::Fixed);
+    palette.updateUI();
+    QTest::mouseClick(button("timelineToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.viewMode, 2);
+    EXPECT_TRUE(palette.timelineArea()->isVisible());
+    EXPECT_FALSE(palette.stripView()->isVisible());
+    EXPECT_FALSE(palette.findChild<QWidget*>("timingWidget")->isVisible());
+    EXPECT_TRUE(palette.findChild<QWidget*>("audioWidget")->isVisible());
+    EXPECT_EQ(settings().playbackType(), ProjectPlaybackType::Custom);
+    EXPECT_EQ(timeline.commands, 1);
+    // Undoing the switch leaves fixed timing: refreshing never switches again.
+    workspace.undoCommand();
+    EXPECT_EQ(settings().playbackType(), ProjectPlaybackType::Fixed);
+    for (int i = 0; i < 3; ++i) palette.updateUI();
+    EXPECT_EQ(settings().playbackType(), ProjectPlaybackType::Fixed);
+    EXPECT_EQ(timeline.commands, 1);
+    // Pressing the checked TIME keeps the timeline.
+    QTest::mouseClick(button("timelineToolButton"), Qt::LeftButton);
+    EXPECT_TRUE(button("timelineToolButton")->isChecked());
+    EXPECT_EQ(palette.viewMode, 2);
+    EXPECT_EQ(timeline.commands, 1);
+    QTest::mouseClick(button("thumbnailsToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.viewMode, 1);
+    EXPECT_TRUE(palette.stripView()->isVisible());
+}
+
+TEST_F(PanelTimelinePaletteTest, CellEdgesInThePictureLieAtFrameTimesZoomPlusOffsets) {
+    settings().setPlaybackType(ProjectPlaybackType::Custom);
+    settings().updateTimingPanelDurationsList();
+    const std::deque<int> ends = settings().timingPanelDurationsList();
+    ASSERT_EQ(ends.size(), 12u);
+    // The play head and the current panel's outline away from the edges.
+    settings().setCurrentFrame(5);
+    p().setCurrentPanelUuid(p().panels()[4]->uuid(), false, true);
+    const QColor edge(DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey);
+    for (float zoom : {0.5f, 2.0f, 8.0f}) {
+        showTimeline(zoom);
+        const QImage picture = grabArea();
+        const TimelineRules::Layout layout = area().layout();
+        const int y = TimelineGeometry::panelRowTop(layout) + layout.panel / 2;
+        std::vector<int> found;
+        for (int x = layout.sideBar; x < area().viewWidth(); ++x)
+            if (picture.pixelColor(x, y) == edge) found.push_back(x);
+        std::vector<int> expected;
+        for (int i = 0; i < 12; ++i) {
+            const TimelineRules::Span span = TimelineRules::panelSpan(ends, i, layout, area().viewWidth());
+            if (span.drawn && span.start >= layout.sideBar) expected.push_back(span.start);
+        }
+        ASSERT_FALSE(expected.empty()) << zoom;
+        EXPECT_EQ(found, expected) << "zoom " << zoom;
+        // f * z + X + S for the first edges.
+        EXPECT_EQ(expected[0], int(0 * zoom + layout.offsetX + layout.sideBar));
+        EXPECT_EQ(expected[1], int(12 * zoom + layout.offsetX + layout.sideBar));
+    }
+    // The play head tab sits at the current frame.
+    settings().setCurrentFrame(40);
+    showTimeline(2.0f);
+    const QImage picture = grabArea();
+    const int x = TimelineRules::playheadX(area().m_offsetX, 40, 2.0f, area().m_sideBarSize);
+    const QColor tab = picture.pixelColor(x, 5);
+    EXPECT_GT(tab.red(), 120) << x;
+    EXPECT_LT(tab.green(), 60);
+    const QColor beside = picture.pixelColor(x + 20, 5);
+    EXPECT_LT(beside.red(), 120);
+}
+
+TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayback) {
+    settings().setPlaybackType(ProjectPlaybackType::Custom);
+    settings().updateTimingPanelDurationsList();
+    showTimeline(2.0f);
+    const TimelineRules::Layout layout = area().layout();
+    const auto xOf = [&](int frame) { return int(TimelineRules::frameX(frame, layout)) + 1; };
+    timeline.playing = true;
+    timeline.mode = 3;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(30), 10));
+    EXPECT_EQ(settings().currentFrame(), 30);
+    EXPECT_TRUE(area().m_scrubbing);
+    EXPECT_TRUE(area().m_scrubResumePlayback);
+    QTest::mouseMove(&area(), QPoint(xOf(60), 12));
+    EXPECT_EQ(settings().currentFrame(), 60);
+    EXPECT_GE(timeline.canvasRepaints, 1);
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(60), 12));
+    EXPECT_FALSE(area().m_scrubbing);
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"playback 00", "preview 1", "playback 11"}));
+
+    // Not playing: the view goes back to its previous mode afterwards.
+    timeline.calls.clear();
+    timeline.playing = false;
+    timeline.mode = 0;
+    timeline.previousMode = 0;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(5), 10));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(5), 10));
+    EXPECT_EQ(settings().currentFrame(), 5);
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"mode 3", "preview 1", "mode 0", "preview 0", "playback 01"}));
+
+    // In the stage view the release makes the panel under it current.
+    timeline.calls.clear();
+    timeline.viewport = 2;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(44), 10));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(44), 10));
+    EXPECT_EQ(settings().currentFrame(), 44);
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"current " + p().panels()[3]->uuid()})); // frames 42 to 71
+}
+
+TEST_F(PanelTimelinePaletteTest, TrackHeaderBoxesRunUndoableCommands) {
+    showTimeline(2.0f);
+    const TimelineRules::Layout layout = area().layout();
+    const std::shared_ptr<Track> second = p().tracks()[1];
+    const int top = TimelineRules::trackRowTop(1, layout);
+    ASSERT_LT(top + layout.audio, area().viewHeight());
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, TimelineRules::enableBox(top).center());
+    EXPECT_FALSE(second->enabled());
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, TimelineRules::lockBox(top).center());
+    EXPECT_TRUE(second->locked());
+    EXPECT_TRUE(p().tracks()[0]->enabled());
+    workspace.undoCommand();
+    EXPECT_FALSE(second->locked());
+    workspace.undoCommand();
+    EXPECT_TRUE(second->enabled());
+    // The box shows the state: the enable box is drawn filled only while on.
+    const QImage on = grabArea();
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, TimelineRules::enableBox(top).center());
+    const QImage off = grabArea();
+    const QPoint inside = TimelineRules::enableBox(top).center();
+    EXPECT_NE(on.pixelColor(inside), off.pixelColor(inside));
+}
+
+TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheRelease) {
+    showTimeline(2.0f);
+    p().setChangedSinceSave(false);
+    const TimelineRules::Layout layout = area().layout();
+    const int line = layout.offsetY + layout.header + layout.panel;
+    QTest::mouseMove(&area(), QPoint(400, line));
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line));
+    QTest::mouseMove(&area(), QPoint(400, line + 20));
+    QTest::mouseMove(&area(), QPoint(400, line + 30));
+    // Live in the view, not yet in the project.
+    EXPECT_EQ(area().m_panelSize, 85);
+    EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 55);
+    EXPECT_FALSE(p().changedSinceSave());
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line + 30));
+    EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 85);
+    EXPECT_TRUE(p().changedSinceSave());
+    // Dragged far below, the row stops at its limit.
+    const int newLine = line + 30;
+    QTest::mouseMove(&area(), QPoint(400, newLine));
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, newLine));
+    QTest::mouseMove(&area(), QPoint(400, newLine + 300));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, newLine + 300));
+    EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 150);
+}
+
+TEST_F(PanelTimelinePaletteTest, ControlWheelZoomsWithinItsBoundsAndTheButtonsStep) {
+    showTimeline(15.0f);
+    app.control = true;
+    const QPointF at(400, 80);
+    for (int i = 0; i < 5; ++i) {
+        QWheelEvent wheel(at, area().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&area(), &wheel);
+    }
+    EXPECT_FLOAT_EQ(palette.timelineZoom, 16.0f);
+    palette.timelineZoom = 0.031f;
+    QWheelEvent down(at, area().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&area(), &down);
+    EXPECT_FLOAT_EQ(palette.timelineZoom, 0.03f);
+    app.control = false;
+    palette.timelineZoom = 2.0f;
+    QTest::mouseClick(button("zoomInToolButton"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(palette.timelineZoom, 3.0f);
+    QTest::mouseClick(button("zoomOutToolButton"), Qt::LeftButton);
+    QTest::mouseClick(button("zoomOutToolButton"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(palette.timelineZoom, 1.5f);
+    EXPECT_EQ(palette.findChild<QDoubleSpinBox*>("zoomSpinBox")->value(), 150.0);
+}
+
+TEST_F(PanelTimelinePaletteTest, HandDragScrollsALongTimelineAndGlides) {
+    showTimeline(8.0f);
+    QTest::mouseClick(button("timelineHandToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.timelineTool, 4);
+    const int start = area().m_offsetX;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 80));
+    for (int x = 590; x >= 500; x -= 10) QTest::mouseMove(&area(), QPoint(x, 80));
+    EXPECT_EQ(area().m_offsetX, start - 100);
+    EXPECT_EQ(app.cursors().currentCursor(), 2);
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 80));
+    const int released = area().m_offsetX;
+    settle(300);
+    // The glide went on in the drag's direction and stopped.
+    EXPECT_LT(area().m_offsetX, released);
+    EXPECT_GT(area().m_offsetX, released - 200);
+}
+
+TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel) {
+    palette.thumbnailSnap = false;
+    palette.updateUI();
+    QPanelTimelineScrollArea* strip = palette.stripView();
+    strip->repaint();
+    const int step = palette.panelWidth() + 10;
+    p().setCurrentPanelUuid(p().panels()[0]->uuid(), false, true);
+    strip->repaint();
+    EXPECT_EQ(strip->autoScrollPanelIdx, 0);
+    EXPECT_EQ(strip->horizontalBar()->value(), 0);
+    p().setCurrentPanelUuid(p().panels()[11]->uuid(), false, true);
+    strip->repaint();
+    QScrollBar* bar = strip->horizontalBar();
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), 12 * step - strip->width()));
+    EXPECT_EQ(strip->autoScrollPanelIdx, 11);
+    EXPECT_EQ(strip->lastVisibleIndex(), 11);
+    // Scrolled away by hand, it stays while the panel stays current.
+    bar->setValue(0);
+    strip->repaint();
+    EXPECT_EQ(bar->value(), 0);
+    QWheelEvent wheel(QPointF(100, 40), strip->mapToGlobal(QPointF(100, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip, &wheel);
+    EXPECT_EQ(bar->value(), 64);
+    // During playback it follows the playing panel.
+    timeline.playing = true;
+    timeline.playingPanel = 5;
+    bar->setValue(bar->maximum());
+    strip->repaint();
+    EXPECT_EQ(strip->autoScrollPanelIdx, 5);
+    EXPECT_LE(bar->value(), 5 * step);
+    // A panel without a stored preview is drawn as a placeholder: no repaint
+    // waits for it.
+    EXPECT_FALSE(palette.delayedUpdatePending());
+}
+
+TEST_F(PanelTimelinePaletteTest, SettingsSaveLoadAndResetPerWorkspace) {
+    palette.viewMode = 2;
+    palette.thumbnailTool = 4;
+    palette.thumbnailSnap = false;
+    palette.timelineTool = 3;
+    palette.timelineZoom = 0.5f;
+    palette.saveUISettings("Canvas");
+    QPanelTimelinePaletteWidget other(nullptr);
+    other.loadUISettings("Canvas");
+    EXPECT_EQ(other.viewMode, 2);
+    EXPECT_EQ(other.thumbnailTool, 4);
+    EXPECT_FALSE(other.thumbnailSnap);
+    EXPECT_EQ(other.timelineTool, 3);
+    EXPECT_FLOAT_EQ(other.timelineZoom, 0.5f);
+    struct Case {
+        const char* workspace;
+        int mode;
+    } cases[] = {{"Thumbnailing", 0}, {"Edit", 2}, {"Stage", 1}};
+    for (const Case& c : cases) {
+        palette.resetUISettings(c.workspace);
+        // A reset writes the values; the members wait for the next load.
+        EXPECT_EQ(palette.viewMode, 2);
+        QPanelTimelinePaletteWidget loaded(nullptr);
+        loaded.viewMode = 9;
+        loaded.timelineZoom = 7.0f;
+        loaded.loadUISettings(c.workspace);
+        EXPECT_EQ(loaded.viewMode, c.mode) << c.workspace;
+        EXPECT_FLOAT_EQ(loaded.timelineZoom, 2.0f) << c.workspace;
+        EXPECT_TRUE(loaded.thumbnailSnap);
+    }
+    // A stored tool the palette does not have checks no tool.
+    palette.timelineTool = 7;
+    palette.updateUI();
+    for (const char* name : {"timelineCursorToolButton", "timelineRippleToolButton", "timelineRollToolButton",
+                             "timelineRazorToolButton", "timelineHandToolButton"})
+        EXPECT_FALSE(button(name)->isChecked()) << name;
+}
+
+TEST_F(PanelTimelinePaletteTest, SpeedKeepsThePanelStartAndAudioDeleteRemovesOneClip) {
+    settings().setPlaybackType(ProjectPlaybackType::Fixed);
+    settings().setFixedPlaybackFrameInterval(12);
+    settings().setCurrentFrame(30);
+    palette.setSpeedSpinBox(24);
+    EXPECT_EQ(settings().currentFrame(), 48);
+    EXPECT_EQ(settings().fixedPlaybackFrameInterval(), 24);
+    settings().setFixedPlaybackFrameInterval(0);
+    palette.setSpeedSpinBox(10);
+    EXPECT_EQ(settings().currentFrame(), 0);
+
+    // Selected clips on both tracks: one press removes the first track's.
+    std::vector<std::string> clips;
+    for (const auto& track : p().tracks()) {
+        auto clip = std::make_shared<Clip>();
+        clip->setTimelineIn(0);
+        clip->setTimelineOut(1000000);
+        p().addClip(clip);
+        track->addClip(clip->uuid());
+        track->addSelectedClip(clip->uuid());
+        clips.push_back(clip->uuid());
+    }
+    showTimeline(2.0f);
+    EXPECT_TRUE(button("audioDeleteToolButton")->isEnabled());
+    QTest::mouseClick(button("audioDeleteToolButton"), Qt::LeftButton);
+    EXPECT_FALSE(p().clip(clips[0]));
+    EXPECT_TRUE(p().clip(clips[1]));
+}
