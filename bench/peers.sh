@@ -34,3 +34,6 @@ echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: PanelFile"
 taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|PanelSave|PanelLoad' \
   --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E '_median'
+# A 1200-frame 1080p movie through the movie plug-in beside ffmpeg from PNGs.
+echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: MovieExport"
+taskset -c "$ALL" "$BIN/MovieExport" 2>/dev/null | grep -E '^BM_'

@@ -561,7 +561,9 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
     {
         const G3D::Color3 c = timing.canvasBackgroundColor();
         const float rgb[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i) background[i] = uint8_t(std::clamp(rgb[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        // Truncated as the panel pictures' own background is, so padding and
+        // letterbox match.
+        for (int i = 0; i < 3; ++i) background[i] = uint8_t(std::clamp(rgb[i], 0.0f, 1.0f) * 255.0f);
     }
     const int64_t totalSamples = MovieExportRules::sampleAtFrame(totalFrames, fps);
     std::vector<uint8_t> rows;

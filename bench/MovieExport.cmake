@@ -1,0 +1,5 @@
+if(TARGET QuillPluginLibAV AND TARGET QuillApp)
+  quill_add_bench(MovieExport ${CMAKE_CURRENT_SOURCE_DIR}/MovieExport.cpp QuillApp Qt6::Gui ${CMAKE_DL_LIBS})
+  target_compile_definitions(MovieExport PRIVATE QUILL_LIBAV_PLUGIN="$<TARGET_FILE:QuillPluginLibAV>")
+  add_dependencies(MovieExport QuillPluginLibAV)
+endif()
