@@ -31,6 +31,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include <QOpenGLContext>
+#include <QThread>
 #include <ostream>
 
 WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace)
@@ -127,7 +128,16 @@ Restore<T, Set> restoreLater(T value, Set set) {
 bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer) {
     *out << "WorkspaceGL::generateStageLayer " << static_cast<const void*>(panel.get()) << " "
          << static_cast<const void*>(stageLayer.get()) << std::endl;
-    if (!panel || !stageLayer || !panel->stageLoaded()) return false;
+    if (!panel || !stageLayer) return false;
+    StageLayerPixels::Frame frame;
+    if (!renderStageLayerFrame(panel, frame)) return false;
+    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
+    return finishStageLayer(panel, stageLayer, frame);
+}
+
+bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
+    frame = StageLayerPixels::Frame();
+    if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
     Canvas* canvas = panel->canvas(true);
     QStageViewWidget* view = stageViewWidget();
@@ -140,7 +150,6 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
         return false;
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
     if (!camera || !camera->camera()) return false;
-    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     const int W = int(canvas->width()), H = int(canvas->height());
     if (W <= 0 || H <= 0) return false;
     *out << "drawStageToFramebuffer " << W << " x " << H << std::endl;
@@ -192,14 +201,37 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
             StageViewGL::releaseTarget(m_layerTarget);
         }
     }
-    if (coverage.size() != size_t(W) * size_t(H)) return false;
+    if (coverage.size() != size_t(W) * size_t(H) || pixels.size() != coverage.size() * 4) return false;
+    frame.pixels = std::move(pixels);
+    frame.coverage = std::move(coverage);
+    frame.width = W;
+    frame.height = H;
+    return true;
+}
+
+bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
+                                   StageLayerPixels::Frame& frame) {
+    if (!panel || !stageLayer || frame.width <= 0 || frame.height <= 0) return false;
     panel->setStagePreviewChanged(false);
     // Unchanged pixels leave the panel as saved.
-    if (!StageLayerPixels::finish(pixels, coverage, W, H, *stageLayer)) return true;
+    if (!StageLayerPixels::finish(frame.pixels, frame.coverage, frame.width, frame.height, *stageLayer)) return true;
     panel->setChangedSinceSave(true);
     if (m_workspace) {
-        m_workspace->generateLayerPreview(stageLayer);
-        m_workspace->updateCanvasLayer(canvas, stageLayer);
+        std::shared_ptr<Layer> layer = stageLayer;
+        m_workspace->generateLayerPreview(layer);
+        // The tile textures are the GUI thread's.
+        QWorkspaceWidget* workspace = m_workspace;
+        if (QThread::currentThread() == workspace->thread()) {
+            if (Canvas* canvas = panel->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
+        } else {
+            std::shared_ptr<Panel> shown = panel;
+            QMetaObject::invokeMethod(
+                workspace,
+                [workspace, shown, layer] {
+                    if (Canvas* canvas = shown->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
+                },
+                Qt::QueuedConnection);
+        }
         std::shared_ptr<Panel> p = panel;
         m_workspace->generatePanelPreview(p, false);
     }

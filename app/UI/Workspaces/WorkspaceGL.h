@@ -1,5 +1,6 @@
 #pragma once
 #include "CanvasGLSettings.h"
+#include "StageLayerPixels.h"
 #include "StageViewGL.h"
 #include <QPointer>
 #include <map>
@@ -86,6 +87,15 @@ public:
     // layer's pixels changed. False without the panel, its stage in memory,
     // the stage's scene or the stage view; the stage is never loaded here.
     bool generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer);
+    // Its two halves, for batches that overlap one panel's CPU work with
+    // the next panel's render. The render: GUI thread, the stage context;
+    // false (and an empty frame) where generateStageLayer gives false.
+    bool renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame);
+    // The rest: the coverage into the alpha, the layer written when it
+    // changed, its thumbnail and the panel preview. Any thread, one panel
+    // a thread; the tile notice goes to the GUI thread.
+    bool finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
+                          StageLayerPixels::Frame& frame);
     // Called by the mode switches before they render a stage layer.
     void beforeGenerateStageLayer() {}
 
