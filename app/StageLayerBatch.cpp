@@ -56,9 +56,9 @@ void run(size_t count, const Steps& steps, size_t inFlight) {
         }
         pending.push_back(std::move(p));
         // Items whose second step has ended are handed back at once, in order.
-        while (!pending.empty() && (!pending.front().finished.valid() ||
-                                    pending.front().finished.wait_for(std::chrono::seconds(0)) ==
-                                        std::future_status::ready))
+        while (!pending.empty() &&
+               (!pending.front().finished.valid() ||
+                pending.front().finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
             retireOldest();
     }
     while (!pending.empty()) retireOldest();

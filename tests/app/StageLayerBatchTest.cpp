@@ -43,8 +43,8 @@ TEST(StageLayerBatch, StepsRunInOrderAndSkippedItemsAreStillHandedBack) {
             // Its second step has ended by now.
             std::lock_guard lock(trace.mutex);
             const bool skipped = i == 2;
-            const bool finished = std::find(trace.events.begin(), trace.events.end(),
-                                            "second " + std::to_string(i)) != trace.events.end();
+            const bool finished = std::find(trace.events.begin(), trace.events.end(), "second " + std::to_string(i)) !=
+                                  trace.events.end();
             EXPECT_EQ(finished, !skipped) << i << " in flight " << inFlight;
             done.push_back(i);
         };
@@ -79,8 +79,7 @@ TEST(StageLayerBatch, ASecondStepRunsWhileTheNextItemsFirstStepRuns) {
     steps.second = [&](size_t i) {
         std::unique_lock lock(mutex);
         mostRunning = std::max(mostRunning, ++running);
-        if (i == 0)
-            overlapped = changed.wait_for(lock, std::chrono::seconds(10), [&] { return firstsStarted >= 2; });
+        if (i == 0) overlapped = changed.wait_for(lock, std::chrono::seconds(10), [&] { return firstsStarted >= 2; });
         --running;
     };
     StageLayerBatch::run(6, steps, 3);
@@ -94,8 +93,7 @@ TEST(StageLayerBatch, NoMoreThanTheBoundWaitOrRunAtOnce) {
     steps.first = [&](size_t) {
         const int now = ++outstanding;
         int seen = most.load();
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {}
         return true;
     };
     steps.second = [&](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };

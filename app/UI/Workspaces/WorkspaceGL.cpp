@@ -17,7 +17,9 @@
 #include "GLG3D/Surface.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
+#include "SimpleImage.h"
 #include "Stage.h"
 #include "StageContextScope.h"
 #include "StageEntryCamera.h"
@@ -45,7 +47,13 @@ QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
 void WorkspaceGL::setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
 
 WorkspaceGL::~WorkspaceGL() {
+    clearCanvasStageOverlays();
     if (QStageViewWidget* view = stageViewWidget(); view && !m_ownsStageView) {
+        if (const std::shared_ptr<StageLumenbaseApp> renderer = stageApp()) {
+            StageRenderServices services = renderer->services();
+            if (services.workspaceGL == this) services.workspaceGL = nullptr;
+            renderer->setServices(services);
+        }
         StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
         if (gl.current()) StageViewGL::releaseTarget(m_layerTarget);
     } else if (view) {
@@ -95,6 +103,12 @@ void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::R
     m_stageDevice = std::move(device);
     m_stageViewWidget = view;
     m_ownsStageView = false;
+    // The panes draw this object's canvas overlays and settings.
+    if (const std::shared_ptr<StageLumenbaseApp> renderer = stageApp()) {
+        StageRenderServices services = renderer->services();
+        services.workspaceGL = this;
+        renderer->setServices(services);
+    }
 }
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
@@ -236,6 +250,61 @@ bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const st
         m_workspace->generatePanelPreview(p, false);
     }
     return true;
+}
+
+void WorkspaceGL::clearCanvasStageOverlays() {
+    QStageViewWidget* view = stageViewWidget();
+    if (!view || (!m_backgroundOverlayTexture && !m_foregroundOverlayTexture)) return;
+    StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+    if (!gl.current()) return;
+    StageViewGL::deleteTexture(m_backgroundOverlayTexture);
+    StageViewGL::deleteTexture(m_foregroundOverlayTexture);
+}
+
+void WorkspaceGL::generateCanvasStageOverlays(std::shared_ptr<Panel> panel, int width, int height) {
+    clearCanvasStageOverlays();
+    QStageViewWidget* view = stageViewWidget();
+    if (!panel || !view || width <= 0 || height <= 0) return;
+    Application* app = Application::current();
+    if (ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr) {
+        std::string error;
+        manager->loadPanel(panel->uuid(), true, false, error);
+    }
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return;
+    const std::shared_ptr<Layer> stageLayer = canvas->getStageLayer();
+    std::vector<std::shared_ptr<Layer>> below, above;
+    bool stageMet = false;
+    const auto& layers = canvas->getLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const std::shared_ptr<Layer>& layer = *it;
+        if (!layer) continue;
+        if (layer == stageLayer) {
+            stageMet = true;
+            continue;
+        }
+        if (!layer->worldVisible() || layer->worldOpacity() <= 0.0f) continue;
+        (stageMet ? above : below).push_back(layer);
+    }
+    *out << "QWorkspaceWidget::generateCanvasStageOverlays " << panel->name() << " below: " << below.size()
+         << " above: " << above.size() << std::endl;
+    auto composite = [&](const std::vector<std::shared_ptr<Layer>>& list) {
+        SimpleImage image;
+        if (list.empty()) return image;
+        Layer picture("Untitled Layer");
+        const G3D::Rect2D area = G3D::Rect2D::xyxy(0, 0, float(width), float(height));
+        for (const std::shared_ptr<Layer>& layer : list)
+            picture.compositeLayer(layer, area, false, layer->worldOpacity(), layer->blendType());
+        picture.copyToImage(G3D::Rect2D::xyxy(0, 0, float(width - 1), float(height - 1)), &image);
+        return image;
+    };
+    const SimpleImage back = composite(below), front = composite(above);
+    auto fits = [&](const SimpleImage& image) { return image.data && image.width == width && image.height == height; };
+    if (!fits(back) && !fits(front)) return;
+    StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+    if (!gl.current()) return;
+    if (fits(back)) m_backgroundOverlayTexture = StageViewGL::makePictureTexture(back.data, width, height);
+    if (fits(front)) m_foregroundOverlayTexture = StageViewGL::makePictureTexture(front.data, width, height);
 }
 
 bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool) {

@@ -76,10 +76,12 @@ public:
     // GL texture names of the stage context; 0 while none exists.
     unsigned canvasBackgroundOverlayTexture() const { return m_backgroundOverlayTexture; }
     unsigned canvasForegroundOverlayTexture() const { return m_foregroundOverlayTexture; }
-    void setCanvasOverlayTextures(unsigned background, unsigned foreground) {
-        m_backgroundOverlayTexture = background;
-        m_foregroundOverlayTexture = foreground;
-    }
+    // The panel's visible layers below its stage layer and those above it,
+    // each composited over (0, 0)-(width, height) into one texture; a list
+    // without layers leaves its texture 0. Loads the panel's canvas.
+    void generateCanvasStageOverlays(std::shared_ptr<Panel> panel, int width, int height);
+    // Deletes both textures.
+    void clearCanvasStageOverlays();
 
     // Renders the panel's stage through its panel camera into `stageLayer`,
     // at the canvas's size: the High Quality picture, its alpha the drawn
