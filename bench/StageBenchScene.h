@@ -141,5 +141,4 @@ struct StageScene {
     }
 };
 
-
 } // namespace stagebench
