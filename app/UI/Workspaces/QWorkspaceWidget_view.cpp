@@ -54,8 +54,7 @@ bool QWorkspaceWidget::renderStageLayer(const std::shared_ptr<Panel>& panel, con
     QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
     if (!view || !panel || !layer) return false;
     if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
-    std::shared_ptr<Panel> p = panel;
-    updateStageElements(p, false);
+    updateStageElements(panel, false);
     m_workspaceGL->beforeGenerateStageLayer();
     return m_workspaceGL->generateStageLayer(panel, layer);
 }

@@ -238,10 +238,9 @@ bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const st
         if (QThread::currentThread() == workspace->thread()) {
             if (Canvas* canvas = panel->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
         } else {
-            std::shared_ptr<Panel> shown = panel;
             QMetaObject::invokeMethod(
                 workspace,
-                [workspace, shown, layer] {
+                [workspace, shown = panel, layer] {
                     if (Canvas* canvas = shown->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
                 },
                 Qt::QueuedConnection);
