@@ -2241,6 +2241,10 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
                 ok = loadStagePanel(m_panel);
                 // The models the stage refers to, before its panes draw it.
                 if (ok && m_panel->stageLoaded()) updateStageElements(m_panel, true);
+                // The canvas layers behind and over the panel camera's pane.
+                if (ok && m_workspaceGL)
+                    m_workspaceGL->generateCanvasStageOverlays(m_panel, int(m_panel->canvasWidth()),
+                                                               int(m_panel->canvasHeight()));
             }
             if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
                 m_loader->loadPanel(m_panel->uuid(), false, false, false, error);

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+class QStageGLWidget;
+namespace StageLayerPixels {
+struct Frame;
+}
 class ApplicationWorkspaces;
 class ModelExportBase;
 class MovieExportBase;
@@ -131,6 +135,8 @@ public:
     // The panel's stage, its models brought into the scene first, through
     // its panel camera into `layer`; true when it was drawn.
     bool renderStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer);
+    // The primary stage pane, with a native window to draw offscreen with.
+    QStageGLWidget* stageFrameWindow();
     int showMessage(int kind, const std::string& title, const std::string& text, const std::string& detailed,
                     const std::string& informative) override;
     int showMessage(int kind, const std::string& title, const std::string& text) override;
@@ -421,6 +427,9 @@ public slots:
     void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) override;
     void generateLayerPreviewSlot(std::shared_ptr<Layer>* layer);
     void generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer);
+    // The GL half of a panel's stage layer into `frame` (left empty when
+    // nothing was drawn), for a batch that finishes it off this thread.
+    void renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame);
     void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                  std::deque<std::shared_ptr<Panel>>* updatePanels);
     void setCanvasDelayedFullViewTimer();

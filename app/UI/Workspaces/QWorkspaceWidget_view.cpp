@@ -10,6 +10,7 @@
 #include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
 #include "QStageGLWidget.h"
+#include "StageLayerPixels.h"
 #include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
@@ -52,13 +53,8 @@ bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) {
 bool QWorkspaceWidget::renderStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer) {
     QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
     if (!view || !panel || !layer) return false;
-    if (QStageGLWidget* primary = view->primaryGLWidget()) {
-        primary->initializeDataFiles();
-        // A stage view never shown has no native window to draw with yet.
-        if (!primary->handle()) primary->create();
-    }
-    std::shared_ptr<Panel> p = panel;
-    updateStageElements(p, false);
+    if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
+    updateStageElements(panel, false);
     m_workspaceGL->beforeGenerateStageLayer();
     return m_workspaceGL->generateStageLayer(panel, layer);
 }
@@ -88,6 +84,27 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
     if (!m_workspaceGL || !stage) return;
     if (layer && *layer) renderStageLayer(*panel, *layer);
     refresh();
+}
+
+void QWorkspaceWidget::renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame) {
+    SemaphoreRelease release{m_semaphore};
+    if (!frame) return;
+    *frame = StageLayerPixels::Frame();
+    if (Application::currentIsImageProduct() || !panel || !*panel || !m_workspaceGL) return;
+    if (out) *out << "QWorkspaceWidget::renderPanelStageFrameSlot " << (*panel)->name() << std::endl;
+    if (!(*panel)->stage(true)) return;
+    if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
+    updateStageElements(*panel, false);
+    m_workspaceGL->beforeGenerateStageLayer();
+    m_workspaceGL->renderStageLayerFrame(*panel, *frame);
+}
+
+QStageGLWidget* QWorkspaceWidget::stageFrameWindow() {
+    QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
+    QStageGLWidget* primary = view ? view->primaryGLWidget() : nullptr;
+    // A stage view never shown has no native window to draw with yet.
+    if (primary && !primary->handle()) primary->create();
+    return primary;
 }
 
 void QWorkspaceWidget::updateGL() {

@@ -45,6 +45,11 @@ std::vector<std::uint8_t> readColor(const LayerTarget& target);
 // byte a pixel, rows from the top.
 std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int width, int height);
 
+// A texture of the RGBA picture (rows from the top), linear minification,
+// nearest magnification, clamped; 0 when GL made none.
+unsigned makePictureTexture(const std::uint8_t* rgba, int width, int height);
+void deleteTexture(unsigned& texture);
+
 // The window's back buffer, RGBA rows from the bottom.
 std::vector<std::uint8_t> readBackBuffer(int width, int height);
 

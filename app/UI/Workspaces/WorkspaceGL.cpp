@@ -17,7 +17,9 @@
 #include "GLG3D/Surface.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
+#include "SimpleImage.h"
 #include "Stage.h"
 #include "StageContextScope.h"
 #include "StageEntryCamera.h"
@@ -31,6 +33,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include <QOpenGLContext>
+#include <QThread>
 #include <ostream>
 
 WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace)
@@ -44,7 +47,13 @@ QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
 void WorkspaceGL::setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
 
 WorkspaceGL::~WorkspaceGL() {
+    clearCanvasStageOverlays();
     if (QStageViewWidget* view = stageViewWidget(); view && !m_ownsStageView) {
+        if (const std::shared_ptr<StageLumenbaseApp> renderer = stageApp()) {
+            StageRenderServices services = renderer->services();
+            if (services.workspaceGL == this) services.workspaceGL = nullptr;
+            renderer->setServices(services);
+        }
         StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
         if (gl.current()) StageViewGL::releaseTarget(m_layerTarget);
     } else if (view) {
@@ -94,6 +103,12 @@ void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::R
     m_stageDevice = std::move(device);
     m_stageViewWidget = view;
     m_ownsStageView = false;
+    // The panes draw this object's canvas overlays and settings.
+    if (const std::shared_ptr<StageLumenbaseApp> renderer = stageApp()) {
+        StageRenderServices services = renderer->services();
+        services.workspaceGL = this;
+        renderer->setServices(services);
+    }
 }
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
@@ -127,7 +142,16 @@ Restore<T, Set> restoreLater(T value, Set set) {
 bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer) {
     *out << "WorkspaceGL::generateStageLayer " << static_cast<const void*>(panel.get()) << " "
          << static_cast<const void*>(stageLayer.get()) << std::endl;
-    if (!panel || !stageLayer || !panel->stageLoaded()) return false;
+    if (!panel || !stageLayer) return false;
+    StageLayerPixels::Frame frame;
+    if (!renderStageLayerFrame(panel, frame)) return false;
+    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
+    return finishStageLayer(panel, stageLayer, frame);
+}
+
+bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
+    frame = StageLayerPixels::Frame();
+    if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
     Canvas* canvas = panel->canvas(true);
     QStageViewWidget* view = stageViewWidget();
@@ -140,7 +164,6 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
         return false;
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
     if (!camera || !camera->camera()) return false;
-    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     const int W = int(canvas->width()), H = int(canvas->height());
     if (W <= 0 || H <= 0) return false;
     *out << "drawStageToFramebuffer " << W << " x " << H << std::endl;
@@ -192,18 +215,95 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
             StageViewGL::releaseTarget(m_layerTarget);
         }
     }
-    if (coverage.size() != size_t(W) * size_t(H)) return false;
+    if (coverage.size() != size_t(W) * size_t(H) || pixels.size() != coverage.size() * 4) return false;
+    frame.pixels = std::move(pixels);
+    frame.coverage = std::move(coverage);
+    frame.width = W;
+    frame.height = H;
+    return true;
+}
+
+bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
+                                   StageLayerPixels::Frame& frame) {
+    if (!panel || !stageLayer || frame.width <= 0 || frame.height <= 0) return false;
     panel->setStagePreviewChanged(false);
     // Unchanged pixels leave the panel as saved.
-    if (!StageLayerPixels::finish(pixels, coverage, W, H, *stageLayer)) return true;
+    if (!StageLayerPixels::finish(frame.pixels, frame.coverage, frame.width, frame.height, *stageLayer)) return true;
     panel->setChangedSinceSave(true);
     if (m_workspace) {
-        m_workspace->generateLayerPreview(stageLayer);
-        m_workspace->updateCanvasLayer(canvas, stageLayer);
+        std::shared_ptr<Layer> layer = stageLayer;
+        m_workspace->generateLayerPreview(layer);
+        // The tile textures are the GUI thread's.
+        QWorkspaceWidget* workspace = m_workspace;
+        if (QThread::currentThread() == workspace->thread()) {
+            if (Canvas* canvas = panel->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
+        } else {
+            QMetaObject::invokeMethod(
+                workspace,
+                [workspace, shown = panel, layer] {
+                    if (Canvas* canvas = shown->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
+                },
+                Qt::QueuedConnection);
+        }
         std::shared_ptr<Panel> p = panel;
         m_workspace->generatePanelPreview(p, false);
     }
     return true;
+}
+
+void WorkspaceGL::clearCanvasStageOverlays() {
+    QStageViewWidget* view = stageViewWidget();
+    if (!view || (!m_backgroundOverlayTexture && !m_foregroundOverlayTexture)) return;
+    StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+    if (!gl.current()) return;
+    StageViewGL::deleteTexture(m_backgroundOverlayTexture);
+    StageViewGL::deleteTexture(m_foregroundOverlayTexture);
+}
+
+void WorkspaceGL::generateCanvasStageOverlays(std::shared_ptr<Panel> panel, int width, int height) {
+    clearCanvasStageOverlays();
+    QStageViewWidget* view = stageViewWidget();
+    if (!panel || !view || width <= 0 || height <= 0) return;
+    Application* app = Application::current();
+    if (ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr) {
+        std::string error;
+        manager->loadPanel(panel->uuid(), true, false, error);
+    }
+    Canvas* canvas = panel->canvas(false);
+    if (!canvas) return;
+    const std::shared_ptr<Layer> stageLayer = canvas->getStageLayer();
+    std::vector<std::shared_ptr<Layer>> below, above;
+    bool stageMet = false;
+    const auto& layers = canvas->getLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const std::shared_ptr<Layer>& layer = *it;
+        if (!layer) continue;
+        if (layer == stageLayer) {
+            stageMet = true;
+            continue;
+        }
+        if (!layer->worldVisible() || layer->worldOpacity() <= 0.0f) continue;
+        (stageMet ? above : below).push_back(layer);
+    }
+    *out << "QWorkspaceWidget::generateCanvasStageOverlays " << panel->name() << " below: " << below.size()
+         << " above: " << above.size() << std::endl;
+    auto composite = [&](const std::vector<std::shared_ptr<Layer>>& list) {
+        SimpleImage image;
+        if (list.empty()) return image;
+        Layer picture("Untitled Layer");
+        const G3D::Rect2D area = G3D::Rect2D::xyxy(0, 0, float(width), float(height));
+        for (const std::shared_ptr<Layer>& layer : list)
+            picture.compositeLayer(layer, area, false, layer->worldOpacity(), layer->blendType());
+        picture.copyToImage(G3D::Rect2D::xyxy(0, 0, float(width - 1), float(height - 1)), &image);
+        return image;
+    };
+    const SimpleImage back = composite(below), front = composite(above);
+    auto fits = [&](const SimpleImage& image) { return image.data && image.width == width && image.height == height; };
+    if (!fits(back) && !fits(front)) return;
+    StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+    if (!gl.current()) return;
+    if (fits(back)) m_backgroundOverlayTexture = StageViewGL::makePictureTexture(back.data, width, height);
+    if (fits(front)) m_foregroundOverlayTexture = StageViewGL::makePictureTexture(front.data, width, height);
 }
 
 bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "CanvasGLSettings.h"
+#include "StageLayerPixels.h"
 #include "StageViewGL.h"
 #include <QPointer>
 #include <map>
@@ -75,10 +76,12 @@ public:
     // GL texture names of the stage context; 0 while none exists.
     unsigned canvasBackgroundOverlayTexture() const { return m_backgroundOverlayTexture; }
     unsigned canvasForegroundOverlayTexture() const { return m_foregroundOverlayTexture; }
-    void setCanvasOverlayTextures(unsigned background, unsigned foreground) {
-        m_backgroundOverlayTexture = background;
-        m_foregroundOverlayTexture = foreground;
-    }
+    // The panel's visible layers below its stage layer and those above it,
+    // each composited over (0, 0)-(width, height) into one texture; a list
+    // without layers leaves its texture 0. Loads the panel's canvas.
+    void generateCanvasStageOverlays(std::shared_ptr<Panel> panel, int width, int height);
+    // Deletes both textures.
+    void clearCanvasStageOverlays();
 
     // Renders the panel's stage through its panel camera into `stageLayer`,
     // at the canvas's size: the High Quality picture, its alpha the drawn
@@ -86,6 +89,15 @@ public:
     // layer's pixels changed. False without the panel, its stage in memory,
     // the stage's scene or the stage view; the stage is never loaded here.
     bool generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer);
+    // Its two halves, for batches that overlap one panel's CPU work with
+    // the next panel's render. The render: GUI thread, the stage context;
+    // false (and an empty frame) where generateStageLayer gives false.
+    bool renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame);
+    // The rest: the coverage into the alpha, the layer written when it
+    // changed, its thumbnail and the panel preview. Any thread, one panel
+    // a thread; the tile notice goes to the GUI thread.
+    bool finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
+                          StageLayerPixels::Frame& frame);
     // Called by the mode switches before they render a stage layer.
     void beforeGenerateStageLayer() {}
 

@@ -41,6 +41,7 @@
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 using ViewportModeRules::LayoutRefresh;
@@ -515,6 +516,8 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
     camera->updateEntryFrame();
     ASSERT_EQ(opaqueStagePixels(*panel), 0) << "a new panel's stage layer is clear";
+    // A dark paper, so the lit box stands out in the preview.
+    app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0.1f, 0.1f, 0.1f));
 
     SwitchToStageModeCommand toStage;
     toStage.exec();
@@ -535,7 +538,19 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     ASSERT_TRUE(previewAfter);
     EXPECT_TRUE(!previewBefore || previewBefore->size != previewAfter->size ||
                 !std::equal(previewAfter->data, previewAfter->data + previewAfter->size, previewBefore->data))
-        << "the preview shows the model";
+        << "the preview changed with the layer";
+    // The stored picture has the box in its middle and the background at its corner.
+    SimpleImage decoded(*previewAfter);
+    ASSERT_TRUE(decoded.decompressJPEG());
+    ASSERT_GT(decoded.width * decoded.height, 0);
+    const int channels = int(decoded.size / uint64_t(decoded.width * decoded.height));
+    ASSERT_GE(channels, 3);
+    auto pixel = [&](int x, int y) { return decoded.data + (size_t(y) * decoded.width + x) * size_t(channels); };
+    const unsigned char* middle = pixel(decoded.width / 2, decoded.height / 2);
+    const unsigned char* corner = pixel(1, 1);
+    int difference = 0;
+    for (int c = 0; c < 3; ++c) difference += std::abs(int(middle[c]) - int(corner[c]));
+    EXPECT_GT(difference, 30) << "the preview shows the model";
 
     // Save All in the stage view: the camera moved closer, the layer and
     // focal length go into the file with the save.

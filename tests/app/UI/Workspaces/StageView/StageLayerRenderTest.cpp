@@ -10,11 +10,13 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ProjectSettings.h"
 #include "SimpleImage.h"
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
+#include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "Workspace.h"
@@ -223,4 +225,80 @@ TEST(StageLayerRender, TheCanvasShowsTheModelBetweenTheLayersAroundIt) {
     EXPECT_GT(model, 50);
     EXPECT_GT(red, 50);
     EXPECT_GT(blue, 10);
+}
+
+// The panel camera's pane shows the canvas layers below the stage layer
+// behind the model and those above it over the model; hidden layers and
+// layers at opacity 0 join neither picture, and a side without layers has
+// no texture.
+TEST(StageLayerRender, ThePanelPaneShowsTheCanvasLayersBehindAndOverTheStage) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    Canvas& canvas = f.canvas("A");
+    const std::shared_ptr<Layer> stageLayer = canvas.getStageLayer();
+    for (const auto& l : canvas.getLayers())
+        if (l && l != stageLayer) l->setVisible(false);
+    ProjectSettings& settings = *f.project.project().settings();
+    settings.setShowStageCanvasBackgroundOverlay(true);
+    settings.setShowStageCanvasForgroundOverlay(true);
+    f.view->setLayoutMode(0);
+    f.pane(0)->setViewCamera(0);
+
+    // Only a hidden layer and one at opacity 0 above: no front picture.
+    auto hidden = std::make_shared<Layer>("Hidden");
+    hidden->fillColorLayer(0, 0, W, H, 20, 200, 20, 255);
+    hidden->setVisible(false);
+    canvas.addLayer(hidden, stageLayer->uuid(), false, false);
+    auto clear = std::make_shared<Layer>("Clear");
+    clear->fillColorLayer(0, 0, W, H, 20, 200, 20, 255);
+    clear->setOpacity(0.0f);
+    canvas.addLayer(clear, stageLayer->uuid(), false, false);
+    f.gl->generateCanvasStageOverlays(panel, W, H);
+    EXPECT_EQ(f.gl->canvasBackgroundOverlayTexture(), 0u);
+    EXPECT_EQ(f.gl->canvasForegroundOverlayTexture(), 0u);
+
+    auto below = std::make_shared<Layer>("Below");
+    below->fillColorLayer(0, 0, W, H, 200, 30, 30, 255);
+    canvas.addLayer(below, stageLayer->uuid(), true, false);
+    auto above = std::make_shared<Layer>("Above");
+    above->fillColorLayer(480, 250, 520, 290, 20, 20, 220, 255);
+    canvas.addLayer(above, stageLayer->uuid(), false, false);
+    f.gl->generateCanvasStageOverlays(panel, W, H);
+    EXPECT_NE(f.gl->canvasBackgroundOverlayTexture(), 0u);
+    EXPECT_NE(f.gl->canvasForegroundOverlayTexture(), 0u);
+
+    const QImage frame = f.grab(0);
+    ASSERT_FALSE(frame.isNull());
+    stageview::saveArtefact(frame, "stage-pane-canvas-overlays");
+    // Where the canvas lies in the pane: fitted and centred.
+    const double scale = std::min(double(frame.width()) / W, double(frame.height()) / H);
+    const double x0 = (frame.width() - W * scale) / 2, y0 = (frame.height() - H * scale) / 2;
+    auto at = [&](double cx, double cy) { return frame.pixelColor(int(x0 + cx * scale), int(y0 + cy * scale)); };
+    const std::vector<P> outline = f.outline();
+    // The blue square over everything, the chair included.
+    const QColor blue = at(500, 270);
+    EXPECT_TRUE(blue.blue() > 150 && blue.red() < 80 && blue.green() < 80) << blue.name().toStdString();
+    // The red picture behind, away from the chair.
+    int red = 0, sampled = 0, chair = 0;
+    for (int cy = 20; cy < H - 20; cy += 40)
+        for (int cx = 20; cx < W - 20; cx += 40) {
+            if (cx >= 470 && cx < 530 && cy >= 240 && cy < 300) continue;
+            const QColor c = at(cx, cy);
+            const double d = signedDistance(outline, cx, cy);
+            if (d < -30) {
+                ++sampled;
+                red += c.red() > 120 && c.green() < 80 && c.blue() < 80;
+            } else if (d > 30) {
+                chair += !(c.red() > 120 && c.green() < 80 && c.blue() < 80);
+            }
+        }
+    EXPECT_GT(sampled, 50);
+    EXPECT_EQ(red, sampled) << "the layers below show behind the stage";
+    EXPECT_GT(chair, 5) << "the chair stands in front of them";
+
+    f.gl->clearCanvasStageOverlays();
+    EXPECT_EQ(f.gl->canvasBackgroundOverlayTexture(), 0u);
+    EXPECT_EQ(f.gl->canvasForegroundOverlayTexture(), 0u);
 }

@@ -1,0 +1,69 @@
+#include "StageLayerBatch.h"
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+#pragma pop_macro("emit")
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <future>
+#include <memory>
+
+namespace StageLayerBatch {
+
+size_t defaultInFlight() { return size_t(std::max(1, tbb::this_task_arena::max_concurrency())); }
+
+void run(size_t count, const Steps& steps, size_t inFlight) {
+    if (inFlight <= 1) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!steps.first || steps.first(i))
+                if (steps.second) steps.second(i);
+            if (steps.done) steps.done(i);
+        }
+        return;
+    }
+    struct Pending {
+        size_t item;
+        std::future<void> finished;
+    };
+    tbb::task_group group;
+    std::deque<Pending> pending;
+    std::exception_ptr failure;
+    auto retireOldest = [&] {
+        Pending p = std::move(pending.front());
+        pending.pop_front();
+        if (p.finished.valid()) {
+            try {
+                p.finished.get();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (steps.done) steps.done(p.item);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        while (pending.size() >= inFlight) retireOldest();
+        Pending p{i, {}};
+        if (!steps.first || steps.first(i)) {
+            if (steps.second) {
+                auto task = std::make_shared<std::packaged_task<void()>>([&steps, i] { steps.second(i); });
+                p.finished = task->get_future();
+                group.run([task] { (*task)(); });
+            }
+        }
+        pending.push_back(std::move(p));
+        // Items whose second step has ended are handed back at once, in order.
+        while (!pending.empty() &&
+               (!pending.front().finished.valid() ||
+                pending.front().finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            retireOldest();
+    }
+    while (!pending.empty()) retireOldest();
+    group.wait();
+    if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace StageLayerBatch

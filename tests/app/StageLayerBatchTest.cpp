@@ -1,0 +1,105 @@
+// The overlapped batch: one item's second step runs on a worker while the
+// next item's first step runs on the calling thread; hand-backs come in
+// item order, each after its item's second step; the in-flight bound holds.
+#include "StageLayerBatch.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Trace {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    void add(const std::string& e) {
+        std::lock_guard lock(mutex);
+        events.push_back(e);
+    }
+};
+
+} // namespace
+
+TEST(StageLayerBatch, StepsRunInOrderAndSkippedItemsAreStillHandedBack) {
+    for (size_t inFlight : {size_t(0), size_t(1), size_t(2), size_t(8)}) {
+        Trace trace;
+        std::atomic<int> wrongThread{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        StageLayerBatch::Steps steps;
+        steps.first = [&](size_t i) {
+            wrongThread += std::this_thread::get_id() != caller;
+            trace.add("first " + std::to_string(i));
+            return i != 2;
+        };
+        steps.second = [&](size_t i) { trace.add("second " + std::to_string(i)); };
+        std::vector<size_t> done;
+        steps.done = [&](size_t i) {
+            wrongThread += std::this_thread::get_id() != caller;
+            // Its second step has ended by now.
+            std::lock_guard lock(trace.mutex);
+            const bool skipped = i == 2;
+            const bool finished = std::find(trace.events.begin(), trace.events.end(), "second " + std::to_string(i)) !=
+                                  trace.events.end();
+            EXPECT_EQ(finished, !skipped) << i << " in flight " << inFlight;
+            done.push_back(i);
+        };
+        StageLayerBatch::run(5, steps, inFlight);
+        EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2, 3, 4})) << inFlight;
+        EXPECT_EQ(wrongThread.load(), 0);
+        std::vector<std::string> firsts;
+        for (const std::string& e : trace.events)
+            if (e.rfind("first", 0) == 0) firsts.push_back(e);
+        EXPECT_EQ(firsts, (std::vector<std::string>{"first 0", "first 1", "first 2", "first 3", "first 4"}));
+        EXPECT_EQ(std::count_if(trace.events.begin(), trace.events.end(),
+                                [](const std::string& e) { return e.rfind("second", 0) == 0; }),
+                  4);
+    }
+}
+
+// Item 0's second step waits for item 1's first step to begin: without the
+// overlap it would wait in vain (and time out).
+TEST(StageLayerBatch, ASecondStepRunsWhileTheNextItemsFirstStepRuns) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int firstsStarted = 0;
+    bool overlapped = false;
+    int running = 0, mostRunning = 0;
+    StageLayerBatch::Steps steps;
+    steps.first = [&](size_t) {
+        std::lock_guard lock(mutex);
+        ++firstsStarted;
+        changed.notify_all();
+        return true;
+    };
+    steps.second = [&](size_t i) {
+        std::unique_lock lock(mutex);
+        mostRunning = std::max(mostRunning, ++running);
+        if (i == 0) overlapped = changed.wait_for(lock, std::chrono::seconds(10), [&] { return firstsStarted >= 2; });
+        --running;
+    };
+    StageLayerBatch::run(6, steps, 3);
+    EXPECT_TRUE(overlapped);
+    EXPECT_LE(mostRunning, 3);
+}
+
+TEST(StageLayerBatch, NoMoreThanTheBoundWaitOrRunAtOnce) {
+    std::atomic<int> outstanding{0}, most{0};
+    StageLayerBatch::Steps steps;
+    steps.first = [&](size_t) {
+        const int now = ++outstanding;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+        return true;
+    };
+    steps.second = [&](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    steps.done = [&](size_t) { --outstanding; };
+    StageLayerBatch::run(20, steps, 2);
+    // The item being started counts as one of the two.
+    EXPECT_EQ(most.load(), 2);
+    EXPECT_EQ(outstanding.load(), 0);
+}
