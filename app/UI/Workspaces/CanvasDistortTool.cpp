@@ -13,7 +13,6 @@
 #include "ViewportInputBase.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
-#include "CanvasTransformTool.h"
 #include <cmath>
 
 namespace {
@@ -151,29 +150,9 @@ bool CanvasDistortTool::handleHit(const G3D::Rect2D& bounds, const Matrix2D& tra
     return handle != 0;
 }
 
-// ---- Events -----------------------------------------------------------------------------
-
-void CanvasDistortTool::press(const CanvasToolEvent&) {
-    if (pendingEditable(m_host)) mousePress();
-}
-void CanvasDistortTool::move(const CanvasToolEvent& event) { mouseMove(event.left); }
-void CanvasDistortTool::release(const CanvasToolEvent&) {
-    mouseMove(true);
-    mouseRelease();
-}
-bool CanvasDistortTool::doubleClick(const CanvasToolEvent& event) {
-    completeOnDoubleClick(m_host, event);
-    return true;
-}
-bool CanvasDistortTool::key(const CanvasToolKey& key) {
-    transformToolKey(m_host, key, [this] { mousePress(); });
-    return false;
-}
 void CanvasDistortTool::drawOverlay(CanvasToolOverlay& overlay) const {
     overlay.box = CanvasToolOverlay::Box::SelectedLayers;
     overlay.handles = true;
     // A text layer keeps its shape: only its edges move.
     overlay.cornerHandles = !(overlay.layer && overlay.layer->type() == LayerType::Text);
 }
-void CanvasDistortTool::complete(bool ask) { m_host.completeTransform(ask); }
-void CanvasDistortTool::cancel() { m_host.cancelTransform(); }

@@ -13,9 +13,7 @@
 #include "QuillCoreStreams.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
-#include "Workspace.h"
 #include "Layer.h"
-#include <Qt>
 #include <cmath>
 #include <ostream>
 
@@ -292,71 +290,7 @@ void CanvasTransformTool::applyStrip(Strip kind, const Vector2& offset, const Ve
     v.updateTransformPreview();
 }
 
-// ---- Events -----------------------------------------------------------------------------
-
-bool pendingEditable(const CanvasToolHost& host) {
-    Workspace* ws = host.toolWorkspace();
-    Canvas* canvas = ws ? ws->canvas() : nullptr;
-    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    return layer && layer->worldVisible() && layer->worldEditable();
-}
-
-void completeOnDoubleClick(CanvasToolHost& host, const CanvasToolEvent& event) {
-    std::shared_ptr<Panel> panel = host.currentPanel();
-    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-    std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
-    if (!layer || !layer->worldVisible() || !layer->worldEditable()) return;
-    G3D::Rect2D bounds;
-    layer->boundingBoxIncludeChildren(bounds);
-    if (bounds.contains(host.pendingEdit().matrix(panel->uuid()).inverse(1e-6f) * event.canvas))
-        host.completeTransform(false);
-}
-
-void transformToolKey(CanvasToolHost& host, const CanvasToolKey& key, const std::function<void()>& press) {
-    Workspace* ws = host.toolWorkspace();
-    if (key.key == Qt::Key_Escape) {
-        // The pending edit goes with its unrun history entry and its previews.
-        if (ws) host.cancelTransform();
-        return;
-    }
-    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
-        host.completeTransform(false);
-        return;
-    }
-    const Vector2 d = arrowStep(key.key);
-    if (d == Vector2(0, 0) || !pendingEditable(host)) return;
-    PendingLayerEdit& e = host.pendingEdit();
-    if (e.state == 0) press();
-    if (e.state == 0 || e.state == 1) {
-        e.offset += d;
-        e.state = 1;
-    } else if (std::shared_ptr<Panel> shown = ws ? ws->panel() : nullptr) {
-        Matrix2D& matrix = e.matrices[shown->uuid()];
-        matrix = Matrix2D::translation(d) * e.matrix(shown->uuid());
-    }
-    e.baseOffset = e.offset;
-    host.updateTransformPreview();
-}
-
-void CanvasTransformTool::press(const CanvasToolEvent&) {
-    if (pendingEditable(m_host)) mousePress();
-}
-void CanvasTransformTool::move(const CanvasToolEvent& event) { mouseMove(event.left); }
-void CanvasTransformTool::release(const CanvasToolEvent&) {
-    mouseMove(true);
-    mouseRelease();
-}
-bool CanvasTransformTool::doubleClick(const CanvasToolEvent& event) {
-    completeOnDoubleClick(m_host, event);
-    return true;
-}
-bool CanvasTransformTool::key(const CanvasToolKey& key) {
-    transformToolKey(m_host, key, [this] { mousePress(); });
-    return false;
-}
 void CanvasTransformTool::drawOverlay(CanvasToolOverlay& overlay) const {
     overlay.box = CanvasToolOverlay::Box::SelectedLayers;
     overlay.handles = true;
 }
-void CanvasTransformTool::complete(bool ask) { m_host.completeTransform(ask); }
-void CanvasTransformTool::cancel() { m_host.cancelTransform(); }

@@ -526,6 +526,18 @@ TEST_F(CanvasToolHostTest, NavigationToolsChangeOnlyTheView) {
     EXPECT_EQ(host.take(), Calls{"viewChanged"});
     EXPECT_EQ(host.cursor->currentCursor(), 2) << "the closed hand while dragging";
 
+    // The rotate mode turns the view about the view's centre.
+    host.settings->setHandMode(CanvasToolHandMode::Rotate);
+    const float rotationBefore = host.view.rotate();
+    const Vector2 panAtTurn = host.view.pan();
+    const CanvasPointerRules::ViewRotation turn =
+        CanvasPointerRules::handRotate(rotationBefore, panAtTurn, Vector2(32, 24), {50, 24}, {32, 40});
+    ASSERT_TRUE(turn.changed);
+    drag(hand, {50, 24}, {32, 40});
+    EXPECT_FLOAT_EQ(host.view.rotate(), turn.rotation);
+    EXPECT_EQ(host.view.pan(), turn.pan);
+    EXPECT_EQ(host.take(), Calls{"viewChanged"});
+
     EXPECT_TRUE(f.workspace.undoQueue().empty());
 }
 
