@@ -340,6 +340,34 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
     EXPECT_FALSE(palette.delayedUpdatePending());
 }
 
+TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {
+    palette.thumbnailSnap = false;
+    QTest::mouseClick(button("thumbnailHandToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 4);
+    EXPECT_TRUE(button("thumbnailHandToolButton")->isChecked());
+    // Pressing the checked hand keeps it.
+    QTest::mouseClick(button("thumbnailHandToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 4);
+    QPanelTimelineScrollArea* strip = palette.stripView();
+    strip->repaint();
+    QScrollBar* bar = strip->horizontalBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(0);
+    const std::string current = p().currentPanelUuid();
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(600, 60));
+    for (int x = 590; x >= 400; x -= 10) QTest::mouseMove(strip, QPoint(x, 60));
+    EXPECT_EQ(bar->value(), 200) << "the row follows the pointer";
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(400, 60));
+    settle(400);
+    // It glided on by the last step, slowing by half a pixel a tick.
+    EXPECT_GT(bar->value(), 200);
+    EXPECT_LE(bar->value(), 200 + 100);
+    EXPECT_EQ(p().currentPanelUuid(), current) << "the hand selects nothing";
+    // Back to the cursor: a click selects again.
+    QTest::mouseClick(button("thumbnailCursorToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 0);
+}
+
 TEST_F(PanelTimelinePaletteTest, SettingsSaveLoadAndResetPerWorkspace) {
     palette.viewMode = 2;
     palette.thumbnailTool = 4;
