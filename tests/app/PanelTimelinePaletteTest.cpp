@@ -13,13 +13,18 @@
 #include "ProjectSettings.h"
 #include "TestProject.h"
 #include "Track.h"
+#include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelineAreaMouse.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/QPanelTimelineScrollArea.h"
 #include "UI/Palettes/TimelineRules.h"
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "FakeCustomCursors.h"
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QDrag>
+#include <QMimeData>
 #include <QImage>
 #include <QScrollBar>
 #include <QSettings>
@@ -237,6 +242,77 @@ TEST_F(PanelTimelinePaletteTest, TrackHeaderBoxesRunUndoableCommands) {
     EXPECT_NE(on.pixelColor(inside), off.pixelColor(inside));
 }
 
+TEST_F(PanelTimelinePaletteTest, TrackHeadersDragTheirTrackAndSelectItsClips) {
+    showTimeline(2.0f);
+    const TimelineRules::Layout layout = area().layout();
+    const std::shared_ptr<Track> first = p().tracks()[0];
+    const int top = TimelineRules::trackRowTop(0, layout);
+    std::vector<QByteArray> payloads;
+    area().setDragRunner([&](QDrag* drag) {
+        payloads.push_back(drag->mimeData()->data(QPanelTimelineAreaMouse::trackMimeType));
+        drag->deleteLater();
+    });
+    // Exactly 8 pixels away starts nothing; past them the track goes.
+    const QPoint press(60, top + 5);
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(&area(), press + QPoint(8, 0));
+    EXPECT_TRUE(payloads.empty());
+    QTest::mouseMove(&area(), press + QPoint(8, 1));
+    ASSERT_EQ(payloads.size(), 1u);
+    QByteArray expected(first->uuid().c_str());
+    expected.append('\0');
+    EXPECT_EQ(payloads[0], expected);
+    EXPECT_EQ(payloads[0].size(), qsizetype(first->uuid().size() + 1));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, press + QPoint(8, 1));
+
+    // A double click beside the name selects every clip of the track.
+    std::vector<std::string> clips;
+    for (int i = 0; i < 2; ++i) {
+        auto clip = std::make_shared<Clip>();
+        clip->setTimelineIn(i * 1000000);
+        clip->setTimelineOut(i * 1000000 + 500000);
+        p().addClip(clip);
+        first->addClip(clip->uuid());
+        clips.push_back(clip->uuid());
+    }
+    QTest::mouseDClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(70, top + 45));
+    // The clearing step leaves an empty entry, as every selection clearing does.
+    std::vector<std::string> selected;
+    for (const std::string& uuid : first->selectedClips())
+        if (!uuid.empty()) selected.push_back(uuid);
+    EXPECT_EQ(selected, clips);
+    EXPECT_EQ(workspace.newestUndoName(), "Select Track Clips");
+}
+
+TEST_F(PanelTimelinePaletteTest, RightClickOnAPanelSelectsItBeforeTheMenu) {
+    settings().setPlaybackType(ProjectPlaybackType::Custom);
+    settings().updateTimingPanelDurationsList();
+    showTimeline(2.0f);
+    int menus = 0;
+    area().setMenuRunner([&](QPanelContextMenu*, QPoint) { ++menus; });
+    const TimelineRules::Layout layout = area().layout();
+    const int y = TimelineGeometry::panelRowTop(layout) + 20;
+    // Panel 2 spans frames 12 to 36.
+    p().setCurrentPanelUuid(p().panels()[0]->uuid(), false, true);
+    timeline.calls.clear();
+    const QPoint at(int(TimelineRules::frameX(20, layout)), y);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area().mapToGlobal(at));
+    QApplication::sendEvent(&area(), &event);
+    EXPECT_EQ(timeline.calls, (std::vector<std::string>{"current " + p().panels()[1]->uuid()}));
+    EXPECT_EQ(menus, 1);
+    // On a selected panel the selection stays.
+    p().currentSelectedPanelsUuids()[p().panels()[1]->uuid()] = true;
+    timeline.calls.clear();
+    QApplication::sendEvent(&area(), &event);
+    EXPECT_TRUE(timeline.calls.empty());
+    EXPECT_EQ(menus, 2);
+    // Below the panel row, over no track, no panel menu opens.
+    const QPoint below(300, TimelineRules::trackRowTop(0, layout) - 15);
+    QContextMenuEvent under(QContextMenuEvent::Mouse, below, area().mapToGlobal(below));
+    QApplication::sendEvent(&area(), &under);
+    EXPECT_EQ(menus, 2);
+}
+
 TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheRelease) {
     showTimeline(2.0f);
     p().setChangedSinceSave(false);
@@ -338,6 +414,34 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
     // A panel without a stored preview is drawn as a placeholder: no repaint
     // waits for it.
     EXPECT_FALSE(palette.delayedUpdatePending());
+}
+
+TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {
+    palette.thumbnailSnap = false;
+    QTest::mouseClick(button("thumbnailHandToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 4);
+    EXPECT_TRUE(button("thumbnailHandToolButton")->isChecked());
+    // Pressing the checked hand keeps it.
+    QTest::mouseClick(button("thumbnailHandToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 4);
+    QPanelTimelineScrollArea* strip = palette.stripView();
+    strip->repaint();
+    QScrollBar* bar = strip->horizontalBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(0);
+    const std::string current = p().currentPanelUuid();
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(600, 60));
+    for (int x = 590; x >= 400; x -= 10) QTest::mouseMove(strip, QPoint(x, 60));
+    EXPECT_EQ(bar->value(), 200) << "the row follows the pointer";
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(400, 60));
+    settle(400);
+    // It glided on by the last step, slowing by half a pixel a tick.
+    EXPECT_GT(bar->value(), 200);
+    EXPECT_LE(bar->value(), 200 + 100);
+    EXPECT_EQ(p().currentPanelUuid(), current) << "the hand selects nothing";
+    // Back to the cursor: a click selects again.
+    QTest::mouseClick(button("thumbnailCursorToolButton"), Qt::LeftButton);
+    EXPECT_EQ(palette.thumbnailTool, 0);
 }
 
 TEST_F(PanelTimelinePaletteTest, SettingsSaveLoadAndResetPerWorkspace) {

@@ -433,7 +433,12 @@ void QPanelTimelinePaletteWidget::setViewMode(int mode) {
     findChild<QWidget*>("zoomWidget")->setVisible(shown.zoom);
     findChild<QWidget*>("timelineToolsWidget")->setVisible(shown.timelineTools);
     findChild<QWidget*>("audioWidget")->setVisible(shown.audio);
-    updateWindowLayout();
+    // The size limits change with the mode; the window is laid out again
+    // only then, not on every playback tick.
+    if (mode != m_laidOutMode || !tabWidget()) {
+        if (tabWidget()) m_laidOutMode = mode;
+        updateWindowLayout();
+    }
 }
 
 void QPanelTimelinePaletteWidget::updateUI() {

@@ -121,4 +121,5 @@ private:
     QDoubleSpinBox* m_zoom = nullptr;
     TimelineRules::Compaction m_compaction;
     bool m_delayedPending = false;
+    int m_laidOutMode = -1000;
 };
