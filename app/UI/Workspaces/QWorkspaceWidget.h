@@ -28,6 +28,7 @@ struct Frame;
 }
 class ApplicationWorkspaces;
 class ModelExportBase;
+class MovieExportBase;
 class QExportDialog;
 class QCanvasViewWidget;
 class QGLContextPlus;
@@ -239,6 +240,8 @@ public:
     // A new exporter of the USD (true) or Alembic (false) plug-in; the
     // application's plug-ins unless a test gives others.
     std::function<std::shared_ptr<ModelExportBase>(bool usd)> sceneExporter;
+    // Stands in for the movie plug-in's writer in tests.
+    std::function<std::shared_ptr<MovieExportBase>()> movieExporter;
 
     // ---- Opening and creating
     bool openProject(bool ask);
