@@ -14,36 +14,16 @@
 
 namespace StageLayerBatch {
 
-size_t defaultInFlight() { return size_t(std::max(1, tbb::this_task_arena::max_concurrency())); }
+namespace {
 
-void run(size_t count, const Steps& steps, size_t inFlight) {
-    if (inFlight <= 1) {
-        for (size_t i = 0; i < count; ++i) {
-            if (!steps.first || steps.first(i))
-                if (steps.second) steps.second(i);
-            if (steps.done) steps.done(i);
-        }
-        return;
-    }
-    struct Pending {
-        size_t item;
-        std::future<void> finished;
-    };
-    tbb::task_group group;
-    std::deque<Pending> pending;
-    std::exception_ptr failure;
-    auto retireOldest = [&] {
-        Pending p = std::move(pending.front());
-        pending.pop_front();
-        if (p.finished.valid()) {
-            try {
-                p.finished.get();
-            } catch (...) {
-                if (!failure) failure = std::current_exception();
-            }
-        }
-        if (steps.done) steps.done(p.item);
-    };
+struct Pending {
+    size_t item;
+    std::future<void> finished;
+};
+
+template <class Retire>
+void handOut(size_t count, const Steps& steps, size_t inFlight, tbb::task_group& group, std::deque<Pending>& pending,
+             Retire& retireOldest) {
     for (size_t i = 0; i < count; ++i) {
         while (pending.size() >= inFlight) retireOldest();
         Pending p{i, {}};
@@ -60,6 +40,46 @@ void run(size_t count, const Steps& steps, size_t inFlight) {
                (!pending.front().finished.valid() ||
                 pending.front().finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
             retireOldest();
+    }
+}
+
+} // namespace
+
+size_t defaultInFlight() { return size_t(std::max(1, tbb::this_task_arena::max_concurrency())); }
+
+bool overlaps() { return tbb::this_task_arena::max_concurrency() >= 2; }
+
+void run(size_t count, const Steps& steps, size_t inFlight) {
+    // Without a worker thread the tasks would only run once waited for.
+    if (inFlight <= 1 || !overlaps()) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!steps.first || steps.first(i))
+                if (steps.second) steps.second(i);
+            if (steps.done) steps.done(i);
+        }
+        return;
+    }
+    tbb::task_group group;
+    std::deque<Pending> pending;
+    std::exception_ptr failure;
+    auto retireOldest = [&] {
+        Pending p = std::move(pending.front());
+        pending.pop_front();
+        if (p.finished.valid()) {
+            try {
+                p.finished.get();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (steps.done) steps.done(p.item);
+    };
+    try {
+        handOut(count, steps, inFlight, group, pending, retireOldest);
+    } catch (...) {
+        // The tasks still running use the steps: they end before the caller's frame does.
+        group.wait();
+        throw;
     }
     while (!pending.empty()) retireOldest();
     group.wait();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,7 @@ TEST(StageLayerBatch, StepsRunInOrderAndSkippedItemsAreStillHandedBack) {
 // Item 0's second step waits for item 1's first step to begin: without the
 // overlap it would wait in vain (and time out).
 TEST(StageLayerBatch, ASecondStepRunsWhileTheNextItemsFirstStepRuns) {
+    if (!StageLayerBatch::overlaps()) GTEST_SKIP() << "one core: the batch runs its steps in turn";
     std::mutex mutex;
     std::condition_variable changed;
     int firstsStarted = 0;
@@ -99,7 +101,44 @@ TEST(StageLayerBatch, NoMoreThanTheBoundWaitOrRunAtOnce) {
     steps.second = [&](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
     steps.done = [&](size_t) { --outstanding; };
     StageLayerBatch::run(20, steps, 2);
-    // The item being started counts as one of the two.
-    EXPECT_EQ(most.load(), 2);
+    // The item being started counts as one of the two; on one core items go one at a time.
+    EXPECT_EQ(most.load(), StageLayerBatch::overlaps() ? 2 : 1);
     EXPECT_EQ(outstanding.load(), 0);
+}
+
+// A failing step reaches the caller; a second step's failure only after
+// every item was handed back, and none outlives the call.
+TEST(StageLayerBatch, AFailingStepReachesTheCallerOnceNothingRunsAnyMore) {
+    struct Case {
+        const char* what;
+        size_t failingFirst, failingSecond;
+        size_t handedBack;
+    } cases[] = {
+        {"a second step", 99, 2, 6},
+        {"a first step", 3, 99, 0},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> running{0}, ranAfterReturn{0};
+        std::atomic<bool> returned{false};
+        std::vector<size_t> done;
+        StageLayerBatch::Steps steps;
+        steps.first = [&](size_t i) {
+            if (i == c.failingFirst) throw std::runtime_error("first");
+            return true;
+        };
+        steps.second = [&](size_t i) {
+            ++running;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ranAfterReturn += returned.load();
+            --running;
+            if (i == c.failingSecond) throw std::runtime_error("second");
+        };
+        steps.done = [&](size_t i) { done.push_back(i); };
+        EXPECT_THROW(StageLayerBatch::run(6, steps, 4), std::runtime_error) << c.what;
+        returned = true;
+        EXPECT_EQ(running.load(), 0) << c.what;
+        EXPECT_EQ(ranAfterReturn.load(), 0) << c.what;
+        // Run in turn, the failing step ends the batch at once.
+        if (c.handedBack && StageLayerBatch::overlaps()) EXPECT_EQ(done.size(), c.handedBack) << c.what;
+    }
 }

@@ -37,6 +37,7 @@
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Workspaces/ViewportModeRules.h"
+#include "PanelCommands.h"
 #include "WorkspaceModeCommands.h"
 #include <QSettings>
 #include <QTest>
@@ -565,4 +566,59 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
     EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
     EXPECT_FALSE(panel->changedSinceSave());
+}
+
+// Regenerating the stage layers of several panels with the real GL views:
+// the shown panel is drawn whole on the GUI thread, the others rendered
+// there and finished on workers; every panel's layer and preview show its box.
+TEST_F(WorkspaceModesTest, RegeneratingStageLayersDrawsEveryPanelsStage) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0.1f, 0.1f, 0.1f));
+    for (int i = 0; i < 3; ++i) {
+        auto command =
+            std::make_shared<NewPanelCommand>(workspace->panel()->uuid(), PanelIncrement::Panel, false, true);
+        workspace->runCommand(command, "");
+        settle();
+    }
+    const auto& all = app.project()->panels();
+    std::vector<std::shared_ptr<Panel>> panels(all.begin(), all.end());
+    ASSERT_EQ(panels.size(), 4u);
+    const std::string obj = dir.path() + "/box.obj";
+    std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    for (size_t i = 0; i < panels.size(); ++i) {
+        Stage* stage = panels[i]->stage(true);
+        ASSERT_TRUE(stage && stage->panelCamera()) << i;
+        auto box = std::make_shared<StageEntryModel>("Box");
+        box->setReference(true);
+        box->setReferenceFilename(obj);
+        stage->addEntryToRoot(box);
+        // Each panel's camera a little nearer: its box covers more.
+        const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
+        camera->setTranslation(G3D::Vector3(0, 0, 9.0f - float(i)), false);
+        camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
+        camera->updateEntryFrame();
+        ASSERT_EQ(opaqueStagePixels(*panels[i]), 0) << i;
+    }
+    workspace->generateStageLayers(panels, false);
+    EXPECT_NE(log().find("QWorkspaceWidget::renderPanelStageFrameSlot"), std::string::npos)
+        << "the panels not shown are rendered alone and finished off the GUI thread";
+    int previous = 0;
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const int drawn = opaqueStagePixels(*panels[i]);
+        EXPECT_GT(drawn, previous) << panels[i]->name();
+        EXPECT_LT(drawn, 64 * 48) << panels[i]->name();
+        previous = drawn;
+        EXPECT_TRUE(panels[i]->changedSinceSave()) << panels[i]->name();
+        const std::shared_ptr<SimpleImage> preview = panels[i]->previewImageCompressed();
+        ASSERT_TRUE(preview) << panels[i]->name();
+        SimpleImage decoded(*preview);
+        ASSERT_TRUE(decoded.decompressJPEG());
+        const int channels = int(decoded.size / uint64_t(decoded.width * decoded.height));
+        auto pixel = [&](int x, int y) { return decoded.data + (size_t(y) * decoded.width + x) * size_t(channels); };
+        const unsigned char* middle = pixel(decoded.width / 2, decoded.height / 2);
+        EXPECT_GT(int(middle[0]) + middle[1] + middle[2], 3 * 60) << panels[i]->name() << ": the preview shows the box";
+    }
 }
