@@ -122,8 +122,7 @@ TEST_F(KeyboardShortcutsEditorTest, EveryEntryHasItsKeyPathInEachProduct) {
     const int hand = editor.entryIndex({"Canvas View", "Tools", "Hand"});
     ASSERT_GE(hand, 0);
     EXPECT_EQ(editor.entries()[size_t(hand)].key, "Canvas View/Tools/Hand");
-    for (size_t i = 0; i < editor.entries().size(); ++i)
-        EXPECT_FALSE(editor.entries()[i].key.isEmpty());
+    for (size_t i = 0; i < editor.entries().size(); ++i) EXPECT_FALSE(editor.entries()[i].key.isEmpty());
 
     MenuWorkspace daub(ApplicationProduct::Daubmere);
     QKeyboardShortcutsWidget image(&daub.bar(), &boxes);

@@ -250,10 +250,17 @@ TEST_F(PreferencesDialogTest, UnusableAddressesAndFoldersKeepTheDialogOpenWithAM
 
 TEST(PreferencesDialogRulesTest, AddressesAndFolders) {
     using namespace PreferencesDialogRules;
-    const std::vector<std::pair<QString, bool>> addresses = {
-        {"", true},          {"  ", true},          {"https://a.example/", true}, {"http://127.0.0.1:8080/x", true},
-        {"HTTPS://A.B", true}, {"ftp://x", false},  {"https://", false},          {"http:///path", false},
-        {"x", false},        {"file:///tmp", false}, {"javascript:alert(1)", false}};
+    const std::vector<std::pair<QString, bool>> addresses = {{"", true},
+                                                             {"  ", true},
+                                                             {"https://a.example/", true},
+                                                             {"http://127.0.0.1:8080/x", true},
+                                                             {"HTTPS://A.B", true},
+                                                             {"ftp://x", false},
+                                                             {"https://", false},
+                                                             {"http:///path", false},
+                                                             {"x", false},
+                                                             {"file:///tmp", false},
+                                                             {"javascript:alert(1)", false}};
     for (const auto& [text, ok] : addresses)
         EXPECT_EQ(serviceAddressRefusal("F", text).isEmpty(), ok) << text.toStdString();
     quilltest::TempDir dir{"quill-rules"};

@@ -122,8 +122,7 @@ TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOr
     click("removeToolButton");
     EXPECT_EQ(spaces.workspaces().size(), 4u) << "nothing applied before OK";
     ok();
-    const std::vector<std::string> expected = {copy.toStdString(), "Canvas", "Stage", "Edit",
-                                               ids(spaces).back()};
+    const std::vector<std::string> expected = {copy.toStdString(), "Canvas", "Stage", "Edit", ids(spaces).back()};
     EXPECT_EQ(ids(spaces), expected);
     EXPECT_EQ(spaces.primaryWorkspace(), copy.toStdString());
     EXPECT_EQ(spaces.workspaceTitles().at(copy.toStdString()), "Canvas Drawing Copy");

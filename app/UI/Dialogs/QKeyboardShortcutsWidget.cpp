@@ -16,8 +16,7 @@
 
 using PreferencesDialogRules::ShortcutPlace;
 
-QKeyboardShortcutsWidget::QKeyboardShortcutsWidget(QWorkspaceMenuBar* bar, MessagePresenter* presenter,
-                                                   QWidget* parent)
+QKeyboardShortcutsWidget::QKeyboardShortcutsWidget(QWorkspaceMenuBar* bar, MessagePresenter* presenter, QWidget* parent)
     : QWidget(parent), m_bar(bar), m_presenter(presenter) {
     setObjectName("keyboardShortcutsWidget");
     auto* layout = new QVBoxLayout(this);

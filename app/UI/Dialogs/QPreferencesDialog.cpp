@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -87,8 +88,12 @@ public:
                      std::function<void(Prefs&, bool)> set, const QString& note = {}) {
         auto* box = new QCheckBox(text, m_body);
         add(key, box, QString(), note);
-        m_dialog->m_bindings.push_back({key, box, [=](Prefs& p) { box->setChecked(get(p)); },
-                                        [=](Prefs& p) { set(p, box->isChecked()); }, {}, m_index});
+        m_dialog->m_bindings.push_back({key,
+                                        box,
+                                        [=](Prefs& p) { box->setChecked(get(p)); },
+                                        [=](Prefs& p) { set(p, box->isChecked()); },
+                                        {},
+                                        m_index});
         return box;
     }
     QSpinBox* spin(const QString& key, const QString& label, int min, int max, std::function<int(const Prefs&)> get,
@@ -98,8 +103,8 @@ public:
         box->setSpecialValueText(special);
         box->setSuffix(suffix);
         add(key, box, label);
-        m_dialog->m_bindings.push_back({key, box, [=](Prefs& p) { box->setValue(get(p)); },
-                                        [=](Prefs& p) { set(p, box->value()); }, {}, m_index});
+        m_dialog->m_bindings.push_back(
+            {key, box, [=](Prefs& p) { box->setValue(get(p)); }, [=](Prefs& p) { set(p, box->value()); }, {}, m_index});
         return box;
     }
     QDoubleSpinBox* real(const QString& key, const QString& label, double min, double max, int decimals,
@@ -109,8 +114,8 @@ public:
         box->setDecimals(decimals);
         box->setSingleStep(max > 10 ? 0.1 : 0.05);
         add(key, box, label);
-        m_dialog->m_bindings.push_back({key, box, [=](Prefs& p) { box->setValue(get(p)); },
-                                        [=](Prefs& p) { set(p, box->value()); }, {}, m_index});
+        m_dialog->m_bindings.push_back(
+            {key, box, [=](Prefs& p) { box->setValue(get(p)); }, [=](Prefs& p) { set(p, box->value()); }, {}, m_index});
         return box;
     }
     QComboBox* combo(const QString& key, const QString& label, const Choices& choices,
@@ -119,8 +124,12 @@ public:
         auto* box = new QComboBox(m_body);
         for (const auto& [text, value] : choices) box->addItem(text, value);
         add(key, box, label, note);
-        m_dialog->m_bindings.push_back({key, box, [=](Prefs& p) { setComboValue(box, get(p)); },
-                                        [=](Prefs& p) { set(p, comboValue(box)); }, {}, m_index});
+        m_dialog->m_bindings.push_back({key,
+                                        box,
+                                        [=](Prefs& p) { setComboValue(box, get(p)); },
+                                        [=](Prefs& p) { set(p, comboValue(box)); },
+                                        {},
+                                        m_index});
         return box;
     }
     QLineEdit* text(const QString& key, const QString& label, std::function<std::string(const Prefs&)> get,
@@ -204,6 +213,8 @@ QPreferencesDialog::QPreferencesDialog(QWidget* parent, ApplicationPreferences* 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("pagesTabWidget");
     m_pages->setUsesScrollButtons(true);
+    // A clicked page tab takes the focus, so the arrow keys go on from it.
+    m_pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_pages, 1);
     buildPages(bar);
 
@@ -231,36 +242,41 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
     using S = TabletDriverSupport;
     {
         Page page(this, tr("General"), "generalPage");
-        page.spin("General/undoLimit", tr("Undo Limit"), 1, 1000, [](const Prefs& p) { return p.undoLimit(); },
-                  [](Prefs& p, int v) { p.setUndoLimit(v); });
+        page.spin(
+            "General/undoLimit", tr("Undo Limit"), 1, 1000, [](const Prefs& p) { return p.undoLimit(); },
+            [](Prefs& p, int v) { p.setUndoLimit(v); });
         page.spin(
             "General/autoSaveSeconds", tr("Auto Save Every"), 0, 86400,
             [](const Prefs& p) { return p.autoSaveSeconds(); }, [](Prefs& p, int v) { p.setAutoSaveSeconds(v); },
             tr("Off"), tr(" s"));
-        page.check("General/autoSaveConfirm", tr("Ask before auto saving"),
-                   [](const Prefs& p) { return p.autoSaveConfirm(); },
-                   [](Prefs& p, bool v) { p.setAutoSaveConfirm(v); });
-        page.check("General/autoSaveOnPanelChange", tr("Save a changed panel when leaving it"),
-                   [](const Prefs& p) { return p.autoSaveOnPanelChange(); },
-                   [](Prefs& p, bool v) { p.setAutoSaveOnPanelChange(v); });
-        page.check("General/validateSavedFiles", tr("Read saved files back to check them"),
-                   [](const Prefs& p) { return p.validateSavedFiles(); },
-                   [](Prefs& p, bool v) { p.setValidateSavedFiles(v); });
-        page.spin("General/maximumOpenPanels", tr("Panels Kept Loaded"), 1, 1000,
-                  [](const Prefs& p) { return p.maximumOpenPanels(); },
-                  [](Prefs& p, int v) { p.setMaximumOpenPanels(v); });
-        page.check("General/tooltipsDisplay", tr("Rich tooltips"), [](const Prefs& p) { return p.tooltipsDisplay(); },
-                   [](Prefs& p, bool v) { p.setTooltipsDisplay(v); });
-        page.check("General/touchGestures", tr("Pinch zoom and rotate in the canvas"),
-                   [](const Prefs& p) { return p.touchGestures(); }, [](Prefs& p, bool v) { p.setTouchGestures(v); });
+        page.check(
+            "General/autoSaveConfirm", tr("Ask before auto saving"), [](const Prefs& p) { return p.autoSaveConfirm(); },
+            [](Prefs& p, bool v) { p.setAutoSaveConfirm(v); });
+        page.check(
+            "General/autoSaveOnPanelChange", tr("Save a changed panel when leaving it"),
+            [](const Prefs& p) { return p.autoSaveOnPanelChange(); },
+            [](Prefs& p, bool v) { p.setAutoSaveOnPanelChange(v); });
+        page.check(
+            "General/validateSavedFiles", tr("Read saved files back to check them"),
+            [](const Prefs& p) { return p.validateSavedFiles(); },
+            [](Prefs& p, bool v) { p.setValidateSavedFiles(v); });
+        page.spin(
+            "General/maximumOpenPanels", tr("Panels Kept Loaded"), 1, 1000,
+            [](const Prefs& p) { return p.maximumOpenPanels(); }, [](Prefs& p, int v) { p.setMaximumOpenPanels(v); });
+        page.check(
+            "General/tooltipsDisplay", tr("Rich tooltips"), [](const Prefs& p) { return p.tooltipsDisplay(); },
+            [](Prefs& p, bool v) { p.setTooltipsDisplay(v); });
+        page.check(
+            "General/touchGestures", tr("Pinch zoom and rotate in the canvas"),
+            [](const Prefs& p) { return p.touchGestures(); }, [](Prefs& p, bool v) { p.setTouchGestures(v); });
         page.check(
             "General/privacyShareUsage", tr("Share anonymous usage statistics"),
             [](const Prefs& p) { return p.privacyShareUsage(); }, [](Prefs& p, bool v) { p.setPrivacyShareUsage(v); },
             nextStartNote());
         page.group(tr("Python"));
-        page.check("Python/pythonLoadQuenkit", tr("Run the start-up script"),
-                   [](const Prefs& p) { return p.pythonLoadQuenkit(); },
-                   [](Prefs& p, bool v) { p.setPythonLoadQuenkit(v); });
+        page.check(
+            "Python/pythonLoadQuenkit", tr("Run the start-up script"),
+            [](const Prefs& p) { return p.pythonLoadQuenkit(); }, [](Prefs& p, bool v) { p.setPythonLoadQuenkit(v); });
         page.text(
             "Python/pythonCustomPythonPath", tr("Python Folder"),
             [](const Prefs& p) { return p.pythonCustomPythonPath(); },
@@ -277,18 +293,21 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
             "Assets/assets3dsUnitScale", tr("3DS Unit Scale"), 0.000001, 100000, 6,
             [](const Prefs& p) { return p.assets3dsUnitScale(); },
             [](Prefs& p, double v) { p.setAssets3dsUnitScale(float(v)); });
-        page.check("Assets/assetsMergeGeometry", tr("Merge model geometry"),
-                   [](const Prefs& p) { return p.assetsMergeGeometry(); },
-                   [](Prefs& p, bool v) { p.setAssetsMergeGeometry(v); });
-        page.check("Assets/assetsUseAlembic", tr("Prefer an Alembic file beside a model"),
-                   [](const Prefs& p) { return p.assetsUseAlembic(); },
-                   [](Prefs& p, bool v) { p.setAssetsUseAlembic(v); });
-        page.check("Assets/assetsImagePreviews", tr("Attach preview pictures to their assets"),
-                   [](const Prefs& p) { return p.assetsImagePreviews(); },
-                   [](Prefs& p, bool v) { p.setAssetsImagePreviews(v); });
-        page.check("Assets/viewAssetLibrariesGroupedSettings", tr("Group asset libraries"),
-                   [](const Prefs& p) { return p.viewAssetLibrariesGroupedSettings(); },
-                   [](Prefs& p, bool v) { p.setViewAssetLibrariesGroupedSettings(v); });
+        page.check(
+            "Assets/assetsMergeGeometry", tr("Merge model geometry"),
+            [](const Prefs& p) { return p.assetsMergeGeometry(); },
+            [](Prefs& p, bool v) { p.setAssetsMergeGeometry(v); });
+        page.check(
+            "Assets/assetsUseAlembic", tr("Prefer an Alembic file beside a model"),
+            [](const Prefs& p) { return p.assetsUseAlembic(); }, [](Prefs& p, bool v) { p.setAssetsUseAlembic(v); });
+        page.check(
+            "Assets/assetsImagePreviews", tr("Attach preview pictures to their assets"),
+            [](const Prefs& p) { return p.assetsImagePreviews(); },
+            [](Prefs& p, bool v) { p.setAssetsImagePreviews(v); });
+        page.check(
+            "Assets/viewAssetLibrariesGroupedSettings", tr("Group asset libraries"),
+            [](const Prefs& p) { return p.viewAssetLibrariesGroupedSettings(); },
+            [](Prefs& p, bool v) { p.setViewAssetLibrariesGroupedSettings(v); });
     }
     const Choices wheel = {{tr("Disable"), 0}, {tr("Zoom"), 1}, {tr("Pan"), 2}, {tr("Panel Scroll"), 3}};
     {
@@ -302,20 +321,23 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
             "Canvas/toolHandleScale", tr("Tool Handle Scale"), 0.25, 8, 2,
             [](const Prefs& p) { return p.canvas()->toolHandleScale(); },
             [](Prefs& p, double v) { p.canvas()->setToolHandleScale(float(v)); });
-        page.check("Canvas/showLayerBoundaries", tr("Show layer boundaries"),
-                   [](const Prefs& p) { return p.canvas()->showLayerBoundaries(); },
-                   [](Prefs& p, bool v) { p.canvas()->setShowLayerBoundaries(v); });
-        page.check("Canvas/showRulers", tr("Show rulers"), [](const Prefs& p) { return p.canvas()->showRulers(); },
-                   [](Prefs& p, bool v) { p.canvas()->setShowRulers(v); });
-        page.check("Canvas/showScroll", tr("Show scroll bars"),
-                   [](const Prefs& p) { return p.canvas()->showScroll(); },
-                   [](Prefs& p, bool v) { p.canvas()->setShowScroll(v); });
-        page.check("Canvas/enableScroll", tr("Enable scrolling"),
-                   [](const Prefs& p) { return p.canvas()->enableScroll(); },
-                   [](Prefs& p, bool v) { p.canvas()->setEnableScroll(v); });
-        page.check("Canvas/exteriorScroll", tr("Scroll past the canvas edges"),
-                   [](const Prefs& p) { return p.canvas()->exteriorScroll(); },
-                   [](Prefs& p, bool v) { p.canvas()->setExteriorScroll(v); });
+        page.check(
+            "Canvas/showLayerBoundaries", tr("Show layer boundaries"),
+            [](const Prefs& p) { return p.canvas()->showLayerBoundaries(); },
+            [](Prefs& p, bool v) { p.canvas()->setShowLayerBoundaries(v); });
+        page.check(
+            "Canvas/showRulers", tr("Show rulers"), [](const Prefs& p) { return p.canvas()->showRulers(); },
+            [](Prefs& p, bool v) { p.canvas()->setShowRulers(v); });
+        page.check(
+            "Canvas/showScroll", tr("Show scroll bars"), [](const Prefs& p) { return p.canvas()->showScroll(); },
+            [](Prefs& p, bool v) { p.canvas()->setShowScroll(v); });
+        page.check(
+            "Canvas/enableScroll", tr("Enable scrolling"), [](const Prefs& p) { return p.canvas()->enableScroll(); },
+            [](Prefs& p, bool v) { p.canvas()->setEnableScroll(v); });
+        page.check(
+            "Canvas/exteriorScroll", tr("Scroll past the canvas edges"),
+            [](const Prefs& p) { return p.canvas()->exteriorScroll(); },
+            [](Prefs& p, bool v) { p.canvas()->setExteriorScroll(v); });
         page.combo(
             "Canvas/singleScrollWheelMode", tr("Wheel in One View"), wheel,
             [](const Prefs& p) { return int(p.canvas()->singleScrollWheelMode()); },
@@ -327,15 +349,18 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
     }
     {
         Page page(this, tr("Stage"), "stagePage");
-        page.check("Stage/showNavigationOverlay", tr("Show the navigation overlay"),
-                   [](const Prefs& p) { return p.stage()->showNavigationOverlay(); },
-                   [](Prefs& p, bool v) { p.stage()->setShowNavigationOverlay(v); });
-        page.check("Stage/showTransformOverlay", tr("Show the transform overlay"),
-                   [](const Prefs& p) { return p.stage()->showTransformOverlay(); },
-                   [](Prefs& p, bool v) { p.stage()->setShowTransformOverlay(v); });
-        page.check("Stage/showHorizonLineOverlay", tr("Show the horizon line"),
-                   [](const Prefs& p) { return p.stage()->showHorizonLineOverlay(); },
-                   [](Prefs& p, bool v) { p.stage()->setShowHorizonLineOverlay(v); });
+        page.check(
+            "Stage/showNavigationOverlay", tr("Show the navigation overlay"),
+            [](const Prefs& p) { return p.stage()->showNavigationOverlay(); },
+            [](Prefs& p, bool v) { p.stage()->setShowNavigationOverlay(v); });
+        page.check(
+            "Stage/showTransformOverlay", tr("Show the transform overlay"),
+            [](const Prefs& p) { return p.stage()->showTransformOverlay(); },
+            [](Prefs& p, bool v) { p.stage()->setShowTransformOverlay(v); });
+        page.check(
+            "Stage/showHorizonLineOverlay", tr("Show the horizon line"),
+            [](const Prefs& p) { return p.stage()->showHorizonLineOverlay(); },
+            [](Prefs& p, bool v) { p.stage()->setShowHorizonLineOverlay(v); });
         page.real(
             "Stage/exteriorOpacity", tr("Outside Frame Opacity"), 0, 1, 2,
             [](const Prefs& p) { return p.stage()->exteriorOpacity(); },
@@ -392,19 +417,24 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
             {{tr("By Graphics Adapter"), 0}, {tr("Single"), 1}, {tr("Double"), 2}},
             [](const Prefs& p) { return p.canvas()->doubleBuffer(); },
             [](Prefs& p, int v) { p.canvas()->setDoubleBuffer(v); }, nextStartNote());
-        page.check("Canvas/VSync", tr("Vertical sync"), [](const Prefs& p) { return p.canvas()->VSync(); },
-                   [](Prefs& p, bool v) { p.canvas()->setVSync(v); });
-        page.check("GPU/strictGLFinish", tr("Finish drawing before reading pixels back"),
-                   [](const Prefs& p) { return p.strictGLFinish(); }, [](Prefs& p, bool v) { p.setStrictGLFinish(v); });
-        page.check("Stage/persistentStageLayerBuffer", tr("Keep stage render buffers"),
-                   [](const Prefs& p) { return p.stage()->persistentStageLayerBuffer(); },
-                   [](Prefs& p, bool v) { p.stage()->setPersistentStageLayerBuffer(v); });
-        page.check("Stage/pixelDoubling", tr("Render the stage at half resolution"),
-                   [](const Prefs& p) { return p.stage()->pixelDoubling() == 2; },
-                   [](Prefs& p, bool v) { p.stage()->setPixelDoubling(v ? 2 : 1); });
-        page.check("Stage/highQualityRenderingOverride", tr("Open High Quality cameras in Fast quality"),
-                   [](const Prefs& p) { return p.stage()->highQualityRenderingOverride(); },
-                   [](Prefs& p, bool v) { p.stage()->setHighQualityRenderingOverride(v); });
+        page.check(
+            "Canvas/VSync", tr("Vertical sync"), [](const Prefs& p) { return p.canvas()->VSync(); },
+            [](Prefs& p, bool v) { p.canvas()->setVSync(v); });
+        page.check(
+            "GPU/strictGLFinish", tr("Finish drawing before reading pixels back"),
+            [](const Prefs& p) { return p.strictGLFinish(); }, [](Prefs& p, bool v) { p.setStrictGLFinish(v); });
+        page.check(
+            "Stage/persistentStageLayerBuffer", tr("Keep stage render buffers"),
+            [](const Prefs& p) { return p.stage()->persistentStageLayerBuffer(); },
+            [](Prefs& p, bool v) { p.stage()->setPersistentStageLayerBuffer(v); });
+        page.check(
+            "Stage/pixelDoubling", tr("Render the stage at half resolution"),
+            [](const Prefs& p) { return p.stage()->pixelDoubling() == 2; },
+            [](Prefs& p, bool v) { p.stage()->setPixelDoubling(v ? 2 : 1); });
+        page.check(
+            "Stage/highQualityRenderingOverride", tr("Open High Quality cameras in Fast quality"),
+            [](const Prefs& p) { return p.stage()->highQualityRenderingOverride(); },
+            [](Prefs& p, bool v) { p.stage()->setHighQualityRenderingOverride(v); });
     }
     {
         Page page(this, tr("Development"), "developmentPage");

@@ -22,8 +22,8 @@ class QPreferencesDialog : public QDialog {
 public:
     // `preferences` null: the application's. `bar` null: no shortcut page.
     // `presenter` null: the application's boxes.
-    QPreferencesDialog(QWidget* parent, ApplicationPreferences* preferences = nullptr,
-                       QWorkspaceMenuBar* bar = nullptr, MessagePresenter* presenter = nullptr);
+    QPreferencesDialog(QWidget* parent, ApplicationPreferences* preferences = nullptr, QWorkspaceMenuBar* bar = nullptr,
+                       MessagePresenter* presenter = nullptr);
     ~QPreferencesDialog() override;
 
     // Writes every control into the preferences (the canvas and stage ones

@@ -116,8 +116,10 @@ QWorkspaceManagerDialog::QWorkspaceManagerDialog(QWidget* parent, ApplicationWor
     auto* row2 = new QHBoxLayout;
     QToolButton* restore =
         makeButton("restoreDefaultsToolButton", tr("Restore Defaults"), ":/PaletteIcons/paletteReset");
-    QToolButton* exportButton = makeButton("exportToolButton", tr("Export..."), ":/PaletteIcons/PaletteIconExportSmall");
-    QToolButton* importButton = makeButton("importToolButton", tr("Import..."), ":/PaletteIcons/PaletteIconImportSmall");
+    QToolButton* exportButton =
+        makeButton("exportToolButton", tr("Export..."), ":/PaletteIcons/PaletteIconExportSmall");
+    QToolButton* importButton =
+        makeButton("importToolButton", tr("Import..."), ":/PaletteIcons/PaletteIconImportSmall");
     row2->addWidget(restore);
     row2->addStretch(1);
     row2->addWidget(exportButton);
