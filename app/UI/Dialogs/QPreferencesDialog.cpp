@@ -502,7 +502,7 @@ void QPreferencesDialog::applyToPreferences(ApplicationPreferences* preferences)
 QString QPreferencesDialog::refusal(int* page) const {
     for (const Binding& binding : m_bindings) {
         if (!binding.refusal) continue;
-        const QString text = binding.refusal();
+        QString text = binding.refusal();
         if (text.isEmpty()) continue;
         if (page) *page = binding.page;
         return text;

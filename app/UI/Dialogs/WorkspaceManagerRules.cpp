@@ -6,7 +6,7 @@ namespace WorkspaceManagerRules {
 QString uniqueTitle(const QString& wanted, const QStringList& taken) {
     if (!taken.contains(wanted)) return wanted;
     for (int n = 2;; ++n) {
-        const QString candidate = wanted + QLatin1Char(' ') + QString::number(n);
+        QString candidate = wanted + QLatin1Char(' ') + QString::number(n);
         if (!taken.contains(candidate)) return candidate;
     }
 }
