@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
@@ -56,10 +57,16 @@ void writeWidgetMap() {
             text = l->text();
         else if (auto* c = qobject_cast<QComboBox*>(w))
             text = c->currentText();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
         else if (w->isWindow())
             text = w->windowTitle();
         s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
-          << w->width() << '\t' << w->height() << '\t' << oneLine(text) << '\n';
+          << w->width() << '\t' << w->height() << '\t' << oneLine(text);
+        // A checkable button says whether it is checked, as entries do.
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            s << (b->isChecked() ? "\tchecked" : "\tunchecked");
+        s << '\n';
         // Menu entries are actions, not widgets: each gets a line of its own.
         auto actionLine = [&](QAction* a, const QRect& r) {
             if (a->isSeparator() || a->text().isEmpty() || r.isEmpty()) return;

@@ -20,6 +20,11 @@ inline constexpr const char* analyticsAppKeyKey = "Services/analyticsAppKey";
 inline constexpr const char* analyticsSaltKey = "Services/analyticsSalt";
 // Where crash reports are posted.
 inline constexpr const char* crashReportUrlKey = "Services/crashReportUrl";
+// Bases of the web links: the online documentation, the forum and the bug
+// tracker; page names follow.
+inline constexpr const char* documentationUrlKey = "Services/documentationUrl";
+inline constexpr const char* forumUrlKey = "Services/forumUrl";
+inline constexpr const char* bugTrackerUrlKey = "Services/bugTrackerUrl";
 
 // `text` as a service address: an http or https address with a host, else
 // an empty address. A refused text is logged under `who`; an empty one is

@@ -1,5 +1,6 @@
 #include "UI/ProgramHooks.h"
 #include "UI/Dialogs/QEffectDialog.h"
+#include "UI/Dialogs/QPreferencesDialog.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
 #include "UI/QOnionSkinOptionsMenu.h"
@@ -7,6 +8,8 @@
 #include "UI/Workspaces/QCanvasViewOptionsMenu.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
+#include "UI/Workspaces/QWorkspaceEditMenu.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
@@ -51,6 +54,15 @@ void installProgramHooks() {
         if (QCanvasViewWidget* canvasView = gl ? gl->canvasViewWidget() : nullptr)
             canvasView->setMode(mode, alsoPrevious);
     };
+
+    QWorkspaceMenuBar::setMenuFactory(
+        QWorkspaceMenuBar::MenuId::Edit, [](QWidget* parent, QWorkspaceWidget* workspace) {
+            auto* edit = new QWorkspaceEditMenu(parent, workspace);
+            edit->runPreferencesDialog = [workspace](ApplicationPreferences* preferences) {
+                return QPreferencesDialog::run(workspace, preferences);
+            };
+            return edit;
+        });
 
     QWorkspaceCanvasEffectsMenu::openEffectDialog() = [](QWorkspaceWidget* workspace, CanvasEffectKind kind) {
         QEffectDialog::run(workspace, dialogKind(kind));

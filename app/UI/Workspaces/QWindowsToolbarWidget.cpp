@@ -10,6 +10,7 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QWidgetUtils.h"
+#include "UI/Dialogs/QWorkspaceManagerDialog.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "WorkspaceModeCommands.h"
 #include <QAction>
@@ -160,6 +161,7 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
         // Through the history, so the switch can be undone.
         if (QWorkspaceWidget* w = workspaceWidget()) w->runCommand(new SetWorkspaceUICommand(workspace), std::string());
     };
+    editWorkspaces = [] { QWorkspaceManagerDialog::run(workspaceWidget()); };
     initTooltips();
 }
 

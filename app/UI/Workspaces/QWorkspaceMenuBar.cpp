@@ -1,6 +1,7 @@
 #include "QWorkspaceMenuBar.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
+#include "UI/Dialogs/PreferencesDialogRules.h"
 #include "UI/Workspaces/QWorkspaceMenu.h"
 #include <QAction>
 #include <QMetaObject>
@@ -117,28 +118,42 @@ void QWorkspaceMenuBar::menuTitles(std::vector<QString>& list) const {
     }
 }
 
-void QWorkspaceMenuBar::loadKeyboardShortcuts() {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("UI/KeyboardShortcuts/"));
+std::vector<QWorkspaceMenuBar::ShortcutSlot> QWorkspaceMenuBar::shortcutSlots() const {
+    std::vector<ShortcutSlot> found;
     std::vector<QMenu*> list;
     std::vector<QString> titles;
     menus(list);
     menuTitles(titles);
-    std::function<void(QMenu*, const QString&)> walk = [&walk, &settings](QMenu* menu, const QString& prefix) {
+    std::function<void(QMenu*, QMenu*, const QStringList&)> walk = [&walk, &found](QMenu* top, QMenu* menu,
+                                                                                   const QStringList& titlePath) {
         for (QAction* action : menu->actions()) {
             if (QMenu* sub = action->menu()) {
-                walk(sub, prefix + sub->title() + QLatin1Char('/'));
+                walk(top, sub, titlePath + QStringList{sub->title()});
             } else if (!action->isSeparator()) {
-                const QString fallback = action->shortcut().toString(QKeySequence::PortableText);
-                const QString stored = settings.value(prefix + action->text(), fallback).toString();
-                action->setShortcut(QKeySequence::fromString(stored, QKeySequence::NativeText));
+                QStringList shown;
+                for (const QString& part : titlePath.mid(1)) shown << withoutAmpersands(part);
+                shown << withoutAmpersands(action->text());
+                found.push_back(
+                    {action, PreferencesDialogRules::shortcutKey(titlePath.front(), titlePath.mid(1), action->text()),
+                     top, shown});
             }
         }
     };
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) continue;
         const QString name = list.size() == titles.size() ? titles[i] : list[i]->title();
-        walk(list[i], name + QLatin1Char('/'));
+        walk(list[i], list[i], QStringList{name});
+    }
+    return found;
+}
+
+void QWorkspaceMenuBar::loadKeyboardShortcuts() {
+    QSettings settings;
+    settings.beginGroup(QLatin1String(keyboardShortcutsGroup));
+    for (const ShortcutSlot& slot : shortcutSlots()) {
+        const QString fallback = slot.action->shortcut().toString(QKeySequence::PortableText);
+        const QString stored = settings.value(slot.key, fallback).toString();
+        slot.action->setShortcut(QKeySequence::fromString(stored, QKeySequence::NativeText));
     }
     settings.endGroup();
 }

@@ -92,6 +92,19 @@ public:
     void menus(std::vector<QMenu*>& list) const;
     void menuTitles(std::vector<QString>& list) const;
 
+    // The settings group of the stored shortcuts.
+    static constexpr const char* keyboardShortcutsGroup = "UI/KeyboardShortcuts/";
+    // Every entry that takes a stored shortcut, in menu order: its action,
+    // its key below the group (menu key name, sub-menu titles and its text,
+    // ampersands kept), the top menu it sits in and the shown path.
+    struct ShortcutSlot {
+        QAction* action;
+        QString key;
+        QMenu* menu;
+        QStringList path;
+    };
+    std::vector<ShortcutSlot> shortcutSlots() const;
+
     // Where each single-key view shortcut lives: the view menu and the entry
     // texts down to the action, without ampersands.
     struct ShortcutEntry {

@@ -7,6 +7,7 @@
 #include "UI/Workspaces/QWorkspaceEditMenu.h"
 
 #include "UI/Workspaces/QWorkspaceWindowMenu.h"
+#include "UI/Workspaces/QWorkspaceWorkspaceMenu.h"
 
 #include "UI/Workspaces/QWorkspacePlaybackMenu.h"
 
@@ -46,7 +47,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::Window: return new QWorkspaceWindowMenu(parent, workspace);
 
-        case MenuId::Workspace: return nullptr;
+        case MenuId::Workspace: return new QWorkspaceWorkspaceMenu(parent, workspace);
 
         case MenuId::Help: return nullptr;
     }

@@ -1,0 +1,455 @@
+#include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include "Guid.h"
+#include "QCustomApplication.h"
+#include "QFileAccessUtils.h"
+#include "ServiceNetwork.h"
+#include "UI/ApplicationWorkspaces.h"
+#include "UI/Dialogs/WorkspaceManagerRules.h"
+#include "UI/MessagePresenter.h"
+#include "UI/QMessageBoxPresenter.h"
+#include "UI/QWidgetUtils.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QSettings>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+
+const char* const exportTitle = "Export Workspace Settings:";
+const char* const importTitle = "Import Workspace Settings:";
+
+bool isPrimary(const QListWidgetItem* item) { return item->font().weight() > 500; }
+
+void setPrimary(QListWidgetItem* item, bool primary) {
+    QFont font = item->font();
+    font.setWeight(primary ? QFont::Bold : QFont::Normal);
+    item->setFont(font);
+}
+
+// Whether the current group of the settings holds a key at any depth.
+bool holdsKeys(QSettings& settings) { return !settings.allKeys().isEmpty(); }
+
+} // namespace
+
+QWorkspaceManagerDialog::QWorkspaceManagerDialog(QWidget* parent, ApplicationWorkspaces* workspaces,
+                                                 QWorkspaceWidget* workspace, MessagePresenter* presenter)
+    : QDialog(parent), m_workspaces(workspaces), m_workspaceWidget(workspace), m_presenter(presenter) {
+    setObjectName("WorkspaceManagerDialog");
+    resize(360, 350);
+    setMinimumSize(360, 300);
+    QCustomApplication* app = QCustomApplication::instance();
+    setWindowTitle((app ? app->productName() : QStringLiteral("Quillmere")) + tr(": Workspace Manager"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QFrame(this);
+    strip->setObjectName("frame_2");
+    strip->setMinimumSize(40, 25);
+    strip->setMaximumSize(16777215, 25);
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setFrameShadow(QFrame::Raised);
+    strip->setStyleSheet("QFrame#frame_2 { border: 1px none #000; border-bottom: 1px solid #000; background-color: "
+                         "#323232; } QLabel { border: none; }");
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(4, 0, 4, 0);
+    auto* picture = new QLabel(strip);
+    picture->setObjectName("label_2");
+    if (app) app->smallTitlePixmap(picture);
+    stripLayout->addWidget(picture);
+    stripLayout->addSpacerItem(new QSpacerItem(218, 17, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    outer->addWidget(strip);
+
+    auto* body = new QWidget(this);
+    body->setObjectName("widget");
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(10, 0, 10, 10);
+    auto* label = new QLabel(tr("Workspaces:"), body);
+    label->setObjectName("label");
+    layout->addWidget(label);
+    m_list = new QListWidget(body);
+    m_list->setObjectName("listWidget");
+    m_list->setDragEnabled(true);
+    m_list->setDragDropMode(QAbstractItemView::DragDrop);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    layout->addWidget(m_list, 1);
+
+    auto makeButton = [body](const char* name, const QString& text, const char* icon) {
+        auto* b = new QToolButton(body);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(14, 14));
+        setToolButtonIcon(b, icon);
+        return b;
+    };
+    auto* row1 = new QHBoxLayout;
+    QToolButton* reset = makeButton("resetToolButton", tr("Reset"), ":/PaletteIcons/paletteReset");
+    QToolButton* primary = makeButton("setPrimaryToolButton", tr("Set Primary"), ":/PaletteIcons/centrePointIcon");
+    QToolButton* remove = makeButton("removeToolButton", tr("Remove"), ":/PaletteIcons/PaletteIconMinusDark");
+    QToolButton* duplicate =
+        makeButton("duplicateToolButton", tr("Duplicate"), ":/PaletteIcons/PaletteIconDuplicateDark");
+    row1->addWidget(reset);
+    row1->addWidget(primary);
+    row1->addStretch(1);
+    row1->addWidget(remove);
+    row1->addWidget(duplicate);
+    layout->addLayout(row1);
+    auto* line2 = new QFrame(body);
+    line2->setObjectName("line_2");
+    line2->setFrameShape(QFrame::HLine);
+    line2->setFrameShadow(QFrame::Sunken);
+    line2->setMinimumHeight(10);
+    layout->addWidget(line2);
+    auto* row2 = new QHBoxLayout;
+    QToolButton* restore =
+        makeButton("restoreDefaultsToolButton", tr("Restore Defaults"), ":/PaletteIcons/paletteReset");
+    QToolButton* exportButton =
+        makeButton("exportToolButton", tr("Export..."), ":/PaletteIcons/PaletteIconExportSmall");
+    QToolButton* importButton =
+        makeButton("importToolButton", tr("Import..."), ":/PaletteIcons/PaletteIconImportSmall");
+    row2->addWidget(restore);
+    row2->addStretch(1);
+    row2->addWidget(exportButton);
+    row2->addWidget(importButton);
+    layout->addLayout(row2);
+    auto* line = new QFrame(body);
+    line->setObjectName("line");
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setMinimumHeight(10);
+    layout->addWidget(line);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, body);
+    m_buttons->setObjectName("buttonBox");
+    layout->addWidget(m_buttons);
+    outer->addWidget(body, 1);
+
+    askImportName = []() -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(nullptr, tr("Set Imported Workspace Name: "), tr("Name: "),
+                                                   QLineEdit::Normal, tr("Imported Workspace"), &ok);
+        if (!ok) return std::nullopt;
+        return name;
+    };
+    restoreDefaultWorkspaces = [this] {
+        if (QWorkspaceWidget* w = workspaceWidget()) w->resetDefaultWorkspaceUI();
+    };
+
+    fillWorkspaceList();
+    connect(reset, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setResetToolButton);
+    connect(primary, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setsSetPrimaryToolButton);
+    connect(remove, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setRemoveToolButton);
+    connect(duplicate, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setDuplicateToolButton);
+    connect(restore, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setRestoreDefaultsToolButton);
+    connect(exportButton, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setExportToolButton);
+    connect(importButton, &QToolButton::clicked, this, &QWorkspaceManagerDialog::setImportToolButton);
+    connect(m_buttons, &QDialogButtonBox::helpRequested, this, &QWorkspaceManagerDialog::setHelpRequested);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QWorkspaceManagerDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QWorkspaceManagerDialog::~QWorkspaceManagerDialog() = default;
+
+QToolButton* QWorkspaceManagerDialog::button(const QString& objectName) const {
+    return findChild<QToolButton*>(objectName);
+}
+
+ApplicationWorkspaces* QWorkspaceManagerDialog::workspaces() const {
+    if (m_workspaces) return m_workspaces;
+    QCustomApplication* app = QCustomApplication::instance();
+    return app ? &app->workspaces() : nullptr;
+}
+
+QWorkspaceWidget* QWorkspaceManagerDialog::workspaceWidget() const {
+    if (m_workspaceWidget) return m_workspaceWidget;
+    QCustomApplication* app = QCustomApplication::instance();
+    return app ? app->workspaceWidget() : nullptr;
+}
+
+MessagePresenter& QWorkspaceManagerDialog::presenter() const {
+    if (m_presenter) return *m_presenter;
+    if (QCustomApplication* app = QCustomApplication::instance()) return app->messagePresenter();
+    static QMessageBoxPresenter boxes;
+    return boxes;
+}
+
+void QWorkspaceManagerDialog::refuse(const QString& title, const QString& text) {
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Warning;
+    notice.title = title;
+    notice.text = text;
+    presenter().show(notice);
+}
+
+void QWorkspaceManagerDialog::fillWorkspaceList() {
+    workspaceCopies.clear();
+    m_list->clear();
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces) return;
+    for (const std::string& id : spaces->workspaces()) {
+        const auto title = spaces->workspaceTitles().find(id);
+        if (title == spaces->workspaceTitles().end()) continue;
+        auto* item = new QListWidgetItem(QString::fromStdString(title->second), m_list);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(identifierRole, QString::fromStdString(id));
+        setPrimary(item, id == spaces->primaryWorkspace());
+    }
+}
+
+QStringList QWorkspaceManagerDialog::titles() const {
+    QStringList list;
+    for (int i = 0; i < m_list->count(); ++i) list << m_list->item(i)->text();
+    return list;
+}
+
+void QWorkspaceManagerDialog::applyChanges() {
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!spaces) return;
+    std::deque<std::string> ids;
+    std::map<std::string, std::string> titleMap;
+    std::string primary;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QListWidgetItem* item = m_list->item(i);
+        const std::string id = item->data(identifierRole).toString().toStdString();
+        ids.push_back(id);
+        titleMap[id] = item->text().toStdString();
+        if (isPrimary(item)) primary = id;
+    }
+    const std::deque<std::string> before = spaces->workspaces();
+    spaces->setWorkspaces(ids);
+    spaces->setWorkspaceTitles(titleMap);
+    QSettings settings;
+    for (const auto& [copy, source] : workspaceCopies)
+        copySettingsGroup(settings, "UI/" + QString::fromStdString(source), "UI/" + QString::fromStdString(copy));
+    // A removed workspace takes its layout with it; the built-in ones come
+    // back with their defaults through Restore Defaults.
+    for (const std::string& id : before)
+        if (titleMap.find(id) == titleMap.end() && !id.empty()) settings.remove("UI/" + QString::fromStdString(id));
+    if (!primary.empty()) spaces->setPrimaryWorkspace(primary);
+    const std::string current = WorkspaceManagerRules::currentAfterApply(spaces->currentWorkspace(), primary, ids);
+    if (!current.empty() && current != spaces->currentWorkspace()) spaces->setCurrentWorkspace(current);
+    // A primary workspace that is gone would be opened at the next start.
+    if (titleMap.find(spaces->primaryWorkspace()) == titleMap.end() && !current.empty())
+        spaces->setPrimaryWorkspace(current);
+    settings.sync();
+}
+
+void QWorkspaceManagerDialog::accept() {
+    applyChanges();
+    QDialog::accept();
+}
+
+void QWorkspaceManagerDialog::setResetToolButton() { fillWorkspaceList(); }
+
+void QWorkspaceManagerDialog::setsSetPrimaryToolButton() {
+    for (int i = 0; i < m_list->count(); ++i) setPrimary(m_list->item(i), false);
+    if (QListWidgetItem* item = m_list->currentItem()) setPrimary(item, true);
+}
+
+void QWorkspaceManagerDialog::setRemoveToolButton() {
+    if (!m_list->currentItem() || m_list->count() <= 1) return;
+    delete m_list->takeItem(m_list->currentRow());
+}
+
+void QWorkspaceManagerDialog::setDuplicateToolButton() {
+    QListWidgetItem* current = m_list->currentItem();
+    if (!current) return;
+    const std::string id = Guid::create(false);
+    workspaceCopies[id] = current->data(identifierRole).toString().toStdString();
+    auto* item = new QListWidgetItem(WorkspaceManagerRules::uniqueTitle(current->text() + tr(" Copy"), titles()));
+    item->setData(identifierRole, QString::fromStdString(id));
+    m_list->addItem(item);
+}
+
+void QWorkspaceManagerDialog::setRestoreDefaultsToolButton() {
+    ApplicationWorkspaces* spaces = workspaces();
+    if (!workspaceWidget() || !spaces) return;
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Question;
+    notice.title = tr("Restore Default Workspaces:");
+    notice.text = tr("Every workspace returns to the built-in ones with their default layouts; workspaces you "
+                     "made are removed.\n\nDo you wish to continue?");
+    notice.acceptText = tr("Restore Defaults");
+    notice.rejectText = tr("Cancel");
+    if (!presenter().show(notice).accepted) return;
+    spaces->setCurrentWorkspace(spaces->primaryWorkspace());
+    if (restoreDefaultWorkspaces) restoreDefaultWorkspaces();
+    fillWorkspaceList();
+}
+
+QString QWorkspaceManagerDialog::startFolder() const {
+    const QString stored = QSettings().value(folderKey).toString();
+    return stored.isEmpty() ? QCustomApplication::documentsPath() : stored;
+}
+
+void QWorkspaceManagerDialog::rememberFolder(const QString& path) {
+    QSettings().setValue(folderKey, WorkspaceManagerRules::rememberedFolder(path));
+}
+
+void QWorkspaceManagerDialog::setExportToolButton() {
+    QListWidgetItem* current = m_list->currentItem();
+    if (!workspaceWidget() || !current) return;
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Question;
+    notice.title = tr(exportTitle);
+    notice.text = tr("Any workspaces changes will be applied.\n\nDo you wish to continue?");
+    notice.acceptText = tr("Continue");
+    notice.rejectText = tr("Cancel");
+    if (!presenter().show(notice).accepted) return;
+    const QString id = current->data(identifierRole).toString();
+    const QString title = current->text();
+    applyChanges();
+    {
+        QSettings store;
+        store.beginGroup("UI/" + id);
+        if (!holdsKeys(store)) {
+            refuse(tr(exportTitle), tr("\"%1\" has no stored layout yet.\n\nSwitch to it once, so its layout is "
+                                       "kept, then export it again.")
+                                        .arg(title));
+            return;
+        }
+    }
+    QString start = startFolder();
+    if (!start.endsWith('/') && !start.endsWith('\\')) start += '/';
+    start += title + tr(" Workspace Settings.qmw");
+    std::string chosen;
+    if (!programFileAccess()->saveFile(start.toStdString(), chosen, "qmw", "Workspace Settings",
+                                       tr(exportTitle).toStdString()) ||
+        chosen.empty())
+        return;
+    const QString path = QString::fromStdString(chosen);
+    rememberFolder(path);
+    // Written beside the target and moved into place whole, so the file
+    // holds this workspace only and a failed write leaves the old one.
+    const QString partial = path + ".part";
+    QFile::remove(partial);
+    QSettings::Status status = QSettings::NoError;
+    {
+        QSettings store;
+        QSettings file(partial, QSettings::IniFormat);
+        store.beginGroup("UI/" + id);
+        file.beginGroup(id);
+        copySettingsTree(store, file);
+        file.endGroup();
+        store.endGroup();
+        file.sync();
+        status = file.status();
+    }
+    if (status != QSettings::NoError || !QFileInfo::exists(partial) ||
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(partial);
+        refuse(tr(exportTitle), tr("\"%1\" could not be written.\n\nChoose a folder you may write to and export "
+                                   "again.")
+                                    .arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void QWorkspaceManagerDialog::setImportToolButton() {
+    std::string chosen;
+    if (!programFileAccess()->openFile(startFolder().toStdString(), chosen, "qmw", "Workspace Settings",
+                                       tr(importTitle).toStdString()) ||
+        chosen.empty())
+        return;
+    const QString path = QString::fromStdString(chosen);
+    rememberFolder(path);
+    // The file comes from anywhere: read it whole before anything changes.
+    QString problem;
+    QString group;
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            problem = tr("it cannot be read (%1)").arg(probe.errorString());
+        } else {
+            probe.close();
+            QSettings file(path, QSettings::IniFormat);
+            const QStringList groups = file.childGroups();
+            if (file.status() != QSettings::NoError)
+                problem = tr("it is not a settings file");
+            else if (groups.isEmpty())
+                problem = tr("it holds no workspace");
+            else {
+                group = groups.front();
+                file.beginGroup(group);
+                if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
+                file.endGroup();
+            }
+        }
+    }
+    if (!problem.isEmpty()) {
+        refuse(tr(importTitle), tr("\"%1\" could not be imported: %2.\n\nChoose a workspace settings file that "
+                                   "Export wrote.")
+                                    .arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    const std::optional<QString> name = askImportName ? askImportName() : std::nullopt;
+    if (!name || name->trimmed().isEmpty()) return;
+    const std::string id = Guid::create(false);
+    {
+        QSettings file(path, QSettings::IniFormat);
+        QSettings store;
+        file.beginGroup(group);
+        store.beginGroup("UI/" + QString::fromStdString(id));
+        copySettingsTree(file, store);
+        store.endGroup();
+        file.endGroup();
+        store.sync();
+    }
+    auto* item = new QListWidgetItem(WorkspaceManagerRules::uniqueTitle(name->trimmed(), titles()));
+    item->setData(identifierRole, QString::fromStdString(id));
+    m_list->addItem(item);
+    applyChanges();
+    fillWorkspaceList();
+}
+
+void QWorkspaceManagerDialog::setHelpRequested() {
+    const QString base = QSettings().value(ServiceNetwork::documentationUrlKey).toString().trimmed();
+    if (base.isEmpty()) {
+        MessageNotice notice;
+        notice.title = tr("Workspace Manager Help:");
+        notice.text = tr("No documentation address is set.\n\nEnter it as \"Documentation\" on the Services page of "
+                         "the preferences.");
+        presenter().show(notice);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(base + (base.endsWith('/') ? "" : "/") + "Workspace_Manager"));
+}
+
+void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to) {
+    for (const QString& key : from.childKeys()) to.setValue(key, from.value(key));
+    for (const QString& group : from.childGroups()) {
+        from.beginGroup(group);
+        to.beginGroup(group);
+        copySettingsTree(from, to);
+        to.endGroup();
+        from.endGroup();
+    }
+}
+
+void QWorkspaceManagerDialog::copySettingsGroup(QSettings& settings, const QString& source,
+                                                const QString& destination) {
+    settings.beginGroup(source);
+    const QStringList keys = settings.allKeys();
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const QString& key : keys) values.emplace_back(key, settings.value(key));
+    settings.endGroup();
+    settings.beginGroup(destination);
+    for (const auto& [key, value] : values) settings.setValue(key, value);
+    settings.endGroup();
+}
+
+void QWorkspaceManagerDialog::run(QWorkspaceWidget* workspace) {
+    QWorkspaceManagerDialog dialog(nullptr, workspace ? workspace->workspaces() : nullptr, workspace);
+    dialog.exec();
+}

@@ -1,0 +1,329 @@
+// The workspace manager on the application's workspace names and the real
+// settings store: edits reach the names at OK only, duplicates and imports
+// get new identifiers and unique titles, export writes exactly the one
+// workspace and import takes it back whole; damaged files are refused with
+// a message and change nothing.
+#include "MenuTestSupport.h"
+#include "ServicesTestSupport.h"
+#include "UI/ApplicationWorkspaces.h"
+#include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include "UI/Dialogs/WorkspaceManagerRules.h"
+#include "UI/Workspaces/QWorkspaceWorkspaceMenu.h"
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <unistd.h>
+
+namespace {
+
+using menutest::MenuWorkspace;
+
+std::vector<std::string> ids(const ApplicationWorkspaces& spaces) {
+    return {spaces.workspaces().begin(), spaces.workspaces().end()};
+}
+
+QStringList listed(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// Every key below a group of a settings store, with its value as text.
+std::map<QString, QString> keysBelow(QSettings& settings, const QString& group) {
+    std::map<QString, QString> out;
+    settings.beginGroup(group);
+    for (const QString& key : settings.allKeys()) out[key] = settings.value(key).toString();
+    settings.endGroup();
+    return out;
+}
+
+class WorkspaceManagerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings settings;
+        settings.remove("UI");
+        settings.remove(QWorkspaceManagerDialog::folderKey);
+        spaces.load(settings);
+        w.workspace->setWorkspaces(&spaces);
+        // A stored layout of the drawing workspace, sub-groups included.
+        settings.setValue("UI/Canvas/WorkspaceWidget/geometry", QByteArray("\x01\x02geometry", 10));
+        settings.setValue("UI/Canvas/WorkspaceWidget/viewportMode", 1);
+        settings.setValue("UI/Canvas/PaletteWindows/0/title", "Layers");
+        settings.setValue("UI/Canvas/ToolSettings/CanvasTools/currentTool", 3);
+        settings.setValue("UI/Stage/WorkspaceWidget/viewportMode", 2);
+        settings.sync();
+    }
+    QWorkspaceManagerDialog& open() {
+        dialog = std::make_unique<QWorkspaceManagerDialog>(nullptr, &spaces, w.workspace, &boxes);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return *dialog;
+    }
+    void click(const char* name) {
+        QToolButton* b = dialog->button(name);
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void select(int row) {
+        QListWidget* list = dialog->listWidget();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(list->currentRow(), row);
+    }
+    void rename(int row, const QString& title) {
+        select(row);
+        QListWidget* list = dialog->listWidget();
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = list->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, title);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits from the event loop.
+        QTRY_COMPARE(list->item(row)->text(), title);
+    }
+    void ok() { dialog->accept(); }
+
+    // Outlives the workspace, which still reads it while it closes.
+    ApplicationWorkspaces spaces{[](const std::string&, const std::string&, const std::string&) {}};
+    MenuWorkspace w;
+    FakePresenter boxes;
+    std::unique_ptr<QWorkspaceManagerDialog> dialog;
+    quilltest::TempDir dir{"quill-workspaces"};
+};
+
+TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOrderAfterARestart) {
+    open();
+    EXPECT_EQ(listed(dialog->listWidget()),
+              QStringList({"Canvas Thumbnailing", "Canvas Drawing", "Stage 3D Layout", "Editing Timeline"}));
+    EXPECT_GT(dialog->listWidget()->item(1)->font().weight(), 500) << "primary is bold";
+    select(1);
+    click("duplicateToolButton");
+    click("duplicateToolButton");
+    EXPECT_EQ(dialog->listWidget()->item(4)->text(), "Canvas Drawing Copy");
+    EXPECT_EQ(dialog->listWidget()->item(5)->text(), "Canvas Drawing Copy 2");
+    const QString copy = dialog->listWidget()->item(4)->data(QWorkspaceManagerDialog::identifierRole).toString();
+    EXPECT_EQ(copy.size(), 36) << "a uuid without braces";
+    // A copy is renamed once the list is built again; the others at once.
+    EXPECT_FALSE(dialog->listWidget()->item(4)->flags() & Qt::ItemIsEditable);
+    rename(2, "Layout");
+    // Reordered as a drop does: the copy goes to the top.
+    dialog->listWidget()->model()->moveRow({}, 4, {}, 0);
+    select(0);
+    click("setPrimaryToolButton");
+    // The thumbnailing workspace (now row 1) goes.
+    select(1);
+    click("removeToolButton");
+    EXPECT_EQ(spaces.workspaces().size(), 4u) << "nothing applied before OK";
+    ok();
+    const std::vector<std::string> expected = {copy.toStdString(), "Canvas", "Stage", "Edit", ids(spaces).back()};
+    EXPECT_EQ(ids(spaces), expected);
+    EXPECT_EQ(spaces.primaryWorkspace(), copy.toStdString());
+    EXPECT_EQ(spaces.workspaceTitles().at(copy.toStdString()), "Canvas Drawing Copy");
+    EXPECT_EQ(spaces.workspaceTitles().at("Stage"), "Layout");
+    QSettings settings;
+    EXPECT_EQ(keysBelow(settings, "UI/" + copy), keysBelow(settings, "UI/Canvas"));
+    EXPECT_FALSE(keysBelow(settings, "UI/" + copy).empty());
+    EXPECT_TRUE(settings.childGroups().contains("UI"));
+    settings.beginGroup("UI");
+    EXPECT_FALSE(settings.childGroups().contains("Thumbnailing")) << "a removed workspace's layout goes too";
+    settings.endGroup();
+
+    // The next start reads the names back; the menu lists them in order.
+    spaces.save(settings);
+    settings.sync();
+    ApplicationWorkspaces restarted{[](const std::string&, const std::string&, const std::string&) {}};
+    restarted.load(settings);
+    EXPECT_EQ(ids(restarted), expected);
+    EXPECT_EQ(restarted.currentWorkspace(), copy.toStdString()) << "the primary opens";
+    w.workspace->setWorkspaces(&restarted);
+    auto* menu = qobject_cast<QWorkspaceWorkspaceMenu*>(w.bar().workspaceMenu());
+    ASSERT_NE(menu, nullptr);
+    menu->updateMenuShow();
+    QStringList texts;
+    for (QAction* a : menu->workspaceActions()) texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Canvas Drawing Copy", "Canvas Drawing", "Layout", "Editing Timeline",
+                                  "Canvas Drawing Copy 2"}));
+}
+
+TEST_F(WorkspaceManagerDialogTest, CancelAndResetDropEditsAndTheLastWorkspaceCannotBeRemoved) {
+    open();
+    rename(0, "Thumbs");
+    select(2);
+    click("removeToolButton");
+    click("resetToolButton");
+    EXPECT_EQ(dialog->listWidget()->count(), 4);
+    EXPECT_EQ(dialog->listWidget()->item(0)->text(), "Canvas Thumbnailing");
+    rename(0, "Thumbs");
+    dialog->reject();
+    EXPECT_EQ(spaces.workspaceTitles().at("Thumbnailing"), "Canvas Thumbnailing");
+    open();
+    for (int i = 0; i < 5; ++i) {
+        select(0);
+        click("removeToolButton");
+    }
+    EXPECT_EQ(dialog->listWidget()->count(), 1);
+}
+
+TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEveryKeyBackUnderANewIdentifier) {
+    const std::string file = dir.file("Drawing Workspace Settings.qmw");
+    {
+        // An older file with another workspace in it: replaced, not merged.
+        QSettings old(QString::fromStdString(file), QSettings::IniFormat);
+        old.setValue("Aaaa/stale", 1);
+    }
+    open();
+    select(1);
+    w.files->answers.push_back({file});
+    click("exportToolButton");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].acceptText, "Continue");
+    ASSERT_FALSE(w.files->calls.empty());
+    EXPECT_NE(w.files->calls.back().start.find("/Canvas Drawing Workspace Settings.qmw"), std::string::npos);
+    QSettings exported(QString::fromStdString(file), QSettings::IniFormat);
+    EXPECT_EQ(exported.childGroups(), QStringList({"Canvas"}));
+    QSettings store;
+    EXPECT_EQ(keysBelow(exported, "Canvas"), keysBelow(store, "UI/Canvas"));
+    EXPECT_EQ(store.value(QWorkspaceManagerDialog::folderKey).toString(), QString::fromStdString(dir.path()) + "/");
+
+    // Python's INI reader sees one section holding every key.
+    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
+        QProcess python;
+        python.start("python3", {"-c",
+                                 "import configparser,sys\n"
+                                 "c=configparser.ConfigParser(interpolation=None)\n"
+                                 "c.optionxform=str\n"
+                                 "c.read(sys.argv[1])\n"
+                                 "print(','.join(c.sections()), len(c['Canvas']))",
+                                 QString::fromStdString(file)});
+        ASSERT_TRUE(python.waitForFinished(20000));
+        EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
+                  "Canvas " + std::to_string(keysBelow(store, "UI/Canvas").size()));
+    }
+
+    for (const char* expectedTitle : {"Imported Workspace", "Imported Workspace 2"}) {
+        w.files->answers.push_back({file});
+        dialog->askImportName = [] { return std::optional<QString>("Imported Workspace"); };
+        const size_t before = spaces.workspaces().size();
+        click("importToolButton");
+        ASSERT_EQ(spaces.workspaces().size(), before + 1) << "import applies at once";
+        const std::string id = spaces.workspaces().back();
+        EXPECT_EQ(spaces.workspaceTitles().at(id), expectedTitle);
+        EXPECT_NE(id, "Canvas");
+        QSettings settings;
+        EXPECT_EQ(keysBelow(settings, "UI/" + QString::fromStdString(id)), keysBelow(settings, "UI/Canvas"));
+    }
+}
+
+TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingChanges) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"empty.qmw", "", "holds no workspace"},
+        {"keys-only.qmw", "a=1\nb=2\n", "holds no workspace"},
+        {"group-without-keys.qmw", "[Canvas]\n", "holds no workspace"},
+        {"binary.qmw", QByteArray("\x00\xff\xfe[\x01\x02", 7), "no"},
+    };
+    open();
+    const auto namesBefore = ids(spaces);
+    QSettings store;
+    store.beginGroup("UI");
+    const QStringList groupsBefore = store.childGroups();
+    store.endGroup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        boxes.shown.clear();
+        bool asked = false;
+        dialog->askImportName = [&] {
+            asked = true;
+            return std::optional<QString>("Broken");
+        };
+        w.files->answers.push_back({path});
+        click("importToolButton");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromLatin1(c.name))) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromLatin1(c.why))) << boxes.shown[0].text.toStdString();
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(ids(spaces), namesBefore);
+        EXPECT_EQ(dialog->listWidget()->count(), 4);
+        store.beginGroup("UI");
+        EXPECT_EQ(store.childGroups(), groupsBefore);
+        store.endGroup();
+    }
+    if (geteuid() != 0) {
+        const std::string path = dir.file("locked.qmw");
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Canvas]\na=1\n");
+        f.close();
+        f.setPermissions({});
+        boxes.shown.clear();
+        w.files->answers.push_back({path});
+        click("importToolButton");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains("cannot be read"));
+        EXPECT_EQ(ids(spaces), namesBefore);
+    }
+}
+
+TEST_F(WorkspaceManagerDialogTest, RestoreDefaultsAsksFirstThenShowsTheBuiltInWorkspaces) {
+    open();
+    int restores = 0;
+    dialog->restoreDefaultWorkspaces = [&] {
+        ++restores;
+        QSettings settings;
+        settings.remove("UI");
+        spaces.load(settings);
+    };
+    select(1);
+    click("duplicateToolButton");
+    boxes.answer.accepted = false;
+    click("restoreDefaultsToolButton");
+    EXPECT_EQ(restores, 0);
+    EXPECT_EQ(dialog->listWidget()->count(), 5);
+    boxes.answer.accepted = true;
+    click("restoreDefaultsToolButton");
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(listed(dialog->listWidget()),
+              QStringList({"Canvas Thumbnailing", "Canvas Drawing", "Stage 3D Layout", "Editing Timeline"}));
+}
+
+TEST_F(WorkspaceManagerDialogTest, EveryButtonHasItsIconAndTheDialogFitsTheSmallestScreen) {
+    open();
+    const auto buttons = dialog->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 7);
+    for (QToolButton* b : buttons) EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    EXPECT_LE(dialog->frameGeometry().width(), 1366);
+    EXPECT_LE(dialog->frameGeometry().height(), 768);
+    EXPECT_TRUE(dialog->windowTitle().endsWith(": Workspace Manager"));
+}
+
+TEST(WorkspaceManagerRulesTest, TitlesFoldersAndTheCurrentWorkspace) {
+    using namespace WorkspaceManagerRules;
+    EXPECT_EQ(uniqueTitle("A", {"B"}), "A");
+    EXPECT_EQ(uniqueTitle("A", {"A", "A 2"}), "A 3");
+    EXPECT_EQ(rememberedFolder("/home/a/b.qmw"), "/home/a/");
+    EXPECT_EQ(rememberedFolder("C:\\x\\b.qmw"), "C:\\x\\");
+    EXPECT_EQ(rememberedFolder("C:b.qmw"), "C:");
+    EXPECT_EQ(rememberedFolder("b.qmw"), "");
+    EXPECT_EQ(currentAfterApply("B", "", {"A", "B"}), "B");
+    EXPECT_EQ(currentAfterApply("X", "B", {"A", "B"}), "B");
+    EXPECT_EQ(currentAfterApply("X", "", {"b", "A", "a"}), "A");
+    EXPECT_EQ(currentAfterApply("X", "", {}), "");
+}
+
+} // namespace

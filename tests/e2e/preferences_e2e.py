@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Edit > Preferences... driven as a person drives it, on a private Xvfb
+with fresh settings.
+
+usage: preferences_e2e.py PROGRAM ARTEFACTS_DIR
+
+Each control of the table is changed by clicks or keys, OK keeps them: the
+settings file, read by Python's configparser, holds the new values, and
+after a restart the dialog shows them. An ftp address is refused with its
+message and writes nothing; Cancel leaves the file byte-identical.
+"""
+import configparser
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from storyboard_e2e import Desktop, Failure, Program, check
+
+TITLE = "Quillmere: Preferences"
+# (page, control, what a person does, settings section, key, value in the file)
+ROWS = [
+    (0, "General/undoLimit", ("type", "75"), "Preferences", "General\\undoLimit", "75"),
+    (0, "General/autoSaveConfirm", ("click",), "Preferences", "General\\autoSaveConfirm", "true"),
+    (0, "General/privacyShareUsage", ("click",), "Preferences", "General\\privacyShareUsage", "true"),
+    (0, "Assets/assetsUseAlembic", ("click",), "Preferences", "Assets\\assetsUseAlembic", "true"),
+    (1, "Canvas/showRulers", ("click",), "Preferences", "Canvas\\showRulers", "true"),
+    (1, "Canvas/singleScrollWheelMode", ("combo", 1), "Preferences", "Canvas\\singleScrollWheelMode", "2"),
+    (2, "Stage/showHorizonLineOverlay", ("click",), "Preferences", "Stage\\showHorizonLineOverlay", "true"),
+    (3, "Tablet/tabletDriverMode", ("combo", 1), "Preferences", "Tablet\\tabletDriverMode", "1"),
+    (4, "Canvas/antialiasing", ("combo", 2), "Preferences", "Canvas\\antialiasing", "2"),
+    (4, "Stage/pixelDoubling", ("click",), "Preferences", "Stage\\pixelDoubling", "2"),
+    (5, "Development/debugTextOuputActive", ("click",), "Preferences", "Development\\debugTextOuputActive", "true"),
+    (6, "Services/forumUrl", ("type", "https://forum.example.org/"), "Services", "forumUrl",
+     "https://forum.example.org/"),
+]
+# What a changed combo box shows.
+COMBO_TEXT = {"Canvas/singleScrollWheelMode": "Pan", "Tablet/tabletDriverMode": "Alternative",
+              "Canvas/antialiasing": "4 Samples"}
+
+
+def raw_lines(program):
+    try:
+        with open(program.probe + ".widgets", encoding="utf-8") as f:
+            return [l.split("\t") for l in f.read().splitlines()]
+    except FileNotFoundError:
+        return []
+
+
+def checked(program, name):
+    for p in raw_lines(program):
+        if p[0] == name and len(p) >= 8:
+            return p[7] == "checked"
+    raise Failure("no check box %s on screen" % name)
+
+
+def inner_text(program, w):
+    """The text of the line edit inside a spin box or the edit itself."""
+    if w["cls"] == "QLineEdit":
+        return w["text"]
+    for o in program.widgets():
+        if o["cls"] == "QLineEdit" and w["x"] <= o["x"] < w["x"] + w["w"] and w["y"] <= o["y"] < w["y"] + w["h"]:
+            return o["text"]
+    raise Failure("no text inside %s" % w["name"])
+
+
+def settings_file(desktop):
+    return os.path.join(desktop.env["XDG_CONFIG_HOME"], "Quillmere", "Quillmere.conf")
+
+
+def read_ini(path):
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return parser
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def open_preferences(p, desktop):
+    p.menu("Edit", "Preferences")
+    desktop.wait_window(TITLE, timeout=30)
+    p.find(name="General/undoLimit", timeout=30)
+    time.sleep(0.5)
+
+
+def show_page(p, desktop, index):
+    """Clicks the first tab, then steps right with the keyboard."""
+    bar = p.find(cls="QTabBar")
+    p.click(bar, dx=20)
+    for _ in range(index):
+        desktop.xdo("key", "Right")
+        time.sleep(0.15)
+    time.sleep(0.4)
+
+
+def drive(p, desktop, name, action):
+    w = p.find(name=name)
+    if action[0] == "click":
+        p.click(w, dx=8)
+    elif action[0] == "type":
+        p.type_into(w, action[1])
+        desktop.xdo("key", "Tab")
+    elif action[0] == "combo":
+        p.click(w)
+        time.sleep(0.4)
+        for _ in range(action[1]):
+            desktop.xdo("key", "Down")
+            time.sleep(0.1)
+        desktop.xdo("key", "Return")
+    time.sleep(0.3)
+
+
+def button_in(p, container_cls, text):
+    boxes = [w for w in p.widgets() if w["cls"] == container_cls]
+    check(boxes, "no %s on screen" % container_cls)
+    b = boxes[0]
+    for w in p.widgets():
+        if w["cls"] == "QPushButton" and w["text"].replace("&", "") == text and \
+                b["x"] <= w["x"] < b["x"] + b["w"] and b["y"] <= w["y"] < b["y"] + b["h"]:
+            return w
+    raise Failure("no %s button in the %s" % (text, container_cls))
+
+
+def start(desktop, program, probe, log):
+    p = Program(desktop, program, [], probe, log)
+    desktop.wait_window("Quillmere", timeout=60)
+    p.dismiss_notices()
+    p.find(text="File", cls="QAction", timeout=30)
+    return p
+
+
+def run(desktop, program, artefacts, scratch):
+    probe = os.path.join(scratch, "probe")
+    p = start(desktop, program, probe, os.path.join(artefacts, "first-run.log"))
+    conf = settings_file(desktop)
+
+    # 1. Every row changed by input, then OK.
+    open_preferences(p, desktop)
+    desktop.screenshot(os.path.join(artefacts, "01-preferences.png"))
+    page = -1
+    for index, name, action, _, _, _ in ROWS:
+        if index != page:
+            show_page(p, desktop, index)
+            page = index
+        drive(p, desktop, name, action)
+    desktop.screenshot(os.path.join(artefacts, "02-changed.png"))
+    p.click(button_in(p, "QPreferencesDialog", "OK"))
+    time.sleep(1.0)
+    check(not p.title(TITLE), "the dialog stayed open after OK")
+    ini = read_ini(conf)
+    for _, name, _, section, key, value in ROWS:
+        got = ini.get(section, key, fallback=None)
+        check(got == value, "%s: the file holds %r under [%s] %s, not %r" % (name, got, section, key, value))
+    print("the file holds every changed value")
+
+    # 2. An ftp address is refused with its message; nothing is written.
+    before = file_bytes(conf)
+    open_preferences(p, desktop)
+    show_page(p, desktop, 6)
+    drive(p, desktop, "Services/updateCheckUrl", ("type", "ftp://x"))
+    p.click(button_in(p, "QPreferencesDialog", "OK"))
+    label = p.find(cls="QLabel", prefix="Update Check: \"ftp://x\" is not an http or https address", timeout=10)
+    desktop.screenshot(os.path.join(artefacts, "03-refused.png"))
+    p.click(button_in(p, "QMessageBox", "OK"))
+    time.sleep(0.5)
+    check(p.title(TITLE), "the dialog closed after the refusal")
+    # 3. Cancel: the file stays byte-identical.
+    show_page(p, desktop, 0)
+    drive(p, desktop, "General/undoLimit", ("type", "7"))
+    p.click(button_in(p, "QPreferencesDialog", "Cancel"))
+    time.sleep(1.0)
+    check(file_bytes(conf) == before, "Cancel changed the settings file")
+    print("refused address and Cancel wrote nothing (%s)" % label["text"][:40])
+
+    # 4. The next start shows the values.
+    p.menu("File", "Exit")
+    check(p.wait_exit(60) == 0, "the program did not end with status 0")
+    p = start(desktop, program, probe, os.path.join(artefacts, "second-run.log"))
+    open_preferences(p, desktop)
+    page = -1
+    for index, name, action, _, _, value in ROWS:
+        if index != page:
+            show_page(p, desktop, index)
+            page = index
+        w = p.find(name=name)
+        if action[0] == "click":
+            check(checked(p, name), "%s is not checked after the restart" % name)
+        elif action[0] == "type":
+            check(inner_text(p, w) == action[1], "%s shows %r after the restart" % (name, inner_text(p, w)))
+        else:
+            check(w["text"] == COMBO_TEXT[name], "%s shows %r after the restart" % (name, w["text"]))
+    desktop.screenshot(os.path.join(artefacts, "04-restarted.png"))
+    p.click(button_in(p, "QPreferencesDialog", "Cancel"))
+    p.menu("File", "Exit")
+    check(p.wait_exit(60) == 0, "the program did not end with status 0 the second time")
+
+
+def main():
+    program, artefacts = sys.argv[1:3]
+    os.makedirs(artefacts, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="quill-prefs-e2e.")
+    desktop = Desktop(scratch)
+    try:
+        run(desktop, program, artefacts, scratch)
+    except Failure as f:
+        print("FAILED: %s" % f)
+        return 1
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
