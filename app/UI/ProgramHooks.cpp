@@ -1,4 +1,5 @@
 #include "UI/ProgramHooks.h"
+#include "UI/Dialogs/CanvasDialogHooks.h"
 #include "UI/Dialogs/QEffectDialog.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
@@ -28,6 +29,7 @@ EffectDialogKind dialogKind(CanvasEffectKind kind) {
 } // namespace
 
 void installProgramHooks() {
+    installCanvasDialogs();
     CanvasViewChromeHooks& chrome = canvasViewChromeHooks();
     chrome.onionSkinOptionsMenu = [] { return new QOnionSkinOptionsMenu(nullptr); };
     chrome.lightBoxOptionsMenu = [] { return new QLightBoxOptionsMenu(nullptr); };
