@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Canvas > Fill... driven as a person drives it: a fresh start, a new
+project through the File menu, the fill dialog opened from the Canvas menu
+and answered with keys. OK fills the canvas once (the view turns black) and
+Ctrl+Z gives the white canvas back; Escape changes nothing.
+
+usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from layouts_e2e import new_project
+from storyboard_e2e import Desktop, Failure, Program, check
+
+
+def centre(desktop, view, path):
+    img = desktop.screenshot(path)
+    return img.getpixel((view["x"] + view["w"] // 2, view["y"] + view["h"] // 2))
+
+
+def fill_dialog(program):
+    return program.find(name="FillDialog", timeout=15)
+
+
+def run(desktop, binary, artefacts, scratch):
+    parent = os.path.join(scratch, "projects")
+    os.makedirs(parent)
+    program = Program(desktop, binary, [], os.path.join(scratch, "probe"))
+    desktop.wait_window("Quillmere", timeout=90)
+    program.dismiss_notices()
+    program.find(text="File", cls="QAction", timeout=30)
+    new_project(program, desktop, parent)
+    view = program.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    before = centre(desktop, view, os.path.join(artefacts, "01-new.png"))
+    check(min(before) > 200, "a new panel shows white, not %r" % (before,))
+
+    program.menu("Canvas", "Fill...")
+    fill_dialog(program)
+    desktop.xdo("key", "Escape")
+    time.sleep(1.0)
+    check(centre(desktop, view, os.path.join(artefacts, "02-cancelled.png")) == before,
+          "Escape on the fill dialog changed the canvas")
+
+    program.menu("Canvas", "Fill...")
+    combo = program.find(name="colourComboBox")
+    program.click(combo)
+    time.sleep(0.3)
+    # "Black": past the separators, four entries down from "Current Colour".
+    for _ in range(3):
+        desktop.xdo("key", "Down")
+        time.sleep(0.1)
+    desktop.xdo("key", "Return")
+    time.sleep(0.3)
+    desktop.xdo("key", "Return")
+    time.sleep(1.5)
+    filled = centre(desktop, view, os.path.join(artefacts, "03-filled.png"))
+    check(max(filled) < 40, "OK on a black fill shows black, not %r" % (filled,))
+
+    # No window manager runs on the private server: give the main window
+    # the keyboard as a manager's click-to-focus would.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    time.sleep(0.3)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.5)
+    undone = centre(desktop, view, os.path.join(artefacts, "04-undone.png"))
+    check(undone == before, "undo gives the white canvas back, not %r" % (undone,))
+
+
+def main():
+    binary, artefacts = sys.argv[1:3]
+    os.makedirs(artefacts, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="quill-canvas-dialogs.")
+    desktop = Desktop(scratch)
+    try:
+        run(desktop, binary, artefacts, scratch)
+    except Failure as f:
+        print("FAILED: %s" % f)
+        return 1
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
