@@ -1,4 +1,5 @@
 // The canvas and image dialogs on real widgets, driven by keys and clicks.
+#include "CanvasGeometryCommands.h"
 #include "CanvasPreferences.h"
 #include "UI/Dialogs/CanvasDialogSupport.h"
 #include "UI/Dialogs/QCanvasSizeDialog.h"
@@ -148,6 +149,29 @@ TEST_F(CanvasSizeDialogs, AnchorButtonsGiveTheirAnchorAndTheCentreWhenNoneIsChec
     EXPECT_EQ(dialog.anchor(), 4);
     click(dialog.anchorButtons[7]);
     EXPECT_EQ(dialog.anchor(), 7);
+}
+
+TEST_F(CanvasSizeDialogs, EachAnchorButtonPlacesTheLayersWhereItPoints) {
+    // From 101 x 100 to 200 x 150: the button's corner, edge or centre of
+    // the old picture keeps its place, halves rounded toward zero.
+    const std::pair<const char*, std::pair<int, int>> table[] = {
+        {"upLeftToolButton", {0, 0}},      {"upToolButton", {50, 0}},      {"upRightToolButton", {99, 0}},
+        {"leftToolButton", {0, 25}},       {"centerToolButton", {50, 25}}, {"rightToolButton", {99, 25}},
+        {"bottomLeftToolButton", {0, 50}}, {"bottomToolButton", {50, 50}}, {"bottomRightToolButton", {99, 50}},
+    };
+    for (const auto& [name, offset] : table) {
+        QCanvasSizeDialog dialog(101, 100);
+        showAndWait(dialog);
+        type(dialog.widthSpinBox, "200");
+        type(dialog.heightSpinBox, "150");
+        auto* button = dialog.findChild<QToolButton*>(name);
+        ASSERT_TRUE(button) << name;
+        click(button);
+        int dx = -1, dy = -1;
+        CanvasResizeCommand::anchorOffset(CanvasResizeAnchor(dialog.anchor()), 101, 100, dialog.canvasWidth(),
+                                          dialog.canvasHeight(), dx, dy);
+        EXPECT_EQ(std::make_pair(dx, dy), offset) << name;
+    }
 }
 
 TEST_F(CanvasSizeDialogs, TooLargeASideIsRefusedAndHelpAndEscapeChangeNothing) {
