@@ -183,7 +183,10 @@ TEST_F(CanvasSizeDialogs, TooLargeASideIsRefusedAndHelpAndEscapeChangeNothing) {
     EXPECT_TRUE(messages->shown[0].text.contains("32768")) << messages->shown[0].text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
-    click(dialog.buttonBox->button(QDialogButtonBox::Help));
+    // Help from the keyboard: the button takes the focus and Space presses it.
+    QAbstractButton* help = dialog.buttonBox->button(QDialogButtonBox::Help);
+    help->setFocus();
+    QTest::keyClick(help, Qt::Key_Space);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].endsWith("/v9/CanvasSize"));
     EXPECT_TRUE(dialog.isVisible());
