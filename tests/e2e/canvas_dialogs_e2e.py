@@ -2,7 +2,9 @@
 """Canvas > Fill... driven as a person drives it: a fresh start, a new
 project through the File menu, the fill dialog opened from the Canvas menu
 and answered with keys. OK fills the canvas once (the view turns black) and
-Ctrl+Z gives the white canvas back; Escape changes nothing.
+Ctrl+Z gives the white canvas back; Escape changes nothing. Then the grids
+dialog from the view toolbar's grids menu: OK on two subdivisions shows one
+line across the canvas where there were three, Escape leaves three.
 
 usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
 """
@@ -19,6 +21,27 @@ from storyboard_e2e import Desktop, Failure, Program, check
 def centre(desktop, view, path):
     img = desktop.screenshot(path)
     return img.getpixel((view["x"] + view["w"] // 2, view["y"] + view["h"] // 2))
+
+
+def grid_lines(desktop, view, path):
+    """Grey lines the row a third down the view crosses inside the white
+    canvas."""
+    img = desktop.screenshot(path)
+    y = view["y"] + view["h"] // 3
+    cx = view["x"] + view["w"] // 2
+    # The white canvas around the centre, its frame left out.
+    left, right = cx, cx
+    while left > view["x"] and min(img.getpixel((left - 1, y))) > 120:
+        left -= 1
+    while right < view["x"] + view["w"] - 1 and min(img.getpixel((right + 1, y))) > 120:
+        right += 1
+    lines, inside = 0, False
+    for x in range(left + 3, right - 3):
+        grey = max(img.getpixel((x, y))) < 235
+        if grey and not inside:
+            lines += 1
+        inside = grey
+    return lines
 
 
 def fill_dialog(program):
@@ -68,6 +91,27 @@ def run(desktop, binary, artefacts, scratch):
     time.sleep(1.5)
     undone = centre(desktop, view, os.path.join(artefacts, "04-undone.png"))
     check(undone == before, "undo gives the white canvas back, not %r" % (undone,))
+
+    # The subdivision grid from 4 cells to 2 through its settings dialog:
+    # the row through the canvas crosses one line instead of three.
+    program.click(program.find(name="gridsToolButton"))
+    time.sleep(1.0)
+    four = grid_lines(desktop, view, os.path.join(artefacts, "05-grid-4.png"))
+    check(four == 3, "the default subdivision grid crosses the row 3 times, not %d" % four)
+    program.click(program.find(name="gridsMoreToolButton"))
+    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    desktop.xdo("key", "Escape")
+    time.sleep(1.0)
+    check(grid_lines(desktop, view, os.path.join(artefacts, "06-grid-cancelled.png")) == 3,
+          "Escape on the grids dialog changed the grid")
+    program.click(program.find(name="gridsMoreToolButton"))
+    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    desktop.xdo("key", "Return")
+    time.sleep(1.0)
+    two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"))
+    check(two == 1, "two subdivisions cross the row once, not %d" % two)
 
 
 def main():
