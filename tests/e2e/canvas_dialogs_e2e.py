@@ -4,7 +4,9 @@ project through the File menu, the fill dialog opened from the Canvas menu
 and answered with keys. OK fills the canvas once (the view turns black) and
 Ctrl+Z gives the white canvas back; Escape changes nothing. Then the grids
 dialog from the view toolbar's grids menu: OK on two subdivisions shows one
-line across the canvas where there were three, Escape leaves three.
+line across the canvas where there were three, Escape leaves three. Last
+the quick mask dialog from the view toolbar's mask menu: marking the
+selected area at full opacity turns the selected canvas red on OK only.
 
 usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
 """
@@ -42,6 +44,10 @@ def grid_lines(desktop, view, path):
             lines += 1
         inside = grey
     return lines
+
+
+def inside(w, box):
+    return box["x"] <= w["x"] < box["x"] + box["w"] and box["y"] <= w["y"] < box["y"] + box["h"]
 
 
 def fill_dialog(program):
@@ -112,6 +118,35 @@ def run(desktop, binary, artefacts, scratch):
     time.sleep(1.0)
     two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"))
     check(two == 1, "two subdivisions cross the row once, not %d" % two)
+    program.click(program.find(name="gridsToolButton"))
+
+    # The quick mask over a whole-canvas selection: invisible while it marks
+    # the masked area, solid red once the dialog makes it mark the selected
+    # area at full opacity.
+    program.menu("Canvas", "Select Canvas Area")
+    program.click(program.find(name="quickMaskToolButton"))
+    time.sleep(1.0)
+    plain = centre(desktop, view, os.path.join(artefacts, "08-quick-mask-masked-area.png"))
+    check(min(plain) > 200, "a quick mask of nothing masked leaves the canvas white, not %r" % (plain,))
+    for accept in (False, True):
+        program.click(program.find(name="maskMoreToolButton"))
+        program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+        dialog = program.find(cls="QQuickMaskViewSettings")
+        combo = program.find(name="comboBox", text="Masked Area")
+        program.click(combo)
+        time.sleep(0.3)
+        desktop.xdo("key", "Up")
+        desktop.xdo("key", "Return")
+        spin = [w for w in program.widgets() if w["name"] == "doubleSpinBox" and inside(w, dialog)]
+        check(spin, "the quick mask dialog shows its opacity field")
+        program.type_into(spin[0], "100")
+        desktop.xdo("key", "Return" if accept else "Escape")
+        time.sleep(1.0)
+        shown = centre(desktop, view, os.path.join(artefacts, "%02d-quick-mask-%s.png" % (9 + accept, "ok" if accept else "cancelled")))
+        if accept:
+            check(shown[0] > 200 and shown[1] < 40 and shown[2] < 40, "OK shows the red quick mask, not %r" % (shown,))
+        else:
+            check(shown == plain, "Escape on the quick mask dialog changed the view: %r" % (shown,))
 
 
 def main():
