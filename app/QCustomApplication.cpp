@@ -9,6 +9,7 @@
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/QTabletOverrideEventFilter.h"
 #include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Dialogs/QNewImageDialog.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/ProgramHooks.h"
 #include "ApplicationState.h"
@@ -368,6 +369,7 @@ void QCustomApplication::buildCentralWidget() {
     auto* workspace = new QWorkspaceWidget(window);
     workspace->setAcceptDrops(true);
     workspace->askNewProject = [this] { return QNewProjectDialog::ask(productName()); };
+    workspace->askNewImage = [] { return QNewImageDialog::ask(); };
     setMainWindow(window, workspace);
 
     if (loadSettings()) {

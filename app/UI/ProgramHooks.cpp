@@ -1,4 +1,5 @@
 #include "UI/ProgramHooks.h"
+#include "UI/Dialogs/CanvasDialogHooks.h"
 #include "UI/Dialogs/QEffectDialog.h"
 #include "UI/Dialogs/QPreferencesDialog.h"
 #include "UI/QGridsOptionsMenu.h"
@@ -31,6 +32,7 @@ EffectDialogKind dialogKind(CanvasEffectKind kind) {
 } // namespace
 
 void installProgramHooks() {
+    installCanvasDialogs();
     CanvasViewChromeHooks& chrome = canvasViewChromeHooks();
     chrome.onionSkinOptionsMenu = [] { return new QOnionSkinOptionsMenu(nullptr); };
     chrome.lightBoxOptionsMenu = [] { return new QLightBoxOptionsMenu(nullptr); };

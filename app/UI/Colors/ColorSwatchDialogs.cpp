@@ -1,15 +1,12 @@
 #include "UI/Colors/ColorSwatchDialogs.h"
+#include "UI/Dialogs/QViewSettingsDialogs.h"
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 std::shared_ptr<ColorSwatchDialogs>& installed() {
@@ -28,25 +25,14 @@ ColorSwatchDialogs& ColorSwatchDialogs::current() {
 void ColorSwatchDialogs::setCurrent(std::shared_ptr<ColorSwatchDialogs> dialogs) { installed() = std::move(dialogs); }
 
 bool QColorSwatchDialogs::editColorSwatch(const QString& title, std::string& label, G3D::Color3& color) {
-    QDialog dialog;
+    QEditColorDialog dialog(nullptr);
     dialog.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout();
-    auto* labelEdit = new QLineEdit(QString::fromStdString(label), &dialog);
-    form->addRow(QObject::tr("Label:"), labelEdit);
-    layout->addLayout(form);
-    auto* picker = new QColorDialog(&dialog);
-    picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-    picker->setCurrentColor(QColor::fromRgbF(color.r, color.g, color.b));
-    layout->addWidget(picker);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() == 0) return false;
-    label = labelEdit->text().toStdString();
-    const QColor chosen = picker->currentColor();
-    color = G3D::Color3(float(chosen.redF()), float(chosen.greenF()), float(chosen.blueF()));
+    dialog.color = color;
+    dialog.colorLabel = label;
+    dialog.updateUI();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    label = dialog.colorLabel;
+    color = dialog.color;
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include "UI/QOnionSkinOptionsMenu.h"
 #include "UI/Workspaces/CanvasViewChromeHooks.h"
 #include "UI/Workspaces/QCanvasViewOptionsMenu.h"
+#include "UI/OptionMenuDialogs.h"
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
+#include "UI/Workspaces/QWorkspaceCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -38,4 +40,11 @@ TEST(ProgramHooks, EveryHookMakesTheMenuOrDialogOfItsPlace) {
     view.setCanvasViewMode(nullptr, 1, true);
 
     EXPECT_TRUE(QWorkspaceCanvasEffectsMenu::openEffectDialog());
+
+    // The canvas and image dialogs reach every entry that offers them.
+    const CanvasMenuDialogs& canvas = QWorkspaceCanvasMenu::dialogs();
+    EXPECT_TRUE(canvas.askFill && canvas.askSmartFill && canvas.askCanvasSize && canvas.askImageSize);
+    EXPECT_TRUE(chrome.quickMaskSettingsDialog);
+    EXPECT_TRUE(view.editQuickMaskViewSettings);
+    EXPECT_TRUE(OptionMenuDialogs::shared().editGrids && OptionMenuDialogs::shared().editOnionSkin);
 }

@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""Canvas > Fill... driven as a person drives it: a fresh start, a new
+project through the File menu, the fill dialog opened from the Canvas menu
+and answered with keys. OK fills the canvas once (the view turns black) and
+Ctrl+Z gives the white canvas back; Escape changes nothing. Then the grids
+dialog from the view toolbar's grids menu: OK on two subdivisions shows one
+line across the canvas where there were three, Escape leaves three. Last
+the quick mask dialog from the view toolbar's mask menu: marking the
+selected area at full opacity turns the selected canvas red on OK only.
+
+usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from layouts_e2e import new_project
+from storyboard_e2e import Desktop, Failure, Program, check
+
+
+def centre(desktop, view, path):
+    img = desktop.screenshot(path)
+    return img.getpixel((view["x"] + view["w"] // 2, view["y"] + view["h"] // 2))
+
+
+def grid_lines(desktop, view, path):
+    """Grey lines the row a third down the view crosses inside the white
+    canvas."""
+    img = desktop.screenshot(path)
+    y = view["y"] + view["h"] // 3
+    cx = view["x"] + view["w"] // 2
+    # The white canvas around the centre, its frame left out.
+    left, right = cx, cx
+    while left > view["x"] and min(img.getpixel((left - 1, y))) > 120:
+        left -= 1
+    while right < view["x"] + view["w"] - 1 and min(img.getpixel((right + 1, y))) > 120:
+        right += 1
+    lines, inside = 0, False
+    for x in range(left + 3, right - 3):
+        grey = max(img.getpixel((x, y))) < 235
+        if grey and not inside:
+            lines += 1
+        inside = grey
+    return lines
+
+
+def inside(w, box):
+    return box["x"] <= w["x"] < box["x"] + box["w"] and box["y"] <= w["y"] < box["y"] + box["h"]
+
+
+def fill_dialog(program):
+    return program.find(name="FillDialog", timeout=15)
+
+
+def run(desktop, binary, artefacts, scratch):
+    parent = os.path.join(scratch, "projects")
+    os.makedirs(parent)
+    program = Program(desktop, binary, [], os.path.join(scratch, "probe"))
+    desktop.wait_window("Quillmere", timeout=90)
+    program.dismiss_notices()
+    program.find(text="File", cls="QAction", timeout=30)
+    new_project(program, desktop, parent)
+    view = program.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    before = centre(desktop, view, os.path.join(artefacts, "01-new.png"))
+    check(min(before) > 200, "a new panel shows white, not %r" % (before,))
+
+    program.menu("Canvas", "Fill...")
+    fill_dialog(program)
+    desktop.xdo("key", "Escape")
+    time.sleep(1.0)
+    check(centre(desktop, view, os.path.join(artefacts, "02-cancelled.png")) == before,
+          "Escape on the fill dialog changed the canvas")
+
+    program.menu("Canvas", "Fill...")
+    combo = program.find(name="colourComboBox")
+    program.click(combo)
+    time.sleep(0.3)
+    # "Black": past the separators, four entries down from "Current Colour".
+    for _ in range(3):
+        desktop.xdo("key", "Down")
+        time.sleep(0.1)
+    desktop.xdo("key", "Return")
+    time.sleep(0.3)
+    desktop.xdo("key", "Return")
+    time.sleep(1.5)
+    filled = centre(desktop, view, os.path.join(artefacts, "03-filled.png"))
+    check(max(filled) < 40, "OK on a black fill shows black, not %r" % (filled,))
+
+    # No window manager runs on the private server: give the main window
+    # the keyboard as a manager's click-to-focus would.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    time.sleep(0.3)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.5)
+    undone = centre(desktop, view, os.path.join(artefacts, "04-undone.png"))
+    check(undone == before, "undo gives the white canvas back, not %r" % (undone,))
+
+    # The subdivision grid from 4 cells to 2 through its settings dialog:
+    # the row through the canvas crosses one line instead of three.
+    program.click(program.find(name="gridsToolButton"))
+    time.sleep(1.0)
+    four = grid_lines(desktop, view, os.path.join(artefacts, "05-grid-4.png"))
+    check(four == 3, "the default subdivision grid crosses the row 3 times, not %d" % four)
+    program.click(program.find(name="gridsMoreToolButton"))
+    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    desktop.xdo("key", "Escape")
+    time.sleep(1.0)
+    check(grid_lines(desktop, view, os.path.join(artefacts, "06-grid-cancelled.png")) == 3,
+          "Escape on the grids dialog changed the grid")
+    program.click(program.find(name="gridsMoreToolButton"))
+    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    desktop.xdo("key", "Return")
+    time.sleep(1.0)
+    two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"))
+    check(two == 1, "two subdivisions cross the row once, not %d" % two)
+    program.click(program.find(name="gridsToolButton"))
+
+    # The quick mask over a whole-canvas selection: invisible while it marks
+    # the masked area, solid red once the dialog makes it mark the selected
+    # area at full opacity.
+    program.menu("Canvas", "Select Canvas Area")
+    program.click(program.find(name="quickMaskToolButton"))
+    time.sleep(1.0)
+    plain = centre(desktop, view, os.path.join(artefacts, "08-quick-mask-masked-area.png"))
+    check(min(plain) > 200, "a quick mask of nothing masked leaves the canvas white, not %r" % (plain,))
+    for accept in (False, True):
+        program.click(program.find(name="maskMoreToolButton"))
+        program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+        dialog = program.find(cls="QQuickMaskViewSettings")
+        combo = program.find(name="comboBox", text="Masked Area")
+        program.click(combo)
+        time.sleep(0.3)
+        desktop.xdo("key", "Up")
+        desktop.xdo("key", "Return")
+        spin = [w for w in program.widgets() if w["name"] == "doubleSpinBox" and inside(w, dialog)]
+        check(spin, "the quick mask dialog shows its opacity field")
+        program.type_into(spin[0], "100")
+        desktop.xdo("key", "Return" if accept else "Escape")
+        time.sleep(1.0)
+        shown = centre(desktop, view, os.path.join(artefacts, "%02d-quick-mask-%s.png" % (9 + accept, "ok" if accept else "cancelled")))
+        if accept:
+            check(shown[0] > 200 and shown[1] < 40 and shown[2] < 40, "OK shows the red quick mask, not %r" % (shown,))
+        else:
+            check(shown == plain, "Escape on the quick mask dialog changed the view: %r" % (shown,))
+
+
+def main():
+    binary, artefacts = sys.argv[1:3]
+    os.makedirs(artefacts, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="quill-canvas-dialogs.")
+    desktop = Desktop(scratch)
+    try:
+        run(desktop, binary, artefacts, scratch)
+    except Failure as f:
+        print("FAILED: %s" % f)
+        return 1
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
