@@ -84,8 +84,9 @@ void videoFormat(QXmlStreamWriterPlus& w, int fps, int width, int height) {
     close(w); // format
 }
 
-void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder, const std::vector<ExportFinalCutPro7XMLJob::Still>& stills,
-                int fps, UniqueIds& clipIds, UniqueIds& fileIds) {
+void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder,
+                const std::vector<ExportFinalCutPro7XMLJob::Still>& stills, int fps, UniqueIds& clipIds,
+                UniqueIds& fileIds) {
     open(w, "track");
     std::vector<int64_t> spans;
     for (const auto& s : stills) spans.push_back(s.frames);
@@ -246,8 +247,8 @@ void audio(QXmlStreamWriterPlus& w, Project& project, int fps, UniqueIds& clipId
             const float volume = clip.volume();
             if (!(volume == 1.0f)) {
                 audioFilter(w, f.duration, "Audio Levels", "audiolevels", "Level", "level",
-                            std::isfinite(volume) ? QString::number(double(volume), 'g', 6) : QStringLiteral("1"),
-                            "0", "3.98109");
+                            std::isfinite(volume) ? QString::number(double(volume), 'g', 6) : QStringLiteral("1"), "0",
+                            "3.98109");
                 audioFilter(w, f.duration, "Audio Pan", "audiopan", "Pan", "Pan", QStringLiteral("0"), "-1", "1");
             }
             close(w); // clipitem
@@ -265,9 +266,9 @@ int ExportFinalCutPro7XMLJob::timingMode(const ExportOptions& o) {
 }
 
 std::vector<ExportFinalCutPro7XMLJob::Still> ExportFinalCutPro7XMLJob::stills(Project& project,
-                                                                               const ExportOptions& options,
-                                                                               const std::vector<std::string>& uuids,
-                                                                               int mode) {
+                                                                              const ExportOptions& options,
+                                                                              const std::vector<std::string>& uuids,
+                                                                              int mode) {
     const std::shared_ptr<ProjectSettings> settings = project.settings();
     settings->updateTimingPanelDurationsList();
     const std::deque<int> timing = settings->timingPanelDurationsList();

@@ -6,8 +6,7 @@
 namespace FinalCut7XMLRules {
 
 QString pathUrl(const std::string& absolutePath) {
-    const QByteArray encoded =
-        QUrl::toPercentEncoding(QString::fromStdString(absolutePath), QByteArrayLiteral("/\\:"));
+    const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(absolutePath), QByteArrayLiteral("/\\:"));
     const bool rooted = !absolutePath.empty() && (absolutePath[0] == '/' || absolutePath[0] == '\\');
     return QStringLiteral("file://localhost") + (rooted ? QString() : QStringLiteral("/")) +
            QString::fromLatin1(encoded);
@@ -87,7 +86,7 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         const TrackItem& item = items[k];
         if (!item.present) continue;
         // Panel lengths are ints; -1 is the only negative a track means.
-        auto frame = [](int64_t t) { return std::clamp<int64_t>(t, -1, INT32_MAX); };
+        auto frame = [](int64_t t) { return t == -1 ? t : std::clamp<int64_t>(t, 0, INT32_MAX); };
         int64_t start = frame(item.start), end = frame(item.end);
         if (end == -1) {
             if (k + 1 < items.size() && items[k + 1].present) {
@@ -102,10 +101,11 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         }
         if (start == -1) start = previousEnd;
         // Transitions on both sides leave no end: the item takes no time.
-        if (end == -1) end = start;
+        // An item ending before it starts lasts no time.
+        if (end == -1 || end < start) end = start;
         if (start > previousEnd) panels.push_back({true, -1, start - previousEnd});
         previousEnd = end;
-        panels.push_back({false, int(k), std::max<int64_t>(0, end - start)});
+        panels.push_back({false, int(k), end - start});
     }
     return panels;
 }

@@ -53,8 +53,8 @@ protected:
     void makeEdit() {
         makePanels(12);
         Project& p = project.project();
-        const char* names[12] = {"Shot 1",  "Shot 2.a", "100% cut", "Сцена 4", "場面 5",   "Shot.6.",
-                                 "Shot 1",  "Shot 8",   "a b c",    "Shot 10", "Shot 11", "Last."};
+        const char* names[12] = {"Shot 1", "Shot 2.a", "100% cut", "Сцена 4", "場面 5",  "Shot.6.",
+                                 "Shot 1", "Shot 8",   "a b c",    "Shot 10", "Shot 11", "Last."};
         for (int i = 0; i < 12; ++i) {
             p.panels()[size_t(i)]->setName(names[i]);
             p.settings()->setCustomTimingPanelDuration(p.panels()[size_t(i)]->uuid(), 10 + i);
@@ -107,9 +107,9 @@ protected:
         int code = -1;
         const QString lint = tool("xmllint", {"--noout", "--relaxng", QUILL_TEST_DATA_DIR "/xmeml5.rng", xml}, &code);
         EXPECT_EQ(code, 0) << lint.toStdString();
-        const QString check = tool(QUILL_SYSTEM_PYTHON,
-                                   {QUILL_TEST_SCRIPTS_DIR "/fcp7xml_check.py", xml, QString::fromStdString(expected)},
-                                   &code);
+        const QString check =
+            tool(QUILL_SYSTEM_PYTHON,
+                 {QUILL_TEST_SCRIPTS_DIR "/fcp7xml_check.py", xml, QString::fromStdString(expected)}, &code);
         EXPECT_EQ(code, 0) << check.toStdString();
     }
 };
@@ -187,8 +187,8 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
         int at = 0;
         for (int i = 0; i < n; ++i) {
             const int length = custom ? 10 + i : 12;
-            video.append(QJsonArray{QString::fromStdString(project.project().panels()[size_t(i)]->name()), at,
-                                    at + length});
+            video.append(
+                QJsonArray{QString::fromStdString(project.project().panels()[size_t(i)]->name()), at, at + length});
             at += length;
         }
         checkOutside(video);

@@ -83,8 +83,12 @@ TEST(FinalCut7XMLMediaLocation, AnswersDecideWhatIsLookedForAndWhereNext) {
         size_t addedFolders;
     } cases[] = {
         {"one folder holds two", {Media::AddLocation, Media::Skip}, {first}, true, {"a.wav:3", "c.wav:1"}, 1},
-        {"a folder still lacking it asks again", {Media::AddLocation, Media::AddLocation}, {second, first}, true,
-         {"a.wav:3", "a.wav:2"}, 2},
+        {"a folder still lacking it asks again",
+         {Media::AddLocation, Media::AddLocation},
+         {second, first},
+         true,
+         {"a.wav:3", "a.wav:2"},
+         2},
         {"skip all", {Media::SkipAll}, {}, true, {"a.wav:3"}, 0},
         {"skip each", {Media::Skip, Media::Skip, Media::Skip}, {}, true, {"a.wav:3", "B.WAV:3", "c.wav:3"}, 0},
         {"cancel", {Media::Skip, Media::Cancel}, {}, false, {"a.wav:3", "B.WAV:3"}, 0},
@@ -170,13 +174,12 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     EXPECT_EQ(p->settings()->framesPerSecond(), 30);
     EXPECT_EQ(p->settings()->playbackType(), ProjectPlaybackType::Custom);
     EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030",
-                                                  "Blank Panel 2", "Nested shots", "boards_040"}));
+                                                 "Blank Panel 2", "Nested shots", "boards_040"}));
     EXPECT_EQ(durations(), (std::vector<int>{48, 12, 70, 70, 30, 70, 100}));
     EXPECT_EQ(p->currentPanelUuid(), p->panels().front()->uuid());
     EXPECT_EQ(p->panel("{a1b2c3d4-0000-4000-8000-000000000020}")->name(), "boards_020");
     // Saved: the project file and one file per panel.
-    EXPECT_TRUE(fs::exists(target.path() + "/Reel 1 cut/Reel 1 cut.qmz") ||
-                fs::exists(p->currentFilePath()));
+    EXPECT_TRUE(fs::exists(target.path() + "/Reel 1 cut/Reel 1 cut.qmz") || fs::exists(p->currentFilePath()));
     for (const auto& panel : p->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
     // The nested sequence has no media of its own: named in the report.
     ASSERT_FALSE(w.boxes->shown.empty());
@@ -191,16 +194,43 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
     std::ofstream(empty) << "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate><media><video>"
                             "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track><track/>"
                             "</video></media></sequence></xmeml>";
-    for (const auto& [file, says] : {std::pair{bad, "no usable frame rate"}, std::pair{empty, "No still image"}}) {
+    const std::string good = QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml";
+    for (const auto& [file, says] :
+         {std::pair{bad, "no usable frame rate"}, std::pair{empty, "No still image"}, std::pair{good, "was refused"}}) {
         messages.clear();
+        w.files->grantAccess = file != good;
         FinalCut7XMLPrompts p = prompts(QString::fromStdString(file));
-        p.chooseItem = [](const QString&, const QStringList&, int) { return 1; };
+        p.chooseItem = [&](const QString&, const QStringList&, int) { return file == empty ? 1 : 0; };
+        p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
         importFinalCut7XMLSequence(w.workspace, p);
         EXPECT_EQ(w.app.project(), nullptr) << file;
         ASSERT_EQ(messages.size(), 1u) << file;
         EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains("Successful"));
     }
+}
+
+TEST_F(FinalCut7XMLImportTest, NamesThatMakeOneFileNameGetFilesOfTheirOwn) {
+    const std::string xml = media.path() + "/names.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Names</name><rate><timebase>25</timebase></rate>"
+                          "<media><video><track>"
+                          "<clipitem id=\"1\"><name>a b.png</name><start>0</start><end>5</end></clipitem>"
+                          "<clipitem id=\"2\"><name>a_b.png</name><start>5</start><end>-20</end></clipitem>"
+                          "<clipitem id=\"3\"><name>a b.png</name><start>8</start><end>9</end></clipitem>"
+                          "</track></video></media></sequence></xmeml>";
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a b", "a_b", "Blank Panel 1", "a b_copy"}));
+    // An end before the start lasts no time.
+    EXPECT_EQ(durations(), (std::vector<int>{5, 0, 3, 1}));
+    std::set<std::string> files;
+    for (const auto& panel : w.app.project()->panels()) {
+        EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+        files.insert(panel->currentFilePath());
+    }
+    EXPECT_EQ(files.size(), 4u);
 }
 
 // Our export, then both imports: names, order and lengths of the panels,
@@ -216,7 +246,8 @@ TEST_F(FinalCut7XMLImportTest, OurExportComesBackAsItWent) {
         source.panelPushBack(panel);
     }
     const int lengths[] = {12, 30, 7};
-    for (size_t i = 0; i < 3; ++i) source.settings()->setCustomTimingPanelDuration(source.panels()[i]->uuid(), lengths[i]);
+    for (size_t i = 0; i < 3; ++i)
+        source.settings()->setCustomTimingPanelDuration(source.panels()[i]->uuid(), lengths[i]);
     std::ofstream(media.path() + "/voice.wav") << "RIFF";
     auto track = source.tracks().empty() ? nullptr : source.tracks().front();
     if (!track) {

@@ -82,16 +82,16 @@ TEST(FinalCut7XMLReader, AnEditorsSequenceGivesItsOwnClipItemsAndTimes) {
 }
 
 TEST(FinalCut7XMLReader, ItemsKeepTheirNamesUuidsAndStillFlags) {
-    const QByteArray bytes = document(
-        " version=\"5\"", "25",
-        "<clipitem id=\"Shot 1\"><name></name><start>0</start><end>5</end><uuid>ABC</uuid>"
-        "<file id=\"f\"><pathurl>file://localhost/C:/My%20Edit/001-A.JPG</pathurl></file></clipitem>"
-        "<clipitem id=\"b\"><start>5</start><end>9</end><itemhistory><uuid>ABC</uuid></itemhistory>"
-        "<file id=\"f\"/></clipitem>"
-        "<clipitem id=\"c\"><start>9</start><end>12</end><file id=\"g\"><pathurl>x.mov</pathurl>"
-        "<media><video><stillframe>FALSE</stillframe></video></media></file></clipitem>"
-        "<clipitem id=\"d\"><start>12</start><end>13</end><file id=\"h\"><pathurl>y.png</pathurl>"
-        "<stillframe>FALSE</stillframe></file></clipitem>");
+    const QByteArray bytes =
+        document(" version=\"5\"", "25",
+                 "<clipitem id=\"Shot 1\"><name></name><start>0</start><end>5</end><uuid>ABC</uuid>"
+                 "<file id=\"f\"><pathurl>file://localhost/C:/My%20Edit/001-A.JPG</pathurl></file></clipitem>"
+                 "<clipitem id=\"b\"><start>5</start><end>9</end><itemhistory><uuid>ABC</uuid></itemhistory>"
+                 "<file id=\"f\"/></clipitem>"
+                 "<clipitem id=\"c\"><start>9</start><end>12</end><file id=\"g\"><pathurl>x.mov</pathurl>"
+                 "<media><video><stillframe>FALSE</stillframe></video></media></file></clipitem>"
+                 "<clipitem id=\"d\"><start>12</start><end>13</end><file id=\"h\"><pathurl>y.png</pathurl>"
+                 "<stillframe>FALSE</stillframe></file></clipitem>");
     FinalCut7XMLData data;
     QString error;
     ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
@@ -114,8 +114,10 @@ TEST(FinalCut7XMLReader, OtherVersionsAreReadOnlyWhenTheQuestionSaysSo) {
     const struct {
         const char* version;
         bool asked, answer, read;
-    } cases[] = {{" version=\"5\"", false, false, true}, {" version=\"4\"", false, false, true},
-                 {" version=\"6\"", true, true, true},   {" version=\"6\"", true, false, false},
+    } cases[] = {{" version=\"5\"", false, false, true},
+                 {" version=\"4\"", false, false, true},
+                 {" version=\"6\"", true, true, true},
+                 {" version=\"6\"", true, false, false},
                  {"", true, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -194,6 +196,8 @@ TEST(FinalCut7XMLRules, TrackItemsBecomePanelsWithBlankGaps) {
         {"unknown uuid keeps the end", {{true, 0, 10}, {false, 0, 0}, {true, 10, 20}}, "0:10 2:10"},
         {"overlap is no gap", {{true, 0, 50}, {true, 40, 60}}, "0:50 1:20"},
         {"transitions everywhere", {{true, 0, -1}, {true, -1, -1}}, "0:0 1:0"},
+        {"ends before it starts", {{true, 10, 4}, {true, 12, 20}}, "B10 0:0 B2 1:8"},
+        {"times beyond an int", {{true, 0, INT64_MAX}, {true, -5, 3}}, "0:2147483647 1:3"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -207,7 +211,7 @@ TEST(FinalCut7XMLRules, TrackItemsBecomePanelsWithBlankGaps) {
 
 TEST(FinalCut7XMLRules, PanelNamesDropImageEndingsAndStayDistinct) {
     const std::pair<const char*, const char*> names[] = {
-        {"shot.png", "shot"}, {"take.jpeg", "take"}, {"take.jpeg.png", "take"}, {"x.b.png", "x.b"},
+        {"shot.png", "shot"}, {"take.jpeg", "take"},  {"take.jpeg.png", "take"}, {"x.b.png", "x.b"},
         {"a.b", "a.b"},       {"Scene 1", "Scene 1"}, {"Сцена.png", "Сцена"}};
     for (const auto& [clip, panel] : names) EXPECT_EQ(FinalCut7XMLRules::panelNameFromClipName(clip), panel) << clip;
     std::set<std::string> used;
@@ -249,7 +253,8 @@ TEST(FinalCut7XMLRules, PathPartsAndTimes) {
         int64_t frames;
         int base;
         int64_t us;
-    } times[] = {{50, 25, 2000000}, {1, 24, 41666}, {-1, 25, -40000}, {5, 0, 0}, {INT64_MAX, 1, INT64_MAX / 1000000 * 1000000}};
+    } times[] = {
+        {50, 25, 2000000}, {1, 24, 41666}, {-1, 25, -40000}, {5, 0, 0}, {INT64_MAX, 1, INT64_MAX / 1000000 * 1000000}};
     for (const auto& t : times) EXPECT_EQ(FinalCut7XMLRules::microsecondsOf(t.frames, t.base), t.us) << t.frames;
 }
 

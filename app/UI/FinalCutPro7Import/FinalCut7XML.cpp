@@ -150,8 +150,8 @@ private:
                 if (name == u"samplecharacteristics" && !taken) {
                     characteristics = depth;
                     taken = true;
-                } else if (characteristics && (name == u"width" || name == u"height" || name == u"timebase" ||
-                                               name == u"ntsc")) {
+                } else if (characteristics &&
+                           (name == u"width" || name == u"height" || name == u"timebase" || name == u"ntsc")) {
                     const QString value = text();
                     if (name == u"width")
                         p.width = value;
@@ -286,7 +286,8 @@ private:
             r.readNext();
             if (r.isStartElement()) {
                 if (r.name() == u"pathurl") {
-                    const QString path = QString::fromUtf8(QUrl::fromPercentEncoding(text().trimmed().toUtf8()).toUtf8());
+                    const QString path =
+                        QString::fromUtf8(QUrl::fromPercentEncoding(text().trimmed().toUtf8()).toUtf8());
                     if (c) c->pathurl = path;
                     if (!id.isEmpty()) m_fileIds[id] = path;
                 } else if (r.name() == u"stillframe") {
@@ -387,7 +388,11 @@ void logFinalCut7XML(const FinalCut7XMLData& data) {
     auto s = [](const QString& q) { return q.toStdString(); };
     o << "\n" << rule << "\nProject:\n" << rule << "\n";
     const FinalCut7XMLProject& p = *data.project;
-    o << s(p.id) << "\n" << s(p.name) << "\n" << s(p.uuid) << "\n" << s(p.timebase) << "\n" << s(p.width) << "\n"
+    o << s(p.id) << "\n"
+      << s(p.name) << "\n"
+      << s(p.uuid) << "\n"
+      << s(p.timebase) << "\n"
+      << s(p.width) << "\n"
       << s(p.height) << "\n";
     o << "Tracks:\n" << rule << "\n";
     for (const auto& t : data.tracks) {

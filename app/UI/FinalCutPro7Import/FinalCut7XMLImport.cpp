@@ -185,9 +185,10 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
             for (const auto& c : clips)
                 if (c && !mediaName(*c).empty() && !found(*c)) ++missing;
             const FinalCut7XMLPrompts::Media answer =
-                prompts.missingMedia ? prompts.missingMedia(tr("Source Image file \"") + f + tr("\" could not be found."),
-                                                            QString::number(missing) + tr(" Missing files remaining."))
-                                     : FinalCut7XMLPrompts::Media::SkipAll;
+                prompts.missingMedia
+                    ? prompts.missingMedia(tr("Source Image file \"") + f + tr("\" could not be found."),
+                                           QString::number(missing) + tr(" Missing files remaining."))
+                    : FinalCut7XMLPrompts::Media::SkipAll;
             if (answer == FinalCut7XMLPrompts::Media::Cancel) return false;
             if (answer == FinalCut7XMLPrompts::Media::SkipAll) return true;
             if (answer == FinalCut7XMLPrompts::Media::Skip) break;
@@ -279,7 +280,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
             if (layer && planned.scale > 0.0f) {
                 const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
-                layer->transform(G3D::Matrix2D::translation(cx, cy) * G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
+                layer->transform(G3D::Matrix2D::translation(cx, cy) *
+                                     G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
                                      G3D::Matrix2D::translation(-cx, -cy),
                                  TransformFilterType(2));
             }
@@ -293,15 +295,16 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
         m_created.push_back(panel->uuid());
         if (!planned.blank && !imported) {
             setSuccess(false);
-            appendError((planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
-                            .toStdString() +
-                        planned.name + "\"\n\"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
+            appendError(
+                (planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
+                    .toStdString() +
+                planned.name + "\"\n\"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
             if (!messages.empty()) appendError(messages);
         }
         if (imported)
-            mainThreadRequest(semaphore,
-                              QMetaMethod::fromSignal(&QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview),
-                              [&] { emit generatePanelPreview(&panel); });
+            mainThreadRequest(
+                semaphore, QMetaMethod::fromSignal(&QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview),
+                [&] { emit generatePanelPreview(&panel); });
         std::string saveError;
         if (!manager->savePanel(panel, validate, true, saveError) || !saveError.empty())
             appendError(tr("Save issue: \"").toStdString() + saveError + "\".\n");
@@ -349,6 +352,11 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return;
     std::vector<FinalCut7XMLSequencePanel> panels = planFinalCut7XMLSequence(data, size_t(index), folders);
 
+    if (auto access = programFileAccess())
+        if (!access->allowFolder(request->parentFolder, std::string(), false))
+            return fail(tr("Access to the folder \"%1\" was refused, so the new project cannot be made there.\n"
+                           "Choose a folder you may write to.")
+                            .arg(qs(request->parentFolder)));
     // The new project starts with one panel, which stands in until the
     // imported ones are there.
     if (!workspace->newProject(*request)) return;
@@ -498,8 +506,8 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     app->updateProject();
     if (prompts.message)
         prompts.message(QString(),
-                        notFound > 0 ? tr("Import Complete, ") + QString::number(notFound) +
-                                           tr(" clips could not be found.")
-                                     : tr("Import Successful."),
+                        notFound > 0
+                            ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
+                            : tr("Import Successful."),
                         false);
 }
