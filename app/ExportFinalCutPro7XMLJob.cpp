@@ -89,6 +89,7 @@ void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder,
                 UniqueIds& fileIds) {
     open(w, "track");
     std::vector<int64_t> spans;
+    spans.reserve(stills.size());
     for (const auto& s : stills) spans.push_back(s.frames);
     const std::vector<StillFrames> frames = stillFrames(spans);
     for (size_t k = 0; k < stills.size(); ++k) {

@@ -154,12 +154,6 @@ int selectFinalCut7XMLTrack(const std::deque<std::shared_ptr<FinalCut7XMLTrack>>
 
 namespace {
 
-bool inFolders(const std::string& fileName, const std::deque<std::string>& folders) {
-    for (const std::string& folder : folders)
-        if (existsOnDisk(folder + "/" + fileName)) return true;
-    return false;
-}
-
 std::string mediaName(const FinalCut7XMLClip& clip) { return fileNameOf(clip.pathurl.toStdString()); }
 
 } // namespace
@@ -169,7 +163,7 @@ std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::d
     if (name.empty()) return std::string();
     for (const std::string& folder : folders) {
         std::string found;
-        if (findFileNameInDirectory(folder, name, found)) return folder + "/" + found;
+        if (findFileNameInDirectory(folder, name, found)) return std::string(folder).append("/").append(found);
     }
     return std::string();
 }
