@@ -2,10 +2,13 @@
 // location questions answered by scripted prompts, a sequence as a new
 // project of image and blank panels, its audio tracks as new tracks, and
 // our own export read back by both.
+#include "Canvas.h"
 #include "Clip.h"
+#include "Layer.h"
 #include "ExportFinalCutPro7XMLJob.h"
 #include "FinalCut7XMLRules.h"
 #include "MenuTestSupport.h"
+#include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
 #include "Track.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
@@ -181,6 +184,23 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     // Saved: the project file and one file per panel.
     EXPECT_TRUE(fs::exists(target.path() + "/Reel 1 cut/Reel 1 cut.qmz") || fs::exists(p->currentFilePath()));
     for (const auto& panel : p->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+    // The first still, 32 x 16 on a 64 x 48 canvas, is centred and its
+    // clip's Basic Motion scale of 50 halves it about the middle.
+    std::string loadError;
+    const std::shared_ptr<Panel> first = p->panels().front();
+    w.app.projectPanelManager()->loadPanel(first->uuid(), true, false, loadError);
+    Canvas* canvas = first->canvas(false);
+    ASSERT_NE(canvas, nullptr) << loadError;
+    EXPECT_EQ(canvas->layerCount(), 2) << "the stage layer and the picture";
+    const std::shared_ptr<Layer> picture = canvas->getLayer(0);
+    auto alpha = [&](int x, int y) {
+        const unsigned char* pixel = picture->getPixel(x, y);
+        return pixel ? int(pixel[3]) : 0;
+    };
+    EXPECT_EQ(alpha(32, 24), 255);
+    EXPECT_EQ(alpha(26, 22), 255);
+    EXPECT_EQ(alpha(20, 24), 0) << "inside the unscaled picture only";
+    EXPECT_EQ(alpha(32, 18), 0) << "inside the unscaled picture only";
     // The nested sequence has no media of its own: named in the report.
     ASSERT_FALSE(w.boxes->shown.empty());
     const WorkspaceMessage& report = w.boxes->shown.back();

@@ -266,11 +266,21 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             if (planned.blank || planned.imagePath.empty()) return;
             Canvas* canvas = panel->canvas(true);
             if (!canvas) return;
+            // The picture takes the place of the new canvas's empty layer.
+            const std::shared_ptr<Layer> stage = canvas->getStageLayer();
+            std::vector<std::string> remove;
+            if (std::shared_ptr<Layer>& root = canvas->getRootLayerGroup())
+                for (const std::shared_ptr<Layer>& layer : root->children())
+                    if (layer && (!stage || layer->uuid() != stage->uuid())) remove.push_back(layer->uuid());
+            for (const std::string& uuid : remove) canvas->removeLayer(uuid);
+            canvas->updateLayersOrderFromHierarchy();
+            canvas->setCurrentLayer(std::string(), true);
             NewLayerFromImageFileCommand command(panel->uuid(), planned.imagePath, true, false, 0, 0);
             command.exec();
             command.appendExecMessages(messages);
             imported = command.execSucceeded();
             if (!imported) return;
+            if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
             const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
             if (layer && planned.scale > 0.0f) {
                 const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
