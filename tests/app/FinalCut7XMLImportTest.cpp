@@ -367,4 +367,30 @@ TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsC
     }
 }
 
+TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskSpellsIt) {
+    ASSERT_TRUE(w.newProject("Assets"));
+    Project& p = *w.app.project();
+    const std::string assets =
+        FinalCut7XMLRules::parentFolderOf(p.currentFilePath()) + p.localAssetsFilePath() + "/DIALOGUE_03.WAV";
+    std::ofstream(assets) << "RIFF";
+    FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    int asked = 0;
+    prompts.missingMedia = [&](const QString&, const QString&) {
+        ++asked;
+        return Media::Cancel;
+    };
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Import Successful.");
+    ASSERT_GE(p.tracks().size(), 2u);
+    for (const auto& track : {p.tracks()[p.tracks().size() - 2], p.tracks().back()}) {
+        ASSERT_EQ(track->clips().size(), 1u);
+        const Clip& clip = *p.clips().at(track->clips().front());
+        EXPECT_EQ(clip.referenceLibraryUuid(), "local");
+        EXPECT_EQ(clip.referenceFilename(), "DIALOGUE_03.WAV");
+        EXPECT_TRUE(fs::exists(clip.fullFilepath())) << clip.fullFilepath();
+    }
+}
+
 } // namespace
