@@ -1,4 +1,5 @@
 #include "ExportJob.h"
+#include "ExportFinalCutPro7XMLJob.h"
 #include "ExportImageSequenceJob.h"
 #include "ExportMovieJob.h"
 #include "ExportProjectDirectoryJob.h"
@@ -72,9 +73,7 @@ std::vector<std::unique_ptr<ExportJob>> makeExportJobs() {
     jobs.push_back(std::make_unique<ExportImageSequenceJob>());
     jobs.push_back(std::make_unique<ExportMovieJob>());
     jobs.push_back(std::make_unique<ExportProjectXMLJob>());
-    jobs.push_back(
-        std::make_unique<UnavailableExportJob>("exportFinalCutProXMLGroupBox", "Edit XML", false,
-                                               [](const ExportOptions& o) { return o.exportFinalCutProXMLGroupBox; }));
+    jobs.push_back(std::make_unique<ExportFinalCutPro7XMLJob>());
     jobs.push_back(std::make_unique<ExportScene3DJob>());
     jobs.push_back(std::make_unique<ExportPDFJob>());
     jobs.push_back(std::make_unique<ExportProjectDirectoryJob>());

@@ -3,6 +3,7 @@
 #include "ApplicationPreferences.h"
 #include "FileAccessUtils.h"
 #include "ImportUtils.h"
+#include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include "Panel.h"
 #include "PanelImageExportRules.h"
 #include "Project.h"
@@ -69,9 +70,9 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_importMenu = addMenu(tr("Import"));
     // The Final Cut XML, panel file, layer, geometry and scene-dump imports
     // and the panel export come with their own subsystems.
-    m_unbuilt.push_back(addEntry(m_importMenu, "Edit XML Panel Track...", nullptr));
+    m_importXMLTrack = addEntry(m_importMenu, "Edit XML Panel Track...", SLOT(setFileImportXMLSequenceAction()));
     m_importXMLTiming = addEntry(m_importMenu, "Edit XML Panel Timing...", nullptr);
-    m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", nullptr);
+    m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", SLOT(setFileImportXMLAudioAction()));
     m_importMenu->addSeparator();
     if (!m_imageProduct) {
         m_importProjectPanels = addEntry(m_importMenu, "Project Panels (Merge Projects)...", nullptr);
@@ -90,8 +91,8 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         m_importMenu->addSeparator();
         m_importSceneDump = addEntry(m_importMenu, "Lumenbase Scene Dump...", nullptr);
     }
-    for (QAction* entry : {m_importXMLTiming, m_importXMLAudio, m_importProjectPanels, m_importPanels,
-                           m_importImagesAsLayers, m_importSceneDump})
+    for (QAction* entry :
+         {m_importXMLTiming, m_importProjectPanels, m_importPanels, m_importImagesAsLayers, m_importSceneDump})
         if (entry) m_unbuilt.push_back(entry);
 
     if (m_imageProduct) {
@@ -132,9 +133,10 @@ QAction* QWorkspaceFileMenu::addEntry(QMenu* menu, const char* text, const char*
 
 std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
     std::vector<QAction*> entries;
-    for (QAction* entry : {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage,
-                           m_closeAllImages, m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG,
-                           m_exportJPG, m_importImagesAsPanels, m_importAudioClip, m_export})
+    for (QAction* entry :
+         {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage, m_closeAllImages,
+          m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG, m_exportJPG, m_importImagesAsPanels,
+          m_importAudioClip, m_export, m_importXMLTrack, m_importXMLAudio})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -172,6 +174,7 @@ void QWorkspaceFileMenu::updateMenuShow() {
     for (QAction* entry : {m_exportPSD, m_exportPNG, m_exportJPG}) set(entry, mode == 1);
     set(m_importImagesAsPanels, project && mode == 1);
     set(m_export, project && panel);
+    set(m_importXMLAudio, project);
     m_importGeometry->setVisible(m_development || mode == 2);
     set(m_importGeometry, panel && mode == 2);
 }
@@ -290,6 +293,16 @@ void QWorkspaceFileMenu::setFileImportImagesAsPanelsAction() {
 void QWorkspaceFileMenu::setFileImportAudioClipAction() {
     record("ImportAudioClip");
     importAudioFiles();
+}
+
+void QWorkspaceFileMenu::setFileImportXMLSequenceAction() {
+    record("ImportXMLSequence");
+    if (m_workspace) importFinalCut7XMLSequence(m_workspace, FinalCut7XMLPrompts::standard(m_workspace));
+}
+
+void QWorkspaceFileMenu::setFileImportXMLAudioAction() {
+    record("ImportXMLAudio");
+    if (m_workspace) importFinalCut7XMLAudio(m_workspace, FinalCut7XMLPrompts::standard(m_workspace));
 }
 
 void QWorkspaceFileMenu::setFileImportGeometryAction() {

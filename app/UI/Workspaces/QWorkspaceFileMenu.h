@@ -50,6 +50,8 @@ public slots:
     void setFileRevertImageAction();
     void setFileImportImagesAsPanelsAction();
     void setFileImportAudioClipAction();
+    void setFileImportXMLSequenceAction();
+    void setFileImportXMLAudioAction();
     void setFileImportGeometryAction();
     void setFileExportAction();
     void setFileExportImagePNGAction();
@@ -87,6 +89,7 @@ private:
     QAction* m_exportJPG = nullptr;
     // Both
     QAction* m_exportSceneDump = nullptr;
+    QAction* m_importXMLTrack = nullptr;
     QAction* m_importXMLTiming = nullptr;
     QAction* m_importXMLAudio = nullptr;
     QAction* m_importProjectPanels = nullptr;

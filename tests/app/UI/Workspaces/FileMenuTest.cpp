@@ -125,7 +125,7 @@ TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSl
     // Subsystems still to come: present and greyed, closed or open.
     for (const QStringList& path :
          {QStringList{"Import", "Panel Files..."}, QStringList{"Import", "Image Files As Layers..."},
-          QStringList{"Import", "Edit XML Panel Track..."}}) {
+          QStringList{"Import", "Edit XML Panel Timing..."}}) {
         ASSERT_NE(menutest::entry(menu, path), nullptr) << path.join("/").toStdString();
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled());
     }

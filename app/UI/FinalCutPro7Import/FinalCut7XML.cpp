@@ -1,0 +1,414 @@
+#include "FinalCut7XML.h"
+#include "FinalCut7XMLRules.h"
+#include "Guid.h"
+#include "QuillCoreStreams.h"
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <ostream>
+#include <set>
+
+FinalCut7XMLData::FinalCut7XMLData() : project(std::make_shared<FinalCut7XMLProject>()) {}
+
+std::deque<std::shared_ptr<FinalCut7XMLClip>> FinalCut7XMLData::trackClips(size_t index) const {
+    std::deque<std::shared_ptr<FinalCut7XMLClip>> list;
+    if (index >= tracks.size() || !tracks[index]) return list;
+    for (const QString& uuid : tracks[index]->clipUuids) {
+        const auto found = clips.find(uuid);
+        if (found != clips.end() && found->second) list.push_back(found->second);
+    }
+    return list;
+}
+
+int FinalCut7XMLData::framesPerSecond() const {
+    const int fps = project ? project->timebase.trimmed().toInt() : 0;
+    return fps > 0 ? fps : 0;
+}
+
+namespace {
+
+// A sequence's parts are met in a fixed nesting; everything else is walked
+// without recursion, so the depth of a file costs no stack.
+class Parser {
+public:
+    Parser(QXmlStreamReader& reader, FinalCut7XMLData& data) : r(reader), d(data) {}
+
+    void document(const FinalCut7XMLVersionPrompt& prompt) {
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement()) continue;
+            const QStringView name = r.name();
+            if (!d.project->accepted) {
+                if (name != u"xmeml") continue;
+                const QStringView version = r.attributes().value(QStringLiteral("version"));
+                if (version == u"5" || version == u"4" || !prompt ||
+                    prompt(QStringLiteral("Selected file is not a genuine 'Final Cut Pro 7 XML' File.\n"
+                                          "Compatibility may vary, see documentation for more infomation."),
+                           QStringLiteral("Are you sure you wish to continue?")))
+                    d.project->accepted = true;
+                else
+                    return;
+                continue;
+            }
+            if (name == u"sequence" && !m_sequenceRead) {
+                m_sequenceRead = true;
+                sequence();
+            } else if (name == u"file") {
+                // Master clips outside the sequence define files it refers to.
+                file(nullptr);
+            }
+        }
+    }
+
+    bool sequenceRead() const { return m_sequenceRead; }
+
+private:
+    QString text() { return r.readElementText(QXmlStreamReader::SkipChildElements); }
+
+    // Walks the rest of the current element, keeping the files it defines.
+    void skip() {
+        int depth = 1;
+        while (depth > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (r.name() == u"file")
+                    file(nullptr);
+                else
+                    ++depth;
+            } else if (r.isEndElement()) {
+                --depth;
+            }
+        }
+    }
+
+    void sequence() {
+        FinalCut7XMLProject& p = *d.project;
+        p.id = r.attributes().value(QStringLiteral("id")).toString();
+        QString ownRate;
+        while (r.readNextStartElement()) {
+            const QStringView name = r.name();
+            if (name == u"uuid")
+                p.uuid = text();
+            else if (name == u"name")
+                p.name = text();
+            else if (name == u"rate")
+                rate(ownRate, p.ntsc);
+            else if (name == u"media")
+                media();
+            else
+                skip();
+        }
+        if (p.timebase.isEmpty()) p.timebase = ownRate;
+    }
+
+    void rate(QString& timebase, bool& ntsc) {
+        while (r.readNextStartElement()) {
+            if (r.name() == u"timebase")
+                timebase = text();
+            else if (r.name() == u"ntsc")
+                ntsc = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+            else
+                skip();
+        }
+    }
+
+    void media() {
+        while (r.readNextStartElement()) {
+            if (r.name() == u"video")
+                kind(1);
+            else if (r.name() == u"audio")
+                kind(2);
+            else
+                skip();
+        }
+    }
+
+    void kind(int type) {
+        while (r.readNextStartElement()) {
+            if (r.name() == u"track")
+                track(type);
+            else if (type == 1 && r.name() == u"format")
+                format();
+            else
+                skip();
+        }
+    }
+
+    // The video format: the first sample characteristics give the size and
+    // the frame rate.
+    void format() {
+        FinalCut7XMLProject& p = *d.project;
+        int depth = 1, characteristics = 0;
+        bool taken = false;
+        while (depth > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const QStringView name = r.name();
+                if (name == u"samplecharacteristics" && !taken) {
+                    characteristics = depth;
+                    taken = true;
+                } else if (characteristics &&
+                           (name == u"width" || name == u"height" || name == u"timebase" || name == u"ntsc")) {
+                    const QString value = text();
+                    if (name == u"width")
+                        p.width = value;
+                    else if (name == u"height")
+                        p.height = value;
+                    else if (name == u"timebase")
+                        p.timebase = value;
+                    else
+                        p.ntsc = value.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+                    continue;
+                }
+                ++depth;
+            } else if (r.isEndElement()) {
+                --depth;
+                if (depth == characteristics) characteristics = 0;
+            }
+        }
+    }
+
+    void track(int type) {
+        auto t = std::make_shared<FinalCut7XMLTrack>();
+        t->type = type;
+        d.tracks.push_back(t);
+        while (r.readNextStartElement()) {
+            const QStringView name = r.name();
+            if (name == u"enabled")
+                t->enable = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+            else if (name == u"locked")
+                t->locked = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+            else if (name == u"clipitem")
+                clipItem(*t);
+            else
+                skip();
+        }
+    }
+
+    void addUuid(FinalCut7XMLClip& c, const QString& t) {
+        if (t.isEmpty()) return;
+        if (!m_usedUuids.count(t)) c.uuid = t;
+        c.uuids.push_back(t);
+    }
+
+    void clipItem(FinalCut7XMLTrack& t) {
+        auto c = std::make_shared<FinalCut7XMLClip>();
+        c->name = r.attributes().value(QStringLiteral("id")).toString();
+        // Only the item's own children place it: a filter has a start and
+        // an end of its own.
+        while (r.readNextStartElement()) {
+            const QStringView name = r.name();
+            if (name == u"name") {
+                const QString n = text();
+                if (!n.isEmpty()) c->name = n;
+            } else if (name == u"start") {
+                c->timeStart = text();
+            } else if (name == u"end") {
+                c->timeEnd = text();
+            } else if (name == u"in") {
+                c->clipIn = text();
+            } else if (name == u"out") {
+                c->clipOut = text();
+            } else if (name == u"duration") {
+                c->duration = text();
+            } else if (name == u"enabled") {
+                c->enabled = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+            } else if (name == u"uuid") {
+                addUuid(*c, text());
+            } else if (name == u"file") {
+                file(c.get());
+            } else if (name == u"sequence") {
+                // A nested sequence: its clip items are not this track's.
+                skip();
+            } else {
+                details(*c);
+            }
+        }
+        if (r.hasError()) return; // cut off: dropped
+        if (c->stillframe != QLatin1String("TRUE") && FinalCut7XMLRules::isStillImagePath(c->pathurl))
+            c->stillframe = QStringLiteral("TRUE");
+        if (c->uuid.isEmpty()) c->uuid = QString::fromStdString(Guid::create(false));
+        d.clips[c->uuid] = c;
+        t.clipUuids.push_back(c->uuid);
+        m_usedUuids.insert(c->uuid);
+    }
+
+    // The rest of a clip item's child: its uuids (item history), a Scale
+    // parameter, and the files of a nested sequence.
+    void details(FinalCut7XMLClip& c) {
+        int depth = 1;
+        while (depth > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const QStringView name = r.name();
+                if (name == u"uuid")
+                    addUuid(c, text());
+                else if (name == u"file")
+                    file(nullptr);
+                else if (name == u"parameter")
+                    parameter(c);
+                else if (name == u"sequence")
+                    skip();
+                else
+                    ++depth;
+            } else if (r.isEndElement()) {
+                --depth;
+            }
+        }
+    }
+
+    void parameter(FinalCut7XMLClip& c) {
+        QString name, value;
+        while (r.readNextStartElement()) {
+            if (r.name() == u"name")
+                name = text();
+            else if (r.name() == u"value")
+                value = text();
+            else
+                r.skipCurrentElement();
+        }
+        if (name == QLatin1String("Scale")) c.scale = value;
+    }
+
+    // A file element: its path, remembered under its id; an empty one with
+    // a known id is a reference to the first.
+    void file(FinalCut7XMLClip* c) {
+        const QString id = r.attributes().value(QStringLiteral("id")).toString();
+        if (c && !id.isEmpty()) {
+            const auto known = m_fileIds.find(id);
+            if (known != m_fileIds.end()) c->pathurl = known->second;
+        }
+        int depth = 1;
+        while (depth > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (r.name() == u"pathurl") {
+                    const QString path =
+                        QString::fromUtf8(QUrl::fromPercentEncoding(text().trimmed().toUtf8()).toUtf8());
+                    if (c) c->pathurl = path;
+                    if (!id.isEmpty()) m_fileIds[id] = path;
+                } else if (r.name() == u"stillframe") {
+                    const QString still = text();
+                    if (c) c->stillframe = still;
+                } else {
+                    ++depth;
+                }
+            } else if (r.isEndElement()) {
+                --depth;
+            }
+        }
+    }
+
+    QXmlStreamReader& r;
+    FinalCut7XMLData& d;
+    std::map<QString, QString> m_fileIds;
+    std::set<QString> m_usedUuids;
+    bool m_sequenceRead = false;
+};
+
+QString tr(const char* text) { return QCoreApplication::translate("FinalCut7XML", text); }
+
+bool parseChecked(QXmlStreamReader& reader, FinalCut7XMLData& data, QString& error,
+                  const FinalCut7XMLVersionPrompt& prompt) {
+    Parser parser(reader, data);
+    parser.document(prompt);
+    const QString what = tr("Open a Final Cut Pro 7 XML file as an editing program exports it.");
+    if (reader.hasError()) {
+        error = tr("XML error: %1 (line %2, column %3).\n%4")
+                    .arg(reader.errorString())
+                    .arg(reader.lineNumber())
+                    .arg(reader.columnNumber())
+                    .arg(what);
+        return false;
+    }
+    if (!data.project->accepted) {
+        error = tr("The file is not a Final Cut Pro 7 XML file: it has no \"xmeml\" root element.\n") + what;
+        return false;
+    }
+    if (!parser.sequenceRead()) {
+        error = tr("The file holds no sequence.\n") + what;
+        return false;
+    }
+    if (data.framesPerSecond() <= 0) {
+        error = tr("The sequence has no usable frame rate (time base \"%1\"), so its times cannot be read.\n")
+                    .arg(data.project->timebase) +
+                what;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data, const FinalCut7XMLVersionPrompt& prompt) {
+    Parser(reader, data).document(prompt);
+}
+
+bool readFinalCut7XML(const QByteArray& bytes, FinalCut7XMLData& data, QString& error,
+                      const FinalCut7XMLVersionPrompt& prompt) {
+    if (bytes.size() > finalCut7XMLMaximumFileSize) {
+        error = tr("The file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML file of "
+                   "one sequence.")
+                    .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    return parseChecked(reader, data, error, prompt);
+}
+
+bool readFinalCut7XMLFile(const QString& path, FinalCut7XMLData& data, QString& error,
+                          const FinalCut7XMLVersionPrompt& prompt) {
+    QFile file(path);
+    const QString head = tr("Could not import \"%1\": ").arg(path);
+    if (QFileInfo(path).size() > finalCut7XMLMaximumFileSize) {
+        error = head + tr("the file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML "
+                          "file of one sequence.")
+                           .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = head + file.errorString() + ".\n" + tr("Check that the file exists and that you may read it.");
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    if (!parseChecked(reader, data, error, prompt)) {
+        error = head + error;
+        return false;
+    }
+    return true;
+}
+
+void logFinalCut7XML(const FinalCut7XMLData& data) {
+    if (!out) return;
+    std::ostream& o = *out;
+    const std::string rule(24, '-');
+    auto s = [](const QString& q) { return q.toStdString(); };
+    o << "\n" << rule << "\nProject:\n" << rule << "\n";
+    const FinalCut7XMLProject& p = *data.project;
+    o << s(p.id) << "\n"
+      << s(p.name) << "\n"
+      << s(p.uuid) << "\n"
+      << s(p.timebase) << "\n"
+      << s(p.width) << "\n"
+      << s(p.height) << "\n";
+    o << "Tracks:\n" << rule << "\n";
+    for (const auto& t : data.tracks) {
+        if (!t) continue;
+        o << "enable       " << (t->enable ? 1 : 0) << "\nlocked       " << (t->locked ? 1 : 0) << "\ntype         "
+          << t->type << "\n";
+        for (size_t i = 0; i < t->clipUuids.size(); ++i) o << i << "    " << s(t->clipUuids[i]) << "\n";
+        o << rule << "\n";
+    }
+    o << "Clips:\n" << rule << "\n";
+    for (const auto& [key, c] : data.clips) {
+        if (!c) continue;
+        o << "name       " << s(c->name) << "\ntimeStart  " << s(c->timeStart) << "\ntimeEnd    " << s(c->timeEnd)
+          << "\nclipIn     " << s(c->clipIn) << "\nclipOut    " << s(c->clipOut) << "\nduration   " << s(c->duration)
+          << "\nstillframe " << s(c->stillframe) << "\npathurl    " << s(c->pathurl) << "\nuuid       " << s(c->uuid)
+          << "\nscale      " << s(c->scale) << "\n"
+          << rule << "\n";
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QIODevice;
+class QXmlStreamReader;
+
+// A Final Cut Pro 7 XML ("xmeml") sequence as plain texts, shared by the
+// imports: the first sequence of the file, its tracks in document order and
+// their clip items by uuid. Values stay as the file spells them; the imports
+// convert what they use.
+struct FinalCut7XMLProject {
+    QString id;
+    QString name;
+    QString uuid;
+    // Frames per second of every time in the file.
+    QString timebase;
+    QString width;
+    QString height;
+    // The time base is a drop-frame rate (29.97 for 30).
+    bool ntsc = false;
+    bool accepted = false;
+};
+
+struct FinalCut7XMLTrack {
+    bool enable = true;
+    bool locked = false;
+    // 1 video, 2 audio, 0 neither.
+    int type = 0;
+    std::deque<QString> clipUuids;
+};
+
+struct FinalCut7XMLClip {
+    QString name;
+    // Frames at the sequence's time base; -1 marks an edge inside a
+    // transition.
+    QString timeStart;
+    QString timeEnd;
+    QString clipIn;
+    QString clipOut;
+    QString duration;
+    QString stillframe;
+    // The media path, percent-decoded, with its "file://localhost" prefix.
+    QString pathurl;
+    // The value of a "Scale" parameter (percent), when the item has one.
+    QString scale;
+    QString uuid;
+    std::deque<QString> uuids;
+    // The item's own "enabled" is not FALSE.
+    bool enabled = true;
+    int matchType = 5;
+    std::string panelUuid;
+    std::string imagePath;
+};
+
+struct FinalCut7XMLData {
+    FinalCut7XMLData();
+    std::shared_ptr<FinalCut7XMLProject> project;
+    std::deque<std::shared_ptr<FinalCut7XMLTrack>> tracks;
+    std::map<QString, std::shared_ptr<FinalCut7XMLClip>> clips;
+
+    // The clips of track `index` in track order, unknown uuids left out.
+    std::deque<std::shared_ptr<FinalCut7XMLClip>> trackClips(size_t index) const;
+    // The sequence's frames per second; 0 when the file gives none.
+    int framesPerSecond() const;
+};
+
+// Asked when the root's version is neither 4 nor 5: text and informative
+// text of the question; true to read the file all the same.
+using FinalCut7XMLVersionPrompt = std::function<bool(const QString& text, const QString& informative)>;
+
+// Reads the document from the reader's position to its end into `data`.
+// Without a prompt, a file of another version is read without asking.
+void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data,
+                       const FinalCut7XMLVersionPrompt& prompt = nullptr);
+// Writes the model to the diagnostic stream.
+void logFinalCut7XML(const FinalCut7XMLData& data);
+
+// The largest file the imports read.
+constexpr qint64 finalCut7XMLMaximumFileSize = 64ll * 1024 * 1024;
+
+// Opens, checks and parses the file at `path`. False with `error` saying
+// what failed and what to do: a file that cannot be read, larger than the
+// limit, not well-formed XML, no xmeml sequence, a refused version, or a
+// sequence without a usable time base.
+bool readFinalCut7XMLFile(const QString& path, FinalCut7XMLData& data, QString& error,
+                          const FinalCut7XMLVersionPrompt& prompt = nullptr);
+// The same on bytes already read.
+bool readFinalCut7XML(const QByteArray& bytes, FinalCut7XMLData& data, QString& error,
+                      const FinalCut7XMLVersionPrompt& prompt = nullptr);

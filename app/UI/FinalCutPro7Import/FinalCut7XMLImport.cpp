@@ -1,0 +1,517 @@
+#include "FinalCut7XMLImport.h"
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "AssetsDirectory.h"
+#include "Canvas.h"
+#include "Clip.h"
+#include "ClipDataBase.h"
+#include "ClipMediaSource.h"
+#include "FileAccessUtils.h"
+#include "FinalCut7XMLRules.h"
+#include "Matrix2D.h"
+#include "Guid.h"
+#include "ImportImageCommands.h"
+#include "ImportUtils.h"
+#include "Layer.h"
+#include "Panel.h"
+#include "ProgressWorkspace.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
+#include "QProgressBarDialog.h"
+#include "QuillCoreStreams.h"
+#include "Track.h"
+#include "UI/Dialogs/QNewProjectDialog.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QRegularExpression>
+#include <QSettings>
+#include <set>
+#include <ostream>
+
+using namespace FinalCut7XMLRules;
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool existsOnDisk(const std::string& path) { return !path.empty() && QFileInfo(qs(path)).isFile(); }
+
+// A clip's uuid as a braced panel uuid when it has a uuid's shape, so a
+// later timing import can find the panel again; a new one otherwise.
+std::string panelUuidFor(const QString& clipUuid) {
+    const QString bare = clipUuid.toLower();
+    static const QRegularExpression shape(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return shape.match(bare).hasMatch() ? "{" + bare.toStdString() + "}" : Guid::create(true);
+}
+
+} // namespace
+
+FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
+    FinalCut7XMLPrompts p;
+    p.openFile = [](const QString& title, const QString& start) {
+        std::string chosen;
+        if (auto access = programFileAccess())
+            if (access->openFile(start.toStdString(), chosen, {{"xml", tr("File Cut 7 XML").toStdString()}},
+                                 title.toStdString()))
+                return qs(chosen);
+        return QString();
+    };
+    p.openFolder = [](const QString& title, const QString& start) {
+        std::string chosen;
+        if (auto access = programFileAccess())
+            if (access->openFolder(start.toStdString(), chosen, title.toStdString(), true)) return qs(chosen);
+        return QString();
+    };
+    p.version = [](const QString& text, const QString& informative) {
+        QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Yes | QMessageBox::No);
+        box.setInformativeText(informative);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    };
+    p.chooseItem = [parent](const QString& title, const QStringList& entries, int preselected) {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(parent, title, title, entries, preselected, false, &ok);
+        return ok ? int(entries.indexOf(chosen)) : -1;
+    };
+    p.missingMedia = [](const QString& text, const QString& informative) {
+        QMessageBox box(QMessageBox::Warning, QString(), text);
+        box.setInformativeText(informative);
+        QPushButton* add = box.addButton(tr("Add Location..."), QMessageBox::YesRole);
+        QPushButton* skip = box.addButton(tr("Skip"), QMessageBox::RejectRole);
+        QPushButton* skipAll = box.addButton(tr("Skip All"), QMessageBox::RejectRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(add);
+        box.exec();
+        if (box.clickedButton() == add) return Media::AddLocation;
+        if (box.clickedButton() == skip) return Media::Skip;
+        if (box.clickedButton() == skipAll) return Media::SkipAll;
+        return Media::Cancel;
+    };
+    p.newProject = [](const NewProjectRequest& proposed) -> std::optional<NewProjectRequest> {
+        QNewProjectDialog dialog;
+        dialog.setWindowTitle(tr("New Project from 'Final Cut Pro 7' XML"));
+        dialog.resolutionComboBox->setCurrentIndex(dialog.resolutionComboBox->count() - 1);
+        dialog.resolutionLabel->setEnabled(true);
+        dialog.resolutionXLineEdit->setEnabled(true);
+        dialog.resolutionYLineEdit->setEnabled(true);
+        dialog.resolutionXLineEdit->setText(QString::number(proposed.width));
+        dialog.resolutionYLineEdit->setText(QString::number(proposed.height));
+        dialog.projectNameLineEdit->setText(qs(proposed.name));
+        dialog.framesPerSecondsDoubleSpinBox->setValue(proposed.framesPerSecond);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.request();
+    };
+    p.audioLocations = []() -> std::optional<bool> {
+        QMessageBox box(QMessageBox::Question, QString(),
+                        tr("The clips' media are looked for in the project's asset folders."),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setInformativeText(tr("Look for media files outside the project as well?"));
+        box.setDefaultButton(QMessageBox::Yes);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel) return std::nullopt;
+        return answer == QMessageBox::Yes;
+    };
+    p.message = [parent](const QString& title, const QString& text, bool failure) {
+        QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok,
+                        parent);
+        box.exec();
+    };
+    return p;
+}
+
+int selectFinalCut7XMLTrack(const std::deque<std::shared_ptr<FinalCut7XMLTrack>>& tracks,
+                            const FinalCut7XMLPrompts& prompts) {
+    QStringList entries;
+    std::vector<int> indexOf;
+    int most = -1;
+    size_t mostClips = 0;
+    for (size_t n = 0; n < tracks.size(); ++n) {
+        const auto& t = tracks[n];
+        if (!t || t->type != 1) continue;
+        const size_t clips = t->clipUuids.size();
+        entries << (clips ? tr("Track %1 - %2 clips").arg(n + 1).arg(clips) : tr("Track %1 - EMPTY").arg(n + 1));
+        indexOf.push_back(int(n));
+        if (clips > mostClips) mostClips = clips, most = int(entries.size()) - 1;
+    }
+    if (!prompts.chooseItem) return -1;
+    const int chosen = prompts.chooseItem(tr("Select Track To Import:"), entries, std::max(0, most));
+    if (chosen < 0 || chosen >= int(indexOf.size()) || mostClips == 0) return -1;
+    return indexOf[size_t(chosen)];
+}
+
+namespace {
+
+std::string mediaName(const FinalCut7XMLClip& clip) { return fileNameOf(clip.pathurl.toStdString()); }
+
+} // namespace
+
+std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders) {
+    const std::string name = mediaName(clip);
+    if (name.empty()) return std::string();
+    for (const std::string& folder : folders) {
+        std::string found;
+        if (findFileNameInDirectory(folder, name, found)) return std::string(folder).append("/").append(found);
+    }
+    return std::string();
+}
+
+bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips,
+                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts) {
+    auto found = [&](const FinalCut7XMLClip& c) { return !findFinalCut7XMLClipMedia(c, folders).empty(); };
+    for (const auto& clip : clips) {
+        if (!clip || mediaName(*clip).empty() || found(*clip)) continue;
+        const QString f = qs(mediaName(*clip));
+        for (;;) {
+            int missing = 0;
+            for (const auto& c : clips)
+                if (c && !mediaName(*c).empty() && !found(*c)) ++missing;
+            const FinalCut7XMLPrompts::Media answer =
+                prompts.missingMedia
+                    ? prompts.missingMedia(tr("Source Image file \"") + f + tr("\" could not be found."),
+                                           QString::number(missing) + tr(" Missing files remaining."))
+                    : FinalCut7XMLPrompts::Media::SkipAll;
+            if (answer == FinalCut7XMLPrompts::Media::Cancel) return false;
+            if (answer == FinalCut7XMLPrompts::Media::SkipAll) return true;
+            if (answer == FinalCut7XMLPrompts::Media::Skip) break;
+            const QString start = qs(startFolder(finalCut7XMLClipMediaFolderKey));
+            const QString folder =
+                prompts.openFolder
+                    ? prompts.openFolder(tr("Select Directory containing Clip media \"") + f + "\".", start)
+                    : QString();
+            if (folder.isEmpty()) break;
+            QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + finalCut7XMLClipMediaFolderKey, folder);
+            folders.push_back(folder.toStdString());
+            if (found(*clip)) break;
+        }
+    }
+    return true;
+}
+
+std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7XMLData& data, size_t trackIndex,
+                                                                const std::deque<std::string>& folders) {
+    std::vector<FinalCut7XMLSequencePanel> panels;
+    if (trackIndex >= data.tracks.size() || !data.tracks[trackIndex]) return panels;
+    std::vector<TrackItem> items;
+    std::vector<std::shared_ptr<FinalCut7XMLClip>> clips;
+    for (const QString& uuid : data.tracks[trackIndex]->clipUuids) {
+        const auto c = data.clips.find(uuid);
+        const std::shared_ptr<FinalCut7XMLClip> clip = c == data.clips.end() ? nullptr : c->second;
+        // A disabled item shows nothing in the edit: its place is a gap.
+        const bool present = clip && clip->enabled;
+        items.push_back({present, present ? clip->timeStart.trimmed().toLongLong() : 0,
+                         present ? clip->timeEnd.trimmed().toLongLong() : 0});
+        clips.push_back(clip);
+    }
+    std::set<std::string> used;
+    int blank = 1;
+    for (const PlannedSequencePanel& p : planSequencePanels(items)) {
+        FinalCut7XMLSequencePanel s;
+        s.frames = int(p.frames);
+        if (p.blank) {
+            s.blank = true;
+            s.name = tr("Blank Panel %1").arg(blank++).toStdString();
+            s.uuid = Guid::create(true);
+        } else {
+            const FinalCut7XMLClip& clip = *clips[size_t(p.item)];
+            s.name = distinctName(panelNameFromClipName(clip.name.toStdString()), used);
+            s.mediaPath = clip.pathurl.toStdString();
+            s.imagePath = findFinalCut7XMLClipMedia(clip, folders);
+            s.scale = clip.scale.trimmed().toFloat();
+            s.uuid = panelUuidFor(clip.uuid);
+        }
+        panels.push_back(std::move(s));
+    }
+    return panels;
+}
+
+QImportFinalCut7XMLSequenceProgressBarThread::QImportFinalCut7XMLSequenceProgressBarThread(
+    ProgressWorkspace* workspace, std::vector<FinalCut7XMLSequencePanel> panels)
+    : m_workspace(workspace), m_panels(std::move(panels)) {}
+
+QImportFinalCut7XMLSequenceProgressBarThread::~QImportFinalCut7XMLSequenceProgressBarThread() = default;
+
+void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
+    if (!project || !manager || m_panels.empty()) return;
+    const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
+    QSemaphore& semaphore = m_workspace->mainThreadSemaphore();
+    const float step = 100.0f / float(m_panels.size());
+    std::string after = project->currentPanelUuid();
+    for (size_t k = 0; k < m_panels.size(); ++k) {
+        const FinalCut7XMLSequencePanel& planned = m_panels[k];
+        std::shared_ptr<Panel> panel;
+        bool imported = false;
+        std::string messages;
+        runOnMainThread(semaphore, [&] {
+            const std::string uuid = manager->newPanel(after, PanelIncrement::Panel, planned.uuid, false);
+            panel = uuid.empty() ? nullptr : project->panel(uuid);
+            if (!panel) return;
+            panel->setName(planned.name);
+            project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
+            if (planned.blank || planned.imagePath.empty()) return;
+            Canvas* canvas = panel->canvas(true);
+            if (!canvas) return;
+            // The picture takes the place of the new canvas's empty layer.
+            const std::shared_ptr<Layer> stage = canvas->getStageLayer();
+            std::vector<std::string> remove;
+            if (std::shared_ptr<Layer>& root = canvas->getRootLayerGroup())
+                for (const std::shared_ptr<Layer>& layer : root->children())
+                    if (layer && (!stage || layer->uuid() != stage->uuid())) remove.push_back(layer->uuid());
+            for (const std::string& uuid : remove) canvas->removeLayer(uuid);
+            canvas->updateLayersOrderFromHierarchy();
+            canvas->setCurrentLayer(std::string(), true);
+            NewLayerFromImageFileCommand command(panel->uuid(), planned.imagePath, true, false, 0, 0);
+            command.exec();
+            command.appendExecMessages(messages);
+            imported = command.execSucceeded();
+            if (!imported) return;
+            if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
+            const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+            if (layer && planned.scale > 0.0f) {
+                const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
+                layer->transform(G3D::Matrix2D::translation(cx, cy) *
+                                     G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
+                                     G3D::Matrix2D::translation(-cx, -cy),
+                                 TransformFilterType(2));
+            }
+        });
+        if (!panel) {
+            appendError(tr("No panel could be made for \"").toStdString() + planned.name + "\".\n");
+            setSuccess(false);
+            continue;
+        }
+        after = panel->uuid();
+        m_created.push_back(panel->uuid());
+        if (!planned.blank && !imported) {
+            setSuccess(false);
+            appendError(
+                (planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
+                    .toStdString() +
+                planned.name + "\"\n\"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
+            if (!messages.empty()) appendError(messages);
+        }
+        if (imported)
+            mainThreadRequest(
+                semaphore, QMetaMethod::fromSignal(&QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview),
+                [&] { emit generatePanelPreview(&panel); });
+        std::string saveError;
+        if (!manager->savePanel(panel, validate, true, saveError) || !saveError.empty())
+            appendError(tr("Save issue: \"").toStdString() + saveError + "\".\n");
+        runOnMainThread(semaphore, [&] {
+            if (panel->uuid() != project->currentPanelUuid()) {
+                panel->closeCanvas();
+                panel->closeStage();
+            }
+        });
+        emit updateProgress(int(float(k + 1) * step));
+    }
+}
+
+void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
+    Application* app = Application::current();
+    if (!workspace || !app) return;
+    if (app->project() && !workspace->closeProject(true, false)) return;
+    const QString path = prompts.openFile ? prompts.openFile(tr("Import Final Cut 7 XML Sequence:"),
+                                                             qs(startFolder(finalCut7XMLSequenceFolderKey)))
+                                          : QString();
+    if (path.isEmpty()) return;
+    rememberFolder(finalCut7XMLSequenceFolderKey, path.toStdString());
+    auto fail = [&](const QString& text) {
+        if (prompts.message) prompts.message(tr("Error"), text, true);
+    };
+    FinalCut7XMLData data;
+    QString error;
+    if (!readFinalCut7XMLFile(path, data, error, prompts.version)) return fail(error);
+    logFinalCut7XML(data);
+    const int index = selectFinalCut7XMLTrack(data.tracks, prompts);
+    if (index < 0) return;
+    const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
+    if (clips.empty()) return fail(tr("No still image clips in edit's track."));
+
+    NewProjectRequest proposed;
+    proposed.name = data.project->name.isEmpty() ? QFileInfo(path).completeBaseName().toStdString()
+                                                 : data.project->name.toStdString();
+    const int width = data.project->width.toInt(), height = data.project->height.toInt();
+    if (width > 0 && height > 0) proposed.width = width, proposed.height = height;
+    proposed.framesPerSecond = data.framesPerSecond();
+    const std::optional<NewProjectRequest> request = prompts.newProject ? prompts.newProject(proposed) : proposed;
+    if (!request) return;
+
+    std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
+    if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return;
+    std::vector<FinalCut7XMLSequencePanel> panels = planFinalCut7XMLSequence(data, size_t(index), folders);
+
+    if (auto access = programFileAccess())
+        if (!access->allowFolder(request->parentFolder, std::string(), false))
+            return fail(tr("Access to the folder \"%1\" was refused, so the new project cannot be made there.\n"
+                           "Choose a folder you may write to.")
+                            .arg(qs(request->parentFolder)));
+    // The new project starts with one panel, which stands in until the
+    // imported ones are there.
+    if (!workspace->newProject(*request)) return;
+    Project* project = app->project();
+    ProjectPanelManager* manager = app->projectPanelManager();
+    if (!project || !manager || project->panels().empty()) return fail(tr("The new project could not be made."));
+    const std::string placeholder = project->panels().front()->uuid();
+    project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
+
+    ProgressWorkspace* progress = ProgressWorkspace::current();
+    QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels));
+    QObject::connect(
+        &thread, &QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview,
+        (progress ? progress : workspace)->requestReceiver(),
+        [workspace](std::shared_ptr<Panel>* panel) { workspace->generatePanelPreviewSlot(panel); },
+        Qt::BlockingQueuedConnection);
+    {
+        QProgressBarDialog dialog(workspace->window(), &thread, QStringLiteral("Importing Media..."));
+        dialog.execDelayed(100);
+    }
+    thread.showErrors(tr("The following issues occurred during media importing:"));
+    if (!thread.createdPanels().empty()) {
+        std::string why;
+        manager->deletePanels({placeholder}, why);
+        const std::shared_ptr<Panel> first = project->panels().front();
+        project->setCurrentPanelUuid(first->uuid(), true, true);
+        workspace->setPanel(first, true, false, false, false);
+    }
+    project->settings()->updateTimingPanelDurationsList();
+    app->updateProject();
+    workspace->saveAll(false, false);
+}
+
+void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    if (!workspace || !project) return;
+    const QString path = prompts.openFile ? prompts.openFile(tr("Import Final Cut 7 XML Sequence:"),
+                                                             qs(startFolder(finalCut7XMLSequenceFolderKey)))
+                                          : QString();
+    if (path.isEmpty()) return;
+    rememberFolder(finalCut7XMLSequenceFolderKey, path.toStdString());
+    FinalCut7XMLData data;
+    QString error;
+    if (!readFinalCut7XMLFile(path, data, error, prompts.version)) {
+        if (prompts.message) prompts.message(tr("Error"), error, true);
+        return;
+    }
+    logFinalCut7XML(data);
+    const std::optional<bool> searchExternal = prompts.audioLocations ? prompts.audioLocations() : true;
+    if (!searchExternal) return;
+    const int timebase = data.framesPerSecond();
+
+    // The project's own folders first: its asset libraries, then its local
+    // and primitive assets.
+    struct Found {
+        std::string library, file;
+    };
+    std::map<QString, Found> found;
+    std::deque<std::shared_ptr<FinalCut7XMLClip>> missing;
+    const std::string projectFolder = parentFolderOf(project->currentFilePath());
+    std::string primitive = project->primitiveAssetsFilePath();
+    app->primitiveAssetsFilePath(primitive);
+    for (const auto& track : data.tracks) {
+        if (!track || track->type != 2) continue;
+        for (const QString& uuid : track->clipUuids) {
+            const auto c = data.clips.find(uuid);
+            if (c == data.clips.end() || !c->second || found.count(uuid)) continue;
+            const std::string media = c->second->pathurl.toStdString();
+            std::string name;
+            bool hit = false;
+            for (const auto& library : project->externalAssetsFilePathsConst())
+                if (library && findFileNameInDirectory(library->path, media, name)) {
+                    found[uuid] = {library->uuid, name};
+                    hit = true;
+                    break;
+                }
+            if (!hit && findFileNameInDirectory(projectFolder + project->localAssetsFilePath() + "/", media, name))
+                found[uuid] = {"local", name}, hit = true;
+            if (!hit && !primitive.empty() && findFileNameInDirectory(primitive, media, name))
+                found[uuid] = {"primitive", name}, hit = true;
+            if (!hit) missing.push_back(c->second);
+        }
+    }
+    int notFound = 0;
+    if (*searchExternal) {
+        std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
+        if (!locateFinalCut7XMLClipMedia(missing, folders, prompts)) return;
+        for (const auto& clip : missing) {
+            const std::string where = findFinalCut7XMLClipMedia(*clip, folders);
+            if (where.empty())
+                ++notFound;
+            else
+                found[clip->uuid] = {std::string(), where};
+        }
+    }
+
+    // An empty first track is the one every new project has: the imported
+    // ones replace it.
+    if (project->tracks().size() == 1 && project->tracks().front() && project->tracks().front()->clips().empty())
+        project->removeTrack(project->tracks().front()->uuid());
+    ClipMediaSource* media = ClipMediaSource::current();
+    int counter = 1;
+    for (const auto& t : data.tracks) {
+        if (!t || t->type != 2) continue;
+        auto track = std::make_shared<Track>(QStringLiteral("FCP Audio Track %1").arg(counter++).toStdString());
+        track->setEnabled(t->enable);
+        project->addTrack(track, -1);
+        for (const QString& uuid : t->clipUuids) {
+            const auto c = data.clips.find(uuid);
+            if (c == data.clips.end() || !c->second) continue;
+            const FinalCut7XMLClip& item = *c->second;
+            auto clip = std::make_shared<Clip>(std::string(), std::string());
+            clip->setLabel(item.name.toStdString());
+            clip->setEnabled(item.enabled);
+            clip->setTimelineIn(microsecondsOf(item.timeStart.trimmed().toLongLong(), timebase));
+            clip->setTimelineOut(microsecondsOf(item.timeEnd.trimmed().toLongLong(), timebase));
+            clip->setClipIn(microsecondsOf(item.clipIn.trimmed().toLongLong(), timebase));
+            clip->setDuration(microsecondsOf(item.duration.trimmed().toLongLong(), timebase));
+            track->addClip(clip->uuid());
+            project->addClip(clip);
+            const auto where = found.find(uuid);
+            if (where == found.end()) continue;
+            if (out) *out << "Found: " << where->second.library << "  " << where->second.file << "\n";
+            clip->setReferenceLibraryUuid(where->second.library);
+            clip->setReferenceFilename(where->second.file);
+            std::string folder, full;
+            app->getAssetFilePath(where->second.library, where->second.file, folder, full);
+            clip->setFullFilepath(full);
+            if (!existsOnDisk(full)) continue;
+            std::shared_ptr<ClipDataBase> data = project->clipData(full);
+            if (!data && media) {
+                data = media->createClipData(full);
+                if (data) {
+                    {
+                        std::lock_guard<std::mutex> lock(app->libAVMutex());
+                        data->loadClip();
+                    }
+                    media->bufferClipData(data);
+                    project->addClipData(data);
+                }
+            }
+            if (data && data->duration() > 0) clip->setDuration(data->duration());
+        }
+    }
+    project->setChangedSinceSave(true);
+    app->updateProject();
+    if (prompts.message)
+        prompts.message(QString(),
+                        notFound > 0
+                            ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
+                            : tr("Import Successful."),
+                        false);
+}

@@ -1,0 +1,396 @@
+// The edit XML imports on a real workspace: the track choice and the media
+// location questions answered by scripted prompts, a sequence as a new
+// project of image and blank panels, its audio tracks as new tracks, and
+// our own export read back by both.
+#include "Canvas.h"
+#include "Clip.h"
+#include "Layer.h"
+#include "ExportFinalCutPro7XMLJob.h"
+#include "FinalCut7XMLRules.h"
+#include "MenuTestSupport.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "Track.h"
+#include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Media = FinalCut7XMLPrompts::Media;
+namespace fs = std::filesystem;
+
+std::shared_ptr<FinalCut7XMLTrack> track(int type, int clips) {
+    auto t = std::make_shared<FinalCut7XMLTrack>();
+    t->type = type;
+    for (int i = 0; i < clips; ++i) t->clipUuids.push_back(QString::number(i));
+    return t;
+}
+
+std::shared_ptr<FinalCut7XMLClip> clipOf(const std::string& path) {
+    auto c = std::make_shared<FinalCut7XMLClip>();
+    c->pathurl = QString::fromStdString("file://localhost" + path);
+    return c;
+}
+
+TEST(FinalCut7XMLTrackChoice, VideoTracksAreListedAndTheAnswerIsATrackIndex) {
+    const struct {
+        const char* what;
+        std::deque<std::shared_ptr<FinalCut7XMLTrack>> tracks;
+        int answer;
+        QStringList entries;
+        int preselected, result;
+    } cases[] = {
+        {"second of three", {track(1, 3), track(1, 0), track(2, 4)}, 1, {"Track 1 - 3 clips", "Track 2 - EMPTY"}, 0, 1},
+        {"first", {track(1, 3), track(1, 0), track(2, 4)}, 0, {"Track 1 - 3 clips", "Track 2 - EMPTY"}, 0, 0},
+        {"cancelled", {track(1, 3)}, -1, {"Track 1 - 3 clips"}, 0, -1},
+        {"only empty", {track(1, 0)}, 0, {"Track 1 - EMPTY"}, 0, -1},
+        {"most clips preselected", {track(1, 1), track(1, 5)}, 1, {"Track 1 - 1 clips", "Track 2 - 5 clips"}, 1, 1},
+        {"none", {track(2, 2)}, 0, {}, 0, -1},
+    };
+    for (const auto& c : cases) {
+        FinalCut7XMLPrompts prompts;
+        QStringList shown;
+        int preselected = -1;
+        prompts.chooseItem = [&](const QString& title, const QStringList& entries, int pre) {
+            EXPECT_EQ(title, "Select Track To Import:");
+            shown = entries;
+            preselected = pre;
+            return c.answer;
+        };
+        EXPECT_EQ(selectFinalCut7XMLTrack(c.tracks, prompts), c.result) << c.what;
+        EXPECT_EQ(shown, c.entries) << c.what;
+        EXPECT_EQ(preselected, c.preselected) << c.what;
+    }
+}
+
+// Add Location, Skip, Skip All and Cancel, as the user answers them.
+TEST(FinalCut7XMLMediaLocation, AnswersDecideWhatIsLookedForAndWhereNext) {
+    quilltest::TempDir dir("quill-fcp7-locate");
+    const std::string first = dir.path() + "/first", second = dir.path() + "/second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    std::ofstream(first + "/A.wav") << "x";
+    std::ofstream(first + "/b.wav") << "x";
+    std::ofstream(second + "/C.wav") << "x";
+    const struct {
+        const char* what;
+        std::vector<Media> answers;
+        std::vector<std::string> folders; // chosen at each Add Location
+        bool result;
+        std::vector<std::string> asked; // "file:missing count"
+        size_t addedFolders;
+    } cases[] = {
+        {"one folder holds two", {Media::AddLocation, Media::Skip}, {first}, true, {"a.wav:3", "c.wav:1"}, 1},
+        {"a folder still lacking it asks again",
+         {Media::AddLocation, Media::AddLocation},
+         {second, first},
+         true,
+         {"a.wav:3", "a.wav:2"},
+         2},
+        {"skip all", {Media::SkipAll}, {}, true, {"a.wav:3"}, 0},
+        {"skip each", {Media::Skip, Media::Skip, Media::Skip}, {}, true, {"a.wav:3", "B.WAV:3", "c.wav:3"}, 0},
+        {"cancel", {Media::Skip, Media::Cancel}, {}, false, {"a.wav:3", "B.WAV:3"}, 0},
+        {"no folder chosen is a skip", {Media::AddLocation, Media::SkipAll}, {""}, true, {"a.wav:3", "B.WAV:3"}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips{clipOf("/old/a.wav"), clipOf("/old/B.WAV"),
+                                                                  clipOf("/old/c.wav")};
+        std::deque<std::string> folders{dir.path()};
+        size_t answer = 0, folder = 0;
+        std::vector<std::string> asked;
+        FinalCut7XMLPrompts prompts;
+        prompts.missingMedia = [&](const QString& text, const QString& informative) {
+            const QString name = text.section('"', 1, 1);
+            asked.push_back(name.toStdString() + ":" + informative.section(' ', 0, 0).toStdString());
+            EXPECT_TRUE(informative.endsWith(" Missing files remaining."));
+            return answer < c.answers.size() ? c.answers[answer++] : Media::Cancel;
+        };
+        prompts.openFolder = [&](const QString&, const QString&) {
+            return folder < c.folders.size() ? QString::fromStdString(c.folders[folder++]) : QString();
+        };
+        EXPECT_EQ(locateFinalCut7XMLClipMedia(clips, folders, prompts), c.result) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(folders.size(), 1 + c.addedFolders) << c.what;
+    }
+}
+
+void writeImage(const std::string& path, int w, int h, const char* format) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), format));
+}
+
+struct FinalCut7XMLImportTest : ::testing::Test {
+    menutest::MenuWorkspace w;
+    quilltest::TempDir media{"quill-fcp7-media"};
+    quilltest::TempDir target{"quill-fcp7-target"};
+    std::vector<QString> messages;
+
+    FinalCut7XMLPrompts prompts(const QString& file) {
+        FinalCut7XMLPrompts p;
+        p.openFile = [file](const QString& title, const QString&) {
+            EXPECT_EQ(title, "Import Final Cut 7 XML Sequence:");
+            return file;
+        };
+        p.openFolder = [this](const QString&, const QString&) { return QString::fromStdString(media.path()); };
+        p.chooseItem = [](const QString&, const QStringList&, int) { return 0; };
+        p.missingMedia = [](const QString&, const QString&) { return Media::AddLocation; };
+        p.newProject = [this](const NewProjectRequest& proposed) -> std::optional<NewProjectRequest> {
+            NewProjectRequest r = proposed;
+            r.parentFolder = target.path();
+            r.width = 64;
+            r.height = 48;
+            return r;
+        };
+        p.audioLocations = [] { return std::optional<bool>(true); };
+        p.message = [this](const QString&, const QString& text, bool) { messages.push_back(text); };
+        return p;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (const auto& panel : w.app.project()->panels()) list.push_back(panel->name());
+        return list;
+    }
+    std::vector<int> durations() const {
+        std::vector<int> list;
+        Project& p = *w.app.project();
+        for (const auto& panel : p.panels()) list.push_back(p.settings()->customTimingPanelDuration(panel->uuid()));
+        return list;
+    }
+};
+
+TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBlanks) {
+    ASSERT_TRUE(w.newProject("Old"));
+    writeImage(media.path() + "/boards_010.png", 32, 16, "PNG");
+    writeImage(media.path() + "/BOARDS_020.JPG", 16, 16, "JPG");
+    writeImage(media.path() + "/boards_030.png", 8, 8, "PNG");
+    writeImage(media.path() + "/inner.png", 8, 8, "PNG");
+    importFinalCut7XMLSequence(w.workspace, prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml"));
+    Project* p = w.app.project();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->settings()->framesPerSecond(), 30);
+    EXPECT_EQ(p->settings()->playbackType(), ProjectPlaybackType::Custom);
+    EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030",
+                                                 "Blank Panel 2", "Nested shots", "boards_040"}));
+    EXPECT_EQ(durations(), (std::vector<int>{48, 12, 70, 70, 30, 70, 100}));
+    EXPECT_EQ(p->currentPanelUuid(), p->panels().front()->uuid());
+    EXPECT_EQ(p->panel("{a1b2c3d4-0000-4000-8000-000000000020}")->name(), "boards_020");
+    // Saved: the project file and one file per panel.
+    EXPECT_TRUE(fs::exists(target.path() + "/Reel 1 cut/Reel 1 cut.qmz") || fs::exists(p->currentFilePath()));
+    for (const auto& panel : p->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+    // The first still, 32 x 16 on a 64 x 48 canvas, is centred and its
+    // clip's Basic Motion scale of 50 halves it about the middle.
+    std::string loadError;
+    const std::shared_ptr<Panel> first = p->panels().front();
+    w.app.projectPanelManager()->loadPanel(first->uuid(), true, false, loadError);
+    Canvas* canvas = first->canvas(false);
+    ASSERT_NE(canvas, nullptr) << loadError;
+    EXPECT_EQ(canvas->layerCount(), 2) << "the stage layer and the picture";
+    const std::shared_ptr<Layer> picture = canvas->getLayer(0);
+    auto alpha = [&](int x, int y) {
+        const unsigned char* pixel = picture->getPixel(x, y);
+        return pixel ? int(pixel[3]) : 0;
+    };
+    EXPECT_EQ(alpha(32, 24), 255);
+    EXPECT_EQ(alpha(26, 22), 255);
+    EXPECT_EQ(alpha(20, 24), 0) << "inside the unscaled picture only";
+    EXPECT_EQ(alpha(32, 18), 0) << "inside the unscaled picture only";
+    // The nested sequence has no media of its own: named in the report.
+    ASSERT_FALSE(w.boxes->shown.empty());
+    const WorkspaceMessage& report = w.boxes->shown.back();
+    EXPECT_EQ(report.text, "The following issues occurred during media importing:");
+    EXPECT_TRUE(report.informative.startsWith("Image not found: \"Nested shots\"")) << report.informative.toStdString();
+}
+
+TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject) {
+    const std::string bad = media.path() + "/bad.xml", empty = media.path() + "/empty.xml";
+    std::ofstream(bad) << "<xmeml version=\"5\"><sequence><rate><timebase>0</timebase></rate></sequence></xmeml>";
+    std::ofstream(empty) << "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate><media><video>"
+                            "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track><track/>"
+                            "</video></media></sequence></xmeml>";
+    const std::string good = QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml";
+    for (const auto& [file, says] :
+         {std::pair{bad, "no usable frame rate"}, std::pair{empty, "No still image"}, std::pair{good, "was refused"}}) {
+        messages.clear();
+        w.files->grantAccess = file != good;
+        FinalCut7XMLPrompts p = prompts(QString::fromStdString(file));
+        p.chooseItem = [&](const QString&, const QStringList&, int) { return file == empty ? 1 : 0; };
+        p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        importFinalCut7XMLSequence(w.workspace, p);
+        EXPECT_EQ(w.app.project(), nullptr) << file;
+        ASSERT_EQ(messages.size(), 1u) << file;
+        EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("Successful"));
+    }
+}
+
+TEST_F(FinalCut7XMLImportTest, NamesThatMakeOneFileNameGetFilesOfTheirOwn) {
+    const std::string xml = media.path() + "/names.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Names</name><rate><timebase>25</timebase></rate>"
+                          "<media><video><track>"
+                          "<clipitem id=\"1\"><name>a b.png</name><start>0</start><end>5</end></clipitem>"
+                          "<clipitem id=\"2\"><name>a_b.png</name><start>5</start><end>-20</end></clipitem>"
+                          "<clipitem id=\"3\"><name>a b.png</name><start>8</start><end>9</end></clipitem>"
+                          "</track></video></media></sequence></xmeml>";
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a b", "a_b", "Blank Panel 1", "a b_copy"}));
+    // An end before the start lasts no time.
+    EXPECT_EQ(durations(), (std::vector<int>{5, 0, 3, 1}));
+    std::set<std::string> files;
+    for (const auto& panel : w.app.project()->panels()) {
+        EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+        files.insert(panel->currentFilePath());
+    }
+    EXPECT_EQ(files.size(), 4u);
+}
+
+// Our export, then both imports: names, order and lengths of the panels,
+// and the audio clips' times within one frame.
+TEST_F(FinalCut7XMLImportTest, OurExportComesBackAsItWent) {
+    ASSERT_TRUE(w.newProject("Source"));
+    Project& source = *w.app.project();
+    source.settings()->setFramesPerSecond(24);
+    source.settings()->setPlaybackType(ProjectPlaybackType::Custom);
+    source.panels().front()->setName("Shot 1.a");
+    for (const char* name : {"Shot 2", "Сцена 3"}) {
+        auto panel = std::make_shared<Panel>(name, 64, 48, source.defaults());
+        source.panelPushBack(panel);
+    }
+    const int lengths[] = {12, 30, 7};
+    for (size_t i = 0; i < 3; ++i)
+        source.settings()->setCustomTimingPanelDuration(source.panels()[i]->uuid(), lengths[i]);
+    std::ofstream(media.path() + "/voice.wav") << "RIFF";
+    auto track = source.tracks().empty() ? nullptr : source.tracks().front();
+    if (!track) {
+        track = std::make_shared<Track>("Audio");
+        source.addTrack(track, -1);
+    }
+    const int64_t times[][3] = {{500000, 1750000, 100000}, {2000000, 2041666, 0}};
+    for (const auto& t : times) {
+        auto clip = std::make_shared<Clip>("", "");
+        clip->setLabel("voice");
+        clip->setFullFilepath(media.path() + "/voice.wav");
+        clip->setTimelineIn(t[0]);
+        clip->setTimelineOut(t[1]);
+        clip->setClipIn(t[2]);
+        clip->setDuration(5000000);
+        track->addClip(clip->uuid());
+        source.addClip(clip);
+    }
+    ExportOptions options;
+    options.exportParentDirectoryLineEdit = QString::fromStdString(media.path());
+    std::vector<std::string> uuids;
+    for (const auto& panel : source.panels()) uuids.push_back(panel->uuid());
+    const auto stills = ExportFinalCutPro7XMLJob::stills(source, options, uuids, 1);
+    const QString xml = QString::fromStdString(media.path() + "/edit.xml");
+    {
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(&f, source, media.path(), stills, true, true));
+    }
+    const std::vector<std::string> wantNames{"Shot 1.a", "Shot 2", "Сцена 3"};
+
+    FinalCut7XMLPrompts p = prompts(xml);
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    // "Shot 1.a" keeps its name: ".a" is no image ending.
+    EXPECT_EQ(names(), wantNames);
+    EXPECT_EQ(durations(), (std::vector<int>{12, 30, 7}));
+
+    messages.clear();
+    importFinalCut7XMLAudio(w.workspace, prompts(xml));
+    Project& back = *w.app.project();
+    ASSERT_FALSE(back.tracks().empty());
+    const std::shared_ptr<Track> imported = back.tracks().back();
+    EXPECT_EQ(imported->label(), "FCP Audio Track 1");
+    ASSERT_EQ(imported->clips().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Clip& clip = *back.clips().at(imported->clips()[i]);
+        EXPECT_EQ(clip.label(), "voice");
+        EXPECT_NEAR(double(clip.timelineIn()), double(times[i][0]), 1e6 / 24);
+        EXPECT_NEAR(double(clip.timelineOut()), double(times[i][1]), 1e6 / 24);
+        EXPECT_NEAR(double(clip.clipIn()), double(times[i][2]), 1e6 / 24);
+        EXPECT_EQ(clip.fullFilepath(), media.path() + "/voice.wav");
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Import Successful.");
+}
+
+TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsCounted) {
+    ASSERT_TRUE(w.newProject("Audio"));
+    Project& p = *w.app.project();
+    const size_t before = p.tracks().size();
+    const bool onlyEmpty = before == 1 && p.tracks().front()->clips().empty();
+    struct Case {
+        const char* what;
+        bool outside;
+        QString report;
+    } cases[] = {{"looked for outside", true, "Import Complete, 2 clips could not be found."},
+                 {"project folders only", false, "Import Successful."}};
+    for (const auto& c : cases) {
+        messages.clear();
+        FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+        prompts.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        prompts.audioLocations = [&] { return std::optional<bool>(c.outside); };
+        const size_t tracksBefore = p.tracks().size();
+        importFinalCut7XMLAudio(w.workspace, prompts);
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages[0], c.report) << c.what;
+        ASSERT_GE(p.tracks().size(), 2u);
+        const auto& tracks = p.tracks();
+        const auto first = tracks[tracks.size() - 2], second = tracks.back();
+        EXPECT_EQ(first->label(), "FCP Audio Track 1");
+        EXPECT_EQ(second->label(), "FCP Audio Track 2");
+        EXPECT_TRUE(first->enabled());
+        EXPECT_FALSE(second->enabled());
+        const Clip& clip = *p.clips().at(first->clips().front());
+        EXPECT_EQ(clip.label(), "Dialogue take 3");
+        // 30 fps: frames 15, 315, 30 and 900.
+        EXPECT_EQ(clip.timelineIn(), 500000);
+        EXPECT_EQ(clip.timelineOut(), 10500000);
+        EXPECT_EQ(clip.clipIn(), 1000000);
+        EXPECT_EQ(clip.duration(), 30000000);
+        EXPECT_TRUE(clip.referenceFilename().empty());
+        if (&c == &cases[0]) {
+            EXPECT_EQ(p.tracks().size(), (onlyEmpty ? tracksBefore - 1 : tracksBefore) + 2);
+        }
+    }
+}
+
+TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskSpellsIt) {
+    ASSERT_TRUE(w.newProject("Assets"));
+    Project& p = *w.app.project();
+    const std::string assets =
+        FinalCut7XMLRules::parentFolderOf(p.currentFilePath()) + p.localAssetsFilePath() + "/DIALOGUE_03.WAV";
+    std::ofstream(assets) << "RIFF";
+    FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    int asked = 0;
+    prompts.missingMedia = [&](const QString&, const QString&) {
+        ++asked;
+        return Media::Cancel;
+    };
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Import Successful.");
+    ASSERT_GE(p.tracks().size(), 2u);
+    for (const auto& track : {p.tracks()[p.tracks().size() - 2], p.tracks().back()}) {
+        ASSERT_EQ(track->clips().size(), 1u);
+        const Clip& clip = *p.clips().at(track->clips().front());
+        EXPECT_EQ(clip.referenceLibraryUuid(), "local");
+        EXPECT_EQ(clip.referenceFilename(), "DIALOGUE_03.WAV");
+        EXPECT_TRUE(fs::exists(clip.fullFilepath())) << clip.fullFilepath();
+    }
+}
+
+} // namespace

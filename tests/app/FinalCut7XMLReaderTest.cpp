@@ -1,0 +1,261 @@
+// The edit XML reader on files as editing programs write them (committed
+// fixtures written after the format's description), its version question,
+// its refusals, and the rules the imports build on it.
+#include "FinalCut7XMLRules.h"
+#include "TempDir.h"
+#include "UI/FinalCutPro7Import/FinalCut7XML.h"
+#include <QXmlStreamReader>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString fixtures = QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7/");
+
+FinalCut7XMLData readFixture(const char* name) {
+    FinalCut7XMLData data;
+    QString error;
+    EXPECT_TRUE(readFinalCut7XMLFile(fixtures + name, data, error)) << error.toStdString();
+    return data;
+}
+
+QByteArray document(const QString& version, const QString& timebase, const QString& items) {
+    return QStringLiteral("<?xml version=\"1.0\"?><xmeml%1><sequence id=\"S\"><name>Cut</name><media><video>"
+                          "<format><samplecharacteristics><rate><timebase>%2</timebase></rate><width>64</width>"
+                          "<height>48</height></samplecharacteristics></format><track>%3</track></video></media>"
+                          "</sequence></xmeml>")
+        .arg(version, timebase, items)
+        .toUtf8();
+}
+
+TEST(FinalCut7XMLReader, AnEditorsSequenceGivesItsOwnClipItemsAndTimes) {
+    const FinalCut7XMLData data = readFixture("editor-sequence.xml");
+    EXPECT_EQ(data.project->name, "Reel 1 cut");
+    EXPECT_EQ(data.project->id, "sequence-1");
+    EXPECT_EQ(data.framesPerSecond(), 30);
+    EXPECT_TRUE(data.project->ntsc);
+    EXPECT_EQ(data.project->width, "1280");
+    EXPECT_EQ(data.project->height, "720");
+    ASSERT_EQ(data.tracks.size(), 3u);
+    EXPECT_EQ(data.tracks[0]->type, 1);
+    EXPECT_EQ(data.tracks[1]->type, 2);
+    EXPECT_TRUE(data.tracks[1]->enable);
+    EXPECT_FALSE(data.tracks[2]->enable);
+
+    // The nested sequence's item and the transition are not clips of the
+    // track; a filter's start and end do not move its clip item.
+    const auto video = data.trackClips(0);
+    const struct {
+        const char *name, *start, *end, *path, *scale;
+        bool enabled;
+    } want[] = {{"boards_010.png", "0", "48", "/Volumes/Edit Drive/Boards/boards_010.png", "50", true},
+                {"boards_020.jpg", "60", "-1", "/Volumes/Edit Drive/Boards/boards_020.jpg", "", true},
+                {"boards_030.png", "-1", "200", "/Volumes/Edit Drive/Boards/boards_030.png", "", true},
+                {"alt take.png", "200", "230", "/Volumes/Edit Drive/Boards/boards_010.png", "", false},
+                {"Nested shots", "230", "300", "", "", true},
+                {"boards_040.png", "300", "400", "/Volumes/Edit Drive/Boards/inner.png", "", true}};
+    ASSERT_EQ(video.size(), std::size(want));
+    for (size_t i = 0; i < video.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(video[i]->name, want[i].name);
+        EXPECT_EQ(video[i]->timeStart, want[i].start);
+        EXPECT_EQ(video[i]->timeEnd, want[i].end);
+        EXPECT_EQ(video[i]->pathurl, want[i].path[0] ? "file://localhost" + QString(want[i].path) : QString());
+        EXPECT_EQ(video[i]->scale, want[i].scale);
+        EXPECT_EQ(video[i]->enabled, want[i].enabled);
+    }
+    EXPECT_EQ(video[0]->clipIn, "1000");
+    EXPECT_EQ(video[0]->stillframe, "TRUE");
+    EXPECT_EQ(video[1]->uuid, "A1B2C3D4-0000-4000-8000-000000000020");
+
+    // Both channels of the stereo pair name the one file.
+    for (size_t t : {1u, 2u}) {
+        const auto audio = data.trackClips(t);
+        ASSERT_EQ(audio.size(), 1u);
+        EXPECT_EQ(audio[0]->name, "Dialogue take 3");
+        EXPECT_EQ(audio[0]->timeStart, "15");
+        EXPECT_EQ(audio[0]->timeEnd, "315");
+        EXPECT_EQ(audio[0]->clipIn, "30");
+        EXPECT_EQ(audio[0]->pathurl, "file://localhost/Volumes/Edit Drive/Audio/dialogue_03.wav");
+        EXPECT_EQ(audio[0]->stillframe, "");
+    }
+}
+
+TEST(FinalCut7XMLReader, ItemsKeepTheirNamesUuidsAndStillFlags) {
+    const QByteArray bytes =
+        document(" version=\"5\"", "25",
+                 "<clipitem id=\"Shot 1\"><name></name><start>0</start><end>5</end><uuid>ABC</uuid>"
+                 "<file id=\"f\"><pathurl>file://localhost/C:/My%20Edit/001-A.JPG</pathurl></file></clipitem>"
+                 "<clipitem id=\"b\"><start>5</start><end>9</end><itemhistory><uuid>ABC</uuid></itemhistory>"
+                 "<file id=\"f\"/></clipitem>"
+                 "<clipitem id=\"c\"><start>9</start><end>12</end><file id=\"g\"><pathurl>x.mov</pathurl>"
+                 "<media><video><stillframe>FALSE</stillframe></video></media></file></clipitem>"
+                 "<clipitem id=\"d\"><start>12</start><end>13</end><file id=\"h\"><pathurl>y.png</pathurl>"
+                 "<stillframe>FALSE</stillframe></file></clipitem>");
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
+    const auto clips = data.trackClips(0);
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_EQ(clips[0]->name, "Shot 1");
+    EXPECT_EQ(clips[0]->uuid, "ABC");
+    EXPECT_EQ(clips[0]->pathurl, "file://localhost/C:/My Edit/001-A.JPG");
+    EXPECT_EQ(clips[0]->stillframe, "TRUE");
+    // The second "ABC" is taken: a new key, both list it.
+    EXPECT_NE(clips[1]->uuid, "ABC");
+    EXPECT_FALSE(clips[1]->uuid.contains('{'));
+    EXPECT_EQ(clips[1]->uuids, std::deque<QString>{"ABC"});
+    EXPECT_EQ(clips[1]->pathurl, clips[0]->pathurl);
+    EXPECT_EQ(clips[2]->stillframe, "FALSE");
+    EXPECT_EQ(clips[3]->stillframe, "TRUE");
+}
+
+TEST(FinalCut7XMLReader, OtherVersionsAreReadOnlyWhenTheQuestionSaysSo) {
+    const struct {
+        const char* version;
+        bool asked, answer, read;
+    } cases[] = {{" version=\"5\"", false, false, true},
+                 {" version=\"4\"", false, false, true},
+                 {" version=\"6\"", true, true, true},
+                 {" version=\"6\"", true, false, false},
+                 {"", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        bool asked = false;
+        FinalCut7XMLData data;
+        QString error;
+        const bool read = readFinalCut7XML(
+            document(c.version, "25", "<clipitem id=\"a\"><start>0</start><end>1</end></clipitem>"), data, error,
+            [&](const QString& text, const QString& informative) {
+                asked = true;
+                EXPECT_TRUE(text.startsWith("Selected file is not a genuine 'Final Cut Pro 7 XML' File."));
+                EXPECT_EQ(informative, "Are you sure you wish to continue?");
+                return c.answer;
+            });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(data.clips.size(), c.read ? 1u : 0u);
+        if (!read) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}
+
+TEST(FinalCut7XMLReader, FilesWithoutAUsableSequenceAreRefusedWithAReason) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"time base 0", document(" version=\"5\"", "0", ""), "no usable frame rate"},
+        {"no time base", document(" version=\"5\"", "", ""), "no usable frame rate"},
+        {"not xmeml", "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>", "no \"xmeml\" root"},
+        {"no sequence", "<xmeml version=\"5\"><clip id=\"a\"/></xmeml>", "holds no sequence"},
+        {"cut off", document(" version=\"5\"", "25", "<clipitem id=\"a\"><start>0</start>").left(200), "XML error"},
+        {"too large", QByteArray(int(finalCut7XMLMaximumFileSize) + 1, ' '), "larger than 64 MiB"}};
+    for (const auto& c : cases) {
+        FinalCut7XMLData data;
+        QString error;
+        EXPECT_FALSE(readFinalCut7XML(c.bytes, data, error)) << c.what;
+        EXPECT_TRUE(error.contains(c.says)) << c.what << ": " << error.toStdString();
+    }
+    FinalCut7XMLData data;
+    QString error;
+    EXPECT_FALSE(readFinalCut7XMLFile("/nonexistent/edit.xml", data, error));
+    EXPECT_TRUE(error.contains("/nonexistent/edit.xml")) << error.toStdString();
+}
+
+TEST(FinalCut7XMLReader, ACutOffClipItemIsDroppedAndTheRestKept) {
+    QByteArray bytes = document(" version=\"5\"", "25",
+                                "<clipitem id=\"a\"><start>0</start><end>1</end></clipitem>"
+                                "<clipitem id=\"b\"><start>1</start>");
+    bytes.truncate(bytes.indexOf("<start>1</start>") + 16);
+    QXmlStreamReader reader(bytes);
+    FinalCut7XMLData data;
+    parseFinalCut7XML(reader, data);
+    EXPECT_TRUE(reader.hasError());
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.trackClips(0).size(), 1u);
+}
+
+// Track layouts the imports meet: gaps, transitions on either side,
+// overlaps and unknown uuids.
+TEST(FinalCut7XMLRules, TrackItemsBecomePanelsWithBlankGaps) {
+    using Item = FinalCut7XMLRules::TrackItem;
+    const struct {
+        const char* what;
+        std::vector<Item> items;
+        const char* panels; // "B12" blank of 12 frames, "0:48" item 0 of 48 frames
+    } cases[] = {
+        {"first starts late", {{true, 100, 150}}, "B100 0:50"},
+        {"a gap between", {{true, 0, 48}, {true, 60, 120}}, "0:48 B12 1:60"},
+        {"start in a transition", {{true, 0, 50}, {true, -1, 80}}, "0:50 1:30"},
+        {"end in a transition", {{true, 0, -1}, {true, 250, 300}}, "0:250 1:50"},
+        {"both sides", {{true, 100, -1}, {true, -1, 300}}, "B100 0:100 1:100"},
+        {"last ends in a transition", {{true, 0, 10}, {true, 10, -1}}, "0:10 1:0"},
+        {"unknown uuid keeps the end", {{true, 0, 10}, {false, 0, 0}, {true, 10, 20}}, "0:10 2:10"},
+        {"overlap is no gap", {{true, 0, 50}, {true, 40, 60}}, "0:50 1:20"},
+        {"transitions everywhere", {{true, 0, -1}, {true, -1, -1}}, "0:0 1:0"},
+        {"ends before it starts", {{true, 10, 4}, {true, 12, 20}}, "B10 0:0 B2 1:8"},
+        {"times beyond an int", {{true, 0, INT64_MAX}, {true, -5, 3}}, "0:2147483647 1:3"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        for (const auto& p : FinalCut7XMLRules::planSequencePanels(c.items)) {
+            if (!got.empty()) got += " ";
+            got += p.blank ? "B" + std::to_string(p.frames) : std::to_string(p.item) + ":" + std::to_string(p.frames);
+        }
+        EXPECT_EQ(got, c.panels) << c.what;
+    }
+}
+
+TEST(FinalCut7XMLRules, PanelNamesDropImageEndingsAndStayDistinct) {
+    const std::pair<const char*, const char*> names[] = {
+        {"shot.png", "shot"}, {"take.jpeg", "take"},  {"take.jpeg.png", "take"}, {"x.b.png", "x.b"},
+        {"a.b", "a.b"},       {"Scene 1", "Scene 1"}, {"Сцена.png", "Сцена"}};
+    for (const auto& [clip, panel] : names) EXPECT_EQ(FinalCut7XMLRules::panelNameFromClipName(clip), panel) << clip;
+    std::set<std::string> used;
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot");
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy");
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy_copy");
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("Shot", used), "Shot");
+}
+
+TEST(FinalCut7XMLRules, MediaIsFoundByItsNameLiterallyWithoutRegardToCase) {
+    quilltest::TempDir dir("quill-fcp7-media");
+    for (const char* f : {"track01.wav", "[a]b.wav", "Shot 1.PNG"}) std::ofstream(dir.file(f)) << "x";
+    const struct {
+        const char* path;
+        bool found;
+        const char* name;
+    } cases[] = {{"file://localhost/C:/Old/Track01.WAV", true, "track01.wav"},
+                 {"C:\\Old\\shot 1.png", true, "Shot 1.PNG"},
+                 {"/old/[a]b.wav", true, "[a]b.wav"},
+                 {"/old/ab.wav", false, ""},
+                 {"/old/*.wav", false, ""},
+                 {"/old/track0?.wav", false, ""},
+                 {"/old/", false, ""}};
+    for (const auto& c : cases) {
+        std::string name = "unchanged";
+        EXPECT_EQ(FinalCut7XMLRules::findFileNameInDirectory(dir.path(), c.path, name), c.found) << c.path;
+        EXPECT_EQ(name, c.found ? c.name : "unchanged") << c.path;
+    }
+}
+
+TEST(FinalCut7XMLRules, PathPartsAndTimes) {
+    EXPECT_EQ(FinalCut7XMLRules::fileNameOf("file://localhost/a/b.wav"), "b.wav");
+    EXPECT_EQ(FinalCut7XMLRules::fileNameOf("C:b.wav"), "b.wav");
+    EXPECT_EQ(FinalCut7XMLRules::fileNameOf("b.wav"), "b.wav");
+    EXPECT_EQ(FinalCut7XMLRules::parentFolderOf("/a/b/c.xml"), "/a/b/");
+    EXPECT_EQ(FinalCut7XMLRules::parentFolderOf("/a/b/"), "/a/");
+    EXPECT_EQ(FinalCut7XMLRules::parentFolderOf("c.xml"), "");
+    const struct {
+        int64_t frames;
+        int base;
+        int64_t us;
+    } times[] = {
+        {50, 25, 2000000}, {1, 24, 41666}, {-1, 25, -40000}, {5, 0, 0}, {INT64_MAX, 1, INT64_MAX / 1000000 * 1000000}};
+    for (const auto& t : times) EXPECT_EQ(FinalCut7XMLRules::microsecondsOf(t.frames, t.base), t.us) << t.frames;
+}
+
+} // namespace
