@@ -129,6 +129,7 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(v[0], v[1]);
             return true;
         }
+        case FIF_TARGA: s.atLeast(r.le16(12), r.le16(14)); return r.has(0, 18);
         case FIF_KOALA: s.atLeast(320, 200); return true;
         case FIF_JPEG: {
             // FreeImage's header-only load starts the decompressor, which
@@ -228,7 +229,18 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
     const Reader r{bytes, n};
     DeclaredImageSize out;
     Size size;
-    if (FreeImage_FIFSupportsNoPixels(fif) && fif != FIF_JPEG) {
+    if (fif == FIF_TARGA) {
+        // The colour-mapped, true-colour and grey kinds, plain or run-length.
+        const unsigned type = r.has(2, 1) ? r.p[2] : 0;
+        if ((type & ~8u) < 1 || (type & ~8u) > 3) {
+            out.verdict = DeclaredImageSize::Undecodable;
+            return out;
+        }
+    }
+    // FreeImage's header-only load of a TGA acts on a footer it did not
+    // manage to read (a file shorter than header and footer), so the TGA
+    // header is read here.
+    if (FreeImage_FIFSupportsNoPixels(fif) && fif != FIF_JPEG && fif != FIF_TARGA) {
         FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(n));
         FIBITMAP* header = mem ? FreeImage_LoadFromMemory(fif, mem, FIF_LOAD_NOPIXELS) : nullptr;
         if (mem) FreeImage_CloseMemory(mem);
