@@ -1,12 +1,13 @@
 #include "ApplicationPlugins.h"
 #include "ClipDataBase.h"
 #include "ModelExportBase.h"
+#include "MovieExportBase.h"
 #include "PluginLoader.h"
 #include "ScriptBaseInterpreter.h"
 #include "ThreadPool.h"
 
 ApplicationPlugins::ApplicationPlugins(const std::string& folder, bool movies)
-    : m_clipBufferPool(std::make_unique<ThreadPool>(1)) {
+    : m_clipBufferPool(std::make_unique<ThreadPool>(1)), m_folder(folder) {
     using PluginLoader::libraryPath;
     using PluginLoader::open;
     if (movies)
@@ -37,6 +38,14 @@ std::shared_ptr<ModelExportBase> ApplicationPlugins::createAlembicExport() {
 }
 
 std::shared_ptr<ModelExportBase> ApplicationPlugins::createUSDExport() { return m_usdExportLoader->DLGetInstance(); }
+
+std::shared_ptr<MovieExportBase> ApplicationPlugins::createMovieExport() {
+    std::lock_guard<std::mutex> lock(m_movieExportMutex);
+    if (!m_movieExportLoader)
+        m_movieExportLoader = PluginLoader::open<MovieExportBase>(
+            PluginLoader::libraryPath(m_folder, PluginLoader::movieExport.name), PluginLoader::movieExport);
+    return m_movieExportLoader->DLGetInstance();
+}
 
 void ApplicationPlugins::bufferClipData(std::shared_ptr<ClipDataBase> clip, std::shared_ptr<std::mutex> mutex) {
     if (!clip || !mutex) return;

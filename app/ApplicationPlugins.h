@@ -5,6 +5,7 @@
 
 class ClipDataBase;
 class ModelExportBase;
+class MovieExportBase;
 class ScriptBaseInterpreter;
 class ThreadPool;
 namespace dlloader {
@@ -32,6 +33,10 @@ public:
     void setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter) { m_interpreter = std::move(interpreter); }
     std::shared_ptr<ModelExportBase> createAlembicExport();
     std::shared_ptr<ModelExportBase> createUSDExport();
+    // A new movie writer of the movie plug-in, which the first call opens;
+    // one that failed to open is not tried again in this run. Empty, after
+    // the loader's log lines, when it is missing or incomplete.
+    std::shared_ptr<MovieExportBase> createMovieExport();
 
     // Queues the buffering of `clip` and returns at once. One worker runs
     // the jobs in the order queued, each holding `mutex` while it buffers.
@@ -46,4 +51,7 @@ private:
     std::shared_ptr<ScriptBaseInterpreter> m_interpreter;
     std::unique_ptr<dlloader::DLLoader<ModelExportBase>> m_alembicExportLoader;
     std::unique_ptr<dlloader::DLLoader<ModelExportBase>> m_usdExportLoader;
+    std::string m_folder;
+    std::mutex m_movieExportMutex;
+    std::unique_ptr<dlloader::DLLoader<MovieExportBase>> m_movieExportLoader;
 };

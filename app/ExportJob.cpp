@@ -1,5 +1,6 @@
 #include "ExportJob.h"
 #include "ExportImageSequenceJob.h"
+#include "ExportMovieJob.h"
 #include "ExportProjectDirectoryJob.h"
 #include "ExportProjectXMLJob.h"
 #include "ExportScene3DJob.h"
@@ -69,8 +70,7 @@ void UnavailableExportJob::run(ExportContext& context) {
 std::vector<std::unique_ptr<ExportJob>> makeExportJobs() {
     std::vector<std::unique_ptr<ExportJob>> jobs;
     jobs.push_back(std::make_unique<ExportImageSequenceJob>());
-    jobs.push_back(std::make_unique<UnavailableExportJob>("videoGroupBox", "Video", true,
-                                                          [](const ExportOptions& o) { return o.videoGroupBox; }));
+    jobs.push_back(std::make_unique<ExportMovieJob>());
     jobs.push_back(std::make_unique<ExportProjectXMLJob>());
     jobs.push_back(
         std::make_unique<UnavailableExportJob>("exportFinalCutProXMLGroupBox", "Edit XML", false,

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ModelExportBase;
+class MovieExportBase;
 class Panel;
 class Project;
 class ProjectPanelManager;
@@ -32,6 +33,9 @@ struct ExportContext {
     // A new scene exporter of the USD (true) or Alembic (false) plug-in;
     // empty when that plug-in is not installed.
     std::function<std::shared_ptr<ModelExportBase>(bool usd)> sceneExporter;
+    // A new exporter of the movie plug-in; empty when the plug-in is
+    // missing or lacks its movie functions.
+    std::function<std::shared_ptr<MovieExportBase>()> movieExporter;
     // How long a job waits for one panel to load before naming it and going
     // on without it.
     std::chrono::milliseconds panelLoadTimeout{std::chrono::seconds(60)};

@@ -5,7 +5,9 @@
 class Command;
 class ProgressWorkspace;
 
-enum QCommandProgressBarThreadRunMode { RunExec = 0, RunUndo = 1, RunRedo = 2 };
+// Fixed to int: a mode outside the three, say from a stale queued call, is a
+// value that runs nothing rather than undefined behaviour.
+enum QCommandProgressBarThreadRunMode : int { RunExec = 0, RunUndo = 1, RunRedo = 2 };
 
 // Runs a command that shows progress on the GUI thread inside the progress
 // dialog's event loop: the thread itself only hands the command over and

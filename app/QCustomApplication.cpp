@@ -175,6 +175,8 @@ std::shared_ptr<ModelExportBase> QCustomApplication::createAlembicExport() { ret
 
 std::shared_ptr<ModelExportBase> QCustomApplication::createUSDExport() { return m_plugins->createUSDExport(); }
 
+std::shared_ptr<MovieExportBase> QCustomApplication::createMovieExport() { return m_plugins->createMovieExport(); }
+
 void QCustomApplication::forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity) {
     WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
     if (QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr) view->setTabletInProximity(inProximity);

@@ -12,6 +12,7 @@
 class ApplicationPlugins;
 class ApplicationState;
 class ModelExportBase;
+class MovieExportBase;
 class QKeyPressEventFilter;
 class QTabletOverrideEventFilter;
 class QVersionCheck;
@@ -107,6 +108,7 @@ public:
     void bufferClipData(std::shared_ptr<ClipDataBase> clip) override;
     std::shared_ptr<ModelExportBase> createAlembicExport();
     std::shared_ptr<ModelExportBase> createUSDExport();
+    std::shared_ptr<MovieExportBase> createMovieExport();
 
     // Pen-event override filters: 0 watches the widgets it is installed
     // on, 1 only sliders (installed on the application).

@@ -12,6 +12,21 @@ class ClipDataBase;
 class ProgressIndicator;
 class Project;
 
+// The values of MovieExportBaseSettings::videoFormat: the movie plug-in's
+// container and video codec.
+enum class MovieVideoFormat : int32_t {
+    QuickTimeAnimation = 0,
+    Mpeg2 = 1,
+    Mpeg4 = 2,
+    H264 = 3,
+    H265 = 4,
+    ProRes422 = 5,
+    ProRes4444 = 6,
+};
+
+// The values of MovieExportBaseSettings::audioFormat.
+enum class MovieAudioFormat : int32_t { Pcm16 = 0, Mp2 = 1, Mp3 = 2, Aac = 3, NoAudio = 4 };
+
 // What a movie export is asked to write. Formats and bitrates are those of
 // the export dialog's video page; the two flags narrow the panels.
 class QUILLAPP_API MovieExportBaseSettings {

@@ -19,5 +19,13 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
 fi
 cmake --build "$BUILD_DIR" -j"$JOBS"
 cd "$BUILD_DIR"
+# Mesa unloads its software driver when a display closes, and the tables the
+# driver keeps would then be reported as leaks of an unknown module; loaded
+# first, the driver stays, and what it keeps stays reachable.
+mesa_driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+if [[ -e "$mesa_driver" ]]; then
+  export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
+  export ASAN_OPTIONS="$ASAN_OPTIONS verify_asan_link_order=0"
+fi
 # Sanitized tests run several times slower: a longer timeout.
 ctest --output-on-failure -j"$JOBS" --timeout 1800 "$@"

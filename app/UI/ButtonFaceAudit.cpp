@@ -82,7 +82,8 @@ Face inspect(QAbstractButton* button) {
     face.text = buttonShownText(button);
     face.toolTip = QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText();
     face.rect = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-    face.standingOut = standingOutPixels(button->grab().toImage());
+    face.standingOut =
+        standingOutPixels(button->grab().toImage(), button->isEnabled() ? neededContrast : neededDisabledContrast);
     return face;
 }
 

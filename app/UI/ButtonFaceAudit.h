@@ -14,8 +14,11 @@ class QWidget;
 namespace ButtonFaceAudit {
 
 // A picture needs this many pixels at 3:1 luminance contrast with the face.
+// A disabled button is dimmed on purpose (contrast rules exempt inactive
+// controls): its picture need only be there, at 1.5:1.
 constexpr int neededPixels = 20;
 constexpr double neededContrast = 3.0;
+constexpr double neededDisabledContrast = 1.5;
 
 struct Face {
     QPointer<QAbstractButton> button;

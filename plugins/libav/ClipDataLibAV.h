@@ -1,5 +1,6 @@
 #pragma once
 #include "ClipDataBase.h"
+#include "LibAVPluginApi.h"
 #include <cstdint>
 #include <vector>
 
@@ -7,8 +8,6 @@ struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct SwrContext;
-
-#define QUILL_PLUGIN_API __attribute__((visibility("default")))
 
 // Clip media decoded with FFmpeg into one buffer of interleaved 16-bit
 // stereo at 44100 Hz. The buffer grows with what is decoded, so neither a

@@ -18,14 +18,16 @@ struct Pending {
     unsigned name;
 };
 
+// Never destroyed: GL objects held by other statics (the shader registry)
+// are released during exit, after statics made later than them are gone.
 std::mutex& pendingMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::vector<Pending>& pending() {
-    static std::vector<Pending> p;
-    return p;
+    static auto* p = new std::vector<Pending>;
+    return *p;
 }
 
 void deleteNow(GLContextRecord::Kind kind, GLuint name) {

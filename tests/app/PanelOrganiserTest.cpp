@@ -14,6 +14,7 @@
 #include "QProjectPanelManager.h"
 #include "SimpleImage.h"
 #include "TestProject.h"
+#include "UI/ButtonFaceAudit.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelDragSupport.h"
@@ -593,6 +594,34 @@ TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
     QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
     p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
     EXPECT_EQ(color, PanelTagColor::None) << "switched off, the tag goes";
+}
+
+// Every tag colour shows on the dark face, the darker red and purple too,
+// on and off, and the compact menu button shows the current tag.
+TEST_F(PanelOrganiserTest, EveryTagColourButtonShowsItsSwatch) {
+    QPanelsTagColorsPaletteToolbarWidget* tags = palette->tagToolbar();
+    for (const char* name :
+         {"panelTagColorGreenToolButton", "panelTagColorYellowToolButton", "panelTagColorRedToolButton",
+          "panelTagColorBlueToolButton", "panelTagColorPurpleToolButton"}) {
+        QToolButton* b = tags->button(name);
+        for (bool checked : {false, true}) {
+            b->setChecked(checked);
+            const ButtonFaceAudit::Face face = ButtonFaceAudit::inspect(b);
+            EXPECT_FALSE(face.empty()) << name << " checked " << checked << ": " << face.standingOut << " pixels";
+        }
+        b->setChecked(false);
+    }
+    QPanelControlPaletteWidget control(nullptr);
+    control.resize(400, 28);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    QToolButton* menu = control.tagToolbar()->button("panelTagMenuToolButton");
+    for (PanelTagColor tag : {PanelTagColor::None, PanelTagColor::Red, PanelTagColor::Purple}) {
+        p.project().settings()->setPanelTagColor(p.project().currentPanelUuid(), tag);
+        control.tagToolbar()->updateUI();
+        const ButtonFaceAudit::Face face = ButtonFaceAudit::inspect(menu);
+        EXPECT_FALSE(face.empty()) << int(tag) << ": " << face.standingOut << " pixels";
+    }
 }
 
 TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalksToTheEnds) {

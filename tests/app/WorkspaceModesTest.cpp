@@ -1,7 +1,10 @@
 // Viewport modes, timeline playback, the tool switches and the mode and
 // layout commands on the program's workspace widget, plus the rules behind
 // them.
+#include "Canvas.h"
 #include "CanvasToolsSettings.h"
+#include "Layer.h"
+#include "SimpleImage.h"
 #include "FakeFileAccessUtils.h"
 #include "MainWindowFixture.h"
 #include "Panel.h"
@@ -32,10 +35,13 @@
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Workspaces/ViewportModeRules.h"
 #include "WorkspaceModeCommands.h"
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
+#include <fstream>
 
 using ViewportModeRules::LayoutRefresh;
 using ViewportModeRules::PlaybackInput;
@@ -467,4 +473,81 @@ TEST_F(WorkspaceModesTest, CanvasToolsPaletteSwitchesThroughTheWorkspace) {
     EXPECT_TRUE(textToolMode());
     switchCanvasTool(CanvasToolMode::Fill);
     EXPECT_FALSE(textToolMode());
+}
+
+namespace {
+
+// Pixels of the panel's stage layer that the stage drew (alpha 255).
+int opaqueStagePixels(Panel& panel) {
+    Canvas* canvas = panel.canvas(true);
+    const std::shared_ptr<Layer> layer = canvas ? canvas->getStageLayer() : nullptr;
+    if (!layer) return -1;
+    const int w = int(canvas->width()), h = int(canvas->height());
+    std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
+    layer->getPixelRect(px.data(), 0, 0, w, h);
+    int count = 0;
+    for (size_t i = 3; i < px.size(); i += 4) count += px[i] == 255;
+    return count;
+}
+
+} // namespace
+
+// With the real GL views: a stage changed in the stage view reaches the
+// panel's stage layer and its preview on the way back to the canvas, and
+// Save All in the stage view writes the panel with its layer drawn and the
+// stage camera's focal length.
+TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSaveAll) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    const std::string obj = dir.path() + "/box.obj";
+    std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    auto box = std::make_shared<StageEntryModel>("Box");
+    box->setReference(true);
+    box->setReferenceFilename(obj);
+    stage->addEntryToRoot(box);
+    const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
+    camera->setTranslation(G3D::Vector3(0, 0, 8), false);
+    camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
+    camera->updateEntryFrame();
+    ASSERT_EQ(opaqueStagePixels(*panel), 0) << "a new panel's stage layer is clear";
+
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    const std::shared_ptr<SimpleImage> previewBefore = panel->previewImageCompressed();
+    panel->setStagePreviewChanged(true);
+    SwitchToCanvasModeCommand toCanvas;
+    toCanvas.exec();
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    const int drawn = opaqueStagePixels(*panel);
+    // The box fills the middle of the 64 x 48 picture, not all of it.
+    EXPECT_GT(drawn, 100);
+    EXPECT_LT(drawn, 64 * 48 - 100);
+    EXPECT_FALSE(panel->stagePreviewChanged());
+    EXPECT_TRUE(panel->changedSinceSave());
+    const std::shared_ptr<SimpleImage> previewAfter = panel->previewImageCompressed();
+    ASSERT_TRUE(previewAfter);
+    EXPECT_TRUE(!previewBefore || previewBefore->size != previewAfter->size ||
+                !std::equal(previewAfter->data, previewAfter->data + previewAfter->size, previewBefore->data))
+        << "the preview shows the model";
+
+    // Save All in the stage view: the camera moved closer, the layer and
+    // focal length go into the file with the save.
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    camera->setTranslation(G3D::Vector3(0, 0, 4), false);
+    camera->setCameraFocalLength(70.0f);
+    camera->updateEntryFrame();
+    auto boxes = std::make_unique<ScriptedBoxes>();
+    workspace->setMessagePresenter(std::move(boxes));
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
+    EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
+    EXPECT_FALSE(panel->changedSinceSave());
 }

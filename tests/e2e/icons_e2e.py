@@ -116,9 +116,9 @@ def open_every_palette(program):
     return opened
 
 
-def faces(program):
-    since = time.time()
-    # Any move makes the probe look again.
+def faces(program, since):
+    """The button faces the probe wrote after `since`, once they hold still:
+    the palettes opened since then each made it look again."""
     program.d.xdo("mousemove", "--sync", 5, 5)
     lines = settled(program.probe + ".buttons", since)
     out = []
@@ -174,9 +174,10 @@ def run(program_path, artefacts, scale, size, report):
         parent = os.path.join(scratch, "projects")
         os.makedirs(parent)
         new_project(p, desktop, parent)
+        since = time.time()
         opened = open_every_palette(p)
         report.append("x%d: opened %s" % (scale, ", ".join(opened)))
-        buttons = faces(p)
+        buttons = faces(p, since)
         check(len(buttons) > 50, "x%d: the probe reported only %d buttons" % (scale, len(buttons)))
         empty = [b for b in buttons if b["state"] == "empty"]
         report.append("x%d: %d visible buttons, %d empty" % (scale, len(buttons), len(empty)))

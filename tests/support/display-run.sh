@@ -16,7 +16,7 @@ export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
 export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
 # Sanitizer builds: leaks of outside libraries are not reported.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../../scripts" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for a in "$@"; do
   if [[ "$a" == --gtest_list_tests ]]; then
     QT_QPA_PLATFORM=offscreen "$@"

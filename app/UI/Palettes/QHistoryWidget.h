@@ -8,6 +8,10 @@ class QLabel;
 // One row of the undo history list: the command's history text, or
 // "Undo Limit" for the state before the oldest remembered command.
 class QHistoryWidget : public QFrame {
+    // Its own meta-object: without it qobject_cast and findChildren take any
+    // frame for a history row.
+    Q_OBJECT
+
 public:
     static constexpr int rowHeight = 25;
 

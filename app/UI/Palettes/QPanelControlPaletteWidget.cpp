@@ -28,15 +28,19 @@ Project* currentProject() {
     return app ? app->project() : nullptr;
 }
 
+// A tool button of the control row with its picture at `iconSide`; icon
+// only unless `textBeside`. Without its picture it shows its text, whole.
 QToolButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, bool checkable,
-                       int width) {
+                       int width, const char* icon, int iconSide, bool textBeside = false) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
     b->setCheckable(checkable);
     b->setFixedWidth(width);
     b->setMinimumHeight(22);
-    // Until it has a picture the button shows its text, whole.
+    b->setIconSize(QSize(iconSide, iconSide));
+    b->setToolButtonStyle(textBeside ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    setToolButtonIcon(b, QString::fromLatin1(icon));
     fitButtonToText(b);
     row->addWidget(b);
     return b;
@@ -65,18 +69,24 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     outer->addStretch(1);
 
     row->addWidget(new QLabel(tr("Playback: "), bar));
-    QToolButton* play = addButton(bar, row, "playToolButton", tr("Play"), true, 60);
+    QToolButton* play =
+        addButton(bar, row, "playToolButton", tr("Play"), true, 60, ":/PaletteIcons/PaletteIconPlay", 14, true);
     row->addSpacing(1);
-    QToolButton* rewind = addButton(bar, row, "rewindToolButton", tr("Rewind"), false, 26);
-    QToolButton* forward = addButton(bar, row, "fastFowardToolButton", tr("Fast Forward"), false, 26);
+    QToolButton* rewind =
+        addButton(bar, row, "rewindToolButton", tr("Rewind"), false, 26, ":/PaletteIcons/PaletteIconRewind", 14);
+    QToolButton* forward = addButton(bar, row, "fastFowardToolButton", tr("Fast Forward"), false, 26,
+                                     ":/PaletteIcons/PaletteIconFastForward", 14);
     rewind->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
     forward->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
     row->addSpacing(1);
-    QToolButton* mute = addButton(bar, row, "audioMuteToolButton", tr("Mute"), true, 26);
-    QToolButton* loop = addButton(bar, row, "loopToolButton", tr("Loop"), true, 26);
+    QToolButton* mute =
+        addButton(bar, row, "audioMuteToolButton", tr("Mute"), true, 26, ":/PaletteIcons/PaletteIconAudioMute", 16);
+    QToolButton* loop =
+        addButton(bar, row, "loopToolButton", tr("Loop"), true, 26, ":/PaletteIcons/PaletteIconLoop", 16);
     mute->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
     loop->setStyleSheet("border-radius : 0px;");
-    QToolButton* timing = addButton(bar, row, "playbackTypeToolButton", tr("Timing"), false, 32);
+    QToolButton* timing =
+        addButton(bar, row, "playbackTypeToolButton", tr("Timing"), false, 32, ":/PaletteIcons/PaletteStopWatch", 16);
     timing->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(timing);
     m_fixed = menu->addAction(tr("Fixed Panel Durations"));
@@ -248,6 +258,8 @@ void QPanelControlPaletteWidget::updateUI() {
         play->setChecked(playing);
     }
     play->setText(playing ? tr("Pause") : tr("Play"));
+    setToolButtonIcon(play, playing ? QStringLiteral(":/PaletteIcons/PaletteIconPause")
+                                    : QStringLiteral(":/PaletteIcons/PaletteIconPlay"));
     QWorkspacePaletteOperations* operations = QWorkspacePaletteOperations::current();
     play->setEnabled(operations && operations->viewportMode() == 1);
     m_tagToolbar->updateUI();

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -143,19 +145,31 @@ void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {
 // ---- Tag colours --------------------------------------------------------------------
 
 namespace {
-// A 12 x 12 square of the tag's colour; "None" is an empty outline.
-QIcon tagSwatch(int tag) {
+// A 14 x 14 square of the tag's colour inside a dark and a light ring, so
+// that one of them stands out on any face, the darker colours too; "None" is
+// the rings alone. Drawn at the pixel ratio so the rings stay crisp.
+constexpr int tagSwatchSide = 14;
+
+QIcon tagSwatch(int tag, qreal ratio) {
     static const QColor colors[5] = {QColor(90, 190, 90), QColor(230, 210, 60), QColor(220, 70, 60),
                                      QColor(70, 130, 230), QColor(160, 90, 210)};
-    QPixmap swatch(12, 12);
+    const qreal dpr = std::max<qreal>(1, ratio);
+    const int side = int(std::lround(tagSwatchSide * dpr));
+    QPixmap swatch(side, side);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    const int ring = std::max(1, int(dpr));
+    painter.fillRect(0, 0, side, side, QColor(30, 30, 30));
+    painter.fillRect(ring, ring, side - 2 * ring, side - 2 * ring, QColor(215, 215, 215));
+    const QRect inside(2 * ring, 2 * ring, side - 4 * ring, side - 4 * ring);
     if (tag >= 1 && tag <= 5) {
-        swatch.fill(colors[tag - 1]);
+        painter.fillRect(inside, colors[tag - 1]);
     } else {
-        swatch.fill(Qt::transparent);
-        QPainter painter(&swatch);
-        painter.setPen(QColor(150, 150, 150));
-        painter.drawRect(0, 0, 11, 11);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(inside, Qt::transparent);
     }
+    painter.end();
+    swatch.setDevicePixelRatio(dpr);
     return QIcon(swatch);
 }
 
@@ -183,7 +197,8 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
     std::vector<QToolButton*> group;
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = makeButton(this, row, tagButtons[i], letters[i], true);
-        b->setIcon(tagSwatch(i + 1));
+        b->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
+        b->setIcon(tagSwatch(i + 1, b->devicePixelRatioF()));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::toggled, this, [this, i](bool on) { applyPanelTagColor(on, i + 1); });
         group.push_back(b);
@@ -220,5 +235,7 @@ void QPanelsTagColorsPaletteToolbarWidget::updateUI() {
     }
     const QList<QAction*> actions = button("panelTagMenuToolButton")->menu()->actions();
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == tag);
-    button("panelTagMenuToolButton")->setIcon(tagSwatch(tag));
+    QToolButton* menuButton = button("panelTagMenuToolButton");
+    menuButton->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
+    menuButton->setIcon(tagSwatch(tag, menuButton->devicePixelRatioF()));
 }

@@ -24,6 +24,7 @@
 
 class ApplicationWorkspaces;
 class ModelExportBase;
+class MovieExportBase;
 class QExportDialog;
 class QCanvasViewWidget;
 class QGLContextPlus;
@@ -127,6 +128,9 @@ public:
     bool generateLayerPreview(std::shared_ptr<Layer>& layer) override;
     bool generatePanelPreview(std::shared_ptr<Panel>& panel, bool flag) override;
     bool generatePanelStageLayer(std::shared_ptr<Panel>& panel) override;
+    // The panel's stage, its models brought into the scene first, through
+    // its panel camera into `layer`; true when it was drawn.
+    bool renderStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer);
     int showMessage(int kind, const std::string& title, const std::string& text, const std::string& detailed,
                     const std::string& informative) override;
     int showMessage(int kind, const std::string& title, const std::string& text) override;
@@ -230,6 +234,8 @@ public:
     // A new exporter of the USD (true) or Alembic (false) plug-in; the
     // application's plug-ins unless a test gives others.
     std::function<std::shared_ptr<ModelExportBase>(bool usd)> sceneExporter;
+    // Stands in for the movie plug-in's writer in tests.
+    std::function<std::shared_ptr<MovieExportBase>()> movieExporter;
 
     // ---- Opening and creating
     bool openProject(bool ask);

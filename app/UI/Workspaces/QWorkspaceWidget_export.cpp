@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ExportJob.h"
 #include "ModelExportBase.h"
+#include "MovieExportBase.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
@@ -45,6 +46,12 @@ bool QWorkspaceWidget::exportPanels() {
                 QCustomApplication* application = QCustomApplication::instance();
                 if (!application) return nullptr;
                 return usd ? application->createUSDExport() : application->createAlembicExport();
+            };
+        context.movieExporter = movieExporter;
+        if (!context.movieExporter)
+            context.movieExporter = []() -> std::shared_ptr<MovieExportBase> {
+                QCustomApplication* application = QCustomApplication::instance();
+                return application ? application->createMovieExport() : nullptr;
             };
         QExportProgressBarThread worker(std::move(context), std::move(jobs));
         {

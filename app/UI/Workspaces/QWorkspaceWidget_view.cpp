@@ -9,6 +9,7 @@
 #include "Panel.h"
 #include "QCanvasGLWidget.h"
 #include "QCanvasViewWidget.h"
+#include "QStageGLWidget.h"
 #include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
@@ -43,11 +44,23 @@ bool QWorkspaceWidget::generatePanelStageLayer(std::shared_ptr<Panel>& panel) {
     Canvas* canvas = panel->canvas(true);
     Stage* stage = panel->stage(true);
     if (!canvas || !stage) return false;
-    updateStageElements(panel, false);
-    // WorkspaceGL::generateStageLayer draws into canvas->getStageLayer()
-    // here once its High Quality picture is right at every size; until then
-    // the layer keeps what it has.
+    renderStageLayer(panel, canvas->getStageLayer());
+    // Callers never learn whether a layer was drawn: they go on alike.
     return false;
+}
+
+bool QWorkspaceWidget::renderStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer) {
+    QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
+    if (!view || !panel || !layer) return false;
+    if (QStageGLWidget* primary = view->primaryGLWidget()) {
+        primary->initializeDataFiles();
+        // A stage view never shown has no native window to draw with yet.
+        if (!primary->handle()) primary->create();
+    }
+    std::shared_ptr<Panel> p = panel;
+    updateStageElements(p, false);
+    m_workspaceGL->beforeGenerateStageLayer();
+    return m_workspaceGL->generateStageLayer(panel, layer);
 }
 
 void QWorkspaceWidget::generateLayerPreviewSlot(std::shared_ptr<Layer>* layer) {
@@ -73,9 +86,7 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
              << (layer && *layer ? (*layer)->label() : std::string()) << std::endl;
     Stage* stage = (*panel)->stage(true);
     if (!m_workspaceGL || !stage) return;
-    updateStageElements(*panel, false);
-    // The stage layer is drawn here with WorkspaceGL::generateStageLayer
-    // once it is wired (see generatePanelStageLayer).
+    if (layer && *layer) renderStageLayer(*panel, *layer);
     refresh();
 }
 

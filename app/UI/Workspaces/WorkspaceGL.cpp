@@ -44,11 +44,23 @@ QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
 void WorkspaceGL::setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
 
 WorkspaceGL::~WorkspaceGL() {
-    if (QStageViewWidget* view = stageViewWidget()) {
+    if (QStageViewWidget* view = stageViewWidget(); view && !m_ownsStageView) {
+        StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+        if (gl.current()) StageViewGL::releaseTarget(m_layerTarget);
+    } else if (view) {
+        // The device's and the layer target's names are the stage context's:
+        // freed with any other context current they would take that
+        // context's objects of the same numbers with them.
+        {
+            StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+            if (gl.current()) {
+                StageViewGL::releaseTarget(m_layerTarget);
+                if (m_stageDevice) m_stageDevice->cleanup();
+            }
+        }
         view->deleteGL();
         delete view;
     }
-    if (m_stageDevice) m_stageDevice->cleanup();
     m_stageDevice.reset();
 }
 
@@ -66,11 +78,22 @@ bool WorkspaceGL::buildStageView(QWidget* parent, MessagePresenter& presenter, Q
     m_stageContext = QGLContextPlus::create(QGLContextPlus::stageFormat(), shareContext, presenter);
     *out << "A stageGLContextValid: " << (m_stageContext ? 1 : 0) << std::endl;
     if (!m_stageContext) return false;
+    m_stageContextInUse = m_stageContext.get();
     m_stageDevice = std::make_shared<G3D::RenderDevice>();
     auto* view = new QStageViewWidget(m_workspace, m_stageContext.get(), m_stageDevice, parent);
     m_stageViewWidget = view;
+    m_ownsStageView = true;
     view->setVisible(false);
     return true;
+}
+
+void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::RenderDevice> device,
+                                 QStageViewWidget* view) {
+    if (stageViewWidget()) return;
+    m_stageContextInUse = context;
+    m_stageDevice = std::move(device);
+    m_stageViewWidget = view;
+    m_ownsStageView = false;
 }
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
@@ -125,7 +148,7 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
     view->initializeGL();
     std::vector<std::uint8_t> pixels, coverage;
     {
-        StageContextScope gl(m_stageContext.get(), primary);
+        StageContextScope gl(m_stageContextInUse, primary);
         if (!gl.current()) return false;
         G3D::RenderDevice* rd = m_stageDevice.get();
         if (!rd->initialized() || !StageViewGL::makeTarget(m_layerTarget, W, H)) return false;

@@ -58,8 +58,12 @@ public:
     // buildStageView; null before, and the stage's GL paths skip while they are.
     // `shareContext` (may be null) shares its GL objects with the new context.
     bool buildStageView(QWidget* parent, MessagePresenter& presenter, QOpenGLContext* shareContext = nullptr);
+    // Draws with a stage view, context and device made and kept by the
+    // caller (a test's, or a window's that outlives this object) in place
+    // of building its own: one stage context serves the process.
+    void adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::RenderDevice> device, QStageViewWidget* view);
     QStageViewWidget* stageViewWidget() const;
-    QGLContextPlus* stageGLContext() const { return m_stageContext.get(); }
+    QGLContextPlus* stageGLContext() const { return m_stageContextInUse; }
     const std::shared_ptr<G3D::RenderDevice>& stageDevice() const { return m_stageDevice; }
     // The stage renderer the panes share; null without the stage view.
     std::shared_ptr<StageLumenbaseApp> stageApp() const;
@@ -123,6 +127,8 @@ private:
     QPointer<QObject> m_canvasViewWidget;
     // Declared before the view, so the view goes first.
     std::unique_ptr<QGLContextPlus> m_stageContext;
+    QGLContextPlus* m_stageContextInUse = nullptr;
+    bool m_ownsStageView = false;
     std::shared_ptr<G3D::RenderDevice> m_stageDevice;
     QPointer<QObject> m_stageViewWidget;
     StageViewGL::LayerTarget m_layerTarget;

@@ -15,7 +15,6 @@
 #include "StageEntryCamera.h"
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
-#include "UI/MessagePresenter.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "Workspace.h"
@@ -27,10 +26,6 @@
 using stageview::StageViewFixture;
 
 namespace {
-
-struct Presenter : MessagePresenter {
-    MessageAnswer show(const MessageNotice&) override { return {true, false}; }
-};
 
 struct P {
     double x, y;
@@ -79,9 +74,9 @@ struct StageLayerFixture : StageViewFixture {
         c->setCameraLookAtPos(G3D::Vector3(4, 1.5f, 2), true, false, G3D::Vector3(0, 1, 0));
         c->updateEntryFrame();
         gl = std::make_unique<WorkspaceGL>(nullptr, nullptr);
-        Presenter presenter;
-        // Shared with the panes' context: the engine's caches hold its objects.
-        if (!gl->buildStageView(&window, presenter, stageContext())) error = "no stage view";
+        // The panes' own view, context and device: the engine's caches and
+        // the device's vertex array belong to that one context.
+        gl->adoptStageView(context, device, view);
     }
     ~StageLayerFixture() { gl.reset(); }
 
@@ -106,7 +101,7 @@ struct StageLayerFixture : StageViewFixture {
 
 } // namespace
 
-TEST(StageLayerRender, DISABLED_FillsTheCanvasWithTheModelInsideItsOutline) {
+TEST(StageLayerRender, FillsTheCanvasWithTheModelInsideItsOutline) {
     StageLayerFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
     const std::shared_ptr<Panel> panel = f.panel("A");
@@ -165,10 +160,13 @@ TEST(StageLayerRender, DISABLED_FillsTheCanvasWithTheModelInsideItsOutline) {
     EXPECT_EQ(f.layerPixels(layer), px);
 }
 
-TEST(StageLayerRender, DISABLED_AStageNotInMemoryKeepsTheOldLayer) {
+TEST(StageLayerRender, AStageNotInMemoryKeepsTheOldLayer) {
     StageLayerFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
     const std::shared_ptr<Panel> b = f.panel("B");
+    std::string error;
+    ASSERT_TRUE(b->save(error, false, false)) << error;
+    b->closeStage();
     ASSERT_FALSE(b->stageLoaded());
     Canvas& canvas = f.canvas("B");
     const std::shared_ptr<Layer> layer = canvas.getStageLayer();
@@ -178,7 +176,7 @@ TEST(StageLayerRender, DISABLED_AStageNotInMemoryKeepsTheOldLayer) {
     EXPECT_FALSE(f.gl->generateStageLayer(nullptr, layer));
 }
 
-TEST(StageLayerRender, DISABLED_TheCanvasShowsTheModelBetweenTheLayersAroundIt) {
+TEST(StageLayerRender, TheCanvasShowsTheModelBetweenTheLayersAroundIt) {
     StageLayerFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
     const int W = StageLayerFixture::W, H = StageLayerFixture::H;

@@ -106,8 +106,7 @@ TEST(StageViewWidget, EachCameraSeesTheChairWhereItsNumbersPutIt) {
     for (const auto& row : none) EXPECT_EQ(std::count(row.begin(), row.end(), true), 0);
 }
 
-// Off until the double free at its process exit (after it passes) is found.
-TEST(StageViewWidget, DISABLED_PixelDoublingDrawsEveryRenderPixelTwiceEachWay) {
+TEST(StageViewWidget, PixelDoublingDrawsEveryRenderPixelTwiceEachWay) {
     StageViewFixture f(803, 601);
     ASSERT_TRUE(f.ok()) << f.error;
     f.view->setLayoutMode(0);
