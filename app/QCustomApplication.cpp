@@ -674,7 +674,7 @@ void QCustomApplication::endOnSignal(int signalNumber) {
     }
     if (!m_signalQuit)
         m_signalQuit = new QSignalQuit(
-            m_workspaceWidget, recoveryFolder(), [this] { exit(0); }, this);
+            m_workspaceWidget, recoveryFolder(), [] { exit(0); }, this);
     m_signalQuit->start();
 }
 

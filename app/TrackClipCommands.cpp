@@ -7,6 +7,7 @@
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
+#include <algorithm>
 #include <mutex>
 
 // ---- Shared ---------------------------------------------------------------------------

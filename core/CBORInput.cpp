@@ -1,4 +1,5 @@
 #include "CBORInput.h"
+#include "TextUnits.h"
 #include <cstring>
 
 CBORInput::CBORInput(std::string const& path) : G3D::BinaryInput(path, G3D::G3D_LITTLE_ENDIAN, false) {}
@@ -65,7 +66,9 @@ std::string CBORInput::readString() {
     if (n > (unsigned long long)remaining()) throw "Read past end of data";
     const char* p = reinterpret_cast<const char*>(m_data + m_pos);
     m_pos += size_t(n);
-    return std::string(p, ::strnlen(p, size_t(n)));
+    // Read as the writer writes text, so what loads saves unchanged (a name
+    // saved otherwise than read would name another file).
+    return TextUnits::validUtf8(std::string(p, ::strnlen(p, size_t(n))));
 }
 
 void CBORInput::skipItem() { skipItem(0); }

@@ -24,7 +24,8 @@ public:
     long long readInt64();
     // Only a single-precision float (FA) is decoded.
     float readFloat();
-    // A text string, cut at its first NUL.
+    // A text string, cut at its first NUL; bytes that start no UTF-8
+    // sequence read as U+FFFD, as CBOROutput writes them.
     std::string readString();
     // Passes over the rest of the item whose header is current.
     void skipItem();

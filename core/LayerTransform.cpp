@@ -202,8 +202,10 @@ __attribute__((always_inline)) inline void averageRow(const Buffer& b, const dou
     const double w = double(b.W), h = double(b.H);
     for (int px = 0; px < TileUtils::tileSize; px += 8) {
         Ints4 at[2], ok[2];
-        const bool any = averageTaps(at[0], ok[0], ts + px, us + px, sx0, sy0, w, h, W, H) |
-                         averageTaps(at[1], ok[1], ts + px + 4, us + px + 4, sx0, sy0, w, h, W, H);
+        // Both halves fill their taps, so neither call may be skipped.
+        const bool anyLow = averageTaps(at[0], ok[0], ts + px, us + px, sx0, sy0, w, h, W, H);
+        const bool anyHigh = averageTaps(at[1], ok[1], ts + px + 4, us + px + 4, sx0, sy0, w, h, W, H);
+        const bool any = anyLow || anyHigh;
         // Turned or scaled tiles have long runs outside the source.
         if (!any) {
             std::memset(out + size_t(px) * 4, 0, 32);

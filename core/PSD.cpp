@@ -390,8 +390,6 @@ bool PSD::readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error
             for (uint16_t& r : table) r = in.readUInt16();
         }
         for (int c = 0; c < planes; ++c) {
-            int64_t bytes = 0;
-            for (uint16_t r : rows[size_t(c)]) bytes += r;
             PSDLayer tmp;
             tmp._width = w;
             tmp._height = h;

@@ -52,7 +52,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int keys[] = {0, 7, 30, 31, 61, 62, 69};
+    // Typed text (no key), then every editing key of the text box.
+    static const std::vector<int> keys = [] {
+        std::vector<int> all{CanvasTextTool::KeyNone};
+        for (int key : CanvasTextTool::editingKeys()) all.push_back(key);
+        return all;
+    }();
+    // A tool per input, so no selection anchor is left from another.
+    CanvasTextTool tool;
     auto text = std::make_shared<LayerText>();
     const std::string start = "New Text Layer";
     text->insertText(start, 0, TextUnits::utf16Length(start), 0);
@@ -73,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0:
             case 1:
             case 2:
-            case 3: CanvasTextTool::editText(keys[(op / 10) % 7], bytes, text, s); break;
+            case 3: tool.editText(keys[size_t(op % 10 * 26 + op / 10) % keys.size()], bytes, text, s); break;
             case 4: CanvasTextTool::pasteText(bytes, text, s); break;
             case 5: CanvasTextTool::cutText(text, s, out); break;
             case 6: CanvasTextTool::copyText(text, s, out); break;
@@ -90,3 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+// Fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -142,8 +142,8 @@ void CanvasGL::defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSet
             Canvas* otherCanvas = other ? other->canvas(false) : nullptr;
             const float opacity = side.opacityStarting - float(k - 1) * side.opacityReduction;
             if (!otherCanvas || opacity <= 0.0f) continue;
-            CanvasGLLayersSettings::OnionSkin skin{otherCanvas, std::min(opacity, 1.0f), side.mode == 0,
-                                                   side.colorisation, side.excludeStage};
+            CanvasGLLayersSettings::OnionSkin skin{
+                otherCanvas, std::min(opacity, 1.0f), side.mode == 0, side.colorisation, side.excludeStage, false, {}};
             // 10 shows the other panel's current layer, 11 its selected layers.
             if (side.type == 10 || side.type == 11) {
                 skin.onlyListed = true;

@@ -10,6 +10,7 @@
 #include "SimpleImage.h"
 #include "Track.h"
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>

@@ -38,9 +38,65 @@ struct Size {
     }
 };
 
-// Sizes of the formats FreeImage cannot report without decoding.
+bool pnmSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A PNM header: the magic number, then the width, the height and (but for
+// bitmaps) the largest sample, as decimal numbers each after white space
+// or comments, and one white space byte before the data. FreeImage reads
+// the numbers into an int and passes over other bytes, so only a header
+// of this form with numbers of at most nine digits is taken.
+bool pnmSize(const Reader& r, Size& s) {
+    if (!r.has(0, 2) || r.p[0] != 'P' || r.p[1] < '1' || r.p[1] > '6') return false;
+    const int count = r.p[1] == '1' || r.p[1] == '4' ? 2 : 3;
+    uint64 at = 2;
+    uint64 v[3] = {0, 0, 0};
+    for (int k = 0; k < count; ++k) {
+        bool separated = false;
+        while (r.has(at, 1) && (pnmSpace(r.p[at]) || r.p[at] == '#')) {
+            if (r.p[at] == '#')
+                while (r.has(at, 1) && r.p[at] != '\n' && r.p[at] != '\r') ++at;
+            else
+                ++at;
+            separated = true;
+        }
+        int digits = 0;
+        for (; r.has(at, 1) && r.p[at] >= '0' && r.p[at] <= '9'; ++at, ++digits) {
+            if (digits == 9) return false;
+            v[k] = v[k] * 10 + uint64(r.p[at] - '0');
+        }
+        if (!separated || digits == 0 || !r.has(at, 1) || !pnmSpace(r.p[at])) return false;
+    }
+    if (count == 3 && (v[2] == 0 || v[2] > 65535)) return false;
+    s.atLeast(v[0], v[1]);
+    return true;
+}
+
+// Formats whose header we read ourselves: FreeImage's header-only load of a
+// TGA acts on a footer it did not manage to read (a file shorter than
+// header and footer), and its PNM reader overflows on long numbers.
+bool ownHeader(FREE_IMAGE_FORMAT fif) {
+    switch (fif) {
+        case FIF_TARGA:
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PPM:
+        case FIF_PPMRAW: return true;
+        default: return false;
+    }
+}
+
+// Sizes of the formats FreeImage cannot report without decoding, and of
+// those whose header we read ourselves.
 bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
     switch (fif) {
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PPM:
+        case FIF_PPMRAW: return pnmSize(r, s);
         case FIF_GIF: {
             // The logical screen, and the first image in it.
             s.atLeast(r.le16(6), r.le16(8));
@@ -129,6 +185,7 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(v[0], v[1]);
             return true;
         }
+        case FIF_TARGA: s.atLeast(r.le16(12), r.le16(14)); return r.has(0, 18);
         case FIF_KOALA: s.atLeast(320, 200); return true;
         case FIF_JPEG: {
             // FreeImage's header-only load starts the decompressor, which
@@ -228,7 +285,15 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
     const Reader r{bytes, n};
     DeclaredImageSize out;
     Size size;
-    if (FreeImage_FIFSupportsNoPixels(fif) && fif != FIF_JPEG) {
+    if (fif == FIF_TARGA) {
+        // The colour-mapped, true-colour and grey kinds, plain or run-length.
+        const unsigned type = r.has(2, 1) ? r.p[2] : 0;
+        if ((type & ~8u) < 1 || (type & ~8u) > 3) {
+            out.verdict = DeclaredImageSize::Undecodable;
+            return out;
+        }
+    }
+    if (FreeImage_FIFSupportsNoPixels(fif) && fif != FIF_JPEG && !ownHeader(fif)) {
         FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(n));
         FIBITMAP* header = mem ? FreeImage_LoadFromMemory(fif, mem, FIF_LOAD_NOPIXELS) : nullptr;
         if (mem) FreeImage_CloseMemory(mem);

@@ -138,4 +138,43 @@ TEST(Image, DeclaredSizesBeyondTheBytesOrATextureAreRefusedBeforeDecoding) {
     }
 }
 
+// FreeImage reads PNM header numbers into an int and passes over other
+// bytes, so only plain headers of numbers it can hold reach it.
+TEST(Image, PnmHeadersFreeImageWouldMisreadAreRefused) {
+    const auto bytes = [](const std::string& header, size_t data) {
+        std::vector<uint8_t> out(header.begin(), header.end());
+        out.insert(out.end(), data, 0x5A);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"a width of a hundred digits", bytes("P4 " + std::string(100, '9') + " 4\n", 64)},
+        {"a width of ten digits", bytes("P5\n4294967297 1\n255\n", 64)},
+        {"bytes between the numbers", bytes(std::string("P4\xe6\x01~ 8 4\n", 12), 64)},
+        {"a number ending in another byte", bytes("P5\n4x 4\n255\n", 64)},
+        {"no largest sample", bytes("P5\n4 4\n0\n", 64)},
+        {"no white space before the data", bytes("P4\n8 4", 64)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            Image::fromMemory(c.bytes.data(), c.bytes.size(), "odd.pnm");
+            ADD_FAILURE() << "decoded";
+        } catch (const Image::Error& e) {
+            EXPECT_EQ(e.reason, "Unsupported or corrupt image file");
+        }
+    }
+    // Comments and any white space between the numbers are the format's own.
+    std::shared_ptr<Image> keep;
+    const Image& commented = decoded(keep, bytes("P5 # made by hand\n2\t\r\n2 # side\n255\n", 4));
+    EXPECT_EQ(commented.width(), 2);
+    EXPECT_EQ(commented.height(), 2);
+    const Image& bitmap = decoded(keep, bytes("P4\n8 2\n", 2));
+    EXPECT_EQ(bitmap.width(), 8);
+    const Image& text = decoded(keep, bytes("P2\n2 1\n255\n1 2\n", 0));
+    EXPECT_EQ(text.width(), 2);
+}
+
 } // namespace

@@ -725,8 +725,15 @@ TEST(CBORInput, LengthFloatAndStringDecoders) {
         std::string value;
         long long length;
     } strings[] = {
-        {"60", "", 1},       {"62 C3 BC", "\xc3\xbc", 3}, {"63 61 00 62", "a", 4},
-        {"A1 61 61", "", 1}, {"42 61 62", "", 1},         {"7F 61 61", "", 1},
+        {"60", "", 1},
+        {"62 C3 BC", "\xc3\xbc", 3},
+        {"63 61 00 62", "a", 4},
+        {"A1 61 61", "", 1},
+        {"42 61 62", "", 1},
+        {"7F 61 61", "", 1},
+        // Bytes that are not UTF-8 read as the writer would write them.
+        {"63 71 ED 6E", "q\xef\xbf\xbdn", 4},
+        {"62 61 80", "a\xef\xbf\xbd", 3},
     };
     for (const StringCase& c : strings) {
         std::string v = "?";

@@ -230,6 +230,40 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
     EXPECT_EQ(error, "Image File Import Failed: 'wide.bmp'. " + cases[0].reason + "\n");
 }
 
+// A short file ending in the TGA 2.0 footer's signature is taken for a TGA;
+// its header is read by us, since FreeImage's header-only load of such a
+// file acts on a footer it could not read (left from the last TGA loaded).
+TEST_F(SimpleImageFile, ShortFilesEndingInTheTgaSignatureAreRefusedByTheirHeader) {
+    const std::string footer = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
+    // A 1 x 1 true-colour TGA with its footer loads first.
+    std::string good = std::string("\0\0\2", 3) + std::string(9, '\0') + std::string("\1\0\1\0\x18\0", 6);
+    good += std::string("\x10\x20\x30", 3) + footer;
+    SimpleImage first;
+    std::string error;
+    ASSERT_TRUE(first.loadFromMemory(reinterpret_cast<const unsigned char*>(good.data()), good.size(), error)) << error;
+    EXPECT_EQ(first.width, 1);
+    // 23 bytes: the signature lands on the header's fields.
+    const std::string tail = std::string("\0\0", 2) + "TRUEVISION-XFILE." + std::string(1, '\0');
+    struct Case {
+        const char* what;
+        unsigned char type;
+        std::string reason;
+    } cases[] = {
+        {"an image type FreeImage lacks", 0x25, "The image could not be decoded."},
+        {"true colour", 2, "The file is too short for an image of 20297 x 11598 pixels."},
+        {"run-length true colour", 10, "The file is too short for an image of 20297 x 11598 pixels."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = std::string("\0\0", 2) + char(c.type) + tail;
+        SimpleImage img;
+        error.clear();
+        EXPECT_FALSE(img.loadFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(img.data, nullptr);
+    }
+}
+
 TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
     // BGRA bytes written as they are come out as the right colours.
     SimpleImage img(2, 2, 4);

@@ -211,8 +211,6 @@ const std::vector<Editor::FlagRow>& flagRows() {
 #undef QM_FLOAT
 #undef QM_BOOL
 
-QString tr(const char* text) { return QCoreApplication::translate("CanvasBrushEditorWidget", text); }
-
 void setSilently(QSlider* slider, int value) {
     const QSignalBlocker blocker(slider);
     slider->setValue(value);

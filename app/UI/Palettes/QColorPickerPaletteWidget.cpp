@@ -405,7 +405,7 @@ void QColorPickerPaletteWidget::saveUISettings(const std::string& workspace) {
 
 void QColorPickerPaletteWidget::initTooltips() {
     *out << "QColorPickerPaletteWidget::initTooltips" << std::endl;
-    auto help = [this](std::initializer_list<QWidget*> widgets, const char* title, const char* text, const char* page) {
+    auto help = [](std::initializer_list<QWidget*> widgets, const char* title, const char* text, const char* page) {
         QString html;
         toolTipHtml(html, tr(title), tr(text), tr(page));
         for (QWidget* w : widgets) w->setWhatsThis(html);

@@ -341,7 +341,7 @@ void QColorSwatchPaletteWidget::saveUISettings(const std::string& workspace) {
 
 void QColorSwatchPaletteWidget::initTooltips() {
     *out << "QColorSwatchPaletteWidget::initTooltips" << std::endl;
-    auto help = [this](std::initializer_list<QWidget*> widgets, const char* title, const char* text) {
+    auto help = [](std::initializer_list<QWidget*> widgets, const char* title, const char* text) {
         QString html;
         toolTipHtml(html, tr(title), tr(text), tr("Colour_Swatches"));
         for (QWidget* w : widgets) w->setWhatsThis(html);

@@ -2,6 +2,7 @@
 #include "CustomCursors.h"
 #include "TextUnits.h"
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <algorithm>
 #include <cmath>

@@ -312,7 +312,7 @@ void QCanvasToolbarWidget::initTooltips() {
          "Click to adjust labels and colour.\nDrag & Drop to reorder.",
          "Canvas_Viewport#Quick_Colours"},
     };
-    auto apply = [this](const Help& h) {
+    auto apply = [](const Help& h) {
         QString html;
         toolTipHtml(html, tr(h.title), tr(h.text), QString::fromLatin1(h.page));
         h.widget->setWhatsThis(html);

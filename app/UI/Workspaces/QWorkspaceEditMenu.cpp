@@ -190,8 +190,8 @@ const QMimeData* QWorkspaceEditMenu::clipboardData() {
 void QWorkspaceEditMenu::updateMenuShow() {
     restoreMenuEnabled();
     if (m_workspace) {
-        auto relabel = [this](QAction* action, std::deque<std::shared_ptr<Command>>& queue, const QString& empty,
-                              const QString& prefix) {
+        auto relabel = [](QAction* action, std::deque<std::shared_ptr<Command>>& queue, const QString& empty,
+                          const QString& prefix) {
             if (queue.empty()) {
                 action->setText(empty);
                 action->setEnabled(false);

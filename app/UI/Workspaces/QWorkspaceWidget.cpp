@@ -178,7 +178,7 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     setStyleSheet(workspaceStyleSheet());
     setAcceptDrops(true);
     updateWindowTitle();
-    askSaveAllAs = [this]() -> std::optional<std::pair<QString, QString>> {
+    askSaveAllAs = []() -> std::optional<std::pair<QString, QString>> {
         auto access = programFileAccess();
         Project* project = currentProject();
         if (!access || !project) return std::nullopt;
