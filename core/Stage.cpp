@@ -275,7 +275,7 @@ void Stage::addEntryToRoot(const std::shared_ptr<StageEntry>& entry, bool flag) 
 void Stage::removeEntry(const std::shared_ptr<StageEntry>& given, bool deselect, bool dropDescendants) {
     // Held here: a caller may pass the entries map's own element, which the
     // erase below frees.
-    const std::shared_ptr<StageEntry> entry = given;
+    const std::shared_ptr<StageEntry> entry = given; // NOLINT(performance-unnecessary-copy-initialization)
     if (!entry) return;
     const auto subtree = subtreeOf(entry);
     if (const auto& scene = m_data->scene) {
