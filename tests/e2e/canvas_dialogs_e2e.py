@@ -11,13 +11,11 @@ selected area at full opacity turns the selected canvas red on OK only.
 usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 from layouts_e2e import new_project
-from storyboard_e2e import Desktop, Failure, Program, check
+from storyboard_e2e import Program, check, run_on_desktop
 
 
 def centre(desktop, view, path):
@@ -152,18 +150,7 @@ def run(desktop, binary, artefacts, scratch):
 def main():
     binary, artefacts = sys.argv[1:3]
     os.makedirs(artefacts, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="quill-canvas-dialogs.")
-    desktop = Desktop(scratch)
-    try:
-        run(desktop, binary, artefacts, scratch)
-    except Failure as f:
-        print("FAILED: %s" % f)
-        return 1
-    finally:
-        desktop.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASSED")
-    return 0
+    return run_on_desktop("quill-canvas-dialogs.", lambda desktop, scratch: run(desktop, binary, artefacts, scratch))
 
 
 if __name__ == "__main__":

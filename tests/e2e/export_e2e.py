@@ -8,14 +8,12 @@ usage: export_e2e.py PROGRAM TOOL ARTEFACTS_DIR PSD_CHECK
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Desktop, Failure, Program, check  # noqa: E402
+from storyboard_e2e import Failure, Program, check, run_on_desktop  # noqa: E402
 
 NAMES = ["Open", "Shot 1.a", "Shot 1_a", "Chase", "End"]
 W, H = 320, 180
@@ -211,18 +209,7 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
 def main():
     program, binary, artefacts, psd_check = sys.argv[1:5]
     os.makedirs(artefacts, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="quill-export-e2e.")
-    desktop = Desktop(scratch)
-    try:
-        run(desktop, program, binary, artefacts, psd_check, scratch)
-    except Failure as f:
-        print("FAILED: %s" % f)
-        return 1
-    finally:
-        desktop.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASSED")
-    return 0
+    return run_on_desktop("quill-export-e2e.", lambda desktop, scratch: run(desktop, program, binary, artefacts, psd_check, scratch))
 
 
 if __name__ == "__main__":

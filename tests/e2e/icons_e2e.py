@@ -20,7 +20,6 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
 
 from layouts_e2e import new_project
 from storyboard_e2e import Desktop, Failure, Program, check

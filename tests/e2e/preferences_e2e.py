@@ -11,12 +11,10 @@ message and writes nothing; Cancel leaves the file byte-identical.
 """
 import configparser
 import os
-import shutil
 import sys
-import tempfile
 import time
 
-from storyboard_e2e import Desktop, Failure, Program, check
+from storyboard_e2e import Failure, Program, check, run_on_desktop
 
 TITLE = "Quillmere: Preferences"
 # (page, control, what a person does, settings section, key, value in the file)
@@ -203,18 +201,7 @@ def run(desktop, program, artefacts, scratch):
 def main():
     program, artefacts = sys.argv[1:3]
     os.makedirs(artefacts, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="quill-prefs-e2e.")
-    desktop = Desktop(scratch)
-    try:
-        run(desktop, program, artefacts, scratch)
-    except Failure as f:
-        print("FAILED: %s" % f)
-        return 1
-    finally:
-        desktop.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASSED")
-    return 0
+    return run_on_desktop("quill-prefs-e2e.", lambda desktop, scratch: run(desktop, program, artefacts, scratch))
 
 
 if __name__ == "__main__":

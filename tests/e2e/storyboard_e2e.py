@@ -214,13 +214,14 @@ def line(a, b, n=24):
     return [(round(a[0] + (b[0] - a[0]) * i / n), round(a[1] + (b[1] - a[1]) * i / n)) for i in range(n + 1)]
 
 
-def main():
-    program, tool, artefacts = sys.argv[1:4]
-    os.makedirs(artefacts, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="quill-e2e.")
+def run_on_desktop(prefix, body):
+    """Runs body(desktop, scratch) on a private X server with a scratch folder
+    of its own, both gone afterwards; prints PASSED or what failed and gives
+    the exit status."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     desktop = Desktop(scratch)
     try:
-        run(desktop, program, tool, artefacts, scratch)
+        body(desktop, scratch)
     except Failure as f:
         print("FAILED: %s" % f)
         return 1
@@ -229,6 +230,12 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
     print("PASSED")
     return 0
+
+
+def main():
+    program, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    return run_on_desktop("quill-e2e.", lambda desktop, scratch: run(desktop, program, tool, artefacts, scratch))
 
 
 def is_stroke(rgb):

@@ -16,15 +16,13 @@ usage: timeline_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 import array
 import math
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Desktop, Failure, Program, check  # noqa: E402
+from storyboard_e2e import Program, check, run_on_desktop  # noqa: E402
 
 DURATIONS = [12, 24, 6, 30, 18, 12, 48, 10, 20, 8, 36, 24]
 EDGE = (150, 150, 150)
@@ -219,18 +217,7 @@ def run(desktop, program, tool, artefacts, scratch):
 def main():
     program, tool, artefacts = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
-    scratch = tempfile.mkdtemp(prefix="quill-timeline.")
-    desktop = Desktop(scratch)
-    try:
-        run(desktop, program, tool, artefacts, scratch)
-    except Failure as f:
-        print("FAILED: %s" % f)
-        return 1
-    finally:
-        desktop.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("PASSED")
-    return 0
+    return run_on_desktop("quill-timeline.", lambda desktop, scratch: run(desktop, program, tool, artefacts, scratch))
 
 
 if __name__ == "__main__":
