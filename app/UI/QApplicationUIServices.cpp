@@ -1,5 +1,6 @@
 #include "QApplicationUIServices.h"
 #include "Application.h"
+#include "DrawSkiaStyle.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -8,6 +9,13 @@ QApplicationUIServices::~QApplicationUIServices() = default;
 
 QApplicationUIServices* QApplicationUIServices::current() {
     return dynamic_cast<QApplicationUIServices*>(Application::current());
+}
+
+std::shared_ptr<DrawSkiaStyle> QApplicationUIServices::currentDrawSkiaStyle() {
+    if (QApplicationUIServices* services = current())
+        if (std::shared_ptr<DrawSkiaStyle> style = services->drawSkiaStyle()) return style;
+    static const auto fallback = std::make_shared<DrawSkiaStyle>();
+    return fallback;
 }
 
 float QApplicationUIServices::devicePixelRatio(const QWidget* widget) {

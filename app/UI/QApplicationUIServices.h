@@ -26,6 +26,9 @@ public:
     // Pixel ratio of the screen under the widget's centre; 1 for a null
     // widget or when no screen is there.
     static float devicePixelRatio(const QWidget* widget);
+    // The current services' drawing style for the custom-painted views, or a
+    // plain one where there are none (tests, start-up).
+    static std::shared_ptr<DrawSkiaStyle> currentDrawSkiaStyle();
 
     // The palette registered under the title, or null.
     virtual QPaletteWidget* paletteWidget(const QString& title) = 0;

@@ -1,14 +1,10 @@
 #pragma once
-#include <QDialog>
+#include "UI/Dialogs/QLinkedSizeDialog.h"
 
-class QAbstractButton;
-class QCheckBox;
 class QComboBox;
-class QDialogButtonBox;
-class QSpinBox;
 
 // Asks for the size the whole picture is scaled to and how it is resampled.
-class QImageSizeDialog : public QDialog {
+class QImageSizeDialog : public QLinkedSizeDialog {
     Q_OBJECT
 public:
     QImageSizeDialog(int width, int height, QWidget* parent = nullptr);
@@ -18,20 +14,5 @@ public:
     // 1 smooth, 2 pixelated.
     int resampleMode() const;
 
-    void done(int r) override;
-
-    QSpinBox* widthSpinBox = nullptr;
-    QSpinBox* heightSpinBox = nullptr;
-    QCheckBox* linkCheckBox = nullptr;
     QComboBox* modeComboBox = nullptr;
-    QDialogButtonBox* buttonBox = nullptr;
-
-public slots:
-    void setWidthSpinBox(int value);
-    void setHeightSpinBox(int value);
-    void setButtonBox(QAbstractButton* button);
-
-private:
-    int m_initialWidth = 0;
-    int m_initialHeight = 0;
 };

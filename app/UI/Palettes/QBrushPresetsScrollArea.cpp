@@ -29,13 +29,6 @@
 
 namespace {
 
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (std::shared_ptr<DrawSkiaStyle> style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
 std::shared_ptr<BrushPresets> library() {
     Application* app = Application::current();
     return app ? app->brushPresets() : nullptr;
@@ -140,9 +133,9 @@ void QBrushPresetsScrollArea::paintEvent(QPaintEvent* event) {
         QPainter canvas(m_surface.get());
         canvas.fillRect(m_surface->rect(), QColor(50, 50, 50));
         canvas.scale(ratio, ratio);
-        complete = m_renderer->drawBrushPresets(*drawingStyle(), &canvas, BrushPresetsDrawStyle::List,
-                                                BrushPresetsStyle(m_palette->previewMode), presets, -m_scrollOffset,
-                                                listWidth() - scrollBarWidth, ratio);
+        complete = m_renderer->drawBrushPresets(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas,
+                                                BrushPresetsDrawStyle::List, BrushPresetsStyle(m_palette->previewMode),
+                                                presets, -m_scrollOffset, listWidth() - scrollBarWidth, ratio);
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -261,11 +254,11 @@ void QBrushPresetsScrollArea::startDrag(const DrawSkiaBrushPresets::Row& row) {
             int x = 0, y = 0;
             const auto mode = BrushPresetsStyle(m_palette->previewMode);
             if (auto folder = std::dynamic_pointer_cast<BrushFolder>(row.node))
-                m_renderer->drawBrushFolder(*drawingStyle(), &canvas, BrushPresetsDrawStyle::List, mode, folder, x, y,
-                                            listWidth(), ratio, true);
+                m_renderer->drawBrushFolder(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas,
+                                            BrushPresetsDrawStyle::List, mode, folder, x, y, listWidth(), ratio, true);
             else if (auto brush = std::dynamic_pointer_cast<BrushPreset>(row.node))
-                m_renderer->drawBrushPreset(*drawingStyle(), &canvas, BrushPresetsDrawStyle::List, mode, brush, x, y,
-                                            listWidth(), ratio, true);
+                m_renderer->drawBrushPreset(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas,
+                                            BrushPresetsDrawStyle::List, mode, brush, x, y, listWidth(), ratio, true);
         }
         const int w = std::min(m_surface->width(), int(float(listWidth()) * ratio));
         const int h = std::min(m_surface->height(), int(float(height) * ratio));

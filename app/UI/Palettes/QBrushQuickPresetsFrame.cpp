@@ -30,13 +30,6 @@ std::shared_ptr<BrushPresets> favourites() {
     return app ? app->quickBrushPresets() : nullptr;
 }
 
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (std::shared_ptr<DrawSkiaStyle> style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
 bool hasChildren(const std::shared_ptr<BrushPresets>& library) {
     return library && library->rootFolder() && library->rootFolder()->sizeBrushPresetBase() > 0;
 }
@@ -120,8 +113,8 @@ void QBrushQuickPresetsFrame::paintEvent(QPaintEvent* event) {
         canvas.fillRect(m_surface->rect(), QColor(50, 50, 50));
         canvas.scale(ratio, ratio);
         if (hasChildren(library))
-            m_drawer->drawBrushFavorites(*drawingStyle(), &canvas, library, m_presetWidth, m_presetHeight, ratio,
-                                         m_pressed ? m_pressedIndex : -1);
+            m_drawer->drawBrushFavorites(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas, library,
+                                         m_presetWidth, m_presetHeight, ratio, m_pressed ? m_pressedIndex : -1);
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -217,8 +210,8 @@ void QBrushQuickPresetsFrame::mouseMoveEvent(QMouseEvent* event) {
             QPainter canvas(m_surface.get());
             canvas.fillRect(m_surface->rect(), QColor(70, 70, 70));
             canvas.scale(ratio, ratio);
-            m_drawer->drawBrushFavorite(*drawingStyle(), &canvas, favourite, 0, 0, m_presetWidth, m_presetHeight, ratio,
-                                        true);
+            m_drawer->drawBrushFavorite(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas, favourite, 0, 0,
+                                        m_presetWidth, m_presetHeight, ratio, true);
         }
         const int w = std::min(m_surface->width(), int(float(m_presetWidth) * ratio) + 1);
         const int h = std::min(m_surface->height(), int(float(m_presetHeight) * ratio));

@@ -42,13 +42,6 @@ using Element = CanvasLayersElement;
 
 bool is(int element, Element e) { return element == int(e); }
 
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (std::shared_ptr<DrawSkiaStyle> style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
 QColor highlight() {
     QApplicationUIServices* services = QApplicationUIServices::current();
     return services ? services->highlightColor() : QColor(255, 157, 0);
@@ -216,7 +209,7 @@ void QLayersScrollArea::paintEvent(QPaintEvent* event) {
     updateSurface();
     if (!m_surface) return;
     const float ratio = pixelRatio();
-    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const std::shared_ptr<DrawSkiaStyle> style = QApplicationUIServices::currentDrawSkiaStyle();
     {
         QPainter surface;
         beginSurface(surface, *m_surface, style->backgroundColor(), ratio);
@@ -354,7 +347,7 @@ std::string QLayersScrollArea::dragPayload(Canvas& canvas, const std::string& pa
 
 QPixmap QLayersScrollArea::singleRowPicture(const std::shared_ptr<Layer>& layer) {
     const float ratio = pixelRatio();
-    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const std::shared_ptr<DrawSkiaStyle> style = QApplicationUIServices::currentDrawSkiaStyle();
     {
         QPainter surface;
         beginSurface(surface, *m_surface, style->backgroundColor(), ratio);

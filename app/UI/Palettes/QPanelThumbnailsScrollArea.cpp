@@ -21,17 +21,6 @@
 
 using namespace PanelViewRules;
 
-namespace {
-
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (auto style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
-} // namespace
-
 QPanelThumbnailsScrollArea::QPanelThumbnailsScrollArea(QPanelThumbnailsPaletteWidget* palette)
     : QPanelScrollAreaBase(palette), m_organiser(palette) {
     setAcceptDrops(true);
@@ -194,7 +183,7 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
 
     updateSurface();
     if (!m_surface) return;
-    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const std::shared_ptr<DrawSkiaStyle> style = QApplicationUIServices::currentDrawSkiaStyle();
     const float ratio = pixelRatio();
     bool pending = false;
     {

@@ -27,13 +27,6 @@
 
 namespace {
 
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (auto style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
 QColor highlight() {
     QApplicationUIServices* services = QApplicationUIServices::current();
     return services ? services->highlightColor() : QColor(255, 157, 0);
@@ -296,7 +289,7 @@ void QPanelTimelineArea::paintEvent(QPaintEvent* event) {
 
     updateSurface();
     if (!m_surface) return;
-    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const std::shared_ptr<DrawSkiaStyle> style = QApplicationUIServices::currentDrawSkiaStyle();
     const float ratio = pixelRatio();
     const int64_t time = int64_t(frame) * 1000000 / fps;
     const QColor light = highlight();

@@ -17,17 +17,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-namespace {
-
-std::shared_ptr<DrawSkiaStyle> drawingStyle() {
-    if (QApplicationUIServices* services = QApplicationUIServices::current())
-        if (auto style = services->drawSkiaStyle()) return style;
-    static const auto fallback = std::make_shared<DrawSkiaStyle>();
-    return fallback;
-}
-
-} // namespace
-
 QPanelTimelineScrollArea::QPanelTimelineScrollArea(QPanelTimelinePaletteWidget* palette)
     : QPanelScrollAreaBase(palette), m_timeline(palette) {
     setObjectName("panelTimelineStrip");
@@ -85,7 +74,7 @@ void QPanelTimelineScrollArea::paintEvent(QPaintEvent* event) {
 
     updateSurface();
     if (!m_surface) return;
-    const std::shared_ptr<DrawSkiaStyle> style = drawingStyle();
+    const std::shared_ptr<DrawSkiaStyle> style = QApplicationUIServices::currentDrawSkiaStyle();
     const float ratio = pixelRatio();
     const auto& selection = p->currentSelectedPanelsUuids();
     bool pending = false;
