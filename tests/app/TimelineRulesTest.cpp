@@ -26,13 +26,13 @@ TEST(TimelineRules, PanelCellsSitAtFrameTimesZoomPlusOffsets) {
         Span expected;
     } cases[] = {
         {2.0f, 10, 800, 0, {110, 134, 110, true}},
-        {2.0f, 10, 800, 1, {134, 134, 134, false}},  // no cell for a zero duration
+        {2.0f, 10, 800, 1, {134, 134, 134, false}}, // no cell for a zero duration
         {2.0f, 10, 800, 2, {134, 194, 134, true}},
-        {0.5f, 10, 800, 3, {131, 133, 131, true}},   // 42 * 0.5 + 110 = 131, 5 * 0.5 truncated to 2
+        {0.5f, 10, 800, 3, {131, 133, 131, true}},    // 42 * 0.5 + 110 = 131, 5 * 0.5 truncated to 2
         {8.0f, -200, 800, 0, {-100, -4, 100, false}}, // scrolled past the side bar
         {8.0f, -200, 800, 2, {-4, 236, 100, true}},   // clipped at the side bar
         {8.0f, 10, 300, 2, {206, 446, 206, true}},
-        {8.0f, 10, 200, 2, {206, 446, 206, false}},   // starts right of the view
+        {8.0f, 10, 200, 2, {206, 446, 206, false}}, // starts right of the view
     };
     for (const Case& c : cases) {
         const Span span = panelSpan(ends, c.index, layoutAt(c.zoom, c.offsetX), c.width);
@@ -112,11 +112,11 @@ TEST(TimelineRules, PlayheadFollowJumpsFortyPixelsRightOfTheSideBar) {
     struct Case {
         int offsetX, frame, expected;
     } playing[] = {
-        {10, 100, 10},      // x = 310
-        {10, 320, 10},      // x = 750, still inside
-        {10, 321, -602},    // x = 752: jumps
-        {-602, 321, -602},  // x = 140 afterwards
-        {-600, 100, -160},  // x = -300, left of the side bar
+        {10, 100, 10},     // x = 310
+        {10, 320, 10},     // x = 750, still inside
+        {10, 321, -602},   // x = 752: jumps
+        {-602, 321, -602}, // x = 140 afterwards
+        {-600, 100, -160}, // x = -300, left of the side bar
     };
     for (const Case& c : playing) {
         const int x = followPlayhead(c.offsetX, c.frame, 2.0f, 100, 800);
@@ -134,7 +134,7 @@ TEST(TimelineRules, WheelZoomStaysWithinItsBounds) {
         int pixel, angle;
         float expected;
     } cases[] = {
-        {2.0f, 100, 0, 2.2f},  {2.0f, 0, 120, 2.128f}, {2.0f, 0, -120, 1.872f}, {16.0f, 0, 120, 16.0f},
+        {2.0f, 100, 0, 2.2f},    {2.0f, 0, 120, 2.128f},  {2.0f, 0, -120, 1.872f},  {16.0f, 0, 120, 16.0f},
         {0.03f, 0, -120, 0.03f}, {15.9f, 1000, 0, 16.0f}, {0.031f, -500, 0, 0.03f}, {2.0f, 0, 0, 2.0f},
     };
     for (const Case& c : cases)
@@ -142,7 +142,7 @@ TEST(TimelineRules, WheelZoomStaysWithinItsBounds) {
     EXPECT_EQ(wheelPixels(120), 64);
     EXPECT_EQ(wheelPixels(-120), -64);
     EXPECT_EQ(wheelPixels(15), 8);
-    EXPECT_EQ(wheelPixels(1), 1);  // 0.53 rounds up
+    EXPECT_EQ(wheelPixels(1), 1); // 0.53 rounds up
 }
 
 TEST(TimelineRules, ZoomButtonsStepThroughTheLevels) {
@@ -165,7 +165,7 @@ TEST(TimelineRules, HandDragsOnlyAWiderSequenceAndNeverPastTheStart) {
     EXPECT_EQ(handDrag(0, 30, 1000, 1.0f, 700, 100), 10);
     EXPECT_EQ(handDrag(-400, -100, 1000, 1.0f, 700, 100), -420);
     EXPECT_EQ(handDrag(10, 0, 1000, 1.0f, 700, 100), std::nullopt);
-    EXPECT_EQ(handDrag(10, -50, 600, 1.0f, 700, 100), std::nullopt);  // fits exactly
+    EXPECT_EQ(handDrag(10, -50, 600, 1.0f, 700, 100), std::nullopt); // fits exactly
 }
 
 TEST(TimelineRules, GlideSlowsByHalfAPixelAStep) {
@@ -200,7 +200,7 @@ TEST(TimelineRules, SplittersHaveStrictBandsAndClampedSizes) {
     EXPECT_TRUE(onSideBarSplitter(103, 40, layout));
     EXPECT_FALSE(onSideBarSplitter(104, 40, layout));
     EXPECT_FALSE(onSideBarSplitter(96, 40, layout));
-    EXPECT_FALSE(onSideBarSplitter(100, 25, layout));  // not in the ruler
+    EXPECT_FALSE(onSideBarSplitter(100, 25, layout)); // not in the ruler
     EXPECT_TRUE(onPanelSplitter(91, layout));
     EXPECT_FALSE(onPanelSplitter(92, layout));
     EXPECT_TRUE(onAudioSplitter(160, layout));
@@ -217,7 +217,8 @@ TEST(TimelineRules, SplittersHaveStrictBandsAndClampedSizes) {
 
 TEST(TimelineRules, ModeTableShowsTheWidgetsOfEachView) {
     //                         thumb  time   frame  strip  area   snap   timing thTool zoom   tlTool audio
-    EXPECT_EQ(modeWidgets(0), (ModeWidgets{false, false, false, false, false, false, true, false, false, false, false}));
+    EXPECT_EQ(modeWidgets(0),
+              (ModeWidgets{false, false, false, false, false, false, true, false, false, false, false}));
     EXPECT_EQ(modeWidgets(1), (ModeWidgets{true, false, true, true, false, true, true, true, false, false, false}));
     EXPECT_EQ(modeWidgets(2), (ModeWidgets{false, true, true, false, true, false, false, false, true, true, true}));
     EXPECT_EQ(modeWidgets(5), modeWidgets(2));
@@ -249,7 +250,7 @@ TEST(TimelineRules, CompactionThresholdsPerState) {
 TEST(TimelineRules, StripFollowsTheCurrentPanelAndSnapsToWholeCells) {
     StripInput in;
     in.width = 500;
-    in.cellWidth = 100;  // step 110
+    in.cellWidth = 100; // step 110
     in.count = 10;
     in.current = 7;
     StripView view = stripView(in);
@@ -314,9 +315,8 @@ TEST(TimelineRules, PanelSteppingSkipsZeroDurationsWithoutWrapping) {
         bool forward, skip;
         int expected;
     } cases[] = {
-        {0, true, true, 2},  {0, true, false, 1},  {2, true, true, -1}, {2, true, false, 4},
-        {5, true, false, -1}, {2, false, true, 0}, {2, false, false, 1}, {0, false, false, -1},
-        {-1, true, false, -1}, {9, true, false, -1},
+        {0, true, true, 2},  {0, true, false, 1},  {2, true, true, -1},   {2, true, false, 4},   {5, true, false, -1},
+        {2, false, true, 0}, {2, false, false, 1}, {0, false, false, -1}, {-1, true, false, -1}, {9, true, false, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stepPanel(durations, c.current, c.forward, c.skip), c.expected)
@@ -326,6 +326,6 @@ TEST(TimelineRules, PanelSteppingSkipsZeroDurationsWithoutWrapping) {
 TEST(TimelineRules, ChangingTheFixedIntervalKeepsThePanelStart) {
     EXPECT_EQ(frameForInterval(30, 12, 24), 48);
     EXPECT_EQ(frameForInterval(11, 12, 24), 0);
-    EXPECT_EQ(frameForInterval(30, 0, 24), 0);  // never divides by zero
+    EXPECT_EQ(frameForInterval(30, 0, 24), 0); // never divides by zero
     EXPECT_EQ(frameForInterval(30, -3, 24), 0);
 }

@@ -31,7 +31,14 @@ struct WindowMenuTest : ::testing::Test {
         : palettesScope(&palettes), w(product) {
         w.app.setPreferences(&preferences);
     }
-    ~WindowMenuTest() override { w.app.setPreferences(&w.app.memoryPreferences()); }
+    ~WindowMenuTest() override {
+        w.app.setPreferences(&w.app.memoryPreferences());
+        // A palette records its hiding with the application as it goes, so
+        // the palettes go while the workspace's application still lives.
+        palettes.clear();
+        layersPalette.reset();
+        colourPalette.reset();
+    }
     QWorkspaceWindowMenu& window() { return w.menu<QWorkspaceWindowMenu>(MenuId::Window); }
     // The menu's own events; the palettes record theirs beside them.
     std::vector<std::string> menuEvents() {

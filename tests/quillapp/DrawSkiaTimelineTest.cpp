@@ -91,8 +91,8 @@ TEST(DrawSkiaTimeline, CellsStartWhereTheGeometrySaysAndZeroDurationsHaveNone) {
     const int y = 25 + 10 + 10 + 30;
     std::vector<int> edges;
     for (int x = 100; x < 400; ++x)
-        if (t.image.pixelColor(x, y) == QColor(DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey,
-                                               DrawSkiaTimeline::cellEdgeGrey))
+        if (t.image.pixelColor(x, y) ==
+            QColor(DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey))
             edges.push_back(x);
     // Frames 0 and 24 at zoom 2 with X = 10 and S = 100; the 0-frame panel has none.
     EXPECT_EQ(edges, (std::vector<int>{110, 158}));
@@ -110,8 +110,8 @@ TEST(DrawSkiaTimeline, WaveformsComeFromAWorkerAndMissingSamplesCountAsDone) {
     // below the label.
     const int row = TimelineGeometry::trackRowTop(int(t.project.tracks().size()) - 1, TimelineGeometry::Layout{});
     const int top = row + 14, bottom = row + 50;
-    const int inVoice = 110 + 20;       // the voice clip spans 110 to 206
-    const int inBroken = 206 + 20;      // the broken clip spans 206 to 302
+    const int inVoice = 110 + 20;  // the voice clip spans 110 to 206
+    const int inBroken = 206 + 20; // the broken clip spans 206 to 302
     EXPECT_GT(brightest(t.image, inVoice, top, bottom), 180);
     EXPECT_LT(brightest(t.image, inBroken, top, bottom), 180);
     // Another zoom is another waveform, made again; the first stays cached.
@@ -130,8 +130,11 @@ TEST(DrawSkiaTimeline, TimecodesAndRulerSteps) {
         int64_t time;
         int fps;
         const char* text;
-    } codes[] = {{0, 24, "00:00:00:00"},         {1500000, 24, "00:00:01:12"}, {3723000000LL, 25, "01:02:03:00"},
-                 {-500000, 24, "-00:00:00:12"}, {999999, 0, "00:00:00:00"}};
+    } codes[] = {{0, 24, "00:00:00:00"},
+                 {1500000, 24, "00:00:01:12"},
+                 {3723000000LL, 25, "01:02:03:00"},
+                 {-500000, 24, "-00:00:00:12"},
+                 {999999, 0, "00:00:00:00"}};
     for (const Case& c : codes) EXPECT_EQ(DrawSkiaTimeline::timecode(c.time, c.fps), c.text) << c.time;
     struct Step {
         float zoom;
