@@ -19,6 +19,10 @@ extern "C" {
 namespace {
 
 constexpr int outputRate = 44100;
+// Sample rates a sound file may declare: the resampler's set-up grows with
+// the ratio to the output rate (a WAV declaring a gigahertz took minutes).
+constexpr int lowestRate = 1000;
+constexpr int highestRate = 768000;
 
 void logLine(const std::string& text) {
     if (out) *out << text << std::endl;
@@ -91,6 +95,9 @@ void ClipDataLibAV::loadClipInfo() {
     codecContext = avcodec_alloc_context3(decoder);
     if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) != 0)
         return fail("LIBAV: Could not generate codec context.");
+    if (codecContext->sample_rate < lowestRate || codecContext->sample_rate > highestRate)
+        return fail("LIBAV: Sample rate " + std::to_string(codecContext->sample_rate) + " Hz is outside " +
+                    std::to_string(lowestRate) + " to " + std::to_string(highestRate) + " Hz: " + filePath());
     if (avcodec_open2(codecContext, decoder, nullptr) < 0)
         return fail("LIBAV: Could not open input codec." + filePath());
     m_duration = streamDuration(formatContext, stream);

@@ -86,6 +86,12 @@ protected:
         for (const auto& f : files)
             std::system(("ffmpeg -nostdin -v error -y" + f.args + " '" + (dir / f.name).string() + "'").c_str());
         std::ofstream(dir / "empty.mp3").close();
+        // A WAV whose header declares 1127161664 samples a second (the
+        // resampler's set-up would take minutes).
+        std::string fast = run("cat '" + (dir / "mono8.wav").string() + "'");
+        const uint32_t rate = 1127161664;
+        if (fast.size() > 28) std::memcpy(fast.data() + 24, &rate, 4);
+        std::ofstream(dir / "fast.wav", std::ios::binary).write(fast.data(), std::streamsize(fast.size()));
         // Cut off halfway through a packet.
         const std::string mp3 = run("cat '" + (dir / "tone.mp3").string() + "'");
         std::ofstream(dir / "truncated.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size() * 3 / 5));
@@ -164,6 +170,7 @@ TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {
         {"silent.mp4", "LIBAV: Expected audio input stream in "},
         {"empty.mp3", "LIBAV: Could not open input file."},
         {"missing.wav", "LIBAV: Could not open input file."},
+        {"fast.wav", "LIBAV: Sample rate 1127161664 Hz is outside 1000 to 768000 Hz: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
