@@ -5,6 +5,7 @@
 #include <vector>
 
 class Project;
+class QIODevice;
 class QXmlStreamWriterPlus;
 
 // Writes the edit as one Final Cut Pro 7 XML ("xmeml" version 5) file: a
