@@ -152,7 +152,7 @@ TEST(Image, PnmHeadersFreeImageWouldMisreadAreRefused) {
     } refused[] = {
         {"a width of a hundred digits", bytes("P4 " + std::string(100, '9') + " 4\n", 64)},
         {"a width of ten digits", bytes("P5\n4294967297 1\n255\n", 64)},
-        {"bytes between the numbers", bytes(std::string("P4\xe6\x01~ 8 4\n", 12), 64)},
+        {"bytes between the numbers", bytes("P4\xe6\x01~ 8 4\n", 64)},
         {"a number ending in another byte", bytes("P5\n4x 4\n255\n", 64)},
         {"no largest sample", bytes("P5\n4 4\n0\n", 64)},
         {"no white space before the data", bytes("P4\n8 4", 64)},
