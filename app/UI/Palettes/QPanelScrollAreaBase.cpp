@@ -727,3 +727,18 @@ void QPanelScrollAreaBase::setContextMenuRequested(const QPoint& pos) {
     else
         m_contextMenu->exec(mapToGlobal(pos));
 }
+
+DrawSkiaThumbnails::Settings QPanelScrollAreaBase::thumbnailSettings(int kind) const {
+    DrawSkiaThumbnails::Settings settings;
+    settings.kind = kind;
+    settings.showThumbnails = m_palette->showThumbnails;
+    settings.showTitle = m_palette->showTitle;
+    settings.showInfo = m_palette->showInfo;
+    settings.showAction = m_palette->showAction;
+    settings.showDialogue = m_palette->showDialogue;
+    settings.showCamera = m_palette->showCamera;
+    settings.showNotes = m_palette->showNotes;
+    Application* app = Application::current();
+    settings.development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+    return settings;
+}

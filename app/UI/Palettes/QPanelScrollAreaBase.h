@@ -1,4 +1,5 @@
 #pragma once
+#include "DrawSkiaThumbnails.h"
 #include "UI/Palettes/PanelViewRules.h"
 #include "UI/Palettes/EdgeScrollTimer.h"
 #include "UI/QFrameSkiaSurface.h"
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class DrawSkiaThumbnails;
 class MessagePresenter;
 class Panel;
 class Project;
@@ -70,6 +70,9 @@ public slots:
     void setTimeLineEdit();
 
 protected:
+    // The palette's display switches and the development flag, for cells of
+    // `kind` (1 grid, 0 strip).
+    DrawSkiaThumbnails::Settings thumbnailSettings(int kind) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -193,17 +193,7 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
         canvas.scale(ratio, ratio);
 
-        DrawSkiaThumbnails::Settings settings;
-        settings.kind = 1;
-        settings.showThumbnails = m_palette->showThumbnails;
-        settings.showTitle = m_palette->showTitle;
-        settings.showInfo = m_palette->showInfo;
-        settings.showAction = m_palette->showAction;
-        settings.showDialogue = m_palette->showDialogue;
-        settings.showCamera = m_palette->showCamera;
-        settings.showNotes = m_palette->showNotes;
-        Application* app = Application::current();
-        settings.development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+        const DrawSkiaThumbnails::Settings settings = thumbnailSettings(1);
         if (imageW != m_lastImageWidth || imageH != m_lastImageHeight)
             m_thumbnailRenderer->clearPanelThumbanailPreviews();
 

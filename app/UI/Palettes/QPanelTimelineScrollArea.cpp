@@ -85,17 +85,7 @@ void QPanelTimelineScrollArea::paintEvent(QPaintEvent* event) {
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
         canvas.scale(ratio, ratio);
         canvas.setRenderHint(QPainter::Antialiasing);
-        DrawSkiaThumbnails::Settings settings;
-        settings.kind = 0;
-        settings.showThumbnails = m_palette->showThumbnails;
-        settings.showTitle = m_palette->showTitle;
-        settings.showInfo = m_palette->showInfo;
-        settings.showAction = m_palette->showAction;
-        settings.showDialogue = m_palette->showDialogue;
-        settings.showCamera = m_palette->showCamera;
-        settings.showNotes = m_palette->showNotes;
-        Application* app = Application::current();
-        settings.development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+        const DrawSkiaThumbnails::Settings settings = thumbnailSettings(0);
         if (imageW != lastPanelImageWidth || imageH != lastPanelImageHeight)
             m_thumbnailRenderer->clearPanelThumbanailPreviews();
         for (int i = view.first; i <= view.last && i < count; ++i) {
