@@ -57,3 +57,103 @@ TEST(PreferencesPenRestartTest, ATabletDriverChangeRestartsTheCanvasViewsPenHand
 }
 
 } // namespace
+
+// What a person checks after changing the driver: the pen still paints.
+// Every driver change of the dialog is followed by a drag on a real canvas
+// view, by the mouse without a driver and by a tablet pen with one.
+#include "BrushPreset.h"
+#include "UI/Workspaces/CanvasToolViewFixture.h"
+#include <QPointingDevice>
+#include <QTabletEvent>
+
+namespace {
+
+struct PenAfterDriverChange : canvastooltest::CanvasToolView<320, 240, 360, 280> {
+    void SetUp() override {
+        CanvasToolView::SetUp();
+        if (HasFatalFailure()) return;
+        auto brush = std::make_shared<BrushPreset>();
+        brush->setRadius(4.0f);
+        brush->setFlow(1.0f);
+        tools().setPaintBrush(brush);
+        tools().setCurrentTool(CanvasToolMode::Paint);
+        tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+        tools().setCurrentToolColorRGB(G3D::Color3(0.1f, 0.2f, 0.9f));
+        pen = std::make_unique<QPointingDevice>(
+            "test pen", 4712, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    }
+
+    // The dialog as Edit > Preferences... runs it: the driver chosen by a
+    // key on the Tablet page, then OK.
+    bool chooseDriver(Qt::Key key) {
+        QTimer::singleShot(0, [key] {
+            auto* dialog = qobject_cast<QPreferencesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(dialog->control("Tablet/tabletDriverSupport"));
+            ASSERT_NE(combo, nullptr);
+            dialog->pages()->setCurrentIndex(3);
+            combo->setFocus();
+            QTest::keyClick(combo, key);
+            auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        return QPreferencesDialog::run(workspace, app.preferences());
+    }
+
+    void tablet(QEvent::Type type, QPoint p, double pressure) {
+        const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+        QTabletEvent e(type, pen.get(), QPointF(p), view->mapToGlobal(QPointF(p)), pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, button, type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        eventTime += 10;
+        e.setTimestamp(eventTime);
+        QCoreApplication::sendEvent(view, &e);
+    }
+
+    // A horizontal drag left of the Ink rectangle at canvas row y.
+    void stroke(float y, bool withPen) {
+        pause();
+        if (withPen) {
+            tablet(QEvent::TabletPress, onView(10, y), 0.8);
+            for (int x = 15; x <= 70; x += 5) tablet(QEvent::TabletMove, onView(float(x), y), 0.8);
+            tablet(QEvent::TabletRelease, onView(70, y), 0.0);
+        } else {
+            mouse(QEvent::MouseButtonPress, onView(10, y), Qt::LeftButton);
+            for (int x = 15; x <= 70; x += 5) mouse(QEvent::MouseMove, onView(float(x), y), Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, onView(70, y), Qt::NoButton);
+        }
+    }
+
+    std::unique_ptr<QPointingDevice> pen;
+};
+
+TEST_F(PenAfterDriverChange, EveryDriverChangeLeavesAViewThatPaints) {
+    workspace->setViewportMode(1, false);
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        TabletDriverSupport driver;
+        bool withPen;
+        float row;
+    };
+    const Step steps[] = {
+        {"no driver, mouse", Qt::Key_Up, TabletDriverSupport::None, false, 30},
+        {"pointer events, pen", Qt::Key_Down, TabletDriverSupport::PointerEvents, true, 80},
+        {"no driver again, mouse", Qt::Key_Up, TabletDriverSupport::None, false, 130},
+        {"pointer events again, pen", Qt::Key_Down, TabletDriverSupport::PointerEvents, true, 200},
+    };
+    std::size_t strokes = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(chooseDriver(s.key));
+        ASSERT_EQ(app.preferences()->tabletDriverSupport(), s.driver);
+        EXPECT_EQ(pixeltest::pixel(*ink, 40, int(s.row))[3], 0);
+        stroke(s.row, s.withPen);
+        EXPECT_EQ(workspace->undoQueue().size(), ++strokes) << "the drag made one stroke";
+        EXPECT_GT(pixeltest::pixel(*ink, 40, int(s.row))[3], 128) << "the stroke reached the layer";
+        EXPECT_GT(shownAt(40, s.row).blue(), 150) << "and the view shows it";
+    }
+}
+
+} // namespace

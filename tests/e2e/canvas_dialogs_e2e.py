@@ -6,7 +6,11 @@ Ctrl+Z gives the white canvas back; Escape changes nothing. Then the grids
 dialog from the view toolbar's grids menu: OK on two subdivisions shows one
 line across the canvas where there were three, Escape leaves three. Last
 the quick mask dialog from the view toolbar's mask menu: marking the
-selected area at full opacity turns the selected canvas red on OK only.
+selected area at full opacity turns the selected canvas red on OK only, and a
+green chosen in its colour dialog turns it green. Then the onion skin: a
+stroke on the first panel shows tinted red on a new second panel, and a
+green chosen in the onion skin dialog tints it green on OK only. Last the
+quick matte fill refuses a Classic gap of 42 with its message.
 
 usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
 """
@@ -145,6 +149,113 @@ def run(desktop, binary, artefacts, scratch):
             check(shown[0] > 200 and shown[1] < 40 and shown[2] < 40, "OK shows the red quick mask, not %r" % (shown,))
         else:
             check(shown == plain, "Escape on the quick mask dialog changed the view: %r" % (shown,))
+    quick_mask_colour(program, desktop, view, artefacts)
+    onion_skin_tint(program, desktop, view, artefacts)
+    quick_matte_refusal(program, desktop, view, artefacts)
+
+
+def choose_colour(program, desktop, button, html):
+    """The colour dialog a colour button opens, answered by its HTML field."""
+    program.click(button)
+    chooser = program.find(cls="QColorDialog", timeout=15)
+    field = [w for w in program.widgets() if w["cls"] == "QLineEdit" and w["text"].startswith("#") and inside(w, chooser)]
+    check(field, "the colour dialog shows its HTML field")
+    program.type_into(field[0], html)
+    desktop.xdo("key", "Return")
+    time.sleep(0.5)
+    check(not [w for w in program.widgets() if w["cls"] == "QColorDialog"], "Return closes the colour dialog")
+
+
+def reddish(rgb):
+    return rgb[0] > rgb[1] + 40 and rgb[0] > rgb[2] + 40
+
+
+def greenish(rgb):
+    return rgb[1] > rgb[0] + 40 and rgb[1] > rgb[2] + 40
+
+
+def quick_mask_colour(program, desktop, view, artefacts):
+    """The quick mask marks the selected area in red; green from its colour
+    dialog shows green once the settings dialog is accepted."""
+    program.click(program.find(name="maskMoreToolButton"))
+    program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+    dialog = program.find(cls="QQuickMaskViewSettings")
+    button = [w for w in program.widgets() if w["name"] == "toolButton" and inside(w, dialog)]
+    check(button, "the quick mask dialog shows its colour button")
+    choose_colour(program, desktop, button[0], "#00ff00")
+    desktop.xdo("key", "Return")
+    time.sleep(1.0)
+    shown = centre(desktop, view, os.path.join(artefacts, "11-quick-mask-green.png"))
+    check(greenish(shown), "the quick mask chosen green shows green, not %r" % (shown,))
+    # The mask off and the selection gone, for the onion skin below.
+    program.click(program.find(name="quickMaskToolButton"))
+    program.menu("Canvas", "Deselect")
+    time.sleep(1.0)
+    check(min(centre(desktop, view, os.path.join(artefacts, "12-mask-off.png"))) > 200,
+          "without the quick mask the canvas is white again")
+
+
+def onion_skin_tint(program, desktop, view, artefacts):
+    """A stroke on panel 1 seen from a new panel 2 through the previous
+    onion skin: tinted red by default, green once the dialog says so, and
+    unchanged when the dialog is left with Escape."""
+    vx, vy, vw, vh = view["x"], view["y"], view["w"], view["h"]
+    y = vy + vh // 2
+    program.drag([(vx + vw * 3 // 8 + i * vw // 80, y) for i in range(21)])
+    time.sleep(0.5)
+    inked = centre(desktop, view, os.path.join(artefacts, "13-stroke.png"))
+    check(min(inked) < 120, "the stroke shows on the first panel, not %r" % (inked,))
+    program.menu("Window", "Panel Organiser")
+    program.click(program.find(name="panelNewPNToolButton"))
+    time.sleep(1.0)
+    program.menu("Window", "Panel Organiser")
+    time.sleep(0.5)
+    blank = centre(desktop, view, os.path.join(artefacts, "14-second-panel.png"))
+    check(min(blank) > 200, "the new second panel is white, not %r" % (blank,))
+    program.click(program.find(name="onionskinPrevToolButton"))
+    time.sleep(1.0)
+    red = centre(desktop, view, os.path.join(artefacts, "15-onion-red.png"))
+    check(reddish(red), "the previous panel's stroke shows tinted red, not %r" % (red,))
+    for accept in (False, True):
+        program.click(program.find(name="onionskinMoreToolButton"))
+        program.click(program.find(prefix="Onion Skin View Settings", cls="QAction"))
+        dialog = program.find(name="onionSkinSettingsDialog")
+        choose_colour(program, desktop, program.find(name="previousColorToolButton"), "#00ff00")
+        desktop.xdo("key", "Return" if accept else "Escape")
+        time.sleep(1.0)
+        shown = centre(desktop, view, os.path.join(artefacts, "%02d-onion-%s.png" % (16 + accept, "green" if accept else "cancelled")))
+        if accept:
+            check(greenish(shown), "OK tints the previous panel green, not %r" % (shown,))
+        else:
+            check(shown == red, "Escape on the onion skin dialog changed the view: %r" % (shown,))
+    program.click(program.find(name="onionskinPrevToolButton"))
+
+
+def quick_matte_refusal(program, desktop, view, artefacts):
+    """Classic gap closing of 42 pixels is refused with a message naming
+    the limit, and nothing is filled."""
+    program.menu("Canvas", "Quick Matte Fill...")
+    time.sleep(1.0)
+    desktop.screenshot(os.path.join(artefacts, "18-matte.png"))
+    dialog = program.find(name="SmartFillDialog", timeout=15)
+    program.type_into(program.find(name="gapSpinBox"), "42")
+    combo = program.find(name="modeComboBox")
+    program.click(combo)
+    time.sleep(0.3)
+    desktop.xdo("key", "Down")
+    desktop.xdo("key", "Return")
+    time.sleep(0.3)
+    desktop.xdo("key", "Return")
+    box = program.find(cls="QMessageBox", timeout=10)
+    desktop.screenshot(os.path.join(artefacts, "19-matte-refused.png"))
+    check("40" in box["text"] or any("40" in w["text"] for w in program.widgets() if w["cls"] == "QLabel"),
+          "the refusal names the limit")
+    program.click(program.find(cls="QPushButton", text="OK"))
+    time.sleep(1.0)
+    check(not [w for w in program.widgets() if w["cls"] in ("QMessageBox", "QSmartFillDialog")],
+          "the refused fill leaves no dialog open")
+    after = centre(desktop, view, os.path.join(artefacts, "20-matte-nothing-filled.png"))
+    check(min(after) > 200, "the refused fill painted nothing, the canvas shows %r" % (after,))
 
 
 def main():
