@@ -8,7 +8,9 @@
 #include "ServicesTestSupport.h"
 #include "StagePreferences.h"
 #include "UI/Dialogs/PreferencesDialogRules.h"
+#include "UI/Dialogs/CanvasDialogSupport.h"
 #include "UI/Dialogs/QPreferencesDialog.h"
+#include "UI/Dialogs/QViewSettingsDialogs.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QWidgetUtils.h"
 #include <QApplication>
@@ -30,8 +32,9 @@
 namespace {
 
 // One control: its key, what a person types or clicks (for a combo box the
-// number of Down presses, for a check box a click), and the value the
-// settings file then holds.
+// number of Down presses, for a check box a click, for a colour button the
+// colour chosen in the chooser it opens), and the value the settings file
+// then holds (a colour's as "R,G,B" of its three keys).
 struct Row {
     QString key;
     QString input;
@@ -59,6 +62,7 @@ const std::vector<Row>& rows() {
         {"Assets/assetsImagePreviews", "click", false},
         {"Assets/viewAssetLibrariesGroupedSettings", "click", false},
         {"Canvas/brushOverlayMode", "1", 1},
+        {"Canvas/exteriorColor", "#336699", "0.2,0.4,0.6"},
         {"Canvas/toolHandleScale", "2", 2.0},
         {"Canvas/showLayerBoundaries", "click", true},
         {"Canvas/showRulers", "click", true},
@@ -70,6 +74,7 @@ const std::vector<Row>& rows() {
         {"Stage/showNavigationOverlay", "click", false},
         {"Stage/showTransformOverlay", "click", false},
         {"Stage/showHorizonLineOverlay", "click", true},
+        {"Stage/exteriorColor", "#ff0000", "1,0,0"},
         {"Stage/exteriorOpacity", "0.75", 0.75},
         {"Stage/scrollWheelMode", "-1", 0},
         {"Stage/cameraHotkeysMode", "1", 1},
@@ -117,6 +122,12 @@ void drive(QPreferencesDialog& dialog, const QString& key, const QString& typed)
     control->setFocus();
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    } else if (auto* button = qobject_cast<QColourToolButton*>(control)) {
+        auto& pick = CanvasDialogServices::shared().pickColour;
+        const auto kept = pick;
+        pick = [typed](QWidget*, const QColor&) -> std::optional<QColor> { return QColor(typed); };
+        QTest::mouseClick(button, Qt::LeftButton);
+        pick = kept;
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         const int steps = typed.toInt();
         for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
@@ -127,8 +138,14 @@ void drive(QPreferencesDialog& dialog, const QString& key, const QString& typed)
     }
 }
 
+QString colourText(float r, float g, float b) {
+    return QString("%1,%2,%3").arg(double(r), 0, 'g', 4).arg(double(g), 0, 'g', 4).arg(double(b), 0, 'g', 4);
+}
+
 QVariant shown(QWidget* control) {
     if (auto* box = qobject_cast<QCheckBox*>(control)) return box->isChecked();
+    if (auto* button = qobject_cast<QColourToolButton*>(control))
+        return colourText(button->colour().r, button->colour().g, button->colour().b);
     if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentData();
     if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
     if (auto* real = qobject_cast<QDoubleSpinBox*>(control)) return real->value();
@@ -178,7 +195,12 @@ TEST_F(PreferencesDialogTest, EveryControlIsChangedByInputAndKeptInTheFileAndSho
     QSettings store;
     for (const Row& row : rows()) {
         const bool service = row.key.startsWith("Services/");
-        const QVariant value = service ? store.value(row.key) : file.value("Preferences/" + row.key);
+        QVariant value = service ? store.value(row.key) : file.value("Preferences/" + row.key);
+        if (row.key.endsWith("Color")) {
+            const QString k = "Preferences/" + row.key;
+            value =
+                colourText(file.value(k + "R").toFloat(), file.value(k + "G").toFloat(), file.value(k + "B").toFloat());
+        }
         QVariant expected = row.stored;
         if (expected == "FOLDER") expected = dir;
         if (expected.typeId() == QMetaType::Double)
@@ -310,6 +332,7 @@ TEST_F(PreferencesDialogTest, ResetAllSettingsAsksThenRefillsEveryControlFromThe
     QApplicationPreferences preferences;
     preferences.setUndoLimit(9);
     preferences.canvas()->setShowRulers(true);
+    preferences.canvas()->setExteriorColor(G3D::Color3(1, 1, 0));
     preferences.setTabletDriverSupport(TabletDriverSupport::None);
     QPreferencesDialog dialog(nullptr, &preferences, nullptr, &boxes);
     int resets = 0;

@@ -7,6 +7,7 @@
 #include "StagePreferences.h"
 #include "UI/Dialogs/PreferencesDialogRules.h"
 #include "UI/Dialogs/QKeyboardShortcutsWidget.h"
+#include "UI/Dialogs/QViewSettingsDialogs.h"
 #include "UI/MessagePresenter.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/Workspaces/BaseTabletWidget.h"
@@ -131,6 +132,20 @@ public:
                                         {},
                                         m_index});
         return box;
+    }
+    // A colour shown on its button; a click opens the colour chooser.
+    QColourToolButton* colour(const QString& key, const QString& label, std::function<G3D::Color3(const Prefs&)> get,
+                              std::function<void(Prefs&, const G3D::Color3&)> set) {
+        auto* button = new QColourToolButton(m_body);
+        button->setMinimumSize(48, 22);
+        add(key, button, label);
+        m_dialog->m_bindings.push_back({key,
+                                        button,
+                                        [=](Prefs& p) { button->setColour(get(p)); },
+                                        [=](Prefs& p) { set(p, button->colour()); },
+                                        {},
+                                        m_index});
+        return button;
     }
     QLineEdit* text(const QString& key, const QString& label, std::function<std::string(const Prefs&)> get,
                     std::function<void(Prefs&, const std::string&)> set, bool folder) {
@@ -317,6 +332,10 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
             {{tr("Shown While Painting"), 0}, {tr("Hidden While Painting"), 1}},
             [](const Prefs& p) { return p.canvas()->brushOverlayMode(); },
             [](Prefs& p, int v) { p.canvas()->setBrushOverlayMode(v); });
+        page.colour(
+            "Canvas/exteriorColor", tr("Colour Around the Canvas"),
+            [](const Prefs& p) { return p.canvas()->exteriorColor(); },
+            [](Prefs& p, const G3D::Color3& c) { p.canvas()->setExteriorColor(c); });
         page.real(
             "Canvas/toolHandleScale", tr("Tool Handle Scale"), 0.25, 8, 2,
             [](const Prefs& p) { return p.canvas()->toolHandleScale(); },
@@ -361,6 +380,10 @@ void QPreferencesDialog::buildPages(QWorkspaceMenuBar* bar) {
             "Stage/showHorizonLineOverlay", tr("Show the horizon line"),
             [](const Prefs& p) { return p.stage()->showHorizonLineOverlay(); },
             [](Prefs& p, bool v) { p.stage()->setShowHorizonLineOverlay(v); });
+        page.colour(
+            "Stage/exteriorColor", tr("Outside Frame Colour"),
+            [](const Prefs& p) { return p.stage()->exteriorColor(); },
+            [](Prefs& p, const G3D::Color3& c) { p.stage()->setExteriorColor(c); });
         page.real(
             "Stage/exteriorOpacity", tr("Outside Frame Opacity"), 0, 1, 2,
             [](const Prefs& p) { return p.stage()->exteriorOpacity(); },
