@@ -9,10 +9,17 @@
 
 namespace ProgramStart {
 
-void setApplicationIdentity() {
+ApplicationProduct productFromProgramPath(const std::string& argv0) {
+    const std::size_t slash = argv0.find_last_of('/');
+    QString name = QString::fromStdString(slash == std::string::npos ? argv0 : argv0.substr(slash + 1)).toLower();
+    if (const int dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
+    return name == QLatin1String("daubmere") ? ApplicationProduct::Daubmere : ApplicationProduct::Quillmere;
+}
+
+void setApplicationIdentity(ApplicationProduct product) {
     QCoreApplication::setOrganizationName("Quillmere");
     QCoreApplication::setOrganizationDomain("quillmere.app");
-    QCoreApplication::setApplicationName("Quillmere");
+    QCoreApplication::setApplicationName(product == ApplicationProduct::Daubmere ? "Daubmere" : "Quillmere");
     QSettings::setDefaultFormat(QSettings::NativeFormat);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "QuillAppEnums.h"
 #include <QString>
 #include <string>
 #include <vector>
@@ -6,9 +7,14 @@
 // The pure steps of the program's start-up.
 namespace ProgramStart {
 
+// The product a start runs as, from the name it was started by: the paint
+// product's executable is the same program under the name "Daubmere" (a
+// link beside it), in any case and with any extension.
+ApplicationProduct productFromProgramPath(const std::string& argv0);
 // Organisation, domain, application name and the native settings format,
-// so every default QSettings reads and writes the program's store.
-void setApplicationIdentity();
+// so every default QSettings reads and writes the program's store. Each
+// product keeps a store of its own.
+void setApplicationIdentity(ApplicationProduct product = ApplicationProduct::Quillmere);
 // The store's file, known before any QSettings opens it.
 QString settingsFilePath();
 

@@ -40,7 +40,8 @@ bool sharesUsage() { return QSettings().value(QApplicationPreferences::privacySh
 
 int main(int argc, char** argv) {
     std::atexit(atexitFunc);
-    ProgramStart::setApplicationIdentity();
+    const ApplicationProduct product = ProgramStart::productFromProgramPath(argc > 0 ? argv[0] : "");
+    ProgramStart::setApplicationIdentity(product);
     // Before the log reads the store: a damaged file is put aside now.
     const QString settingsNotice = checkSettingsFile(ProgramStart::settingsFilePath());
     const DebugLogInstall log = installDebugLog();
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     // Qt gets the program's name only: the rest is the document.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    auto* app = new QCustomApplication(qtArgc, qtArgv);
+    auto* app = new QCustomApplication(qtArgc, qtArgv, product);
     app->addStartupNotice(settingsNotice);
     DevelopmentProbe::install();
     QQuitSignalNotifier quitSignals;

@@ -73,6 +73,21 @@ TEST(ProgramStart, StartupDocumentFromArguments) {
             << c.args.size();
 }
 
+TEST(ProgramStart, TheNameAStartComesByChoosesTheProduct) {
+    using P = ApplicationProduct;
+    const std::pair<const char*, P> cases[] = {
+        {"/opt/quill/bin/Quillmere", P::Quillmere},
+        {"Daubmere", P::Daubmere},
+        {"/usr/local/bin/daubmere", P::Daubmere},
+        {"./DAUBMERE.exe", P::Daubmere},
+        {"/home/daubmere/bin/Quillmere", P::Quillmere}, // a folder's name does not count
+        {"daubmere-old", P::Quillmere},
+        {"", P::Quillmere},
+        {"/", P::Quillmere},
+    };
+    for (const auto& [path, product] : cases) EXPECT_EQ(ProgramStart::productFromProgramPath(path), product) << path;
+}
+
 TEST(ProgramStart, DocumentOpeningByExtension) {
     using Action = ProgramStart::DocumentOpening::Action;
     const struct {

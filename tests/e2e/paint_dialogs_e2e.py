@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""The paint product's image dialogs driven as a person drives them: a
+fresh start of the program by its paint name, File > New... with a typed
+size, then Canvas > Canvas Size... and Canvas > Image Size... answered with
+keys. Each OK changes the image once (read back from the next dialog's
+size boxes) and Ctrl+Z gives the size before; a side over the limit is
+refused with a message naming it; Escape changes nothing.
+
+usage: paint_dialogs_e2e.py PAINT_PROGRAM ARTEFACTS_DIR
+"""
+import os
+import sys
+import time
+
+from storyboard_e2e import Program, check, run_on_desktop
+
+
+def inside(w, box):
+    return box["x"] <= w["x"] < box["x"] + box["w"] and box["y"] <= w["y"] < box["y"] + box["h"]
+
+
+def spin_text(program, spin):
+    """A spin box's text is its line edit's."""
+    edits = [w for w in program.widgets() if w["cls"] == "QLineEdit" and inside(w, spin)]
+    check(edits, "the size box %s shows a text" % spin["name"])
+    return edits[0]["text"]
+
+
+def sizes(program, dialog_name):
+    dialog = program.find(name=dialog_name, timeout=15)
+    boxes = {w["name"]: w for w in program.widgets() if inside(w, dialog) and w["cls"] == "QSpinBox"}
+    width = boxes.get("widthSpinBox") or boxes.get("resolutionXSpinBox")
+    height = boxes.get("heightSpinBox") or boxes.get("resolutionYSpinBox")
+    check(width and height, "%s shows its width and height boxes" % dialog_name)
+    return width, height, int(spin_text(program, width).split()[0]), int(spin_text(program, height).split()[0])
+
+
+def focus_main(desktop):
+    # No window manager runs on the private server: give the main window
+    # the keyboard as a manager's click-to-focus would.
+    desktop.xdo("search", "--onlyvisible", "--name", "Daubmere", "windowfocus", "--sync", check_rc=False)
+    time.sleep(0.3)
+
+
+def current_size(program, desktop, artefacts, name):
+    program.menu("Canvas", "Image Size...")
+    _, _, w, h = sizes(program, "ImageSizeDialog")
+    desktop.screenshot(os.path.join(artefacts, name))
+    desktop.xdo("key", "Escape")
+    time.sleep(0.5)
+    return w, h
+
+
+def run(desktop, binary, artefacts, scratch):
+    program = Program(desktop, binary, [], os.path.join(scratch, "probe"))
+    desktop.wait_window("Daubmere", timeout=90)
+    program.dismiss_notices()
+    program.find(text="File", cls="QAction", timeout=30)
+    desktop.screenshot(os.path.join(artefacts, "01-started.png"))
+
+    # File > New...: a typed size is a custom size.
+    program.menu("File", "New...")
+    width, height, _, _ = sizes(program, "NewImageDialog")
+    program.type_into(width, "640")
+    program.type_into(height, "480")
+    desktop.screenshot(os.path.join(artefacts, "02-new-image.png"))
+    desktop.xdo("key", "Return")
+    program.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    focus_main(desktop)
+    check(current_size(program, desktop, artefacts, "03-new-size.png") == (640, 480),
+          "File > New... made a 640 x 480 image")
+
+    # Canvas Size...: the width typed with the size unlinked, OK.
+    program.menu("Canvas", "Canvas Size...")
+    width, _, w, h = sizes(program, "CanvasSizeDialog")
+    check((w, h) == (640, 480), "the canvas size dialog opens on the image's size, not %dx%d" % (w, h))
+    program.type_into(width, "800")
+    desktop.xdo("key", "Tab")
+    desktop.screenshot(os.path.join(artefacts, "04-canvas-size.png"))
+    desktop.xdo("key", "Return")
+    time.sleep(1.5)
+    resized = current_size(program, desktop, artefacts, "05-canvas-resized.png")
+    check(resized[0] == 800, "Canvas Size made the image 800 wide, not %r" % (resized,))
+
+    # Image Size...: a side over the limit is refused and names it; then a
+    # smaller width with the height following it.
+    program.menu("Canvas", "Image Size...")
+    _, height, _, _ = sizes(program, "ImageSizeDialog")
+    program.type_into(height, "40000")
+    desktop.xdo("key", "Tab")
+    desktop.xdo("key", "Return")
+    box = program.find(cls="QMessageBox", timeout=10)
+    desktop.screenshot(os.path.join(artefacts, "06-too-large.png"))
+    check(any("32768" in w["text"] for w in program.widgets() if w["cls"] == "QLabel" and inside(w, box)),
+          "the refusal names the 32768 pixel limit")
+    program.click(program.find(cls="QPushButton", text="OK"))
+    time.sleep(0.5)
+    if [w for w in program.widgets() if w["name"] == "ImageSizeDialog"]:
+        desktop.xdo("key", "Escape")
+        time.sleep(0.5)
+    focus_main(desktop)
+    check(current_size(program, desktop, artefacts, "07-refused.png") == resized,
+          "the refused size changed the image")
+
+    program.menu("Canvas", "Image Size...")
+    width, _, _, _ = sizes(program, "ImageSizeDialog")
+    program.type_into(width, "400")
+    desktop.xdo("key", "Tab")
+    desktop.xdo("key", "Return")
+    time.sleep(1.5)
+    focus_main(desktop)
+    scaled = current_size(program, desktop, artefacts, "08-image-resized.png")
+    check(scaled == (400, resized[1] * 400 // 800), "Image Size scaled the image to %r, not 400 wide with its ratio" % (scaled,))
+
+    # Each OK is one undo step.
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.0)
+    check(current_size(program, desktop, artefacts, "09-undo-1.png") == resized, "undo gives the size before Image Size")
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.0)
+    check(current_size(program, desktop, artefacts, "10-undo-2.png") == (640, 480),
+          "undo gives the size before Canvas Size")
+
+
+def main():
+    binary, artefacts = sys.argv[1:3]
+    os.makedirs(artefacts, exist_ok=True)
+    return run_on_desktop("quill-paint-dialogs.", lambda desktop, scratch: run(desktop, binary, artefacts, scratch))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
