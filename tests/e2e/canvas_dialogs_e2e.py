@@ -10,7 +10,8 @@ selected area at full opacity turns the selected canvas red on OK only, and a
 green chosen in its colour dialog turns it green. Then the onion skin: a
 stroke on the first panel shows tinted red on a new second panel, and a
 green chosen in the onion skin dialog tints it green on OK only. Last the
-quick matte fill refuses a Classic gap of 42 with its message.
+quick matte fill refuses a Classic gap of 42 with its message, and the
+swatches palette's add button and a double-click open the swatch editor.
 
 usage: canvas_dialogs_e2e.py PROGRAM ARTEFACTS_DIR
 """
@@ -152,6 +153,7 @@ def run(desktop, binary, artefacts, scratch):
     quick_mask_colour(program, desktop, view, artefacts)
     onion_skin_tint(program, desktop, view, artefacts)
     quick_matte_refusal(program, desktop, view, artefacts)
+    swatch_editor(program, desktop, artefacts)
 
 
 def choose_colour(program, desktop, button, html):
@@ -256,6 +258,43 @@ def quick_matte_refusal(program, desktop, view, artefacts):
           "the refused fill leaves no dialog open")
     after = centre(desktop, view, os.path.join(artefacts, "20-matte-nothing-filled.png"))
     check(min(after) > 200, "the refused fill painted nothing, the canvas shows %r" % (after,))
+
+
+def swatch_editor(program, desktop, artefacts):
+    """The swatches palette's add button opens the swatch editor: a label
+    and green from the colour chooser make a green swatch, whose
+    double-click opens the editor on that label; Escape there keeps it."""
+    # The palette starts as a tab behind the colour picker: the entry
+    # closes it, the second opens it in front.
+    for _ in range(2):
+        program.menu("Window", "Colour Swatches")
+        time.sleep(0.5)
+    add = [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30]
+    check(add, "the swatches palette shows its add button")
+    program.click(add[0])
+    dialog = program.find(name="editColorDialog", timeout=15)
+    label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
+    check(label, "the swatch editor shows its label field")
+    program.type_into(label[0], "Sea")
+    choose_colour(program, desktop, program.find(name="pushButton", prefix="Choose"), "#00ff00")
+    ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, dialog)]
+    check(ok, "the swatch editor shows its OK button")
+    program.click(ok[0])
+    time.sleep(1.0)
+    frame = program.find(name="swatchViewFrame")
+    img = desktop.screenshot(os.path.join(artefacts, "21-swatch-added.png"))
+    greens = [(x, y) for y in range(frame["y"], frame["y"] + frame["h"], 2) for x in range(frame["x"], frame["x"] + frame["w"], 2)
+              if img.getpixel((x, y))[:3] == (0, 255, 0)]
+    check(greens, "the new green swatch shows in the palette")
+    x, y = greens[len(greens) // 2]
+    desktop.xdo("mousemove", "--sync", x, y)
+    desktop.xdo("click", "--repeat", "2", "--delay", "80", "1")
+    dialog = program.find(name="editColorDialog", timeout=15)
+    label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
+    desktop.screenshot(os.path.join(artefacts, "22-swatch-double-clicked.png"))
+    check(label and label[0]["text"] == "Sea", "a double-click opens the editor on the swatch's label, not %r" % (label,))
+    desktop.xdo("key", "Escape")
+    time.sleep(0.5)
 
 
 def main():

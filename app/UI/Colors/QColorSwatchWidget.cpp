@@ -42,15 +42,18 @@ void QColorSwatchWidget::updateStyleSheet() {
     m_colorArea->setStyleSheet(colorStyleSheet(c.r, c.g, c.b, m_borderRadius));
 }
 
-void QColorSwatchWidget::mouseDoubleClickEvent(QMouseEvent*) {
-    if (!m_swatch) return;
-    std::string label = m_swatch->label();
-    G3D::Color3 color = m_swatch->color();
+void QColorSwatchWidget::mouseDoubleClickEvent(QMouseEvent*) { editSwatch(m_swatch); }
+
+bool QColorSwatchWidget::editSwatch(const std::shared_ptr<ColorSwatch>& swatch) {
+    if (!swatch) return false;
+    std::string label = swatch->label();
+    G3D::Color3 color = swatch->color();
     const QString title = QCoreApplication::applicationName() + tr(": Edit Colour Swatch");
-    if (!ColorSwatchDialogs::current().editColorSwatch(title, label, color)) return;
-    m_swatch->setLabel(label);
-    m_swatch->setColor(color);
+    if (!ColorSwatchDialogs::current().editColorSwatch(title, label, color)) return false;
+    swatch->setLabel(label);
+    swatch->setColor(color);
     if (Application* app = Application::current()) app->updateTools();
+    return true;
 }
 
 QColorDropIndicator::QColorDropIndicator(QWidget* parent) : QWidget(parent) {

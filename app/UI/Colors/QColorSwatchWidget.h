@@ -20,6 +20,9 @@ public:
     // The colour area's style sheet for a colour; channels times 255 as
     // written with six significant digits ("127.5").
     static QString colorStyleSheet(float red, float green, float blue, int borderRadius);
+    // Edits a swatch's label and colour in the swatch editor, as a double
+    // click on it does; false when there is none or the editor is cancelled.
+    static bool editSwatch(const std::shared_ptr<ColorSwatch>& swatch);
 
     void updateStyleSheet();
     std::shared_ptr<ColorSwatch> colorSwatch() const { return m_swatch; }

@@ -424,6 +424,16 @@ void QColorSwatchPaletteWidget::mouseReleaseEvent(QMouseEvent* event) {
     QPaletteWidget::mouseReleaseEvent(event);
 }
 
+// The grid paints its swatches, so its double clicks land here: the swatch
+// under the pointer goes to the swatch editor.
+void QColorSwatchPaletteWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    const std::shared_ptr<QColorSwatchWidget> square = m_press.swatchWidget;
+    if (!square || !square->colorSwatch()) return;
+    m_press.end();
+    QColorSwatchWidget::editSwatch(square->colorSwatch());
+}
+
 bool QColorSwatchPaletteWidget::eventFilter(QObject* watched, QEvent* event) {
     for (QToolButton* button : {deleteToolButton, addToolButton})
         if (watched == button && buttonDropEvent(button, event)) return true;

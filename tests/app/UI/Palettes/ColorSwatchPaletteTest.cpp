@@ -251,6 +251,29 @@ TEST_F(ColorSwatchPalette, AddMakesASwatchFromTheToolColour) {
     EXPECT_EQ(app.notifications("updateTools"), 1);
 }
 
+TEST_F(ColorSwatchPalette, DoubleClickOnAGridSwatchEditsThatSwatch) {
+    library() = sample({"a", "b", "c", "d"});
+    showAndWait(palette.get());
+    const auto g = QSwatchGridWidget::geometry(4, grid()->width(), grid()->height(), 0);
+    const QPoint at = g.hitCell(2).center();
+    dialogs->edits.push_back({false, {}, {}});
+    QTest::mouseDClick(grid(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(dialogs->editTitles.size(), 1u) << "the double click opened the editor";
+    EXPECT_TRUE(dialogs->editTitles.back().endsWith(": Edit Colour Swatch"));
+    EXPECT_EQ(dialogs->editedLabels.back(), "c");
+    EXPECT_EQ(library().colors()[2]->label(), "c") << "cancelled";
+
+    dialogs->edits.push_back({true, "Sea", G3D::Color3(0, 1, 0)});
+    QTest::mouseDClick(grid(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(library().colors()[2]->label(), "Sea");
+    EXPECT_EQ(library().colors()[2]->color(), G3D::Color3(0, 1, 0));
+    EXPECT_EQ(library().colors()[1]->label(), "b");
+    // Between the cells there is nothing to edit.
+    const std::size_t edits = dialogs->editTitles.size();
+    QTest::mouseDClick(grid(), Qt::LeftButton, Qt::NoModifier, QPoint(grid()->width() - 2, grid()->height() - 2));
+    EXPECT_EQ(dialogs->editTitles.size(), edits);
+}
+
 TEST_F(ColorSwatchPalette, ExportThenImportRoundTripsThroughTheSwatchReader) {
     const ColorSwatches original = sample({"Ink", "Paper", "Sky blue", "Ünïcode"});
     library() = original;
