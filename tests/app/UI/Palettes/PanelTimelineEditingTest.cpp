@@ -1,0 +1,300 @@
+// The timeline's editing tools on real widgets with synthesized events:
+// ripple and roll of panel boundaries and clip edges, the razor on panels
+// and clips, dragging clips between tracks (dropped on the timeline or
+// elsewhere) and audio files dropped from the desktop. Every edit is one
+// undoable step that undo takes back whole.
+#include "Clip.h"
+#include "FakeCustomCursors.h"
+#include "Panel.h"
+#include "PaletteTestSupport.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "ServicesTestSupport.h"
+#include "TestProject.h"
+#include "TimelineTestSupport.h"
+#include "Track.h"
+#include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelineAreaDragAndDrop.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/TimelineDragPayloads.h"
+#include "UI/Palettes/TimelineRules.h"
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int64_t second = 1000000;
+
+} // namespace
+
+class PanelTimelineEditingTest : public PaletteTest {
+protected:
+    PanelTimelineEditingTest() {
+        for (int i = 0; i < 4; ++i) project.addPanel("P" + std::to_string(i + 1), false);
+        Project& pr = p();
+        settings().setFramesPerSecond(24);
+        settings().setPlaybackType(ProjectPlaybackType::Custom);
+        for (int i = 0; i < 4; ++i) settings().setCustomTimingPanelDuration(panel(i), 24);
+        settings().updateTimingPanelDurationsList();
+        for (const char* name : {"Dialogue", "Music"}) {
+            auto track = std::make_shared<Track>(name);
+            pr.addTrack(track, -1);
+        }
+        a = addClip(0, 0, 1 * second);
+        b = addClip(0, 2 * second, 3 * second);
+        manager = std::make_unique<ProjectPanelManager>(&workspace, &pr);
+        app.setProjectPanelManager(manager.get(), false);
+        palette.setWorkspace(&timeline);
+        palette.resize(1300, 380);
+        palette.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        palette.resize(1300, 380);
+        settle();
+        if (!palette.button("timelineToolButton")->isChecked())
+            QTest::mouseClick(palette.button("timelineToolButton"), Qt::LeftButton);
+        palette.timelineZoom = 2.0f;
+        palette.updateUI();
+        settle();
+        area().setMessagePresenter(notices);
+        // 24 fps at 2 pixels a frame: one second is 48 pixels from x 110.
+        EXPECT_EQ(int(TimelineRules::frameX(0, area().layout())), 110);
+    }
+    ~PanelTimelineEditingTest() override { app.setProjectPanelManager(nullptr, true); }
+
+    Project& p() { return project.project(); }
+    ProjectSettings& settings() { return *project.project().settings(); }
+    QPanelTimelineArea& area() { return *palette.timelineArea(); }
+    std::string panel(int i) { return p().panels()[size_t(i)]->uuid(); }
+    int duration(int i) { return settings().customTimingPanelDuration(panel(i)); }
+    std::shared_ptr<Track> track(int k) { return p().tracks()[size_t(k)]; }
+    int trackY(int k) { return TimelineRules::trackRowTop(k, area().layout()) + 20; }
+    static int xAt(int64_t time) { return 110 + int(time * 48 / second); }
+
+    std::string addClip(int k, int64_t in, int64_t out) {
+        auto clip = std::make_shared<Clip>();
+        clip->setTimelineIn(in);
+        clip->setTimelineOut(out);
+        clip->setDuration(10 * second);
+        clip->setLabel("clip" + std::to_string(p().tracks().empty() ? 0 : track(k)->clips().size()));
+        p().addClip(clip);
+        track(k)->addClip(clip->uuid());
+        track(k)->updateClipOrder(&p());
+        return clip->uuid();
+    }
+    std::shared_ptr<Clip> clip(const std::string& uuid) { return p().clip(uuid); }
+    void useTool(int tool) {
+        palette.timelineTool = tool;
+        palette.updateUI();
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mouseMove(&area(), from);
+        QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint step = (to - from) / 2;
+        QTest::mouseMove(&area(), from + step);
+        QTest::mouseMove(&area(), to);
+        QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // Drag move events at each point, then the drop at the last one.
+    Qt::DropAction dropOnArea(const QMimeData* mime, const std::vector<QPoint>& path) {
+        QDragEnterEvent enter(path.front(), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &enter);
+        for (const QPoint& at : path) {
+            QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&area(), &move);
+        }
+        QDropEvent drop(QPointF(path.back()), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+
+    TestProject project;
+    std::unique_ptr<ProjectPanelManager> manager;
+    RecordingTimeline timeline{workspace};
+    QPanelTimelinePaletteWidget palette{nullptr};
+    std::shared_ptr<FakePresenter> notices = std::make_shared<FakePresenter>();
+    std::string a, b;
+};
+
+TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableStep) {
+    // Ripple: panel 1 starts at x 158; 20 pixels right are 10 frames.
+    useTool(1);
+    QTest::mouseMove(&area(), QPoint(158, 70));
+    EXPECT_EQ(app.cursors().currentCursor(), 28);
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
+    QTest::mouseMove(&area(), QPoint(178, 70));
+    EXPECT_EQ(duration(0), 34) << "live while dragging";
+    EXPECT_EQ(area().m_guideLineX, 178);
+    const int before = timeline.commands;
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(178, 70));
+    EXPECT_EQ(timeline.commands, before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "Panel Timeline Retiming");
+    EXPECT_EQ(duration(0), 34);
+    EXPECT_EQ(duration(1), 24);
+    EXPECT_EQ(settings().timingPanelDurationsList(), (std::deque<int>{34, 58, 82, 106}));
+    workspace.undoCommand();
+    EXPECT_EQ(duration(0), 24);
+
+    // Roll back 10 frames: the boundary moves, the sum stays.
+    useTool(2);
+    drag(QPoint(158, 70), QPoint(138, 70));
+    EXPECT_EQ(duration(0), 14);
+    EXPECT_EQ(duration(1), 34);
+    workspace.undoCommand();
+    EXPECT_EQ(duration(0), 24);
+    EXPECT_EQ(duration(1), 24);
+
+    // The sequence end (x 302) with ripple changes only the last panel.
+    useTool(1);
+    drag(QPoint(302, 70), QPoint(312, 70));
+    EXPECT_EQ(duration(3), 29);
+    EXPECT_EQ(duration(2), 24);
+    // A press beside every boundary grabs nothing and runs nothing.
+    const int quiet = timeline.commands;
+    drag(QPoint(190, 70), QPoint(230, 70));
+    EXPECT_EQ(timeline.commands, quiet);
+}
+
+TEST_F(PanelTimelineEditingTest, ClipEdgesRollAndRippleWithinTheirNeighbours) {
+    // Roll A's end (x 158) one second on: it meets B, whose head gives way.
+    useTool(2);
+    const int y = trackY(0);
+    QTest::mouseMove(&area(), QPoint(150, y));
+    EXPECT_EQ(app.cursors().currentCursor(), 32);
+    drag(QPoint(150, y), QPoint(198, y));
+    EXPECT_EQ(clip(a)->timelineOut(), 2 * second);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second + 1);
+    EXPECT_EQ(clip(b)->clipIn(), 1);
+    EXPECT_EQ(clip(b)->timelineOut(), 3 * second);
+    EXPECT_EQ(workspace.newestUndoName(), "Clip Timeline Retiming");
+    workspace.undoCommand();
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
+    EXPECT_EQ(clip(b)->clipIn(), 0);
+
+    // Ripple B's start far left: it stops 10 microseconds after A's start,
+    // keeps its length, and A ends just before it.
+    useTool(1);
+    drag(QPoint(xAt(2 * second) + 5, y), QPoint(xAt(2 * second) + 5 - 300, y));
+    EXPECT_EQ(clip(b)->timelineIn(), 10);
+    EXPECT_EQ(clip(b)->timelineOut(), 1 * second + 10);
+    EXPECT_EQ(clip(a)->timelineOut(), 9);
+    workspace.undoCommand();
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+}
+
+TEST_F(PanelTimelineEditingTest, RazorCutsAClipAndAPanelInOneStepEach) {
+    useTool(3);
+    const int y = trackY(0);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(134, y));
+    ASSERT_EQ(track(0)->clips().size(), 3u);
+    EXPECT_EQ(clip(a)->timelineOut(), second / 2);
+    std::shared_ptr<Clip> second_half;
+    for (const std::string& uuid : track(0)->clips())
+        if (uuid != a && uuid != b) second_half = clip(uuid);
+    ASSERT_TRUE(second_half);
+    EXPECT_EQ(second_half->timelineIn(), second / 2);
+    EXPECT_EQ(second_half->timelineOut(), 1 * second);
+    EXPECT_EQ(second_half->clipIn(), second / 2);
+    EXPECT_EQ(workspace.newestUndoName(), "Clip Razor Split");
+    workspace.undoCommand();
+    EXPECT_EQ(track(0)->clips().size(), 2u);
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+
+    // Panel 2 spans x 158 to 206: cut at 179 it keeps 10 frames, the copy
+    // after it gets 14.
+    const std::string cut = panel(1);
+    QTest::mouseMove(&area(), QPoint(179, 70));
+    EXPECT_EQ(app.cursors().currentCursor(), 34);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(179, 70));
+    ASSERT_EQ(p().panels().size(), 5u) << "notices: " << notices->shown.size();
+    EXPECT_EQ(panel(1), cut);
+    EXPECT_EQ(duration(1), 10);
+    EXPECT_EQ(duration(2), 14);
+    workspace.undoCommand();
+    ASSERT_EQ(p().panels().size(), 4u);
+    EXPECT_EQ(duration(1), 24);
+}
+
+TEST_F(PanelTimelineEditingTest, ADraggedClipMovesOnlyWhenItIsDroppedOnATrack) {
+    useTool(0);
+    const std::string c = addClip(1, second + second / 2, 3 * second);
+    // Dropped elsewhere (another program took nothing): all stays.
+    area().setDragRunner([&](QDrag* d) {
+        EXPECT_EQ(track(0)->clips().size(), 2u) << "the clips stay on their track while dragged";
+        d->deleteLater();
+        return Qt::IgnoreAction;
+    });
+    const int before = timeline.commands;
+    drag(QPoint(130, trackY(0)), QPoint(130, trackY(1)));
+    EXPECT_EQ(timeline.commands, before + 1) << "only the press's selection";
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{a, b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 0);
+
+    // Dropped on the second track one second later: a move by command,
+    // trimming the head of the clip it lands on.
+    std::vector<std::string> dragged;
+    area().setDragRunner([&](QDrag* d) {
+        std::vector<TimelineDragPayloads::ClipRecord> records;
+        std::string error;
+        const QByteArray bytes = d->mimeData()->data(TimelineDragPayloads::clipsMimeType);
+        EXPECT_TRUE(TimelineDragPayloads::readClips(std::string(bytes.constData(), size_t(bytes.size())), records, error));
+        for (const auto& r : records) dragged.push_back(r.clipUuid);
+        const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(150, trackY(1)), QPoint(178, trackY(1))});
+        d->deleteLater();
+        return result;
+    });
+    drag(QPoint(130, trackY(0)), QPoint(130, trackY(1)));
+    EXPECT_EQ(dragged, (std::vector<std::string>{a}));
+    EXPECT_EQ(workspace.newestUndoName(), "Move Timeline Clips");
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 1 * second);
+    EXPECT_EQ(clip(a)->timelineOut(), 2 * second);
+    EXPECT_EQ(clip(c)->timelineIn(), 2 * second + 1);
+    EXPECT_EQ(clip(c)->clipIn(), second / 2 + 1);
+    EXPECT_TRUE(area().m_dropRects.empty());
+    workspace.undoCommand();
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{a, b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 0);
+    EXPECT_EQ(clip(c)->timelineIn(), second + second / 2);
+    EXPECT_EQ(clip(c)->clipIn(), 0);
+}
+
+TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAreRefused) {
+    std::map<std::string, int64_t> lengths{{"/tmp/takes/TAKE.WAV", 2 * second}, {"/tmp/takes/bad.mp3", 0}};
+    std::vector<std::string> reads;
+    area().dragAndDrop().setDurationReader([&](const std::string& path) {
+        reads.push_back(path);
+        return lengths[path];
+    });
+    std::vector<std::string> imports;
+    area().dragAndDrop().setAudioImporter([&](const std::string& path, int64_t t, const std::string& trackUuid) {
+        imports.push_back(path + " " + std::to_string(t) + " " + (trackUuid == track(1)->uuid() ? "track 2" : "?"));
+    });
+    QMimeData take;
+    take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.WAV")});
+    dropOnArea(&take, {QPoint(140, trackY(1)), QPoint(150, trackY(1)), QPoint(158, trackY(1))});
+    EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.WAV 1000000 track 2"}));
+    EXPECT_EQ(reads.size(), 1u) << "one read per drag and file";
+    EXPECT_TRUE(notices->shown.empty());
+
+    QMimeData bad;
+    bad.setUrls({QUrl::fromLocalFile("/tmp/takes/bad.mp3")});
+    dropOnArea(&bad, {QPoint(158, trackY(1))});
+    EXPECT_EQ(imports.size(), 1u);
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_TRUE(notices->shown[0].text.contains("bad.mp3")) << notices->shown[0].text.toStdString();
+
+    // Not audio: the drag is not even taken.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile("/tmp/takes/notes.txt")});
+    QDragEnterEvent enter(QPoint(158, trackY(1)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(&area(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
