@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!uuid.empty() || error.empty()) std::abort();
         return 0;
     }
-    if (TimelineDragPayloads::writeTrack(uuid) != std::string(reinterpret_cast<const char*>(data), size))
-        std::abort();
+    if (TimelineDragPayloads::writeTrack(uuid) != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
     return 0;
 }

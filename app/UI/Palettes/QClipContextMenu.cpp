@@ -112,8 +112,8 @@ void QClipContextMenu::setRenameClipsAction() {
         label = m_labelAsker(current);
     } else {
         bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, tr("Set Clip Label:"), tr("Label:"), QLineEdit::Normal,
-                                                   current, &ok);
+        const QString text =
+            QInputDialog::getText(nullptr, tr("Set Clip Label:"), tr("Label:"), QLineEdit::Normal, current, &ok);
         if (ok) label = text;
     }
     if (label && label->toStdString() != clip->label())

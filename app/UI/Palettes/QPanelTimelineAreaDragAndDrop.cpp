@@ -159,7 +159,8 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
         std::vector<TimelineDragPayloads::ClipRecord> records;
         std::string error;
         const auto [track, top] = trackAt(pos);
-        if (track && TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records, error)) {
+        if (track &&
+            TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records, error)) {
             const std::shared_ptr<Clip> anchor = p->clip(a.m_dragClipUuid);
             const int x = a.m_dragClipX == -1 ? pos.x()
                           : shiftHeld()       ? a.m_dragClipX
@@ -243,8 +244,8 @@ void QPanelTimelineAreaDragAndDrop::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
     *out << "QPanelTimelineArea::dropEvent " << firstFormat(mime).toStdString() << std::endl;
     const QPoint pos = event->position().toPoint();
-    bool used = panelsDropped(event, pos) || layersDropped(event, pos) || trackDropped(event, pos) ||
-                clipsDropped(event, pos);
+    bool used =
+        panelsDropped(event, pos) || layersDropped(event, pos) || trackDropped(event, pos) || clipsDropped(event, pos);
     if (!used && mime->hasUrls() && !mime->urls().isEmpty()) used = audioFileDropped(event, pos) || true;
     a.m_dropTrackIndex = -1;
     a.m_dropPanelIndex = -1;
@@ -376,7 +377,8 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.clipIn, 1));
                 break;
             case K::Split:
-                commands.push_back(std::make_shared<DuplicateClipTrackCommand>(edit.uuid, track->uuid(), edit.copyUuid));
+                commands.push_back(
+                    std::make_shared<DuplicateClipTrackCommand>(edit.uuid, track->uuid(), edit.copyUuid));
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.out, 2));
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.copyUuid, edit.in, 0));
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.copyUuid, edit.clipIn, 1));

@@ -127,6 +127,15 @@ std::optional<ClipCut> clipCut(const ClipTimes& clip, int64_t t) {
     return ClipCut{t, t, t + clip.clipIn - clip.in};
 }
 
+ClockTime splitTime(int64_t microseconds) {
+    const int64_t wholeSeconds = microseconds / 1000000;
+    return {wholeSeconds / 60, wholeSeconds % 60, (microseconds / 1000) % 1000};
+}
+
+int64_t joinTime(const ClockTime& time) {
+    return ((time.minutes * 60 + time.seconds) * 1000 + time.milliseconds) * 1000;
+}
+
 int64_t dropTime(int x, int offsetX, int sideBar, float zoom, int fps) {
     if (zoom <= 0.0f || fps <= 0) return 0;
     const int frame = std::max(0, int(double(x - offsetX - sideBar) / double(zoom)));
@@ -165,8 +174,8 @@ bool isAudioFileName(const std::string& path) {
     if (dot == std::string::npos) return false;
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const audio[] = {"wav",  "mp3", "aac", "aiff", "m4a", "mp4", "ogg",
-                                        "mpg",  "flac", "mpc", "mkv", "qt",  "mov", "aif"};
+    static const char* const audio[] = {"wav", "mp3",  "aac", "aiff", "m4a", "mp4", "ogg",
+                                        "mpg", "flac", "mpc", "mkv",  "qt",  "mov", "aif"};
     return std::find(std::begin(audio), std::end(audio), extension) != std::end(audio);
 }
 

@@ -38,9 +38,9 @@ PanelRetime panelRetime(bool ripple, bool hasRight, int L0, int R0, int dx, int 
 
 struct ClipTimes {
     std::string uuid;
-    int64_t in = 0;     // timeline in
-    int64_t out = 0;    // timeline out
-    int64_t clipIn = 0; // start within the media
+    int64_t in = 0;       // timeline in
+    int64_t out = 0;      // timeline out
+    int64_t clipIn = 0;   // start within the media
     int64_t duration = 0; // media length
     bool operator==(const ClipTimes&) const = default;
 };
@@ -103,6 +103,18 @@ struct ClipCut {
 };
 // Cutting a clip at t: only strictly inside it.
 std::optional<ClipCut> clipCut(const ClipTimes& clip, int64_t t);
+
+// ---- Clip Information ----
+
+// A time as the palette shows it: minutes, seconds and milliseconds, each
+// truncated toward zero.
+struct ClockTime {
+    int64_t minutes = 0, seconds = 0, milliseconds = 0;
+    bool operator==(const ClockTime&) const = default;
+};
+ClockTime splitTime(int64_t microseconds);
+// Seconds above 59 carry into minutes; computed in 64 bits.
+int64_t joinTime(const ClockTime& time);
 
 // ---- Drops ----
 

@@ -14,11 +14,14 @@
 #include "TestProject.h"
 #include "TimelineTestSupport.h"
 #include "Track.h"
+#include "UI/Palettes/QClipContextMenu.h"
+#include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
 #include "UI/Palettes/QPanelTimelineAreaDragAndDrop.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
 #include "UI/Palettes/TimelineRules.h"
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -243,7 +246,8 @@ TEST_F(PanelTimelineEditingTest, ADraggedClipMovesOnlyWhenItIsDroppedOnATrack) {
         std::vector<TimelineDragPayloads::ClipRecord> records;
         std::string error;
         const QByteArray bytes = d->mimeData()->data(TimelineDragPayloads::clipsMimeType);
-        EXPECT_TRUE(TimelineDragPayloads::readClips(std::string(bytes.constData(), size_t(bytes.size())), records, error));
+        EXPECT_TRUE(
+            TimelineDragPayloads::readClips(std::string(bytes.constData(), size_t(bytes.size())), records, error));
         for (const auto& r : records) dragged.push_back(r.clipUuid);
         const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(150, trackY(1)), QPoint(178, trackY(1))});
         d->deleteLater();
@@ -297,4 +301,16 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     enter.setAccepted(false);
     QApplication::sendEvent(&area(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
+    int clipMenus = 0, panelMenus = 0;
+    area().setClipMenuRunner([&](QClipContextMenu*, QPoint) { ++clipMenus; });
+    area().setMenuRunner([&](QPanelContextMenu*, QPoint) { ++panelMenus; });
+    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(400, 70)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, area().mapToGlobal(at));
+        QApplication::sendEvent(&area(), &event);
+    }
+    EXPECT_EQ(clipMenus, 1);
+    EXPECT_EQ(panelMenus, 1);
 }

@@ -17,7 +17,8 @@ ClipTimes clip(const std::string& uuid, int64_t in, int64_t out, int64_t clipIn 
 
 std::string describe(const std::vector<TimingEdit>& edits) {
     std::string text;
-    for (const TimingEdit& e : edits) text += e.uuid + ":" + std::to_string(e.field) + "=" + std::to_string(e.value) + " ";
+    for (const TimingEdit& e : edits)
+        text += e.uuid + ":" + std::to_string(e.field) + "=" + std::to_string(e.value) + " ";
     return text;
 }
 
@@ -31,17 +32,17 @@ TEST(TimelineEditRules, PanelRippleAndRollMoveTheBoundary) {
         float zoom;
         PanelRetime expected;
     } cases[] = {
-        {true, true, 10, 2.0f, {25, 10, 310}},    // 5 frames later
-        {true, true, -9, 2.0f, {15, 10, 291}},    // floor(-4.5) = -5
-        {true, true, -100, 2.0f, {0, 10, 260}},   // below 0: 0, guide at the left panel's start
-        {true, false, 40, 2.0f, {40, 10, 340}},   // the sequence end: only the last panel
-        {false, false, -60, 2.0f, {0, 10, 260}},  // roll at the end behaves as ripple
-        {false, true, 10, 2.0f, {25, 5, 310}},    // the sum stays 30
-        {false, true, -40, 2.0f, {0, 30, 260}},   // exactly 0 on the left
-        {false, true, -41, 2.0f, {0, 30, 260}},   // past it
-        {false, true, 21, 2.0f, {30, 0, 321}},    // right reaches 0...
-        {false, true, 60, 2.0f, {30, 0, 320}},    // ...and stays, guide at its end
-        {false, true, 3, 0.5f, {26, 4, 303}},     // zoomed out: 6 frames
+        {true, true, 10, 2.0f, {25, 10, 310}},   // 5 frames later
+        {true, true, -9, 2.0f, {15, 10, 291}},   // floor(-4.5) = -5
+        {true, true, -100, 2.0f, {0, 10, 260}},  // below 0: 0, guide at the left panel's start
+        {true, false, 40, 2.0f, {40, 10, 340}},  // the sequence end: only the last panel
+        {false, false, -60, 2.0f, {0, 10, 260}}, // roll at the end behaves as ripple
+        {false, true, 10, 2.0f, {25, 5, 310}},   // the sum stays 30
+        {false, true, -40, 2.0f, {0, 30, 260}},  // exactly 0 on the left
+        {false, true, -41, 2.0f, {0, 30, 260}},  // past it
+        {false, true, 21, 2.0f, {30, 0, 321}},   // right reaches 0...
+        {false, true, 60, 2.0f, {30, 0, 320}},   // ...and stays, guide at its end
+        {false, true, 3, 0.5f, {26, 4, 303}},    // zoomed out: 6 frames
     };
     for (const Case& c : cases) {
         const PanelRetime r = panelRetime(c.ripple, c.hasRight, 20, 10, c.dx, 300, c.zoom);
@@ -65,8 +66,7 @@ TEST(TimelineEditRules, ClipStartRippleStopsAtTheNeighbourAndMovesTheRestAlike) 
         // Onto L: R stops at L's start + 10, L ends just before it.
         {-10 * s,
          {{"R", 1 * s + 10, 0}, {"R", 3 * s + 10, 2}, {"F", 4 * s + 10, 0}, {"F", 5 * s + 10, 2}, {"L", 1 * s + 9, 2}}},
-        {-s / 2,
-         {{"R", 3 * s + s / 2, 0}, {"R", 5 * s + s / 2, 2}, {"F", 6 * s + s / 2, 0}, {"F", 7 * s + s / 2, 2}}},
+        {-s / 2, {{"R", 3 * s + s / 2, 0}, {"R", 5 * s + s / 2, 2}, {"F", 6 * s + s / 2, 0}, {"F", 7 * s + s / 2, 2}}},
     };
     for (const Case& c : cases) {
         const ClipRetime r = clipRetime(true, edge, track, c.d);
@@ -139,8 +139,8 @@ TEST(TimelineEditRules, ClipEndStaysBetweenItsMinimumAndItsNeighbour) {
     }
     // Roll past R's start trims R's head, clip in alike.
     const ClipRetime roll = clipRetime(false, {2, L, R}, {L, R}, 1500000);
-    EXPECT_EQ(roll.edits, (std::vector<TimingEdit>{{"L", 4 * s + s / 2, 2}, {"R", 4 * s + s / 2 + 1, 0},
-                                                   {"R", 2 * s + s / 2 + 1, 1}}));
+    EXPECT_EQ(roll.edits, (std::vector<TimingEdit>{
+                              {"L", 4 * s + s / 2, 2}, {"R", 4 * s + s / 2 + 1, 0}, {"R", 2 * s + s / 2 + 1, 1}}));
     // Ripple moves R and what follows by the same amount.
     const ClipRetime ripple = clipRetime(true, {2, L, R}, {L, R}, -s);
     EXPECT_EQ(ripple.edits, (std::vector<TimingEdit>{{"L", 2 * s, 2}, {"R", 3 * s, 0}, {"R", 5 * s, 2}}));
@@ -192,17 +192,35 @@ TEST(TimelineEditRules, ADroppedSpanTrimsSplitsOrRemovesWhatItLandsOn) {
         std::vector<OverlapEdit> expected;
         std::vector<ClipTimes> after;
     } cases[] = {
-        {"inside", 4 * s, 10 * s, {{K::Split, "X", "u1", 8 * s + 1, 5 * s - 1, 1 * s + 4 * s + 1}},
+        {"inside",
+         4 * s,
+         10 * s,
+         {{K::Split, "X", "u1", 8 * s + 1, 5 * s - 1, 1 * s + 4 * s + 1}},
          {clip("X", 4 * s, 5 * s - 1, 1 * s), clip("u1", 8 * s + 1, 10 * s, 5 * s + 1)}},
         {"covered", 6 * s, 7 * s, {{K::Remove, "X", "", 0, 0, 0}}, {}},
         {"tail", 3 * s, 6 * s, {{K::TrimOut, "X", "", 0, 5 * s - 1, 0}}, {clip("X", 3 * s, 5 * s - 1, 1 * s)}},
-        {"head", 7 * s, 9 * s, {{K::TrimIn, "X", "", 8 * s + 1, 0, 2 * s + 1}}, {clip("X", 8 * s + 1, 9 * s, 2 * s + 1)}},
+        {"head",
+         7 * s,
+         9 * s,
+         {{K::TrimIn, "X", "", 8 * s + 1, 0, 2 * s + 1}},
+         {clip("X", 8 * s + 1, 9 * s, 2 * s + 1)}},
         // Boundaries: sharing an in or an out covers that end.
         {"same span", 5 * s, 8 * s, {{K::Remove, "X", "", 0, 0, 0}}, {}},
-        {"same in", 5 * s, 9 * s, {{K::TrimIn, "X", "", 8 * s + 1, 0, 4 * s + 1}}, {clip("X", 8 * s + 1, 9 * s, 4 * s + 1)}},
+        {"same in",
+         5 * s,
+         9 * s,
+         {{K::TrimIn, "X", "", 8 * s + 1, 0, 4 * s + 1}},
+         {clip("X", 8 * s + 1, 9 * s, 4 * s + 1)}},
         {"same out", 4 * s, 8 * s, {{K::TrimOut, "X", "", 0, 5 * s - 1, 0}}, {clip("X", 4 * s, 5 * s - 1, 1 * s)}},
-        {"ends at its in", 2 * s, 5 * s, {{K::TrimOut, "X", "", 0, 5 * s - 1, 0}}, {clip("X", 2 * s, 5 * s - 1, 1 * s)}},
-        {"starts at its out", 8 * s, 9 * s, {{K::TrimIn, "X", "", 8 * s + 1, 0, 1 * s + 1}},
+        {"ends at its in",
+         2 * s,
+         5 * s,
+         {{K::TrimOut, "X", "", 0, 5 * s - 1, 0}},
+         {clip("X", 2 * s, 5 * s - 1, 1 * s)}},
+        {"starts at its out",
+         8 * s,
+         9 * s,
+         {{K::TrimIn, "X", "", 8 * s + 1, 0, 1 * s + 1}},
          {clip("X", 8 * s + 1, 9 * s, 1 * s + 1)}},
         {"just before", 1 * s, 5 * s - 1, {}, {clip("X", 1 * s, 5 * s - 1, 1 * s)}},
         {"just after", 8 * s + 1, 9 * s, {}, {clip("X", 8 * s + 1, 9 * s, 1 * s)}},
@@ -218,7 +236,8 @@ TEST(TimelineEditRules, ADroppedSpanTrimsSplitsOrRemovesWhatItLandsOn) {
     int made = 0;
     const Resolution twice = resolveOverlaps({{"D", 5 * s, 6 * s}, {"E", 8 * s, 12 * s}}, {clip("X", 4 * s, 10 * s)},
                                              [&] { return "u" + std::to_string(++made); });
-    EXPECT_EQ(twice.others, (std::vector<ClipTimes>{clip("X", 4 * s, 5 * s - 1), clip("u1", 6 * s + 1, 8 * s - 1, 2 * s + 1)}));
+    EXPECT_EQ(twice.others,
+              (std::vector<ClipTimes>{clip("X", 4 * s, 5 * s - 1), clip("u1", 6 * s + 1, 8 * s - 1, 2 * s + 1)}));
 }
 
 TEST(TimelineEditRules, RandomDropsLeaveNoInvertedOrOverlappingClip) {
@@ -287,7 +306,8 @@ TEST(TimelineEditRules, RandomDropsLeaveNoInvertedOrOverlappingClip) {
                 << "] meets " << all[i].uuid << " [" << all[i].in << ", " << all[i].out << "]";
         // A trimmed head reads on in the media by exactly what it lost.
         for (const ClipTimes& c : r.others) {
-            const auto old = std::find_if(others.begin(), others.end(), [&](const ClipTimes& o) { return o.uuid == c.uuid; });
+            const auto old =
+                std::find_if(others.begin(), others.end(), [&](const ClipTimes& o) { return o.uuid == c.uuid; });
             if (old != others.end()) EXPECT_EQ(c.clipIn - old->clipIn, c.in - old->in) << round;
         }
     }
@@ -323,7 +343,8 @@ TEST(TimelineEditRules, RandomClipEdgeDragsNeverInvertAClip) {
             EXPECT_GE(c.in, 0) << round;
             EXPECT_GE(c.clipIn, 0) << round;
         }
-        for (size_t i = 1; i < after.size(); ++i) EXPECT_LT(after[i - 1].out, after[i].in) << round << " " << ripple << edgeKind;
+        for (size_t i = 1; i < after.size(); ++i)
+            EXPECT_LT(after[i - 1].out, after[i].in) << round << " " << ripple << edgeKind;
     }
 }
 
@@ -332,4 +353,14 @@ TEST(TimelineEditRules, AudioFilesAreKnownByTheirExtensionInAnyCase) {
         EXPECT_TRUE(isAudioFileName(path)) << path;
     for (const char* path : {"/a/take.wav.png", "/a/wav", "/a.wav/readme", "song.mp", ""})
         EXPECT_FALSE(isAudioFileName(path)) << path;
+}
+
+TEST(TimelineEditRules, ClockTimesSplitAndJoinWithoutOverflow) {
+    EXPECT_EQ(splitTime(125500000), (ClockTime{2, 5, 500}));
+    EXPECT_EQ(splitTime(999), (ClockTime{0, 0, 0}));
+    EXPECT_EQ(joinTime({1, 75, 0}), 135000000) << "seconds above 59 carry";
+    EXPECT_EQ(splitTime(135000000), (ClockTime{2, 15, 0}));
+    EXPECT_EQ(joinTime({37, 0, 0}), 2220000000LL) << "beyond 32 bits";
+    EXPECT_EQ(splitTime(6000000000LL), (ClockTime{100, 0, 0}));
+    EXPECT_EQ(joinTime(splitTime(6012345678LL)), 6012345000LL);
 }
