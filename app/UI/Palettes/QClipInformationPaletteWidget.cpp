@@ -134,9 +134,8 @@ void QClipInformationPaletteWidget::initTooltips() {
     *out << "QClipInformationPaletteWidget::initTooltips" << std::endl;
 }
 
-QClipInformationPaletteWidget::TimeRow QClipInformationPaletteWidget::addTimeRow(QVBoxLayout* outer,
-                                                                                 const QString& label,
-                                                                                 const QString& name) {
+QClipInformationPaletteWidget::TimeRow
+QClipInformationPaletteWidget::addTimeRow(QVBoxLayout* outer, const QString& label, const QString& name) {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(rowLabel(label, this));

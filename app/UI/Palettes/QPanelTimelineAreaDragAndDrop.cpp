@@ -17,6 +17,13 @@
 #include "TrackClipCommands.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/LayersDragPayload.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include "AssetEntry.h"
+#include "ImportImageCommands.h"
+#include "QProjectPanelManager.h"
+#include "QuillCoreFileSystem.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
@@ -37,8 +44,29 @@ using TimelineEditRules::ClipTimes;
 
 namespace {
 
-const char* const knownTypes[] = {PanelsDragPayload::panelsMimeType, LayersDragPayload::mimeType,
-                                  TimelineDragPayloads::trackMimeType, TimelineDragPayloads::clipsMimeType};
+const char* const knownTypes[] = {
+    PanelsDragPayload::panelsMimeType,   PanelsDragPayload::wasteMimeType,        LayersDragPayload::mimeType,
+    AssetsDragPayload::imageMimeType,    AssetsDragPayload::layeredImageMimeType, AssetsDragPayload::listMimeType,
+    TimelineDragPayloads::trackMimeType, TimelineDragPayloads::clipsMimeType};
+
+bool onPanelCells(const QMimeData* mime) {
+    return mime->hasFormat(LayersDragPayload::mimeType) || mime->hasFormat(AssetsDragPayload::imageMimeType) ||
+           mime->hasFormat(AssetsDragPayload::layeredImageMimeType) || mime->hasFormat(AssetsDragPayload::listMimeType);
+}
+
+std::shared_ptr<AssetEntry> findAsset(const std::string& key) {
+    Application* app = Application::current();
+    if (!app || key.empty()) return nullptr;
+    auto& assets = app->assets();
+    const auto it = assets.find(key);
+    return it != assets.end() ? it->second : nullptr;
+}
+
+bool fileExists(const std::string& path) {
+    if (path.empty()) return false;
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    return G3D::FileSystem::exists(path, false, false);
+}
 
 std::string bytesOf(const QMimeData* mime, const char* type) {
     const QByteArray data = mime->data(type);
@@ -180,7 +208,7 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
     }
     const std::deque<int>& ends = p->settings()->timingPanelDurationsList();
     const auto& panels = p->panels();
-    if (mime->hasFormat(PanelsDragPayload::panelsMimeType)) {
+    if (mime->hasFormat(PanelsDragPayload::panelsMimeType) || mime->hasFormat(PanelsDragPayload::wasteMimeType)) {
         // The gap after each panel, from its middle to the next one's.
         for (size_t j = 0; j < ends.size() && j < panels.size(); ++j) {
             const Span span = panelSpan(ends, int(j), l, a.width());
@@ -207,7 +235,7 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
             hit = true;
         }
     }
-    if (mime->hasFormat(LayersDragPayload::mimeType)) {
+    if (onPanelCells(mime)) {
         for (size_t j = 0; j < ends.size() && j < panels.size(); ++j) {
             const Span span = panelSpan(ends, int(j), l, a.width());
             if (!span.drawn) continue;
@@ -222,7 +250,7 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
     if (hit) {
         event->acceptProposedAction();
         event->setDropAction(Qt::MoveAction);
-        if (mime->hasFormat(LayersDragPayload::mimeType)) event->setDropAction(Qt::CopyAction);
+        if (onPanelCells(mime)) event->setDropAction(Qt::CopyAction);
     } else {
         // Released here, the drag delivers no drop.
         event->ignore();
@@ -278,6 +306,86 @@ bool QPanelTimelineAreaDragAndDrop::panelsDropped(QDropEvent* event, const QPoin
         if (panel && std::find(moved.begin(), moved.end(), panel->uuid()) == moved.end()) anchor = panel->uuid();
     }
     a.workspace().runCommand(std::make_shared<ReorderPanelsCommand>(anchor, moved, 0));
+    return true;
+}
+
+bool QPanelTimelineAreaDragAndDrop::wastePanelsDropped(QDropEvent* event, const QPoint&) {
+    const QMimeData* mime = event->mimeData();
+    if (!mime->hasFormat(PanelsDragPayload::wasteMimeType)) return false;
+    QPanelTimelineArea& a = *m_area;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    std::vector<PanelsDragPayload::Record> records;
+    std::string error;
+    if (!PanelsDragPayload::read(bytesOf(mime, PanelsDragPayload::wasteMimeType), records, error) || records.empty())
+        return false;
+    Project* p = QPanelTimelineArea::project();
+    // Restored in front of the panel right after the gap; after the last
+    // panel without one.
+    std::string anchor;
+    if (a.m_dropPanelIndex >= 0 && a.m_dropPanelIndex < int(p->panels().size()))
+        if (const std::shared_ptr<Panel> panel = p->panel(uint64_t(a.m_dropPanelIndex))) anchor = panel->uuid();
+    Application* app = Application::current();
+    auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;
+    if (!manager) return false;
+    manager->restorePanels(PanelsDragPayload::allUuids(records), anchor, true, true);
+    return true;
+}
+
+bool QPanelTimelineAreaDragAndDrop::assetImagesDropped(QDropEvent* event, const QPoint&) {
+    const QMimeData* mime = event->mimeData();
+    QPanelTimelineArea& a = *m_area;
+    const bool single =
+        mime->hasFormat(AssetsDragPayload::imageMimeType) || mime->hasFormat(AssetsDragPayload::layeredImageMimeType);
+    if ((!single && !mime->hasFormat(AssetsDragPayload::listMimeType)) || a.m_dropPanelIndex == -1) return false;
+    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    Project* p = QPanelTimelineArea::project();
+    const std::shared_ptr<Panel> target = p->panel(uint64_t(a.m_dropPanelIndex));
+    if (!target) return false;
+    std::vector<std::string> keys;
+    for (const char* type : {AssetsDragPayload::imageMimeType, AssetsDragPayload::layeredImageMimeType})
+        if (mime->hasFormat(type)) {
+            const QByteArray bytes = mime->data(type);
+            keys.push_back(AssetsDragPayload::readKey(bytes.constData(), size_t(bytes.size())));
+        }
+    if (mime->hasFormat(AssetsDragPayload::listMimeType)) {
+        std::vector<AssetsDragPayload::Record> records;
+        std::string error;
+        if (!AssetsDragPayload::read(bytesOf(mime, AssetsDragPayload::listMimeType), records, error))
+            *out << "Asset drop refused: " << error << std::endl;
+        int ignored = 0;
+        for (const auto& record : records) {
+            const AssetEntryType type = AssetEntry::stringToType(record.typeName);
+            if (type == AssetEntryType::Image || type == AssetEntryType::LayeredImage)
+                keys.push_back(record.key);
+            else
+                ++ignored;
+        }
+        if (ignored != 0 && !keys.empty()) {
+            MessageNotice notice;
+            notice.icon = MessageNotice::Icon::Warning;
+            notice.title = QPanelTimelineArea::tr("Warning");
+            notice.text = QString::number(ignored) +
+                          QPanelTimelineArea::tr(" Assets ignored.\n\nUnsupported type for destination.");
+            a.messagePresenter().show(notice);
+        }
+    }
+    std::deque<std::shared_ptr<Command>> commands;
+    for (const std::string& key : keys) {
+        const std::shared_ptr<AssetEntry> asset = findAsset(key);
+        if (!asset || !fileExists(asset->path)) continue;
+        if (asset->type == AssetEntryType::LayeredImage)
+            commands.push_back(std::make_shared<NewLayersFromLayeredImageFileCommand>(target->uuid(), asset->path, true,
+                                                                                      false, 0, 0, true, true));
+        else if (asset->type == AssetEntryType::Image)
+            commands.push_back(
+                std::make_shared<NewLayerFromImageFileCommand>(target->uuid(), asset->path, true, false, 0, 0));
+    }
+    if (commands.size() == 1)
+        a.workspace().runCommand(commands.front());
+    else if (!commands.empty())
+        a.workspace().runCommand(std::make_shared<CompoundCommand>(commands, "Import Image Assets", false));
     return true;
 }
 

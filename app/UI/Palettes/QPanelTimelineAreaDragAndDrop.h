@@ -15,7 +15,8 @@ class QPanelTimelineArea;
 class Track;
 
 // What reaches the timeline area by drag and drop: panels dragged from the
-// panel views (moved between panels), layers (copied onto a panel), tracks
+// panel views (moved between panels) or the waste bin (restored there),
+// layers and image assets (added to a panel), tracks
 // (reordered), clips (moved onto a track at the drop frame, trimming what
 // they land on) and audio files from the desktop (imported at the drop
 // frame). While a drag moves the target under the pointer is highlighted;
@@ -43,7 +44,9 @@ public:
 
 private:
     bool panelsDropped(QDropEvent* event, const QPoint& pos);
+    bool wastePanelsDropped(QDropEvent* event, const QPoint& pos);
     bool layersDropped(QDropEvent* event, const QPoint& pos);
+    bool assetImagesDropped(QDropEvent* event, const QPoint& pos);
     bool trackDropped(QDropEvent* event, const QPoint& pos);
     bool clipsDropped(QDropEvent* event, const QPoint& pos);
     bool audioFileDropped(QDropEvent* event, const QPoint& pos);

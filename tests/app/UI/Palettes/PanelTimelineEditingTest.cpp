@@ -3,7 +3,9 @@
 // and clips, dragging clips between tracks (dropped on the timeline or
 // elsewhere) and audio files dropped from the desktop. Every edit is one
 // undoable step that undo takes back whole.
+#include "Canvas.h"
 #include "Clip.h"
+#include "Layer.h"
 #include "FakeCustomCursors.h"
 #include "Panel.h"
 #include "PaletteTestSupport.h"
@@ -14,6 +16,7 @@
 #include "TestProject.h"
 #include "TimelineTestSupport.h"
 #include "Track.h"
+#include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/QClipContextMenu.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
@@ -313,4 +316,38 @@ TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
     }
     EXPECT_EQ(clipMenus, 1);
     EXPECT_EQ(panelMenus, 1);
+}
+
+TEST_F(PanelTimelineEditingTest, LayersDroppedOnAPanelComeFromThePanelTheDragNames) {
+    Canvas* source = p().panels()[0]->canvas(true);
+    Canvas* target = p().panels()[2]->canvas(true);
+    ASSERT_TRUE(source && target);
+    ASSERT_FALSE(source->getLayers().empty());
+    const std::string layer = source->getLayers().back()->uuid();
+    const int before = target->layerCount();
+    // The current panel is another one by the time the layers land.
+    p().setCurrentPanelUuid(panel(1), false, true);
+    const std::string bytes = LayersDragPayload::write({{panel(0), layer, true}});
+    QMimeData mime;
+    mime.setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    // Panel 3 spans x 206 to 254.
+    EXPECT_EQ(dropOnArea(&mime, {QPoint(150, 70), QPoint(230, 70)}), Qt::CopyAction);
+    EXPECT_EQ(target->layerCount(), before + 1);
+    EXPECT_EQ(p().panels()[1]->canvas(true)->layerCount(), p().panels()[3]->canvas(true)->layerCount());
+    workspace.undoCommand();
+    EXPECT_EQ(target->layerCount(), before);
+
+    // Moved off every panel, the last hovered one is no target any more.
+    QDragEnterEvent enter(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &enter);
+    QDragMoveEvent over(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &over);
+    EXPECT_EQ(area().m_dropPanelIndex, 2);
+    QDragMoveEvent away(QPoint(230, trackY(1)), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &away);
+    EXPECT_EQ(area().m_dropPanelIndex, -1);
+    EXPECT_FALSE(away.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&area(), &leave);
+    EXPECT_TRUE(area().m_dropRects.empty());
 }
