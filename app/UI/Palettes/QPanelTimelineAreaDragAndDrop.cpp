@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <set>
@@ -519,9 +520,16 @@ bool QPanelTimelineAreaDragAndDrop::audioFileDropped(QDropEvent* event, const QP
     const Layout l = m_area->layout();
     const int64_t t0 = TimelineEditRules::dropTime(pos.x(), l.offsetX, l.sideBar, l.zoom, fpsOf(*p));
     *out << "inFrame " << t0 << std::endl;
-    if (m_audioImporter)
-        m_audioImporter(path, t0, track->uuid());
-    else
-        importAudioFile(path, t0, track->uuid());
+    // Imported once the drop is over: the import asks first, and a question
+    // inside the drop would hold the other program in its drag until
+    // answered.
+    const auto importer = m_audioImporter;
+    const std::string trackUuid = track->uuid();
+    QTimer::singleShot(0, m_area, [importer, path, t0, trackUuid] {
+        if (importer)
+            importer(path, t0, trackUuid);
+        else
+            importAudioFile(path, t0, trackUuid);
+    });
     return true;
 }

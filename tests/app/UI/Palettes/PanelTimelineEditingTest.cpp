@@ -286,6 +286,8 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     QMimeData take;
     take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.WAV")});
     dropOnArea(&take, {QPoint(140, trackY(1)), QPoint(150, trackY(1)), QPoint(158, trackY(1))});
+    EXPECT_TRUE(imports.empty()) << "imported once the drop is over";
+    settle();
     EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.WAV 1000000 track 2"}));
     EXPECT_EQ(reads.size(), 1u) << "one read per drag and file";
     EXPECT_TRUE(notices->shown.empty());
@@ -293,6 +295,7 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     QMimeData bad;
     bad.setUrls({QUrl::fromLocalFile("/tmp/takes/bad.mp3")});
     dropOnArea(&bad, {QPoint(158, trackY(1))});
+    settle();
     EXPECT_EQ(imports.size(), 1u);
     ASSERT_EQ(notices->shown.size(), 1u);
     EXPECT_TRUE(notices->shown[0].text.contains("bad.mp3")) << notices->shown[0].text.toStdString();
