@@ -5,6 +5,9 @@
 // undoable step that undo takes back whole.
 #include "Canvas.h"
 #include "Clip.h"
+#include "ClipDataBase.h"
+#include "FakeAudioOutput.h"
+#include "TimeLinePlayback.h"
 #include "Layer.h"
 #include "FakeCustomCursors.h"
 #include "Panel.h"
@@ -353,4 +356,59 @@ TEST_F(PanelTimelineEditingTest, LayersDroppedOnAPanelComeFromThePanelTheDragNam
     QDragLeaveEvent leave;
     QApplication::sendEvent(&area(), &leave);
     EXPECT_TRUE(area().m_dropRects.empty());
+}
+
+TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtItsNewPlace) {
+    // Media whose every value tells where it was read: a counts up, b down.
+    const int64_t values = 2 * 44100 * 4;
+    std::vector<int16_t> rampA(static_cast<size_t>(values)), rampB(static_cast<size_t>(values));
+    for (int64_t i = 0; i < values; ++i) {
+        rampA[size_t(i)] = int16_t(1 + i % 30000);
+        rampB[size_t(i)] = int16_t(-1 - i % 30000);
+    }
+    for (const auto& [uuid, samples] : {std::pair{a, &rampA}, std::pair{b, &rampB}}) {
+        const std::string path = "/media/" + uuid + ".wav";
+        clip(uuid)->setFullFilepath(path);
+        std::shared_ptr<ClipDataBase> data = std::make_shared<TestClipData>(*samples);
+        data->setFilePath(path);
+        p().addClipData(data);
+    }
+    // Razor a at 0.5 s, then drag b (2 s) one second later onto the second track.
+    useTool(3);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(134, trackY(0)));
+    ASSERT_EQ(track(0)->clips().size(), 3u);
+    useTool(0);
+    area().setDragRunner([&](QDrag* d) {
+        const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(260, trackY(1)), QPoint(278, trackY(1))});
+        d->deleteLater();
+        return result;
+    });
+    drag(QPoint(230, trackY(0)), QPoint(230, trackY(1)));
+    ASSERT_EQ(clip(b)->timelineIn(), 3 * second);
+    ASSERT_EQ(track(1)->clips(), (std::deque<std::string>{b}));
+
+    // Played from frame 0 through a device that only moves when pumped.
+    FakeAudioOutput device;
+    TimeLinePlayback playback;
+    playback.setAudioOutput(&device);
+    playback.setDuration(10 * second);
+    settings().setCurrentFrame(0);
+    playback.play(&p());
+    for (int i = 0; i < 400 && !device.running(); ++i) QTest::qWait(5);
+    ASSERT_TRUE(device.running());
+    std::vector<int16_t> mix;
+    while (mix.size() < size_t(2 * 44100 * 9 / 2)) {
+        const std::vector<int16_t> buffer = device.pump(512);
+        ASSERT_FALSE(buffer.empty());
+        mix.insert(mix.end(), buffer.begin(), buffer.end());
+    }
+    playback.stop();
+    // Away from the cuts by 10 ms: a's first half, its second half reading
+    // on where the first stopped, silence where b was, b from its start.
+    const auto at = [](double s) { return size_t(int64_t(s * 44100) * 2); };
+    for (size_t i = 0; i < at(0.49); i += 97) ASSERT_EQ(mix[i], rampA[i]) << i;
+    for (size_t i = at(0.51); i < at(0.99); i += 97) ASSERT_EQ(mix[i], rampA[i]) << "the cut reads on " << i;
+    for (size_t i = at(1.01); i < at(2.99); i += 97) ASSERT_EQ(mix[i], 0) << "b left " << i;
+    for (size_t i = at(3.01); i < at(3.99); i += 97) ASSERT_EQ(mix[i], rampB[i - at(3.0)]) << "b moved " << i;
+    for (size_t i = at(4.01); i < at(4.49); i += 97) ASSERT_EQ(mix[i], 0) << i;
 }
