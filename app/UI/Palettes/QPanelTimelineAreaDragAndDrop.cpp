@@ -200,7 +200,7 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
                 const double scale = double(fps) * l.zoom / 1000000.0;
                 const int rel = anchor ? int(double(clip->timelineIn() - anchor->timelineIn()) * scale) : 0;
                 const int width = int(double(clip->timelineOut() - clip->timelineIn()) * scale);
-                a.m_dropRects.push_back(QRect(x + rel, top, width, l.audio));
+                a.m_dropRects.emplace_back(x + rel, top, width, l.audio);
                 a.m_guideLineX = x;
                 hit = true;
             }

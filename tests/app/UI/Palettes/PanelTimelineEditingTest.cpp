@@ -20,6 +20,7 @@
 #include "TimelineTestSupport.h"
 #include "Track.h"
 #include "UI/Palettes/LayersDragPayload.h"
+#include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QClipContextMenu.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
@@ -411,4 +412,51 @@ TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtIts
     for (size_t i = at(1.01); i < at(2.99); i += 97) ASSERT_EQ(mix[i], 0) << "b left " << i;
     for (size_t i = at(3.01); i < at(3.99); i += 97) ASSERT_EQ(mix[i], rampB[i - at(3.0)]) << "b moved " << i;
     for (size_t i = at(4.01); i < at(4.49); i += 97) ASSERT_EQ(mix[i], 0) << i;
+}
+
+TEST_F(PanelTimelineEditingTest, TheCursorSelectsClipsAndPanelsAndDragsPanels) {
+    useTool(0);
+    const auto selected = [&](int k) {
+        std::vector<std::string> uuids;
+        for (const std::string& uuid : track(k)->selectedClips())
+            if (!uuid.empty()) uuids.push_back(uuid);
+        return uuids;
+    };
+    const std::string c = addClip(1, 0, 1 * second);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, trackY(1)));
+    EXPECT_EQ(selected(1), (std::vector<std::string>{c}));
+    // Shift adds on its own track and clears the others.
+    app.shift = true;
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, trackY(0)));
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(230, trackY(0)));
+    app.shift = false;
+    EXPECT_EQ(selected(0), (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(selected(1).empty());
+    // Clicking a selected clip without moving clears every selection.
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(230, trackY(0)));
+    EXPECT_TRUE(selected(0).empty());
+
+    // A click on a panel makes it current, by one command (the fixture's
+    // workspace shows no panel, so the choice itself is the commands' own
+    // tests' business).
+    const int before = timeline.commands;
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 70));
+    EXPECT_EQ(timeline.commands, before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "Select Panels");
+
+    // Dragging a selected panel carries the whole selection, in story order.
+    p().setCurrentPanelUuid(panel(2), false, true);
+    p().currentSelectedPanelsUuids() = {{panel(2), true}, {panel(0), true}};
+    std::vector<std::string> dragged;
+    area().setDragRunner([&](QDrag* d) {
+        std::vector<PanelsDragPayload::Record> records;
+        std::string error;
+        const QByteArray bytes = d->mimeData()->data(PanelsDragPayload::panelsMimeType);
+        EXPECT_TRUE(PanelsDragPayload::read(std::string(bytes.constData(), size_t(bytes.size())), records, error));
+        dragged = PanelsDragPayload::flaggedUuids(records);
+        d->deleteLater();
+        return Qt::IgnoreAction;
+    });
+    drag(QPoint(230, 70), QPoint(300, 70));
+    EXPECT_EQ(dragged, (std::vector<std::string>{panel(0), panel(2)}));
 }
