@@ -421,6 +421,40 @@ bool inPanelRow(int y, const Layout& l) {
     return y >= top && y <= top + l.panel;
 }
 
+// The two durations of a razor cut, set only once the copy exists: a copy
+// that failed leaves the panel whole.
+class CutDurationsCommand : public Command {
+public:
+    CutDurationsCommand(const std::string& panel, int left, const std::string& copy, int right)
+        : m_copy(copy), m_left(std::make_shared<SetVarnelTimingPanelDurationCommand>(panel, left)),
+          m_right(std::make_shared<SetVarnelTimingPanelDurationCommand>(copy, right)) {}
+    void exec() override {
+        m_ran = false;
+        Project* p = QPanelTimelineArea::project();
+        if (!p || !p->panel(m_copy)) {
+            *out << "Razor Tool: no copy, the panel keeps its duration" << std::endl;
+            return;
+        }
+        m_left->exec();
+        m_right->exec();
+        m_ran = true;
+    }
+    void undo() override {
+        if (!m_ran) return;
+        m_right->undo();
+        m_left->undo();
+    }
+    void redo() override { exec(); }
+    void name(std::string& text) override { text = "Set Panel Timing Duration"; }
+    void captureUndo(Workspace*) override {}
+    void captureRedo() override {}
+
+private:
+    std::string m_copy;
+    std::shared_ptr<Command> m_left, m_right;
+    bool m_ran = false;
+};
+
 bool belowPanelRow(int y, const Layout& l) { return y > l.header + l.offsetY + l.panel + 10; }
 
 int fpsOf(const Project& p) { return std::max(1, p.settings()->framesPerSecond()); }
@@ -845,9 +879,9 @@ void QPanelTimelineAreaMouse::panelRazorTool() {
         auto duplicate = std::make_shared<DuplicatePanelCommand>(panel->uuid(), PanelIncrement::Panel, true);
         const std::vector<std::string> copies = duplicate->newPanelUuids();
         std::deque<std::shared_ptr<Command>> commands{duplicate};
-        commands.push_back(std::make_shared<SetVarnelTimingPanelDurationCommand>(panel->uuid(), cut.left));
         if (!copies.empty())
-            commands.push_back(std::make_shared<SetVarnelTimingPanelDurationCommand>(copies.front(), cut.right));
+            commands.push_back(
+                std::make_shared<CutDurationsCommand>(panel->uuid(), cut.left, copies.front(), cut.right));
         a.workspace().runCommand(std::make_shared<CompoundCommand>(commands, "Panel Razor Split", false));
         settings.updateTimingPanelDurationsList();
         a.update();
