@@ -37,6 +37,7 @@
 #include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/QClipInformationPaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -353,6 +354,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
+        registerPaletteWidget(new QClipInformationPaletteWidget(nullptr));
         registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
     }
 

@@ -83,3 +83,7 @@ add_custom_command(OUTPUT ${_icon_list}
 add_custom_target(QuillIconResourceList DEPENDS ${_icon_list})
 add_dependencies(QuillmereTests QuillIconResourceList)
 target_compile_definitions(QuillmereTests PRIVATE QUILL_ICON_RESOURCE_LIST="${_icon_list}")
+
+# The simulated sound device of the playback tests, for playing edited
+# timelines.
+target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../playback)

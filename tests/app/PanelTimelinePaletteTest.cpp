@@ -251,6 +251,7 @@ TEST_F(PanelTimelinePaletteTest, TrackHeadersDragTheirTrackAndSelectItsClips) {
     area().setDragRunner([&](QDrag* drag) {
         payloads.push_back(drag->mimeData()->data(QPanelTimelineAreaMouse::trackMimeType));
         drag->deleteLater();
+        return Qt::IgnoreAction;
     });
     // Exactly 8 pixels away starts nothing; past them the track goes.
     const QPoint press(60, top + 5);

@@ -9,6 +9,10 @@
 //   QuillE2ETool make-timeline-project FOLDER NAME AUDIO DURATIONS...
 //                                                 (custom durations in frames at 24 fps, two tracks
 //                                                 with one clip of AUDIO from 0 to 8 s each)
+//   QuillE2ETool make-edit-project FOLDER NAME AUDIO  (four panels of 24 frames; "a" 0-2 s and "b" 3-5 s
+//                                                 on the first track, "c" 1-4 s on the second)
+//   QuillE2ETool project-timing PROJECT.qmz       ("panel=NAME\tFRAMES", then per track in order
+//                                                 "clip=TRACK\tLABEL\tIN\tOUT\tCLIPIN\tVOLUME\tFILE")
 #include "Canvas.h"
 #include "Clip.h"
 #include "Track.h"
@@ -81,8 +85,15 @@ int makeProject(const std::string& folder, const std::string& name, int panels, 
     return 0;
 }
 
+struct ClipSpec {
+    std::string label;
+    int64_t in, out;
+};
+
 int makeTimelineProject(const std::string& folder, const std::string& name, const std::string& audio,
-                        const std::vector<int>& durations) {
+                        const std::vector<int>& durations,
+                        const std::vector<std::vector<ClipSpec>>& tracks = {{{"tone", 0, 8000000}},
+                                                                            {{"tone", 0, 8000000}}}) {
     const int width = 640, height = 360;
     std::filesystem::create_directories(folder + "/Panels");
     Project project(width, height);
@@ -110,16 +121,19 @@ int makeTimelineProject(const std::string& folder, const std::string& name, cons
         auto track = std::make_shared<Track>("Track " + std::to_string(project.tracks().size() + 1));
         project.addTrack(track, -1);
     }
-    for (const auto& track : project.tracks()) {
-        // An empty library: the file name is the whole path.
-        auto clip = std::make_shared<Clip>("", audio);
-        clip->setFullFilepath(audio);
-        clip->setLabel("tone");
-        clip->setTimelineIn(0);
-        clip->setTimelineOut(8000000);
-        clip->setDuration(8000000);
-        project.addClip(clip);
-        track->addClip(clip->uuid());
+    for (size_t k = 0; k < tracks.size() && k < project.tracks().size(); ++k) {
+        const std::shared_ptr<Track>& track = project.tracks()[k];
+        for (const ClipSpec& spec : tracks[k]) {
+            // An empty library: the file name is the whole path.
+            auto clip = std::make_shared<Clip>("", audio);
+            clip->setFullFilepath(audio);
+            clip->setLabel(spec.label);
+            clip->setTimelineIn(spec.in);
+            clip->setTimelineOut(spec.out);
+            clip->setDuration(8000000);
+            project.addClip(clip);
+            track->addClip(clip->uuid());
+        }
     }
     std::string error;
     if (!project.save(error, false, true)) {
@@ -182,6 +196,30 @@ int projectPanels(const std::string& path) {
     return 0;
 }
 
+int projectTiming(const std::string& path) {
+    Project project;
+    project.setCurrentFilePath(path);
+    std::string error;
+    if (!project.load(error, nullptr)) {
+        std::cerr << "project not read: " << error << "\n";
+        return 1;
+    }
+    ProjectSettings& settings = *project.settings();
+    for (const auto& panel : project.panels())
+        if (panel)
+            std::cout << "panel=" << panel->name() << "\t" << settings.customTimingPanelDuration(panel->uuid()) << "\n";
+    for (size_t k = 0; k < project.tracks().size(); ++k) {
+        const std::shared_ptr<Track>& track = project.tracks()[k];
+        if (!track) continue;
+        for (const std::string& uuid : track->clips())
+            if (const std::shared_ptr<Clip> clip = project.clip(uuid))
+                std::cout << "clip=" << k << "\t" << clip->label() << "\t" << clip->timelineIn() << "\t"
+                          << clip->timelineOut() << "\t" << clip->clipIn() << "\t" << clip->volume() << "\t"
+                          << clip->referenceFilename() << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +231,10 @@ int main(int argc, char** argv) {
         for (size_t i = 4; i < a.size(); ++i) durations.push_back(std::stoi(a[i]));
         return makeTimelineProject(a[1], a[2], a[3], durations);
     }
+    if (a.size() == 4 && a[0] == "make-edit-project")
+        return makeTimelineProject(a[1], a[2], a[3], {24, 24, 24, 24},
+                                   {{{"a", 0, 2000000}, {"b", 3000000, 5000000}}, {{"c", 1000000, 4000000}}});
+    if (a.size() == 2 && a[0] == "project-timing") return projectTiming(a[1]);
     if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
     if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);

@@ -441,9 +441,9 @@ void QPanelScrollAreaBase::commitTime(const std::shared_ptr<::Panel>& panel) {
     Project* p = project();
     Workspace* w = workspace();
     bool ok = false;
-    int value = m_timeEdit->text().toInt(&ok, 10);
-    if (!ok) value = 0;
-    if (p && w && panel && value >= 0 && value <= 999 &&
+    const int value = m_timeEdit->text().trimmed().toInt(&ok, 10);
+    // Text that is no number leaves the duration as it was.
+    if (ok && p && w && panel && value >= 0 && value <= 999 &&
         value != p->settings()->customTimingPanelDuration(panel->uuid())) {
         w->runCommand(std::make_shared<SetVarnelTimingPanelDurationCommand>(panel->uuid(), value), "");
         if (Application* app = Application::current()) app->updateCanvas();

@@ -8,11 +8,14 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
+#include "UI/Palettes/QClipContextMenu.h"
 #include "UI/Palettes/QPanelContextMenu.h"
+#include "UI/Palettes/QPanelTimelineAreaDragAndDrop.h"
 #include "UI/Palettes/QPanelTimelineAreaMouse.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/QMessageBoxPresenter.h"
 #include <QCoreApplication>
 #include <QDrag>
 #include <QMetaObject>
@@ -56,6 +59,7 @@ QPanelTimelineArea::QPanelTimelineArea(QPanelTimelinePaletteWidget* palette)
     connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, &QPanelTimelineArea::setVerticalScrollBar);
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_panelContextMenu = std::make_unique<QPanelContextMenu>();
+    m_clipContextMenu = std::make_unique<QClipContextMenu>();
     connect(this, &QWidget::customContextMenuRequested, this, &QPanelTimelineArea::setContextMenuRequested);
     // Previews arrive on worker threads; the repaint is posted to this one.
     QPointer<QPanelTimelineArea> self(this);
@@ -68,6 +72,7 @@ QPanelTimelineArea::QPanelTimelineArea(QPanelTimelinePaletteWidget* palette)
             Qt::QueuedConnection);
     });
     m_mouse = std::make_shared<QPanelTimelineAreaMouse>(this);
+    m_dragAndDrop = std::make_unique<QPanelTimelineAreaDragAndDrop>(this);
 }
 
 QPanelTimelineArea::~QPanelTimelineArea() = default;
@@ -111,12 +116,20 @@ void QPanelTimelineArea::setVerticalScrollBar(int value) {
     update();
 }
 
-void QPanelTimelineArea::runDrag(QDrag* drag) {
-    if (m_dragRunner)
-        m_dragRunner(drag);
-    else
-        drag->exec(Qt::MoveAction, Qt::MoveAction);
+Qt::DropAction QPanelTimelineArea::runDrag(QDrag* drag) {
+    if (m_dragRunner) return m_dragRunner(drag);
+    return drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
+
+MessagePresenter& QPanelTimelineArea::messagePresenter() {
+    if (!m_presenter) m_presenter = std::make_shared<QMessageBoxPresenter>();
+    return *m_presenter;
+}
+
+void QPanelTimelineArea::dragEnterEvent(QDragEnterEvent* event) { m_dragAndDrop->dragEnterEvent(event); }
+void QPanelTimelineArea::dragLeaveEvent(QDragLeaveEvent* event) { m_dragAndDrop->dragLeaveEvent(event); }
+void QPanelTimelineArea::dragMoveEvent(QDragMoveEvent* event) { m_dragAndDrop->dragMoveEvent(event); }
+void QPanelTimelineArea::dropEvent(QDropEvent* event) { m_dragAndDrop->dropEvent(event); }
 
 void QPanelTimelineArea::runMouseTools() { m_mouse->handleMouseEvent(); }
 
@@ -217,6 +230,16 @@ void QPanelTimelineArea::setContextMenuRequested(const QPoint& pos) {
     Project* p = project();
     if (!isVisible() || !p) return;
     const TimelineRules::Layout l = layout();
+    if (TimelineRules::trackAtY(pos.y(), int(p->tracks().size()), l) >= 0 && pos.x() > l.sideBar) {
+        // Over the tracks: the menu of the selected clip.
+        if (m_workspace) m_clipContextMenu->setWorkspace(m_workspace);
+        const QPoint global = mapToGlobal(pos);
+        if (m_clipMenuRunner)
+            m_clipMenuRunner(m_clipContextMenu.get(), global);
+        else
+            m_clipContextMenu->exec(global);
+        return;
+    }
     if (!TimelineRules::inPanelBand(pos.y(), l) || p->panelCount() == 0) return;
     setFocus();
     const auto& ends = p->settings()->timingPanelDurationsList();

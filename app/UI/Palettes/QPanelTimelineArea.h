@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/Palettes/TimelineEditRules.h"
 #include "UI/Palettes/TimelineRules.h"
 #include "UI/QFrameSkiaSurface.h"
 #include <QRect>
@@ -6,11 +7,15 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DrawSkiaTimeline;
+class MessagePresenter;
 class Project;
 class QDrag;
+class QClipContextMenu;
 class QPanelContextMenu;
+class QPanelTimelineAreaDragAndDrop;
 class QPanelTimelineAreaMouse;
 class QPanelTimelinePaletteWidget;
 class QScrollBar;
@@ -35,11 +40,20 @@ public:
     QScrollBar* horizontalScrollBar() const { return m_horizontalScrollBar; }
     QScrollBar* verticalScrollBar() const { return m_verticalScrollBar; }
     QPanelContextMenu* panelContextMenu() const { return m_panelContextMenu.get(); }
+    QPanelTimelineAreaDragAndDrop& dragAndDrop() const { return *m_dragAndDrop; }
+    QClipContextMenu* clipContextMenu() const { return m_clipContextMenu.get(); }
+    // Opens the clip menu over the tracks at a global position; tests take it instead.
+    void setClipMenuRunner(std::function<void(QClipContextMenu*, QPoint)> runner) {
+        m_clipMenuRunner = std::move(runner);
+    }
     // Opens a context menu at a global position; tests take it instead.
     void setMenuRunner(std::function<void(QPanelContextMenu*, QPoint)> runner) { m_menuRunner = std::move(runner); }
-    // Runs a track drag; tests take the drag instead of the pointer.
-    void setDragRunner(std::function<void(QDrag*)> runner) { m_dragRunner = std::move(runner); }
-    void runDrag(QDrag* drag);
+    void setDragRunner(std::function<Qt::DropAction(QDrag*)> runner) { m_dragRunner = std::move(runner); }
+    // Runs a track or clip drag; tests take the drag instead of the pointer.
+    Qt::DropAction runDrag(QDrag* drag);
+    // Where the razor's messages go; a message box unless a test set one.
+    void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter) { m_presenter = std::move(presenter); }
+    MessagePresenter& messagePresenter();
 
     // The layout numbers as the last paint (or the mouse tools) left them.
     TimelineRules::Layout layout() const;
@@ -83,6 +97,21 @@ public:
     bool m_panelCursor = false, m_panelDrag = false;
     bool m_audioCursor = false, m_audioDrag = false;
     std::string m_pressedTrackUuid;
+    // Editing tools: the pressed panel and clip, the grabbed panel boundary
+    // and clip edge with the times at the press, and the clip drag.
+    std::string m_pressedPanelUuid;
+    std::string m_retimeLeftPanelUuid, m_retimeRightPanelUuid;
+    int m_retimeEdgeX = -1;
+    int m_retimeLeftDuration = 0, m_retimeRightDuration = 0;
+    std::string m_pressedClipUuid, m_pressedClipTrackUuid;
+    bool m_pressedClipSelected = false;
+    int m_clipRetimeEdge = 0;
+    std::string m_clipRetimeLeftUuid, m_clipRetimeRightUuid, m_clipRetimeTrackUuid;
+    int m_clipRetimeEdgeX = -1;
+    int64_t m_clipRetimeOriginalIn = 0, m_clipRetimeOriginalClipIn = 0, m_clipRetimeOriginalOut = 0;
+    std::vector<TimelineEditRules::ClipTimes> m_clipRetimeSnapshot;
+    std::string m_dragClipUuid;
+    int m_dragClipX = -1;
 
 public slots:
     void setHorizontalScrollBar(int value);
@@ -98,6 +127,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void runMouseTools();
@@ -106,11 +139,15 @@ private:
     QPanelTimelinePaletteWidget* m_palette;
     TimelineWorkspace* m_workspace = nullptr;
     std::shared_ptr<QPanelTimelineAreaMouse> m_mouse;
+    std::unique_ptr<QPanelTimelineAreaDragAndDrop> m_dragAndDrop;
     std::shared_ptr<DrawSkiaTimeline> m_drawSkiaTimeline;
     std::unique_ptr<QPanelContextMenu> m_panelContextMenu;
+    std::unique_ptr<QClipContextMenu> m_clipContextMenu;
+    std::function<void(QClipContextMenu*, QPoint)> m_clipMenuRunner;
     QScrollBar* m_horizontalScrollBar = nullptr;
     QScrollBar* m_verticalScrollBar = nullptr;
     std::function<void(QPanelContextMenu*, QPoint)> m_menuRunner;
-    std::function<void(QDrag*)> m_dragRunner;
+    std::function<Qt::DropAction(QDrag*)> m_dragRunner;
+    std::shared_ptr<MessagePresenter> m_presenter;
     bool m_delayedUpdatePending = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/Palettes/TimelineEditRules.h"
 #include <QByteArray>
 #include <string>
 
@@ -8,7 +9,10 @@ class QPanelTimelineArea;
 // first the three splitters (side bar, panel row, audio rows), then dragging
 // the play head in the ruler with audio scrubbing, then the track headers
 // (enable and lock boxes, dragging a track, selecting its clips), then the
-// palette's timeline tool (the hand scrolls and glides).
+// palette's timeline tool: the cursor selects and drags panels and clips,
+// ripple and roll move panel boundaries and clip edges, the razor cuts
+// panels and clips, the hand scrolls and glides. Each gesture that changes
+// the project ends in one undoable command.
 class QPanelTimelineAreaMouse {
 public:
     static constexpr const char* trackMimeType = "application/x-quillmere-track";
@@ -26,6 +30,14 @@ private:
     bool scrubRuler();
     bool trackHeader();
     void handTool();
+    void panelCursorTool();
+    void clipCursorTool();
+    void panelRetimeTool(bool ripple);
+    void clipRetimeTool(bool ripple);
+    void panelRazorTool();
+    void clipRazorTool();
+    // The clip edge grabbed at the press, from the snapshot.
+    TimelineEditRules::ClipEdge grabbedClipEdge() const;
     void setCursorType(int type);
 
     QPanelTimelineArea* m_area;

@@ -47,8 +47,11 @@ TEST(PaletteWindowLayoutRules, DefaultsPerLayoutAndProduct) {
     EXPECT_EQ(L::defaultWindows("Canvas", false).at(2).pages, QStringList{"Panel Timeline"});
     EXPECT_EQ(L::defaultWindows("Canvas", true).at(2).pages, QStringList{"Open Images"});
     EXPECT_EQ(L::defaultWindows("Thumbnailing", false).at(2).identifier, "{thdcd16856-09b8-4d0e-a7f3-1dffa64b4a51}");
-    for (const char* layout : {"Thumbnailing", "Canvas", "Stage", "Edit"})
+    for (const char* layout : {"Thumbnailing", "Canvas", "Stage"})
         EXPECT_EQ(L::defaultWindows(layout, false).size(), 4u) << layout;
+    // The clip's and the panel's information share a window there.
+    EXPECT_EQ(L::defaultWindows("Edit", false).size(), 3u);
+    EXPECT_EQ(L::defaultWindows("Edit", false).at(1).pages, (QStringList{"Clip Information", "Panel Information"}));
     EXPECT_TRUE(L::defaultWindows("My Layout", false).empty());
 }
 

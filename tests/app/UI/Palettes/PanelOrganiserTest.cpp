@@ -466,6 +466,23 @@ TEST_F(PanelOrganiserTest, TheTitleEditorRenamesThePanelAndItsFile) {
     EXPECT_TRUE(p.folderMatches());
 }
 
+TEST_F(PanelOrganiserTest, TheTimeEditorRefusesTextThatIsNoNumber) {
+    palette->updateUI();
+    ProjectSettings& settings = *p.project().settings();
+    settings.setCustomTimingPanelDuration(p.at(4)->uuid(), 30);
+    for (const char* text : {"ab", "", "1x"}) {
+        view()->openEditor(2, 4);
+        ASSERT_EQ(view()->editorKind(), 2);
+        view()->timeEditor()->setText(text);
+        QTest::keyClick(view()->timeEditor(), Qt::Key_Return);
+        EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 30) << "'" << text << "' is no duration";
+    }
+    view()->openEditor(2, 4);
+    view()->timeEditor()->setText("12");
+    QTest::keyClick(view()->timeEditor(), Qt::Key_Return);
+    EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 12);
+}
+
 TEST_F(PanelOrganiserTest, ViewOptionsLiveInTheWorkspaceSettings) {
     EXPECT_EQ(QPanelThumbnailsPaletteWidget(nullptr).panelSize, 230);
     EXPECT_TRUE(palette->miniMapActive());

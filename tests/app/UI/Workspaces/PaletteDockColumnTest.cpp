@@ -201,7 +201,7 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
 
     column->resetUISettings("Edit");
     settings.beginGroup("UI/Edit/PaletteDocks/right/");
-    ASSERT_EQ(settings.beginReadArray("Windows"), 2);
+    ASSERT_EQ(settings.beginReadArray("Windows"), 1);
     settings.setArrayIndex(0);
     EXPECT_EQ(settings.value("uuid").toString(), "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}");
     settings.endArray();

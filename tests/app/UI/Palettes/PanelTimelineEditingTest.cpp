@@ -1,0 +1,462 @@
+// The timeline's editing tools on real widgets with synthesized events:
+// ripple and roll of panel boundaries and clip edges, the razor on panels
+// and clips, dragging clips between tracks (dropped on the timeline or
+// elsewhere) and audio files dropped from the desktop. Every edit is one
+// undoable step that undo takes back whole.
+#include "Canvas.h"
+#include "Clip.h"
+#include "ClipDataBase.h"
+#include "FakeAudioOutput.h"
+#include "TimeLinePlayback.h"
+#include "Layer.h"
+#include "FakeCustomCursors.h"
+#include "Panel.h"
+#include "PaletteTestSupport.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "ServicesTestSupport.h"
+#include "TestProject.h"
+#include "TimelineTestSupport.h"
+#include "Track.h"
+#include "UI/Palettes/LayersDragPayload.h"
+#include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/QClipContextMenu.h"
+#include "UI/Palettes/QPanelContextMenu.h"
+#include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelineAreaDragAndDrop.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/TimelineDragPayloads.h"
+#include "UI/Palettes/TimelineRules.h"
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int64_t second = 1000000;
+
+} // namespace
+
+class PanelTimelineEditingTest : public PaletteTest {
+protected:
+    PanelTimelineEditingTest() {
+        for (int i = 0; i < 4; ++i) project.addPanel("P" + std::to_string(i + 1), false);
+        Project& pr = p();
+        settings().setFramesPerSecond(24);
+        settings().setPlaybackType(ProjectPlaybackType::Custom);
+        for (int i = 0; i < 4; ++i) settings().setCustomTimingPanelDuration(panel(i), 24);
+        settings().updateTimingPanelDurationsList();
+        for (const char* name : {"Dialogue", "Music"}) {
+            auto track = std::make_shared<Track>(name);
+            pr.addTrack(track, -1);
+        }
+        a = addClip(0, 0, 1 * second);
+        b = addClip(0, 2 * second, 3 * second);
+        manager = std::make_unique<ProjectPanelManager>(&workspace, &pr);
+        app.setProjectPanelManager(manager.get(), false);
+        palette.setWorkspace(&timeline);
+        palette.resize(1300, 380);
+        palette.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        palette.resize(1300, 380);
+        settle();
+        if (!palette.button("timelineToolButton")->isChecked())
+            QTest::mouseClick(palette.button("timelineToolButton"), Qt::LeftButton);
+        palette.timelineZoom = 2.0f;
+        palette.updateUI();
+        settle();
+        area().setMessagePresenter(notices);
+        // 24 fps at 2 pixels a frame: one second is 48 pixels from x 110.
+        EXPECT_EQ(int(TimelineRules::frameX(0, area().layout())), 110);
+    }
+    ~PanelTimelineEditingTest() override { app.setProjectPanelManager(nullptr, true); }
+
+    Project& p() { return project.project(); }
+    ProjectSettings& settings() { return *project.project().settings(); }
+    QPanelTimelineArea& area() { return *palette.timelineArea(); }
+    std::string panel(int i) { return p().panels()[size_t(i)]->uuid(); }
+    int duration(int i) { return settings().customTimingPanelDuration(panel(i)); }
+    std::shared_ptr<Track> track(int k) { return p().tracks()[size_t(k)]; }
+    int trackY(int k) { return TimelineRules::trackRowTop(k, area().layout()) + 20; }
+    static int xAt(int64_t time) { return 110 + int(time * 48 / second); }
+
+    std::string addClip(int k, int64_t in, int64_t out) {
+        auto clip = std::make_shared<Clip>();
+        clip->setTimelineIn(in);
+        clip->setTimelineOut(out);
+        clip->setDuration(10 * second);
+        clip->setLabel("clip" + std::to_string(p().tracks().empty() ? 0 : track(k)->clips().size()));
+        p().addClip(clip);
+        track(k)->addClip(clip->uuid());
+        track(k)->updateClipOrder(&p());
+        return clip->uuid();
+    }
+    std::shared_ptr<Clip> clip(const std::string& uuid) { return p().clip(uuid); }
+    void useTool(int tool) {
+        palette.timelineTool = tool;
+        palette.updateUI();
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mouseMove(&area(), from);
+        QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint step = (to - from) / 2;
+        QTest::mouseMove(&area(), from + step);
+        QTest::mouseMove(&area(), to);
+        QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // Drag move events at each point, then the drop at the last one.
+    Qt::DropAction dropOnArea(const QMimeData* mime, const std::vector<QPoint>& path) {
+        QDragEnterEvent enter(path.front(), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &enter);
+        for (const QPoint& at : path) {
+            QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&area(), &move);
+        }
+        QDropEvent drop(QPointF(path.back()), Qt::MoveAction | Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area(), &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+
+    TestProject project;
+    std::unique_ptr<ProjectPanelManager> manager;
+    RecordingTimeline timeline{workspace};
+    QPanelTimelinePaletteWidget palette{nullptr};
+    std::shared_ptr<FakePresenter> notices = std::make_shared<FakePresenter>();
+    std::string a, b;
+};
+
+TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableStep) {
+    // Ripple: panel 1 starts at x 158; 20 pixels right are 10 frames.
+    useTool(1);
+    QTest::mouseMove(&area(), QPoint(158, 70));
+    EXPECT_EQ(app.cursors().currentCursor(), 28);
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
+    QTest::mouseMove(&area(), QPoint(178, 70));
+    EXPECT_EQ(duration(0), 34) << "live while dragging";
+    EXPECT_EQ(area().m_guideLineX, 178);
+    const int before = timeline.commands;
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(178, 70));
+    EXPECT_EQ(timeline.commands, before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "Panel Timeline Retiming");
+    EXPECT_EQ(duration(0), 34);
+    EXPECT_EQ(duration(1), 24);
+    EXPECT_EQ(settings().timingPanelDurationsList(), (std::deque<int>{34, 58, 82, 106}));
+    workspace.undoCommand();
+    EXPECT_EQ(duration(0), 24);
+
+    // Roll back 10 frames: the boundary moves, the sum stays.
+    useTool(2);
+    drag(QPoint(158, 70), QPoint(138, 70));
+    EXPECT_EQ(duration(0), 14);
+    EXPECT_EQ(duration(1), 34);
+    workspace.undoCommand();
+    EXPECT_EQ(duration(0), 24);
+    EXPECT_EQ(duration(1), 24);
+
+    // The sequence end (x 302) with ripple changes only the last panel.
+    useTool(1);
+    drag(QPoint(302, 70), QPoint(312, 70));
+    EXPECT_EQ(duration(3), 29);
+    EXPECT_EQ(duration(2), 24);
+    // A press beside every boundary grabs nothing and runs nothing.
+    const int quiet = timeline.commands;
+    drag(QPoint(190, 70), QPoint(230, 70));
+    EXPECT_EQ(timeline.commands, quiet);
+}
+
+TEST_F(PanelTimelineEditingTest, ClipEdgesRollAndRippleWithinTheirNeighbours) {
+    // Roll A's end (x 158) one second on: it meets B, whose head gives way.
+    useTool(2);
+    const int y = trackY(0);
+    QTest::mouseMove(&area(), QPoint(150, y));
+    EXPECT_EQ(app.cursors().currentCursor(), 32);
+    drag(QPoint(150, y), QPoint(198, y));
+    EXPECT_EQ(clip(a)->timelineOut(), 2 * second);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second + 1);
+    EXPECT_EQ(clip(b)->clipIn(), 1);
+    EXPECT_EQ(clip(b)->timelineOut(), 3 * second);
+    EXPECT_EQ(workspace.newestUndoName(), "Clip Timeline Retiming");
+    workspace.undoCommand();
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
+    EXPECT_EQ(clip(b)->clipIn(), 0);
+
+    // Ripple B's start far left: it stops 10 microseconds after A's start,
+    // keeps its length, and A ends just before it.
+    useTool(1);
+    drag(QPoint(xAt(2 * second) + 5, y), QPoint(xAt(2 * second) + 5 - 300, y));
+    EXPECT_EQ(clip(b)->timelineIn(), 10);
+    EXPECT_EQ(clip(b)->timelineOut(), 1 * second + 10);
+    EXPECT_EQ(clip(a)->timelineOut(), 9);
+    workspace.undoCommand();
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+}
+
+TEST_F(PanelTimelineEditingTest, RazorCutsAClipAndAPanelInOneStepEach) {
+    useTool(3);
+    const int y = trackY(0);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(134, y));
+    ASSERT_EQ(track(0)->clips().size(), 3u);
+    EXPECT_EQ(clip(a)->timelineOut(), second / 2);
+    std::shared_ptr<Clip> second_half;
+    for (const std::string& uuid : track(0)->clips())
+        if (uuid != a && uuid != b) second_half = clip(uuid);
+    ASSERT_TRUE(second_half);
+    EXPECT_EQ(second_half->timelineIn(), second / 2);
+    EXPECT_EQ(second_half->timelineOut(), 1 * second);
+    EXPECT_EQ(second_half->clipIn(), second / 2);
+    EXPECT_EQ(workspace.newestUndoName(), "Clip Razor Split");
+    workspace.undoCommand();
+    EXPECT_EQ(track(0)->clips().size(), 2u);
+    EXPECT_EQ(clip(a)->timelineOut(), 1 * second);
+
+    // Panel 2 spans x 158 to 206: cut at 179 it keeps 10 frames, the copy
+    // after it gets 14.
+    const std::string cut = panel(1);
+    QTest::mouseMove(&area(), QPoint(179, 70));
+    EXPECT_EQ(app.cursors().currentCursor(), 34);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(179, 70));
+    ASSERT_EQ(p().panels().size(), 5u) << "notices: " << notices->shown.size();
+    EXPECT_EQ(panel(1), cut);
+    EXPECT_EQ(duration(1), 10);
+    EXPECT_EQ(duration(2), 14);
+    workspace.undoCommand();
+    ASSERT_EQ(p().panels().size(), 4u);
+    EXPECT_EQ(duration(1), 24);
+}
+
+TEST_F(PanelTimelineEditingTest, ADraggedClipMovesOnlyWhenItIsDroppedOnATrack) {
+    useTool(0);
+    const std::string c = addClip(1, second + second / 2, 3 * second);
+    // Dropped elsewhere (another program took nothing): all stays.
+    area().setDragRunner([&](QDrag* d) {
+        EXPECT_EQ(track(0)->clips().size(), 2u) << "the clips stay on their track while dragged";
+        d->deleteLater();
+        return Qt::IgnoreAction;
+    });
+    const int before = timeline.commands;
+    drag(QPoint(130, trackY(0)), QPoint(130, trackY(1)));
+    EXPECT_EQ(timeline.commands, before + 1) << "only the press's selection";
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{a, b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 0);
+
+    // Dropped on the second track one second later: a move by command,
+    // trimming the head of the clip it lands on.
+    std::vector<std::string> dragged;
+    area().setDragRunner([&](QDrag* d) {
+        std::vector<TimelineDragPayloads::ClipRecord> records;
+        std::string error;
+        const QByteArray bytes = d->mimeData()->data(TimelineDragPayloads::clipsMimeType);
+        EXPECT_TRUE(
+            TimelineDragPayloads::readClips(std::string(bytes.constData(), size_t(bytes.size())), records, error));
+        for (const auto& r : records) dragged.push_back(r.clipUuid);
+        const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(150, trackY(1)), QPoint(178, trackY(1))});
+        d->deleteLater();
+        return result;
+    });
+    drag(QPoint(130, trackY(0)), QPoint(130, trackY(1)));
+    EXPECT_EQ(dragged, (std::vector<std::string>{a}));
+    EXPECT_EQ(workspace.newestUndoName(), "Move Timeline Clips");
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 1 * second);
+    EXPECT_EQ(clip(a)->timelineOut(), 2 * second);
+    EXPECT_EQ(clip(c)->timelineIn(), 2 * second + 1);
+    EXPECT_EQ(clip(c)->clipIn(), second / 2 + 1);
+    EXPECT_TRUE(area().m_dropRects.empty());
+    workspace.undoCommand();
+    EXPECT_EQ(track(0)->clips(), (std::deque<std::string>{a, b}));
+    EXPECT_EQ(clip(a)->timelineIn(), 0);
+    EXPECT_EQ(clip(c)->timelineIn(), second + second / 2);
+    EXPECT_EQ(clip(c)->clipIn(), 0);
+}
+
+TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAreRefused) {
+    std::map<std::string, int64_t> lengths{{"/tmp/takes/TAKE.WAV", 2 * second}, {"/tmp/takes/bad.mp3", 0}};
+    std::vector<std::string> reads;
+    area().dragAndDrop().setDurationReader([&](const std::string& path) {
+        reads.push_back(path);
+        return lengths[path];
+    });
+    std::vector<std::string> imports;
+    area().dragAndDrop().setAudioImporter([&](const std::string& path, int64_t t, const std::string& trackUuid) {
+        imports.push_back(path + " " + std::to_string(t) + " " + (trackUuid == track(1)->uuid() ? "track 2" : "?"));
+    });
+    QMimeData take;
+    take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.WAV")});
+    dropOnArea(&take, {QPoint(140, trackY(1)), QPoint(150, trackY(1)), QPoint(158, trackY(1))});
+    EXPECT_TRUE(imports.empty()) << "imported once the drop is over";
+    settle();
+    EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.WAV 1000000 track 2"}));
+    EXPECT_EQ(reads.size(), 1u) << "one read per drag and file";
+    EXPECT_TRUE(notices->shown.empty());
+
+    QMimeData bad;
+    bad.setUrls({QUrl::fromLocalFile("/tmp/takes/bad.mp3")});
+    dropOnArea(&bad, {QPoint(158, trackY(1))});
+    settle();
+    EXPECT_EQ(imports.size(), 1u);
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_TRUE(notices->shown[0].text.contains("bad.mp3")) << notices->shown[0].text.toStdString();
+
+    // Not audio: the drag is not even taken.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile("/tmp/takes/notes.txt")});
+    QDragEnterEvent enter(QPoint(158, trackY(1)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(&area(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
+    int clipMenus = 0, panelMenus = 0;
+    area().setClipMenuRunner([&](QClipContextMenu*, QPoint) { ++clipMenus; });
+    area().setMenuRunner([&](QPanelContextMenu*, QPoint) { ++panelMenus; });
+    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(400, 70)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, area().mapToGlobal(at));
+        QApplication::sendEvent(&area(), &event);
+    }
+    EXPECT_EQ(clipMenus, 1);
+    EXPECT_EQ(panelMenus, 1);
+}
+
+TEST_F(PanelTimelineEditingTest, LayersDroppedOnAPanelComeFromThePanelTheDragNames) {
+    Canvas* source = p().panels()[0]->canvas(true);
+    Canvas* target = p().panels()[2]->canvas(true);
+    ASSERT_TRUE(source && target);
+    ASSERT_FALSE(source->getLayers().empty());
+    const std::string layer = source->getLayers().back()->uuid();
+    const int before = target->layerCount();
+    // The current panel is another one by the time the layers land.
+    p().setCurrentPanelUuid(panel(1), false, true);
+    const std::string bytes = LayersDragPayload::write({{panel(0), layer, true}});
+    QMimeData mime;
+    mime.setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    // Panel 3 spans x 206 to 254.
+    EXPECT_EQ(dropOnArea(&mime, {QPoint(150, 70), QPoint(230, 70)}), Qt::CopyAction);
+    EXPECT_EQ(target->layerCount(), before + 1);
+    EXPECT_EQ(p().panels()[1]->canvas(true)->layerCount(), p().panels()[3]->canvas(true)->layerCount());
+    workspace.undoCommand();
+    EXPECT_EQ(target->layerCount(), before);
+
+    // Moved off every panel, the last hovered one is no target any more.
+    QDragEnterEvent enter(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &enter);
+    QDragMoveEvent over(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &over);
+    EXPECT_EQ(area().m_dropPanelIndex, 2);
+    QDragMoveEvent away(QPoint(230, trackY(1)), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &away);
+    EXPECT_EQ(area().m_dropPanelIndex, -1);
+    EXPECT_FALSE(away.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&area(), &leave);
+    EXPECT_TRUE(area().m_dropRects.empty());
+}
+
+TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtItsNewPlace) {
+    // Media whose every value tells where it was read: a counts up, b down.
+    const int64_t values = 2 * 44100 * 4;
+    std::vector<int16_t> rampA(static_cast<size_t>(values)), rampB(static_cast<size_t>(values));
+    for (int64_t i = 0; i < values; ++i) {
+        rampA[size_t(i)] = int16_t(1 + i % 30000);
+        rampB[size_t(i)] = int16_t(-1 - i % 30000);
+    }
+    for (const auto& [uuid, samples] : {std::pair{a, &rampA}, std::pair{b, &rampB}}) {
+        const std::string path = "/media/" + uuid + ".wav";
+        clip(uuid)->setFullFilepath(path);
+        std::shared_ptr<ClipDataBase> data = std::make_shared<TestClipData>(*samples);
+        data->setFilePath(path);
+        p().addClipData(data);
+    }
+    // Razor a at 0.5 s, then drag b (2 s) one second later onto the second track.
+    useTool(3);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(134, trackY(0)));
+    ASSERT_EQ(track(0)->clips().size(), 3u);
+    useTool(0);
+    area().setDragRunner([&](QDrag* d) {
+        const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(260, trackY(1)), QPoint(278, trackY(1))});
+        d->deleteLater();
+        return result;
+    });
+    drag(QPoint(230, trackY(0)), QPoint(230, trackY(1)));
+    ASSERT_EQ(clip(b)->timelineIn(), 3 * second);
+    ASSERT_EQ(track(1)->clips(), (std::deque<std::string>{b}));
+
+    // Played from frame 0 through a device that only moves when pumped.
+    FakeAudioOutput device;
+    TimeLinePlayback playback;
+    playback.setAudioOutput(&device);
+    playback.setDuration(10 * second);
+    settings().setCurrentFrame(0);
+    playback.play(&p());
+    for (int i = 0; i < 400 && !device.running(); ++i) QTest::qWait(5);
+    ASSERT_TRUE(device.running());
+    std::vector<int16_t> mix;
+    while (mix.size() < size_t(2 * 44100 * 9 / 2)) {
+        const std::vector<int16_t> buffer = device.pump(512);
+        ASSERT_FALSE(buffer.empty());
+        mix.insert(mix.end(), buffer.begin(), buffer.end());
+    }
+    playback.stop();
+    // Away from the cuts by 10 ms: a's first half, its second half reading
+    // on where the first stopped, silence where b was, b from its start.
+    const auto at = [](double s) { return size_t(int64_t(s * 44100) * 2); };
+    for (size_t i = 0; i < at(0.49); i += 97) ASSERT_EQ(mix[i], rampA[i]) << i;
+    for (size_t i = at(0.51); i < at(0.99); i += 97) ASSERT_EQ(mix[i], rampA[i]) << "the cut reads on " << i;
+    for (size_t i = at(1.01); i < at(2.99); i += 97) ASSERT_EQ(mix[i], 0) << "b left " << i;
+    for (size_t i = at(3.01); i < at(3.99); i += 97) ASSERT_EQ(mix[i], rampB[i - at(3.0)]) << "b moved " << i;
+    for (size_t i = at(4.01); i < at(4.49); i += 97) ASSERT_EQ(mix[i], 0) << i;
+}
+
+TEST_F(PanelTimelineEditingTest, TheCursorSelectsClipsAndPanelsAndDragsPanels) {
+    useTool(0);
+    const auto selected = [&](int k) {
+        std::vector<std::string> uuids;
+        for (const std::string& uuid : track(k)->selectedClips())
+            if (!uuid.empty()) uuids.push_back(uuid);
+        return uuids;
+    };
+    const std::string c = addClip(1, 0, 1 * second);
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, trackY(1)));
+    EXPECT_EQ(selected(1), (std::vector<std::string>{c}));
+    // Shift adds on its own track and clears the others.
+    app.shift = true;
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, trackY(0)));
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(230, trackY(0)));
+    app.shift = false;
+    EXPECT_EQ(selected(0), (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(selected(1).empty());
+    // Clicking a selected clip without moving clears every selection.
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(230, trackY(0)));
+    EXPECT_TRUE(selected(0).empty());
+
+    // A click on a panel makes it current, by one command (the fixture's
+    // workspace shows no panel, so the choice itself is the commands' own
+    // tests' business).
+    const int before = timeline.commands;
+    QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 70));
+    EXPECT_EQ(timeline.commands, before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "Select Panels");
+
+    // Dragging a selected panel carries the whole selection, in story order.
+    p().setCurrentPanelUuid(panel(2), false, true);
+    p().currentSelectedPanelsUuids() = {{panel(2), true}, {panel(0), true}};
+    std::vector<std::string> dragged;
+    area().setDragRunner([&](QDrag* d) {
+        std::vector<PanelsDragPayload::Record> records;
+        std::string error;
+        const QByteArray bytes = d->mimeData()->data(PanelsDragPayload::panelsMimeType);
+        EXPECT_TRUE(PanelsDragPayload::read(std::string(bytes.constData(), size_t(bytes.size())), records, error));
+        dragged = PanelsDragPayload::flaggedUuids(records);
+        d->deleteLater();
+        return Qt::IgnoreAction;
+    });
+    drag(QPoint(230, 70), QPoint(300, 70));
+    EXPECT_EQ(dragged, (std::vector<std::string>{panel(0), panel(2)}));
+}
