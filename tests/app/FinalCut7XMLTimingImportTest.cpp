@@ -10,9 +10,15 @@
 #include "ProjectPanelManager.h"
 #include "ProjectPanelManagerUtils.h"
 #include "ProjectSettings.h"
+#include "UI/Dialogs/QManageFinalCutPro7Dialog.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLTiming.h"
 #include "WriteFailures.h"
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QFile>
 #include <filesystem>
 #include <map>
@@ -133,11 +139,20 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
         for (const auto& panel : p.panels()) list.push_back(p.settings()->customTimingPanelDuration(panel->uuid()));
         return list;
     }
-    std::string projectFolder() const {
-        return fs::path(w.app.project()->currentFilePath()).parent_path().string();
-    }
+    std::string projectFolder() const { return fs::path(w.app.project()->currentFilePath()).parent_path().string(); }
     std::string panelFolder() const { return projectFolder() + "/" + w.app.project()->panelFilePath(); }
     std::string n(int k) const { return boardNames[size_t(k - 1)]; }
+
+    QString writeXML(const std::string& name, const std::string& clips) const {
+        const std::string path = w.dir.path() + "/" + name;
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("<xmeml version=\"5\"><sequence><name>Cut</name><rate><timebase>24</timebase></rate>"
+                 "<media><video><track>" +
+                 clips + "</track></video></media></sequence></xmeml>")
+                    .c_str());
+        return QString::fromStdString(path);
+    }
 
     static QString cut() { return QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7/board-editor-cut.xml"); }
 };
@@ -147,8 +162,8 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     importFinalCut7XMLTiming(w.workspace, prompts(cut()));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Timing updated successfully.");
-    const std::vector<std::string> want{"unused_" + n(7), n(1), n(2), n(3), n(6), n(4), n(5), n(8), n(9),
-                                        "Blank Panel 1", n(10), n(11), "new still", n(12)};
+    const std::vector<std::string> want{"unused_" + n(7), n(1),  n(2),  n(3),        n(6), n(4), n(5), n(8), n(9),
+                                        "Blank Panel 1",  n(10), n(11), "new still", n(12)};
     EXPECT_EQ(names(), want);
     EXPECT_EQ(durations(), (std::vector<int>{0, 24, 18, 24, 24, 24, 24, 24, 12, 10, 24, 24, 30, 24}));
     EXPECT_EQ(unusedList, QString::fromStdString("\"" + n(7) + "\".\n"));
@@ -285,6 +300,98 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
         EXPECT_TRUE(messages[0].contains(QString::fromStdString("\"" + c.failing + "\""))) << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains("The project is as it was")) << messages[0].toStdString();
     }
+}
+
+TEST_F(FinalCut7XMLTimingImportTest, RenumberingRunsFromTenAndTheReopenedProjectShowsTheTiming) {
+    makeBoard();
+    reincrement = true;
+    importFinalCut7XMLTiming(w.workspace, prompts(cut()));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
+    ProjectPanelManagerUtils& utils = *w.app.projectPanelManager()->utils();
+    std::vector<std::string> want{"unused_" + n(7)};
+    for (int k = 1; k <= 13; ++k) {
+        std::string name;
+        utils.generateName(-1, -1, -1, k * 10, name);
+        want.push_back(name);
+    }
+    EXPECT_EQ(names(), want);
+    const std::vector<int> lengths{0, 24, 18, 24, 24, 24, 24, 24, 12, 10, 24, 24, 30, 24};
+    EXPECT_EQ(durations(), lengths);
+    // The panel files carry the new names, and the project file the order.
+    Project back;
+    back.setCurrentFilePath(w.app.project()->currentFilePath());
+    std::string error;
+    ASSERT_TRUE(back.load(error, nullptr)) << error;
+    std::vector<std::string> backNames;
+    std::vector<int> backDurations;
+    for (const auto& panel : back.panels()) {
+        backNames.push_back(panel->name());
+        backDurations.push_back(back.settings()->customTimingPanelDuration(panel->uuid()));
+        EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+    }
+    EXPECT_EQ(backNames, want);
+    EXPECT_EQ(backDurations, lengths);
+    EXPECT_EQ(back.settings()->framesPerSecond(), 24);
+    EXPECT_EQ(back.panel(boardUuid(6))->name(), want[4]) << "panel 6 is fourth in the cut";
+}
+
+TEST_F(FinalCut7XMLTimingImportTest, SecondClipsGetCopiesAndNamesThatMakeOneFileNameStayApart) {
+    makeBoard();
+    const std::string first = "<itemhistory><uuid>0A1B2C3D-0000-4000-8000-000000000001</uuid></itemhistory>";
+    const QString xml =
+        writeXML("copies.xml",
+                 "<clipitem id=\"1\"><name>" + n(1) + "</name><start>0</start><end>24</end>" + first +
+                     "</clipitem><clipitem id=\"2\"><name>" + n(1) + "</name><start>24</start><end>48</end>" + first +
+                     "</clipitem><clipitem id=\"3\"><name>a b</name><start>48</start><end>60</end></clipitem>"
+                     "<clipitem id=\"4\"><name>a_b</name><start>60</start><end>70</end></clipitem>"
+                     "<clipitem id=\"5\"><name>" +
+                     n(2) + "</name><start>65</start><end>90</end></clipitem>");
+    keepUnused = false;
+    importFinalCut7XMLTiming(w.workspace, prompts(xml));
+    Project& p = *w.app.project();
+    EXPECT_EQ(names(), (std::vector<std::string>{n(1), n(1) + "_copy", "a b", "a_b", "Blank Panel 1", n(2)}));
+    // The overlap's gap lasts nothing rather than less, and says so.
+    EXPECT_EQ(durations(), (std::vector<int>{24, 24, 12, 10, 0, 25}));
+    ASSERT_FALSE(w.boxes->shown.empty());
+    bool reported = false;
+    for (const auto& box : w.boxes->shown)
+        if (box.informative.contains("\"Blank Panel 1\" ends before it starts (70 - 65); it lasts 0 frames."))
+            reported = true;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(p.panels()[0]->uuid(), boardUuid(1));
+    EXPECT_NE(p.panels()[1]->uuid(), boardUuid(1));
+    EXPECT_EQ(p.panels()[5]->uuid(), boardUuid(2)) << "tied by its name";
+    std::set<std::string> files;
+    for (const auto& panel : p.panels()) {
+        EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+        files.insert(fs::path(panel->currentFilePath()).filename().string());
+    }
+    EXPECT_EQ(files.size(), 6u);
+    EXPECT_TRUE(files.count("a_b.qmn") && files.count("a_b_2.qmn"));
+    EXPECT_EQ(p.panelWasteBin()->wastePanels().size(), 10u);
+}
+
+TEST_F(FinalCut7XMLTimingImportTest, CancelInTheMatchingDialogChangesNothingOnDisk) {
+    makeBoard();
+    const auto before = snapshot(projectFolder());
+    FinalCut7XMLTimingPrompts p = prompts(cut());
+    p.review = FinalCut7XMLTimingPrompts::standard(nullptr).review;
+    int rows = -1;
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QManageFinalCutPro7Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        rows = dialog->ui.treeWidget->topLevelItemCount();
+        title = dialog->windowTitle();
+        dialog->ui.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    });
+    importFinalCut7XMLTiming(w.workspace, p);
+    EXPECT_EQ(rows, 13) << "twelve clips and the gap";
+    EXPECT_EQ(title, "Manage Final Cut Pro 7 XML file Import");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(snapshot(projectFolder()), before);
+    EXPECT_EQ(names().size(), 12u);
 }
 
 } // namespace

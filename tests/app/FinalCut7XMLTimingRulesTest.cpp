@@ -10,12 +10,9 @@ using namespace FinalCut7XMLTimingRules;
 namespace {
 
 const std::vector<PanelEntry> board{
-    {"{0a1b2c3d-0000-4000-8000-000000000001}", "Shot 1"},
-    {"{0a1b2c3d-0000-4000-8000-000000000010}", "Shot 10"},
-    {"{0a1b2c3d-0000-4000-8000-000000000003}", "Close up"},
-    {"{0a1b2c3d-0000-4000-8000-000000000004}", ""},
-    {"{0a1b2c3d-0000-4000-8000-000000000005}", "Twin"},
-    {"{0a1b2c3d-0000-4000-8000-000000000006}", "Twin"},
+    {"{0a1b2c3d-0000-4000-8000-000000000001}", "Shot 1"},   {"{0a1b2c3d-0000-4000-8000-000000000010}", "Shot 10"},
+    {"{0a1b2c3d-0000-4000-8000-000000000003}", "Close up"}, {"{0a1b2c3d-0000-4000-8000-000000000004}", ""},
+    {"{0a1b2c3d-0000-4000-8000-000000000005}", "Twin"},     {"{0a1b2c3d-0000-4000-8000-000000000006}", "Twin"},
 };
 
 TEST(FinalCut7XMLTimingMatch, EachClipFindsItsPanelByTheFirstRuleThatHolds) {
@@ -26,23 +23,33 @@ TEST(FinalCut7XMLTimingMatch, EachClipFindsItsPanelByTheFirstRuleThatHolds) {
         std::string panel; // the uuid's last two digits, or the image path
     } cases[] = {
         {"uuid upper-case without braces", {{"x", "0A1B2C3D-0000-4000-8000-000000000003"}, "", "zzz"}, UuidMatch, "03"},
-        {"uuid braced", {{"{0a1b2c3d-0000-4000-8000-000000000010}"}, "file://localhost/a/Shot 1.png", ""},
-         UuidMatch, "10"},
+        {"uuid braced",
+         {{"{0a1b2c3d-0000-4000-8000-000000000010}"}, "file://localhost/a/Shot 1.png", ""},
+         UuidMatch,
+         "10"},
         {"uuid beats a name", {{"0A1B2C3D-0000-4000-8000-000000000001"}, "", "Close up"}, UuidMatch, "01"},
         {"file name exact wins over contained", {{}, "file://localhost/e/Shot 10.png", "nothing"}, FileNameMatch, "10"},
-        {"file name contained: first name in byte order", {{}, "file://localhost/e/Shot 1a.png", ""}, FileNameMatch,
+        {"file name contained: first name in byte order",
+         {{}, "file://localhost/e/Shot 1a.png", ""},
+         FileNameMatch,
          "01"},
-        {"file name contains no name, clip name does", {{}, "file://localhost/e/zz.png", "Close up.jpg"}, NameMatch,
+        {"file name contains no name, clip name does",
+         {{}, "file://localhost/e/zz.png", "Close up.jpg"},
+         NameMatch,
          "03"},
         {"clip name contained in a panel name", {{}, "", "lose"}, NameMatch, "03"},
         {"clip name exact", {{}, "", "Shot 10"}, NameMatch, "10"},
         {"names compare with case", {{}, "", "close UP"}, NoMatch, ""},
         {"repeated names: the later panel", {{}, "", "Twin"}, NameMatch, "06"},
-        {"no panel: an image", {{}, "file://localhost/e/new still.png", "new still"}, ImageImport,
+        {"no panel: an image",
+         {{}, "file://localhost/e/new still.png", "new still"},
+         ImageImport,
          "file://localhost/e/new still.png"},
         {"nothing at all", {{}, "", "unknown"}, NoMatch, ""},
         {"empty clip name matches nothing", {{}, "", ""}, NoMatch, ""},
-        {"empty media base matches nothing", {{}, "file://localhost/e/.png", ""}, ImageImport,
+        {"empty media base matches nothing",
+         {{}, "file://localhost/e/.png", ""},
+         ImageImport,
          "file://localhost/e/.png"},
         {"unknown uuid falls through", {{"FFFFFFFF-0000-4000-8000-000000000003"}, "", "Shot 1"}, NameMatch, "01"},
     };
@@ -74,13 +81,16 @@ TEST(FinalCut7XMLTimingSequence, GapsAndMissingEdgesBecomeOneUnbrokenRow) {
         {"gaps are numbered", {{5, 10}, {20, 30}}, {{-1, 1, 0, 5}, {0, 0, 5, 10}, {-1, 2, 10, 20}, {1, 0, 20, 30}}},
         {"end -1: the next start", {{0, -1}, {40, 60}}, {{0, 0, 0, 40}, {1, 0, 40, 60}}},
         {"end -1, next start -1: the middle", {{20, -1}, {-1, 80}}, {{-1, 1, 0, 20}, {0, 0, 20, 50}, {1, 0, 50, 80}}},
-        {"end -1 and start -1: the previous end", {{0, 10}, {-1, -1}, {-1, 30}},
+        {"end -1 and start -1: the previous end",
+         {{0, 10}, {-1, -1}, {-1, 30}},
          {{0, 0, 0, 10}, {1, 0, 10, 10}, {2, 0, 10, 30}}},
-        {"end -1, next edges both -1: its own start", {{0, 10}, {15, -1}, {-1, -1}},
+        {"end -1, next edges both -1: its own start",
+         {{0, 10}, {15, -1}, {-1, -1}},
          {{0, 0, 0, 10}, {-1, 1, 10, 15}, {1, 0, 15, 15}, {2, 0, 15, 15}}},
         {"last clip without end lasts nothing", {{0, 100}, {100, -1}}, {{0, 0, 0, 100}, {1, 0, 100, 100}}},
         {"start -1 never gets a gap", {{0, 10}, {-1, 25}}, {{0, 0, 0, 10}, {1, 0, 10, 25}}},
-        {"overlap: a gap that ends before it starts", {{0, 30}, {20, 50}},
+        {"overlap: a gap that ends before it starts",
+         {{0, 30}, {20, 50}},
          {{0, 0, 0, 30}, {-1, 1, 30, 20}, {1, 0, 20, 50}}},
         {"empty", {}, {}},
     };
@@ -117,8 +127,11 @@ TEST(FinalCut7XMLTimingSequence, LengthsNeverGoBelowNothingAndTheTimingFollowsTh
 
 TEST(FinalCut7XMLTimingNames, EndingsGoCopiesAreMarkedAndFilesStayApart) {
     const std::pair<const char*, const char*> endings[] = {
-        {"shot1.png", "shot1"}, {"shot1.tiff", "shot1"}, {"a.b.png", "a.b"}, {"x.yyyy.png", "x.yyyy"},
-        {"Shot 1.a", "Shot 1.a"}, {".png", ""}, {"png", "png"}, {"", ""}, {"Сцена.jpg", "Сцена"},
+        {"shot1.png", "shot1"},   {"shot1.tiff", "shot1"},
+        {"a.b.png", "a.b"},       {"x.yyyy.png", "x.yyyy"},
+        {"Shot 1.a", "Shot 1.a"}, {".png", ""},
+        {"png", "png"},           {"", ""},
+        {"Сцена.jpg", "Сцена"},
     };
     for (const auto& [name, want] : endings) EXPECT_EQ(stripClipNameExtension(name), want) << name;
 
@@ -151,12 +164,9 @@ TEST(FinalCut7XMLTimingImage, StillsAreCentredAndScaledByTheirClipsPercent) {
         bool scaled;
         float factor;
     } cases[] = {
-        {1920, 1080, 1000, 500, "", 460, 290, false, 1},
-        {1920, 1080, 1000, 500, "50", 460, 290, true, 0.5f},
-        {1920, 1080, 1000, 500, "0", 460, 290, false, 1},
-        {1920, 1080, 1000, 500, "abc", 460, 290, false, 1},
-        {1921, 1081, 1001, 501, "", 460, 290, false, 1},
-        {64, 48, 100, 100, "200", -18, -26, true, 2},
+        {1920, 1080, 1000, 500, "", 460, 290, false, 1},  {1920, 1080, 1000, 500, "50", 460, 290, true, 0.5f},
+        {1920, 1080, 1000, 500, "0", 460, 290, false, 1}, {1920, 1080, 1000, 500, "abc", 460, 290, false, 1},
+        {1921, 1081, 1001, 501, "", 460, 290, false, 1},  {64, 48, 100, 100, "200", -18, -26, true, 2},
         {64, 48, 32, 16, "12.5", 16, 16, true, 0.125f},
     };
     for (const auto& c : cases) {

@@ -177,11 +177,11 @@ void Ui_manageFinalCutPro7Dialog::setupUi(QDialog* dialog) {
 
 QColor QManageFinalCutPro7Dialog::matchColor(int matchType) {
     switch (matchType) {
-    case 0: return QColor(114, 255, 109);
-    case 1: return QColor(255, 232, 109);
-    case 2: return QColor(205, 255, 109);
-    case 4: return QColor(254, 178, 109);
-    default: return QColor(253, 104, 109);
+        case 0: return QColor(114, 255, 109);
+        case 1: return QColor(255, 232, 109);
+        case 2: return QColor(205, 255, 109);
+        case 4: return QColor(254, 178, 109);
+        default: return QColor(253, 104, 109);
     }
 }
 

@@ -54,8 +54,8 @@ FinalCut7XMLTimingFiles& diskFiles() {
 
 FinalCut7XMLTimingFiles::~FinalCut7XMLTimingFiles() = default;
 
-bool FinalCut7XMLTimingFiles::writePanel(Panel& panel, const std::string& name, const std::string& path,
-                                         bool validate, std::string& error) {
+bool FinalCut7XMLTimingFiles::writePanel(Panel& panel, const std::string& name, const std::string& path, bool validate,
+                                         std::string& error) {
     return panel.saveAs(error, name, path, validate, false);
 }
 
@@ -94,8 +94,8 @@ void matchFinalCut7XMLClips(std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips
     }
 }
 
-std::deque<std::shared_ptr<FinalCut7XMLClip>> sequenceFinalCut7XMLClips(
-    const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips) {
+std::deque<std::shared_ptr<FinalCut7XMLClip>>
+sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips) {
     std::vector<std::pair<int64_t, int64_t>> times;
     std::vector<std::shared_ptr<FinalCut7XMLClip>> present;
     for (const auto& clip : clips) {
@@ -382,8 +382,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     const std::string panelFolder =
         FinalCut7XMLRules::parentFolderOf(project->currentFilePath()) + project->panelFilePath() + "/";
     if (auto access = programFileAccess())
-        if (!access->allowFolder(FinalCut7XMLRules::parentFolderOf(project->currentFilePath()), std::string(),
-                                 false))
+        if (!access->allowFolder(FinalCut7XMLRules::parentFolderOf(project->currentFilePath()), std::string(), false))
             return tell(tr("Error"),
                         tr("Access to the project folder \"%1\" was refused, so its timing was not changed.")
                             .arg(qs(FinalCut7XMLRules::parentFolderOf(project->currentFilePath()))),
@@ -397,7 +396,8 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     context.validate = !app->preferences() || app->preferences()->validateSavedFiles();
     context.files = &disk;
     for (const QFileInfo& f : QDir(qs(panelFolder)).entryInfoList(QDir::Files | QDir::Hidden))
-        context.takenPaths.insert(QString::fromStdString(panelFolder + f.fileName().toStdString()).toLower().toStdString());
+        context.takenPaths.insert(
+            QString::fromStdString(panelFolder + f.fileName().toStdString()).toLower().toStdString());
     for (const auto& panel : oldPanels)
         if (panel) context.takenPaths.insert(QString::fromStdString(panel->currentFilePath()).toLower().toStdString());
 

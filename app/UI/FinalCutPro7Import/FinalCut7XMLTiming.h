@@ -126,8 +126,8 @@ void matchFinalCut7XMLClips(std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips
                             const std::deque<std::shared_ptr<Panel>>& panels);
 // The clips with gap clips "Blank Panel n" between them and every time
 // filled in; lengths that would be negative are listed in `clamped`.
-std::deque<std::shared_ptr<FinalCut7XMLClip>> sequenceFinalCut7XMLClips(
-    const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips);
+std::deque<std::shared_ptr<FinalCut7XMLClip>>
+sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips);
 
 // File > Import > Edit XML Panel Timing...: re-times the open project from
 // an editor's cut. The project is saved first; nothing of it changes until

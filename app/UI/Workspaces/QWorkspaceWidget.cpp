@@ -2555,6 +2555,10 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
         utils.getNameNumbering(panel->name(), episode, scene, shot, number);
         *out << "Rename " << panel->uuid() << " " << panel->name() << " " << episode << " " << scene << " " << shot
              << " " << number << std::endl;
+        // A name without numbering (a blank panel of an import) takes its
+        // place in the shot before it rather than starting a new one.
+        if (number < 0 && previousShot != -999999)
+            episode = previousEpisode, scene = previousScene, shot = previousShot;
         if (restartPerShot && (shot != previousShot || scene != previousScene || episode != previousEpisode))
             counter = start;
         previousShot = shot, previousScene = scene, previousEpisode = episode;

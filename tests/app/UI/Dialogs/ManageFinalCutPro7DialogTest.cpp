@@ -32,7 +32,8 @@ struct ManageFinalCutPro7DialogTest : ::testing::Test {
     std::deque<std::shared_ptr<FinalCut7XMLClip>> clips;
 
     void SetUp() override {
-        for (const char* name : {"Shot 10", "Twin", "Twin"}) panels.push_back(std::make_shared<Panel>(name, 8, 8, nullptr));
+        for (const char* name : {"Shot 10", "Twin", "Twin"})
+            panels.push_back(std::make_shared<Panel>(name, 8, 8, nullptr));
         clips = {clip("by uuid", 0, panels[0]->uuid(), "file://localhost/e/a.png"),
                  clip("by name", 1, panels[1]->uuid(), ""),
                  nullptr,
@@ -111,10 +112,10 @@ TEST_F(ManageFinalCutPro7DialogTest, PicksRepaintTheRowAndBecomeTheClipsTargets)
     EXPECT_EQ(second->itemData(5).toString().toStdString(), panels[2]->uuid());
     second->hidePopup();
 
-    pick(1, 3);  // "by name" to Shot 10
-    pick(3, 0);  // "by file" to a blank panel
-    pick(4, 1);  // the new still: picked as it already was
-    pick(5, 5);  // the blank to the second Twin
+    pick(1, 3); // "by name" to Shot 10
+    pick(3, 0); // "by file" to a blank panel
+    pick(4, 1); // the new still: picked as it already was
+    pick(5, 5); // the blank to the second Twin
     for (int row : {1, 2, 3, 4}) EXPECT_EQ(painted(dialog, row), QColor(111, 203, 255)) << row;
     EXPECT_EQ(painted(dialog, 0), QColor(114, 255, 109));
 
@@ -124,10 +125,8 @@ TEST_F(ManageFinalCutPro7DialogTest, PicksRepaintTheRowAndBecomeTheClipsTargets)
         int kind;
         std::string panel, image;
     } want[] = {
-        {0, 0, panels[0]->uuid(), ""},  // never opened: as it was
-        {1, 3, panels[0]->uuid(), ""},
-        {3, 5, "", ""},
-        {4, 4, "", "file://localhost/e/new still.png"},
+        {0, 0, panels[0]->uuid(), ""}, // never opened: as it was
+        {1, 3, panels[0]->uuid(), ""}, {3, 5, "", ""}, {4, 4, "", "file://localhost/e/new still.png"},
         {5, 3, panels[2]->uuid(), ""},
     };
     for (const auto& w : want) {
