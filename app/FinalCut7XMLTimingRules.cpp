@@ -24,6 +24,10 @@ const PanelEntry* byName(const std::string& text, const std::map<std::string, co
     return nullptr;
 }
 
+// Times come from files: held where sums and differences stay in range.
+constexpr int64_t frameLimit = int64_t(1) << 40;
+int64_t held(int64_t frames) { return std::clamp<int64_t>(frames, -frameLimit, frameLimit); }
+
 } // namespace
 
 std::string normalisedUuid(const std::string& uuid) {
@@ -76,11 +80,11 @@ std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, in
     int64_t prev = 0;
     int gap = 1;
     for (size_t i = 0; i < times.size(); ++i) {
-        int64_t s = times[i].first, e = times[i].second;
+        int64_t s = held(times[i].first), e = held(times[i].second);
         const bool hasNext = i + 1 < times.size();
         bool noGap = false;
         if (e == -1 && hasNext) {
-            const int64_t ns = times[i + 1].first, ne = times[i + 1].second;
+            const int64_t ns = held(times[i + 1].first), ne = held(times[i + 1].second);
             if (ns != -1)
                 e = ns;
             else if (s == -1)
@@ -110,7 +114,7 @@ std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, in
 
 Duration durationOf(int64_t start, int64_t end) {
     Duration d;
-    const int64_t frames = end - start;
+    const int64_t frames = held(end) - held(start);
     if (frames < 0) {
         d.clamped = true;
         return d;
@@ -153,8 +157,10 @@ std::string unusedPanelName(const std::string& name) { return "unused_" + name; 
 ImagePlacement placeImage(int canvasWidth, int canvasHeight, int imageWidth, int imageHeight,
                           const std::string& scaleText) {
     ImagePlacement p;
-    p.dx = float(canvasWidth / 2 - imageWidth / 2);
-    p.dy = float(canvasHeight / 2 - imageHeight / 2);
+    // Whole pixels: the halves are truncated, the odd pixel dropped.
+    const int dx = canvasWidth / 2 - imageWidth / 2, dy = canvasHeight / 2 - imageHeight / 2;
+    p.dx = float(dx);
+    p.dy = float(dy);
     if (!scaleText.empty()) {
         char* end = nullptr;
         const float s = std::strtof(scaleText.c_str(), &end);

@@ -66,7 +66,8 @@ struct SequenceEntry {
 // start when the next end is missing, else the middle of its start and the
 // next end; a last clip without end lasts nothing. A missing start is the
 // previous end. A start other than the previous end makes a gap from that
-// end to it (an overlap gives a gap that ends before it starts).
+// end to it (an overlap gives a gap that ends before it starts). Times
+// beyond 2^40 frames either way are held there.
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times);
 
 // A panel's length from its frames: never below 0; `clamped` when it was.

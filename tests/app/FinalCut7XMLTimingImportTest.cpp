@@ -13,7 +13,9 @@
 #include "UI/Dialogs/QManageFinalCutPro7Dialog.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLTiming.h"
 #include "WriteFailures.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QTest>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QPushButton>
@@ -392,6 +394,37 @@ TEST_F(FinalCut7XMLTimingImportTest, CancelInTheMatchingDialogChangesNothingOnDi
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(snapshot(projectFolder()), before);
     EXPECT_EQ(names().size(), 12u);
+}
+
+TEST_F(FinalCut7XMLTimingImportTest, TheDialogsPicksAreWhatTheImportBuilds) {
+    makeBoard();
+    FinalCut7XMLTimingPrompts p = prompts(cut());
+    p.review = FinalCut7XMLTimingPrompts::standard(nullptr).review;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QManageFinalCutPro7Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The first clip's row: from its own panel to a blank panel.
+        QTargetComboBox* box = dialog->targetBoxes[0];
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        dialog->ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    importFinalCut7XMLTiming(w.workspace, p);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
+    Project& project = *w.app.project();
+    // Panel 1 is unused now and kept; the cut starts with a new blank panel
+    // under its name, in a file of its own.
+    ASSERT_EQ(project.panelCount(), 15u);
+    EXPECT_EQ(names()[0], "unused_" + n(7));
+    EXPECT_EQ(names()[1], "unused_" + n(1));
+    EXPECT_EQ(project.panels()[1]->uuid(), boardUuid(1));
+    EXPECT_EQ(names()[2], n(1));
+    EXPECT_NE(project.panels()[2]->uuid(), boardUuid(1));
+    EXPECT_NE(project.panels()[2]->currentFilePath(), project.panels()[1]->currentFilePath());
+    EXPECT_EQ(project.settings()->customTimingPanelDuration(project.panels()[2]->uuid()), 24);
 }
 
 } // namespace

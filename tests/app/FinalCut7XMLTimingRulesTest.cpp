@@ -93,6 +93,11 @@ TEST(FinalCut7XMLTimingSequence, GapsAndMissingEdgesBecomeOneUnbrokenRow) {
          {{0, 30}, {20, 50}},
          {{0, 0, 0, 30}, {-1, 1, 30, 20}, {1, 0, 20, 50}}},
         {"empty", {}, {}},
+        {"times from a hostile file stay in range",
+         {{INT64_MAX, -1}, {-1, INT64_MAX}},
+         {{-1, 1, 0, int64_t(1) << 40},
+          {0, 0, int64_t(1) << 40, int64_t(1) << 40},
+          {1, 0, int64_t(1) << 40, int64_t(1) << 40}}},
     };
     for (const auto& c : cases) {
         const std::vector<SequenceEntry> got = sequenceClips(c.times);
@@ -111,7 +116,11 @@ TEST(FinalCut7XMLTimingSequence, LengthsNeverGoBelowNothingAndTheTimingFollowsTh
         int64_t start, end;
         int frames;
         bool clamped;
-    } lengths[] = {{10, 34, 24, false}, {30, 20, 0, true}, {5, 5, 0, false}, {0, 1, 1, false}};
+    } lengths[] = {{10, 34, 24, false},
+                   {30, 20, 0, true},
+                   {5, 5, 0, false},
+                   {0, 1, 1, false},
+                   {INT64_MIN, INT64_MAX, INT32_MAX, false}};
     for (const auto& l : lengths) {
         const Duration d = durationOf(l.start, l.end);
         EXPECT_EQ(d.frames, l.frames) << l.start << "-" << l.end;

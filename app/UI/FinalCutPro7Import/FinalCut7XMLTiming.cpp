@@ -165,7 +165,8 @@ std::shared_ptr<Panel> QImportFinalCut7XMLTimingProgressBarThread::imagePanel(co
     std::string path;
     if (!file.empty())
         for (const std::string& folder : *m_mediaLocations) {
-            const std::string candidate = folder + "/" + file;
+            std::string candidate = folder;
+            candidate.append("/").append(file);
             if (QFileInfo(qs(candidate)).isFile()) {
                 path = candidate;
                 break;
@@ -500,7 +501,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     std::string issues;
     if (!keep && !unused.empty()) {
         std::vector<std::string> uuids, wasteUuids;
-        for (auto panel : unused) {
+        for (const auto& panel : unused) {
             list.push_back(panel);
             uuids.push_back(panel->uuid());
         }
