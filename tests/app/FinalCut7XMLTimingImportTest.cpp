@@ -6,6 +6,7 @@
 #include "FinalCut7XMLTimingRules.h"
 #include "Layer.h"
 #include "MenuTestSupport.h"
+#include "PanelCommands.h"
 #include "PanelWasteBin.h"
 #include "ProjectPanelManager.h"
 #include "ProjectPanelManagerUtils.h"
@@ -61,6 +62,16 @@ struct FailingFiles : FinalCut7XMLTimingFiles {
         }
         return FinalCut7XMLTimingFiles::writePanel(panel, name, path, validate, error);
     }
+    // Fails the move with this number (from 1); 0 never.
+    int failMove = 0;
+    int moves = 0;
+    bool move(const std::string& from, const std::string& to, std::string& error) override {
+        if (++moves == failMove) {
+            error = "Permission denied";
+            return false;
+        }
+        return FinalCut7XMLTimingFiles::move(from, to, error);
+    }
 };
 
 struct FinalCut7XMLTimingImportTest : ::testing::Test {
@@ -85,8 +96,9 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
             utils.generateName(-1, -1, -1, n * 10, name);
             std::shared_ptr<Panel> panel;
             if (n == 1) {
+                // Through the history, which the import then empties.
                 panel = p.panels().front();
-                w.app.projectPanelManager()->renamePanel(panel->uuid(), name, *new std::string);
+                w.workspace->runCommand(new QRenamePanelsCommand({panel->uuid()}, {name}));
             } else {
                 panel = std::make_shared<Panel>(name, 64, 48, p.defaults());
                 p.panelPushBack(panel);
@@ -103,6 +115,7 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
         }
         p.setChangedSinceSave(true);
         ASSERT_TRUE(w.workspace->saveAll(false, true));
+        ASSERT_FALSE(w.workspace->undoQueue().empty());
     }
 
     FinalCut7XMLTimingPrompts prompts(const QString& file) {
@@ -179,6 +192,7 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(p.panels()[4]->uuid(), boardUuid(6));
     EXPECT_EQ(p.panels()[0]->uuid(), boardUuid(7));
     EXPECT_EQ(p.currentPanelUuid(), p.panels().front()->uuid());
+    EXPECT_TRUE(w.workspace->undoQueue().empty()) << "the steps before name panels the cut replaced";
 
     // Files: one per panel, none left aside, the dropped panel's old file
     // gone with its new name in place.
@@ -271,12 +285,14 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
         const char* what;
         QString file;
         bool readOnly;
-        int allowed;
+        int allowed, failMove;
         std::string failing; // the panel the message names
     } cases[] = {
         // The first file the cut needs is the gap's blank panel.
-        {"read-only panel folder", cut(), true, 1000, "Blank Panel 1"},
-        {"the sixth of twelve writes fails", QString::fromStdString(takes), false, 5, "Take 6"},
+        {"read-only panel folder", cut(), true, 1000, 0, "Blank Panel 1"},
+        {"the sixth of twelve writes fails", QString::fromStdString(takes), false, 5, 0, "Take 6"},
+        // Every file written, the seventh cannot be moved into place.
+        {"the seventh of twelve moves fails", QString::fromStdString(takes), false, 1000, 7, "Take 7"},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -285,6 +301,7 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
         ASSERT_GT(before.size(), 12u);
         FailingFiles failing;
         failing.allowed = c.allowed;
+        failing.failMove = c.failMove;
         {
             std::unique_ptr<ReadOnlyPanelFolder> lock;
             if (c.readOnly) {
@@ -293,7 +310,7 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
             }
             importFinalCut7XMLTiming(w.workspace, prompts(c.file), &failing);
         }
-        if (!c.readOnly) EXPECT_EQ(failing.writes, 6) << c.what;
+        if (!c.readOnly && !c.failMove) EXPECT_EQ(failing.writes, 6) << c.what;
         EXPECT_EQ(snapshot(folder), before) << c.what;
         EXPECT_EQ(names(), namesBefore) << c.what;
         EXPECT_EQ(durations(), durationsBefore) << c.what;
@@ -318,6 +335,7 @@ TEST_F(FinalCut7XMLTimingImportTest, RenumberingRunsFromTenAndTheReopenedProject
         want.push_back(name);
     }
     EXPECT_EQ(names(), want);
+    EXPECT_EQ(w.workspace->undoQueue().size(), 1u) << "only the renumbering";
     const std::vector<int> lengths{0, 24, 18, 24, 24, 24, 24, 24, 12, 10, 24, 24, 30, 24};
     EXPECT_EQ(durations(), lengths);
     // The panel files carry the new names, and the project file the order.

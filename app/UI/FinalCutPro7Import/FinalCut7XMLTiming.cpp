@@ -420,11 +420,12 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         for (const auto& e : entries)
             if (!e.temporaryPath.empty()) disk.remove(e.temporaryPath);
     };
-    auto failed = [&](const std::string& panel, const std::string& why) {
+    auto failed = [&](const std::string& panel, const std::string& why, bool moving = false) {
         tell(tr("Error"),
-             tr("The timing could not be imported: the panel \"%1\" could not be written.\n%2\n"
-                "The project is as it was. Make room or choose a folder you may write to, and import again.")
-                 .arg(qs(panel), qs(why).trimmed()),
+             (moving ? tr("The timing could not be imported: the panel \"%1\" could not be moved into place.\n%2\n")
+                     : tr("The timing could not be imported: the panel \"%1\" could not be written.\n%2\n"))
+                     .arg(qs(panel), qs(why).trimmed()) +
+                 tr("The project is as it was. Make room or choose a folder you may write to, and import again."),
              true);
     };
     if (!thread.failedPanel().empty()) {
@@ -480,7 +481,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         if (disk.move(pending[k]->temporaryPath, pending[k]->finalPath, why)) continue;
         for (size_t m = 0; m < k; ++m) disk.remove(pending[m]->finalPath);
         for (size_t m = k; m < pending.size(); ++m) disk.remove(pending[m]->temporaryPath);
-        return failed(pending[k]->panel->name(), "\"" + pending[k]->finalPath + "\": " + why);
+        return failed(pending[k]->panel->name(), "\"" + pending[k]->finalPath + "\": " + why, true);
     }
     for (FinalCut7XMLTimingPanel* e : pending) e->panel->setCurrentFilePath(e->finalPath);
 
@@ -511,6 +512,11 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     }
     project->setChangedSinceSave(true);
     manager->rebuildLoadedPanels(true);
+    // Earlier steps of the history name panels and places the cut has
+    // replaced; undoing them now would act on the wrong panels.
+    workspace->undoQueue().clear();
+    workspace->redoQueue().clear();
+    if (workspace->refreshHistory) workspace->refreshHistory();
 
     const Timing timing = timingFor(data.framesPerSecond());
     settings.setPlaybackType(ProjectPlaybackType::Custom);
