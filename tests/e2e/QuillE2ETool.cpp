@@ -6,6 +6,7 @@
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
+//   QuillE2ETool project-timing PROJECT.qmz       ("fps=N", then story order: "timing=NAME\tFRAMES")
 //   QuillE2ETool make-timeline-project FOLDER NAME AUDIO DURATIONS...
 //                                                 (custom durations in frames at 24 fps, two tracks
 //                                                 with one clip of AUDIO from 0 to 8 s each)
@@ -35,7 +36,8 @@ int usage() {
     std::cerr << "usage: QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT\n"
                  "       QuillE2ETool panel-ppm PANEL.qmn OUT.ppm\n"
                  "       QuillE2ETool panel-info PANEL.qmn\n"
-                 "       QuillE2ETool project-panels PROJECT.qmz\n";
+                 "       QuillE2ETool project-panels PROJECT.qmz\n"
+                 "       QuillE2ETool project-timing PROJECT.qmz\n";
     return 2;
 }
 
@@ -182,6 +184,22 @@ int projectPanels(const std::string& path) {
     return 0;
 }
 
+int projectTiming(const std::string& path) {
+    Project project;
+    project.setCurrentFilePath(path);
+    std::string error;
+    if (!project.load(error, nullptr)) {
+        std::cerr << "project not read: " << error << "\n";
+        return 1;
+    }
+    std::cout << "fps=" << project.settings()->framesPerSecond() << "\n";
+    for (const auto& panel : project.panels())
+        if (panel)
+            std::cout << "timing=" << panel->name() << "\t"
+                      << project.settings()->customTimingPanelDuration(panel->uuid()) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,5 +214,6 @@ int main(int argc, char** argv) {
     if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
     if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);
+    if (a.size() == 2 && a[0] == "project-timing") return projectTiming(a[1]);
     return usage();
 }
