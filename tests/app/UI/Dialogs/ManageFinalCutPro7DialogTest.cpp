@@ -84,6 +84,10 @@ TEST_F(ManageFinalCutPro7DialogTest, RowsShowHowEachClipWasMatched) {
         EXPECT_EQ(painted(dialog, r.row), r.color) << r.row;
     }
     EXPECT_EQ(tree->headerItem()->text(3), "Sync Panel");
+    // The dark strip across the top with the tile picture at its left.
+    const QImage strip = dialog.ui.frame->grab().toImage();
+    EXPECT_EQ(strip.pixelColor(strip.width() / 2, 10), QColor(0x32, 0x32, 0x32));
+    EXPECT_EQ(dialog.ui.frame->height(), 25);
     EXPECT_FALSE(dialog.reincrementPanelNumbering());
     EXPECT_FALSE(dialog.skipUnknownMediaLocating());
     EXPECT_TRUE(LayoutAudit::audit({&dialog}, {QRect(0, 0, 1366, 768)}).empty());
