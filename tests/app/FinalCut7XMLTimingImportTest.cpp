@@ -319,6 +319,17 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
         EXPECT_TRUE(messages[0].contains(QString::fromStdString("\"" + c.failing + "\""))) << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains("The project is as it was")) << messages[0].toStdString();
     }
+    // The project folder refused before a file is written: no panel is
+    // made unused, nothing changes.
+    messages.clear();
+    const auto before = snapshot(folder);
+    w.files->grantAccess = false;
+    importFinalCut7XMLTiming(w.workspace, prompts(cut()));
+    w.files->grantAccess = true;
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(names(), namesBefore);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("its timing was not changed")) << messages[0].toStdString();
 }
 
 TEST_F(FinalCut7XMLTimingImportTest, RenumberingRunsFromTenAndTheReopenedProjectShowsTheTiming) {
