@@ -287,12 +287,15 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
         bool readOnly;
         int allowed, failMove;
         std::string failing; // the panel the message names
+        int writes;          // the writes tried, the failing one last
     } cases[] = {
         // The first file the cut needs is the gap's blank panel.
-        {"read-only panel folder", cut(), true, 1000, 0, "Blank Panel 1"},
-        {"the sixth of twelve writes fails", QString::fromStdString(takes), false, 5, 0, "Take 6"},
+        {"read-only panel folder", cut(), true, 1000, 0, "Blank Panel 1", 0},
+        {"the sixth of twelve writes fails", QString::fromStdString(takes), false, 5, 0, "Take 6", 6},
+        // The blank panel and the new still written, the kept one fails.
+        {"the kept panel cannot be written", cut(), false, 2, 0, "unused_" + n(7), 3},
         // Every file written, the seventh cannot be moved into place.
-        {"the seventh of twelve moves fails", QString::fromStdString(takes), false, 1000, 7, "Take 7"},
+        {"the seventh of twelve moves fails", QString::fromStdString(takes), false, 1000, 7, "Take 7", 24},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -310,7 +313,7 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
             }
             importFinalCut7XMLTiming(w.workspace, prompts(c.file), &failing);
         }
-        if (!c.readOnly && !c.failMove) EXPECT_EQ(failing.writes, 6) << c.what;
+        if (!c.readOnly) EXPECT_EQ(failing.writes, c.writes) << c.what;
         EXPECT_EQ(snapshot(folder), before) << c.what;
         EXPECT_EQ(names(), namesBefore) << c.what;
         EXPECT_EQ(durations(), durationsBefore) << c.what;

@@ -217,6 +217,21 @@ void QImportFinalCut7XMLTimingProgressBarThread::exec() {
     m_panels.clear();
     m_used.clear();
     m_failedPanel.clear();
+    if (m_context && !m_kept.empty()) {
+        const float share = 100.0f / float(m_kept.size());
+        int k = 0;
+        for (const auto& panel : m_kept) {
+            FinalCut7XMLTimingPanel entry;
+            entry.panel = std::make_shared<Panel>(*panel, true);
+            entry.replaces = panel;
+            if (!write(entry, unusedPanelName(panel->name()))) return;
+            entry.panel->closeCanvas();
+            entry.panel->closeStage();
+            m_panels.push_back(std::move(entry));
+            emit updateProgress(int(float(++k) * share));
+        }
+        return;
+    }
     if (!m_clips || !m_panelsByUuid || !m_mediaLocations || !m_context) return;
     const float step = m_clips->empty() ? 0.0f : 100.0f / float(m_clips->size());
     std::set<std::string> given;
@@ -451,25 +466,20 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
                prompts.keepUnused(tr("Unused Panels exist. Do you wish to retain the following unused panels:"),
                                   informative, detailed);
     }
-    if (keep)
-        for (const auto& panel : unused) {
-            FinalCut7XMLTimingPanel e;
-            const std::string name = unusedPanelName(panel->name());
-            e.panel = std::make_shared<Panel>(*panel, true);
-            e.replaces = panel;
-            e.finalPath = distinctPanelFilePath(panelFolder, name, context.takenPaths);
-            e.temporaryPath = temporaryPanelFilePath(e.finalPath);
-            std::string why;
-            if (!disk.writePanel(*e.panel, name, e.temporaryPath, context.validate, why)) {
-                disk.remove(e.temporaryPath);
-                discard(built);
-                discard(kept);
-                return failed(name, why);
-            }
-            e.panel->closeCanvas();
-            e.panel->closeStage();
-            kept.push_back(std::move(e));
+    if (keep) {
+        QImportFinalCut7XMLTimingProgressBarThread keeper(progress, nullptr, nullptr, nullptr, &context);
+        keeper.setKeptPanels(unused);
+        {
+            QProgressBarDialog dialog(workspace->window(), &keeper, tr("Keeping Unused Panels..."));
+            dialog.execDelayed(100);
         }
+        kept = keeper.panels();
+        if (!keeper.failedPanel().empty()) {
+            discard(built);
+            discard(kept);
+            return failed(keeper.failedPanel(), keeper.failure());
+        }
+    }
 
     // Into place, all or nothing.
     std::vector<FinalCut7XMLTimingPanel*> pending;

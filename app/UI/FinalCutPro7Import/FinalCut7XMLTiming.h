@@ -73,6 +73,9 @@ public:
                                                const std::deque<std::string>* mediaLocations,
                                                FinalCut7XMLTimingContext* context);
     ~QImportFinalCut7XMLTimingProgressBarThread() override;
+    // Given panels, a run writes only them, aside under "unused_" names (the
+    // panels the cut no longer uses, kept); the clips are not read.
+    void setKeptPanels(std::vector<std::shared_ptr<Panel>> panels) { m_kept = std::move(panels); }
     void exec() override;
 
     const std::vector<FinalCut7XMLTimingPanel>& panels() const { return m_panels; }
@@ -96,6 +99,7 @@ private:
     const std::map<std::string, std::shared_ptr<Panel>>* m_panelsByUuid;
     const std::deque<std::string>* m_mediaLocations;
     FinalCut7XMLTimingContext* m_context;
+    std::vector<std::shared_ptr<Panel>> m_kept;
     std::vector<FinalCut7XMLTimingPanel> m_panels;
     std::set<std::string> m_used;
     std::string m_failedPanel;
