@@ -6,13 +6,14 @@
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
+//   QuillE2ETool project-timing PROJECT.qmz       ("fps=N"; in story order "timing=NAME\tFRAMES" and
+//                                                 "panel=NAME\tFRAMES"; then per track in order
+//                                                 "clip=TRACK\tLABEL\tIN\tOUT\tCLIPIN\tVOLUME\tFILE")
 //   QuillE2ETool make-timeline-project FOLDER NAME AUDIO DURATIONS...
 //                                                 (custom durations in frames at 24 fps, two tracks
 //                                                 with one clip of AUDIO from 0 to 8 s each)
 //   QuillE2ETool make-edit-project FOLDER NAME AUDIO  (four panels of 24 frames; "a" 0-2 s and "b" 3-5 s
 //                                                 on the first track, "c" 1-4 s on the second)
-//   QuillE2ETool project-timing PROJECT.qmz       ("panel=NAME\tFRAMES", then per track in order
-//                                                 "clip=TRACK\tLABEL\tIN\tOUT\tCLIPIN\tVOLUME\tFILE")
 #include "Canvas.h"
 #include "Clip.h"
 #include "Track.h"
@@ -39,7 +40,8 @@ int usage() {
     std::cerr << "usage: QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT\n"
                  "       QuillE2ETool panel-ppm PANEL.qmn OUT.ppm\n"
                  "       QuillE2ETool panel-info PANEL.qmn\n"
-                 "       QuillE2ETool project-panels PROJECT.qmz\n";
+                 "       QuillE2ETool project-panels PROJECT.qmz\n"
+                 "       QuillE2ETool project-timing PROJECT.qmz\n";
     return 2;
 }
 
@@ -204,6 +206,12 @@ int projectTiming(const std::string& path) {
         std::cerr << "project not read: " << error << "\n";
         return 1;
     }
+    // Each caller reads the lines of its own prefix.
+    std::cout << "fps=" << project.settings()->framesPerSecond() << "\n";
+    for (const auto& panel : project.panels())
+        if (panel)
+            std::cout << "timing=" << panel->name() << "\t"
+                      << project.settings()->customTimingPanelDuration(panel->uuid()) << "\n";
     ProjectSettings& settings = *project.settings();
     for (const auto& panel : project.panels())
         if (panel)

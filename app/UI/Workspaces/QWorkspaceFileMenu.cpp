@@ -4,6 +4,7 @@
 #include "FileAccessUtils.h"
 #include "ImportUtils.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
+#include "UI/FinalCutPro7Import/FinalCut7XMLTiming.h"
 #include "Panel.h"
 #include "PanelImageExportRules.h"
 #include "Project.h"
@@ -72,6 +73,7 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     // and the panel export come with their own subsystems.
     m_importXMLTrack = addEntry(m_importMenu, "Edit XML Panel Track...", SLOT(setFileImportXMLSequenceAction()));
     m_importXMLTiming = addEntry(m_importMenu, "Edit XML Panel Timing...", nullptr);
+    connect(m_importXMLTiming, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportXMLTimingAction);
     m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", SLOT(setFileImportXMLAudioAction()));
     m_importMenu->addSeparator();
     if (!m_imageProduct) {
@@ -91,8 +93,7 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         m_importMenu->addSeparator();
         m_importSceneDump = addEntry(m_importMenu, "Lumenbase Scene Dump...", nullptr);
     }
-    for (QAction* entry :
-         {m_importXMLTiming, m_importProjectPanels, m_importPanels, m_importImagesAsLayers, m_importSceneDump})
+    for (QAction* entry : {m_importProjectPanels, m_importPanels, m_importImagesAsLayers, m_importSceneDump})
         if (entry) m_unbuilt.push_back(entry);
 
     if (m_imageProduct) {
@@ -136,7 +137,7 @@ std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
     for (QAction* entry :
          {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage, m_closeAllImages,
           m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG, m_exportJPG, m_importImagesAsPanels,
-          m_importAudioClip, m_export, m_importXMLTrack, m_importXMLAudio})
+          m_importAudioClip, m_export, m_importXMLTrack, m_importXMLAudio, m_importXMLTiming})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -175,6 +176,7 @@ void QWorkspaceFileMenu::updateMenuShow() {
     set(m_importImagesAsPanels, project && mode == 1);
     set(m_export, project && panel);
     set(m_importXMLAudio, project);
+    set(m_importXMLTiming, project);
     m_importGeometry->setVisible(m_development || mode == 2);
     set(m_importGeometry, panel && mode == 2);
 }
@@ -298,6 +300,11 @@ void QWorkspaceFileMenu::setFileImportAudioClipAction() {
 void QWorkspaceFileMenu::setFileImportXMLSequenceAction() {
     record("ImportXMLSequence");
     if (m_workspace) importFinalCut7XMLSequence(m_workspace, FinalCut7XMLPrompts::standard(m_workspace));
+}
+
+void QWorkspaceFileMenu::setFileImportXMLTimingAction() {
+    record("ImportXMLTiming");
+    if (m_workspace) importFinalCut7XMLTiming(m_workspace, FinalCut7XMLTimingPrompts::standard(m_workspace));
 }
 
 void QWorkspaceFileMenu::setFileImportXMLAudioAction() {

@@ -52,6 +52,7 @@ public slots:
     void setFileImportAudioClipAction();
     void setFileImportXMLSequenceAction();
     void setFileImportXMLAudioAction();
+    void setFileImportXMLTimingAction();
     void setFileImportGeometryAction();
     void setFileExportAction();
     void setFileExportImagePNGAction();

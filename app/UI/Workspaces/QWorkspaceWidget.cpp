@@ -31,6 +31,7 @@
 #include "PanelWasteBin.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "PanelNamingScheme.h"
 #include "ProjectPanelManagerUtils.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
@@ -2519,6 +2520,68 @@ void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected
     std::reverse(uuids.begin(), uuids.end());
     std::reverse(names.begin(), names.end());
     // Changed panels are written first, so their files are renamed whole.
+    std::string error;
+    const ApplicationPreferences* p = prefs();
+    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
+        critical("Error", error);
+        return;
+    }
+    runCommand(new QRenamePanelsCommand(uuids, names));
+}
+
+void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>& selected, int start,
+                                               bool restartPerShot) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = panelManager();
+    if (!project || !manager) return;
+    ProjectPanelManagerUtils& utils = *manager->utils();
+    const int step = std::max(1, utils.scheme().step());
+    std::vector<std::shared_ptr<Panel>> run;
+    std::set<std::string> oldNames;
+    for (const auto& panel : project->panels()) {
+        if (!panel) continue;
+        auto chosen = selected.find(panel->uuid());
+        if (chosen == selected.end() || !chosen->second) continue;
+        run.push_back(panel);
+        oldNames.insert(panel->name());
+    }
+    // A name may be one nobody bears or one this run frees.
+    auto free = [&](const std::string& name) { return project->panelNameIdx(name) < 0 || oldNames.count(name) > 0; };
+    std::set<std::string> given;
+    std::vector<std::string> uuids, names;
+    int counter = start, previousShot = -999999, previousScene = -999999, previousEpisode = -999999;
+    for (const auto& panel : run) {
+        int episode = -1, scene = -1, shot = -1, number = -1;
+        utils.getNameNumbering(panel->name(), episode, scene, shot, number);
+        *out << "Rename " << panel->uuid() << " " << panel->name() << " " << episode << " " << scene << " " << shot
+             << " " << number << std::endl;
+        // A name without numbering (a blank panel of an import) takes its
+        // place in the shot before it rather than starting a new one.
+        if (number < 0 && previousShot != -999999)
+            episode = previousEpisode, scene = previousScene, shot = previousShot;
+        if (restartPerShot && (shot != previousShot || scene != previousScene || episode != previousEpisode))
+            counter = start;
+        previousShot = shot, previousScene = scene, previousEpisode = episode;
+        std::string name;
+        if (counter < 9999)
+            for (int n = counter; n <= 9998; ++n) {
+                utils.generateName(episode, scene, shot, n, name);
+                if (free(name)) break;
+            }
+        else
+            utils.generateName(episode, scene, shot, counter, name);
+        if (given.count(name)) {
+            const std::string base = name;
+            for (int k = 1; k <= 9998 && given.count(name); ++k) name = base + "_" + std::to_string(k);
+        }
+        if (name != panel->name()) {
+            uuids.push_back(panel->uuid());
+            names.push_back(name);
+            *out << "    " << name << std::endl;
+        }
+        given.insert(name);
+        counter += step;
+    }
     std::string error;
     const ApplicationPreferences* p = prefs();
     if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {

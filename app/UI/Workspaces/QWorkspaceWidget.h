@@ -299,6 +299,9 @@ public:
     bool renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& newNames);
     // Sets the episode, scene or shot of the current and selected panels.
     void setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number);
+    // Numbers the chosen panels in story order from `start` by the naming
+    // scheme's step; with restartPerShot each new shot starts at `start`.
+    void setPanelsNameSequential(const std::map<std::string, bool>& selected, int start, bool restartPerShot);
     void uniquePanelName(std::string& name, bool force);
 
     // ---- Layers of the current panel

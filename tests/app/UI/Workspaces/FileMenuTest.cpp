@@ -117,15 +117,15 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
 
 TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSlots) {
     QMenu* menu = &file();
-    const QStringList needProject[] = {{"Close Project"}, {"Save"}, {"Save As..."}, {"Export..."}};
+    const QStringList needProject[] = {
+        {"Close Project"}, {"Save"}, {"Save As..."}, {"Export..."}, {"Import", "Edit XML Panel Timing..."}};
     QMetaObject::invokeMethod(menu, "updateMenuShow");
     for (const QStringList& path : needProject)
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled()) << path.join("").toStdString();
     EXPECT_TRUE(menutest::entry(menu, {"Open Project..."})->isEnabled());
     // Subsystems still to come: present and greyed, closed or open.
     for (const QStringList& path :
-         {QStringList{"Import", "Panel Files..."}, QStringList{"Import", "Image Files As Layers..."},
-          QStringList{"Import", "Edit XML Panel Timing..."}}) {
+         {QStringList{"Import", "Panel Files..."}, QStringList{"Import", "Image Files As Layers..."}}) {
         ASSERT_NE(menutest::entry(menu, path), nullptr) << path.join("/").toStdString();
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled());
     }
