@@ -1,12 +1,18 @@
 #pragma once
+#include "TransformManipulator.h"
+#include <memory>
 
-// What the four stage panes share for manipulating the selection: the
-// transform manipulator and the magic-transform pick join it with the
-// stage tools in the view; the panes hold it from the start so they all
-// see the same one.
+// What the four stage panes share for manipulating the selection: one
+// transform manipulator, so a drag begun in one pane is the one every pane
+// draws.
 class StageManipulators {
 public:
-    StageManipulators() = default;
+    StageManipulators() : m_transform(std::make_shared<TransformManipulator>()) {}
     StageManipulators(const StageManipulators&) = delete;
     StageManipulators& operator=(const StageManipulators&) = delete;
+
+    const std::shared_ptr<TransformManipulator>& transformManipulator() const { return m_transform; }
+
+private:
+    std::shared_ptr<TransformManipulator> m_transform;
 };

@@ -319,6 +319,8 @@ void QStageGLWidget::renderStage() {
         m_stageApp->setPanel(panel);
         m_stageApp->setScene(stage->scene());
         m_stageApp->setCamera(camera);
+        // The manipulator follows the selection except while a drag holds it.
+        if (!input()->mouseLeft()) updateTransformManipulator();
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
@@ -412,6 +414,16 @@ void QStageGLWidget::mousePressEvent() {
         return;
     }
     m_selectionRectActive = 0;
+    const int tool = currentTool();
+    if (tool >= 2 && tool <= 6 && objectManipPress()) {
+        refreshViewport();
+        return;
+    }
+    // Tools 5 and 6 start no selection.
+    if ((tool >= 1 && tool <= 4) || tool == 7) {
+        m_manipMode = 1;
+        refreshViewport();
+    }
 }
 
 void QStageGLWidget::mouseMoveEvent() {
@@ -429,6 +441,7 @@ void QStageGLWidget::mouseMoveEvent() {
         cameraNavigate();
         return;
     }
+    if ((m_manipMode == 0 || (m_manipMode >= 2 && m_manipMode <= 6)) && objectManipMove()) return;
     m_selectionRectActive = 0;
 }
 
@@ -447,6 +460,8 @@ void QStageGLWidget::mouseReleaseEvent() {
         commitPanelCameraNavigation();
         return;
     }
+    const int tool = currentTool();
+    if (tool >= 2 && tool <= 6 && objectManipRelease()) return;
     m_selectionRectActive = 0;
     if (m_manipMode != 0) {
         m_manipMode = 0;

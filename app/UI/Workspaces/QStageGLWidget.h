@@ -7,6 +7,7 @@
 #include "Viewport/StageRenderWindow.h"
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 class Panel;
@@ -15,6 +16,8 @@ class Stage;
 class StageEntryCamera;
 class StageLumenbaseApp;
 class StageManipulators;
+class StageToolsSettings;
+class TransformManipulator;
 class Workspace;
 namespace G3D {
 class AABox;
@@ -110,6 +113,27 @@ public:
     using QBaseGLWidget::mousePressEvent;
     using QBaseGLWidget::mouseReleaseEvent;
 
+    // ---- Stage tools (translate, rotate, scale, move pivot, move look-at)
+    // The tools' settings: the application's unless a test sets others.
+    void setToolsSettings(std::shared_ptr<StageToolsSettings> tools) { m_tools = std::move(tools); }
+    std::shared_ptr<StageToolsSettings> toolsSettings() const;
+    // The held modifiers, asked of the application unless a test sets a provider.
+    struct Modifiers {
+        bool shift = false, control = false, alt = false, meta = false;
+    };
+    void setModifierProvider(std::function<Modifiers()> provider) { m_modifiers = std::move(provider); }
+    Modifiers modifiers() const;
+    int manipMode() const { return m_manipMode; }
+    void updateManipMode();
+    // Places the shared manipulator on the selection (or hides it).
+    void updateTransformManipulator();
+    bool objectManipPress();
+    bool objectManipMove() { return objectManipDrag(false); }
+    bool objectManipRelease() { return objectManipDrag(true); }
+    bool objectManipDrag(bool release);
+    void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
+                                  float pixelScale) override;
+
     int framesPainted() const { return m_frames; }
     // Whether auto-save waits on a press of this pane.
     bool autoSavePaused() const { return m_autoSavePaused; }
@@ -128,6 +152,11 @@ protected:
 
 private:
     std::shared_ptr<Panel> currentPanel() const;
+    int currentTool() const;
+    TransformManipulator* transformManipulator() const;
+    // The device aimed through the view camera at this pane's size, the
+    // manipulator's screen state refreshed; false without a device.
+    bool prepareManipulator(const std::shared_ptr<StageEntryCamera>& camera);
     // The stage of the current panel when in memory; never loads it.
     Stage* loadedStage() const;
     bool isActiveView() const;
@@ -163,6 +192,8 @@ private:
     QRect m_dropRect;
     bool m_autoSavePaused = false;
     int m_frames = 0;
+    std::shared_ptr<StageToolsSettings> m_tools;
+    std::function<Modifiers()> m_modifiers;
     // Read back before the swap by grabFrame.
     QImage* m_grabInto = nullptr;
 };

@@ -1,0 +1,240 @@
+// The manipulator tools in a stage pane from synthetic pointer events: a
+// drag on a handle moves what the camera says it should, the release is one
+// history entry, and undo gives back the stage's record byte for byte.
+#include "G3D/Matrix3.h"
+#include "GLG3D/Camera.h"
+#include "GLG3D/Entity.h"
+#include "Stage.h"
+#include "StageEntry.h"
+#include "StageEntryCamera.h"
+#include "StageToolsSettings.h"
+#include "StageViewFixture.h"
+#include "UI/QStageToolsSettings.h"
+#include "UI/Workspaces/QStageGLWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "Viewport/StageManipulators.h"
+#include "Viewport/TransformManipulator.h"
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+
+using commandtest::stageRecord;
+using stageview::StageViewFixture;
+using G3D::Vector2;
+using G3D::Vector3;
+
+namespace {
+
+constexpr int FrontCamera = 4;
+
+void send(QStageGLWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, QPointF(w->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A left-button drag in steps, ending with the release.
+void drag(QStageGLWidget* w, Vector2 from, Vector2 to, int steps = 5) {
+    send(w, QEvent::MouseButtonPress, QPointF(from.x, from.y), Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) {
+        const Vector2 p = from + (to - from) * (float(i) / float(steps));
+        send(w, QEvent::MouseMove, QPointF(p.x, p.y), Qt::LeftButton);
+    }
+    send(w, QEvent::MouseButtonRelease, QPointF(to.x, to.y), Qt::NoButton);
+}
+
+bool near(const Vector3& a, const Vector3& b, float eps) { return (a - b).length() <= eps; }
+
+// The single-pane stage view looking through the orthographic front camera
+// with the chair selected and a tool current.
+struct ToolFixture {
+    StageViewFixture f;
+    std::shared_ptr<QStageToolsSettings> tools = std::make_shared<QStageToolsSettings>();
+    QStageGLWidget* pane = nullptr;
+    std::shared_ptr<StageEntryCamera> camera;
+
+    explicit ToolFixture(StageToolMode tool, const std::string& selected = "Chair") {
+        if (!f.ok()) return;
+        f.view->setLayoutMode(0);
+        pane = f.pane(0);
+        pane->setViewCamera(FrontCamera);
+        camera = f.camera(FrontCamera);
+        tools->setCurrentTool(tool);
+        tools->setTranslateAxisMode(StageToolAxisMode::World);
+        tools->setRotateAxisMode(StageToolAxisMode::World);
+        tools->setScaleAxisMode(StageToolAxisMode::Object);
+        tools->setScaleManipTransformMode(StageToolTransformMode::AsObjects);
+        tools->setRotateManipTransformMode(StageToolTransformMode::AsObjects);
+        for (int i = 0; i < 4; ++i) f.pane(i)->setToolsSettings(tools);
+        if (selected == "editCamera") {
+            // In the front camera's view, in front of it.
+            const std::shared_ptr<StageEntryCamera> edit = f.stage("A").editCamera();
+            edit->setTranslation(Vector3(1, 1, 20), false);
+            edit->updateEntryFrame();
+            f.stage("A").stageEntriesSelected().push_back(edit->uuid());
+        } else
+            f.select({selected});
+        pane->repaintGL();
+    }
+
+    // Render pixels per world unit through the front camera.
+    float pixelsPerUnit() const { return float(pane->viewportWidth()) / camera->cameraOrthographicWidth(); }
+    // A world point on screen through the front camera (y down).
+    Vector2 onScreen(const Vector3& p) const {
+        const G3D::CoordinateFrame c = camera->camera()->frame();
+        const Vector3 local = c.pointToObjectSpace(p);
+        return Vector2(pane->viewportWidth() * 0.5f + local.x * pixelsPerUnit(),
+                       pane->viewportHeight() * 0.5f - local.y * pixelsPerUnit());
+    }
+    // The screen direction of a world axis.
+    Vector2 screenAxis(const Vector3& axis) const {
+        const Vector3 local = camera->camera()->frame().rotation.transpose() * axis;
+        return Vector2(local.x, -local.y);
+    }
+    const TransformManipulator& manipulator() const { return *pane->manipulators()->transformManipulator(); }
+};
+
+// One drag recorded as one undo step that gives back the stage's record.
+void expectOneUndoStep(ToolFixture& t, const std::string& before, const std::string& name) {
+    const std::string after = stageRecord(t.f.stage("A"));
+    EXPECT_NE(before, after) << "the drag changed nothing";
+    ASSERT_EQ(t.f.workspace.undoQueue().size(), 1u);
+    EXPECT_EQ(t.f.workspace.newestUndoName(), name);
+    t.f.workspace.undoCommand();
+    EXPECT_EQ(stageRecord(t.f.stage("A")), before);
+    t.f.workspace.redoCommand();
+    EXPECT_EQ(stageRecord(t.f.stage("A")), after);
+}
+
+} // namespace
+
+TEST(StageViewTools, DraggingTheXArrowMovesByTheCamerasPixelSize) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 pivot = chair->worldRotationPivotPoint(), start = chair->translation();
+    ASSERT_TRUE(t.manipulator().active());
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, pivot, 1e-4f)) << "the manipulator stands on the pivot";
+    // Halfway along the arrow: 0.65 handle units of 120 pixels from the origin.
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
+    const std::string before = stageRecord(t.f.stage("A"));
+    drag(t.pane, grab, grab + x * 100.0f);
+    // The arrow spans 0.9 handle units: 100 pixels along it move the entry
+    // by 100 / 0.9 pixels' worth of world.
+    const float expected = 100.0f / (0.9f * t.pixelsPerUnit());
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(expected, 0, 0), 2e-3f * expected))
+        << chair->translation().toString() << " expected " << (start + Vector3(expected, 0, 0)).toString();
+    expectOneUndoStep(t, before, "Transform Stage Entrys");
+}
+
+TEST(StageViewTools, ThePaneShowsTheDragBeforeTheReleaseRecordsIt) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 pivot = chair->worldRotationPivotPoint(), start = chair->translation();
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
+    send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+    const Vector2 to = grab + x * 90.0f;
+    send(t.pane, QEvent::MouseMove, QPointF(to.x, to.y), Qt::LeftButton);
+    EXPECT_EQ(chair->translation(), start) << "a move changes no entry";
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
+    EXPECT_GT(chair->entity()->frame().translation.x, start.x + 0.5f * 90.0f / (0.9f * t.pixelsPerUnit()))
+        << "the engine entity shows the move";
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(to.x, to.y), Qt::NoButton);
+    EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
+}
+
+TEST(StageViewTools, TurningTheRingAboutTheViewAxis) {
+    ToolFixture t(StageToolMode::Rotate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 pivot = chair->worldRotationPivotPoint();
+    G3D::Matrix3 before3;
+    chair->rotation(before3);
+    // The front camera looks along -Z: the ring about Z is a circle of 78
+    // pixels (the other two are lines through the centre); a press on it at
+    // 45 degrees dragged along its tangent.
+    const Vector2 o = t.onScreen(pivot), x = t.screenAxis(Vector3(1, 0, 0)), y = t.screenAxis(Vector3(0, 1, 0));
+    const float c = std::sqrt(0.5f);
+    const Vector2 grab = o + (x * c + y * c) * 78.0f;
+    const std::string before = stageRecord(t.f.stage("A"));
+    drag(t.pane, grab, grab + (y * c - x * c) * 40.0f, 8);
+    G3D::Matrix3 after3;
+    chair->rotation(after3);
+    const Vector3 turned = after3.column(0);
+    // 40 pixels at 120 pixels a unit times 0.0001: 0.48 radians about Z
+    // (the ring's chords are 4.5 degrees off its tangent).
+    EXPECT_NEAR(std::atan2(turned.y, turned.x), 0.48f, 0.01f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-4f);
+    EXPECT_TRUE(near(chair->worldRotationPivotPoint(), pivot, 1e-3f)) << "the pivot stays";
+    expectOneUndoStep(t, before, "Transform Stage Entrys");
+}
+
+TEST(StageViewTools, TheScaleLineScalesAlongItsAxis) {
+    ToolFixture t(StageToolMode::Scale);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 s0 = chair->scale();
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(chair->worldScalePivotPoint()) + x * 78.0f;
+    const std::string before = stageRecord(t.f.stage("A"));
+    // Half the line's 108 pixels outwards: 1.5 times along X.
+    drag(t.pane, grab, grab + x * 54.0f, 1);
+    EXPECT_TRUE(near(chair->scale(), Vector3(s0.x * 1.5f, s0.y, s0.z), 1e-3f)) << chair->scale().toString();
+    expectOneUndoStep(t, before, "Transform Stage Entrys");
+}
+
+TEST(StageViewTools, MovePivotMovesThePivotOnly) {
+    ToolFixture t(StageToolMode::MovePivot);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 pivot = chair->worldRotationPivotPoint();
+    const Vector3 p0 = chair->rotationPivotPoint() + chair->rotationPivotTranslation();
+    const G3D::Matrix4 world = chair->worldMatrix();
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
+    const std::string before = stageRecord(t.f.stage("A"));
+    drag(t.pane, grab, grab + x * 90.0f);
+    const float expected = 90.0f / (0.9f * t.pixelsPerUnit());
+    EXPECT_TRUE(near(chair->worldRotationPivotPoint(), pivot + Vector3(expected, 0, 0), 2e-3f * expected))
+        << chair->worldRotationPivotPoint().toString();
+    EXPECT_FALSE(near(chair->rotationPivotPoint() + chair->rotationPivotTranslation(), p0, 1e-3f));
+    EXPECT_TRUE(chair->worldMatrix().fuzzyEq(world, 1e-4f)) << "the model stays where it is";
+    expectOneUndoStep(t, before, "Move Pivot of Stage Entry");
+}
+
+TEST(StageViewTools, MoveLookAtMovesASelectedCamera) {
+    ToolFixture t(StageToolMode::MoveLookAt, "editCamera");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.tools->setMoveLookAtMode(StageToolMoveLookAtMode::Object);
+    t.tools->setLookAtAxisMode(StageToolAxisMode::World);
+    t.pane->repaintGL();
+    const std::shared_ptr<StageEntryCamera> edit = t.f.stage("A").editCamera();
+    const Vector3 p0 = edit->worldRotationPivotPoint();
+    ASSERT_TRUE(t.manipulator().active());
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(p0) + x * 78.0f;
+    const std::string before = stageRecord(t.f.stage("A"));
+    drag(t.pane, grab, grab + x * 60.0f);
+    const float expected = 60.0f / (0.9f * t.pixelsPerUnit());
+    EXPECT_NEAR(edit->camera()->frame().translation.x - p0.x, expected, 2e-3f * expected + 1e-3f);
+    expectOneUndoStep(t, before, "Transform Stage Entrys");
+}
+
+TEST(StageViewTools, APressOffTheHandlesInASelectedCamerasPaneStartsNoDrag) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    // The pane looks through the selected front camera: no drag.
+    t.f.stage("A").stageEntriesSelected().push_back(t.camera->uuid());
+    t.pane->repaintGL();
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+    const Vector3 start = chair->translation();
+    drag(t.pane, grab, grab + x * 100.0f);
+    EXPECT_EQ(chair->translation(), start);
+    EXPECT_FALSE(t.manipulator().dragging());
+}
