@@ -159,9 +159,8 @@ void SelectionManipulator::namesFromPixels(const std::uint8_t* rgba, std::deque<
     for (int id : StagePickRules::rectangleIds(rgba, queryWidth * queryHeight, nextId)) {
         const std::size_t before = names.size();
         nameOf(id);
-        if (names.size() > before &&
-            std::find(names.begin(), names.begin() + std::ptrdiff_t(before), names.back()) !=
-                names.begin() + std::ptrdiff_t(before))
+        if (names.size() > before && std::find(names.begin(), names.begin() + std::ptrdiff_t(before), names.back()) !=
+                                         names.begin() + std::ptrdiff_t(before))
             names.pop_back();
     }
 }
@@ -171,7 +170,9 @@ std::shared_ptr<Command> SelectionManipulator::selectionCommand(const std::strin
                                                                 const Stage& stage, bool shift, bool control) {
     *out << "SelectionManipulator::performSelection " << names.size() << std::endl;
     const std::deque<std::string>& selected = stage.stageEntriesSelected();
-    auto isSelected = [&](const std::string& n) { return std::find(selected.begin(), selected.end(), n) != selected.end(); };
+    auto isSelected = [&](const std::string& n) {
+        return std::find(selected.begin(), selected.end(), n) != selected.end();
+    };
     int mode = 0;
     if (shift) {
         mode = 1;

@@ -119,8 +119,8 @@ G3D::Matrix4 previewMatrix(const TargetFrame& target, bool translate, const G3D:
                            const G3D::Vector3& pivot) {
     const G3D::Matrix3 R = target.rotation();
     const G3D::CoordinateFrame F = world.approxCoordinateFrame();
-    const G3D::Vector3 T = translate ? target.position - R * pivot
-                                     : world.column(3).xyz() + F.rotation * pivot - R * pivot;
+    const G3D::Vector3 T =
+        translate ? target.position - R * pivot : world.column(3).xyz() + F.rotation * pivot - R * pivot;
     return G3D::Matrix4(R, T) * G3D::Matrix4::scale(F.scale);
 }
 

@@ -91,7 +91,8 @@ bool TransformManipulator::mouseReleaseEvent(const std::shared_ptr<StageEntryCam
 namespace {
 
 // Draws `body` where it is in front of the scene, then fainter where it is hidden.
-template <class F> void seenAndHidden(RenderDevice* rd, F body) {
+template <class F>
+void seenAndHidden(RenderDevice* rd, F body) {
     body(1.0f);
     rd->setDepthTest(RenderDevice::DEPTH_GREATER);
     body(TransformManipulator::hiddenAlpha);
@@ -122,8 +123,8 @@ void TransformManipulator::render(RenderDevice* rd, float gamma, float ps) {
         const float D = 10.0f * ps;
         rd->setColor(Color4(c[MoveFree], 1));
         rd->beginPrimitive(G3D::PrimitiveType::LINE_STRIP);
-        for (const G3D::Vector2& d : {G3D::Vector2(-D, -D), G3D::Vector2(D, -D), G3D::Vector2(D, D), G3D::Vector2(-D, D),
-                                      G3D::Vector2(-D, -D)})
+        for (const G3D::Vector2& d :
+             {G3D::Vector2(-D, -D), G3D::Vector2(D, -D), G3D::Vector2(D, D), G3D::Vector2(-D, D), G3D::Vector2(-D, -D)})
             rd->sendVertex(so + d);
         rd->endPrimitive();
         rd->pop2D();
@@ -140,7 +141,9 @@ void TransformManipulator::render(RenderDevice* rd, float gamma, float ps) {
         rd->pop2D();
     }
     if (m.scaleOn) {
-        auto boxAt = [&](const Vector3& centre) { return G3D::AABox(centre - Vector3(1, 1, 1) * 0.15f * o, centre + Vector3(1, 1, 1) * 0.15f * o); };
+        auto boxAt = [&](const Vector3& centre) {
+            return G3D::AABox(centre - Vector3(1, 1, 1) * 0.15f * o, centre + Vector3(1, 1, 1) * 0.15f * o);
+        };
         rd->setLineWidth(std::ceil(ps));
         seenAndHidden(rd, [&](float alpha) {
             rd->beginPrimitive(G3D::PrimitiveType::LINES);

@@ -48,8 +48,8 @@ public:
     TransformManipulatorRules::Manipulator& rules() { return m; }
 
     // The handles' colours for a gamma, hover and drag applied (alpha 1).
-    static std::array<G3D::Color3, TransformManipulatorRules::HandleCount> colors(const TransformManipulatorRules::Manipulator& m,
-                                                                                float gamma);
+    static std::array<G3D::Color3, TransformManipulatorRules::HandleCount>
+    colors(const TransformManipulatorRules::Manipulator& m, float gamma);
     // How much of a hidden part shows.
     static constexpr float hiddenAlpha = 0.75f;
 

@@ -12,7 +12,9 @@ G3D::Vector4 toClip(const View& v, const G3D::Vector3& world) {
     return v.projection * (toCamera * G3D::Vector4(world, 1.0f));
 }
 
-G3D::Vector3 axis(int k) { return k == 0 ? G3D::Vector3(1, 0, 0) : k == 1 ? G3D::Vector3(0, 1, 0) : G3D::Vector3(0, 0, 1); }
+G3D::Vector3 axis(int k) {
+    return k == 0 ? G3D::Vector3(1, 0, 0) : k == 1 ? G3D::Vector3(0, 1, 0) : G3D::Vector3(0, 0, 1);
+}
 
 Polyline straight(const G3D::Vector3& a, const G3D::Vector3& b) {
     Polyline p;
@@ -66,7 +68,8 @@ View perspectiveView(const G3D::CoordinateFrame& camera, float fieldOfView, bool
     const float t = std::tan(fieldOfView * 0.5f);
     const float aspect = float(height) / float(width);
     const float hx = horizontal ? t : t / aspect, hy = horizontal ? t * aspect : t;
-    v.projection = G3D::Matrix4::perspectiveProjection(-hx * nearZ, hx * nearZ, -hy * nearZ, hy * nearZ, nearZ, farZ, 1);
+    v.projection =
+        G3D::Matrix4::perspectiveProjection(-hx * nearZ, hx * nearZ, -hy * nearZ, hy * nearZ, nearZ, farZ, 1);
     return v;
 }
 
@@ -148,7 +151,8 @@ void Manipulator::updateScreenState(const View& view, float pixelScale) {
             G3D::Array<G3D::Vector3> projected;
             for (const Segment3& s : line) projected.append(view.project(frame.pointToWorldSpace(s.point * k)));
             if (!line.empty())
-                projected.append(view.project(frame.pointToWorldSpace((line.back().point + line.back().direction) * k)));
+                projected.append(
+                    view.project(frame.pointToWorldSpace((line.back().point + line.back().direction) * k)));
             G3D::Array<Segment2> segments;
             G3D::Array<float> depths;
             for (int i = 0; i + 1 < int(projected.size()); ++i) {
@@ -303,7 +307,8 @@ void Manipulator::drag(const View& view, const G3D::Vector2& p) {
             if (view.orthographic)
                 T += orthoStep();
             else
-                T = referenceFrame.translation + (view.unproject(G3D::Vector3(p.x, p.y, screenOrigin.z)) - moveStartPoint);
+                T = referenceFrame.translation +
+                    (view.unproject(G3D::Vector3(p.x, p.y, screenOrigin.z)) - moveStartPoint);
             break;
         case TurnX:
         case TurnY:

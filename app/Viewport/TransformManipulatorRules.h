@@ -15,9 +15,21 @@ namespace TransformManipulatorRules {
 
 constexpr int HandleCount = 15;
 enum Handle : int {
-    MoveX = 0, MoveY = 1, MoveZ = 2, PlaneXY = 3, PlaneYZ = 4, PlaneXZ = 5, MoveFree = 6,
-    TurnX = 7, TurnY = 8, TurnZ = 9, TurnView = 10,
-    ScaleX = 11, ScaleY = 12, ScaleZ = 13, ScaleUniform = 14
+    MoveX = 0,
+    MoveY = 1,
+    MoveZ = 2,
+    PlaneXY = 3,
+    PlaneYZ = 4,
+    PlaneXZ = 5,
+    MoveFree = 6,
+    TurnX = 7,
+    TurnY = 8,
+    TurnZ = 9,
+    TurnView = 10,
+    ScaleX = 11,
+    ScaleY = 12,
+    ScaleZ = 13,
+    ScaleUniform = 14
 };
 
 // How one pane sees the world: the device's projection matrix and

@@ -442,6 +442,12 @@ void QStageGLWidget::mouseMoveEvent() {
         return;
     }
     if ((m_manipMode == 0 || (m_manipMode >= 2 && m_manipMode <= 6)) && objectManipMove()) return;
+    // A held left button after a selecting press draws the rubber band.
+    if (m_manipMode == 1 && input()->mouseLeft()) {
+        m_selectionRectActive = 1;
+        refreshViewport();
+        return;
+    }
     m_selectionRectActive = 0;
 }
 
@@ -463,6 +469,7 @@ void QStageGLWidget::mouseReleaseEvent() {
     const int tool = currentTool();
     if (tool >= 2 && tool <= 6 && objectManipRelease()) return;
     m_selectionRectActive = 0;
+    if (m_manipMode == 1) performStageSelection();
     if (m_manipMode != 0) {
         m_manipMode = 0;
         if (app()) app()->updateCanvas();

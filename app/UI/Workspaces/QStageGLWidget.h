@@ -131,6 +131,9 @@ public:
     bool objectManipMove() { return objectManipDrag(false); }
     bool objectManipRelease() { return objectManipDrag(true); }
     bool objectManipDrag(bool release);
+    // The click or rubber-band selection from the press to the current
+    // pointer, as one selection command when the selection changes.
+    void performStageSelection();
     void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
                                   float pixelScale) override;
 

@@ -18,7 +18,15 @@
 #include "StagePivotCommands.h"
 #include "StageToolsSettings.h"
 #include "StageTransformCommands.h"
+#include "GLG3D/Camera.h"
+#include "GLG3D/Framebuffer.h"
+#include "GLG3D/Scene.h"
+#include "GLG3D/Surface.h"
+#include "GLG3D/Texture.h"
+#include "Project.h"
+#include "Viewport/SelectionManipulator.h"
 #include "Viewport/StageCameraProjection.h"
+#include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageManipulators.h"
 #include "Viewport/TransformManipulator.h"
 #include "Workspace.h"
@@ -181,7 +189,8 @@ bool QStageGLWidget::objectManipPress() {
     Stage* stage = loadedStage();
     const std::shared_ptr<StageEntryCamera> camera = viewCamera();
     TransformManipulator* manip = transformManipulator();
-    if (!stage || !camera || !manip || stage->stageEntriesSelected().empty() || stage->stageEntrySelected(camera->uuid()))
+    if (!stage || !camera || !manip || stage->stageEntriesSelected().empty() ||
+        stage->stageEntrySelected(camera->uuid()))
         return false;
     if (!prepareManipulator(camera)) return false;
     const G3D::Vector2 p = currentMousePos();
@@ -293,12 +302,57 @@ bool QStageGLWidget::objectManipDrag(bool release) {
     else if (currentTool() == 6 && objectMode)
         command = std::make_shared<TransformObjectCommand>(panelUuid, uuids, frames, true, false);
     else if (currentTool() == 6)
-        command = std::make_shared<MoveLookAtPointObjectCommand>(panelUuid, uuids, C.translation - S.translation,
-                                                                 false, tools->moveLookAtSnapUpVector());
+        command = std::make_shared<MoveLookAtPointObjectCommand>(panelUuid, uuids, C.translation - S.translation, false,
+                                                                 tools->moveLookAtSnapUpVector());
     else if (m_manipMode == 5)
         command = std::make_shared<MovePivotGeometryCommand>(panelUuid, uuids, (S.inverse() * C).translation, false);
     if (command && m_host) m_host->runCommand(command, std::string());
     updateTransformManipulator();
     refreshViewport();
     return true;
+}
+
+void QStageGLWidget::performStageSelection() {
+    Stage* stage = loadedStage();
+    const std::shared_ptr<Panel> panel = currentPanel();
+    const std::shared_ptr<StageEntryCamera> camera = viewCamera();
+    G3D::RenderDevice* rd = stageRenderDevice();
+    if (!stage || !panel || !camera || !camera->camera() || !stage->scene() || !rd || !rd->initialized() || !m_host)
+        return;
+    std::deque<std::string> names;
+    {
+        StageContextScope gl(context(), this);
+        if (!gl.current()) return;
+        fitDeviceToWindow();
+        G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
+        stage->scene()->onPose(surfaces);
+        G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
+        const int renderMode = camera->cameraRenderMode() == StageEntryCameraRenderModeWireframe
+                                   ? G3D::RenderDevice::RENDER_WIREFRAME
+                                   : G3D::RenderDevice::RENDER_SOLID;
+        Application* a = Application::current();
+        SelectionManipulator selection(a ? a->project() : nullptr, stage, surfaces, renderMode, pressMousePos(),
+                                       currentMousePos());
+        int w = 0, h = 0;
+        bool click = false;
+        SelectionManipulator::region(pressMousePos(), currentMousePos(), w, h, click);
+        const std::shared_ptr<G3D::Texture> color =
+            G3D::Texture::createEmpty("SelectionManipulator color", w, h, G3D::ImageFormat::RGBA8(),
+                                      G3D::Texture::DIM_2D_NPOT, G3D::Texture::Settings::buffer(), 1);
+        const std::shared_ptr<G3D::Texture> depth =
+            G3D::Texture::createEmpty("SelectionManipulator depth", w, h, G3D::ImageFormat::DEPTH32(),
+                                      G3D::Texture::DIM_2D_NPOT, G3D::Texture::Settings::buffer(), 1);
+        const std::shared_ptr<G3D::Framebuffer> target = G3D::Framebuffer::create(color, depth);
+        rd->pushState();
+        applyStageCamera(rd, camera, int(panel->canvasWidth()), int(panel->canvasHeight()), false);
+        rd->pushState(target);
+        selection.renderSelectionQuery(rd, camera, m_stageApp.get());
+        selection.selectionQuery(color->openGLID(), names);
+        rd->popState();
+        rd->popState();
+    }
+    const Modifiers held = modifiers();
+    if (std::shared_ptr<Command> command =
+            SelectionManipulator::selectionCommand(panel->uuid(), names, *stage, held.shift, held.control))
+        m_host->runCommand(command, std::string());
 }

@@ -19,8 +19,8 @@ int navigationItem(double x, double y, double R, double s) {
         double a, b;
         int left, right;
     };
-    static const Band bands[] = {{3, 53, 2, 2},     {53, 100, 1, 1}, {100, 146, 3, 3},
-                                 {146, 171, 4, FocalLengthMenu}, {171, 196, 5, 6}, {196, 222, 7, 8}};
+    static const Band bands[] = {{3, 53, 2, 2},    {53, 100, 1, 1}, {100, 146, 3, 3}, {146, 171, 4, FocalLengthMenu},
+                                 {171, 196, 5, 6}, {196, 222, 7, 8}};
     for (const Band& band : bands)
         if (between(Y, v + band.a * s, v + band.b * s)) return right ? band.right : band.left;
     return 0;

@@ -97,10 +97,21 @@ TEST(StagePickRules, TargetFrameFromThePickedPointAndNormal) {
         {{1, 2, 3, 1}, up, true, identity, true, {0, 1, 0}, "a floor"},
         {{1, 2, 3, 1}, {0, 0, 2, 1}, true, identity, true, {0, 0, 1}, "a normal along the entry's Z axis"},
         {{1, 2, 3, 1}, {0, 0, -1, 1}, true, identity, true, {0, 0, -1}, "against the entry's Z axis"},
-        {{1, 2, 3, 1}, {1, 1, 0, 0.5f}, true, turned, true, turned.column(1).xyz().direction(),
+        {{1, 2, 3, 1},
+         {1, 1, 0, 0.5f},
+         true,
+         turned,
+         true,
+         turned.column(1).xyz().direction(),
          "alpha 0.5: no normal, the entry's own axes"},
         {{1, 2, 3, 1}, {1, 1, 0, std::nanf("")}, true, identity, true, {0, 1, 0}, "a NaN alpha counts as 0.5"},
-        {{1, 2, 3, 1}, {std::nanf(""), 0, 0, 1}, true, identity, true, {0, 1, 0}, "a NaN normal keeps the entry's axes"},
+        {{1, 2, 3, 1},
+         {std::nanf(""), 0, 0, 1},
+         true,
+         identity,
+         true,
+         {0, 1, 0},
+         "a NaN normal keeps the entry's axes"},
         {{1, 2, 3, 1}, {0, 0, 0, 1}, true, identity, true, {0, 1, 0}, "a zero normal keeps the entry's axes"},
         {{1, 2, 3, 1}, {1, 0, 0, 1}, false, turned, true, turned.column(1).xyz().direction(), "rotate off"},
         {{1, 0, 0, 1}, up, true, Matrix4::scale(0.0f), true, {0, 1, 0}, "an entry of zero scale"},
@@ -146,7 +157,8 @@ TEST(StagePickRules, PlacementLandsThePivotOnThePoint) {
     EXPECT_TRUE(near3(p.translation, Vector3(4, 0, 2) - pivot));
     EXPECT_TRUE(p.rotation.fuzzyEq(target.rotation()));
 
-    const EntryPlacement still = placeEntry(target, false, world, nullptr, Vector3(1, 1, 1), Matrix3::identity(), pivot);
+    const EntryPlacement still =
+        placeEntry(target, false, world, nullptr, Vector3(1, 1, 1), Matrix3::identity(), pivot);
     EXPECT_TRUE(near3(still.translation, Vector3(1, 1, 1))) << "translate off keeps the translation";
 
     // Under a parent turned a quarter about Y and scaled by 2 the move is

@@ -13,9 +13,7 @@ namespace {
 
 // Looking down -Z from z = 10 at 8 world units across 800 x 600 pixels:
 // 100 pixels a unit, the world origin at (400, 300), y up on screen.
-View frontView() {
-    return orthographicView(CoordinateFrame(Vector3(0, 0, 10)), 8.0f, 0.1f, 100.0f, 800, 600);
-}
+View frontView() { return orthographicView(CoordinateFrame(Vector3(0, 0, 10)), 8.0f, 0.1f, 100.0f, 800, 600); }
 
 View perspective() {
     return perspectiveView(CoordinateFrame(Vector3(0, 0, 10)), std::numbers::pi_v<float> / 3.0f, true, 0.1f, 100.0f,
@@ -268,7 +266,8 @@ TEST(TransformManipulatorRules, PerspectiveAxisDragFollowsTheArrowsScreenLength)
     const Vector2 grab = (a + b) * 0.5f;
     const float s = m.unitSize;
     // Computed from the camera: the arrow's ends projected by the test.
-    const Vector3 a3 = view.project(origin + Vector3(0.2f * s, 0, 0)), b3 = view.project(origin + Vector3(1.1f * s, 0, 0));
+    const Vector3 a3 = view.project(origin + Vector3(0.2f * s, 0, 0)),
+                  b3 = view.project(origin + Vector3(1.1f * s, 0, 0));
     const Vector2 v(b3.x - a3.x, b3.y - a3.y);
     const Manipulator d = dragged(view, {true, false, false}, grab, {grab + Vector2(100, 0)}, origin);
     const float t = v.x * 100.0f / std::max(v.dot(v), 0.5f);

@@ -51,7 +51,7 @@ TEST(StageOverlayRules, ReleaseLatchTable) {
         bool latched, hotkey;
         Release expected;
     } cases[] = {
-        {5, false, false, {true, false}}, {5, true, false, {false, true}}, {5, true, true, {true, true}},
+        {5, false, false, {true, false}}, {5, true, false, {false, true}},  {5, true, true, {true, true}},
         {4, true, false, {true, false}},  {4, false, false, {false, true}}, {4, false, true, {true, true}},
         {0, true, true, {true, false}},
     };

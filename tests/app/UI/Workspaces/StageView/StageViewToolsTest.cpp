@@ -17,12 +17,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 using commandtest::stageRecord;
-using stageview::StageViewFixture;
 using G3D::Vector2;
 using G3D::Vector3;
+using stageview::StageViewFixture;
 
 namespace {
 
@@ -73,8 +74,9 @@ struct ToolFixture {
             edit->setTranslation(Vector3(1, 1, 20), false);
             edit->updateEntryFrame();
             f.stage("A").stageEntriesSelected().push_back(edit->uuid());
-        } else
+        } else if (!selected.empty()) {
             f.select({selected});
+        }
         pane->repaintGL();
     }
 
@@ -115,7 +117,8 @@ TEST(StageViewTools, DraggingTheXArrowMovesByTheCamerasPixelSize) {
     const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
     const Vector3 pivot = chair->worldRotationPivotPoint(), start = chair->translation();
     ASSERT_TRUE(t.manipulator().active());
-    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, pivot, 1e-4f)) << "the manipulator stands on the pivot";
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, pivot, 1e-4f))
+        << "the manipulator stands on the pivot";
     // Halfway along the arrow: 0.65 handle units of 120 pixels from the origin.
     const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
     const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
@@ -237,4 +240,109 @@ TEST(StageViewTools, APressOffTheHandlesInASelectedCamerasPaneStartsNoDrag) {
     drag(t.pane, grab, grab + x * 100.0f);
     EXPECT_EQ(chair->translation(), start);
     EXPECT_FALSE(t.manipulator().dragging());
+}
+
+// ---- Click and rectangle selection ----------------------------------------------------------------
+
+namespace {
+
+// The select tool over the chair (x 3..5, y 0..3, z 0..4) in front of the
+// stool (x 0..4, y 0..3, z -2..0) through the front camera.
+struct SelectFixture : ToolFixture {
+    QStageGLWidget::Modifiers held;
+    SelectFixture() : ToolFixture(StageToolMode::Select, "") {
+        if (!f.ok()) return;
+        f.stage("A").stageEntriesSelected().clear();
+        const std::shared_ptr<StageEntry> stool = f.entry("Stool");
+        stool->setVisibility(true);
+        stool->updateEntryDetails();
+        pane->setModifierProvider([this] { return held; });
+        // The front camera draws in wireframe by default; surfaces are hit
+        // on their faces in the other modes.
+        camera->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+        pane->repaintGL();
+    }
+    void click(const Vector3& world) {
+        const Vector2 p = onScreen(world);
+        send(pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+        send(pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    }
+    void rectangle(const Vector3& a, const Vector3& b) { drag(pane, onScreen(a), onScreen(b), 3); }
+    std::vector<std::string> selected() { return f.selectedLabels(); }
+};
+
+} // namespace
+
+TEST(StageViewSelection, ClicksAndRectanglesSelectWhatTheyCover) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    using Labels = std::vector<std::string>;
+    struct Case {
+        bool rectangle;
+        Vector3 a, b;
+        Labels expected;
+        const char* why;
+    } cases[] = {
+        {false, {4.5f, 1.5f, 0}, {}, {"Chair"}, "on the chair alone"},
+        {false, {1, 1.5f, 0}, {}, {"Stool"}, "on the stool alone"},
+        {false, {3.5f, 1.5f, 0}, {}, {"Chair"}, "where both are, the nearer"},
+        {false, {5.05f, 1.5f, 0}, {}, {"Chair"}, "on the chair's edge, a share of the central pixels is enough"},
+        {false, {8, 1.5f, 0}, {}, {}, "empty space clears"},
+        {true, {0.5f, 0.5f, 0}, {4.8f, 2.8f, 0}, {"Chair", "Stool"}, "a rectangle over both, each once"},
+        {true, {4.2f, 0.5f, 0}, {4.8f, 2.8f, 0}, {"Chair"}, "a rectangle over the chair alone"},
+        {true, {6, 0.5f, 0}, {8, 2.8f, 0}, {}, "an empty rectangle"},
+    };
+    for (const Case& c : cases) {
+        if (c.rectangle)
+            t.rectangle(c.a, c.b);
+        else
+            t.click(c.a);
+        Labels got = t.selected();
+        Labels expected = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.why;
+    }
+}
+
+TEST(StageViewSelection, ShiftAddsControlRemovesAndNoChangeRunsNoCommand) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const Vector3 chair(4.5f, 1.5f, 0), stool(1, 1.5f, 0), empty(8, 1.5f, 0);
+    struct Step {
+        bool shift, control;
+        Vector3 at;
+        std::vector<std::string> expected;
+        size_t undoSteps;
+        const char* why;
+    } steps[] = {
+        {false, false, empty, {}, 0, "empty space with nothing selected runs no command"},
+        {false, false, chair, {"Chair"}, 1, "a click selects"},
+        {false, false, chair, {"Chair"}, 1, "the same click again changes nothing"},
+        {true, false, stool, {"Chair", "Stool"}, 2, "Shift adds"},
+        {true, false, chair, {"Chair", "Stool"}, 2, "Shift on a selected entry runs no command"},
+        {false, true, stool, {"Chair"}, 3, "Control removes"},
+        {false, true, stool, {"Chair"}, 3, "Control on an unselected entry runs no command"},
+        {true, false, empty, {"Chair"}, 3, "Shift in empty space does nothing"},
+        {false, false, empty, {}, 4, "empty space clears with one step"},
+    };
+    for (const Step& s : steps) {
+        t.held.shift = s.shift;
+        t.held.control = s.control;
+        t.click(s.at);
+        EXPECT_EQ(t.selected(), s.expected) << s.why;
+        EXPECT_EQ(t.f.workspace.undoQueue().size(), s.undoSteps) << s.why;
+    }
+    t.f.workspace.undoCommand();
+    EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"}) << "undo gives the cleared selection back";
+}
+
+TEST(StageViewSelection, AWireframeViewNeedsALine) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.camera->setCameraRenderMode(StageEntryCameraRenderModeWireframe);
+    t.click({4.5f, 1.5f, 0});
+    EXPECT_TRUE(t.selected().empty()) << "inside the chair's outline, off its lines";
+    t.click({5.0f, 1.5f, 0});
+    EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"}) << "on the chair's right edge";
 }
