@@ -346,3 +346,51 @@ TEST(StageViewSelection, AWireframeViewNeedsALine) {
     t.click({5.0f, 1.5f, 0});
     EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"}) << "on the chair's right edge";
 }
+
+// ---- Drawing ------------------------------------------------------------------------------------------
+
+namespace {
+
+QColor mix(QColor top, float alpha, QColor under) {
+    auto c = [&](int t, int u) { return int(std::lround(t * alpha + u * (1.0f - alpha))); };
+    return QColor(c(top.red(), under.red()), c(top.green(), under.green()), c(top.blue(), under.blue()));
+}
+
+::testing::AssertionResult close(QColor a, QColor b, int tolerance = 6) {
+    if (std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+        std::abs(a.blue() - b.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.name().toStdString() << " is not " << b.name().toStdString();
+}
+
+} // namespace
+
+TEST(StageViewTools, TheManipulatorIsDrawnWithItsHiddenPartsFainter) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.camera->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    // The manipulator stands on the chair's pivot, moved into the middle of
+    // the box; its X arrow runs 120 pixels along +X, behind the chair's
+    // front face up to the chair's right side.
+    chair->setRotationPivotPoint(Vector3(1, 1.5f, 2));
+    t.pane->repaintGL();
+    const Vector2 o = t.onScreen(chair->worldRotationPivotPoint()), x = t.screenAxis(Vector3(1, 0, 0));
+    G3D::AABox box;
+    chair->boundingBox(box, false, false, true);
+    const Vector2 chairRight = t.onScreen(box.high());
+    const float inside = (chairRight.x - o.x) * 0.75f;  // behind the chair, past the centre square
+    const float outside = (chairRight.x - o.x) + 20.0f; // past it, on the background
+    const QImage with = t.f.grab(0);
+    t.f.stage("A").stageEntriesSelected().clear();
+    const QImage without = t.f.grab(0);
+    auto at = [](const QImage& image, Vector2 p) { return QColor(image.pixel(int(p.x), int(p.y))); };
+    const QColor red(230, 0, 0), cyan(0, 230, 230);
+    const Vector2 seen = o + x * outside, hidden = o + x * inside;
+    EXPECT_TRUE(close(at(with, seen), red)) << "the arrow in front of the background";
+    EXPECT_TRUE(close(at(with, hidden), mix(red, 0.75f, at(without, hidden))))
+        << "behind the chair at 75 %: " << at(without, hidden).name().toStdString();
+    // The free-move square, 10 pixels around the origin, drawn in 2D: never hidden.
+    EXPECT_TRUE(close(at(with, o + Vector2(10, 4)), cyan));
+    stageview::saveArtefact(with, "StageViewTools-manipulator");
+}
