@@ -413,6 +413,7 @@ void QStageGLWidget::mousePressEvent() {
         m_navOverlayLatched = false;
         return;
     }
+    if (mousePressOverlay()) return;
     m_selectionRectActive = 0;
     const int tool = currentTool();
     if (tool >= 2 && tool <= 6 && objectManipPress()) {
@@ -433,6 +434,7 @@ void QStageGLWidget::mouseMoveEvent() {
         return;
     }
     if (!isActiveView() || !loadedStage()) return;
+    mouseMoveOverlay();
     if (m_hotkeyNavMode != 0) {
         cameraNavigate();
         return;
@@ -441,6 +443,7 @@ void QStageGLWidget::mouseMoveEvent() {
         cameraNavigate();
         return;
     }
+    if (transformOverlayActive() && transformOverlayMove()) return;
     if ((m_manipMode == 0 || (m_manipMode >= 2 && m_manipMode <= 6)) && objectManipMove()) return;
     // A held left button after a selecting press draws the rubber band.
     if (m_manipMode == 1 && input()->mouseLeft()) {
@@ -462,10 +465,7 @@ void QStageGLWidget::mouseReleaseEvent() {
     // Any release lets auto-save go on, in whichever pane it lands.
     continueAutoSave();
     if (!active) return;
-    if (m_hotkeyNavMode != 0 || (m_navOverlayMode != 0 && !m_navOverlayLatched)) {
-        commitPanelCameraNavigation();
-        return;
-    }
+    if (mouseReleaseOverlay()) return;
     const int tool = currentTool();
     if (tool >= 2 && tool <= 6 && objectManipRelease()) return;
     m_selectionRectActive = 0;

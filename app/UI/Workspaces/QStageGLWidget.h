@@ -3,6 +3,7 @@
 #include "G3D/Vector3.h"
 #include "G3D/Matrix3.h"
 #include "QBaseGLWidget.h"
+#include "StageOverlayRules.h"
 #include "StageViewGL.h"
 #include "Viewport/StageRenderWindow.h"
 #include <QImage>
@@ -13,6 +14,7 @@
 class Panel;
 class ProgressWorkspace;
 class Stage;
+class StageEntry;
 class StageEntryCamera;
 class StageLumenbaseApp;
 class StageManipulators;
@@ -134,6 +136,22 @@ public:
     // The click or rubber-band selection from the press to the current
     // pointer, as one selection command when the selection changes.
     void performStageSelection();
+
+    // ---- Overlays (the navigation column and the transform overlays)
+    // True when the press was taken by an overlay.
+    bool mousePressOverlay();
+    // The rollover and highlights; always true.
+    bool mouseMoveOverlay();
+    // True when a navigation took the release; a transform-overlay drag is recorded first.
+    bool mouseReleaseOverlay();
+    // One move of a transform-overlay drag (the preview) and its release (the command).
+    bool transformOverlayMove();
+    bool transformOverlayRelease();
+    bool transformOverlayActive() const;
+    bool navigationLatched() const { return m_navOverlayLatched; }
+    // The overlays' pixel scale and the pane's width in render pixels.
+    float overlayScale() const;
+    float overlayWidth() const;
     void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
                                   float pixelScale) override;
 
@@ -160,6 +178,9 @@ private:
     // The device aimed through the view camera at this pane's size, the
     // manipulator's screen state refreshed; false without a device.
     bool prepareManipulator(const std::shared_ptr<StageEntryCamera>& camera);
+    // The move (translate parts) or turn (rotate parts) of the transform
+    // overlay drag so far; false when it has none.
+    bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
     // The stage of the current panel when in memory; never loads it.
     Stage* loadedStage() const;
     bool isActiveView() const;
@@ -197,6 +218,7 @@ private:
     int m_frames = 0;
     std::shared_ptr<StageToolsSettings> m_tools;
     std::function<Modifiers()> m_modifiers;
+    StageOverlayRules::Part m_overlayPart;
     // Read back before the swap by grabFrame.
     QImage* m_grabInto = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "StageViewOverlayRules.h"
 #include "UI/Workspaces/StageOverlayRules.h"
 #include <gtest/gtest.h>
 
@@ -97,4 +98,36 @@ TEST(StageOverlayRules, TransformOverlayHighlightRegions) {
     EXPECT_FALSE(overTranslateOverlay(744, 300, 800, 1));
     EXPECT_TRUE(overRotateOverlay(760, 400, 800, 1));
     EXPECT_FALSE(overRotateOverlay(760, 300, 800, 1));
+}
+
+// What the overlays draw is what a press hits: the centre of every drawn
+// cell falls on its own item or part, at two pixel scales.
+TEST(StageOverlayRules, PressesHitTheCellsTheOverlaysDraw) {
+    for (float s : {1.0f, 2.0f}) {
+        const float R = 900;
+        for (int item = 1; item <= 8; ++item) {
+            const G3D::Vector2 c =
+                StageViewOverlayRules::navigationItem(StageNavigationOverlayMode(item), R, s).center();
+            EXPECT_EQ(navigationItem(c.x, c.y, R, s), item) << "item " << item << " at scale " << s;
+        }
+        const G3D::Vector2 menu = StageViewOverlayRules::focalLengthItem(R, s).center();
+        EXPECT_EQ(navigationItem(menu.x, menu.y, R, s), FocalLengthMenu);
+        for (int overlay = 0; overlay < 2; ++overlay)
+            for (int row = 0; row < 3; ++row) {
+                const G3D::Rect2D r = StageViewOverlayRules::transformRow(overlay, row, R, s);
+                // Near the lower left and the upper right corners.
+                const G3D::Vector2 low(r.x0() + 3 * s, r.y1() - 3 * s), high(r.x1() - 3 * s, r.y0() + 3 * s);
+                for (const auto& [p, axis] : {std::pair{low, true}, std::pair{high, false}}) {
+                    const Part part = transformOverlayPart(p.x, p.y, R, s);
+                    EXPECT_EQ(part.overlay, overlay + 1);
+                    EXPECT_EQ(part.row, row);
+                    EXPECT_EQ(part.axis, axis);
+                    EXPECT_EQ(StageViewOverlayRules::transformAxisPart(overlay, row, p.x, p.y, R, s), axis);
+                }
+            }
+        const G3D::Vector2 t = StageViewOverlayRules::transformHighlightArea(0, R, s).center();
+        EXPECT_TRUE(overTranslateOverlay(t.x, t.y, R, s));
+        const G3D::Vector2 n = StageViewOverlayRules::navigationRolloverArea(R, s).center();
+        EXPECT_TRUE(overNavigationOverlay(n.x, n.y, R, s));
+    }
 }

@@ -1,17 +1,22 @@
 // The manipulator tools in a stage pane from synthetic pointer events: a
 // drag on a handle moves what the camera says it should, the release is one
 // history entry, and undo gives back the stage's record byte for byte.
+#include "ApplicationPreferences.h"
+#include "DrawGL2StageViewOverlays.h"
+#include "G3D/AABox.h"
 #include "G3D/Matrix3.h"
 #include "GLG3D/Camera.h"
 #include "GLG3D/Entity.h"
 #include "Stage.h"
 #include "StageEntry.h"
 #include "StageEntryCamera.h"
+#include "StagePreferences.h"
 #include "StageToolsSettings.h"
 #include "StageViewFixture.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
+#include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageManipulators.h"
 #include "Viewport/TransformManipulator.h"
 #include <QTest>
@@ -393,4 +398,137 @@ TEST(StageViewTools, TheManipulatorIsDrawnWithItsHiddenPartsFainter) {
     // The free-move square, 10 pixels around the origin, drawn in 2D: never hidden.
     EXPECT_TRUE(close(at(with, o + Vector2(10, 4)), cyan));
     stageview::saveArtefact(with, "StageViewTools-manipulator");
+}
+
+// ---- Overlays -------------------------------------------------------------------------------------------
+
+namespace {
+
+// A pane 801 render pixels wide at scale 1: the transform overlays' column
+// runs from 750 to 786; the translate rows start at 226, the rotate rows at 351.
+struct OverlayFixture : ToolFixture {
+    OverlayFixture() : ToolFixture(StageToolMode::Select) {
+        if (!f.ok()) return;
+        StagePreferences& prefs = *f.app.memoryPreferences().stage();
+        prefs.setShowTransformOverlay(true);
+        prefs.setShowNavigationOverlay(true);
+        pane->repaintGL();
+    }
+    float R() const { return pane->overlayWidth(); }
+    // Near the lower left (axis part) or upper right (screen part) of a row.
+    Vector2 rowPoint(int overlay, int row, bool axisPart) const {
+        const float top = (overlay == 0 ? 225.0f : 350.0f) + (row == 0 ? 1.0f : row == 1 ? 40.0f : 75.0f);
+        const float bottom = (overlay == 0 ? 225.0f : 350.0f) + (row == 0 ? 40.0f : row == 1 ? 75.0f : 114.0f);
+        return axisPart ? Vector2(R() - 48, bottom - 2) : Vector2(R() - 18, top + 2);
+    }
+};
+
+} // namespace
+
+TEST(StageViewOverlays, TranslateOverlayAxisPartMovesATenthOfAUnitAPixel) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    ASSERT_EQ(t.R(), 801.0f);
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 start = chair->translation();
+    const Vector3 shown = chair->entity()->frame().translation;
+    const std::string before = stageRecord(t.f.stage("A"));
+    const Vector2 a = t.rowPoint(0, 0, true);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(a.x, a.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseMove, QPointF(a.x + 30, a.y), Qt::LeftButton);
+    EXPECT_EQ(chair->translation(), start) << "the preview changes no entry";
+    EXPECT_TRUE(near(chair->entity()->frame().translation, shown + Vector3(3, 0, 0), 1e-4f));
+    send(t.pane, QEvent::MouseMove, QPointF(a.x + 50, a.y), Qt::LeftButton);
+    EXPECT_TRUE(near(chair->entity()->frame().translation, shown + Vector3(5, 0, 0), 1e-4f)) << "never accumulates";
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(a.x + 50, a.y), Qt::NoButton);
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(5, 0, 0), 1e-4f));
+    expectOneUndoStep(t, before, "Translate Stage Entrys");
+
+    // Leftwards on the Y row moves down.
+    const Vector2 y = t.rowPoint(0, 1, true);
+    drag(t.pane, y, y - Vector2(20, 0), 2);
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(5, -2, 0), 1e-4f)) << chair->translation().toString();
+}
+
+TEST(StageViewOverlays, TheScreenPartFollowsThePointerAtTheEntrysDepth) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 start = chair->translation();
+    const Vector2 a = t.rowPoint(0, 0, false);
+    drag(t.pane, a, a + Vector2(40, 0), 2);
+    // 40 pixels across the orthographic front camera (to a fifth of a pixel:
+    // the move goes through the float projection and back).
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(40.0f / t.pixelsPerUnit(), 0, 0), 0.01f))
+        << chair->translation().toString() << " from " << start.toString() << " at " << t.pixelsPerUnit();
+}
+
+TEST(StageViewOverlays, RotateOverlayTurnsATenthOfARadianAPixel) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 pivot = chair->worldRotationPivotPoint();
+    const std::string before = stageRecord(t.f.stage("A"));
+    const Vector2 a = t.rowPoint(1, 1, true);
+    drag(t.pane, a, a + Vector2(10, 0), 2);
+    G3D::Matrix3 r;
+    chair->rotation(r);
+    EXPECT_TRUE(r.fuzzyEq(G3D::Matrix3::fromAxisAngle(Vector3(0, 1, 0), 1.0f), 1e-4f)) << "one radian about Y";
+    EXPECT_TRUE(near(chair->worldRotationPivotPoint(), pivot, 1e-3f));
+    expectOneUndoStep(t, before, "Rotate Stage Entrys");
+}
+
+TEST(StageViewOverlays, ALockedEntryStaysInThePreviewAndTheCommand) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    chair->setLocked(true);
+    const Vector3 start = chair->translation(), shown = chair->entity()->frame().translation;
+    const Vector2 a = t.rowPoint(0, 0, true);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(a.x, a.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseMove, QPointF(a.x + 50, a.y), Qt::LeftButton);
+    EXPECT_EQ(chair->entity()->frame().translation, shown);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(a.x + 50, a.y), Qt::NoButton);
+    EXPECT_EQ(chair->translation(), start);
+}
+
+TEST(StageViewOverlays, AClickLatchesANavigationItemAndTheNextClickCommits) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.pane->setViewCamera(0);
+    const std::shared_ptr<StageEntryCamera> panelCamera = t.f.camera(0);
+    const Vector3 p0 = panelCamera->camera()->frame().translation;
+    const std::string before = stageRecord(t.f.stage("A"));
+    // The dolly item: 15 + 100 to 15 + 146 down the navigation column.
+    const Vector2 dolly(t.R() - 40, 140);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(dolly.x, dolly.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(dolly.x + 4, dolly.y), Qt::NoButton);
+    EXPECT_TRUE(t.pane->navigationLatched()) << "a release within 4 pixels latches";
+    EXPECT_EQ(t.pane->navigationMode(), 3);
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
+    // Dragging anywhere with the left button dollies.
+    drag(t.pane, {200, 200}, {300, 200}, 5);
+    EXPECT_TRUE(t.pane->navigationLatched()) << "a drag keeps the latch";
+    EXPECT_FALSE(near(panelCamera->camera()->frame().translation, p0, 1e-3f));
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
+    // A plain click commits the whole navigation as one step.
+    send(t.pane, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(100, 100), Qt::NoButton);
+    EXPECT_FALSE(t.pane->navigationLatched());
+    EXPECT_EQ(t.pane->navigationMode(), 0);
+    expectOneUndoStep(t, before, "Panel Camera Transform");
+}
+
+TEST(StageViewOverlays, TheRolloverFollowsThePointerOverTheColumn) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    DrawGL2StageViewOverlays& overlays = *t.pane->stageApp()->viewOverlays();
+    send(t.pane, QEvent::MouseMove, QPointF(t.R() - 40, 100), Qt::NoButton);
+    EXPECT_EQ(int(overlays.cameraNavOverlayRollover()), 9);
+    send(t.pane, QEvent::MouseMove, QPointF(300, 100), Qt::NoButton);
+    EXPECT_EQ(int(overlays.cameraNavOverlayRollover()), 0);
+    send(t.pane, QEvent::MouseMove, QPointF(t.R() - 40, 300), Qt::NoButton);
+    EXPECT_TRUE(overlays.translateOverlayHighlight);
+    send(t.pane, QEvent::MouseMove, QPointF(300, 300), Qt::NoButton);
+    EXPECT_FALSE(overlays.translateOverlayHighlight);
 }
