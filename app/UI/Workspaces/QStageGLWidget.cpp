@@ -19,6 +19,7 @@
 #include "SetStagePanelCameraScrollValuCommand.h"
 #include "Shellkit.h"
 #include "Stage.h"
+#include "UI/QMessageBoxPresenter.h"
 #include "StageCameraNavigation.h"
 #include "StageContextScope.h"
 #include "StageEntryCamera.h"
@@ -30,6 +31,7 @@
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMimeData>
 #include <QWheelEvent>
 #include <cmath>
 #include <ostream>
@@ -65,6 +67,8 @@ QStageGLWidget::QStageGLWidget(QOpenGLContext* stageContext, std::shared_ptr<Sta
     : QBaseGLWidget(stageContext, parent, workspace, std::move(renderDevice)), m_host(workspace), m_autoSave(workspace),
       m_stageApp(std::move(stageApp)), m_manipulators(std::move(manipulators)) {
     setObjectName("QStageGLWidget");
+    m_ownPresenter = std::make_unique<QMessageBoxPresenter>();
+    m_presenter = m_ownPresenter.get();
 }
 
 QStageGLWidget::~QStageGLWidget() {
@@ -259,7 +263,47 @@ void QStageGLWidget::leaveEvent(QEvent* e) {
     QBaseGLWidget::leaveEvent(e);
 }
 
-bool QStageGLWidget::event(QEvent* e) { return QBaseGLWidget::event(e); }
+bool QStageGLWidget::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::DragEnter: {
+            *out << "SQdragEnterEvent" << std::endl;
+            auto* drag = static_cast<QDragEnterEvent*>(e);
+            if (acceptsDrop(drag->mimeData())) drag->acceptProposedAction();
+            break;
+        }
+        case QEvent::DragMove: {
+            *out << "SQdragMoveEvent" << std::endl;
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (acceptsDrop(drag->mimeData())) {
+                m_dropHighlight = true;
+                m_dropRect = QRect();
+                refreshViewport();
+                drag->setDropAction(Qt::MoveAction);
+            }
+            break;
+        }
+        case QEvent::DragLeave:
+            *out << "SQdragLeaveEvent" << std::endl;
+            m_dropHighlight = false;
+            m_dropRect = QRect();
+            refreshViewport();
+            break;
+        case QEvent::Drop: {
+            *out << "SQdropEvent" << std::endl;
+            auto* drop = static_cast<QDropEvent*>(e);
+            m_dropHighlight = false;
+            refreshViewport();
+            if (acceptsDrop(drop->mimeData())) {
+                drop->acceptProposedAction();
+                drop->setDropAction(Qt::MoveAction);
+                dropGeometry(drop->mimeData());
+            }
+            break;
+        }
+        default: break;
+    }
+    return QBaseGLWidget::event(e);
+}
 
 // ---- Painting ---------------------------------------------------------------------------------
 

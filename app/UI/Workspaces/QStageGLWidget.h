@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class MessagePresenter;
 class Panel;
+class QMimeData;
 class ProgressWorkspace;
 class Stage;
 class StageEntry;
@@ -161,6 +163,14 @@ public:
 
     bool event(QEvent* e) override;
 
+    // ---- Drops of geometry assets and model files
+    // Warnings about a drop go here; a message box unless a test sets another.
+    void setPresenter(MessagePresenter* presenter) { m_presenter = presenter; }
+    // Whether a drag carries something the pane imports.
+    static bool acceptsDrop(const QMimeData* data);
+    // Imports what the drop carries at the origin, as one history step.
+    void dropGeometry(const QMimeData* data);
+
 protected:
     void exposeEvent(QExposeEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -219,6 +229,8 @@ private:
     std::shared_ptr<StageToolsSettings> m_tools;
     std::function<Modifiers()> m_modifiers;
     StageOverlayRules::Part m_overlayPart;
+    std::unique_ptr<MessagePresenter> m_ownPresenter;
+    MessagePresenter* m_presenter = nullptr;
     // Read back before the swap by grabFrame.
     QImage* m_grabInto = nullptr;
 };

@@ -48,7 +48,9 @@ void showDescendants(const std::shared_ptr<StageEntry>& entry, const G3D::Matrix
     }
 }
 
-G3D::Vector3 axis(int k) { return k == 0 ? G3D::Vector3(1, 0, 0) : k == 1 ? G3D::Vector3(0, 1, 0) : G3D::Vector3(0, 0, 1); }
+G3D::Vector3 axis(int k) {
+    return k == 0 ? G3D::Vector3(1, 0, 0) : k == 1 ? G3D::Vector3(0, 1, 0) : G3D::Vector3(0, 0, 1);
+}
 
 } // namespace
 
@@ -145,7 +147,8 @@ bool QStageGLWidget::mouseReleaseOverlay() {
         return true;
     }
     const double d = (currentMousePos() - pressMousePos()).length();
-    const StageOverlayRules::Release r = StageOverlayRules::overlayRelease(d, m_navOverlayLatched, m_hotkeyNavMode != 0);
+    const StageOverlayRules::Release r =
+        StageOverlayRules::overlayRelease(d, m_navOverlayLatched, m_hotkeyNavMode != 0);
     m_navOverlayLatched = r.latched;
     if (r.commit) {
         const bool keep = r.latched;

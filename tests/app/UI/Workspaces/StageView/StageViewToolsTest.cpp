@@ -2,6 +2,7 @@
 // drag on a handle moves what the camera says it should, the release is one
 // history entry, and undo gives back the stage's record byte for byte.
 #include "ApplicationPreferences.h"
+#include "AssetEntry.h"
 #include "DrawGL2StageViewOverlays.h"
 #include "G3D/AABox.h"
 #include "G3D/Matrix3.h"
@@ -12,6 +13,8 @@
 #include "StageEntryCamera.h"
 #include "StagePreferences.h"
 #include "StageToolsSettings.h"
+#include "UI/MessagePresenter.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
 #include "StageViewFixture.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/Workspaces/QStageGLWidget.h"
@@ -19,7 +22,11 @@
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageManipulators.h"
 #include "Viewport/TransformManipulator.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <algorithm>
@@ -531,4 +538,104 @@ TEST(StageViewOverlays, TheRolloverFollowsThePointerOverTheColumn) {
     EXPECT_TRUE(overlays.translateOverlayHighlight);
     send(t.pane, QEvent::MouseMove, QPointF(300, 300), Qt::NoButton);
     EXPECT_FALSE(overlays.translateOverlayHighlight);
+}
+
+// ---- Drops ----------------------------------------------------------------------------------------------
+
+namespace {
+
+struct RecordingPresenter : MessagePresenter {
+    std::vector<std::string> texts;
+    MessageAnswer show(const MessageNotice& notice) override {
+        texts.push_back(notice.text.toStdString());
+        return {true, false};
+    }
+};
+
+// Enter, move and drop of `data` on the pane; whether the enter was accepted.
+bool dropOn(QStageGLWidget* w, QMimeData* data) {
+    const QPoint at(200, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    EXPECT_TRUE(w->dropHighlight()) << "an acceptable drag lights the pane";
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+    EXPECT_FALSE(w->dropHighlight()) << "the drop puts the highlight out";
+    return true;
+}
+
+size_t models(Stage& s) {
+    size_t n = 0;
+    for (const auto& [uuid, e] : s.stageEntries())
+        if (e && e->type() == StageEntryTypeModel) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(StageViewDrops, ModelFilesImportAsOneStepAndOthersAreRefused) {
+    ToolFixture t(StageToolMode::Select);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    RecordingPresenter presenter;
+    t.pane->setPresenter(&presenter);
+    Stage& s = t.f.stage("A");
+    const size_t before = models(s);
+    const QString box = QString::fromStdString(t.f.objPath);
+    const QString upper = QFileInfo(box).absolutePath() + "/BOX2.OBJ";
+    QFile::copy(box, upper);
+
+    QMimeData text;
+    text.setText("hello");
+    EXPECT_FALSE(dropOn(t.pane, &text)) << "a drag with nothing to import is refused";
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(box + ".txt")});
+    EXPECT_FALSE(dropOn(t.pane, &other));
+
+    QMimeData one;
+    one.setUrls({QUrl::fromLocalFile(box)});
+    ASSERT_TRUE(dropOn(t.pane, &one));
+    EXPECT_EQ(models(s), before + 1);
+    ASSERT_EQ(t.f.workspace.undoQueue().size(), 1u);
+    EXPECT_EQ(t.f.workspace.newestUndoName(), "Import Geometry Files");
+
+    const std::string record = stageRecord(s);
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(box), QUrl::fromLocalFile(upper)});
+    ASSERT_TRUE(dropOn(t.pane, &two));
+    EXPECT_EQ(models(s), before + 3);
+    ASSERT_EQ(t.f.workspace.undoQueue().size(), 2u);
+    EXPECT_EQ(t.f.workspace.newestUndoName(), "Import Geometry Assets");
+    t.f.workspace.undoCommand();
+    EXPECT_EQ(models(s), before + 1) << "one undo takes both models back";
+    EXPECT_EQ(stageRecord(s), record);
+    EXPECT_TRUE(presenter.texts.empty());
+}
+
+TEST(StageViewDrops, IgnoredAndUnreadableAssetListsAreReported) {
+    ToolFixture t(StageToolMode::Select);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    RecordingPresenter presenter;
+    t.pane->setPresenter(&presenter);
+    auto asset = std::make_shared<AssetEntry>();
+    asset->type = AssetEntryType::Geometry;
+    asset->path = t.f.objPath;
+    t.f.app.assets()["{g1}"] = asset;
+    const size_t before = models(t.f.stage("A"));
+    QMimeData list;
+    list.setData(AssetsDragPayload::listMimeType,
+                 QByteArray::fromStdString(
+                     AssetsDragPayload::write({{"Image", "{i1}"}, {"Geometry", "{nowhere}"}, {"Geometry", "{g1}"}})));
+    ASSERT_TRUE(dropOn(t.pane, &list));
+    ASSERT_EQ(presenter.texts.size(), 1u);
+    EXPECT_EQ(presenter.texts[0], "1 Assets ignored.\n\nUnsupported type for destination.");
+    EXPECT_EQ(models(t.f.stage("A")), before + 1) << "the known geometry asset is imported, the unknown one skipped";
+    EXPECT_EQ(t.f.workspace.newestUndoName(), "Import Geometry Files");
+    QMimeData broken;
+    broken.setData(AssetsDragPayload::listMimeType, QByteArray("\x05\x00\x00\x00Geo", 7));
+    ASSERT_TRUE(dropOn(t.pane, &broken));
+    ASSERT_EQ(presenter.texts.size(), 2u);
+    EXPECT_NE(presenter.texts[1].find("could not be read"), std::string::npos) << presenter.texts[1];
 }
