@@ -464,6 +464,10 @@ void QStageGLWidget::mousePressEvent() {
         refreshViewport();
         return;
     }
+    if (tool == 7 && magicTransformActive() && magicTransformPress()) {
+        refreshViewport();
+        return;
+    }
     // Tools 5 and 6 start no selection.
     if ((tool >= 1 && tool <= 4) || tool == 7) {
         m_manipMode = 1;
@@ -495,6 +499,7 @@ void QStageGLWidget::mouseMoveEvent() {
         refreshViewport();
         return;
     }
+    if (magicTransformActive() && magicTransformMove()) return;
     m_selectionRectActive = 0;
 }
 

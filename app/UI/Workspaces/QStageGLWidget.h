@@ -79,7 +79,8 @@ public:
     void refreshSize();
     void makeActiveView();
     void initializeDataFiles();
-    void resetManipulators() {}
+    // Drops the magic-transform pick and, unless locked, its active state.
+    void resetManipulators();
     // One frame drawn and read back from the window's back buffer, as the
     // window shows it (rows from the top); null when nothing could be drawn.
     QImage grabFrame();
@@ -138,6 +139,13 @@ public:
     // The click or rubber-band selection from the press to the current
     // pointer, as one selection command when the selection changes.
     void performStageSelection();
+    // The magic-transform tool while it is current and active: a move picks
+    // and previews, a press places the selection on the surface.
+    bool magicTransformMove();
+    bool magicTransformPress();
+    bool magicTransformPicked() const override;
+    void drawMagicTransformPreviewLine(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera,
+                                       DrawGL2FastLine& line, float pixelScale) override;
 
     // ---- Overlays (the navigation column and the transform overlays)
     // True when the press was taken by an overlay.
@@ -190,6 +198,9 @@ private:
     bool prepareManipulator(const std::shared_ptr<StageEntryCamera>& camera);
     // The move (translate parts) or turn (rotate parts) of the transform
     // overlay drag so far; false when it has none.
+    // Picks the surface under the pointer with the stage context current.
+    bool magicTransformPick();
+    bool magicTransformActive() const;
     bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
     // The stage of the current panel when in memory; never loads it.
     Stage* loadedStage() const;

@@ -47,7 +47,8 @@ void QStageGLWidget::dropGeometry(const QMimeData* data) {
     const bool hasList = data->hasFormat(AssetsDragPayload::listMimeType);
     if (hasGeometry) geometry = data->data(StageDropRules::geometryMimeType).toStdString();
     if (hasList) list = data->data(AssetsDragPayload::listMimeType).toStdString();
-    const StageDropRules::Plan plan = StageDropRules::plan(hasGeometry ? &geometry : nullptr, hasList ? &list : nullptr);
+    const StageDropRules::Plan plan =
+        StageDropRules::plan(hasGeometry ? &geometry : nullptr, hasList ? &list : nullptr);
 
     if (m_presenter && (plan.ignored > 0 || !plan.refused.empty())) {
         MessageNotice notice;
@@ -74,9 +75,9 @@ void QStageGLWidget::dropGeometry(const QMimeData* data) {
                                                                    G3D::Vector3(1, 1, 1), true));
     }
     for (const std::string& file : droppedModelFiles(data))
-        commands.push_back(std::make_shared<ImportGeometryCommand>(panelUuid, std::string(), file, G3D::Vector3(0, 0, 0),
-                                                                   G3D::Matrix3::identity(), G3D::Vector3(1, 1, 1),
-                                                                   true));
+        commands.push_back(std::make_shared<ImportGeometryCommand>(panelUuid, std::string(), file,
+                                                                   G3D::Vector3(0, 0, 0), G3D::Matrix3::identity(),
+                                                                   G3D::Vector3(1, 1, 1), true));
     if (commands.size() == 1)
         m_host->runCommand(commands.front(), std::string());
     else

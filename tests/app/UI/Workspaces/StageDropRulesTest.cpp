@@ -10,7 +10,8 @@ using Uuids = std::vector<std::string>;
 
 TEST(StageDropRules, WhatTheAssetPayloadsImport) {
     const std::string single = std::string("{g1}") + '\0' + "junk";
-    const std::string list = AssetsDragPayload::write({{"Image", "{i1}"}, {"Geometry", "{g2}"}, {"", ""}, {"Geometry", "{g3}"}});
+    const std::string list =
+        AssetsDragPayload::write({{"Image", "{i1}"}, {"Geometry", "{g2}"}, {"", ""}, {"Geometry", "{g3}"}});
     const std::string images = AssetsDragPayload::write({{"Image", "{i1}"}, {"Layered Image", "{i2}"}});
     std::string truncated = list.substr(0, list.size() - 3);
     std::string overcounted = AssetsDragPayload::write({{"Geometry", "{g2}"}});
@@ -24,7 +25,12 @@ TEST(StageDropRules, WhatTheAssetPayloadsImport) {
         const char* why;
     } cases[] = {
         {&single, nullptr, {"{g1}"}, 0, false, "one geometry asset, read up to its zero byte"},
-        {nullptr, &list, {"{g2}", "{g3}"}, 2, false, "the list's geometry in order, an image and a missing asset ignored"},
+        {nullptr,
+         &list,
+         {"{g2}", "{g3}"},
+         2,
+         false,
+         "the list's geometry in order, an image and a missing asset ignored"},
         {&single, &list, {"{g1}", "{g2}", "{g3}"}, 2, false, "the single asset first, then the list"},
         {nullptr, &images, {}, 2, false, "images only"},
         {&single, &truncated, {"{g1}"}, 0, true, "a truncated list is refused whole"},
@@ -50,7 +56,7 @@ TEST(StageDropRules, ModelFilesByLowerCasedExtension) {
     struct Case {
         const char* name;
         bool taken;
-    } cases[] = {{"a.obj", true},      {"b.OBJ", true},          {"c.3DS", true},   {"d.fbx", false},
+    } cases[] = {{"a.obj", true},      {"b.OBJ", true},        {"c.3DS", true},      {"d.fbx", false},
                  {"e.obj.txt", false}, {"missing.obj", false}, {"folder.obj", false}};
     for (const Case& c : cases) {
         const std::string path = StageDropRules::droppableModelFile(dir.filePath(c.name).toStdString());

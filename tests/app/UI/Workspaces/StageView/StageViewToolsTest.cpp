@@ -6,6 +6,7 @@
 #include "DrawGL2StageViewOverlays.h"
 #include "G3D/AABox.h"
 #include "G3D/Matrix3.h"
+#include "G3D/Ray.h"
 #include "GLG3D/Camera.h"
 #include "GLG3D/Entity.h"
 #include "Stage.h"
@@ -19,6 +20,7 @@
 #include "UI/QStageToolsSettings.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
+#include "Viewport/MagicTransformUtils.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageManipulators.h"
 #include "Viewport/TransformManipulator.h"
@@ -638,4 +640,150 @@ TEST(StageViewDrops, IgnoredAndUnreadableAssetListsAreReported) {
     ASSERT_TRUE(dropOn(t.pane, &broken));
     ASSERT_EQ(presenter.texts.size(), 2u);
     EXPECT_NE(presenter.texts[1].find("could not be read"), std::string::npos) << presenter.texts[1];
+}
+
+// ---- Magic transform ------------------------------------------------------------------------------------
+
+namespace {
+
+// The magic-transform tool, active, over the chair (front face z = 4, x 3..5,
+// y 0..3) and the stool (front face z = 0, x 0..4, y 0..3).
+struct MagicFixture : ToolFixture {
+    explicit MagicFixture(const std::string& selected) : ToolFixture(StageToolMode::MagicTransform, selected) {
+        if (!f.ok()) return;
+        const std::shared_ptr<StageEntry> stool = f.entry("Stool");
+        stool->setVisibility(true);
+        stool->updateEntryDetails();
+        tools->setMagicTransformActive(true);
+        tools->setMagicTransformRotate(true);
+        tools->setMagicTransformTranslate(true);
+        tools->setMagicTransformShowObject(false);
+        tools->setMagicTransformShowLine(true);
+        pane->repaintGL();
+    }
+    MagicTransformUtils& magic() { return *pane->manipulators()->magicTransform(); }
+    void moveTo(Vector2 p) { send(pane, QEvent::MouseMove, QPointF(p.x, p.y), Qt::NoButton); }
+    // The world ray through a pane pixel, from the camera's own numbers.
+    G3D::Ray ray(const std::shared_ptr<StageEntryCamera>& c, Vector2 p) const {
+        const G3D::CoordinateFrame frame = c->camera()->frame();
+        TransformManipulatorRules::View view;
+        if (c->cameraType() == StageEntryCameraTypeOrthographic) {
+            view = TransformManipulatorRules::orthographicView(frame, c->cameraOrthographicWidth(), c->cameraNearClip(),
+                                                               c->cameraFarClip(), pane->viewportWidth(),
+                                                               pane->viewportHeight());
+        } else {
+            float fov;
+            G3D::FOVDirection d;
+            c->camera()->getFieldOfView(fov, d);
+            view = TransformManipulatorRules::perspectiveView(frame, fov, d == G3D::FOVDirection::HORIZONTAL,
+                                                              c->cameraNearClip(), c->cameraFarClip(),
+                                                              pane->viewportWidth(), pane->viewportHeight());
+        }
+        const Vector3 a = view.unproject(Vector3(p.x, p.y, 0)), b = view.unproject(Vector3(p.x, p.y, 1));
+        return G3D::Ray(a, b - a);
+    }
+};
+
+Vector3 onPlaneZ(const G3D::Ray& r, float z) {
+    const float t = (z - r.origin().z) / r.direction().z;
+    return r.origin() + r.direction() * t;
+}
+
+} // namespace
+
+TEST(StageViewMagicTransform, PicksThePointAndNormalUnderThePointer) {
+    MagicFixture t("Marker");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntryCamera> edit = t.f.stage("A").editCamera();
+    edit->setTranslation(Vector3(3.5f, 1.5f, 14), false);
+    edit->setCameraLookAtPos(Vector3(3.5f, 1.5f, 0), true, false, Vector3(0, 1, 0));
+    edit->updateEntryFrame();
+    struct Case {
+        int camera;
+        Vector3 aim; // the world point the pointer is put over
+        bool hit;
+        float z; // the face plane hit
+        const char* why;
+    } cases[] = {
+        {FrontCamera, {4.5f, 1.5f, 0}, true, 4, "orthographic: the chair's front face"},
+        {FrontCamera, {1.0f, 2.5f, 0}, true, 0, "orthographic: the stool's face"},
+        {FrontCamera, {3.5f, 0.5f, 0}, true, 4, "orthographic: the nearer of the two"},
+        {FrontCamera, {8.0f, 1.5f, 0}, false, 0, "orthographic: background"},
+        {1, {4.5f, 1.5f, 4}, true, 4, "perspective: the chair's front face"},
+        {1, {1.0f, 2.5f, 0}, true, 0, "perspective: the stool beside it"},
+        {1, {4.2f, 2.8f, 4}, true, 4, "perspective: near the chair's corner"},
+        {1, {9.0f, 1.5f, 0}, false, 0, "perspective: background"},
+    };
+    for (const Case& c : cases) {
+        t.pane->setViewCamera(c.camera);
+        t.pane->repaintGL();
+        const std::shared_ptr<StageEntryCamera> camera = t.f.camera(c.camera);
+        // The pointer pixel over the aim point, and the ray through that pixel.
+        const G3D::CoordinateFrame frame = camera->camera()->frame();
+        const G3D::Ray toAim(frame.translation, c.aim - frame.translation);
+        Vector2 p;
+        if (c.camera == FrontCamera) {
+            p = t.onScreen(c.aim);
+        } else {
+            // Found by walking the pixels: the one whose ray passes nearest the aim.
+            float best = 1e9f;
+            for (int y = 0; y < t.pane->viewportHeight(); y += 2)
+                for (int x = 0; x < t.pane->viewportWidth(); x += 2) {
+                    const G3D::Ray r = t.ray(camera, Vector2(float(x), float(y)));
+                    const float d = (r.direction() - toAim.direction()).length();
+                    if (d < best) {
+                        best = d;
+                        p = Vector2(float(x), float(y));
+                    }
+                }
+        }
+        p = Vector2(std::floor(p.x), std::floor(p.y));
+        t.moveTo(p);
+        EXPECT_EQ(t.magic().picked(), c.hit) << c.why;
+        if (!c.hit) {
+            EXPECT_EQ(t.magic().pickedPosition().xyz(), Vector3()) << c.why;
+            continue;
+        }
+        const Vector3 expected = onPlaneZ(t.ray(camera, p), c.z);
+        EXPECT_TRUE(near(t.magic().pickedPosition().xyz(), expected, 5e-3f))
+            << c.why << ": " << t.magic().pickedPosition().xyz().toString() << " expected " << expected.toString();
+        EXPECT_TRUE(near(t.magic().pickedNormal().xyz(), Vector3(0, 0, 1), 1e-3f))
+            << c.why << ": " << t.magic().pickedNormal().xyz().toString();
+    }
+}
+
+TEST(StageViewMagicTransform, APressStandsTheSelectionOnTheSurfaceBehindIt) {
+    MagicFixture t("Chair");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.tools->setMagicTransformShowObject(true);
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const std::string before = stageRecord(t.f.stage("A"));
+    // Over the chair where the stool lies behind it: the chair leaves itself
+    // out of the pick and lands on the stool's face, its normal along the
+    // chair's own Z axis.
+    const Vector2 p = t.onScreen(Vector3(3.5f, 1.5f, 0));
+    t.moveTo(p);
+    ASSERT_TRUE(t.magic().picked());
+    EXPECT_NEAR(t.magic().target().position.z, 0.0f, 5e-3f);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    G3D::Matrix3 r;
+    chair->rotation(r);
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(r.column(k).isFinite()) << "no NaN reaches the entry";
+    EXPECT_TRUE(near(r.column(1), Vector3(0, 0, 1), 1e-4f)) << "the chair's Y axis along the normal";
+    EXPECT_TRUE(near(r.column(0), Vector3(1, 0, 0), 1e-4f)) << "a normal along Z keeps the chair's X axis";
+    EXPECT_TRUE(near(chair->worldRotationPivotPoint(), t.magic().target().position, 1e-3f)) << "the pivot lands on it";
+    EXPECT_FALSE(t.tools->magicTransformActive()) << "the tool ends unless locked";
+    expectOneUndoStep(t, before, "Magic Transform Stage Entrys");
+}
+
+TEST(StageViewMagicTransform, APressOnNothingEmptiesTheSelection) {
+    MagicFixture t("Chair");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const Vector2 p = t.onScreen(Vector3(9, 1.5f, 0));
+    send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    EXPECT_TRUE(t.f.stage("A").stageEntriesSelected().empty());
+    EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
+    EXPECT_TRUE(t.tools->magicTransformActive()) << "a miss keeps the tool active";
 }
