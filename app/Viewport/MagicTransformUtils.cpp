@@ -36,7 +36,8 @@ const std::shared_ptr<G3D::Shader>& normalShader() {
 } // namespace
 
 void MagicTransformUtils::pickSurface(G3D::RenderDevice* rd, const G3D::Vector2& pointer, Stage* stage,
-                                      const std::shared_ptr<StageEntryCamera>& camera, const StageToolsSettings& tools) {
+                                      const std::shared_ptr<StageEntryCamera>& camera,
+                                      const StageToolsSettings& tools) {
     using G3D::RenderDevice;
     if (!rd || !stage || !stage->scene() || !camera || !camera->camera()) return;
     if (!m_target1x1) {
@@ -71,8 +72,9 @@ void MagicTransformUtils::pickSurface(G3D::RenderDevice* rd, const G3D::Vector2&
 
     // One pixel centred on the pointer: the view's projection narrowed to it.
     const double x = pointer.x, y = pointer.y;
-    const G3D::Matrix4 pick = G3D::Matrix4::translation(float(double(W) - 2.0 * x), float(double(H) - 2.0 * (H - y)), 0) *
-                              G3D::Matrix4::scale(W, H, 1);
+    const G3D::Matrix4 pick =
+        G3D::Matrix4::translation(float(double(W) - 2.0 * x), float(double(H) - 2.0 * (H - y)), 0) *
+        G3D::Matrix4::scale(W, H, 1);
     rd->pushState(m_target1x1);
     rd->setViewport(G3D::Rect2D::xywh(0, 0, 1, 1));
     rd->setProjectionMatrix(pick * view.projection);
@@ -129,8 +131,8 @@ void MagicTransformUtils::computeTargetFrame(Stage* stage, const StageToolsSetti
     // The last selected entry, a built-in camera included.
     const std::shared_ptr<StageEntry> last = stage->stageEntry(selected.back(), true);
     if (!last) return;
-    m_target = StagePickRules::targetFrame(m_position, m_normal, tools.magicTransformRotate(), last->worldMatrix(),
-                                           m_target);
+    m_target =
+        StagePickRules::targetFrame(m_position, m_normal, tools.magicTransformRotate(), last->worldMatrix(), m_target);
 }
 
 void MagicTransformUtils::updatePreview(Stage* stage, const StageToolsSettings& tools) const {

@@ -116,7 +116,8 @@ bool QStageGLWidget::magicTransformPicked() const {
     return m_manipulators && m_manipulators->magicTransform()->picked();
 }
 
-void QStageGLWidget::drawMagicTransformPreviewLine(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera,
+void QStageGLWidget::drawMagicTransformPreviewLine(G3D::RenderDevice* rd,
+                                                   const std::shared_ptr<StageEntryCamera>& camera,
                                                    DrawGL2FastLine& line, float pixelScale) {
     if (!rd || !camera || !m_manipulators) return;
     const StagePickRules::TargetFrame& t = m_manipulators->magicTransform()->target();
@@ -134,8 +135,8 @@ void QStageGLWidget::drawMagicTransformPreviewLine(G3D::RenderDevice* rd, const 
         G3D::Color3 color;
         float length;
     };
-    for (const Axis& a : {Axis{t.x, G3D::Color3::red(), 20}, Axis{t.z, G3D::Color3::green(), 20},
-                          Axis{t.y, G3D::Color3::blue(), 60}})
+    for (const Axis& a :
+         {Axis{t.x, G3D::Color3::red(), 20}, Axis{t.z, G3D::Color3::green(), 20}, Axis{t.y, G3D::Color3::blue(), 60}})
         line.draw(rd, std::vector<G3D::Vector2>{o, o + direction(a.axis) * a.length * pixelScale}, 0,
                   G3D::Color4(a.color, 1.0f), 2.0f * pixelScale);
     rd->pop2D();
