@@ -88,9 +88,9 @@ bool QStageGLWidget::magicTransformPress() {
             if (const std::shared_ptr<StageEntry> camera = stage->stageEntry(uuid, true)) {
                 G3D::Matrix3 r;
                 camera->rotation(r);
-                frames.push_back(G3D::CoordinateFrame(r, camera->translation(), camera->scale()));
+                frames.emplace_back(r, camera->translation(), camera->scale());
             } else {
-                frames.push_back(G3D::CoordinateFrame());
+                frames.emplace_back();
             }
             continue;
         }
@@ -101,7 +101,7 @@ bool QStageGLWidget::magicTransformPress() {
         const StagePickRules::EntryPlacement placed = StagePickRules::placeEntry(
             target, tools->magicTransformTranslate(), entry->worldMatrix(), parent ? &parentWorld : nullptr,
             entry->translation(), R0, entry->rotationPivotPoint() + entry->rotationPivotTranslation());
-        frames.push_back(G3D::CoordinateFrame(placed.rotation, placed.translation, G3D::Vector3(1, 1, 1)));
+        frames.emplace_back(placed.rotation, placed.translation, G3D::Vector3(1, 1, 1));
     }
     m_host->runCommand(std::make_shared<MagicTransformObjectCommand>(panel->uuid(), selection, frames, false),
                        std::string());

@@ -273,7 +273,7 @@ bool QStageGLWidget::objectManipDrag(bool release) {
             if (release) {
                 if (!r.changed() || (asGroup && hasSelectedAncestor(*e, selected))) continue;
                 uuids.push_back(uuid);
-                frames.push_back(G3D::CoordinateFrame(r.rotation, r.translation, r.scale));
+                frames.emplace_back(r.rotation, r.translation, r.scale);
                 continue;
             }
             const G3D::Matrix4 M = StageManipRules::displayMatrix(*e, r.translation, r.rotation, r.scale);
