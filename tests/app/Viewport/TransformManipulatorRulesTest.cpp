@@ -1,3 +1,4 @@
+#include "Viewport/TransformManipulator.h"
 #include "Viewport/TransformManipulatorRules.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -282,4 +283,20 @@ TEST(TransformManipulatorRules, SetFrameKeepsTheCurrentFrameAndStartsANewReferen
     EXPECT_TRUE(m.currentFrame().fuzzyEq(f));
     EXPECT_TRUE(m.initialFrame().fuzzyEq(f));
     EXPECT_TRUE(m.offset.fuzzyEq(CoordinateFrame()));
+}
+
+TEST(TransformManipulatorColours, GammaHoverAndDrag) {
+    Manipulator m;
+    const auto plain = TransformManipulator::colors(m, 1.0f);
+    EXPECT_EQ(plain[MoveX], G3D::Color3(0.9f, 0, 0));
+    EXPECT_EQ(plain[TurnY], G3D::Color3(0, 0.9f, 0.1f));
+    EXPECT_EQ(plain[ScaleZ], G3D::Color3(0, 0.4f, 1));
+    EXPECT_EQ(plain[TurnView], G3D::Color3(0, 0.9f, 0.9f));
+    const auto raised = TransformManipulator::colors(m, 2.2f);
+    for (int i = 0; i < HandleCount; ++i) EXPECT_EQ(raised[i], plain[i].pow(2.2f)) << i;
+    m.hoverHandle = MoveY;
+    EXPECT_EQ(TransformManipulator::colors(m, 1.0f)[MoveY], G3D::Color3(0.6f, 1, 0.7f));
+    EXPECT_EQ(TransformManipulator::colors(m, 2.2f)[MoveY], G3D::Color3(0.6f, 1, 0.7f).pow(2.2f));
+    m.highlighted[MoveY] = true;
+    EXPECT_EQ(TransformManipulator::colors(m, 2.2f)[MoveY], G3D::Color3::yellow()) << "dragged wins over hovered";
 }
