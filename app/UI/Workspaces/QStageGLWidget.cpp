@@ -445,11 +445,12 @@ void QStageGLWidget::mousePressEvent() {
         start.rotation = camera->rotation();
     }
     // A modifier-and-button combination navigates anywhere in the pane.
-    if (Application* a = app()) {
+    {
         const StagePreferences* prefs = stagePreferences();
-        const int mode = StageViewRules::hotkeyNavigationMode(
-            prefs ? prefs->cameraHotkeysMode() : 0, a->altModifier(), a->shiftModifier(), a->controlModifier(),
-            a->metaModifier(), in.mouseLeft(), in.mouseMiddle(), in.mouseRight());
+        const Modifiers held = modifiers();
+        const int mode = StageViewRules::hotkeyNavigationMode(prefs ? prefs->cameraHotkeysMode() : 0, held.alt,
+                                                              held.shift, held.control, held.meta, in.mouseLeft(),
+                                                              in.mouseMiddle(), in.mouseRight());
         if (mode != 0) m_hotkeyNavMode = mode;
     }
     if (m_hotkeyNavMode != 0) {

@@ -80,8 +80,10 @@ TEST(MagicTransformPick, ThePointAndNormalUnderThePointer) {
             float z; // the face plane the ray meets
             Vector3 normal;
         } cases[] = {
-            {{-2, 1, 0}, true, 0, {0, 0, 1}},      {{-3.5f, -2.5f, 0}, true, 0, {0, 0, 1}},
-            {{1.5f, 0, 1.5f}, true, 1.5f, {0, 0, 1}}, {{1.2f, 0.3f, 1.5f}, true, 1.5f, {0, 0, 1}},
+            {{-2, 1, 0}, true, 0, {0, 0, 1}},
+            {{-3.5f, -2.5f, 0}, true, 0, {0, 0, 1}},
+            {{1.5f, 0, 1.5f}, true, 1.5f, {0, 0, 1}},
+            {{1.2f, 0.3f, 1.5f}, true, 1.5f, {0, 0, 1}},
             {{5, 0, 0}, false, 0, {}},
         };
         for (const Case& c : cases) {

@@ -787,3 +787,19 @@ TEST(StageViewMagicTransform, APressOnNothingEmptiesTheSelection) {
     EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
     EXPECT_TRUE(t.tools->magicTransformActive()) << "a miss keeps the tool active";
 }
+
+TEST(StageViewOverlays, AltAndTheLeftButtonPanWithAManipulatorToolCurrent) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.pane->setViewCamera(0);
+    t.pane->repaintGL();
+    QStageGLWidget::Modifiers held;
+    held.alt = true;
+    t.pane->setModifierProvider([&] { return held; });
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 start = chair->translation();
+    const std::string before = stageRecord(t.f.stage("A"));
+    drag(t.pane, {300, 300}, {360, 320}, 4);
+    EXPECT_EQ(chair->translation(), start) << "the tool does not take the press";
+    expectOneUndoStep(t, before, "Panel Camera Transform");
+}
