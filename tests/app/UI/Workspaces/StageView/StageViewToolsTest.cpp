@@ -803,3 +803,23 @@ TEST(StageViewOverlays, AltAndTheLeftButtonPanWithAManipulatorToolCurrent) {
     EXPECT_EQ(chair->translation(), start) << "the tool does not take the press";
     expectOneUndoStep(t, before, "Panel Camera Transform");
 }
+
+TEST(StageViewMagicTransform, ASelectedBuiltInCameraKeepsItsFrame) {
+    MagicFixture t("Chair");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    Stage& s = t.f.stage("A");
+    const std::shared_ptr<StageEntryCamera> edit = s.editCamera();
+    s.stageEntriesSelected().push_front(edit->uuid());
+    const Vector3 p0 = edit->translation();
+    G3D::Matrix3 r0;
+    edit->rotation(r0);
+    const Vector2 p = t.onScreen(Vector3(1, 1.5f, 0));
+    send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    ASSERT_EQ(t.f.workspace.newestUndoName(), "Magic Transform Stage Entrys");
+    G3D::Matrix3 r1;
+    edit->rotation(r1);
+    EXPECT_TRUE(near(edit->translation(), p0, 1e-4f)) << edit->translation().toString();
+    EXPECT_TRUE(r1.fuzzyEq(r0, 1e-4f)) << "not turned to the identity";
+    EXPECT_NEAR(t.f.entry("Chair")->worldRotationPivotPoint().z, 0.0f, 5e-3f) << "the chair still lands";
+}
