@@ -823,3 +823,23 @@ TEST(StageViewMagicTransform, ASelectedBuiltInCameraKeepsItsFrame) {
     EXPECT_TRUE(r1.fuzzyEq(r0, 1e-4f)) << "not turned to the identity";
     EXPECT_NEAR(t.f.entry("Chair")->worldRotationPivotPoint().z, 0.0f, 5e-3f) << "the chair still lands";
 }
+
+TEST(StageViewSelection, ATieOnTheBorderGoesToTheLowerId) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    // The chair's left side (x = 3) falls between the pixel columns whose
+    // centres are at 460.5 and 461.5: a click at 461 sees three columns of the
+    // stool and three of the chair in its central six. The chair is nearer,
+    // so it comes first in the sorted surfaces and has the lower id.
+    const Vector2 border = t.onScreen(Vector3(3, 1.5f, 0));
+    ASSERT_GT(border.x, 460.5f);
+    ASSERT_LT(border.x, 461.0f);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(461, border.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(461, border.y), Qt::NoButton);
+    EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"});
+    // One pixel to the left the stool has four of the six columns.
+    t.f.stage("A").stageEntriesSelected().clear();
+    send(t.pane, QEvent::MouseButtonPress, QPointF(460, border.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(460, border.y), Qt::NoButton);
+    EXPECT_EQ(t.selected(), std::vector<std::string>{"Stool"});
+}
