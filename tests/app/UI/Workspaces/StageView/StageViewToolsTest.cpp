@@ -762,9 +762,14 @@ TEST(StageViewMagicTransform, APressStandsTheSelectionOnTheSurfaceBehindIt) {
     // out of the pick and lands on the stool's face, its normal along the
     // chair's own Z axis.
     const Vector2 p = t.onScreen(Vector3(3.5f, 1.5f, 0));
+    const Vector3 stored = chair->translation();
     t.moveTo(p);
     ASSERT_TRUE(t.magic().picked());
     EXPECT_NEAR(t.magic().target().position.z, 0.0f, 5e-3f);
+    EXPECT_EQ(chair->translation(), stored) << "the move previews only";
+    EXPECT_TRUE(near(chair->entity()->frame().rotation.column(1), Vector3(0, 0, 1), 1e-4f))
+        << "the preview stands it up";
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
     send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
     send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
     G3D::Matrix3 r;
