@@ -27,6 +27,9 @@
 #include "StageMaterial.h"
 #include "StagePreferences.h"
 #include "Viewport/StageRenderWindow.h"
+#include "StageToolsSettings.h"
+#include "Viewport/MagicTransformUtils.h"
+#include "Viewport/StageCameraProjection.h"
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -154,6 +157,57 @@ void BM_PlainGL21(benchmark::State& state) {
     state.counters["triangles"] = double(copies) * kGrid * kGrid * 2;
 }
 
+struct ToolsSettings : StageToolsSettings {
+    void load(const std::string&) override {}
+    void save(const std::string&) override {}
+};
+
+// One pointer move of the magic-transform tool over the scene: the pick's
+// two one-pixel passes and the preview of the selected model, to set beside
+// one Fast frame of the same scene at the same size.
+void BM_MagicTransformMove(benchmark::State& state) {
+    Context& gl = context();
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    {
+        StageScene scene(int(state.range(0)), &gl.device);
+        Stage& stage = *scene.panel->stage(false);
+        stage.panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+        for (const auto& [uuid, entry] : stage.stageEntries())
+            if (entry && entry->label() == "Dome 0") stage.stageEntriesSelected().push_back(uuid);
+        ToolsSettings tools;
+        tools.setMagicTransformActive(true);
+        tools.setMagicTransformRotate(true);
+        tools.setMagicTransformShowObject(true);
+        G3D::RenderDevice* rd = &gl.device;
+        scene.app.renderPanelCamera(rd, scene.surfaces);
+        glFinish();
+        MagicTransformUtils magic;
+        int step = 0, hits = 0;
+        for (auto _ : state) {
+            rd->pushState();
+            applyStageCamera(rd, stage.panelCamera(), kWidth, kHeight, false);
+            const G3D::Vector2 p(kWidth * 0.5f + float(step % 200) - 100.0f, kHeight * 0.5f + float(step % 50) - 25.0f);
+            magic.pickSurface(rd, p, &stage, stage.panelCamera(), tools);
+            magic.updatePreview(&stage, tools);
+            rd->popState();
+            glFinish();
+            hits += magic.picked() ? 1 : 0;
+            ++step;
+        }
+        state.counters["surfaces"] = double(state.range(0));
+        state.counters["hit share"] = step ? double(hits) / step : 0.0;
+        state.counters["drawn"] = magic.candidateCount();
+    }
+    G3D::GLContextRecord::drainDeferredDeletes();
+    out = saved;
+}
+
 void copies(benchmark::internal::Benchmark* b) {
     b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -161,6 +215,12 @@ void copies(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_PlainGL21)->Apply(copies);
+// The magic transform's per-move pick against the Fast frame at 1,000 surfaces.
+BENCHMARK(BM_MagicTransformMove)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StageFrame, Fast1000, StageEntryCameraRenderModeFastQuality)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_StageFrame, Wireframe, StageEntryCameraRenderModeWireframe)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, Fast, StageEntryCameraRenderModeFastQuality)->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, HighQuality, StageEntryCameraRenderModeHighQuality)->Apply(copies);

@@ -19,6 +19,7 @@
 #include "SetStagePanelCameraScrollValuCommand.h"
 #include "Shellkit.h"
 #include "Stage.h"
+#include "UI/QMessageBoxPresenter.h"
 #include "StageCameraNavigation.h"
 #include "StageContextScope.h"
 #include "StageEntryCamera.h"
@@ -30,6 +31,7 @@
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMimeData>
 #include <QWheelEvent>
 #include <cmath>
 #include <ostream>
@@ -65,6 +67,8 @@ QStageGLWidget::QStageGLWidget(QOpenGLContext* stageContext, std::shared_ptr<Sta
     : QBaseGLWidget(stageContext, parent, workspace, std::move(renderDevice)), m_host(workspace), m_autoSave(workspace),
       m_stageApp(std::move(stageApp)), m_manipulators(std::move(manipulators)) {
     setObjectName("QStageGLWidget");
+    m_ownPresenter = std::make_unique<QMessageBoxPresenter>();
+    m_presenter = m_ownPresenter.get();
 }
 
 QStageGLWidget::~QStageGLWidget() {
@@ -259,7 +263,47 @@ void QStageGLWidget::leaveEvent(QEvent* e) {
     QBaseGLWidget::leaveEvent(e);
 }
 
-bool QStageGLWidget::event(QEvent* e) { return QBaseGLWidget::event(e); }
+bool QStageGLWidget::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::DragEnter: {
+            *out << "SQdragEnterEvent" << std::endl;
+            auto* drag = static_cast<QDragEnterEvent*>(e);
+            if (acceptsDrop(drag->mimeData())) drag->acceptProposedAction();
+            break;
+        }
+        case QEvent::DragMove: {
+            *out << "SQdragMoveEvent" << std::endl;
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (acceptsDrop(drag->mimeData())) {
+                m_dropHighlight = true;
+                m_dropRect = QRect();
+                refreshViewport();
+                drag->setDropAction(Qt::MoveAction);
+            }
+            break;
+        }
+        case QEvent::DragLeave:
+            *out << "SQdragLeaveEvent" << std::endl;
+            m_dropHighlight = false;
+            m_dropRect = QRect();
+            refreshViewport();
+            break;
+        case QEvent::Drop: {
+            *out << "SQdropEvent" << std::endl;
+            auto* drop = static_cast<QDropEvent*>(e);
+            m_dropHighlight = false;
+            refreshViewport();
+            if (acceptsDrop(drop->mimeData())) {
+                drop->acceptProposedAction();
+                drop->setDropAction(Qt::MoveAction);
+                dropGeometry(drop->mimeData());
+            }
+            break;
+        }
+        default: break;
+    }
+    return QBaseGLWidget::event(e);
+}
 
 // ---- Painting ---------------------------------------------------------------------------------
 
@@ -319,6 +363,8 @@ void QStageGLWidget::renderStage() {
         m_stageApp->setPanel(panel);
         m_stageApp->setScene(stage->scene());
         m_stageApp->setCamera(camera);
+        // The manipulator follows the selection except while a drag holds it.
+        if (!input()->mouseLeft()) updateTransformManipulator();
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
@@ -399,11 +445,12 @@ void QStageGLWidget::mousePressEvent() {
         start.rotation = camera->rotation();
     }
     // A modifier-and-button combination navigates anywhere in the pane.
-    if (Application* a = app()) {
+    {
         const StagePreferences* prefs = stagePreferences();
-        const int mode = StageViewRules::hotkeyNavigationMode(
-            prefs ? prefs->cameraHotkeysMode() : 0, a->altModifier(), a->shiftModifier(), a->controlModifier(),
-            a->metaModifier(), in.mouseLeft(), in.mouseMiddle(), in.mouseRight());
+        const Modifiers held = modifiers();
+        const int mode = StageViewRules::hotkeyNavigationMode(prefs ? prefs->cameraHotkeysMode() : 0, held.alt,
+                                                              held.shift, held.control, held.meta, in.mouseLeft(),
+                                                              in.mouseMiddle(), in.mouseRight());
         if (mode != 0) m_hotkeyNavMode = mode;
     }
     if (m_hotkeyNavMode != 0) {
@@ -411,7 +458,22 @@ void QStageGLWidget::mousePressEvent() {
         m_navOverlayLatched = false;
         return;
     }
+    if (mousePressOverlay()) return;
     m_selectionRectActive = 0;
+    const int tool = currentTool();
+    if (tool >= 2 && tool <= 6 && objectManipPress()) {
+        refreshViewport();
+        return;
+    }
+    if (tool == 7 && magicTransformActive() && magicTransformPress()) {
+        refreshViewport();
+        return;
+    }
+    // Tools 5 and 6 start no selection.
+    if ((tool >= 1 && tool <= 4) || tool == 7) {
+        m_manipMode = 1;
+        refreshViewport();
+    }
 }
 
 void QStageGLWidget::mouseMoveEvent() {
@@ -421,6 +483,7 @@ void QStageGLWidget::mouseMoveEvent() {
         return;
     }
     if (!isActiveView() || !loadedStage()) return;
+    mouseMoveOverlay();
     if (m_hotkeyNavMode != 0) {
         cameraNavigate();
         return;
@@ -429,6 +492,15 @@ void QStageGLWidget::mouseMoveEvent() {
         cameraNavigate();
         return;
     }
+    if (transformOverlayActive() && transformOverlayMove()) return;
+    if ((m_manipMode == 0 || (m_manipMode >= 2 && m_manipMode <= 6)) && objectManipMove()) return;
+    // A held left button after a selecting press draws the rubber band.
+    if (m_manipMode == 1 && input()->mouseLeft()) {
+        m_selectionRectActive = 1;
+        refreshViewport();
+        return;
+    }
+    if (magicTransformActive() && magicTransformMove()) return;
     m_selectionRectActive = 0;
 }
 
@@ -443,11 +515,11 @@ void QStageGLWidget::mouseReleaseEvent() {
     // Any release lets auto-save go on, in whichever pane it lands.
     continueAutoSave();
     if (!active) return;
-    if (m_hotkeyNavMode != 0 || (m_navOverlayMode != 0 && !m_navOverlayLatched)) {
-        commitPanelCameraNavigation();
-        return;
-    }
+    if (mouseReleaseOverlay()) return;
+    const int tool = currentTool();
+    if (tool >= 2 && tool <= 6 && objectManipRelease()) return;
     m_selectionRectActive = 0;
+    if (m_manipMode == 1) performStageSelection();
     if (m_manipMode != 0) {
         m_manipMode = 0;
         if (app()) app()->updateCanvas();

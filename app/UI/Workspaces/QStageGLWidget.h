@@ -3,18 +3,25 @@
 #include "G3D/Vector3.h"
 #include "G3D/Matrix3.h"
 #include "QBaseGLWidget.h"
+#include "StageOverlayRules.h"
 #include "StageViewGL.h"
 #include "Viewport/StageRenderWindow.h"
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <memory>
 
+class MessagePresenter;
 class Panel;
+class QMimeData;
 class ProgressWorkspace;
 class Stage;
+class StageEntry;
 class StageEntryCamera;
 class StageLumenbaseApp;
 class StageManipulators;
+class StageToolsSettings;
+class TransformManipulator;
 class Workspace;
 namespace G3D {
 class AABox;
@@ -72,7 +79,8 @@ public:
     void refreshSize();
     void makeActiveView();
     void initializeDataFiles();
-    void resetManipulators() {}
+    // Drops the magic-transform pick and, unless locked, its active state.
+    void resetManipulators();
     // One frame drawn and read back from the window's back buffer, as the
     // window shows it (rows from the top); null when nothing could be drawn.
     QImage grabFrame();
@@ -110,11 +118,66 @@ public:
     using QBaseGLWidget::mousePressEvent;
     using QBaseGLWidget::mouseReleaseEvent;
 
+    // ---- Stage tools (translate, rotate, scale, move pivot, move look-at)
+    // The tools' settings: the application's unless a test sets others.
+    void setToolsSettings(std::shared_ptr<StageToolsSettings> tools) { m_tools = std::move(tools); }
+    std::shared_ptr<StageToolsSettings> toolsSettings() const;
+    // The held modifiers, asked of the application unless a test sets a provider.
+    struct Modifiers {
+        bool shift = false, control = false, alt = false, meta = false;
+    };
+    void setModifierProvider(std::function<Modifiers()> provider) { m_modifiers = std::move(provider); }
+    Modifiers modifiers() const;
+    int manipMode() const { return m_manipMode; }
+    void updateManipMode();
+    // Places the shared manipulator on the selection (or hides it).
+    void updateTransformManipulator();
+    bool objectManipPress();
+    bool objectManipMove() { return objectManipDrag(false); }
+    bool objectManipRelease() { return objectManipDrag(true); }
+    bool objectManipDrag(bool release);
+    // The click or rubber-band selection from the press to the current
+    // pointer, as one selection command when the selection changes.
+    void performStageSelection();
+    // The magic-transform tool while it is current and active: a move picks
+    // and previews, a press places the selection on the surface.
+    bool magicTransformMove();
+    bool magicTransformPress();
+    bool magicTransformPicked() const override;
+    void drawMagicTransformPreviewLine(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera,
+                                       DrawGL2FastLine& line, float pixelScale) override;
+
+    // ---- Overlays (the navigation column and the transform overlays)
+    // True when the press was taken by an overlay.
+    bool mousePressOverlay();
+    // The rollover and highlights; always true.
+    bool mouseMoveOverlay();
+    // True when a navigation took the release; a transform-overlay drag is recorded first.
+    bool mouseReleaseOverlay();
+    // One move of a transform-overlay drag (the preview) and its release (the command).
+    bool transformOverlayMove();
+    bool transformOverlayRelease();
+    bool transformOverlayActive() const;
+    bool navigationLatched() const { return m_navOverlayLatched; }
+    // The overlays' pixel scale and the pane's width in render pixels.
+    float overlayScale() const;
+    float overlayWidth() const;
+    void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
+                                  float pixelScale) override;
+
     int framesPainted() const { return m_frames; }
     // Whether auto-save waits on a press of this pane.
     bool autoSavePaused() const { return m_autoSavePaused; }
 
     bool event(QEvent* e) override;
+
+    // ---- Drops of geometry assets and model files
+    // Warnings about a drop go here; a message box unless a test sets another.
+    void setPresenter(MessagePresenter* presenter) { m_presenter = presenter; }
+    // Whether a drag carries something the pane imports.
+    static bool acceptsDrop(const QMimeData* data);
+    // Imports what the drop carries at the origin, as one history step.
+    void dropGeometry(const QMimeData* data);
 
 protected:
     void exposeEvent(QExposeEvent* e) override;
@@ -128,6 +191,17 @@ protected:
 
 private:
     std::shared_ptr<Panel> currentPanel() const;
+    int currentTool() const;
+    TransformManipulator* transformManipulator() const;
+    // The device aimed through the view camera at this pane's size, the
+    // manipulator's screen state refreshed; false without a device.
+    bool prepareManipulator(const std::shared_ptr<StageEntryCamera>& camera);
+    // The move (translate parts) or turn (rotate parts) of the transform
+    // overlay drag so far; false when it has none.
+    // Picks the surface under the pointer with the stage context current.
+    bool magicTransformPick();
+    bool magicTransformActive() const;
+    bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
     // The stage of the current panel when in memory; never loads it.
     Stage* loadedStage() const;
     bool isActiveView() const;
@@ -163,6 +237,11 @@ private:
     QRect m_dropRect;
     bool m_autoSavePaused = false;
     int m_frames = 0;
+    std::shared_ptr<StageToolsSettings> m_tools;
+    std::function<Modifiers()> m_modifiers;
+    StageOverlayRules::Part m_overlayPart;
+    std::unique_ptr<MessagePresenter> m_ownPresenter;
+    MessagePresenter* m_presenter = nullptr;
     // Read back before the swap by grabFrame.
     QImage* m_grabInto = nullptr;
 };

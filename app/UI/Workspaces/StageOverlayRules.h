@@ -1,0 +1,35 @@
+#pragma once
+
+// The stage panes' overlay column at the right edge: which navigation item
+// or transform-overlay part a press falls on, the rollover rectangles, and
+// what a release does to a latched navigation mode. All positions are render
+// pixels; `s` is the pixel scale and `R` the width of the pane's window.
+// Bounds are truncated to whole pixels and tested strictly.
+namespace StageOverlayRules {
+
+// The navigation item under a press: 0 none, 1 to 8 a mode, FocalLengthMenu.
+constexpr int FocalLengthMenu = -1;
+int navigationItem(double x, double y, double R, double s);
+// Whether the pointer is over the navigation overlay's rollover rectangle.
+bool overNavigationOverlay(double x, double y, double R, double s);
+
+// What a release does with an overlay mode after a pointer travel of `d`.
+struct Release {
+    bool commit = false;
+    bool latched = false;
+};
+Release overlayRelease(double d, bool latched, bool hotkeyMode);
+
+// The transform overlay part under a press.
+struct Part {
+    enum Overlay : int { None = 0, Translate = 1, Rotate = 2 };
+    int overlay = None;
+    int row = -1;      // 0 X, 1 Y, 2 Z
+    bool axis = false; // below the row's diagonal: along a world axis
+};
+Part transformOverlayPart(double x, double y, double R, double s);
+// The rollover rectangles of the translate and rotate overlays.
+bool overTranslateOverlay(double x, double y, double R, double s);
+bool overRotateOverlay(double x, double y, double R, double s);
+
+} // namespace StageOverlayRules
