@@ -22,7 +22,9 @@ bool QToolSettingsStore::boolValue(const std::string& key, bool defaultValue) co
     return QSettingsValue::toBool(value(key)).value_or(defaultValue);
 }
 
-QVariant QToolSettingsStore::value(const std::string& key) const { return m_settings.value(QString::fromStdString(key)); }
+QVariant QToolSettingsStore::value(const std::string& key) const {
+    return m_settings.value(QString::fromStdString(key));
+}
 
 void QToolSettingsStore::set(const std::string& key, const QVariant& v) {
     m_settings.setValue(QString::fromStdString(key), v);

@@ -28,9 +28,7 @@
 
 namespace {
 
-QColor shownColor(const G3D::Color3& c) {
-    return QColor(int(c.r * 255.0f), int(c.g * 255.0f), int(c.b * 255.0f), 255);
-}
+QColor shownColor(const G3D::Color3& c) { return QColor(int(c.r * 255.0f), int(c.g * 255.0f), int(c.b * 255.0f), 255); }
 
 } // namespace
 
@@ -75,10 +73,8 @@ QStageMaterialAttributesPaletteWidget::QStageMaterialAttributesPaletteWidget(QWi
     connect(diffusePathLineEdit, &QLineEdit::editingFinished, this, &P::setDiffusePathLineEdit);
     connect(specularVisibilityToolButton, &QToolButton::released, this, &P::setSpecularVisibilityToolButton);
     connect(specularAmountDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &P::setSpecularAmountDoubleSpinBox);
-    connect(specularRoughnessDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
-            &P::setSpecularRoughnessDoubleSpinBox);
-    connect(specularSharpnessDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
-            &P::setSpecularSharpnessDoubleSpinBox);
+    connect(specularRoughnessDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &P::setSpecularRoughnessDoubleSpinBox);
+    connect(specularSharpnessDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &P::setSpecularSharpnessDoubleSpinBox);
     connect(specularSourceComboBox, &QComboBox::currentIndexChanged, this, &P::setSpecularSourceComboBox);
     connect(specularPathLineEdit, &QLineEdit::editingFinished, this, &P::setSpecularPathLineEdit);
     connect(effectsVisibilityToolButton, &QToolButton::released, this, &P::setEffectsVisibilityToolButton);
@@ -545,7 +541,9 @@ void QStageMaterialAttributesPaletteWidget::setAssignToolButton() {
     StageMaterialActions::assignToSelectedEntries(m_context);
 }
 
-void QStageMaterialAttributesPaletteWidget::setGetToolButton() { StageMaterialActions::getFromSelectedEntry(m_context); }
+void QStageMaterialAttributesPaletteWidget::setGetToolButton() {
+    StageMaterialActions::getFromSelectedEntry(m_context);
+}
 
 void QStageMaterialAttributesPaletteWidget::resetUISettings(const std::string&) {
     showDiffuseSettings = true;

@@ -156,8 +156,8 @@ QStageMaterialsPaletteWidget::QStageMaterialsPaletteWidget(QWidget* parent, cons
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setStyleSheet(kTreeSheet);
     const bool dense = QApplicationUIServices::devicePixelRatio(this) > 1.0f;
-    m_materialIcon = QIcon(resourcePixmap(dense ? ":/AssetIcons/assetMaterialIcon@2x" : ":/AssetIcons/assetMaterialIcon",
-                                          this));
+    m_materialIcon =
+        QIcon(resourcePixmap(dense ? ":/AssetIcons/assetMaterialIcon@2x" : ":/AssetIcons/assetMaterialIcon", this));
     initTooltips();
 
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &QStageMaterialsPaletteWidget::setTreeWidget);

@@ -53,8 +53,7 @@ class QStageMaterialsTreeItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit QStageMaterialsTreeItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 };

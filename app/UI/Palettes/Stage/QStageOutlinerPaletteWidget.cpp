@@ -106,8 +106,7 @@ QStageOutlinerPaletteWidget::QStageOutlinerPaletteWidget(QWidget* parent, const 
     connect(m_tree, &QTreeWidget::itemExpanded, this, &QStageOutlinerPaletteWidget::setItemExpanded);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &QStageOutlinerPaletteWidget::setItemCollapsed);
     connect(newGroupToolButton, &QToolButton::released, this, &QStageOutlinerPaletteWidget::setNewGroupToolButton);
-    connect(addToGroupToolButton, &QToolButton::released, this,
-            &QStageOutlinerPaletteWidget::setAddToGroupToolButton);
+    connect(addToGroupToolButton, &QToolButton::released, this, &QStageOutlinerPaletteWidget::setAddToGroupToolButton);
     connect(deleteToolButton, &QToolButton::released, this, &QStageOutlinerPaletteWidget::setDeleteToolButton);
     connect(duplicateToolButton, &QToolButton::released, this,
             &QStageOutlinerPaletteWidget::setDuplicateToolButtonButton);
@@ -162,8 +161,8 @@ void QStageOutlinerPaletteWidget::buildForm() {
                                     QSize(30, 20), QSize(25, 18));
     duplicateToolButton = toolButton(toolBarWidget, "duplicateToolButton", ":/PaletteIcons/PaletteIconDuplicate",
                                      QSize(30, 20), QSize(18, 18));
-    deleteToolButton = toolButton(toolBarWidget, "deleteToolButton", ":/PaletteIcons/PaletteIconMinus", QSize(30, 20),
-                                  QSize(18, 18));
+    deleteToolButton =
+        toolButton(toolBarWidget, "deleteToolButton", ":/PaletteIcons/PaletteIconMinus", QSize(30, 20), QSize(18, 18));
     addToolButton =
         toolButton(toolBarWidget, "addToolButton", ":/PaletteIcons/PaletteIconAdd", QSize(35, 20), QSize(18, 18));
     bar->addSpacing(3);
@@ -188,8 +187,7 @@ void QStageOutlinerPaletteWidget::initTooltips() {
         QToolButton* button;
         const char* text;
     } tips[] = {
-        {addToGroupToolButton,
-         "Add To Group: Add new Group Object to Stage containing Selected Stage Objects."},
+        {addToGroupToolButton, "Add To Group: Add new Group Object to Stage containing Selected Stage Objects."},
         {newGroupToolButton, "New Group: Add new empty Group Object to Stage."},
         {duplicateToolButton, "Duplicated: Duplicated selected Stage Objects in Stage."},
         {deleteToolButton, "Delete: Remove selected Stage Objects from Stage."},
@@ -207,13 +205,13 @@ QTreeWidgetItem* QStageOutlinerPaletteWidget::entryItem(const std::string& uuid)
 
 QIcon QStageOutlinerPaletteWidget::typeIcon(const StageEntry& entry) const {
     switch (entry.type()) {
-    case StageEntryTypeCamera: return m_cameraIcon;
-    case StageEntryTypeNull:
-        return static_cast<const StageEntryNull&>(entry).nullType() == StageEntryNullTypeLocator ? m_locatorIcon
-                                                                                                : m_groupIcon;
-    case StageEntryTypeModel: return m_modelIcon;
-    case StageEntryTypeLight: return m_lightIcon;
-    case StageEntryTypeDecal: return m_decalIcon;
+        case StageEntryTypeCamera: return m_cameraIcon;
+        case StageEntryTypeNull:
+            return static_cast<const StageEntryNull&>(entry).nullType() == StageEntryNullTypeLocator ? m_locatorIcon
+                                                                                                     : m_groupIcon;
+        case StageEntryTypeModel: return m_modelIcon;
+        case StageEntryTypeLight: return m_lightIcon;
+        case StageEntryTypeDecal: return m_decalIcon;
     }
     return {};
 }
@@ -242,14 +240,14 @@ void QStageOutlinerPaletteWidget::addEntryRows(const StageEntry& parent, Stage& 
         item->setText(0, QString::fromStdString(child->label()));
         item->setIcon(0, typeIcon(*child));
         switch (outlinerLockState(*child)) {
-        case OutlinerMark::Plain: item->setIcon(1, m_lockIcon); break;
-        case OutlinerMark::Greyed: item->setIcon(1, m_lockGreyedIcon); break;
-        case OutlinerMark::None: break;
+            case OutlinerMark::Plain: item->setIcon(1, m_lockIcon); break;
+            case OutlinerMark::Greyed: item->setIcon(1, m_lockGreyedIcon); break;
+            case OutlinerMark::None: break;
         }
         switch (outlinerVisibilityState(*child)) {
-        case OutlinerMark::Plain: item->setIcon(2, m_tickIcon); break;
-        case OutlinerMark::Greyed: item->setIcon(2, m_tickGreyedIcon); break;
-        case OutlinerMark::None: break;
+            case OutlinerMark::Plain: item->setIcon(2, m_tickIcon); break;
+            case OutlinerMark::Greyed: item->setIcon(2, m_tickGreyedIcon); break;
+            case OutlinerMark::None: break;
         }
         item->setData(0, Qt::UserRole, QString::fromStdString(child->uuid()));
         if (!child->children().empty()) {
@@ -272,8 +270,8 @@ void QStageOutlinerPaletteWidget::updateUI() {
     m_tree->setUpdatesEnabled(false);
     m_entryItems.clear();
     m_tree->clear();
-    for (const auto& camera : {stage->panelCamera(), stage->editCamera(), stage->frontCamera(), stage->topCamera(),
-                               stage->leftCamera()})
+    for (const auto& camera :
+         {stage->panelCamera(), stage->editCamera(), stage->frontCamera(), stage->topCamera(), stage->leftCamera()})
         addCameraRow(camera);
     if (stage->root()) addEntryRows(*stage->root(), *stage);
     for (const std::string& uuid : stage->stageEntriesSelected())

@@ -74,8 +74,7 @@ class QStageOutlinerTreeItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit QStageOutlinerTreeItemDelegate(QObject* parent);
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 };

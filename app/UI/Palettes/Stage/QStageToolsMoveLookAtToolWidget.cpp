@@ -108,9 +108,7 @@ void QStageToolsMoveLookAtToolWidget::setModeObjectToolButton(bool checked) {
     m_context.refreshStageViews();
 }
 
-void QStageToolsMoveLookAtToolWidget::setModeLookAtToolButton(bool checked) {
-    setModeObjectToolButton(!checked);
-}
+void QStageToolsMoveLookAtToolWidget::setModeLookAtToolButton(bool checked) { setModeObjectToolButton(!checked); }
 
 void QStageToolsMoveLookAtToolWidget::setTransformSpaceObjectToolButton(bool checked) {
     m_context.stageTools().setLookAtAxisMode(checked ? StageToolAxisMode::Object : StageToolAxisMode::World);
@@ -163,8 +161,7 @@ QStageToolsMagicTransformToolWidget::QStageToolsMagicTransformToolWidget(QWidget
     lock->setFlat(true);
     lock->setFixedSize(25, 30);
     lock->setIconSize(QSize(12, 12));
-    lock->setStyleSheet(
-        "margin: 0px; padding: 0px; border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
+    lock->setStyleSheet("margin: 0px; padding: 0px; border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
     const bool dense = QApplicationUIServices::devicePixelRatio(this) > 1.0f;
     activate->setIcon(resourceIcon(dense ? ":/ToolIcons/ToolMagicWandSelect@2x" : ":/ToolIcons/ToolMagicWandSelect"));
     lock->setIcon(resourceIcon(dense ? ":/PaletteIcons/lockSymbolWhite@2x" : ":/PaletteIcons/lockSymbolWhite"));

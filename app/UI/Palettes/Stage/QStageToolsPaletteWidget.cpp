@@ -34,14 +34,12 @@ struct ToolTip {
 };
 const ToolTip kToolTips[7] = {
     {"Select Tool", "Drag in the Stage Viewport to Select Objects.", "Stage_Tools_Select"},
-    {"Move Tool",
-     "Drag the Move Manipulator to move objects or Drag to Select Stage objects in the Stage Viewport.",
+    {"Move Tool", "Drag the Move Manipulator to move objects or Drag to Select Stage objects in the Stage Viewport.",
      "Stage_Tools_Move"},
     {"Rotate Tool",
      "Drag the Rotate Manipulator to rotate objects or Drag to Select Stage objects in the Stage Viewport.",
      "Stage_Tools_Move"},
-    {"Scale Tool",
-     "Drag the Scale Manipulator to scale objects or Drag to Select Stage objects in the Stage Viewport.",
+    {"Scale Tool", "Drag the Scale Manipulator to scale objects or Drag to Select Stage objects in the Stage Viewport.",
      "Stage_Tools_Move"},
     {"Move Pivot Tool", "Drag the Pivot Manipulator to move the Pivot of objects in the Stage Viewport.",
      "Stage_Tools_Move_Pivot"},

@@ -80,16 +80,15 @@ void QStageToolsTransformToolWidget::buildForm() {
 
     layout->addWidget(rowTitle(this, "label", tr("Transform Space:")));
     if (scale) {
-        transformSpaceObjectToolButton =
-            optionButton(this, "transformSpaceObjectToolButton", tr("Object"), ":/AssetIcons/assetGeometryIcon", 200,
-                         true);
+        transformSpaceObjectToolButton = optionButton(this, "transformSpaceObjectToolButton", tr("Object"),
+                                                      ":/AssetIcons/assetGeometryIcon", 200, true);
         transformSpaceObjectToolButton->setStyleSheet(QString(kSquareRight) + kSquareLeft);
         centredRow(layout, {transformSpaceObjectToolButton});
     } else {
         transformSpaceObjectToolButton = optionButton(this, "transformSpaceObjectToolButton", tr("Object"),
                                                       ":/AssetIcons/assetGeometryIcon", 100, true);
-        transformSpaceWorldToolButton = optionButton(this, "transformSpaceWorldToolButton", tr("World"),
-                                                     ":/AssetIcons/assetWorldIcon", 100, false);
+        transformSpaceWorldToolButton =
+            optionButton(this, "transformSpaceWorldToolButton", tr("World"), ":/AssetIcons/assetWorldIcon", 100, false);
         transformSpaceObjectToolButton->setStyleSheet(kSquareRight);
         transformSpaceWorldToolButton->setStyleSheet(kSquareLeft);
         centredRow(layout, {transformSpaceObjectToolButton, transformSpaceWorldToolButton});
@@ -100,8 +99,8 @@ void QStageToolsTransformToolWidget::buildForm() {
     else
         layout->addWidget(rowTitle(this, "label_3", tr("Multiple Objects Action:")));
     if (scale) {
-        modeAsObjectToolButton = optionButton(this, "modeAsObjectToolButton", tr("As Objects"),
-                                              ":/AssetIcons/assetGeometryIcon", 200, true);
+        modeAsObjectToolButton =
+            optionButton(this, "modeAsObjectToolButton", tr("As Objects"), ":/AssetIcons/assetGeometryIcon", 200, true);
         centredRow(layout, {modeAsObjectToolButton});
     } else {
         modeAsGroupToolButton =
@@ -220,7 +219,8 @@ void QStageToolsTransformToolWidget::writeTransform(bool asObjects) {
 }
 
 void QStageToolsTransformToolWidget::writeLocation(bool centre) {
-    const StageToolManipLocationMode mode = centre ? StageToolManipLocationMode::Center : StageToolManipLocationMode::Last;
+    const StageToolManipLocationMode mode =
+        centre ? StageToolManipLocationMode::Center : StageToolManipLocationMode::Last;
     StageToolsSettings& s = m_context.stageTools();
     if (m_kind == Kind::Move) s.setTranslateManipLocationMode(mode);
     if (m_kind == Kind::Rotate) s.setRotateManipLocationMode(mode);

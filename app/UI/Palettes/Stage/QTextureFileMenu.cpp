@@ -13,8 +13,8 @@ QTextureFileMenu::QTextureFileMenu(QWidget* parent) : QMenu(parent) {
 void QTextureFileMenu::menuShow() {
     clear();
     addAction(tr("Absolute Paths Only"))->setEnabled(false);
-    if (m_library.empty()) connect(addAction(tr("Choose File...")), &QAction::triggered, this,
-                                   &QTextureFileMenu::chooseAbsoluteFile);
+    if (m_library.empty())
+        connect(addAction(tr("Choose File...")), &QAction::triggered, this, &QTextureFileMenu::chooseAbsoluteFile);
 }
 
 void QTextureFileMenu::chooseAbsoluteFile() {

@@ -49,9 +49,8 @@ void SetStageMaterialValueCommand::write(const Values& v) {
     // A texture slot is rewritten, library and file together, only when it
     // changed.
     const bool textures = m->diffuseLibrary() != v.diffuseLibrary || m->diffuseFilename() != v.diffuseFilename ||
-                          m->specularLibrary() != v.specularLibrary ||
-                          m->specularFilename() != v.specularFilename || m->normalLibrary() != v.normalLibrary ||
-                          m->normalFilename() != v.normalFilename;
+                          m->specularLibrary() != v.specularLibrary || m->specularFilename() != v.specularFilename ||
+                          m->normalLibrary() != v.normalLibrary || m->normalFilename() != v.normalFilename;
     if (m->diffuseLibrary() != v.diffuseLibrary || m->diffuseFilename() != v.diffuseFilename) {
         m->setDiffuseLibrary(v.diffuseLibrary);
         m->setDiffuseFilename(v.diffuseFilename);

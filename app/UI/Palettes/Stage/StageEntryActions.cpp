@@ -59,11 +59,11 @@ void addEntry(const StagePaletteContext& context, int kind) {
     if (!context.stage()) return;
     const std::string panel = context.panelUuid();
     switch (kind) {
-    case 0: context.runCommand(new NewStageLocatorCommand(panel, "Untitled Locator", true)); break;
-    case 1: context.runCommand(new NewStageLightCommand(panel, 0, "Untitled Spot Light", true)); break;
-    case 2: context.runCommand(new NewStageLightCommand(panel, 2, "Untitled Directional Light", true)); break;
-    case 3: context.runCommand(new NewStageDecalCommand(panel, "Untitled Decal", true)); break;
-    default: break;
+        case 0: context.runCommand(new NewStageLocatorCommand(panel, "Untitled Locator", true)); break;
+        case 1: context.runCommand(new NewStageLightCommand(panel, 0, "Untitled Spot Light", true)); break;
+        case 2: context.runCommand(new NewStageLightCommand(panel, 2, "Untitled Directional Light", true)); break;
+        case 3: context.runCommand(new NewStageDecalCommand(panel, "Untitled Decal", true)); break;
+        default: break;
     }
 }
 

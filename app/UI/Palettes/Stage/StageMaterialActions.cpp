@@ -14,8 +14,8 @@ namespace StageMaterialActions {
 
 void newMaterial(const StagePaletteContext& context) {
     if (!context.stage()) return;
-    const std::string label = QCoreApplication::translate("QStageMaterialsPaletteWidget", "Untitled Material")
-                                  .toStdString();
+    const std::string label =
+        QCoreApplication::translate("QStageMaterialsPaletteWidget", "Untitled Material").toStdString();
     context.runCommand(new NewStageMaterialCommand(context.panelUuid(), label, true));
 }
 

@@ -58,9 +58,7 @@ int StagePaletteContext::viewportMode() const {
     return -1;
 }
 
-bool StagePaletteContext::stageShown() const {
-    return workspace() && project() && stage() && viewportMode() == 2;
-}
+bool StagePaletteContext::stageShown() const { return workspace() && project() && stage() && viewportMode() == 2; }
 
 void StagePaletteContext::runCommand(Command* command) const {
     std::shared_ptr<Command> owned(command);
