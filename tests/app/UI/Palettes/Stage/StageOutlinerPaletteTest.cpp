@@ -100,7 +100,7 @@ TEST(StageOutlinerRules, ChildrenByLabelBytesAndTheMarksTheStateGives) {
     std::vector<std::string> labels;
     for (const auto& e : outlinerChildOrder(*root)) labels.push_back(e->label());
     EXPECT_EQ(labels, (std::vector<std::string>{"Banana", "Chair", "Chair", "Zed", "_x", "apple", "chair",
-                                                 "\xc3\xa9t\xc3\xa9"}));
+                                                "\xc3\xa9t\xc3\xa9"}));
     // The two "Chair"s keep their stored order.
     EXPECT_EQ(outlinerChildOrder(*root)[1], root->children()[2]);
 
@@ -160,10 +160,10 @@ TEST_F(OutlinerTest, RowsAreTheFiveCamerasThenTheTreeInByteOrderOfLabels) {
     f.entry("topCamera")->setVisibility(false);
     showOutliner();
     EXPECT_TRUE(palette->isEnabled());
-    EXPECT_EQ(rows(), (std::vector<std::string>{
-                          "panelCamera [V]", "editCamera [L]", "frontCamera", "topCamera", "leftCamera",
-                          "Banana", "Chair [V]", "Key Light [V]", "Marker [V]", "Poster [V]", "Set [L]",
-                          "  Crate [L] [V]", "  Hook [L] [V]", "  Shelf [L]", "Stool [V]", "apple [V]"}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"panelCamera [V]", "editCamera [L]", "frontCamera", "topCamera", "leftCamera",
+                                        "Banana", "Chair [V]", "Key Light [V]", "Marker [V]", "Poster [V]", "Set [L]",
+                                        "  Crate [L] [V]", "  Hook [L] [V]", "  Shelf [L]", "Stool [V]", "apple [V]"}));
     // Marks inherited from the group are the greyed pictures.
     const QIcon greyTick = row("Crate")->icon(2), plainTick = row("Chair")->icon(2);
     EXPECT_NE(greyTick.cacheKey(), plainTick.cacheKey());
@@ -196,9 +196,8 @@ TEST_F(OutlinerTest, SelectionGoesBothWaysThroughTheSelectionCommand) {
     EXPECT_TRUE(chair->isSelected());
 
     // The stage to the palette: a selection made elsewhere, then its undo.
-    workspace.runCommand(std::make_shared<SelectStageEntryCommand>(f.uuid("A"), f.entryUuids({"Crate", "Poster"}), 0,
-                                                                   false),
-                         "");
+    workspace.runCommand(
+        std::make_shared<SelectStageEntryCommand>(f.uuid("A"), f.entryUuids({"Crate", "Poster"}), 0, false), "");
     std::vector<std::string> selected;
     for (QTreeWidgetItem* item : tree->selectedItems()) selected.push_back(item->text(0).toStdString());
     std::sort(selected.begin(), selected.end());
@@ -277,7 +276,10 @@ TEST_F(OutlinerTest, DropsReparentIntoTheRowBesideItOrToTheRoot) {
         std::vector<std::pair<std::string, std::string>> parents; // entry, parent after the drop
     };
     const std::vector<Case> cases = {
-        {"onto a locator row: into it", {"Chair"}, [&] { return zonePoint("Marker", 0); }, false,
+        {"onto a locator row: into it",
+         {"Chair"},
+         [&] { return zonePoint("Marker", 0); },
+         false,
          {P{"Chair", "Marker"}}},
         {"onto the indentation of a row in a group: into the group",
          {"Chair", "Stool"},
@@ -287,8 +289,7 @@ TEST_F(OutlinerTest, DropsReparentIntoTheRowBesideItOrToTheRoot) {
          },
          false,
          {P{"Chair", "Set"}, P{"Stool", "Set"}}},
-        {"below the last row: to the root", {"Crate"}, [&] { return belowRows(); },
-         true, {P{"Crate", "<root>"}}},
+        {"below the last row: to the root", {"Crate"}, [&] { return belowRows(); }, true, {P{"Crate", "<root>"}}},
         {"over a camera row: to the root",
          {"Hook"},
          [&] { return tree->visualItemRect(palette->entryItem(stage().topCamera()->uuid())).center(); },
@@ -299,7 +300,10 @@ TEST_F(OutlinerTest, DropsReparentIntoTheRowBesideItOrToTheRoot) {
          [&] { return zonePoint("Poster", 0); },
          false,
          {P{"Set", "Poster"}, P{"Crate", "Set"}}},
-        {"onto its own descendant: nothing moves", {"Set"}, [&] { return zonePoint("Hook", 0); }, false,
+        {"onto its own descendant: nothing moves",
+         {"Set"},
+         [&] { return zonePoint("Hook", 0); },
+         false,
          {P{"Set", "<root>"}}},
     };
     for (const Case& c : cases) {
@@ -400,12 +404,9 @@ TEST_F(OutlinerTest, TheEntryMenuFollowsTheFirstSelectedEntry) {
         std::vector<std::string> selection;
         bool editable, materials;
     } cases[] = {
-        {{}, false, false},
-        {{"panelCamera", "Chair"}, false, false},
-        {{"Set"}, true, false},
-        {{"Key Light"}, true, false},
-        {{"Poster"}, true, false},
-        {{"Chair", "Poster", "Stool"}, true, true},
+        {{}, false, false},        {{"panelCamera", "Chair"}, false, false},
+        {{"Set"}, true, false},    {{"Key Light"}, true, false},
+        {{"Poster"}, true, false}, {{"Chair", "Poster", "Stool"}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selection.empty() ? "nothing" : c.selection.front());
