@@ -203,7 +203,7 @@ QTreeWidgetItem* QStageOutlinerPaletteWidget::entryItem(const std::string& uuid)
     return it == m_entryItems.end() ? nullptr : it->second;
 }
 
-QIcon QStageOutlinerPaletteWidget::typeIcon(const StageEntry& entry) const {
+const QIcon& QStageOutlinerPaletteWidget::typeIcon(const StageEntry& entry) const {
     switch (entry.type()) {
         case StageEntryTypeCamera: return m_cameraIcon;
         case StageEntryTypeNull:
@@ -213,12 +213,14 @@ QIcon QStageOutlinerPaletteWidget::typeIcon(const StageEntry& entry) const {
         case StageEntryTypeLight: return m_lightIcon;
         case StageEntryTypeDecal: return m_decalIcon;
     }
-    return {};
+    return m_noIcon;
 }
 
-void QStageOutlinerPaletteWidget::addCameraRow(const std::shared_ptr<StageEntry>& camera) {
+void QStageOutlinerPaletteWidget::addCameraRow(const std::shared_ptr<StageEntry>& camera,
+                                               QList<QTreeWidgetItem*>& topLevel) {
     if (!camera) return;
-    auto* item = new QTreeWidgetItem(m_tree);
+    auto* item = new QTreeWidgetItem();
+    topLevel.append(item);
     item->setText(0, QString::fromStdString(camera->label()));
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     item->setSizeHint(0, QSize(item->sizeHint(0).width(), 20));
@@ -229,30 +231,38 @@ void QStageOutlinerPaletteWidget::addCameraRow(const std::shared_ptr<StageEntry>
     m_entryItems[camera->uuid()] = item;
 }
 
-void QStageOutlinerPaletteWidget::addEntryRows(const StageEntry& parent, Stage& stage) {
-    const bool underRoot = parent.uuid() == stage.root()->uuid();
-    QTreeWidgetItem* parentItem = underRoot ? nullptr : entryItem(parent.uuid());
+void QStageOutlinerPaletteWidget::addEntryRows(const StageEntry& parent, QTreeWidgetItem* parentItem,
+                                               QList<QTreeWidgetItem*>& topLevel,
+                                               std::vector<QTreeWidgetItem*>& expanded, bool ancestorsVisible,
+                                               bool ancestorLocked) {
+    // Rows are made outside the tree and put in at once: a row put into the
+    // tree one by one costs a model notice each.
     for (const std::shared_ptr<StageEntry>& child : outlinerChildOrder(parent)) {
-        auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(m_tree);
+        auto* item = new QTreeWidgetItem();
+        if (parentItem)
+            parentItem->addChild(item);
+        else
+            topLevel.append(item);
         m_entryItems[child->uuid()] = item;
-        item->setSizeHint(0, QSize(item->sizeHint(0).width(), 20));
+        item->setSizeHint(0, QSize(-1, 20));
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
         item->setText(0, QString::fromStdString(child->label()));
         item->setIcon(0, typeIcon(*child));
-        switch (outlinerLockState(*child)) {
+        switch (outlinerLockMark(child->locked(), ancestorLocked)) {
             case OutlinerMark::Plain: item->setIcon(1, m_lockIcon); break;
             case OutlinerMark::Greyed: item->setIcon(1, m_lockGreyedIcon); break;
             case OutlinerMark::None: break;
         }
-        switch (outlinerVisibilityState(*child)) {
+        switch (outlinerVisibilityMark(child->visibility(), ancestorsVisible)) {
             case OutlinerMark::Plain: item->setIcon(2, m_tickIcon); break;
             case OutlinerMark::Greyed: item->setIcon(2, m_tickGreyedIcon); break;
             case OutlinerMark::None: break;
         }
         item->setData(0, Qt::UserRole, QString::fromStdString(child->uuid()));
         if (!child->children().empty()) {
-            item->setExpanded(child->displayChildren());
-            addEntryRows(*child, stage);
+            if (child->displayChildren()) expanded.push_back(item);
+            addEntryRows(*child, item, topLevel, expanded, ancestorsVisible && child->visibility(),
+                         ancestorLocked || child->locked());
         }
     }
 }
@@ -269,13 +279,23 @@ void QStageOutlinerPaletteWidget::updateUI() {
     const bool blocked = m_tree->blockSignals(true);
     m_tree->setUpdatesEnabled(false);
     m_entryItems.clear();
+    m_entryItems.reserve(stage->stageEntries().size() + 5);
     m_tree->clear();
+    QList<QTreeWidgetItem*> topLevel;
+    std::vector<QTreeWidgetItem*> expanded;
     for (const auto& camera :
          {stage->panelCamera(), stage->editCamera(), stage->frontCamera(), stage->topCamera(), stage->leftCamera()})
-        addCameraRow(camera);
-    if (stage->root()) addEntryRows(*stage->root(), *stage);
+        addCameraRow(camera, topLevel);
+    // The root counts among the ancestors, as it does for the entries' own
+    // world flags.
+    if (const std::shared_ptr<StageEntry> root = stage->root())
+        addEntryRows(*root, nullptr, topLevel, expanded, root->visibility(), root->locked());
+    m_tree->addTopLevelItems(topLevel);
+    for (QTreeWidgetItem* item : expanded) item->setExpanded(true);
+    std::vector<QTreeWidgetItem*> selected;
     for (const std::string& uuid : stage->stageEntriesSelected())
-        if (QTreeWidgetItem* item = entryItem(uuid)) item->setSelected(true);
+        if (QTreeWidgetItem* item = entryItem(uuid)) selected.push_back(item);
+    m_tree->selectItems(selected);
     m_tree->setUpdatesEnabled(true);
     m_tree->blockSignals(blocked);
     m_updatingTree = false;

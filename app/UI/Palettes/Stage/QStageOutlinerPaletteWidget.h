@@ -2,9 +2,12 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <QIcon>
+#include <QList>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class QMenu;
 class QStageOutlinerTreeWidget;
@@ -78,20 +81,21 @@ protected:
 
 private:
     void buildForm();
-    void addCameraRow(const std::shared_ptr<StageEntry>& camera);
-    void addEntryRows(const StageEntry& parent, Stage& stage);
+    void addCameraRow(const std::shared_ptr<StageEntry>& camera, QList<QTreeWidgetItem*>& topLevel);
+    void addEntryRows(const StageEntry& parent, QTreeWidgetItem* parentItem, QList<QTreeWidgetItem*>& topLevel,
+                      std::vector<QTreeWidgetItem*>& expanded, bool ancestorsVisible, bool ancestorLocked);
     void updateToolButtons();
     void setColumnWidths();
-    QIcon typeIcon(const StageEntry& entry) const;
+    const QIcon& typeIcon(const StageEntry& entry) const;
 
     StagePaletteContext m_context;
     QStageOutlinerTreeWidget* m_tree = nullptr;
     std::unique_ptr<QMenu> m_addMenu;
-    std::map<std::string, QTreeWidgetItem*> m_entryItems;
+    std::unordered_map<std::string, QTreeWidgetItem*> m_entryItems;
     std::map<std::string, int> m_panelScrollPositions;
     bool m_updatingTree = false;
     bool m_selectingEntries = false;
     // Made once: every rebuild gives each row its icons.
     QIcon m_cameraIcon, m_locatorIcon, m_groupIcon, m_modelIcon, m_lightIcon, m_decalIcon;
-    QIcon m_lockIcon, m_lockGreyedIcon, m_tickIcon, m_tickGreyedIcon;
+    QIcon m_lockIcon, m_lockGreyedIcon, m_tickIcon, m_tickGreyedIcon, m_noIcon;
 };

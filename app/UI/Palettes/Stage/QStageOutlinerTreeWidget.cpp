@@ -12,6 +12,7 @@
 #include "UI/Palettes/Stage/StageEntryActions.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +67,15 @@ int QStageOutlinerTreeWidget::toggleZone(int width, int x) {
 
 void QStageOutlinerTreeWidget::setContextMenuRequested(const QPoint& pos) {
     if (isVisible()) m_contextMenu->exec(mapToGlobal(pos));
+}
+
+void QStageOutlinerTreeWidget::selectItems(const std::vector<QTreeWidgetItem*>& items) {
+    QItemSelection selection;
+    for (QTreeWidgetItem* item : items) {
+        const QModelIndex first = indexFromItem(item, 0);
+        selection.append(QItemSelectionRange(first, first.siblingAtColumn(columnCount() - 1)));
+    }
+    if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 QStringList QStageOutlinerTreeWidget::mimeTypes() const {

@@ -2,6 +2,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <map>
+#include <vector>
 #include <string>
 
 class QStageEntryContextMenu;
@@ -39,6 +40,9 @@ public:
     static int toggleZone(int width, int x);
 
     QStringList mimeTypes() const override;
+    // Selects the rows in one step: row by row costs time in the square of
+    // the selection.
+    void selectItems(const std::vector<QTreeWidgetItem*>& items);
 
 public slots:
     void setContextMenuRequested(const QPoint& pos);

@@ -13,12 +13,20 @@ std::vector<std::shared_ptr<StageEntry>> outlinerChildOrder(const StageEntry& pa
     return children;
 }
 
+OutlinerMark outlinerLockMark(bool locked, bool ancestorLocked) {
+    if (locked) return OutlinerMark::Plain;
+    return ancestorLocked ? OutlinerMark::Greyed : OutlinerMark::None;
+}
+
+OutlinerMark outlinerVisibilityMark(bool visible, bool ancestorsVisible) {
+    if (!visible) return OutlinerMark::None;
+    return ancestorsVisible ? OutlinerMark::Plain : OutlinerMark::Greyed;
+}
+
 OutlinerMark outlinerLockState(const StageEntry& entry) {
-    if (entry.locked()) return OutlinerMark::Plain;
-    return entry.worldLocked() ? OutlinerMark::Greyed : OutlinerMark::None;
+    return outlinerLockMark(entry.locked(), entry.worldLocked());
 }
 
 OutlinerMark outlinerVisibilityState(const StageEntry& entry) {
-    if (!entry.visibility()) return OutlinerMark::None;
-    return entry.worldVisibility() ? OutlinerMark::Plain : OutlinerMark::Greyed;
+    return outlinerVisibilityMark(entry.visibility(), entry.worldVisibility());
 }

@@ -14,3 +14,7 @@ OutlinerMark outlinerLockState(const StageEntry& entry);
 // The tick mark: shown when the entry is visible itself, greyed when an
 // ancestor hides it; none for a hidden entry whatever its ancestors.
 OutlinerMark outlinerVisibilityState(const StageEntry& entry);
+// The same from the entry's own flag and whether its ancestors all show it
+// (are none of them locked), for a walk that carries those down.
+OutlinerMark outlinerLockMark(bool locked, bool ancestorLocked);
+OutlinerMark outlinerVisibilityMark(bool visible, bool ancestorsVisible);

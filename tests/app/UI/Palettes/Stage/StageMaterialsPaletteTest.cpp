@@ -105,8 +105,8 @@ TEST_F(MaterialsTest, NewDuplicateDeleteAssignAndRenameRoundTrip) {
     QTest::mouseClick(list->addToolButton, Qt::LeftButton);
     QTest::mouseClick(list->addToolButton, Qt::LeftButton);
     EXPECT_EQ(newestUndoName(), "New Stage Material");
-    std::vector<std::string> expected{"Brick", "Stone", "Untitled Material", "Untitled Material 1*", "Wood",
-                                      defaultLabel};
+    std::vector<std::string> expected{"Brick", "Stone",     "Untitled Material", "Untitled Material 1*",
+                                      "Wood",  defaultLabel};
     std::sort(expected.begin(), expected.end(), [](std::string a, std::string b) {
         auto plain = [](std::string& s) {
             if (!s.empty() && s.back() == '*') s.pop_back();
