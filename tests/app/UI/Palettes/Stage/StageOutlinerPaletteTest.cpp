@@ -452,3 +452,43 @@ TEST_F(OutlinerTest, TheEntryMenuFollowsTheFirstSelectedEntry) {
     workspace.undoCommand();
     EXPECT_TRUE(sameRecord(selected, record()));
 }
+
+// The drop indicator as painted: a filled row over the target row, a frame
+// round the whole tree (clear of the scroll bar) for a drop to the root.
+TEST_F(OutlinerTest, TheDropIndicatorPaintsTheRowOrTheFrameInTheHighlightColour) {
+    showOutliner();
+    std::unique_ptr<QMimeData> data(payload({"Chair"}));
+    const QColor highlight = tree->palette().color(QPalette::Highlight);
+    auto grab = [&] {
+        PaletteTest::settle(10);
+        return tree->grab().toImage();
+    };
+    const QImage plain = grab();
+    // The highlight at 170 of 255 over what the tree shows there.
+    auto covered = [&](const QImage& shot, QPoint p) {
+        const QColor under = plain.pixelColor(p), seen = shot.pixelColor(p);
+        const double a = 170.0 / 255.0;
+        auto near = [&](int h, int u, int s) { return std::abs(int(h * a + u * (1 - a)) - s) <= 6; };
+        return near(highlight.red(), under.red(), seen.red()) && near(highlight.green(), under.green(), seen.green()) &&
+               near(highlight.blue(), under.blue(), seen.blue());
+    };
+
+    const QRect marker = tree->visualItemRect(row("Marker")).translated(tree->viewport()->pos());
+    dragTo(data.get(), zonePoint("Marker", 0));
+    QImage shot = grab();
+    EXPECT_TRUE(covered(shot, marker.center()));
+    EXPECT_FALSE(covered(shot, QPoint(marker.center().x(), marker.bottom() + 12)));
+
+    dragTo(data.get(), belowRows());
+    shot = grab();
+    EXPECT_TRUE(tree->dropIndicator()->wholeTree);
+    EXPECT_TRUE(covered(shot, QPoint(1, tree->height() / 2)));
+    EXPECT_TRUE(covered(shot, QPoint(tree->width() / 2, 1)));
+    EXPECT_TRUE(covered(shot, QPoint(tree->width() - 17, tree->height() / 2)));
+    EXPECT_FALSE(covered(shot, QPoint(tree->width() / 2, tree->height() / 2)));
+    EXPECT_FALSE(covered(shot, QPoint(tree->width() - 8, tree->height() / 2)));
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(tree->viewport(), &leave);
+    EXPECT_FALSE(tree->dropIndicator()->isVisible());
+}
