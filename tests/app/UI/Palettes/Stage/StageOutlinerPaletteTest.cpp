@@ -492,3 +492,43 @@ TEST_F(OutlinerTest, TheDropIndicatorPaintsTheRowOrTheFrameInTheHighlightColour)
     QApplication::sendEvent(tree->viewport(), &leave);
     EXPECT_FALSE(tree->dropIndicator()->isVisible());
 }
+
+TEST_F(OutlinerTest, TheAddMenuOffersDevelopmentItemsOnlyWhenAskedAndEachAddsOneEntry) {
+    const struct {
+        bool development;
+        std::vector<std::string> items;
+    } cases[] = {
+        {false, {"New Locator", "", "New Spotlight", "New Directional Light"}},
+        {true, {"New Locator", "", "New Spotlight", "New Point Light (off)", "New Directional Light", "", "New Decal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.development);
+        app.preferences()->setShowDevelopmentFeatures(c.development);
+        showOutliner();
+        std::vector<std::string> items;
+        for (QAction* a : palette->addMenu()->actions())
+            items.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (off)"));
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(palette->addToolButton->menu(), palette->addMenu());
+        const std::string before = record();
+        const size_t undoBefore = undoCount();
+        const std::vector<std::pair<std::string, std::string>> made = {
+            {"New Locator", "Untitled Locator"},
+            {"New Spotlight", "Untitled Spot Light"},
+            {"New Directional Light", "Untitled Directional Light"},
+            {"New Decal", "Untitled Decal"}};
+        for (const auto& [item, label] : made) {
+            for (QAction* a : palette->addMenu()->actions())
+                if (a->text().toStdString() == item) a->trigger();
+            if (item == "New Decal" && !c.development) continue;
+            EXPECT_TRUE(stage().stageEntryFromlabel(label, false)) << label;
+            EXPECT_EQ(f.selectedLabels(), std::vector<std::string>{label});
+        }
+        const size_t added = c.development ? 4 : 3;
+        ASSERT_EQ(undoCount(), undoBefore + added);
+        for (size_t i = 0; i < added; ++i) workspace.undoCommand();
+        EXPECT_TRUE(sameRecord(before, record()));
+        delete palette;
+        palette = nullptr;
+    }
+}
