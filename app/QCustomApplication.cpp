@@ -41,6 +41,10 @@
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageOutlinerPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageToolsPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/QCustomCursors.h"
@@ -356,6 +360,11 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
         registerPaletteWidget(new QClipInformationPaletteWidget(nullptr));
         registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
+        const StagePaletteContext stage(this);
+        registerPaletteWidget(new QStageToolsPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
     }
 
     auto* window = new QWorkspaceWindow;

@@ -1,15 +1,20 @@
 #pragma once
 #include "StageToolsSettings.h"
 
-// The application's stage tool settings. They are not kept between runs:
-// every run starts at the defaults.
+class QSettings;
+
+// The application's stage tool settings, kept per workspace in the settings
+// store under "UI/" + workspace + "/ToolSettings/StageTools/".
 class QStageToolsSettings : public StageToolsSettings {
 public:
     QStageToolsSettings();
 
     void reset() override;
-    // Only resets.
-    void load(const std::string& group) override;
-    // Stores nothing.
-    void save(const std::string& group) override;
+    // Through the application's settings store.
+    void load(const std::string& workspace) override;
+    void save(const std::string& workspace) override;
+    // Through `settings`: every stored option that reads cleanly; the rest
+    // keep their current values.
+    void load(QSettings& settings, const std::string& workspace);
+    void save(QSettings& settings, const std::string& workspace) const;
 };

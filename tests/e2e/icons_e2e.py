@@ -131,7 +131,8 @@ def faces(program, since):
 
 def tooltip_table(buttons, artefacts):
     rows, faults = [], []
-    by_name = {b["path"].split("/")[-1]: b for b in buttons}
+    # Other palettes have buttons of the same names (the stage tools').
+    by_name = {b["path"].split("/")[-1]: b for b in buttons if "/CanvasToolsPaletteWidget/" in b["path"]}
     for name, tool, key in TOOLS:
         b = by_name.get(name)
         tooltip = b["tooltip"] if b else "(not shown)"

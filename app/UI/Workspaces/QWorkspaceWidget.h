@@ -3,6 +3,7 @@
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
@@ -119,7 +120,8 @@ class QWorkspaceWidget : public QWidget,
                          public ProgressWorkspace,
                          public QWorkspacePaletteOperations,
                          public QWorkspaceUIServices,
-                         public CanvasToolsWorkspace {
+                         public CanvasToolsWorkspace,
+                         public StagePaletteWorkspace {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -284,7 +286,13 @@ public:
     // Finish pending edits, stop playback, make the tool current, notify.
     // The canvas tools palette switches tools through this too.
     void setCanvasTool(CanvasToolMode tool) override;
-    virtual void setStageTool(StageToolMode tool);
+    void setStageTool(StageToolMode tool) override;
+    // The stage views' manipulators placed again from the tool settings,
+    // then repainted.
+    void refreshStageViews() override;
+    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
+        updateStageElements(std::move(panel), showProgress);
+    }
     WorkspaceCanvasView& canvasView() { return m_canvasView; }
     QTimer* canvasLoadingTimer() const { return m_canvasLoadingTimer; }
     QTimer* canvasOnionskinLoadingTimer() const { return m_canvasOnionskinLoadingTimer; }

@@ -199,6 +199,10 @@ void QWorkspaceWidget::setStageTool(StageToolMode tool) {
     if (app) app->updateTools();
 }
 
+void QWorkspaceWidget::refreshStageViews() {
+    if (QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) view->updateStage(true);
+}
+
 bool QWorkspaceWidget::isStageLayout(const std::string& workspace) {
     QSettings settings;
     settings.beginGroup(QString::fromStdString("UI/" + workspace + "/workspace/"));

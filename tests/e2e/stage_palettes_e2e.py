@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""The stage tools palette in the running program, as a person uses it.
+
+usage: stage_palettes_e2e.py PROGRAM ARTEFACTS_DIR
+
+In the Stage layout of a new project a click on the rotate tool's button
+makes it the stage tool: the palette's label names its settings. The
+program then quits and starts again with the same settings folder; in the
+Stage layout of another new project the rotate tool is still the one
+chosen, because the palette keeps the tool per layout.
+"""
+import os
+import sys
+import time
+
+from layouts_e2e import new_project, switch_layout
+from storyboard_e2e import Failure, Program, check, run_on_desktop
+
+
+def settings_label(program, text, timeout=20):
+    """Waits until the stage tools palette's label reads `text`."""
+    end = time.monotonic() + timeout
+    seen = None
+    while time.monotonic() < end:
+        for w in program.widgets():
+            if w["name"] == "toolSettingsVisibilityToolButton" and w["w"] > 0:
+                seen = w["text"]
+                if seen == text:
+                    return w
+        time.sleep(0.2)
+    raise Failure("the stage tools label reads %r, not %r" % (seen, text))
+
+
+def session(desktop, program_path, artefacts, scratch, name, choose):
+    probe = os.path.join(scratch, "probe-" + name)
+    p = Program(desktop, program_path, [], probe, os.path.join(artefacts, "stage-palettes-%s.log" % name))
+    desktop.wait_window("Quillmere")
+    p.dismiss_notices()
+    p.find(text="File", cls="QAction", timeout=30)
+    parent = os.path.join(scratch, "projects-" + name)
+    os.makedirs(parent)
+    new_project(p, desktop, parent)
+    switch_layout(p, desktop, "Canvas", "Stage")
+    if choose:
+        settings_label(p, "Move Tool Settings:")
+        p.click(p.find(name="rotationToolButton"))
+    settings_label(p, "Rotate Tool Settings:")
+    # The palette's strip follows: the rotate tool's rows, not the move tool's nudge.
+    p.find(name="StageToolsRotateToolWidget")
+    check(not any(w["name"] == "nudgeModeXYToolButton" and w["w"] > 0 for w in p.widgets()),
+          "the move tool's nudge buttons still show")
+    desktop.screenshot(os.path.join(artefacts, "stage-tools-%s.png" % name))
+    p.proc.terminate()
+    p.wait_exit(60)
+
+
+def main():
+    program_path, artefacts = sys.argv[1:3]
+    os.makedirs(artefacts, exist_ok=True)
+
+    def body(desktop, scratch):
+        session(desktop, program_path, artefacts, scratch, "first", True)
+        session(desktop, program_path, artefacts, scratch, "again", False)
+
+    return run_on_desktop("quill-stage-e2e.", body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
