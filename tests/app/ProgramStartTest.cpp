@@ -439,6 +439,13 @@ bool answerWizard(ProgramRun& run, const QString& wizard) {
     return false;
 }
 
+// Unticks the wizard's Don't Show Again (ticked when it opens) from the
+// keyboard: the focus starts on Continue, and the box comes before it.
+void untickWizard(const QString& wizard) {
+    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
+    QProcess::execute("xdotool", {"key", "--window", wizard, "shift+Tab", "space", "Tab"});
+}
+
 } // namespace
 
 // The real wizard on a first start holds the window back until a person
@@ -452,6 +459,7 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
     EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
+    untickWizard(wizard);
     ASSERT_TRUE(answerWizard(run, wizard)) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     const QString store = QString::fromStdString(run.config("Quillmere/Quillmere.conf"));
@@ -468,6 +476,7 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
     ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
+    untickWizard(second);
     ASSERT_TRUE(answerWizard(again, second)) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
 
