@@ -207,9 +207,7 @@ void writeCpuFeatures(std::ostream& os, const SystemReportCpu& cpu) {
         os << "  CPUID_" << f.name << " = " << (f.supported ? 'Y' : 'N') << "\t" << f.description << "\n";
 }
 
-void writeSystemInfo(std::ostream& os) {
-    writeSystemInfo(os, LinuxSystemReportSources(), out);
-}
+void writeSystemInfo(std::ostream& os) { writeSystemInfo(os, LinuxSystemReportSources(), out); }
 
 namespace SystemReportFiles {
 
@@ -229,9 +227,8 @@ std::vector<SystemReportAdapter> drmAdapters(const QString& drmFolder) {
     QStringList cards;
     for (const QString& name : QDir(drmFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
         if (cardName.match(name).hasMatch()) cards << name;
-    std::sort(cards.begin(), cards.end(), [](const QString& a, const QString& b) {
-        return a.mid(4).toInt() < b.mid(4).toInt();
-    });
+    std::sort(cards.begin(), cards.end(),
+              [](const QString& a, const QString& b) { return a.mid(4).toInt() < b.mid(4).toInt(); });
     std::vector<SystemReportAdapter> adapters;
     for (const QString& card : cards) {
         const QString device = drmFolder + "/" + card + "/device/";
@@ -254,8 +251,7 @@ std::vector<SystemReportAdapter> drmAdapters(const QString& drmFolder) {
 
 std::vector<SystemReportHidDevice> hidDevices(const QString& hidFolder) {
     std::vector<SystemReportHidDevice> devices;
-    const QStringList names =
-        QDir(hidFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const QStringList names = QDir(hidFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     int position = 0;
     for (const QString& name : names) {
         ++position;

@@ -27,7 +27,11 @@ public:
     bool development = false;
 
     SystemReportProgram program() const override {
-        return {"9.0.1", "/opt/quillmere/bin/Quillmere", "05ba989e585e78b421328e0f288729d4", "6.4.2", "6.4.2",
+        return {"9.0.1",
+                "/opt/quillmere/bin/Quillmere",
+                "05ba989e585e78b421328e0f288729d4",
+                "6.4.2",
+                "6.4.2",
                 "6_1_0_18 (Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64 x86_64)"};
     }
     SystemReportCpu cpu() const override {

@@ -41,8 +41,8 @@ QQuickStartWizardVarnelDialog::QQuickStartWizardVarnelDialog(QWidget* parent, co
         auto* label = new QLabel(widget);
         label->setObjectName(QString("welcomeWizardElement0%101Label").arg(page));
         label->setGeometry(0, 0, 900, 700);
-        label->setPixmap(WelcomePictures::picture(
-            folder, QString("dialogs/QuickStartWizardElement0%101@2x.png").arg(page), ratio));
+        label->setPixmap(
+            WelcomePictures::picture(folder, QString("dialogs/QuickStartWizardElement0%101@2x.png").arg(page), ratio));
         pageLabels.push_back(label);
         stackedWidget->addWidget(widget);
     }

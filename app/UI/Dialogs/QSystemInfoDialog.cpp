@@ -78,4 +78,6 @@ void QSystemInfoDialog::build(const QString& report) {
     connect(m_copy, &QPushButton::released, this, &QSystemInfoDialog::setCopyButton);
 }
 
-void QSystemInfoDialog::setCopyButton() { QApplication::clipboard()->setText(m_text->toPlainText(), QClipboard::Clipboard); }
+void QSystemInfoDialog::setCopyButton() {
+    QApplication::clipboard()->setText(m_text->toPlainText(), QClipboard::Clipboard);
+}

@@ -122,25 +122,25 @@ void QWorkspaceHelpMenu::setAboutAction() {
 void QWorkspaceHelpMenu::setDocumentationAction() {
     recordEvent(eventKey, "WebLink", "Documentation");
     WebLinks::open(WebLinks::Site::Documentation, m_imageProduct ? "Daubmere" : "",
-             [this](const QString& t, const QString& x) { tell(t, x); });
+                   [this](const QString& t, const QString& x) { tell(t, x); });
 }
 
 void QWorkspaceHelpMenu::setTutorialsAction() {
     recordEvent(eventKey, "WebLink", "Tutorials");
     WebLinks::open(WebLinks::Site::Documentation, "Getting_Started_Tutorial",
-             [this](const QString& t, const QString& x) { tell(t, x); });
+                   [this](const QString& t, const QString& x) { tell(t, x); });
 }
 
 void QWorkspaceHelpMenu::setExampleAction() {
     recordEvent(eventKey, "WebLink", "Example");
     WebLinks::open(WebLinks::Site::Documentation, "Example_Projects_Downloads",
-             [this](const QString& t, const QString& x) { tell(t, x); });
+                   [this](const QString& t, const QString& x) { tell(t, x); });
 }
 
 void QWorkspaceHelpMenu::setForumAction() {
     recordEvent(eventKey, "WebLink", "Forum");
     WebLinks::open(WebLinks::Site::Forum, m_imageProduct ? "c/daubmere" : "",
-             [this](const QString& t, const QString& x) { tell(t, x); });
+                   [this](const QString& t, const QString& x) { tell(t, x); });
 }
 
 void QWorkspaceHelpMenu::setBugsAction() {
