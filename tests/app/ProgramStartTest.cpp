@@ -428,22 +428,41 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
     return id;
 }
 
-// Presses Return on the wizard until the start goes on: a key sent before
-// the dialog takes input is lost, so one press is not enough on a busy machine.
+// The wizard's mapped window: Qt may name more than one window by its title.
+QString visibleWizard() {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
+    search.waitForFinished(60000);
+    return QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+}
+
+// Clicks a point of the wizard, in its own coordinates, as a person does.
+void clickWizard(const QString& wizard, int x, int y) {
+    QProcess::execute("xdotool",
+                      {"mousemove", "--window", wizard, QString::number(x), QString::number(y), "click", "1"});
+}
+
+// The wizard's button bar: the box at its left, and at its right Continue,
+// which gives way to Done on the last page.
+constexpr int wizardBarY = 668;
+constexpr int wizardBoxX = 57;
+constexpr int wizardRightButtonX = 785;
+
+// Clicks through the wizard's pages until the start goes on.
 bool answerWizard(ProgramRun& run, const QString& wizard) {
     for (int attempt = 0; attempt < 30; ++attempt) {
-        QProcess::execute("xdotool", {"key", "--window", wizard, "Return"});
-        if (run.waitFor("Start-up notices:", 2000)) return true;
+        clickWizard(wizard, wizardRightButtonX, wizardBarY);
+        if (run.waitFor("Start-up notices:", 1000)) return true;
         if (run.program.state() == QProcess::NotRunning) return false;
     }
     return false;
 }
 
-// Unticks the wizard's Don't Show Again (ticked when it opens) from the
-// keyboard: the focus starts on Continue, and the box comes before it.
-void untickWizard(const QString& wizard) {
-    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
-    QProcess::execute("xdotool", {"key", "--window", wizard, "shift+Tab", "space", "Tab"});
+// Unticks Don't Show Again, ticked when the wizard opens; returns the window.
+QString untickWizard() {
+    const QString wizard = visibleWizard();
+    if (!wizard.isEmpty()) clickWizard(wizard, wizardBoxX, wizardBarY);
+    return wizard;
 }
 
 } // namespace
@@ -459,8 +478,9 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
     EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
-    untickWizard(wizard);
-    ASSERT_TRUE(answerWizard(run, wizard)) << run.output.toStdString();
+    const QString shown = untickWizard();
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(answerWizard(run, shown)) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     const QString store = QString::fromStdString(run.config("Quillmere/Quillmere.conf"));
     {
@@ -476,8 +496,9 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
     ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
-    untickWizard(second);
-    ASSERT_TRUE(answerWizard(again, second)) << again.output.toStdString();
+    const QString shownAgain = untickWizard();
+    ASSERT_FALSE(shownAgain.isEmpty());
+    ASSERT_TRUE(answerWizard(again, shownAgain)) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
 
     // Ticked: no wizard, the window comes at once.

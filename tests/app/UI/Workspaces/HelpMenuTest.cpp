@@ -46,8 +46,7 @@ struct HelpMenuTest : ::testing::Test {
         QWorkspaceHelpMenu::Services services;
         services.runDialog = [this](QDialog& dialog) {
             dialogs << QString(dialog.metaObject()->className()) + ": " + dialog.windowTitle();
-            if (auto* info = qobject_cast<QSystemInfoDialog*>(&dialog))
-                reportText = info->textBrowser()->toPlainText();
+            if (auto* info = qobject_cast<QSystemInfoDialog*>(&dialog)) reportText = info->textBrowser()->toPlainText();
         };
         const auto notice = [this](const char* name) {
             return [this, name](bool force) {
@@ -136,18 +135,18 @@ const Effect quillmereEffects[] = {
     {"Quick Start Hints Window...", "MenuHelp:Info=QuickStart", "", "quick start hints forced", "", ""},
     {"Version History...", "MenuHelp:Info=History", "", "version history forced", "", ""},
     {"Known Issues...", "MenuHelp:Info=KnownIssues", "", "known issues forced", "", ""},
-    {"System Information...", "MenuHelp:Info=SystemInfo", "QSystemInfoDialog: Quillmere: System Information", "",
-     "", ""},
+    {"System Information...", "MenuHelp:Info=SystemInfo", "QSystemInfoDialog: Quillmere: System Information", "", "",
+     ""},
 };
 
 } // namespace
 
 TEST_F(HelpMenuTest, EveryEntryRecordsItsEventAndHasItsEffect) {
-    EXPECT_EQ(entries(), QStringList({"About Quillmere", "Quillmere Documentation...", "Quillmere Tutorials...",
-                                      "Quillmere Example Project...", "Quillmere Forum...",
-                                      "Quillmere Bug Submission...", "Introduction Window...",
-                                      "Quick Start Hints Window...", "Version History...", "Known Issues...",
-                                      "System Information...", "Show Maya Tools in Explorer..."}));
+    EXPECT_EQ(entries(),
+              QStringList({"About Quillmere", "Quillmere Documentation...", "Quillmere Tutorials...",
+                           "Quillmere Example Project...", "Quillmere Forum...", "Quillmere Bug Submission...",
+                           "Introduction Window...", "Quick Start Hints Window...", "Version History...",
+                           "Known Issues...", "System Information...", "Show Maya Tools in Explorer..."}));
     EXPECT_EQ(menutest::entry(&help(), {"About Quillmere"})->menuRole(), QAction::AboutRole);
     setAddresses();
     w.takeEvents();
@@ -200,7 +199,8 @@ TEST_F(HelpMenuTest, MayaToolsOpenTheirFolderOrSayTheyAreMissing) {
 
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tools.path()) + "/MayaTools"));
     ASSERT_TRUE(MenuWorkspace::click(&help(), {"Show Maya Tools in Explorer..."}));
-    EXPECT_EQ(urls.urls, QStringList{QUrl::fromLocalFile(QString::fromStdString(tools.path()) + "/MayaTools").toString()});
+    EXPECT_EQ(urls.urls,
+              QStringList{QUrl::fromLocalFile(QString::fromStdString(tools.path()) + "/MayaTools").toString()});
     EXPECT_EQ(helpEvents(), (std::vector<std::string>{"MenuHelp:FileLink=MayaSDK", "MenuHelp:FileLink=MayaSDK"}));
 }
 
