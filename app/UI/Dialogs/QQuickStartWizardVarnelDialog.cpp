@@ -39,10 +39,10 @@ QQuickStartWizardVarnelDialog::QQuickStartWizardVarnelDialog(QWidget* parent, co
         auto* widget = new QWidget(stackedWidget);
         widget->setObjectName(QString("stackedWidgetPage%1").arg(page));
         auto* label = new QLabel(widget);
-        label->setObjectName(QString("welcomeWizardElement0%101Label").arg(page));
+        label->setObjectName("welcomeWizardElement0" + QString::number(page) + "01Label");
         label->setGeometry(0, 0, 900, 700);
-        label->setPixmap(
-            WelcomePictures::picture(folder, QString("dialogs/QuickStartWizardElement0%101@2x.png").arg(page), ratio));
+        label->setPixmap(WelcomePictures::picture(
+            folder, "dialogs/QuickStartWizardElement0" + QString::number(page) + "01@2x.png", ratio));
         pageLabels.push_back(label);
         stackedWidget->addWidget(widget);
     }

@@ -169,10 +169,10 @@ QWelcomeWizardDialog::QWelcomeWizardDialog(QWidget* parent) : QDialog(parent) {
         widget->setObjectName(QString("stackedWidgetPage%1").arg(page));
         widget->setStyleSheet("background-color: rgba(255, 255, 255, 0);");
         auto* label = new QLabel(widget);
-        label->setObjectName(QString("welcomeWizardElement0%101Label").arg(page));
+        label->setObjectName("welcomeWizardElement0" + QString::number(page) + "01Label");
         label->setGeometry(0, 0, 900, 560);
-        label->setPixmap(
-            WelcomePictures::picture(folder, QString("dialogs/welcomeWizardElement0%101@2x.png").arg(page), ratio));
+        label->setPixmap(WelcomePictures::picture(
+            folder, "dialogs/welcomeWizardElement0" + QString::number(page) + "01@2x.png", ratio));
         pageLabels.push_back(label);
         stackedWidget->addWidget(widget);
     }

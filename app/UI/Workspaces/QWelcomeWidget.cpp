@@ -28,7 +28,8 @@ QString linkButtonStyle(const QString& colour, int size, const QString& family, 
                         .arg(family)
                         .arg(bold ? " font-weight: bold;" : "");
     if (!hover.isEmpty())
-        style += QString(" QPushButton:hover, QPushButton:pressed { color: %1; text-decoration: underline; }").arg(hover);
+        style +=
+            QString(" QPushButton:hover, QPushButton:pressed { color: %1; text-decoration: underline; }").arg(hover);
     return style;
 }
 
@@ -410,8 +411,8 @@ QWelcomePaintWidget::QWelcomePaintWidget(QWidget* parent, QWorkspaceWidget* work
     info->addWidget(gap);
     const QString version = versionText();
     info->addWidget(createInfoItem(false, 2, tr("Documentation"),
-                                   tr("Detailed documentation of all \nDaubmere's functionality."),
-                                   Site::Documentation, "Daubmere", "/workspaces/WelcomeHelpPageIcon@2x.png", {}));
+                                   tr("Detailed documentation of all \nDaubmere's functionality."), Site::Documentation,
+                                   "Daubmere", "/workspaces/WelcomeHelpPageIcon@2x.png", {}));
     info->addWidget(createInfoItem(false, 2, tr("Community Forum"),
                                    tr("Interact with Daubmere Artists \nand the Daubmere Developer."), Site::Forum, "/",
                                    "/workspaces/WelcomeForumIcon@2x.png", {}));

@@ -184,8 +184,10 @@ TEST_F(WelcomeScreenTest, LinkItemsOpenTheirPageOnlyOnceTheAddressIsSet) {
     QWelcomeWidget fresh(nullptr, w.workspace);
     const QStringList expected = {"https://docs.example.org/v9/Video_Getting_Started_Tutorial",
                                   "https://docs.example.org/v9/Example_Projects_Downloads",
-                                  "https://docs.example.org/v9/", "https://forum.example.org/",
-                                  "https://bugs.example.org/", "https://docs.example.org/v9/Version_History"};
+                                  "https://docs.example.org/v9/",
+                                  "https://forum.example.org/",
+                                  "https://bugs.example.org/",
+                                  "https://docs.example.org/v9/Version_History"};
     fresh.resize(1000, 600);
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
