@@ -173,34 +173,35 @@ void writeSystemInfo(std::ostream& os, const SystemReportSources& sources, std::
 }
 
 void writeCpuFeatures(std::ostream& os, const SystemReportCpu& cpu) {
+    const auto bit = [](unsigned word, int n) { return ((word >> n) & 1u) != 0; };
     struct Feature {
         const char* name;
         bool supported;
         const char* description;
     };
     const Feature features[] = {
-        {"MMX       ", (cpu.leaf1Edx >> 23) & 1, "MMX technology"},
-        {"SSE       ", (cpu.leaf1Edx >> 25) & 1, "Streaming SIMD Extensions"},
-        {"SSE2      ", (cpu.leaf1Edx >> 26) & 1, "Streaming SIMD Extensions 2"},
-        {"SSE3      ", cpu.leaf1Ecx & 1, "Streaming SIMD Extensions 3"},
-        {"SSSE3     ", (cpu.leaf1Ecx >> 9) & 1, "Supplemental Streaming SIMD Extensions 3"},
-        {"MOVBE     ", (cpu.leaf1Ecx >> 22) & 1, "The MOVBE instruction"},
+        {"MMX       ", bit(cpu.leaf1Edx, 23), "MMX technology"},
+        {"SSE       ", bit(cpu.leaf1Edx, 25), "Streaming SIMD Extensions"},
+        {"SSE2      ", bit(cpu.leaf1Edx, 26), "Streaming SIMD Extensions 2"},
+        {"SSE3      ", bit(cpu.leaf1Ecx, 0), "Streaming SIMD Extensions 3"},
+        {"SSSE3     ", bit(cpu.leaf1Ecx, 9), "Supplemental Streaming SIMD Extensions 3"},
+        {"MOVBE     ", bit(cpu.leaf1Ecx, 22), "The MOVBE instruction"},
         {"SSE41     ", cpu.sse41, "Streaming SIMD Extensions 4.1"},
         {"SSE42     ", cpu.sse42, "Streaming SIMD Extensions 4.2"},
         {"AVX       ", cpu.avx, "Advanced Vector Extensions"},
         {"AVX_OS    ", cpu.avxEnabledByOs, "The operating system saves the AVX registers"},
-        {"AES       ", (cpu.leaf1Ecx >> 25) & 1, "AES instructions"},
-        {"SHA       ", (cpu.leaf7Ebx >> 29) & 1, "SHA instructions"},
-        {"CLMUL     ", (cpu.leaf1Ecx >> 1) & 1, "PCLMULQDQ instruction"},
-        {"RDRAND    ", (cpu.leaf1Ecx >> 30) & 1, "Read Random Number instructions"},
-        {"F16C      ", (cpu.leaf1Ecx >> 29) & 1, "Float16 instructions"},
-        {"AVX2      ", (cpu.leaf7Ebx >> 5) & 1, "Advanced Vector Extensions 2"},
-        {"AVX512F   ", (cpu.leaf7Ebx >> 16) & 1, "AVX-512 Foundation"},
-        {"AVX512CD  ", (cpu.leaf7Ebx >> 28) & 1, "AVX-512 Conflict Detection"},
-        {"AVX512ER  ", (cpu.leaf7Ebx >> 27) & 1, "AVX-512 Exponential and Reciprocal"},
-        {"ADX       ", (cpu.leaf7Ebx >> 19) & 1, "ADCX and ADOX instructions"},
-        {"RDSEED    ", (cpu.leaf7Ebx >> 18) & 1, "The RDSEED instruction"},
-        {"PREFETCHW ", (cpu.extEcx >> 8) & 1, "The PREFETCHW instruction"},
+        {"AES       ", bit(cpu.leaf1Ecx, 25), "AES instructions"},
+        {"SHA       ", bit(cpu.leaf7Ebx, 29), "SHA instructions"},
+        {"CLMUL     ", bit(cpu.leaf1Ecx, 1), "PCLMULQDQ instruction"},
+        {"RDRAND    ", bit(cpu.leaf1Ecx, 30), "Read Random Number instructions"},
+        {"F16C      ", bit(cpu.leaf1Ecx, 29), "Float16 instructions"},
+        {"AVX2      ", bit(cpu.leaf7Ebx, 5), "Advanced Vector Extensions 2"},
+        {"AVX512F   ", bit(cpu.leaf7Ebx, 16), "AVX-512 Foundation"},
+        {"AVX512CD  ", bit(cpu.leaf7Ebx, 28), "AVX-512 Conflict Detection"},
+        {"AVX512ER  ", bit(cpu.leaf7Ebx, 27), "AVX-512 Exponential and Reciprocal"},
+        {"ADX       ", bit(cpu.leaf7Ebx, 19), "ADCX and ADOX instructions"},
+        {"RDSEED    ", bit(cpu.leaf7Ebx, 18), "The RDSEED instruction"},
+        {"PREFETCHW ", bit(cpu.extEcx, 8), "The PREFETCHW instruction"},
     };
     os << "Features supported by CPU\n" << std::string(41, '-') << "\n";
     for (const Feature& f : features)

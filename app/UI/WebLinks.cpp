@@ -28,7 +28,7 @@ QString settingName(Site site) {
 }
 
 QString pageAddress(const QString& base, const QString& page) {
-    const QString trimmed = base.trimmed();
+    QString trimmed = base.trimmed();
     if (trimmed.isEmpty()) return {};
     if (page.isEmpty()) return trimmed;
     const bool slashBase = trimmed.endsWith('/');

@@ -25,9 +25,9 @@ QString svgName(const QString& name) {
 QString file(const QString& folder, const QString& name) {
     QString relative = name;
     while (relative.startsWith('/')) relative.remove(0, 1);
-    const QString direct = folder + relative;
+    QString direct = folder + relative;
     if (QFileInfo(direct).isFile()) return direct;
-    const QString svg = folder + svgName(relative);
+    QString svg = folder + svgName(relative);
     if (QFileInfo(svg).isFile()) return svg;
     return {};
 }

@@ -1,4 +1,5 @@
 // The canvas and image dialogs on real widgets, driven by keys and clicks.
+#include "ServiceNetwork.h"
 #include "CanvasGeometryCommands.h"
 #include "CanvasPreferences.h"
 #include "UI/Dialogs/CanvasDialogSupport.h"
@@ -59,8 +60,13 @@ struct DialogServices : ::testing::Test {
         };
         s.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
         QSettings().remove("UI");
+        // The help pages lie under the documentation address of the settings.
+        QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
     }
-    ~DialogServices() override { CanvasDialogServices::shared() = saved; }
+    ~DialogServices() override {
+        CanvasDialogServices::shared() = saved;
+        QSettings().remove(ServiceNetwork::documentationUrlKey);
+    }
 
     static void type(QSpinBox* box, const QString& text) {
         box->setFocus();

@@ -90,7 +90,7 @@ QQuickStartWizardVarnelDialog::QQuickStartWizardVarnelDialog(QWidget* parent, co
 bool QQuickStartWizardVarnelDialog::dontShowAgain() const { return dontShowCheckBox->isChecked(); }
 
 bool QQuickStartWizardVarnelDialog::eventFilter(QObject* watched, QEvent* event) {
-    return QObject::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void QQuickStartWizardVarnelDialog::comfirmAccept() {

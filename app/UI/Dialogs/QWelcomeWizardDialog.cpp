@@ -282,5 +282,5 @@ bool QWelcomeWizardDialog::eventFilter(QObject* watched, QEvent* event) {
             default: break;
         }
     }
-    return QObject::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
