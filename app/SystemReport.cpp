@@ -1,8 +1,7 @@
 #include "SystemReport.h"
 #include "MachineInfo.h"
-#include "QCustomApplication.h"
 #include "QuillCoreStreams.h"
-#include "ApplicationPreferences.h"
+#include "UI/QApplicationPreferences.h"
 #include "UI/WinQtUtils.h"
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QOpenGLFunctions>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSurfaceFormat>
 #include <QtGlobal>
 #include <algorithm>
@@ -397,6 +397,6 @@ std::vector<SystemReportHidDevice> LinuxSystemReportSources::hidDevices() const 
 }
 
 bool LinuxSystemReportSources::developmentFeatures() const {
-    const QCustomApplication* app = QCustomApplication::instance();
-    return app && app->preferences() && app->preferences()->showDevelopmentFeatures();
+    // From the store: at start-up the report comes before the preferences load.
+    return QSettings().value(QLatin1String(QApplicationPreferences::showDevelopmentFeaturesKey), false).toBool();
 }

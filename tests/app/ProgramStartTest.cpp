@@ -514,6 +514,43 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
 }
 
+// The log gets the system report at start-up only when it goes to a file;
+// the development log on standard error does not.
+TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
+    ProgramRun toError;
+    toError.start();
+    ASSERT_TRUE(toError.waitFor("Start-up notices:")) << toError.output.toStdString();
+    EXPECT_EQ(toError.stop(), 0);
+    EXPECT_FALSE(toError.output.contains("  Quillmere Version: ")) << toError.output.toStdString();
+
+    ProgramRun toFile;
+    const QString folder = QString::fromStdString(toFile.dir.path()) + "/logs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QSettings store(QString::fromStdString(toFile.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+        store.setValue("Preferences/Development/showDevelopmentFeatures", true);
+        store.setValue("Preferences/Development/debugTextOuputActive", true);
+        store.setValue("Preferences/Development/debugTextOuputDirectory", folder);
+    }
+    toFile.start();
+    QString log;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(folder).entryList({"QuillmereDebugText_*.txt"}, QDir::Files);
+            if (files.isEmpty()) return false;
+            QFile file(folder + "/" + files[0]);
+            log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            return log.contains("Start-up notices:");
+        },
+        60000))
+        << log.toStdString();
+    EXPECT_EQ(toFile.stop(), 0);
+    EXPECT_TRUE(log.contains("\n  Quillmere Version: ")) << log.left(2000).toStdString();
+    EXPECT_TRUE(log.contains("\n  Current GPU Info (via OpenGL):\n    Version: "));
+    // Development features: the processor's table goes to the log too.
+    EXPECT_TRUE(log.contains("Features supported by CPU\n"));
+}
+
 // The update check runs at start when its service is set: the program asks
 // the service once, and a reply with a message shows the update box, which
 // the session's end closes like any other.
