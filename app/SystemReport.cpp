@@ -214,7 +214,11 @@ namespace SystemReportFiles {
 
 std::string cpuModel(const std::string& cpuinfo) { return cpuinfoField(cpuinfo, "model name"); }
 
-int cpuMHz(const std::string& cpuinfo) { return int(std::atof(cpuinfoField(cpuinfo, "cpu MHz").c_str())); }
+int cpuMHz(const std::string& cpuinfo) {
+    const double mhz = std::atof(cpuinfoField(cpuinfo, "cpu MHz").c_str());
+    // A value out of any processor's range (or not a number) reads as unknown.
+    return mhz >= 0 && mhz < 1e6 ? int(mhz) : 0;
+}
 
 std::string osPrettyName(const std::string& osRelease) {
     std::string value = ueventField(osRelease, "PRETTY_NAME");
