@@ -1,4 +1,7 @@
 #include "StartupNotices.h"
+#include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
+#include "UI/Dialogs/QTextInfoDialog.h"
+#include "UI/Dialogs/QWelcomeWizardDialog.h"
 #include "QuillCoreStreams.h"
 #include "ScriptBaseInterpreter.h"
 #include "Shellkit.h"
@@ -128,61 +131,24 @@ void noticeLook(QWidget& dialog, const QString& title) {
     dialog.setWindowTitle(title);
 }
 
-NoticeAnswer runWithDontShowAgain(QDialog& dialog, QVBoxLayout* layout) {
-    auto* dontShow = new QCheckBox(QDialog::tr("Don't Show Again"), &dialog);
-    layout->addWidget(dontShow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    return {accepted, accepted && dontShow->isChecked()};
-}
-
-QString resourceText(const QString& fileName) {
-    std::string folder;
-    Shellkit::getResourcePath(folder);
-    QFile file(QDir(QString::fromStdString(folder)).filePath(fileName));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
 NoticeAnswer QStartupNoticeDialogs::runWelcomeWizard(const QString& title) {
-    QDialog dialog;
+    QWelcomeWizardDialog dialog(nullptr);
     noticeLook(dialog, title);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(title, &dialog));
-    return runWithDontShowAgain(dialog, layout);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return {accepted, accepted && dialog.dontShowAgain()};
 }
 
 NoticeAnswer QStartupNoticeDialogs::runTextInfo(const QString& title, const QString& heading, const QString& fileName) {
-    QDialog dialog;
+    QTextInfoDialog dialog(nullptr, heading.toStdString(), fileName.toStdString());
     noticeLook(dialog, title);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel("<b>" + heading.toHtmlEscaped() + "</b>", &dialog);
-    layout->addWidget(label);
-    auto* text = new QPlainTextEdit(resourceText(fileName), &dialog);
-    text->setReadOnly(true);
-    text->setMinimumSize(500, 300);
-    layout->addWidget(text);
-    return runWithDontShowAgain(dialog, layout);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return {accepted, accepted && dialog.dontShowAgain()};
 }
 
 void QStartupNoticeDialogs::showQuickStartHints(const QString& title, const QString& key, QWidget* parent) {
-    if (!m_hints) {
-        auto* dialog = new QDialog(parent);
-        auto* layout = new QVBoxLayout(dialog);
-        auto* dontShow = new QCheckBox(QDialog::tr("Don't Show Again"), dialog);
-        layout->addWidget(dontShow);
-        auto* close = new QPushButton(QDialog::tr("Close"), dialog);
-        layout->addWidget(close);
-        QObject::connect(close, &QPushButton::clicked, dialog, [dialog, dontShow, key] {
-            QSettings().setValue(key, dontShow->isChecked());
-            dialog->hide();
-        });
-        m_hints = dialog;
-    }
+    if (!m_hints) m_hints = new QQuickStartWizardVarnelDialog(parent, key);
     noticeLook(*m_hints, title);
     m_hints->show();
 }

@@ -11,6 +11,7 @@
 #include "QCustomApplication.h"
 #include "QQuitSignalNotifier.h"
 #include "QuillCoreStreams.h"
+#include "SystemReport.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/WinQtUtils.h"
 #include "UsageAnalytics.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     auto* app = new QCustomApplication(qtArgc, qtArgv, product);
     app->addStartupNotice(settingsNotice);
+    // A log file gets the machine's description; standard error does not.
+    if (!log.fileName.empty() && out) writeSystemInfo(*out);
     DevelopmentProbe::install();
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);

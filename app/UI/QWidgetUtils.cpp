@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QIcon>
 #include <QToolButton>
+#include "UI/WebLinks.h"
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPixmap>
@@ -24,12 +25,18 @@ void initUIResources() {
     (void)done;
 }
 
-QString helpBaseAddress() { return QStringLiteral("https://help.quillmere.org/v9/"); }
+QString helpBaseAddress() {
+    QString base = WebLinks::address(WebLinks::Site::Documentation, "");
+    if (!base.isEmpty() && !base.endsWith('/')) base += '/';
+    return base;
+}
 
 void toolTipHtml(QString& result, const QString& title, const QString& text, const QString& helpPage) {
     result.clear();
-    result = "<b>" + title + "</b><br><br>" + text + "<br><br>" + "<a href=\"" + helpBaseAddress() + helpPage +
-             "\">More Info</a>";
+    result = "<b>" + title + "</b><br><br>" + text;
+    // Without a documentation address there is no page to point at.
+    const QString base = helpBaseAddress();
+    if (!base.isEmpty()) result += "<br><br><a href=\"" + base + helpPage + "\">More Info</a>";
     result.replace("\n", "<br>");
 }
 

@@ -1,4 +1,5 @@
 // The canvas and image dialogs on real widgets, driven by keys and clicks.
+#include "ServiceNetwork.h"
 #include "CanvasGeometryCommands.h"
 #include "CanvasPreferences.h"
 #include "UI/Dialogs/CanvasDialogSupport.h"
@@ -59,8 +60,13 @@ struct DialogServices : ::testing::Test {
         };
         s.openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); };
         QSettings().remove("UI");
+        // The help pages lie under the documentation address of the settings.
+        QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
     }
-    ~DialogServices() override { CanvasDialogServices::shared() = saved; }
+    ~DialogServices() override {
+        CanvasDialogServices::shared() = saved;
+        QSettings().remove(ServiceNetwork::documentationUrlKey);
+    }
 
     static void type(QSpinBox* box, const QString& text) {
         box->setFocus();
@@ -188,8 +194,16 @@ TEST_F(CanvasSizeDialogs, TooLargeASideIsRefusedAndHelpAndEscapeChangeNothing) {
     help->setFocus();
     QTest::keyClick(help, Qt::Key_Space);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].endsWith("/v9/CanvasSize"));
+    EXPECT_EQ(opened[0], "https://docs.example.org/v9/CanvasSize");
     EXPECT_TRUE(dialog.isVisible());
+    // Without the documentation address nothing opens and the box says which
+    // setting to fill.
+    QSettings().remove(ServiceNetwork::documentationUrlKey);
+    QTest::keyClick(help, Qt::Key_Space);
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_TRUE(messages->shown[1].text.contains("\"Documentation\" on the Services page"))
+        << messages->shown[1].text.toStdString();
     press(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -199,7 +213,7 @@ TEST_F(CanvasSizeDialogs, TooLargeASideIsRefusedAndHelpAndEscapeChangeNothing) {
     type(image.widthSpinBox, "32768");
     press(image.widthSpinBox, Qt::Key_Return);
     EXPECT_EQ(image.result(), QDialog::Accepted) << "the largest side is allowed";
-    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown.size(), 2u) << "no box beyond the two above";
 }
 
 TEST_F(FillDialogs, FirstOpeningShowsTheDefaultsAndEveryCloseStoresTheOptions) {

@@ -64,6 +64,7 @@ TEST(CrashReporter, CrashingChildLeavesAReportFolder) {
         {"segv", SIGSEGV, "Reason: Signal 11 (SIGSEGV)", "crashOnPurpose", false},
         {"segv", SIGSEGV, "Reason: Signal 11 (SIGSEGV)", "crashOnPurpose", true},
         {"abort", SIGABRT, "Reason: Signal 6 (SIGABRT)", "abort", false},
+        {"force-crash", SIGABRT, "Reason: Signal 6 (SIGABRT)", "abort", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.mode) + (row.logToFile ? " with a log file" : " logging to standard error"));

@@ -443,15 +443,41 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
     return id;
 }
 
-// Presses Return on the wizard until the start goes on: a key sent before
-// the dialog takes input is lost, so one press is not enough on a busy machine.
+// The wizard's mapped window: Qt may name more than one window by its title.
+QString visibleWizard() {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
+    search.waitForFinished(60000);
+    return QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+}
+
+// Clicks a point of the wizard, in its own coordinates, as a person does.
+void clickWizard(const QString& wizard, int x, int y) {
+    QProcess::execute("xdotool",
+                      {"mousemove", "--window", wizard, QString::number(x), QString::number(y), "click", "1"});
+}
+
+// The wizard's button bar: the box at its left, and at its right Continue,
+// which gives way to Done on the last page.
+constexpr int wizardBarY = 668;
+constexpr int wizardBoxX = 57;
+constexpr int wizardRightButtonX = 785;
+
+// Clicks through the wizard's pages until the start goes on.
 bool answerWizard(ProgramRun& run, const QString& wizard) {
     for (int attempt = 0; attempt < 30; ++attempt) {
-        QProcess::execute("xdotool", {"key", "--window", wizard, "Return"});
-        if (run.waitFor("Start-up notices:", 2000)) return true;
+        clickWizard(wizard, wizardRightButtonX, wizardBarY);
+        if (run.waitFor("Start-up notices:", 1000)) return true;
         if (run.program.state() == QProcess::NotRunning) return false;
     }
     return false;
+}
+
+// Unticks Don't Show Again, ticked when the wizard opens; returns the window.
+QString untickWizard() {
+    const QString wizard = visibleWizard();
+    if (!wizard.isEmpty()) clickWizard(wizard, wizardBoxX, wizardBarY);
+    return wizard;
 }
 
 } // namespace
@@ -467,7 +493,9 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
     EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
-    ASSERT_TRUE(answerWizard(run, wizard)) << run.output.toStdString();
+    const QString shown = untickWizard();
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(answerWizard(run, shown)) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     const QString store = QString::fromStdString(run.config("Quillmere/Quillmere.conf"));
     {
@@ -483,7 +511,9 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
     ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
-    ASSERT_TRUE(answerWizard(again, second)) << again.output.toStdString();
+    const QString shownAgain = untickWizard();
+    ASSERT_FALSE(shownAgain.isEmpty());
+    ASSERT_TRUE(answerWizard(again, shownAgain)) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
 
     // Ticked: no wizard, the window comes at once.
@@ -497,6 +527,43 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ticked.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     ASSERT_TRUE(ticked.waitFor("Start-up notices:")) << ticked.output.toStdString();
     EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
+}
+
+// The log gets the system report at start-up only when it goes to a file;
+// the development log on standard error does not.
+TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
+    ProgramRun toError;
+    toError.start();
+    ASSERT_TRUE(toError.waitFor("Start-up notices:")) << toError.output.toStdString();
+    EXPECT_EQ(toError.stop(), 0);
+    EXPECT_FALSE(toError.output.contains("  Quillmere Version: ")) << toError.output.toStdString();
+
+    ProgramRun toFile;
+    const QString folder = QString::fromStdString(toFile.dir.path()) + "/logs";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QSettings store(QString::fromStdString(toFile.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+        store.setValue("Preferences/Development/showDevelopmentFeatures", true);
+        store.setValue("Preferences/Development/debugTextOuputActive", true);
+        store.setValue("Preferences/Development/debugTextOuputDirectory", folder);
+    }
+    toFile.start();
+    QString log;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(folder).entryList({"QuillmereDebugText_*.txt"}, QDir::Files);
+            if (files.isEmpty()) return false;
+            QFile file(folder + "/" + files[0]);
+            log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            return log.contains("Start-up notices:");
+        },
+        60000))
+        << log.toStdString();
+    EXPECT_EQ(toFile.stop(), 0);
+    EXPECT_TRUE(log.contains("\n  Quillmere Version: ")) << log.left(2000).toStdString();
+    EXPECT_TRUE(log.contains("\n  Current GPU Info (via OpenGL):\n    Version: "));
+    // Development features: the processor's table goes to the log too.
+    EXPECT_TRUE(log.contains("Features supported by CPU\n"));
 }
 
 // The update check runs at start when its service is set: the program asks

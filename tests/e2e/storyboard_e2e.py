@@ -130,25 +130,47 @@ class Program:
                 raise Failure("no widget name=%r cls=%r text=%r prefix=%r on screen" % (name, cls, text, prefix))
             time.sleep(0.1)
 
+    # The notices' dialogs: the stand-in, the welcome wizard, the quick start
+    # hints and the text notices.
+    NOTICE_CLASSES = ("QDialog", "QWelcomeWizardDialog", "QQuickStartWizardVarnelDialog", "QTextInfoDialog")
+
+    def checked(self, w):
+        """Whether a check box the probe lists is ticked."""
+        try:
+            with open(self.probe + ".widgets", encoding="utf-8") as f:
+                for line in f.read().splitlines():
+                    p = line.split("\t")
+                    if p[0] == w["name"] and len(p) >= 8 and int(p[2]) == w["x"] and int(p[3]) == w["y"]:
+                        return p[7] == "checked"
+        except FileNotFoundError:
+            pass
+        return False
+
     def dismiss_notices(self, wait=3.0):
         """Answers the notices a first start shows (the welcome wizard, the
-        quick start hints) as a person does: "Don't Show Again", then OK."""
+        quick start hints) as a person does: "Don't Show Again" ticked, then
+        Continue through the pages and Done, or OK."""
         end = time.monotonic() + wait
         answered = 0
         while time.monotonic() < end:
-            dialogs = [w for w in self.widgets() if w["cls"] == "QDialog"]
+            dialogs = [w for w in self.widgets() if w["cls"] in self.NOTICE_CLASSES]
             if not dialogs:
                 time.sleep(0.2)
                 continue
             d = dialogs[0]
             inside = [w for w in self.widgets() if d["x"] <= w["x"] < d["x"] + d["w"] and d["y"] <= w["y"] < d["y"] + d["h"]]
             for w in inside:
-                if w["cls"] == "QCheckBox" and w["text"].startswith("Don"):
+                if w["cls"] == "QCheckBox" and w["text"].startswith("Don") and not self.checked(w):
                     self.click(w, dx=8)
-            ok = [w for w in inside if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK", "Close")]
-            if not ok:
+            buttons = {w["text"].strip(): w for w in inside if w["cls"] == "QPushButton"}
+            done = next((buttons[t] for t in ("Done", "OK", "&OK", "Close") if t in buttons), None)
+            if done is None and "Continue" in buttons:
+                self.click(buttons["Continue"])
+                end = time.monotonic() + wait
+                continue
+            if done is None:
                 break
-            self.click(ok[0])
+            self.click(done)
             answered += 1
             time.sleep(0.5)
             end = time.monotonic() + wait

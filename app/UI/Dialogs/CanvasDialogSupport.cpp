@@ -1,4 +1,6 @@
 #include "UI/Dialogs/CanvasDialogSupport.h"
+#include "UI/WebLinks.h"
+#include <QCoreApplication>
 #include "UI/Dialogs/CanvasDialogRules.h"
 #include "Application.h"
 #include "Shellkit.h"
@@ -72,16 +74,22 @@ QBoxLayout* buildFrame(QDialog* dialog, int width, QLabel** titlePicture) {
     return rows;
 }
 
-void openHelp(const QString& page) {
-    if (const auto& open = CanvasDialogServices::shared().openUrl) open(QUrl(helpBaseAddress() + page));
-}
-
 void refuse(const QString& title, const QString& text) {
     MessageNotice notice;
     notice.icon = MessageNotice::Icon::Warning;
     notice.title = title;
     notice.text = text;
     if (const auto& messages = CanvasDialogServices::shared().messages) messages->show(notice);
+}
+
+void openHelp(const QString& page) {
+    const QString base = helpBaseAddress();
+    if (base.isEmpty()) {
+        refuse(QCoreApplication::translate("WebLinks", "Web Link:"),
+               WebLinks::missingText(WebLinks::Site::Documentation));
+        return;
+    }
+    if (const auto& open = CanvasDialogServices::shared().openUrl) open(QUrl(base + page));
 }
 
 QString colourButtonStyle(const char* widgetClass, const QColor& colour, bool hover) {

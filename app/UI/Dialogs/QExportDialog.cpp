@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QExportDialog.h"
+#include "UI/WebLinks.h"
 #include "ExportRules.h"
 #include "FileAccessUtils.h"
 #include "G3D/FileSystem.h"
@@ -430,4 +431,4 @@ void QExportDialog::comfirmAccept() {
     accept();
 }
 
-void QExportDialog::help() { QDesktopServices::openUrl(QUrl(helpBaseAddress() + "Export")); }
+void QExportDialog::help() { WebLinks::open(WebLinks::Site::Documentation, "Export", WebLinks::applicationTeller()); }

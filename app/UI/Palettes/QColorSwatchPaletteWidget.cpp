@@ -1,4 +1,5 @@
 #include "UI/Palettes/QColorSwatchPaletteWidget.h"
+#include "UI/WebLinks.h"
 #include "UI/ResourceIcons.h"
 #include "Application.h"
 #include "CanvasToolsSettings.h"
@@ -251,7 +252,12 @@ void QColorSwatchPaletteWidget::setAddPushButton() {
 }
 
 void QColorSwatchPaletteWidget::setWebPushButton() {
-    ColorSwatchDialogs::current().openUrl(QUrl(helpBaseAddress() + "Colour_Swatches_Downloads"));
+    const QString base = helpBaseAddress();
+    if (base.isEmpty()) {
+        WebLinks::applicationTeller()(tr("Web Link:"), WebLinks::missingText(WebLinks::Site::Documentation));
+        return;
+    }
+    ColorSwatchDialogs::current().openUrl(QUrl(base + "Colour_Swatches_Downloads"));
 }
 
 void QColorSwatchPaletteWidget::setImportPreset() {

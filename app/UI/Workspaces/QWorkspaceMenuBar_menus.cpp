@@ -6,6 +6,8 @@
 
 #include "UI/Workspaces/QWorkspaceEditMenu.h"
 
+#include "UI/Workspaces/QWorkspaceConnectMenu.h"
+#include "UI/Workspaces/QWorkspaceHelpMenu.h"
 #include "UI/Workspaces/QWorkspaceWindowMenu.h"
 #include "UI/Workspaces/QWorkspaceWorkspaceMenu.h"
 
@@ -43,13 +45,13 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::ViewportStage: return nullptr;
 
-        case MenuId::Connect: return nullptr;
+        case MenuId::Connect: return new QWorkspaceConnectMenu(parent, workspace);
 
         case MenuId::Window: return new QWorkspaceWindowMenu(parent, workspace);
 
         case MenuId::Workspace: return new QWorkspaceWorkspaceMenu(parent, workspace);
 
-        case MenuId::Help: return nullptr;
+        case MenuId::Help: return new QWorkspaceHelpMenu(parent, workspace);
     }
     return nullptr;
 }

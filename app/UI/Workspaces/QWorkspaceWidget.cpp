@@ -1,4 +1,5 @@
 #include "QWorkspaceWidget.h"
+#include "UI/Workspaces/QWelcomeWidget.h"
 #include "WorkspaceGL.h"
 #include "QStageViewWidget.h"
 #include "CanvasGLSettings.h"
@@ -205,12 +206,11 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     }
     m_toolbar->hide();
 
-    // The welcome page of the product goes here once it is built.
-    auto* welcome = new QLabel(QString::fromStdString(productName()), this);
-    welcome->setObjectName("welcomeWidget");
-    welcome->setAlignment(Qt::AlignCenter);
-    welcome->setStyleSheet("QLabel#welcomeWidget { background-color: #2b2b2b; color: #8a8a8a; font-size: 28px; }");
-    m_welcomeWidget = welcome;
+    // The start screen of the product, shown while no project is open.
+    if (Application::currentIsImageProduct())
+        m_welcomeWidget = new QWelcomePaintWidget(this, this);
+    else
+        m_welcomeWidget = new QWelcomeWidget(this, this);
 
     makeSplitters();
     m_centralWidget = new QWorkspaceCentralWidget(this);

@@ -1,4 +1,5 @@
 #include "PaletteTestSupport.h"
+#include "ServiceNetwork.h"
 #include "DrawSkiaStyle.h"
 #include "Canvas.h"
 #include "AddLayersCommands.h"
@@ -209,6 +210,8 @@ bool UIWorkspace::newImage() {
 PaletteTest::PaletteTest() : m_savedOut(out) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
     QSettings().clear();
+    // Tooltips link their help page under the documentation address.
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
     app.setWorkspace(&workspace);
     out = &m_log;
 }

@@ -1,5 +1,7 @@
 // The rich tooltip window: where it goes beside the pointer, when it stays,
 // and the control setters that keep their signals quiet.
+#include "ServiceNetwork.h"
+#include <QSettings>
 #include "UI/QToolTipWindow.h"
 #include "UI/QWidgetUtils.h"
 #include <QCursor>
@@ -51,10 +53,15 @@ TEST(ToolTipWindow, ThePointerMayMoveTwoPixelsOrOntoTheWindow) {
 TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {
     QToolTipWindow window;
     QString html;
+    // Without a documentation address the tip has no link to follow.
     toolTipHtml(html, "Brush\nPresets", "One line\nTwo lines", "Brush_Presets");
+    EXPECT_EQ(html, "<b>Brush<br>Presets</b><br><br>One line<br>Two lines");
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9");
+    toolTipHtml(html, "Brush\nPresets", "One line\nTwo lines", "Brush_Presets");
+    QSettings().remove(ServiceNetwork::documentationUrlKey);
     EXPECT_TRUE(html.startsWith("<b>Brush<br>Presets</b><br><br>One line<br>Two lines<br><br><a href=\""))
         << html.toStdString();
-    EXPECT_TRUE(html.endsWith("Brush_Presets\">More Info</a>")) << html.toStdString();
+    EXPECT_TRUE(html.endsWith("\"https://docs.example.org/v9/Brush_Presets\">More Info</a>")) << html.toStdString();
     window.setText(html);
     EXPECT_EQ(window.label()->text(), html);
     EXPECT_LE(window.width(), 277);

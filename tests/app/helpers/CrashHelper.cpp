@@ -2,12 +2,14 @@
 // Usage: QuillCrashHelper MODE REPORTS_FOLDER SETTINGS_FILE
 //   segv         writes through a null pointer
 //   abort        calls abort()
+//   force-crash  the Help menu's Force Crash
 //   report       writes a report of an unexpected exit and ends normally
 //   uninstalled  removes the handler again, then writes through null
 #include "CrashReporter.h"
 #include "DebugLog.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
+#include "UI/Workspaces/QWorkspaceHelpMenu.h"
 #include <QSettings>
 #include <cstdlib>
 #include <ctime>
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "uninstalled") CrashReporter::uninstall();
     if (mode == "abort") std::abort();
+    if (mode == "force-crash") QWorkspaceHelpMenu::forceCrash();
     crashOnPurpose(nullptr);
     return 1;
 }

@@ -1,6 +1,8 @@
 // The "Colour Swatches" palette: section sizes, the library grid's clicks,
 // drops and Add/Delete targets, the add dialog, and ".aco" import and
 // export read back by the swatch library's own reader.
+#include "ServiceNetwork.h"
+#include <QSettings>
 #include "CanvasToolsSettings.h"
 #include "ColorSwatch.h"
 #include "ColorSwatches.h"
@@ -369,9 +371,12 @@ TEST_F(ColorSwatchPalette, MenuActions) {
     EXPECT_EQ(library().colors().size(), defaults + 1);
     menu->setResetAction();
     EXPECT_EQ(library().colors().size(), defaults);
+    // The page lies under the documentation address of the settings.
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9");
     palette->setWebPushButton();
+    QSettings().remove(ServiceNetwork::documentationUrlKey);
     ASSERT_EQ(dialogs->opened.size(), 1u);
-    EXPECT_TRUE(dialogs->opened[0].toString().endsWith("/v9/Colour_Swatches_Downloads"));
+    EXPECT_EQ(dialogs->opened[0].toString(), "https://docs.example.org/v9/Colour_Swatches_Downloads");
 }
 
 TEST_F(ColorSwatchPalette, FavouritesStripFollowsTheQuickList) {

@@ -1,6 +1,8 @@
 // The tab widget and its tab bar with real widgets: page bookkeeping, the
 // collapse fold, drops of palette tabs, titles that fit, clicks, and the
 // palette base's settings and usage events as pages come and go.
+#include "ServiceNetwork.h"
+#include <QSettings>
 #include "ApplicationPreferences.h"
 #include "PaletteTestSupport.h"
 #include "UI/LayoutAudit.h"
@@ -359,7 +361,10 @@ TEST_F(PaletteTabWidgetTest, TabTooltipNamesThePaletteAndItsHelpPage) {
     bar->repaint();
     const QPoint at = bar->tabRects()[0].center();
     QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    // The help page lies under the documentation address of the settings.
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
     QCoreApplication::sendEvent(bar, &help);
+    QSettings().remove(ServiceNetwork::documentationUrlKey);
     EXPECT_TRUE(bar->whatsThis().startsWith("<b>Canvas Layers</b><br><br>What Canvas Layers is for.<br><br>"));
     EXPECT_TRUE(bar->whatsThis().contains("/v9/Canvas_Layers\">More Info</a>"));
     QHelpEvent miss(QEvent::ToolTip, QPoint(bar->width() - 1, 1), QPoint());

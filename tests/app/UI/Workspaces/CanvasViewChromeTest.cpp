@@ -3,6 +3,8 @@
 // the next frame shows it; the view modes, the options menu, the scroll
 // bars and the mini map drive the split grid; the view's settings travel
 // with the workspace layout.
+#include "ServiceNetwork.h"
+#include <QSettings>
 #include "CanvasToolViewFixture.h"
 #include "PaletteTestSupport.h"
 #include "CanvasPreferences.h"
@@ -207,7 +209,11 @@ TEST_F(CanvasViewChromeTest, TheRefreshWritesQuietlyAndLaysTheToolbarOutByWidth)
     toolbar->zoomDoubleSpinBox->setValue(3200);
     EXPECT_EQ(toolbar->zoomDoubleSpinBox->value(), 3200.0);
 
-    // Help texts: a title, a text and the page of the help site.
+    // Help texts: a title, a text and the page of the help site, once its
+    // address is set.
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
+    toolbar->initTooltips();
+    QSettings().remove(ServiceNetwork::documentationUrlKey);
     const QString zoomHelp = toolbar->zoomHorizontalSlider->whatsThis();
     EXPECT_TRUE(zoomHelp.contains("<b>Zoom Canvas View Value</b>"));
     EXPECT_TRUE(zoomHelp.contains("/v9/Canvas_Viewport#Zoom"));

@@ -1,0 +1,199 @@
+// The welcome wizard and the quick start hints driven with real events:
+// page counters and buttons, Don't Show Again, the link tiles, pictures that
+// are drawn, and the hints' one reused window.
+#include "ServiceNetwork.h"
+#include "StartupNotices.h"
+#include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
+#include "UI/Dialogs/QWelcomeWizardDialog.h"
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+class WizardUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
+
+namespace {
+
+double pixelVariance(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull() || image.width() == 0) return 0;
+    double sum = 0, squares = 0;
+    const double n = double(image.width()) * image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double v = image.constScanLine(y)[x];
+            sum += v;
+            squares += v * v;
+        }
+    return squares / n - (sum / n) * (sum / n);
+}
+
+struct AddressesScope {
+    AddressesScope() {
+        QSettings settings;
+        settings.setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
+        settings.setValue(ServiceNetwork::forumUrlKey, "https://forum.example.org");
+        for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &urls, "open");
+    }
+    ~AddressesScope() {
+        QSettings settings;
+        settings.remove(ServiceNetwork::documentationUrlKey);
+        settings.remove(ServiceNetwork::forumUrlKey);
+        for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    WizardUrlRecorder urls;
+};
+
+void saveArtefact(QWidget& widget, const char* name) {
+    QDir().mkpath(QUILL_TEST_ARTEFACTS_DIR);
+    widget.grab().save(QString(QUILL_TEST_ARTEFACTS_DIR "/") + name);
+}
+
+} // namespace
+
+TEST(WelcomeWizard, PagesCountAndShowTheirButtonsAndDoneAcceptsOnTheLastPage) {
+    QWelcomeWizardDialog wizard(nullptr);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    EXPECT_EQ(wizard.size(), QSize(900, 700));
+    EXPECT_TRUE(wizard.dontShowAgain()) << "ticked when it opens";
+    struct Row {
+        const char* counter;
+        bool previous, next, done;
+    } rows[] = {{"1 / 3", false, true, false}, {"2 / 3", true, true, false}, {"3 / 3", true, false, true}};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const Row& row = rows[page];
+        EXPECT_EQ(wizard.pageNumberLabel->text(), row.counter);
+        EXPECT_EQ(wizard.previousPushButton->isVisible(), row.previous);
+        EXPECT_EQ(wizard.nextPushButton->isVisible(), row.next);
+        EXPECT_EQ(wizard.donePushButton->isVisible(), row.done);
+        EXPECT_GT(pixelVariance(wizard.pageLabels[size_t(page)]->grab().toImage()), 100.0) << "page picture drawn";
+        if (page == 2) saveArtefact(wizard, "welcome-wizard-3.png");
+        // Return pages on, as a click on Continue does.
+        if (page < 2) QTest::keyClick(&wizard, Qt::Key_Return);
+    }
+    EXPECT_GT(pixelVariance(wizard.backgroundLabel->grab().toImage()), 50.0);
+    EXPECT_GT(pixelVariance(wizard.logoLabel->grab().toImage()), 100.0);
+    // Back from the last page hides Done again.
+    QTest::mouseClick(wizard.previousPushButton, Qt::LeftButton);
+    EXPECT_EQ(wizard.pageNumberLabel->text(), "2 / 3");
+    EXPECT_FALSE(wizard.donePushButton->isVisible());
+    QTest::mouseClick(wizard.nextPushButton, Qt::LeftButton);
+    QTest::mouseClick(wizard.dontShowCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(wizard.dontShowAgain());
+    QTest::mouseClick(wizard.donePushButton, Qt::LeftButton);
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+
+    QWelcomeWizardDialog escaped(nullptr);
+    escaped.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&escaped));
+    QTest::keyClick(&escaped, Qt::Key_Escape);
+    EXPECT_EQ(escaped.result(), QDialog::Rejected);
+}
+
+// The overlays tint while hovered and open their "/v9/" page on any button;
+// the headlines above them link to the "/v4" pages.
+TEST(WelcomeWizard, LinkTilesOpenTheirPagesAndHighlightWhileHovered) {
+    AddressesScope addresses;
+    QWelcomeWizardDialog wizard(nullptr);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.stackedWidget->setCurrentIndex(2);
+    ASSERT_EQ(wizard.overlays.size(), 4u);
+    const QStringList expected = {"https://docs.example.org/v9/Getting_Started_Tutorial",
+                                  "https://docs.example.org/v9/Example_Projects_Downloads",
+                                  "https://docs.example.org/v9/", "https://forum.example.org/"};
+    for (size_t i = 0; i < 4; ++i) {
+        QWidget* overlay = wizard.overlays[i];
+        EXPECT_EQ(overlay->toolTip(), expected[int(i)]);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(overlay, &enter);
+        EXPECT_TRUE(overlay->styleSheet().contains("rgba(62, 143, 215, 100)"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(overlay, &leave);
+        EXPECT_TRUE(overlay->styleSheet().contains("rgba(255, 255, 255, 0)"));
+        QTest::mousePress(overlay, i % 2 ? Qt::RightButton : Qt::LeftButton, {}, QPoint(20, 20));
+    }
+    EXPECT_EQ(addresses.urls.urls, expected);
+    EXPECT_TRUE(wizard.headlines[0]->text().contains("href=\"https://docs.example.org/v4/Getting_Started_Tutorial\""))
+        << wizard.headlines[0]->text().toStdString();
+    EXPECT_TRUE(wizard.headlines[2]->text().contains("href=\"https://docs.example.org/v4\""));
+    EXPECT_TRUE(wizard.headlines[3]->text().contains("href=\"https://forum.example.org/\""));
+}
+
+TEST(QuickStartHints, PagesEnableTheirButtonsAndDoneStoresTheBox) {
+    const QString key = "UI/quickStartHintsViewed-080000";
+    QSettings().remove(key);
+    QQuickStartWizardVarnelDialog hints(nullptr, key);
+    hints.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hints));
+    EXPECT_EQ(hints.size(), QSize(900, 700));
+    EXPECT_FALSE(hints.dontShowAgain());
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(hints.pageNumberLabel->text(), QString("%1 / 4").arg(page + 1));
+        EXPECT_EQ(hints.previousPushButton->isEnabled(), page > 0);
+        EXPECT_EQ(hints.nextPushButton->isEnabled(), page < 3);
+        EXPECT_TRUE(hints.donePushButton->isEnabled());
+        QPushButton* enter = page < 3 ? hints.nextPushButton : hints.donePushButton;
+        EXPECT_TRUE(enter->isDefault());
+        EXPECT_EQ(enter->styleSheet(), "border: 1px solid #888;");
+        EXPECT_GT(pixelVariance(hints.pageLabels[size_t(page)]->grab().toImage()), 100.0);
+        if (page == 0) saveArtefact(hints, "quick-start-hints-1.png");
+        if (page < 3) QTest::mouseClick(hints.nextPushButton, Qt::LeftButton);
+    }
+    // Done on page 2 with the box clear: stored false, so the hints come again.
+    QTest::mouseClick(hints.previousPushButton, Qt::LeftButton);
+    QTest::mouseClick(hints.previousPushButton, Qt::LeftButton);
+    QTest::mouseClick(hints.donePushButton, Qt::LeftButton);
+    EXPECT_FALSE(hints.isVisible());
+    ASSERT_TRUE(QSettings().contains(key));
+    EXPECT_FALSE(QSettings().value(key).toBool());
+    // Shown again it is as it was left; ticked and done it stores true.
+    hints.show();
+    EXPECT_EQ(hints.pageNumberLabel->text(), "2 / 4");
+    QTest::mouseClick(hints.dontShowCheckBox, Qt::LeftButton);
+    QTest::mouseClick(hints.donePushButton, Qt::LeftButton);
+    EXPECT_TRUE(QSettings().value(key).toBool());
+    // Escape hides without writing.
+    QSettings().remove(key);
+    hints.show();
+    QTest::keyClick(&hints, Qt::Key_Escape);
+    EXPECT_FALSE(hints.isVisible());
+    EXPECT_FALSE(QSettings().contains(key));
+}
+
+// The program's presenter makes the hints once, beside their parent,
+// without blocking, and shows the same window again.
+TEST(QuickStartHints, TheProgramShowsOneReusedWindowWithoutWaiting) {
+    QWidget main;
+    main.show();
+    QStartupNoticeDialogs dialogs;
+    dialogs.showQuickStartHints("'Quillmere' Quick Start Hints", StartupNotices::quickStartHintsKey(), &main);
+    auto* hints = main.findChild<QQuickStartWizardVarnelDialog*>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->isVisible());
+    EXPECT_FALSE(hints->isModal());
+    EXPECT_EQ(hints->windowTitle(), "'Quillmere' Quick Start Hints");
+    EXPECT_FALSE(hints->windowFlags() & Qt::WindowCloseButtonHint);
+    QTest::mouseClick(hints->nextPushButton, Qt::LeftButton);
+    hints->hide();
+    dialogs.showQuickStartHints("'Quillmere' Quick Start Hints", StartupNotices::quickStartHintsKey(), &main);
+    EXPECT_EQ(main.findChildren<QQuickStartWizardVarnelDialog*>().size(), 1);
+    EXPECT_EQ(hints->pageNumberLabel->text(), "2 / 4");
+}
+
+#include "WizardsTest.moc"
