@@ -4,6 +4,7 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillAppEnums.h"
+#include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -61,6 +62,8 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
     QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
     joinGroup({info, names, find});
     connect(info, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelInfoToolButton);
+    connect(names, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelSetPanelsNameToolButton);
+    connect(find, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelFindAndReplaceToolButton);
     row->addSpacing(5);
     QToolButton* remove = makeButton(this, row, "panelRemoveToolButton", tr("Remove"), false);
     connect(remove, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelRemovePushButton);
@@ -135,6 +138,18 @@ void QPanelsPaletteToolbarWidget::setPanelInfoToolButton() {
     QWorkspaceUIServices* workspace = QWorkspaceUIServices::current();
     if (info && workspace) workspace->showPalette(info);
     updateUI();
+}
+
+void QPanelsPaletteToolbarWidget::setPanelSetPanelsNameToolButton() {
+    ProjectDialogActions::toggleSetPanelsName();
+    const QSignalBlocker block(button("panelSetPanelsNameToolButton"));
+    button("panelSetPanelsNameToolButton")->setChecked(ProjectDialogActions::setPanelsNameShown());
+}
+
+void QPanelsPaletteToolbarWidget::setPanelFindAndReplaceToolButton() {
+    ProjectDialogActions::toggleFindReplace();
+    const QSignalBlocker block(button("panelFindAndReplaceToolButton"));
+    button("panelFindAndReplaceToolButton")->setChecked(ProjectDialogActions::findReplaceShown());
 }
 
 void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {
