@@ -159,9 +159,8 @@ QDocumentViewOverlaySettingsDialog::QDocumentViewOverlaySettingsDialog(QWidget* 
         QSlider* partner = s;
         connect(box, &QDoubleSpinBox::valueChanged, this, [partner](double v) { setBlocked(partner, v); });
     }
-    connect(m_sizeSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change("setTextSizeDoubleSpinBox", [&](OverlayText& t) { t.textSize = float(v); });
-    });
+    connect(m_sizeSpin, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { change("setTextSizeDoubleSpinBox", [&](OverlayText& t) { t.textSize = float(v); }); });
     connect(m_textAlphaSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         change("setTextTransparencyDoubleSpinBox", [&](OverlayText& t) { t.textColor.a = float(v / 100.0); });
     });

@@ -34,7 +34,7 @@ Project* openProject() {
 QString productName() {
     Application* app = Application::current();
     return app && app->product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere")
-                                                                  : QStringLiteral("Quillmere");
+                                                                 : QStringLiteral("Quillmere");
 }
 
 QString settingsGroup(const std::string& workspace) {
@@ -104,8 +104,7 @@ QFindReplacePanelsNameDialog::QFindReplacePanelsNameDialog(QWidget* parent, QWor
         {"findNextPushButton", tr("Find Next"), &QFindReplacePanelsNameDialog::setFindNextPushButton, 0, 2},
         {"replacePushButton", tr("Replace In Selected"), &QFindReplacePanelsNameDialog::setReplacePushButton, 1, 0},
         {"replaceAllPushButton", tr("Replace All"), &QFindReplacePanelsNameDialog::setReplaceAllPushButton, 1, 1},
-        {"replaceFindPushButton", tr("Replace && Find"), &QFindReplacePanelsNameDialog::setReplaceFindPushButton,
-         1, 2},
+        {"replaceFindPushButton", tr("Replace && Find"), &QFindReplacePanelsNameDialog::setReplaceFindPushButton, 1, 2},
     };
     auto* buttons = new QGridLayout;
     for (const ButtonSpec& spec : specs) {

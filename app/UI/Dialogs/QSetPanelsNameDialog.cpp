@@ -78,8 +78,8 @@ QString QSetPanelsNameDialog::nameShown() const {
     Project* project = openProject();
     if (!project) return {};
     std::string name;
-    ProjectPanelManagerUtils(project).generateName(m_numbers[0]->value(), m_numbers[1]->value(),
-                                                   m_numbers[2]->value(), m_numbers[3]->value(), name);
+    ProjectPanelManagerUtils(project).generateName(m_numbers[0]->value(), m_numbers[1]->value(), m_numbers[2]->value(),
+                                                   m_numbers[3]->value(), name);
     return QString::fromStdString(name);
 }
 

@@ -9,6 +9,7 @@
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/ResourceIcons.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/QWorkspaceUIServices.h"
 #include <QHBoxLayout>
@@ -61,6 +62,16 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
     QToolButton* names = makeButton(this, row, "panelSetPanelsNameToolButton", tr("Set Panel(s) Name..."), true);
     QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
     joinGroup({info, names, find});
+    const char* extraIcons[3] = {":/WorkspaceIcons/workspaceInfoPalette", ":/WorkspaceIcons/workspaceRenamePalette",
+                                 ":/WorkspaceIcons/workspaceFindPalette"};
+    QToolButton* extras[3] = {info, names, find};
+    for (int i = 0; i < 3; ++i) {
+        extras[i]->setIcon(resourceIcon(extraIcons[i]));
+        extras[i]->setIconSize(QSize(16, 16));
+        extras[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        extras[i]->setToolTip(extras[i]->text());
+        extras[i]->setFixedSize(26, 22);
+    }
     connect(info, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelInfoToolButton);
     connect(names, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelSetPanelsNameToolButton);
     connect(find, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelFindAndReplaceToolButton);

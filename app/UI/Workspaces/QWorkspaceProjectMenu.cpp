@@ -44,7 +44,7 @@ Project* openProject() {
 QString productName() {
     Application* app = Application::current();
     return app && app->product() == ApplicationProduct::Daubmere ? QStringLiteral("Daubmere")
-                                                                  : QStringLiteral("Quillmere");
+                                                                 : QStringLiteral("Quillmere");
 }
 
 // The default panel file: the project's default panel name beside the
@@ -72,22 +72,23 @@ bool removeDefaultPanel(const std::string& path) {
 } // namespace
 
 QWorkspaceProjectMenu::Prompts& QWorkspaceProjectMenu::prompts() {
-    static Prompts p{
-        [](QDialog& dialog) { return dialog.exec(); },
-        [](const QString& title, const QString& label, int value, int min, int max) -> std::optional<int> {
-            bool ok = false;
-            QWidget* parent = QCustomApplication::instance() ? QCustomApplication::instance()->workspaceWindow()
-                                                             : nullptr;
-            const int v = QInputDialog::getInt(parent, title, label, value, min, max, 1, &ok);
-            return ok ? std::optional<int>(v) : std::nullopt;
-        },
-        [](const QString& title, const QString& label, const QString& text) -> std::optional<QString> {
-            bool ok = false;
-            QWidget* parent = QCustomApplication::instance() ? QCustomApplication::instance()->workspaceWindow()
-                                                             : nullptr;
-            const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
-            return ok ? std::optional<QString>(v) : std::nullopt;
-        }};
+    static Prompts p{[](QDialog& dialog) { return dialog.exec(); },
+                     [](const QString& title, const QString& label, int value, int min, int max) -> std::optional<int> {
+                         bool ok = false;
+                         QWidget* parent = QCustomApplication::instance()
+                                               ? QCustomApplication::instance()->workspaceWindow()
+                                               : nullptr;
+                         const int v = QInputDialog::getInt(parent, title, label, value, min, max, 1, &ok);
+                         return ok ? std::optional<int>(v) : std::nullopt;
+                     },
+                     [](const QString& title, const QString& label, const QString& text) -> std::optional<QString> {
+                         bool ok = false;
+                         QWidget* parent = QCustomApplication::instance()
+                                               ? QCustomApplication::instance()->workspaceWindow()
+                                               : nullptr;
+                         const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+                         return ok ? std::optional<QString>(v) : std::nullopt;
+                     }};
     return p;
 }
 
@@ -233,7 +234,8 @@ void QWorkspaceProjectMenu::setProjectNamingSettingsAction() {
     project->setNumSchemeStart(dialog.numSchemeStart());
     project->setNumSchemeIncreament(dialog.numSchemeIncreament());
     project->setNumSchemePadding(dialog.numSchemePadding());
-    if (project->numSchemePadding() > 1) project->setNumSchemeInbetweenIncreament(dialog.numSchemeInbetweenIncreament());
+    if (project->numSchemePadding() > 1)
+        project->setNumSchemeInbetweenIncreament(dialog.numSchemeInbetweenIncreament());
 }
 
 void QWorkspaceProjectMenu::setProjectFramesPerSecondAction() {
@@ -309,8 +311,8 @@ void QWorkspaceProjectMenu::setClearDefaultPanel() {
         m_workspace->showMessage(0, "Default Panel:", "No 'Default Panel' is currently set.\n");
         return;
     }
-    if (m_workspace->showMessage(12, "Default Panel Exists:",
-                                 "Remove the Current 'Default Panel'?\n\nThis action is NOT Undoable.\n") != 1)
+    if (m_workspace->showMessage(
+            12, "Default Panel Exists:", "Remove the Current 'Default Panel'?\n\nThis action is NOT Undoable.\n") != 1)
         return;
     if (!removeDefaultPanel(path))
         m_workspace->showMessage(2, "Default Panel:",
@@ -368,8 +370,8 @@ void QWorkspaceProjectMenu::setSetPanelsNameAction() {
 }
 
 void QWorkspaceProjectMenu::tagColor(int color) {
-    static const char* const names[6] = {"TagColorNone", "TagColorGreen",  "TagColorYellow",
-                                         "TagColorRed",  "TagColorBlue",   "TagColorPurple"};
+    static const char* const names[6] = {"TagColorNone", "TagColorGreen", "TagColorYellow",
+                                         "TagColorRed",  "TagColorBlue",  "TagColorPurple"};
     recordEvent(eventKey, "Panels", names[color]);
     if (openProject()) PanelActions::tagSelected(PanelTagColor(color));
 }

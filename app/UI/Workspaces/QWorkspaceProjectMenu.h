@@ -27,8 +27,7 @@ public:
         // Empty when cancelled.
         std::function<std::optional<int>(const QString& title, const QString& label, int value, int min, int max)>
             getInt;
-        std::function<std::optional<QString>(const QString& title, const QString& label, const QString& text)>
-            getText;
+        std::function<std::optional<QString>(const QString& title, const QString& label, const QString& text)> getText;
     };
     static Prompts& prompts();
     // Opens the track information dialog for a track uuid; while unset the

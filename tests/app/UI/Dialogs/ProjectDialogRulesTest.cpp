@@ -134,19 +134,33 @@ TEST(ProjectDialogRulesTest, ViewSettingSlidersFollowTheirSpinBoxes) {
         int slider;
     };
     const Case toSlider[] = {
-        {S::GridSize, 0.5, 0},    {S::GridSize, 1, 0},         {S::GridSize, 10, 1},         {S::GridSize, 10000, 4},
-        {S::GridSize, 10001, 5},  {S::GammaCorrection, 2.2, 220}, {S::Sensitivity, 0.29, 29}, {S::CameraLight, 57.5, 57},
-        {S::AmbientOcclusionRadius, 1.5, 3}, {S::AmbientOcclusionBias, 0.5, 250}, {S::Bloom, 0.35, 35},
-        {S::LayerBrightness, -12.7, -12},    {S::LayerContrast, 49.9, 49},
+        {S::GridSize, 0.5, 0},
+        {S::GridSize, 1, 0},
+        {S::GridSize, 10, 1},
+        {S::GridSize, 10000, 4},
+        {S::GridSize, 10001, 5},
+        {S::GammaCorrection, 2.2, 220},
+        {S::Sensitivity, 0.29, 29},
+        {S::CameraLight, 57.5, 57},
+        {S::AmbientOcclusionRadius, 1.5, 3},
+        {S::AmbientOcclusionBias, 0.5, 250},
+        {S::Bloom, 0.35, 35},
+        {S::LayerBrightness, -12.7, -12},
+        {S::LayerContrast, 49.9, 49},
     };
     for (const Case& c : toSlider) {
         SCOPED_TRACE(std::to_string(int(c.setting)) + " " + std::to_string(c.spin));
         EXPECT_EQ(sliderFromSpin(c.setting, c.spin), c.slider);
     }
     const Case toSpin[] = {
-        {S::GridSize, 100000, 5}, {S::GridSize, 1, 0},    {S::AmbientOcclusionRadius, 0, 0},
-        {S::AmbientOcclusionRadius, 25, 50}, {S::AmbientOcclusionBias, 0.2, 100}, {S::GammaCorrection, 0.1, 10},
-        {S::EnvironmentLight, 150, 150},     {S::LayerBrightness, -100, -100},
+        {S::GridSize, 100000, 5},
+        {S::GridSize, 1, 0},
+        {S::AmbientOcclusionRadius, 0, 0},
+        {S::AmbientOcclusionRadius, 25, 50},
+        {S::AmbientOcclusionBias, 0.2, 100},
+        {S::GammaCorrection, 0.1, 10},
+        {S::EnvironmentLight, 150, 150},
+        {S::LayerBrightness, -100, -100},
     };
     for (const Case& c : toSpin) {
         SCOPED_TRACE(std::to_string(int(c.setting)) + " " + std::to_string(c.slider));

@@ -268,8 +268,8 @@ TEST_F(ProjectMenuTest, FindAndReplaceOverFiftyPanels) {
         size_t selected;
     };
     const FindCase finds[] = {
-        {"SH*", true, false, 40}, {"SH", false, false, 50}, {"sh*", true, true, 0}, {"?", true, false, 0},
-        {"XSH*", true, false, 10}, {"SH0?0", true, false, 8},
+        {"SH*", true, false, 40}, {"SH", false, false, 50},  {"sh*", true, true, 0},
+        {"?", true, false, 0},    {"XSH*", true, false, 10}, {"SH0?0", true, false, 8},
     };
     for (const FindCase& c : finds) {
         SCOPED_TRACE(c.find);
@@ -445,10 +445,38 @@ TEST_F(ProjectMenuTest, ResizeAsksFirstAndAPanelThatCannotBeWrittenKeepsItsFile)
     if (locked.active()) {
         EXPECT_EQ(resized, 9);
         EXPECT_EQ(readFile(lockedPath), lockedBytes);
-        EXPECT_TRUE(w.boxes->shown.back().informative.contains("\"Panel3\"")) << w.boxes->shown.back().informative.toStdString();
+        EXPECT_TRUE(w.boxes->shown.back().informative.contains("\"Panel3\""))
+            << w.boxes->shown.back().informative.toStdString();
     } else {
         EXPECT_EQ(resized, 10);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectMenuTest, ANewShotRenumbersTheFollowingShotsWhenShotsAreARenamingTarget) {
+    openStory(2, [](int i) { return i == 0 ? "EP010_SC010_SH010_PN010" : "EP010_SC010_SH011_PN010"; });
+    ApplicationPreferences& p = *w.app.preferences();
+    p.setAutoRenamingActive(true);
+    p.setAutoRenamingActionsNew(true);
+    p.setAutoRenamingWarningThreshold(100);
+    w.workspace->setCurrentPanel(project().panels().front()->uuid(), false, false, false, false);
+
+    // Shots are no target: the shot after keeps its number.
+    p.setAutoRenamingShots(false);
+    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Panel", "Increment Shot Number"}));
+    EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH011_PN010");
+    w.workspace->undoCommand();
+    ASSERT_EQ(project().panels().size(), 2u);
+
+    p.setAutoRenamingShots(true);
+    w.workspace->setCurrentPanel(project().panels().front()->uuid(), false, false, false, false);
+    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Panel", "Increment Shot Number"}));
+    ASSERT_EQ(project().panels().size(), 3u);
+    EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH021_PN010");
+    EXPECT_EQ(project().panels()[1]->name(), "EP010_SC010_SH020_PN010");
 }
 
 } // namespace
