@@ -4,7 +4,8 @@ project: every dialog entry opens its dialog from the menu and Escape
 closes it; Ctrl+N makes a panel and Ctrl+Z takes it back (read back from
 the saved project); Ctrl+Alt+P brings up the panel organiser and the
 menu's mark follows; Edit > Find > Find and Replace renames every panel in
-one step that one undo restores, on disk too.
+one step that one undo restores, on disk too; the panels toolbar's three
+buttons open the panel information palette and the two naming dialogs.
 
 usage: project_menu_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -55,7 +56,13 @@ def action_state(program, text):
 
 def focus_main(desktop):
     # No window manager: give the main window the keyboard by hand.
-    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    # A window closing meanwhile can make one search fail: try again.
+    for _ in range(5):
+        try:
+            desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+            break
+        except Failure:
+            time.sleep(0.3)
     time.sleep(0.3)
 
 
@@ -122,8 +129,10 @@ def run(desktop, binary, tool, artefacts, scratch):
     time.sleep(1.5)
     # The panel manager may ask to save changed panels first.
     p.dismiss_notices(wait=1.0)
-    p.click(p.find(name="FindReplacePanelsNameDialog"), dy=5)
+    desktop.xdo("search", "--onlyvisible", "--name", "Find and Replace Panels Name", "windowfocus", "--sync",
+                check_rc=False)
     desktop.xdo("key", "Escape")
+    check(gone(p, "FindReplacePanelsNameDialog"), "Escape leaves the find and replace dialog open")
     save(p, desktop)
     check(panel_names(tool, project) == ["Shot 1", "Shot 2", "Shot 3"],
           "Replace All renames every panel, leaving %r" % panel_names(tool, project))
@@ -137,6 +146,25 @@ def run(desktop, binary, tool, artefacts, scratch):
     restored = sorted(os.listdir(os.path.join(folder, "Panels")))
     check(restored != panel_files and all(n.startswith("Panel") for n in restored if n.endswith(".qmn")),
           "the panel files carry the old names again: %r" % restored)
+
+    # The panels toolbar of the "Panel Control" palette: its information,
+    # set-names and find buttons open the palette and the two dialogs.
+    p.menu("Window", "Panel Control")
+    p.click(p.find(name="panelInfoToolButton", timeout=10))
+    p.find(name="PanelInformationPaletteWidget", timeout=10)
+    time.sleep(0.5)
+    # The organiser has buttons of the same names: the toolbar's are told by
+    # their texts.
+    for button, text, dialog in (("panelSetPanelsNameToolButton", "Set Panel(s) Name...", "SetPanelsNameDialog"),
+                                 ("panelFindAndReplaceToolButton", "Find and Replace...",
+                                  "FindReplacePanelsNameDialog")):
+        # Found afresh: the palette that just opened moves the toolbar.
+        p.click(p.find(name=button, text=text, timeout=5))
+        p.find(name=dialog, timeout=10)
+        desktop.screenshot(os.path.join(artefacts, "toolbar-%s.png" % dialog))
+        # Without a window manager the dialog may sit over the button.
+        desktop.xdo("key", "Escape")
+        check(gone(p, dialog), "Escape leaves %s open" % dialog)
 
     focus_main(desktop)
     desktop.xdo("key", "ctrl+q")

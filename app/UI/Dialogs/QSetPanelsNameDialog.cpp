@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -30,9 +31,7 @@ QSetPanelsNameDialog::QSetPanelsNameDialog(QWidget* parent) : QDialog(parent) {
         grid->addWidget(new QLabel(labels[i], this), i, 0);
         m_numbers[i] = new QSpinBox(this);
         m_numbers[i]->setObjectName(names[i]);
-        // -1: the name carries no such number.
-        m_numbers[i]->setRange(-1, 65534);
-        m_numbers[i]->setSpecialValueText(tr("none"));
+        m_numbers[i]->setRange(0, 65534);
         grid->addWidget(m_numbers[i], i, 1);
         auto* step = new QToolButton(this);
         step->setText(tr("+"));
@@ -67,9 +66,10 @@ void QSetPanelsNameDialog::updateUI() {
     if (!panel) return;
     int n[4] = {-1, -1, -1, -1};
     ProjectPanelManagerUtils(project).getNameNumbering(panel->name(), n[0], n[1], n[2], n[3]);
+    // A name off the scheme starts from the scheme's first numbers.
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker block(m_numbers[i]);
-        m_numbers[i]->setValue(n[i]);
+        m_numbers[i]->setValue(n[i] >= 0 ? n[i] : std::max(0, project->numSchemeStart()));
     }
     updatePreview();
 }

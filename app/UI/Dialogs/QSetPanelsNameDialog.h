@@ -5,8 +5,8 @@ class QLabel;
 class QSpinBox;
 
 // "Set Panels Name": the episode, scene, shot and panel numbers of the
-// current panel's name by the project's naming scheme, each with a step
-// button; Set renames the current panel to the name shown (through the
+// current panel's name by the project's naming scheme (the scheme's first
+// numbers for a name off the scheme), each with a step button; Set renames the current panel to the name shown (through the
 // panel manager, so it stays one undoable rename).
 class QSetPanelsNameDialog : public QDialog {
     Q_OBJECT
