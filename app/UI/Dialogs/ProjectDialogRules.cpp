@@ -6,10 +6,12 @@
 
 namespace ProjectDialogRules {
 
-std::vector<int> startValues(int stored) {
-    std::vector<int> values{0, 1, 10};
-    if (indexOf(values, stored) < 0) values.push_back(stored);
-    return values;
+std::vector<int> startValues(int stored) { return valuesWith({0, 1, 10}, stored); }
+
+std::vector<int> valuesWith(const std::vector<int>& values, int stored) {
+    std::vector<int> all = values;
+    if (indexOf(all, stored) < 0) all.push_back(stored);
+    return all;
 }
 
 int indexOf(const std::vector<int>& values, int value) {

@@ -18,6 +18,8 @@ inline constexpr const char* presetNamingScheme = "EP%ep_SC%sc_SH%sh_PN%pn";
 // The values of the first-number box: 0, 1 and 10, followed by the stored
 // number when it is none of them, so that it is shown and kept.
 std::vector<int> startValues(int stored);
+// The same for any box: its values, then the stored one when missing.
+std::vector<int> valuesWith(const std::vector<int>& values, int stored);
 // The entry of `value` in a list of values, or -1.
 int indexOf(const std::vector<int>& values, int value);
 // The step box: 1, 10, 100. The padding box: 1 to 4 digits.

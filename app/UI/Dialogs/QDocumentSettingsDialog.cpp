@@ -81,6 +81,7 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
 
     // Form defaults, then the project's values.
     m_startValues = startValues(10);
+    m_stepValues = incrementValues();
     m_start->setCurrentIndex(2);
     m_increment->setCurrentIndex(1);
     m_padding->setCurrentIndex(2);
@@ -117,8 +118,9 @@ void QDocumentSettingsDialog::updateUI() {
     m_start->setCurrentIndex(indexOf(m_startValues, m_storedStart));
 
     m_storedStep = m_project->numSchemeIncreament();
-    const int step = indexOf(incrementValues(), m_storedStep);
-    if (step >= 0) m_increment->setCurrentIndex(step);
+    m_stepValues = valuesWith(incrementValues(), m_storedStep);
+    if (m_increment->count() < int(m_stepValues.size())) m_increment->addItem(QString::number(m_storedStep));
+    m_increment->setCurrentIndex(indexOf(m_stepValues, m_storedStep));
     setPanelNumberingIncreamentComboBox(m_increment->currentIndex());
     m_inbetween->setChecked(inbetweenAvailable(m_storedStep) && m_project->numSchemeInbetweenIncreament());
 
@@ -133,7 +135,7 @@ int QDocumentSettingsDialog::numSchemeStart() const {
 }
 
 int QDocumentSettingsDialog::numSchemeIncreament() const {
-    return valueOrStored(incrementValues(), m_increment->currentIndex(), m_storedStep);
+    return valueOrStored(m_stepValues, m_increment->currentIndex(), m_storedStep);
 }
 
 int QDocumentSettingsDialog::numSchemePadding() const {
@@ -152,7 +154,7 @@ void QDocumentSettingsDialog::setPanelNamingPresetComboBox(int index) {
 
 void QDocumentSettingsDialog::setPanelNumberingIncreamentComboBox(int index) {
     // The in-between box follows the step as it is chosen.
-    const bool available = inbetweenAvailable(valueOrStored(incrementValues(), index, m_storedStep));
+    const bool available = inbetweenAvailable(valueOrStored(m_stepValues, index, m_storedStep));
     m_inbetweenLabel->setEnabled(available);
     m_inbetween->setEnabled(available);
     if (!available) {

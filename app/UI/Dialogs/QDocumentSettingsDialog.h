@@ -45,6 +45,7 @@ public slots:
 private:
     const Project* m_project;
     std::vector<int> m_startValues;
+    std::vector<int> m_stepValues;
     // The stored values, handed back while their box has no entry.
     int m_storedStart = 10, m_storedStep = 10, m_storedPadding = 3;
     QComboBox* m_preset = nullptr;

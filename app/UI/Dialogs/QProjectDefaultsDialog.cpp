@@ -36,9 +36,12 @@ QProjectDefaultsDialog::QProjectDefaultsDialog(QWidget* parent, Project* project
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (m_project && m_project->defaults()) {
-        m_shownScale = scaleIndex(*m_project->defaults());
-        m_scale->setCurrentIndex(m_shownScale < 0 ? 2 : m_shownScale);
+        const int scale = scaleIndex(*m_project->defaults());
+        m_scale->setCurrentIndex(scale < 0 ? 2 : scale);
     }
+    // Defaults of no preset show "Meter Scale" but keep their values unless
+    // another entry is chosen.
+    m_shownScale = m_scale->currentIndex();
     if (m_project && m_project->settings()) {
         m_gridSize->setValue(m_project->settings()->stageGridSize());
         m_occlusionRadius->setValue(m_project->settings()->stageAmbientOcclusionRadius());

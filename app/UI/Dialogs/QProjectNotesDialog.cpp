@@ -22,19 +22,24 @@ QProjectNotesDialog::QProjectNotesDialog(QWidget* parent, Project* project) : QD
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (m_project) {
-        m_notes->setPlainText(QString::fromStdString(m_project->projectNotes()));
+        const Project& shown = *m_project;
+        m_notes->setPlainText(QString::fromStdString(shown.projectNotes()));
         m_show->setCurrentIndex(int(m_project->projectNotesType()));
     }
+    m_shownNotes = m_notes->toPlainText();
+    m_shownType = m_show->currentIndex();
 }
 
 QProjectNotesDialog::~QProjectNotesDialog() = default;
 
 void QProjectNotesDialog::apply() {
     if (!m_project) return;
-    const std::string notes = m_notes->toPlainText().toStdString();
-    const auto type = ProjectNotesType(m_show->currentIndex());
-    if (notes == m_project->projectNotes() && type == m_project->projectNotesType()) return;
-    m_project->projectNotes() = notes;
-    m_project->setProjectNotesType(type);
+    // Only what the person changed is written, so a text the edit shows
+    // differently (line ends) is not rewritten by an unchanged OK.
+    const bool notesChanged = m_notes->toPlainText() != m_shownNotes;
+    const bool typeChanged = m_show->currentIndex() != m_shownType;
+    if (!notesChanged && !typeChanged) return;
+    if (notesChanged) m_project->projectNotes() = m_notes->toPlainText().toStdString();
+    if (typeChanged) m_project->setProjectNotesType(ProjectNotesType(m_show->currentIndex()));
     m_project->setChangedSinceSave(true);
 }

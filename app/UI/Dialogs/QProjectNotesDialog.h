@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 
 class Project;
 class QComboBox;
@@ -21,4 +22,6 @@ private:
     Project* m_project;
     QPlainTextEdit* m_notes;
     QComboBox* m_show;
+    QString m_shownNotes;
+    int m_shownType = 0;
 };

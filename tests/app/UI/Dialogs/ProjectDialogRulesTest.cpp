@@ -28,6 +28,8 @@ TEST(ProjectDialogRulesTest, NamingEntriesShowAndKeepStoredValuesOutsideTheLists
     EXPECT_EQ(valueOrStored(paddingValues(), indexOf(paddingValues(), 6), 6), 6);
     EXPECT_EQ(valueOrStored(paddingValues(), 2, 6), 3);
     EXPECT_EQ(indexOf(incrementValues(), 100), 2);
+    EXPECT_EQ(valuesWith(incrementValues(), 7), (std::vector<int>{1, 10, 100, 7}));
+    EXPECT_EQ(valuesWith(incrementValues(), 10), incrementValues());
     EXPECT_FALSE(inbetweenAvailable(1));
     EXPECT_TRUE(inbetweenAvailable(10));
     EXPECT_TRUE(inbetweenAvailable(100));

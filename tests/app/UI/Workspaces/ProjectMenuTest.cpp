@@ -8,6 +8,8 @@
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
+#include "PanelManagerBox.h"
+#include "QProjectPanelManager.h"
 #include "TestProject.h"
 #include "UI/Dialogs/QDocumentSettingsDialog.h"
 #include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
@@ -46,6 +48,16 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The panel manager's own boxes, answered with their default button.
+class DefaultManagerBoxes : public PanelManagerBoxPresenter {
+public:
+    PanelManagerAnswer show(const PanelManagerBox& box) override {
+        shown.push_back(box.title);
+        return {box.defaultButton, box.checked};
+    }
+    std::vector<std::string> shown;
+};
+
 struct ProjectMenuTest : ::testing::Test {
     QWorkspaceProjectMenu& menu() { return w.menu<QWorkspaceProjectMenu>(MenuId::Project); }
     Project& project() { return *w.app.project(); }
@@ -61,6 +73,8 @@ struct ProjectMenuTest : ::testing::Test {
         for (int i = 0; i < count; ++i) story->addPanel(name(i));
         story->save();
         ASSERT_TRUE(w.workspace->openProject(story->path(), false));
+        if (auto* manager = dynamic_cast<QProjectPanelManager*>(w.app.projectPanelManager()))
+            manager->setPresenter(managerBoxes);
         w.workspace->setViewportMode(1, true);
     }
     std::vector<std::string> names() {
@@ -72,6 +86,7 @@ struct ProjectMenuTest : ::testing::Test {
     PromptsScope prompts;
     MenuWorkspace w;
     std::unique_ptr<TestProject> story;
+    std::shared_ptr<DefaultManagerBoxes> managerBoxes = std::make_shared<DefaultManagerBoxes>();
 };
 
 TEST_F(ProjectMenuTest, EntriesKeysAndTheMenuWithoutAProject) {
