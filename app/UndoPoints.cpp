@@ -7,6 +7,9 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
 #include "Workspace.h"
 #include <ostream>
 
@@ -294,11 +297,19 @@ void ProjectReorderPanelUndoAction::redo() { place(m_afterUuid, m_afterPredecess
 
 // ---- overlay captions -------------------------------------------------------------------
 
+void markCaptionsChanged(Workspace* workspace) {
+    auto* widget = dynamic_cast<QWorkspaceWidget*>(workspace);
+    QCanvasViewWidget* view = widget ? widget->shownCanvasView() : nullptr;
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+    if (workspace) workspace->updateViewport(false);
+}
+
 OverlayTextUndoAction::OverlayTextUndoAction(std::shared_ptr<OverlayText> item) : m_item(std::move(item)) {}
 
 OverlayTextUndoAction::~OverlayTextUndoAction() = default;
 
-void OverlayTextUndoAction::captureUndo(Workspace*) {
+void OverlayTextUndoAction::captureUndo(Workspace* workspace) {
+    m_workspace = workspace;
     if (m_item) m_before = std::make_unique<OverlayText>(*m_item);
 }
 
@@ -310,6 +321,7 @@ void OverlayTextUndoAction::write(const OverlayText& values) {
     *m_item = values;
     // The caption is part of the project file.
     if (Project* project = openProject()) project->setChangedSinceSave(true);
+    markCaptionsChanged(m_workspace);
     if (Application* app = Application::current()) app->updateCanvas();
 }
 

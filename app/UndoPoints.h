@@ -176,9 +176,14 @@ public:
 private:
     void write(const OverlayText& values);
 
+    Workspace* m_workspace = nullptr;
     std::shared_ptr<OverlayText> m_item;
     std::unique_ptr<OverlayText> m_before, m_after;
 };
+
+// The captions' look is not part of the views' overlay caches: after an
+// edit the shown canvas view draws its overlays afresh.
+void markCaptionsChanged(Workspace* workspace);
 
 // The workspace's undo-point operations: the program's workspace widget
 // answers its add...UndoPoint members with these. A non-empty key equal to

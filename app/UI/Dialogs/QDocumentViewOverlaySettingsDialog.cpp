@@ -210,7 +210,7 @@ void QDocumentViewOverlaySettingsDialog::change(const char* key, Edit edit) {
         edit(*m_item);
         if (Project* project = openProject()) project->setChangedSinceSave(true);
     }
-    m_workspace->updateViewport(false);
+    markCaptionsChanged(m_workspace);
 }
 
 void QDocumentViewOverlaySettingsDialog::chooseColour(bool background) {
@@ -227,7 +227,7 @@ void QDocumentViewOverlaySettingsDialog::chooseColour(bool background) {
         });
         return;
     }
-    m_workspace->updateViewport(false);
+    markCaptionsChanged(m_workspace);
 }
 
 void QDocumentViewOverlaySettingsDialog::updateUI() {
