@@ -11,6 +11,7 @@
 #include "PanelManagerBox.h"
 #include "QProjectPanelManager.h"
 #include "TestProject.h"
+#include "Track.h"
 #include "UI/Dialogs/QDocumentSettingsDialog.h"
 #include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
 #include "UI/Dialogs/QDocumentViewSettingsDialog.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -492,6 +494,71 @@ TEST_F(ProjectMenuTest, ANewShotRenumbersTheFollowingShotsWhenShotsAreARenamingT
     ASSERT_EQ(project().panels().size(), 3u);
     EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH021_PN010");
     EXPECT_EQ(project().panels()[1]->name(), "EP010_SC010_SH020_PN010");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectMenuTest, PanelAndTrackEntriesActAndUndo) {
+    ASSERT_TRUE(w.newProject());
+    QSettings().setValue(QProjectPanelManager::wasteBinNoticeKey, true);
+    QWorkspaceProjectMenu::prompts().getText = [](const QString& title, const QString&, const QString& text) {
+        EXPECT_EQ(title, "New Audio Track:");
+        return std::optional<QString>(text);
+    };
+    auto tag = [this] {
+        PanelTagColor color = PanelTagColor::None;
+        project().settings()->panelTagColor(project().currentPanelUuid(), color);
+        return color;
+    };
+    struct Entry {
+        QStringList path;
+        std::function<bool()> done;
+        std::function<bool()> undone;
+    };
+    const size_t panels = project().panels().size();
+    const size_t tracks = project().tracks().size();
+    const std::vector<Entry> entries = {
+        {{"New Panel", "Increment Scene Number"},
+         [&] { return project().panels().size() == panels + 1; },
+         [&] { return project().panels().size() == panels; }},
+        {{"Duplicate Panels", "Increment Panel Number"},
+         [&] { return project().panels().size() == panels + 1; },
+         [&] { return project().panels().size() == panels; }},
+        {{"Colour Tag Panels", "Green"},
+         [&] { return tag() == PanelTagColor::Green; },
+         [&] { return tag() == PanelTagColor::None; }},
+        {{"New Audio Track..."},
+         [&] {
+             return project().tracks().size() == tracks + 1 &&
+                    project().tracks().back()->label() == "Audio Track " + std::to_string(tracks + 1);
+         },
+         [&] { return project().tracks().size() == tracks; }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.path.join("/").toStdString());
+        ASSERT_TRUE(MenuWorkspace::click(&menu(), e.path));
+        EXPECT_TRUE(e.done());
+        w.workspace->undoCommand();
+        EXPECT_TRUE(e.undone());
+    }
+
+    // The track sub-menus are rebuilt on every opening, in track order.
+    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Audio Track..."}));
+    w.takeEvents();
+    QMetaObject::invokeMethod(&menu(), "aboutToShow");
+    const QList<QAction*> removes = menu().removeTrackMenu()->actions();
+    ASSERT_EQ(size_t(removes.size()), tracks + 1);
+    const QString label = QString::fromStdString(project().tracks().back()->label());
+    EXPECT_EQ(removes.back()->text(), "Remove \"" + label + "\"");
+    EXPECT_EQ(menu().editTrackMenu()->actions().back()->text(), "Edit \"" + label + "\"...");
+    const std::vector<std::string> events = w.takeEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "MenuProject:Edit=RemoveAudioTrack"), 1);
+    removes.back()->trigger();
+    EXPECT_EQ(project().tracks().size(), tracks);
+    w.workspace->undoCommand();
+    EXPECT_EQ(project().tracks().size(), tracks + 1);
 }
 
 } // namespace
