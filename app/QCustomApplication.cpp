@@ -476,6 +476,14 @@ QWidget* QCustomApplication::setPanelsNameDialog() {
     return m_panelsNameDialog;
 }
 
+bool QCustomApplication::findReplacePanelsNameDialogShown() const {
+    return m_findReplacePanelsNameDialog && m_findReplacePanelsNameDialog->isVisible();
+}
+
+bool QCustomApplication::setPanelsNameDialogShown() const {
+    return m_panelsNameDialog && m_panelsNameDialog->isVisible();
+}
+
 QWidget* QCustomApplication::findReplacePanelsNameDialog() {
     if (!m_findReplacePanelsNameDialog) {
         m_findReplacePanelsNameDialog = new QFindReplacePanelsNameDialog(m_workspaceWindow, m_workspaceWidget);

@@ -54,6 +54,16 @@ def action_state(program, text):
     return None
 
 
+def button_state(program, name, text):
+    """The check column of a shown button found by name and text."""
+    with open(program.probe + ".widgets", encoding="utf-8") as f:
+        for line in f:
+            p = line.rstrip("\n").split("\t")
+            if len(p) >= 8 and p[0] == name and p[6] == text:
+                return p[7]
+    return None
+
+
 def focus_main(desktop):
     # No window manager: give the main window the keyboard by hand.
     # A window closing meanwhile can make one search fail: try again.
@@ -161,10 +171,14 @@ def run(desktop, binary, tool, artefacts, scratch):
         # Found afresh: the palette that just opened moves the toolbar.
         p.click(p.find(name=button, text=text, timeout=5))
         p.find(name=dialog, timeout=10)
+        time.sleep(0.5)
+        check(button_state(p, button, text) == "checked", "%s is not checked while %s shows" % (button, dialog))
         desktop.screenshot(os.path.join(artefacts, "toolbar-%s.png" % dialog))
         # Without a window manager the dialog may sit over the button.
         desktop.xdo("key", "Escape")
         check(gone(p, dialog), "Escape leaves %s open" % dialog)
+        time.sleep(0.5)
+        check(button_state(p, button, text) == "unchecked", "%s stays checked after %s closed" % (button, dialog))
 
     focus_main(desktop)
     desktop.xdo("key", "ctrl+q")

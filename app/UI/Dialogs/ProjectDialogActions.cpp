@@ -48,14 +48,8 @@ void toggleFindReplace() {
     if (app()) toggle(app()->findReplacePanelsNameDialog());
 }
 
-bool setPanelsNameShown() {
-    QWidget* dialog = app() ? app()->setPanelsNameDialog() : nullptr;
-    return dialog && dialog->isVisible();
-}
+bool setPanelsNameShown() { return app() && app()->setPanelsNameDialogShown(); }
 
-bool findReplaceShown() {
-    QWidget* dialog = app() ? app()->findReplacePanelsNameDialog() : nullptr;
-    return dialog && dialog->isVisible();
-}
+bool findReplaceShown() { return app() && app()->findReplacePanelsNameDialogShown(); }
 
 } // namespace ProjectDialogActions

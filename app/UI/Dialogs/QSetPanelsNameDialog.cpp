@@ -58,6 +58,13 @@ QSetPanelsNameDialog::~QSetPanelsNameDialog() = default;
 void QSetPanelsNameDialog::showEvent(QShowEvent* event) {
     updateUI();
     QDialog::showEvent(event);
+    // The panels toolbars mark their button while the dialog shows.
+    if (Application* app = Application::current()) app->updateProject();
+}
+
+void QSetPanelsNameDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (Application* app = Application::current()) app->updateProject();
 }
 
 void QSetPanelsNameDialog::updateUI() {

@@ -138,6 +138,14 @@ void QPanelsPaletteToolbarWidget::updateUI() {
     button("panelNewPNToolButton")->setText(m_compactLabels ? "+PN" : tr("New  +PN"));
     for (const char* name : {"panelRemoveToolButton", "panelDuplicatePNToolButton", "panelNewPNToolButton"})
         fitButtonToText(button(name));
+    // The dialogs' own show and hide announce a project update, which
+    // brings these marks here.
+    for (const auto& [name, shown] :
+         {std::pair{"panelSetPanelsNameToolButton", &ProjectDialogActions::setPanelsNameShown},
+          std::pair{"panelFindAndReplaceToolButton", &ProjectDialogActions::findReplaceShown}}) {
+        const QSignalBlocker block(button(name));
+        button(name)->setChecked(shown());
+    }
     if (QPaletteWidget* info = panelInformationPalette()) {
         const QSignalBlocker block(button("panelInfoToolButton"));
         button("panelInfoToolButton")->setChecked(info->tabWidget() && info->tabWidget()->isVisible());
