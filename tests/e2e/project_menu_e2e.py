@@ -16,6 +16,8 @@ import time
 
 from storyboard_e2e import Failure, Program, check, run_on_desktop
 
+ORIGINAL = ["Panel 1", "Panel 2", "Panel 3"]
+
 # Entry path under "Project", the dialog's object name.
 DIALOGS = [
     (("Project Information...",), "ProjectInfoDialog"),
@@ -33,6 +35,20 @@ DIALOGS = [
 def panel_names(tool, project):
     out = subprocess.run([tool, "project-panels", project], capture_output=True, text=True, check=True).stdout
     return [l.split("\t")[0][len("panel="):] for l in out.splitlines() if l.startswith("panel=")]
+
+
+def wait_names(tool, project, test, timeout=20):
+    """Polls the saved project until its panel names pass `test`; the last
+    names read."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            names = panel_names(tool, project)
+        except subprocess.CalledProcessError:
+            names = None
+        if names is not None and test(names) or time.monotonic() > end:
+            return names
+        time.sleep(0.3)
 
 
 def gone(program, name, timeout=5):
@@ -106,14 +122,14 @@ def run(desktop, binary, tool, artefacts, scratch):
     desktop.xdo("key", "ctrl+n")
     time.sleep(1.5)
     save(p, desktop)
-    names = panel_names(tool, project)
+    names = wait_names(tool, project, lambda n: len(n) == 4)
     check(len(names) == 4, "Ctrl+N gives 4 panels, not %r" % names)
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
     time.sleep(1.5)
     save(p, desktop)
-    check(panel_names(tool, project) == ["Panel 1", "Panel 2", "Panel 3"],
-          "Ctrl+Z takes the new panel back, leaving %r" % panel_names(tool, project))
+    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    check(names == ORIGINAL, "Ctrl+Z takes the new panel back, leaving %r" % names)
 
     # The organiser by its key; the menu's mark follows on the next opening.
     focus_main(desktop)
@@ -144,15 +160,15 @@ def run(desktop, binary, tool, artefacts, scratch):
     desktop.xdo("key", "Escape")
     check(gone(p, "FindReplacePanelsNameDialog"), "Escape leaves the find and replace dialog open")
     save(p, desktop)
-    check(panel_names(tool, project) == ["Shot 1", "Shot 2", "Shot 3"],
-          "Replace All renames every panel, leaving %r" % panel_names(tool, project))
+    names = wait_names(tool, project, lambda n: n == ["Shot 1", "Shot 2", "Shot 3"])
+    check(names == ["Shot 1", "Shot 2", "Shot 3"], "Replace All renames every panel, leaving %r" % names)
     panel_files = sorted(os.listdir(os.path.join(folder, "Panels")))
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
     time.sleep(1.5)
     save(p, desktop)
-    check(panel_names(tool, project) == ["Panel 1", "Panel 2", "Panel 3"],
-          "one undo gives every name back, leaving %r" % panel_names(tool, project))
+    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    check(names == ORIGINAL, "one undo gives every name back, leaving %r" % names)
     restored = sorted(os.listdir(os.path.join(folder, "Panels")))
     check(restored != panel_files and all(n.startswith("Panel") for n in restored if n.endswith(".qmn")),
           "the panel files carry the old names again: %r" % restored)
