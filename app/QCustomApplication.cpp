@@ -9,6 +9,9 @@
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/QTabletOverrideEventFilter.h"
 #include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Dialogs/QDocumentViewSettingsDialog.h"
+#include "UI/Dialogs/QFindReplacePanelsNameDialog.h"
+#include "UI/Dialogs/QSetPanelsNameDialog.h"
 #include "UI/Dialogs/QNewImageDialog.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/ProgramHooks.h"
@@ -469,38 +472,34 @@ void QCustomApplication::setStartupNoticePresenter(std::unique_ptr<StartupNotice
     if (presenter) m_noticePresenter = std::move(presenter);
 }
 
-namespace {
-
-QWidget* plainDialog(QWidget* parent, const QString& title) {
-    auto* dialog = new QDialog(parent);
-    dialog->setWindowTitle(title);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return dialog;
-}
-
-} // namespace
-
 QWidget* QCustomApplication::projectViewSettingsDialog() {
     if (!m_workspaceWindow) return m_projectViewSettingsDialog;
     if (!m_projectViewSettingsDialog)
-        m_projectViewSettingsDialog = plainDialog(m_workspaceWindow, QStringLiteral("Project View Settings"));
+        m_projectViewSettingsDialog = new QDocumentViewSettingsDialog(m_workspaceWindow, m_workspaceWidget);
     return m_projectViewSettingsDialog;
 }
 
 QWidget* QCustomApplication::setPanelsNameDialog() {
     if (!m_panelsNameDialog) {
-        m_panelsNameDialog = plainDialog(m_workspaceWindow, QStringLiteral("Set Panels Name"));
+        m_panelsNameDialog = new QSetPanelsNameDialog(m_workspaceWindow);
         m_panelsNameDialog->hide();
     }
     return m_panelsNameDialog;
 }
 
+bool QCustomApplication::findReplacePanelsNameDialogShown() const {
+    return m_findReplacePanelsNameDialog && m_findReplacePanelsNameDialog->isVisible();
+}
+
+bool QCustomApplication::setPanelsNameDialogShown() const {
+    return m_panelsNameDialog && m_panelsNameDialog->isVisible();
+}
+
 QWidget* QCustomApplication::findReplacePanelsNameDialog() {
-    if (!m_findReplacePanelsNameDialog)
-        m_findReplacePanelsNameDialog = plainDialog(m_workspaceWindow, QStringLiteral("Find and Replace Panels Name"));
+    if (!m_findReplacePanelsNameDialog) {
+        m_findReplacePanelsNameDialog = new QFindReplacePanelsNameDialog(m_workspaceWindow, m_workspaceWidget);
+        m_findReplacePanelsNameDialog->hide();
+    }
     return m_findReplacePanelsNameDialog;
 }
 

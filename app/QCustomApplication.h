@@ -163,6 +163,9 @@ public:
     QWidget* findReplacePanelsNameDialog();
     // The "Set Panels Name" dialog, made hidden on first use.
     QWidget* setPanelsNameDialog();
+    // Whether each is made and shown, without making it.
+    bool findReplacePanelsNameDialogShown() const;
+    bool setPanelsNameDialogShown() const;
     MessagePresenter& messagePresenter();
 
     // A document to open once the main window shows.

@@ -116,8 +116,25 @@ PanelManagerAnswer QProjectPanelManager::present(const PanelManagerBox& box) {
 int QProjectPanelManager::ask(const PanelManagerBox& box) { return present(box).button; }
 
 bool QProjectPanelManager::autoRenamingOn(bool (ApplicationPreferences::*action)() const) const {
+    return autoRenamingOn(action, PanelIncrement::Panel);
+}
+
+bool QProjectPanelManager::autoRenamingOn(bool (ApplicationPreferences::*action)() const, PanelIncrement level) const {
     const ApplicationPreferences* p = preferences();
-    return p && p->autoRenamingActive() && p->autoRenamingPanels() && (p->*action)();
+    return p && p->autoRenamingActive() && levelTargeted(*p, level) && (p->*action)();
+}
+
+bool QProjectPanelManager::levelTargeted(const ApplicationPreferences& p, PanelIncrement level) {
+    switch (level) {
+        case PanelIncrement::Shot: return p.autoRenamingShots();
+        case PanelIncrement::Scene: return p.autoRenamingScenes();
+        default: return p.autoRenamingPanels();
+    }
+}
+
+PanelIncrement QProjectPanelManager::renamingLevel(PanelIncrement increment) const {
+    const ApplicationPreferences* p = preferences();
+    return p && increment != PanelIncrement::Panel && levelTargeted(*p, increment) ? increment : PanelIncrement::Panel;
 }
 
 void QProjectPanelManager::finishTools() {
@@ -148,9 +165,12 @@ std::shared_ptr<Panel> QProjectPanelManager::newPanel(std::shared_ptr<Panel> ref
     if (!project() || !workspace()) return nullptr;
     finishTools();
     const std::string referenceUuid = reference ? reference->uuid() : std::string();
-    if (autoRenamingOn(&ApplicationPreferences::autoRenamingActionsNew) &&
-        utils()->availableGapAfterPanel(referenceUuid, PanelIncrement::Panel) == 0 &&
-        !autoRenamePanelsAfterInsert(referenceUuid, 1, PanelIncrement::Panel, true, keepPrefixSuffix()))
+    // A new shot or scene renumbers the following shots or scenes when that
+    // level is an automatic renaming target; otherwise panel numbers make room.
+    const PanelIncrement level = renamingLevel(increment);
+    if (autoRenamingOn(&ApplicationPreferences::autoRenamingActionsNew, level) &&
+        utils()->availableGapAfterPanel(referenceUuid, level) == 0 &&
+        !autoRenamePanelsAfterInsert(referenceUuid, 1, level, true, keepPrefixSuffix()))
         return nullptr;
     auto command = std::make_shared<NewPanelCommand>(referenceUuid, increment, generatePreview, saveAtOnce);
     const std::string uuid = command->panelUuid();

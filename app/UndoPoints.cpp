@@ -2,10 +2,14 @@
 #include "Application.h"
 #include "Canvas.h"
 #include "Layer.h"
+#include "OverlayText.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
 #include "Workspace.h"
 #include <ostream>
 
@@ -202,6 +206,8 @@ void ProjectPanelViewSettingsAction::read(Project& project, bool after) {
     v.layerPreview = s->stageLayerPreview();
     v.layerBrightness = s->stageLayerBrightness();
     v.layerContrast = s->stageLayerContrast();
+    v.previewSize = project.previewSize();
+    v.previewUnits = int(project.previewUnits());
 }
 
 void ProjectPanelViewSettingsAction::write(Project& project, bool after) {
@@ -222,6 +228,8 @@ void ProjectPanelViewSettingsAction::write(Project& project, bool after) {
     s->setStageLayerPreview(v.layerPreview);
     s->setStageLayerBrightness(v.layerBrightness);
     s->setStageLayerContrast(v.layerContrast);
+    project.setPreviewSize(v.previewSize);
+    project.setPreviewUnits(ProjectPreviewUnit(v.previewUnits));
 }
 
 // ---- panel order ---------------------------------------------------------------------
@@ -287,6 +295,45 @@ void ProjectReorderPanelUndoAction::undo() {
 
 void ProjectReorderPanelUndoAction::redo() { place(m_afterUuid, m_afterPredecessor); }
 
+// ---- overlay captions -------------------------------------------------------------------
+
+void markCaptionsChanged(Workspace* workspace) {
+    auto* widget = dynamic_cast<QWorkspaceWidget*>(workspace);
+    QCanvasViewWidget* view = widget ? widget->shownCanvasView() : nullptr;
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+    if (workspace) workspace->updateViewport(false);
+}
+
+OverlayTextUndoAction::OverlayTextUndoAction(std::shared_ptr<OverlayText> item) : m_item(std::move(item)) {}
+
+OverlayTextUndoAction::~OverlayTextUndoAction() = default;
+
+void OverlayTextUndoAction::captureUndo(Workspace* workspace) {
+    m_workspace = workspace;
+    if (m_item) m_before = std::make_unique<OverlayText>(*m_item);
+}
+
+void OverlayTextUndoAction::captureRedo() {
+    if (m_item) m_after = std::make_unique<OverlayText>(*m_item);
+}
+
+void OverlayTextUndoAction::write(const OverlayText& values) {
+    *m_item = values;
+    // The caption is part of the project file.
+    if (Project* project = openProject()) project->setChangedSinceSave(true);
+    markCaptionsChanged(m_workspace);
+    if (Application* app = Application::current()) app->updateCanvas();
+}
+
+void OverlayTextUndoAction::undo() {
+    captureRedo();
+    if (m_item && m_before) write(*m_before);
+}
+
+void OverlayTextUndoAction::redo() {
+    if (m_item && m_after) write(*m_after);
+}
+
 // ---- the workspace's operations ----------------------------------------------------------
 
 namespace {
@@ -334,6 +381,11 @@ void addProjectPanelViewSettingsUndoPoint(Workspace& workspace, std::string merg
 void addProjectReorderPanelUndoUndoPoint(Workspace& workspace, std::shared_ptr<Panel> panel, std::string mergeKey) {
     addUndoPoint(workspace, mergeKey, "addProjectReorderPanelUndoUndoPoint", false,
                  [&] { return std::make_shared<ProjectReorderPanelUndoAction>(panel); });
+}
+
+void addOverlayTextUndoPoint(Workspace& workspace, std::shared_ptr<OverlayText> item, std::string mergeKey) {
+    addUndoPoint(workspace, mergeKey, "addOverlayTextUndoPoint", false,
+                 [&] { return std::make_shared<OverlayTextUndoAction>(item); });
 }
 
 } // namespace UndoPoints

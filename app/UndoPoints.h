@@ -6,6 +6,7 @@
 #include <string>
 
 class Layer;
+class OverlayText;
 class Panel;
 class Project;
 
@@ -128,6 +129,9 @@ private:
         float occlusionIntensity = 0, occlusionRadius = 0, occlusionBias = 0, bloom = 0;
         bool layerPreview = false;
         float layerBrightness = 0, layerContrast = 0;
+        // The preview size and its unit live on the project itself.
+        float previewSize = 0;
+        int previewUnits = 0;
     };
     View m_before, m_after;
 };
@@ -155,6 +159,32 @@ private:
     std::string m_afterUuid, m_afterPredecessor;
 };
 
+// One caption's look (an item of the project's overlays and guides),
+// written back into the same item, so every holder of it sees the change.
+class OverlayTextUndoAction : public Command {
+public:
+    explicit OverlayTextUndoAction(std::shared_ptr<OverlayText> item);
+    ~OverlayTextUndoAction() override;
+
+    void exec() override {}
+    void undo() override;
+    void redo() override;
+    void name(std::string& text) override { text = "Overlay Text Settings"; }
+    void captureUndo(Workspace* workspace) override;
+    void captureRedo() override;
+
+private:
+    void write(const OverlayText& values);
+
+    Workspace* m_workspace = nullptr;
+    std::shared_ptr<OverlayText> m_item;
+    std::unique_ptr<OverlayText> m_before, m_after;
+};
+
+// The captions' look is not part of the views' overlay caches: after an
+// edit the shown canvas view draws its overlays afresh.
+void markCaptionsChanged(Workspace* workspace);
+
 // The workspace's undo-point operations: the program's workspace widget
 // answers its add...UndoPoint members with these. A non-empty key equal to
 // the newest undo entry's adds nothing, so a run of edits of one field is
@@ -167,4 +197,5 @@ void addProjectCanvasViewSettingsUndoPoint(Workspace& workspace, std::string mer
 void addProjectPanelNamingSettingsUndoPoint(Workspace& workspace, std::string mergeKey);
 void addProjectPanelViewSettingsUndoPoint(Workspace& workspace, std::string mergeKey);
 void addProjectReorderPanelUndoUndoPoint(Workspace& workspace, std::shared_ptr<Panel> panel, std::string mergeKey);
+void addOverlayTextUndoPoint(Workspace& workspace, std::shared_ptr<OverlayText> item, std::string mergeKey);
 } // namespace UndoPoints

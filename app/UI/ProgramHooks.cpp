@@ -1,5 +1,6 @@
 #include "UI/ProgramHooks.h"
 #include "UI/Dialogs/CanvasDialogHooks.h"
+#include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Dialogs/QEffectDialog.h"
 #include "UI/Dialogs/QPreferencesDialog.h"
 #include "UI/QGridsOptionsMenu.h"
@@ -63,6 +64,7 @@ void installProgramHooks() {
             edit->runPreferencesDialog = [workspace](ApplicationPreferences* preferences) {
                 return QPreferencesDialog::run(workspace, preferences);
             };
+            edit->showFindReplaceDialog = &ProjectDialogActions::showFindReplace;
             return edit;
         });
 

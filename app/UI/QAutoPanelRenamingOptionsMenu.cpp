@@ -102,8 +102,9 @@ void QAutoPanelRenamingOptionsMenu::menuShow() {
     setWidgetValue(m_activeAction, p->autoRenamingActive(), true);
     for (size_t i = 0; i < m_targetActions.size(); ++i) {
         setWidgetValue(m_targetActions[i], (p->*targets[i].first)(), true);
-        // Only panel numbers are renumbered for now.
-        m_targetActions[i]->setEnabled(i == 0);
+        // No action starts a new episode, so episode numbers never need room.
+        m_targetActions[i]->setEnabled(i < 3);
+        if (i == 3) m_targetActions[i]->setToolTip(tr("No panel action starts a new episode yet."));
     }
     for (size_t i = 0; i < m_actionActions.size(); ++i)
         setWidgetValue(m_actionActions[i], (p->*edits[i].first)(), true);

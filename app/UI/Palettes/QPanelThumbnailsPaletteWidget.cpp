@@ -4,10 +4,13 @@
 #include "PanelCommands.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
+#include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "UI/QAutoPanelRenamingOptionsMenu.h"
 #include "UI/QWidgetUtils.h"
+#include "UI/ResourceIcons.h"
 #include "Workspace.h"
 #include <QAction>
 #include <QFrame>
@@ -113,6 +116,37 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
     auto* second = new QHBoxLayout;
     second->setSpacing(0);
     outer->addLayout(second);
+    second->addWidget(new QLabel(tr("Naming: "), this));
+    auto* autoRenaming = new QToolButton(this);
+    autoRenaming->setObjectName("autoRenamingToolButton");
+    autoRenaming->setText(tr("Auto Renaming"));
+    autoRenaming->setIcon(resourceIcon(":/PaletteIcons/autoNaming"));
+    autoRenaming->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    autoRenaming->setPopupMode(QToolButton::InstantPopup);
+    autoRenaming->setMenu(new QAutoPanelRenamingOptionsMenu(autoRenaming));
+    second->addWidget(autoRenaming);
+    const struct {
+        const char* name;
+        QString text;
+        const char* icon;
+        void (*open)();
+    } dialogButtons[] = {
+        {"panelSetPanelsNameToolButton", tr(" Set Panel Names..."), ":/WorkspaceIcons/workspaceRenamePalette",
+         &ProjectDialogActions::showSetPanelsName},
+        {"panelFindAndReplaceToolButton", tr(" Find && Replace..."), ":/WorkspaceIcons/workspaceFindPalette",
+         &ProjectDialogActions::showFindReplace},
+    };
+    for (const auto& spec : dialogButtons) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(spec.name);
+        button->setText(spec.text);
+        button->setToolTip(spec.text.trimmed());
+        button->setIcon(resourceIcon(spec.icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(button, &QToolButton::released, this, spec.open);
+        m_dialogButtons.push_back(button);
+        second->addWidget(button);
+    }
     second->addWidget(m_sortButton);
     second->addSpacing(10);
     m_tagToolbar = new QPanelsTagColorsPaletteToolbarWidget(this);
@@ -248,6 +282,8 @@ void QPanelThumbnailsPaletteWidget::updatePalette(bool relayout) {
     }
     if (relayout) m_view->layoutPanels();
     m_view->update();
+    for (QToolButton* button : m_dialogButtons)
+        button->setToolButtonStyle(width() > 1010 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     m_tagToolbar->updateUI();
     m_panelsToolbar->updateUI();
 }

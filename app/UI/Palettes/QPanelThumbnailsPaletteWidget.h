@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
 
 class QAction;
@@ -81,6 +82,8 @@ private:
     QToolButton* m_groupingButtons[3] = {};
     QSlider* m_zoomSlider = nullptr;
     QToolButton* m_sortButton = nullptr;
+    // The set-names and find buttons: text beside the icon when wide.
+    std::vector<QToolButton*> m_dialogButtons;
     QPanelsTagColorsPaletteToolbarWidget* m_tagToolbar = nullptr;
     QPanelsPaletteToolbarWidget* m_panelsToolbar = nullptr;
 };

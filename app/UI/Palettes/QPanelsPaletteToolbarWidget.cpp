@@ -4,10 +4,12 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillAppEnums.h"
+#include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/ResourceIcons.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/QWorkspaceUIServices.h"
 #include <QHBoxLayout>
@@ -60,7 +62,19 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
     QToolButton* names = makeButton(this, row, "panelSetPanelsNameToolButton", tr("Set Panel(s) Name..."), true);
     QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
     joinGroup({info, names, find});
+    const char* extraIcons[3] = {":/WorkspaceIcons/workspaceInfoPalette", ":/WorkspaceIcons/workspaceRenamePalette",
+                                 ":/WorkspaceIcons/workspaceFindPalette"};
+    QToolButton* extras[3] = {info, names, find};
+    for (int i = 0; i < 3; ++i) {
+        extras[i]->setIcon(resourceIcon(extraIcons[i]));
+        extras[i]->setIconSize(QSize(16, 16));
+        extras[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        extras[i]->setToolTip(extras[i]->text());
+        extras[i]->setFixedSize(26, 22);
+    }
     connect(info, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelInfoToolButton);
+    connect(names, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelSetPanelsNameToolButton);
+    connect(find, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelFindAndReplaceToolButton);
     row->addSpacing(5);
     QToolButton* remove = makeButton(this, row, "panelRemoveToolButton", tr("Remove"), false);
     connect(remove, &QToolButton::released, this, &QPanelsPaletteToolbarWidget::setPanelRemovePushButton);
@@ -124,6 +138,14 @@ void QPanelsPaletteToolbarWidget::updateUI() {
     button("panelNewPNToolButton")->setText(m_compactLabels ? "+PN" : tr("New  +PN"));
     for (const char* name : {"panelRemoveToolButton", "panelDuplicatePNToolButton", "panelNewPNToolButton"})
         fitButtonToText(button(name));
+    // The dialogs' own show and hide announce a project update, which
+    // brings these marks here.
+    for (const auto& [name, shown] :
+         {std::pair{"panelSetPanelsNameToolButton", &ProjectDialogActions::setPanelsNameShown},
+          std::pair{"panelFindAndReplaceToolButton", &ProjectDialogActions::findReplaceShown}}) {
+        const QSignalBlocker block(button(name));
+        button(name)->setChecked(shown());
+    }
     if (QPaletteWidget* info = panelInformationPalette()) {
         const QSignalBlocker block(button("panelInfoToolButton"));
         button("panelInfoToolButton")->setChecked(info->tabWidget() && info->tabWidget()->isVisible());
@@ -135,6 +157,18 @@ void QPanelsPaletteToolbarWidget::setPanelInfoToolButton() {
     QWorkspaceUIServices* workspace = QWorkspaceUIServices::current();
     if (info && workspace) workspace->showPalette(info);
     updateUI();
+}
+
+void QPanelsPaletteToolbarWidget::setPanelSetPanelsNameToolButton() {
+    ProjectDialogActions::toggleSetPanelsName();
+    const QSignalBlocker block(button("panelSetPanelsNameToolButton"));
+    button("panelSetPanelsNameToolButton")->setChecked(ProjectDialogActions::setPanelsNameShown());
+}
+
+void QPanelsPaletteToolbarWidget::setPanelFindAndReplaceToolButton() {
+    ProjectDialogActions::toggleFindReplace();
+    const QSignalBlocker block(button("panelFindAndReplaceToolButton"));
+    button("panelFindAndReplaceToolButton")->setChecked(ProjectDialogActions::findReplaceShown());
 }
 
 void QPanelsPaletteToolbarWidget::setPanelRemovePushButton() {

@@ -24,6 +24,8 @@ public slots:
     void setPanelRemovePushButton();
     // Brings the "Panel Information" palette up; never hides it.
     void setPanelInfoToolButton();
+    void setPanelSetPanelsNameToolButton();
+    void setPanelFindAndReplaceToolButton();
 
 private:
     bool m_showExtraButtons = true;

@@ -12,6 +12,7 @@
 #include "UI/Workspaces/QWorkspaceWorkspaceMenu.h"
 
 #include "UI/Workspaces/QWorkspacePlaybackMenu.h"
+#include "UI/Workspaces/QWorkspaceProjectMenu.h"
 
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
 #include "UI/Workspaces/QWorkspaceCanvasMenu.h"
@@ -25,7 +26,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::Edit: return new QWorkspaceEditMenu(parent, workspace);
 
-        case MenuId::Project: return nullptr;
+        case MenuId::Project: return new QWorkspaceProjectMenu(parent, workspace);
 
         case MenuId::Assets: return nullptr;
 

@@ -487,28 +487,32 @@ TEST_F(OptionMenusTest, RenamingTogglesFlipTheirPreferenceAndTwiceRestoreIt) {
     EXPECT_EQ(refreshes(), std::make_pair(0, 0));
 }
 
-TEST_F(OptionMenusTest, DisabledTargetEntriesRefuseButTheirSlotsStillToggle) {
+TEST_F(OptionMenusTest, TheEpisodeTargetRefusesButItsSlotStillTogglesWhileShotsAndScenesAreChosen) {
     QAutoPanelRenamingOptionsMenu menu(nullptr);
     open(menu);
     QAction* shots = entry(&menu, {"Auto Renaming Targets", "Shot Number Auto Renaming"});
+    QAction* episodes = entry(&menu, {"Auto Renaming Targets", "Episode Number Auto Renaming"});
     shots->trigger();
-    EXPECT_FALSE(prefs().autoRenamingShots());
-    menu.setAutoRenamingShotsAction();
+    EXPECT_TRUE(prefs().autoRenamingShots());
+    episodes->trigger();
+    EXPECT_FALSE(prefs().autoRenamingEpisodes());
     menu.setAutoRenamingScenesAction();
     menu.setAutoRenamingEpisodesAction();
-    EXPECT_TRUE(prefs().autoRenamingShots() && prefs().autoRenamingScenes() && prefs().autoRenamingEpisodes());
+    EXPECT_TRUE(prefs().autoRenamingScenes() && prefs().autoRenamingEpisodes());
     open(menu);
     EXPECT_TRUE(shots->isChecked());
-    EXPECT_FALSE(shots->isEnabled());
+    EXPECT_TRUE(shots->isEnabled());
+    EXPECT_TRUE(episodes->isChecked());
+    EXPECT_FALSE(episodes->isEnabled());
 }
 
-TEST_F(OptionMenusTest, ActivateAllTurnsOnEveryTargetThoughOnlyPanelsCanBeChosen) {
+TEST_F(OptionMenusTest, ActivateAllTurnsOnEveryTargetThoughEpisodesCannotBeChosen) {
     QAutoPanelRenamingOptionsMenu menu(nullptr);
     prefs().setAutoRenamingPanels(false);
     prefs().setAutoRenamingActionsReorder(false);
     prefs().setAutoRenamingActionsDelete(false);
     open(menu);
-    const bool enabled[] = {true, false, false, false};
+    const bool enabled[] = {true, true, true, false};
     int i = 0;
     for (const char* label : {"Panel Number Auto Renaming", "Shot Number Auto Renaming", "Scene Number Auto Renaming",
                               "Episode Number Auto Renaming"})

@@ -1,0 +1,257 @@
+#include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
+#include "Application.h"
+#include "OverlayText.h"
+#include "Project.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UndoPoints.h"
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Project* openProject() {
+    Application* app = Application::current();
+    return app ? app->project() : nullptr;
+}
+
+QColor toQColor(const G3D::Color4& c) { return QColor(int(c.r * 255), int(c.g * 255), int(c.b * 255)); }
+
+QSlider* slider(QWidget* parent, const char* name) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setRange(0, 100);
+    s->setMinimumWidth(95);
+    return s;
+}
+
+QDoubleSpinBox* spin(QWidget* parent, const char* name, const QString& suffix = QString()) {
+    auto* s = new QDoubleSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(0, 100);
+    s->setDecimals(1);
+    s->setSingleStep(1);
+    s->setSuffix(suffix);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return s;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int width) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setMinimumWidth(width);
+    return c;
+}
+
+void setBlocked(QSlider* s, double value) {
+    const QSignalBlocker block(s);
+    s->setValue(int(value));
+}
+
+void setBlocked(QDoubleSpinBox* s, double value) {
+    const QSignalBlocker block(s);
+    s->setValue(value);
+}
+
+void setBlocked(QComboBox* c, int index) {
+    if (index < 0 || index >= c->count()) return;
+    const QSignalBlocker block(c);
+    c->setCurrentIndex(index);
+}
+
+} // namespace
+
+QDocumentViewOverlaySettingsDialog::QDocumentViewOverlaySettingsDialog(QWidget* parent, QWorkspaceWidget* workspace)
+    : QDialog(parent), m_workspace(workspace) {
+    setObjectName("DocumentViewOverlaySettingsDialog");
+    setWindowFlags(Qt::Dialog);
+    resize(614, 431);
+    m_chooseColor = [](QWidget* owner, const QColor& start) -> std::optional<QColor> {
+        QColorDialog dialog(start, owner);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.selectedColor();
+    };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 30, 20, 20);
+    auto* group = new QGroupBox(tr("Overlay Text Settings:"), this);
+    group->setObjectName("groupBox");
+    auto* form = new QFormLayout(group);
+    outer->addWidget(group);
+    outer->addStretch(1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setObjectName("buttonBox");
+    outer->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    m_prefix = new QLineEdit(tr("Action: "), group);
+    m_prefix->setObjectName("textPrefixLineEdit");
+    m_prefix->setFixedWidth(250);
+    form->addRow(tr("Text Prefix:"), m_prefix);
+
+    auto row = [&](const QString& label, std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        for (QWidget* w : widgets) line->addWidget(w);
+        form->addRow(label, line);
+    };
+    m_sizeSlider = slider(group, "textSizeHorizontalSlider");
+    m_sizeSpin = spin(group, "textSizeDoubleSpinBox");
+    m_sizeUnits = combo(group, "textSizeUnitsComboBox", {tr("Pixels"), tr("Points"), tr("Percent")}, 85);
+    row(tr("Text Size:"), {m_sizeSlider, m_sizeSpin, m_sizeUnits});
+    m_textColour = new QToolButton(group);
+    m_textColour->setObjectName("textColourToolButton");
+    m_textColour->setMinimumWidth(60);
+    m_textAlphaSlider = slider(group, "textTransparencyHorizontalSlider");
+    m_textAlphaSpin = spin(group, "textTransparencyDoubleSpinBox", "%");
+    row(tr("Text Colour & Transparency: "), {m_textColour, m_textAlphaSlider, m_textAlphaSpin});
+    m_backColour = new QToolButton(group);
+    m_backColour->setObjectName("backgroundColorToolButton");
+    m_backColour->setMinimumWidth(60);
+    m_backAlphaSlider = slider(group, "backgroundTransparencyHorizontalSlider");
+    m_backAlphaSpin = spin(group, "backgroundTransparencyDoubleSpinBox", "%");
+    row(tr("Background Colour & Transparency: "), {m_backColour, m_backAlphaSlider, m_backAlphaSpin});
+    m_hAlign = combo(group, "textHorizontalAlignmentComboBox", {tr("Left"), tr("Centre"), tr("Right")}, 120);
+    m_vAlign = combo(group, "textVerticalAlignmentComboBox", {tr("Top"), tr("Centre"), tr("Bottom")}, 120);
+    row(tr("Horizontal & Vertical Alignment:"), {m_hAlign, m_vAlign});
+    m_hOffsetSlider = slider(group, "horizontalOffsetHorizontalSlider");
+    m_hOffsetSpin = spin(group, "horizontalOffsetDoubleSpinBox");
+    m_hUnits = combo(group, "horizontalOffsetUnitsComboBox", {tr("Pixels"), tr("Percent")}, 85);
+    row(tr("Horizontal Offset:"), {m_hOffsetSlider, m_hOffsetSpin, m_hUnits});
+    m_vOffsetSlider = slider(group, "verticalOffsetHorizontalSlider");
+    m_vOffsetSpin = spin(group, "verticalOffsetDoubleSpinBox");
+    m_vUnits = combo(group, "verticalOffsetUnitsComboBox", {tr("Pixels"), tr("Percent")}, 85);
+    row(tr("Vertical Offset:"), {m_vOffsetSlider, m_vOffsetSpin, m_vUnits});
+    m_sizeSpin->setValue(100);
+    m_sizeSlider->setValue(100);
+    m_sizeUnits->setCurrentIndex(2);
+    for (QDoubleSpinBox* s : {m_textAlphaSpin, m_backAlphaSpin}) s->setValue(90);
+    for (QSlider* s : {m_textAlphaSlider, m_backAlphaSlider}) {
+        s->setValue(90);
+        s->setPageStep(5);
+        s->setTickPosition(QSlider::TicksBelow);
+        s->setTickInterval(5);
+    }
+    for (QDoubleSpinBox* s : {m_hOffsetSpin, m_vOffsetSpin}) s->setValue(100);
+    for (QSlider* s : {m_hOffsetSlider, m_vOffsetSlider}) s->setValue(100);
+    for (QComboBox* c : {m_hUnits, m_vUnits}) c->setCurrentIndex(1);
+
+    connect(m_prefix, &QLineEdit::textChanged, this, [this](const QString& text) {
+        change("setTextPrefixLineEdit", [&](OverlayText& t) { t.textPrefix = text.toStdString(); });
+    });
+    // A slider only moves its spin box; the spin box stores.
+    const std::pair<QSlider*, QDoubleSpinBox*> pairs[] = {{m_sizeSlider, m_sizeSpin},
+                                                          {m_textAlphaSlider, m_textAlphaSpin},
+                                                          {m_backAlphaSlider, m_backAlphaSpin},
+                                                          {m_hOffsetSlider, m_hOffsetSpin},
+                                                          {m_vOffsetSlider, m_vOffsetSpin}};
+    for (const auto& [s, box] : pairs) {
+        QDoubleSpinBox* target = box;
+        connect(s, &QSlider::valueChanged, this, [target](int v) { target->setValue(v); });
+        QSlider* partner = s;
+        connect(box, &QDoubleSpinBox::valueChanged, this, [partner](double v) { setBlocked(partner, v); });
+    }
+    connect(m_sizeSpin, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { change("setTextSizeDoubleSpinBox", [&](OverlayText& t) { t.textSize = float(v); }); });
+    connect(m_textAlphaSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        change("setTextTransparencyDoubleSpinBox", [&](OverlayText& t) { t.textColor.a = float(v / 100.0); });
+    });
+    connect(m_backAlphaSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        change("setBackgroundTransparencyDoubleSpinBox",
+               [&](OverlayText& t) { t.backgroundColor.a = float(v / 100.0); });
+    });
+    connect(m_hOffsetSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        change("setHorizontalOffsetDoubleSpinBox", [&](OverlayText& t) { t.horizontalOffset = float(v); });
+    });
+    connect(m_vOffsetSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        change("setVerticalOffsetDoubleSpinBox", [&](OverlayText& t) { t.verticalOffset = float(v); });
+    });
+    connect(m_sizeUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.textSizeUnits = i; });
+    });
+    connect(m_hAlign, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.horizontalAlignment = i; });
+    });
+    connect(m_vAlign, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.verticalAlignment = i; });
+    });
+    connect(m_hUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.horizontalOffsetUnits = i; });
+    });
+    connect(m_vUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.verticalOffsetUnits = i == 1 ? 2 : 0; });
+    });
+    connect(m_textColour, &QToolButton::released, this, [this] { chooseColour(false); });
+    connect(m_backColour, &QToolButton::released, this, [this] { chooseColour(true); });
+}
+
+QDocumentViewOverlaySettingsDialog::~QDocumentViewOverlaySettingsDialog() = default;
+
+void QDocumentViewOverlaySettingsDialog::setOverlayTextSettings(int kind, std::shared_ptr<OverlayText> item) {
+    m_kind = kind;
+    m_item = std::move(item);
+}
+
+template <typename Edit>
+void QDocumentViewOverlaySettingsDialog::change(const char* key, Edit edit) {
+    if (!m_workspace) return;
+    if (m_item) {
+        // The key names the field, so a drag or a run of keystrokes is one
+        // entry; the boxes' codes pass an empty key and each is its own.
+        UndoPoints::addOverlayTextUndoPoint(*m_workspace, m_item, key);
+        edit(*m_item);
+        if (Project* project = openProject()) project->setChangedSinceSave(true);
+    }
+    markCaptionsChanged(m_workspace);
+}
+
+void QDocumentViewOverlaySettingsDialog::chooseColour(bool background) {
+    if (!m_workspace || !m_item) return;
+    G3D::Color4& colour = background ? m_item->backgroundColor : m_item->textColor;
+    if (std::optional<QColor> chosen = m_chooseColor(this, toQColor(colour))) {
+        (background ? m_backColour : m_textColour)->setStyleSheet(colourButtonStyle(*chosen));
+        const QColor c = *chosen;
+        change("", [&](OverlayText& t) {
+            G3D::Color4& target = background ? t.backgroundColor : t.textColor;
+            target.r = c.red() / 255.0f;
+            target.g = c.green() / 255.0f;
+            target.b = c.blue() / 255.0f;
+        });
+        return;
+    }
+    markCaptionsChanged(m_workspace);
+}
+
+void QDocumentViewOverlaySettingsDialog::updateUI() {
+    if (!openProject() || !m_item) return;
+    const OverlayText& t = *m_item;
+    {
+        const QSignalBlocker block(m_prefix);
+        m_prefix->setText(QString::fromStdString(t.textPrefix));
+    }
+    setBlocked(m_sizeSpin, t.textSize);
+    setBlocked(m_sizeSlider, t.textSize);
+    setBlocked(m_sizeUnits, t.textSizeUnits);
+    m_textColour->setStyleSheet(colourButtonStyle(toQColor(t.textColor)));
+    setBlocked(m_textAlphaSpin, t.textColor.a * 100.0);
+    setBlocked(m_textAlphaSlider, t.textColor.a * 100.0);
+    m_backColour->setStyleSheet(colourButtonStyle(toQColor(t.backgroundColor)));
+    setBlocked(m_backAlphaSpin, t.backgroundColor.a * 100.0);
+    setBlocked(m_backAlphaSlider, t.backgroundColor.a * 100.0);
+    setBlocked(m_hAlign, t.horizontalAlignment);
+    setBlocked(m_vAlign, t.verticalAlignment);
+    setBlocked(m_hOffsetSpin, t.horizontalOffset);
+    setBlocked(m_hOffsetSlider, t.horizontalOffset);
+    setBlocked(m_hUnits, t.horizontalOffsetUnits == 1 ? 1 : t.horizontalOffsetUnits == 0 ? 0 : -1);
+    setBlocked(m_vOffsetSpin, t.verticalOffset);
+    setBlocked(m_vOffsetSlider, t.verticalOffset);
+    setBlocked(m_vUnits, t.verticalOffsetUnits == 2 ? 1 : t.verticalOffsetUnits == 0 ? 0 : -1);
+}

@@ -1,0 +1,272 @@
+// The project dialogs' own controls on a real workspace: the naming dialog's
+// fill and live in-between box, find next with and without wrap-around,
+// replace and find, replace in the selection, the stored geometry, the
+// overlays and guides dialog, notes, stage defaults, rename and set names.
+#include "../Workspaces/MenuTestSupport.h"
+#include "OverlayText.h"
+#include "ProjectDefaults.h"
+#include "ProjectOverlaysGuidesSettings.h"
+#include "ProjectSettings.h"
+#include "PanelManagerBox.h"
+#include "QProjectPanelManager.h"
+#include "TestProject.h"
+#include "UI/Dialogs/QDocumentSettingsDialog.h"
+#include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
+#include "UI/Dialogs/QFindReplacePanelsNameDialog.h"
+#include "UI/Dialogs/QProjectDefaultsDialog.h"
+#include "UI/Dialogs/QProjectNotesDialog.h"
+#include "UI/Dialogs/QProjectOverlaysGuidesDialog.h"
+#include "UI/Dialogs/QRenamePanelDialog.h"
+#include "UI/Dialogs/QSetPanelsNameDialog.h"
+#include "UI/Workspaces/QWorkspaceProjectMenu.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using menutest::MenuWorkspace;
+
+// The panel manager's own boxes, answered with their default button.
+class DefaultManagerBoxes : public PanelManagerBoxPresenter {
+public:
+    PanelManagerAnswer show(const PanelManagerBox& box) override {
+        shown.push_back(box.title);
+        return {box.defaultButton, box.checked};
+    }
+    std::vector<std::string> shown;
+};
+
+struct ProjectDialogsTest : ::testing::Test {
+    Project& project() { return *w.app.project(); }
+    void openStory(const std::vector<std::string>& names) {
+        story = std::make_unique<TestProject>(64, 48);
+        for (const std::string& n : names) story->addPanel(n);
+        story->save();
+        ASSERT_TRUE(w.workspace->openProject(story->path(), false));
+        if (auto* manager = dynamic_cast<QProjectPanelManager*>(w.app.projectPanelManager()))
+            manager->setPresenter(managerBoxes);
+    }
+    void makeCurrent(int index) {
+        w.workspace->setCurrentPanel(project().panels()[size_t(index)]->uuid(), false, false, false, false);
+    }
+    static void press(QFindReplacePanelsNameDialog& d, const char* button) {
+        QTest::mouseClick(d.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    std::string currentName() { return project().currentPanel()->name(); }
+
+    MenuWorkspace w;
+    std::unique_ptr<TestProject> story;
+    std::shared_ptr<DefaultManagerBoxes> managerBoxes = std::make_shared<DefaultManagerBoxes>();
+};
+
+TEST_F(ProjectDialogsTest, NamingDialogShowsStoredValuesAndTheInBetweenBoxFollowsTheStep) {
+    ASSERT_TRUE(w.newProject());
+    struct Case {
+        const char* scheme;
+        int start, step, padding;
+        bool inbetween;
+        int presetIndex;
+        QString startText;
+        bool inbetweenEnabled;
+        int paddingIndex;
+    };
+    const Case cases[] = {
+        {"EP%ep_SC%sc_SH%sh_PN%pn", 10, 10, 3, true, 0, "10", true, 2},
+        {"", 0, 1, 1, true, 1, "0", false, 0},
+        {"SH%sh", 5, 100, 0, false, 1, "5", true, -1},
+        {"PN%pn", 1, 7, 9, true, 1, "1", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        project().setNamingScheme(c.scheme);
+        project().setNumSchemeStart(c.start);
+        project().setNumSchemeIncreament(c.step);
+        project().setNumSchemePadding(c.padding);
+        project().setNumSchemeInbetweenIncreament(c.inbetween);
+        QDocumentSettingsDialog d(nullptr, &project());
+        EXPECT_EQ(d.presetComboBox()->currentIndex(), c.presetIndex);
+        EXPECT_EQ(d.customLineEdit()->isEnabled(), c.presetIndex == 1);
+        EXPECT_EQ(d.startingComboBox()->currentText(), c.startText);
+        EXPECT_EQ(d.inbetweenCheckBox()->isEnabled(), c.inbetweenEnabled);
+        EXPECT_EQ(d.paddingComboBox()->currentIndex(), c.paddingIndex);
+        // Unchanged, the dialog hands back what is stored.
+        std::string scheme;
+        d.namingScheme(scheme);
+        EXPECT_EQ(scheme, c.scheme);
+        EXPECT_EQ(d.numSchemeStart(), c.start);
+        EXPECT_EQ(d.numSchemeIncreament(), c.step);
+        EXPECT_EQ(d.numSchemePadding(), c.padding);
+        EXPECT_EQ(d.numSchemeInbetweenIncreament(), c.inbetween && c.step != 1);
+    }
+
+    project().setNumSchemeIncreament(1);
+    QDocumentSettingsDialog d(nullptr, &project());
+    EXPECT_FALSE(d.inbetweenCheckBox()->isEnabled());
+    d.incrementComboBox()->setCurrentIndex(1);
+    EXPECT_TRUE(d.inbetweenCheckBox()->isEnabled()) << "the box follows the step live";
+    d.inbetweenCheckBox()->setChecked(true);
+    d.incrementComboBox()->setCurrentIndex(0);
+    EXPECT_FALSE(d.inbetweenCheckBox()->isChecked());
+    EXPECT_FALSE(d.numSchemeInbetweenIncreament());
+    // Custom, then the preset overwrites the text; back to custom keeps it.
+    d.customLineEdit()->setText("X%pn");
+    d.presetComboBox()->setCurrentIndex(0);
+    EXPECT_EQ(d.customLineEdit()->text(), "EP%ep_SC%sc_SH%sh_PN%pn");
+    EXPECT_FALSE(d.customLineEdit()->isEnabled());
+    d.presetComboBox()->setCurrentIndex(1);
+    EXPECT_EQ(d.customLineEdit()->text(), "EP%ep_SC%sc_SH%sh_PN%pn");
+    EXPECT_TRUE(d.customLineEdit()->isEnabled());
+}
+
+TEST_F(ProjectDialogsTest, FindNextWrapsOnlyWhenAskedAndReplaceAndFindMovesOn) {
+    openStory({"SH010", "Other", "SH020", "SH030"});
+    QFindReplacePanelsNameDialog d(nullptr, w.workspace);
+    d.findLineEdit()->setText("SH");
+    makeCurrent(3);
+    d.wrapAroundCheckBox()->setChecked(false);
+    press(d, "findNextPushButton");
+    EXPECT_EQ(w.boxes->shown.back().text, "No Panel found.");
+    EXPECT_EQ(currentName(), "SH030");
+    d.wrapAroundCheckBox()->setChecked(true);
+    press(d, "findNextPushButton");
+    EXPECT_EQ(currentName(), "SH010");
+    press(d, "findNextPushButton");
+    EXPECT_EQ(currentName(), "SH020") << "Other is no match";
+
+    // An empty find text says so instead of doing nothing.
+    d.findLineEdit()->clear();
+    const size_t shown = w.boxes->shown.size();
+    press(d, "findNextPushButton");
+    ASSERT_EQ(w.boxes->shown.size(), shown + 1);
+    EXPECT_EQ(w.boxes->shown.back().text, "Enter the text to find.");
+
+    // Replace & Find renames the current panel, then finds the next.
+    d.findLineEdit()->setText("SH");
+    d.replaceLineEdit()->setText("Shot");
+    makeCurrent(0);
+    press(d, "replaceFindPushButton");
+    EXPECT_EQ(project().panels()[0]->name(), "Shot010");
+    EXPECT_EQ(currentName(), "SH020");
+    makeCurrent(1);
+    press(d, "replaceFindPushButton");
+    EXPECT_EQ(w.boxes->shown.back().text, "Text not found in current Panel.");
+
+    // In the selection: with nothing else selected, the current panel.
+    makeCurrent(3);
+    project().currentSelectedPanelsUuids().clear();
+    w.boxes->answers = {1};
+    press(d, "replacePushButton");
+    EXPECT_EQ(project().panels()[3]->name(), "Shot030");
+    EXPECT_EQ(project().panels()[2]->name(), "SH020");
+}
+
+TEST_F(ProjectDialogsTest, OnePanelProjectsAreSearchedAndTheWindowKeepsItsPlacePerLayout) {
+    openStory({"SH010"});
+    QFindReplacePanelsNameDialog d(nullptr, w.workspace);
+    d.findLineEdit()->setText("SH");
+    d.replaceLineEdit()->setText("Shot");
+    w.boxes->answers = {1};
+    press(d, "replaceAllPushButton");
+    EXPECT_EQ(currentName(), "Shot010");
+
+    const std::string layout = "TestLayout";
+    d.resetUISettings(layout);
+    d.loadUISettings(layout);
+    EXPECT_EQ(d.pos(), QPoint(200, 200));
+    d.move(310, 220);
+    d.saveUISettings(layout);
+    d.move(0, 0);
+    d.loadUISettings(layout);
+    EXPECT_EQ(d.pos(), QPoint(310, 220));
+    EXPECT_TRUE(QSettings().contains("UI/TestLayout/FindReplacePanelsNameDialog/position"));
+    d.resetUISettings(layout);
+    EXPECT_FALSE(QSettings().contains("UI/TestLayout/FindReplacePanelsNameDialog/position"));
+}
+
+TEST_F(ProjectDialogsTest, OverlaysAndGuidesOpenEachCaptionAndApplyGuidesOnOk) {
+    ASSERT_TRUE(w.newProject());
+    auto saved = QWorkspaceProjectMenu::prompts();
+    std::shared_ptr<ProjectOverlaysGuidesSettings> s = project().settings()->overlaysGuidesSettings();
+    s->panelCameraSettings()->textPrefix = "Cam: ";
+    std::vector<QString> prefixes;
+    QWorkspaceProjectMenu::prompts().exec = [&](QDialog& dialog) {
+        if (auto* overlay = dynamic_cast<QDocumentViewOverlaySettingsDialog*>(&dialog))
+            prefixes.push_back(overlay->prefixLineEdit()->text());
+        return int(QDialog::Accepted);
+    };
+    QProjectOverlaysGuidesDialog d(nullptr, w.workspace);
+    EXPECT_EQ(d.tabWidget()->tabText(0), "Overlays");
+    EXPECT_EQ(d.tabWidget()->tabText(1), "Guides");
+    d.findChild<QPushButton*>("cameraSettingsPushButton")->click();
+    EXPECT_EQ(prefixes, (std::vector<QString>{"Cam: "}));
+    QWorkspaceProjectMenu::prompts() = saved;
+
+    project().setChangedSinceSave(false);
+    d.apply();
+    EXPECT_FALSE(project().changedSinceSave()) << "unchanged guides mark nothing";
+    d.setCurrentTab(1);
+    auto* actionSafe = d.tabWidget()->widget(1)->findChildren<QDoubleSpinBox*>().front();
+    actionSafe->setValue(0.75);
+    d.apply();
+    EXPECT_FLOAT_EQ(s->actionSafeRegion(), 0.75f);
+    EXPECT_TRUE(project().changedSinceSave());
+}
+
+TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) {
+    ASSERT_TRUE(w.newProject());
+    project().setChangedSinceSave(false);
+    {
+        QProjectNotesDialog notes(nullptr, &project());
+        notes.apply();
+        EXPECT_FALSE(project().changedSinceSave());
+        notes.notesEdit()->setPlainText("Rain all day.");
+        notes.showComboBox()->setCurrentIndex(1);
+        notes.apply();
+        EXPECT_EQ(project().projectNotes(), "Rain all day.");
+        EXPECT_EQ(project().projectNotesType(), ProjectNotesType::ShowOnOpenAlways);
+        EXPECT_TRUE(project().changedSinceSave());
+    }
+    {
+        // Defaults edited by hand stay when the preset shown is kept.
+        project().defaults()->setCentimeterScale();
+        project().defaults()->setLightDisplaySize(3.0f);
+        QProjectDefaultsDialog defaults(nullptr, &project());
+        EXPECT_EQ(QProjectDefaultsDialog::scaleIndex(*project().defaults()), -1);
+        defaults.applyToProjectDefaults(project().defaults());
+        EXPECT_FLOAT_EQ(project().defaults()->lightDisplaySize(), 3.0f);
+        defaults.scaleComboBox()->setCurrentIndex(0);
+        defaults.stageSettingsWidget()->hide();
+        const float grid = project().settings()->stageGridSize();
+        defaults.applyToProjectDefaults(project().defaults());
+        EXPECT_EQ(QProjectDefaultsDialog::scaleIndex(*project().defaults()), 0);
+        EXPECT_FLOAT_EQ(project().settings()->stageGridSize(), grid) << "the hidden stage section writes nothing";
+    }
+    {
+        QRenamePanelDialog rename(nullptr, "Old");
+        auto* ok = rename.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(ok->isEnabled());
+        rename.nameLineEdit()->setText("   ");
+        EXPECT_FALSE(ok->isEnabled());
+        rename.nameLineEdit()->setText(" New ");
+        EXPECT_EQ(rename.panelName(), "New");
+    }
+    {
+        QSetPanelsNameDialog names(nullptr);
+        names.updateUI();
+        EXPECT_EQ(names.nameShown(), QString::fromStdString(currentName()));
+        names.numberSpinBox(3)->setValue(30);
+        EXPECT_EQ(names.nameShown(), "EP010_SC010_SH010_PN030");
+        QTest::mouseClick(names.findChild<QPushButton*>("setNamePushButton"), Qt::LeftButton);
+        EXPECT_EQ(currentName(), "EP010_SC010_SH010_PN030");
+    }
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+"""The Project menu driven as a person drives it, on a made three-panel
+project: every dialog entry opens its dialog from the menu and Escape
+closes it; Ctrl+N makes a panel and Ctrl+Z takes it back (read back from
+the saved project); Ctrl+Alt+P brings up the panel organiser and the
+menu's mark follows; Edit > Find > Find and Replace renames every panel in
+one step that one undo restores, on disk too; the panels toolbar's three
+buttons open the panel information palette and the two naming dialogs.
+
+usage: project_menu_e2e.py PROGRAM TOOL ARTEFACTS_DIR
+"""
+import os
+import subprocess
+import sys
+import time
+
+from storyboard_e2e import Failure, Program, check, run_on_desktop
+
+ORIGINAL = ["Panel 1", "Panel 2", "Panel 3"]
+
+# Entry path under "Project", the dialog's object name.
+DIALOGS = [
+    (("Project Information...",), "ProjectInfoDialog"),
+    (("Project Notes...",), "ProjectNotesDialog"),
+    (("Project Settings", "Panel View..."), "DocumentViewSettingsDialog"),
+    (("Project Settings", "Panel Overlays"), "ProjectOverlaysGuidesDialog"),
+    (("Project Settings", "Panel Naming..."), "DocumentSettingsDialog"),
+    (("Project Settings", "Panel Resolution Resize..."), "ProjectPanelResizeDialog"),
+    (("Project Panel Defaults", "Stage Units..."), "ProjectDefaultsDialog"),
+    (("Rename Panel...",), "RenamePanelDialog"),
+    (("Set Panels Name...",), "SetPanelsNameDialog"),
+]
+
+
+def panel_names(tool, project):
+    out = subprocess.run([tool, "project-panels", project], capture_output=True, text=True, check=True).stdout
+    return [l.split("\t")[0][len("panel="):] for l in out.splitlines() if l.startswith("panel=")]
+
+
+def wait_names(tool, project, test, timeout=20):
+    """Polls the saved project until its panel names pass `test`; the last
+    names read."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            names = panel_names(tool, project)
+        except subprocess.CalledProcessError:
+            names = None
+        if names is not None and test(names) or time.monotonic() > end:
+            return names
+        time.sleep(0.3)
+
+
+def gone(program, name, timeout=5):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if not any(w["name"] == name for w in program.widgets()):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def action_state(program, text):
+    """The check column of a shown menu entry: "checked", "unchecked" or ""."""
+    with open(program.probe + ".widgets", encoding="utf-8") as f:
+        for line in f:
+            p = line.rstrip("\n").split("\t")
+            if len(p) >= 7 and p[0] == "action:" + text:
+                return p[7] if len(p) > 7 else ""
+    return None
+
+
+def button_state(program, name, text):
+    """The check column of a shown button found by name and text."""
+    with open(program.probe + ".widgets", encoding="utf-8") as f:
+        for line in f:
+            p = line.rstrip("\n").split("\t")
+            if len(p) >= 8 and p[0] == name and p[6] == text:
+                return p[7]
+    return None
+
+
+def focus_main(desktop):
+    # No window manager: give the main window the keyboard by hand.
+    # A window closing meanwhile can make one search fail: try again.
+    for _ in range(5):
+        try:
+            desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+            break
+        except Failure:
+            time.sleep(0.3)
+    time.sleep(0.3)
+
+
+def save(program, desktop):
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+s")
+    time.sleep(1.5)
+    program.dismiss_notices(wait=1.0)
+
+
+def run(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story")
+    subprocess.run([tool, "make-project", folder, "Story", "3", "320", "180"], check=True, capture_output=True)
+    project = os.path.join(folder, "Story.qmz")
+    p = Program(desktop, binary, [project], os.path.join(scratch, "probe"), os.path.join(artefacts, "program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story.qmz", timeout=90)
+    p.dismiss_notices()
+    p.find(name="m_canvasGLContainerWidget", timeout=30)
+
+    for path, dialog in DIALOGS:
+        p.menu("Project", *path)
+        p.find(name=dialog, timeout=10)
+        desktop.screenshot(os.path.join(artefacts, "dialog-%s.png" % dialog))
+        desktop.xdo("key", "Escape")
+        check(gone(p, dialog), "Escape leaves %s open" % dialog)
+
+    # By its key, then undone: read back from the saved file each time.
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+n")
+    time.sleep(1.5)
+    save(p, desktop)
+    names = wait_names(tool, project, lambda n: len(n) == 4)
+    check(len(names) == 4, "Ctrl+N gives 4 panels, not %r" % names)
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.5)
+    save(p, desktop)
+    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    check(names == ORIGINAL, "Ctrl+Z takes the new panel back, leaving %r" % names)
+
+    # The organiser by its key; the menu's mark follows on the next opening.
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+alt+p")
+    p.find(name="PanelThumbnailsPaletteWidget", timeout=10)
+    p.menu("Project")
+    p.find(prefix="Show 'Panel Organiser'", cls="QAction", timeout=5)
+    time.sleep(0.5)
+    check(action_state(p, "Show 'Panel Organiser' Palette Window") == "checked",
+          "the organiser entry is not checked while the organiser shows")
+    desktop.xdo("key", "Escape")
+    time.sleep(0.3)
+
+    # Find and replace over every panel, one undo step.
+    p.menu("Edit", "Find", "Find and Replace Panels Name...")
+    p.find(name="FindReplacePanelsNameDialog", timeout=10)
+    p.type_into(p.find(name="findLineEdit"), "Panel")
+    p.type_into(p.find(name="replaceLineEdit"), "Shot")
+    p.click(p.find(name="replaceAllPushButton"))
+    box = p.find(prefix="Panel Renaming:", timeout=10)
+    desktop.screenshot(os.path.join(artefacts, "replace-confirm.png"))
+    desktop.xdo("key", "Return")
+    time.sleep(1.5)
+    # The panel manager may ask to save changed panels first.
+    p.dismiss_notices(wait=1.0)
+    desktop.xdo("search", "--onlyvisible", "--name", "Find and Replace Panels Name", "windowfocus", "--sync",
+                check_rc=False)
+    desktop.xdo("key", "Escape")
+    check(gone(p, "FindReplacePanelsNameDialog"), "Escape leaves the find and replace dialog open")
+    save(p, desktop)
+    names = wait_names(tool, project, lambda n: n == ["Shot 1", "Shot 2", "Shot 3"])
+    check(names == ["Shot 1", "Shot 2", "Shot 3"], "Replace All renames every panel, leaving %r" % names)
+    panel_files = sorted(os.listdir(os.path.join(folder, "Panels")))
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.5)
+    save(p, desktop)
+    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    check(names == ORIGINAL, "one undo gives every name back, leaving %r" % names)
+    restored = sorted(os.listdir(os.path.join(folder, "Panels")))
+    check(restored != panel_files and all(n.startswith("Panel") for n in restored if n.endswith(".qmn")),
+          "the panel files carry the old names again: %r" % restored)
+
+    # The panels toolbar of the "Panel Control" palette: its information,
+    # set-names and find buttons open the palette and the two dialogs.
+    p.menu("Window", "Panel Control")
+    p.click(p.find(name="panelInfoToolButton", timeout=10))
+    p.find(name="PanelInformationPaletteWidget", timeout=10)
+    time.sleep(0.5)
+    # The organiser has buttons of the same names: the toolbar's are told by
+    # their texts.
+    for button, text, dialog in (("panelSetPanelsNameToolButton", "Set Panel(s) Name...", "SetPanelsNameDialog"),
+                                 ("panelFindAndReplaceToolButton", "Find and Replace...",
+                                  "FindReplacePanelsNameDialog")):
+        # Found afresh: the palette that just opened moves the toolbar.
+        p.click(p.find(name=button, text=text, timeout=5))
+        p.find(name=dialog, timeout=10)
+        time.sleep(0.5)
+        check(button_state(p, button, text) == "checked", "%s is not checked while %s shows" % (button, dialog))
+        desktop.screenshot(os.path.join(artefacts, "toolbar-%s.png" % dialog))
+        # Without a window manager the dialog may sit over the button.
+        desktop.xdo("key", "Escape")
+        check(gone(p, dialog), "Escape leaves %s open" % dialog)
+        time.sleep(0.5)
+        check(button_state(p, button, text) == "unchecked", "%s stays checked after %s closed" % (button, dialog))
+
+    focus_main(desktop)
+    desktop.xdo("key", "ctrl+q")
+    p.dismiss_notices(wait=2.0)
+    try:
+        p.wait_exit(30)
+    except Failure:
+        pass
+
+
+def main():
+    binary, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    return run_on_desktop("quill-project-menu.",
+                          lambda desktop, scratch: run(desktop, binary, tool, artefacts, scratch))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
