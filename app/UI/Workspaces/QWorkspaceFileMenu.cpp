@@ -3,6 +3,7 @@
 #include "ApplicationPreferences.h"
 #include "FileAccessUtils.h"
 #include "ImportUtils.h"
+#include "ScriptBaseInterpreter.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include "Panel.h"
 #include "PanelImageExportRules.h"
@@ -348,11 +349,30 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     QTextStream stream(&file);
     const std::string script = stream.readAll().toStdString();
-    if (!runPythonScript || !runPythonScript(script)) return;
-    if (m_workspace)
+    std::string failure;
+    if (runPythonScript) {
+        if (!runPythonScript(script)) return;
+    } else {
+        QCustomApplication* app = QCustomApplication::instance();
+        std::shared_ptr<ScriptBaseInterpreter> interpreter = app ? app->interpreter() : nullptr;
+        if (!interpreter) return;
+        if (!interpreter->runScript(script)) {
+            failure = interpreter->lastError();
+            if (failure.empty()) failure = tr("The script failed.").toStdString();
+        }
+    }
+    if (!m_workspace) return;
+    if (!failure.empty()) {
         m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
-                                 tr("Python Script Execution Complete.\n\nCheck "
-                                    "the 'Script Editor' Palette for error "
-                                    "and output messages.\n")
+                                 tr("The Python script stopped with an error:\n\n%1\n\nCheck the 'Script Editor' "
+                                    "Palette for the whole error report.\n")
+                                     .arg(QString::fromStdString(failure))
                                      .toStdString());
+        return;
+    }
+    m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
+                             tr("Python Script Execution Complete.\n\nCheck "
+                                "the 'Script Editor' Palette for error "
+                                "and output messages.\n")
+                                 .toStdString());
 }
