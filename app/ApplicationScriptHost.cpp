@@ -10,8 +10,10 @@
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include <QAction>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -140,7 +142,7 @@ std::vector<std::string> ApplicationScriptHost::layerNames() {
             std::vector<std::string> names;
             Project* project = m_app.project();
             const std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
-            const Canvas* canvas = panel ? panel->canvas() : nullptr;
+            const Canvas* canvas = panel ? panel->canvas(true) : nullptr;
             if (canvas)
                 for (const std::shared_ptr<Layer>& layer : canvas->getLayers())
                     if (layer) names.push_back(layer->label());
@@ -155,14 +157,18 @@ bool ApplicationScriptHost::action(const std::string& path) {
             QWorkspaceWidget* workspace = m_workspace ? m_workspace() : nullptr;
             QWorkspaceMenuBar* bar = workspace ? workspace->menuBar() : nullptr;
             if (!bar) return false;
-            // The entries' states as when their menus open.
-            bar->updateMenus();
-            const QString key = QString::fromStdString(path);
+            // Ampersands of the stored keys need not be typed.
+            auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+            const QString key = plain(QString::fromStdString(path));
             for (const QWorkspaceMenuBar::ShortcutSlot& slot : bar->shortcutSlots()) {
-                if (slot.key != key || !slot.action) continue;
-                if (!slot.action->isEnabled()) return false;
-                slot.action->trigger();
-                return true;
+                if (plain(slot.key) != key || !slot.action) continue;
+                // As a click does: the menu's enable rules run first.
+                const QPointer<QMenu> menu(slot.menu);
+                QMetaObject::invokeMethod(menu, "updateMenuShow", Qt::DirectConnection);
+                const bool enabled = slot.action->isEnabled();
+                if (enabled) slot.action->trigger();
+                if (menu) QMetaObject::invokeMethod(menu, "updateMenuHide", Qt::DirectConnection);
+                return enabled;
             }
             return false;
         },
