@@ -147,12 +147,28 @@ std::vector<Rule> buildRules() {
     return list;
 }
 
+// The rules' word characters are letters, numbers, marks and the
+// underscore, one UTF-16 unit each, as QRegExp counts them: PCRE's \w
+// leaves marks out, and it takes a character beyond the 16-bit range (two
+// units, neither a letter to QRegExp) as one letter. So \w and \b are
+// spelled out for the compiled expressions.
+QString perlPattern(QString pattern) {
+    static const QString word = QStringLiteral("(?:(?![\\x{10000}-\\x{10FFFF}])[\\p{L}\\p{N}\\p{M}_])");
+    static const QString boundary = "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+    // \w appears in the rules only as "[\w_]".
+    pattern.replace(QStringLiteral("[\\w_]"), word);
+    pattern.replace(QStringLiteral("\\b"), boundary);
+    return pattern;
+}
+
 // The expressions, compiled once, and for each ASCII character the rules
 // (in order) whose match may begin with it: a position is tried only
-// against those. Unicode properties make \w and \b see letters beyond ASCII
-// the way QRegExp does.
+// against those.
 struct Compiled {
     std::vector<QRegularExpression> expressions;
+    // Whether the rule's match must begin at a word boundary: tested before
+    // the expression runs.
+    std::vector<bool> atBoundary;
     std::vector<std::vector<int>> byFirstCharacter = std::vector<std::vector<int>>(128);
 };
 
@@ -161,9 +177,10 @@ const Compiled& compiled() {
         Compiled result;
         const std::vector<Rule>& list = rules();
         for (size_t r = 0; r < list.size(); ++r) {
-            QRegularExpression expression(list[r].pattern, QRegularExpression::UseUnicodePropertiesOption);
+            QRegularExpression expression(perlPattern(list[r].pattern));
             expression.optimize();
             result.expressions.push_back(expression);
+            result.atBoundary.push_back(list[r].pattern.startsWith(QStringLiteral("\\b")));
             for (QChar c : list[r].firstCharacters)
                 if (c.unicode() < 128) result.byFirstCharacter[c.unicode()].push_back(static_cast<int>(r));
         }
@@ -213,10 +230,16 @@ int highlightLine(const QString& text, int previousState, std::vector<Style>& st
     const Compiled& table = compiled();
     const int n = static_cast<int>(text.size());
     styles.assign(static_cast<size_t>(n), Unpainted);
+    auto isWord = [&text](int k) {
+        const QChar c = text[k];
+        return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_');
+    };
     for (int i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 128) continue;
+        const bool boundary = (i > 0 && isWord(i - 1)) != isWord(i);
         for (int r : table.byFirstCharacter[c]) {
+            if (table.atBoundary[static_cast<size_t>(r)] && !boundary) continue;
             const QRegularExpressionMatch match = table.expressions[static_cast<size_t>(r)].match(
                 text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (!match.hasMatch()) continue;

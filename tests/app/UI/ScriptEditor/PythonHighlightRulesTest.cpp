@@ -1,6 +1,7 @@
 // The Python colouring: the rules' outcome character by character, then the
 // same result as the straightforward search with QRegExp over every line of
 // Debian's Python standard library.
+#include "QRegExpPythonHighlighter.h"
 #include "UI/ScriptEditor/PythonHighlightRules.h"
 #include <QDirIterator>
 #include <QFile>
@@ -30,69 +31,6 @@ std::string paint(const QString& text, int previous, int* state = nullptr) {
     for (Style s : styles) out += letter(s);
     return out;
 }
-
-// The search as first written: at each position every rule is searched from
-// there and applies only when its match begins there. `remember` keeps each
-// rule's last search: a match found at or after the position is the one a
-// new search from the position finds, so it need not search again.
-class QRegExpHighlighter {
-public:
-    QRegExpHighlighter() : triSingle("'''"), triDouble("\"\"\"") {
-        for (const Rule& rule : rules()) expressions.emplace_back(rule.pattern, Qt::CaseSensitive, QRegExp::RegExp);
-    }
-
-    int line(const QString& text, int previous, std::vector<Style>& styles, bool remember) {
-        const int n = static_cast<int>(text.size());
-        styles.assign(static_cast<size_t>(n), Unpainted);
-        std::vector<int> next(expressions.size(), -2);
-        std::vector<int> length(expressions.size(), 0);
-        for (int i = 0; i < n; ++i) {
-            for (size_t r = 0; r < expressions.size(); ++r) {
-                if (!remember || next[r] == -2 || (next[r] >= 0 && next[r] < i)) {
-                    next[r] = expressions[r].indexIn(text, i);
-                    length[r] = expressions[r].matchedLength();
-                }
-                if (next[r] != i) continue;
-                for (int k = i; k < i + length[r]; ++k) styles[static_cast<size_t>(k)] = rules()[r].style;
-                i = i + length[r] - 1;
-                break;
-            }
-        }
-        int state = Outside;
-        if (!multiline(text, triSingle, previous, InsideSingle, state, styles))
-            multiline(text, triDouble, previous, InsideDouble, state, styles);
-        return state;
-    }
-
-private:
-    static bool multiline(const QString& text, QRegExp& d, int previous, int s, int& state,
-                          std::vector<Style>& styles) {
-        int start = 0, add = 0;
-        if (previous != s) {
-            start = d.indexIn(text);
-            add = d.matchedLength();
-        }
-        while (start >= 0) {
-            const int end = d.indexIn(text, start + add);
-            int length;
-            if (end >= add) {
-                length = end - start + add + d.matchedLength();
-                state = Outside;
-            } else {
-                state = s;
-                length = static_cast<int>(text.size()) - start + add;
-            }
-            for (int k = start; k < std::min<int>(static_cast<int>(text.size()), start + length); ++k)
-                styles[static_cast<size_t>(k)] = StringLong;
-            start = d.indexIn(text, start + length);
-        }
-        return state == s;
-    }
-
-    std::vector<QRegExp> expressions;
-    QRegExp triSingle;
-    QRegExp triDouble;
-};
 
 QStringList standardLibraryFiles() {
     QStringList files;
@@ -151,6 +89,12 @@ TEST(PythonHighlightRules, PaintsEachCharacterByTheFirstRuleMatchingThere) {
         {"x **= 2", "..ooo.n"},
         {"d = {'k': [1, 2]}", "..o.bsssb.bnb.nbb"},
         {"caf\xC3\xA9_1 = 2", ".......o.n"},
+        // A combining mark belongs to the word before it: no boundary there.
+        {"self\xDB\xA3 x", "......."},
+        {"_\xCC\x81", "pp"},
+        // A character beyond 16 bits is two units, neither a letter.
+        {"\xF0\x9D\x91\xA5self", "..SSSS"},
+        {"_x\xF0\x9D\x91\xA5", "pp.."},
     };
     for (const Case& c : cases) EXPECT_EQ(paint(QString::fromUtf8(c.text), -1), c.painted) << c.text;
 }
