@@ -28,7 +28,8 @@ QStringList sourceLines(int count) {
         if (lines.size() >= count) break;
     }
     while (lines.size() < count)
-        lines << "def f(self, x=0x1F):  # comment" << "    return self._name + 'text' * 2 ** len(x)";
+        lines << "def f(self, x=0x1F):  # comment"
+              << "    return self._name + 'text' * 2 ** len(x)";
     return lines.mid(0, count);
 }
 
