@@ -180,6 +180,7 @@ bool PythonInterpreter::run(const std::string& source, bool interactive) {
     if (!running) {
         std::lock_guard<std::mutex> lock(m_errorMutex);
         m_lastError = "Another script is still running";
+        QuillmereModule::appendOutput("Another script is still running: stop it first, then run this one again.\n");
         return false;
     }
     const std::string text = normalizeSource(source);

@@ -1,43 +1,47 @@
 #include "UI/ScriptEditor/ScriptRunner.h"
 #include "ScriptBaseInterpreter.h"
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <chrono>
 
 ScriptRunner::ScriptRunner(QObject* parent) : QObject(parent) {}
 
 ScriptRunner::~ScriptRunner() {
-    // Stopping once may land while the script is inside a call that ignores
-    // it; keep asking until it ends.
-    while (m_running.load()) {
+    // A stop may land while the script is inside a call that holds it back;
+    // keep asking for a while.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m_running->load() && std::chrono::steady_clock::now() < end) {
         stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    join();
-}
-
-void ScriptRunner::join() {
-    if (m_thread.joinable()) m_thread.join();
+    if (!m_thread.joinable()) return;
+    if (m_running->load())
+        m_thread.detach();
+    else
+        m_thread.join();
 }
 
 bool ScriptRunner::start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code) {
-    if (!interpreter || m_running.load()) return false;
-    join();
-    m_interpreter = std::move(interpreter);
-    m_running.store(true);
+    if (!interpreter || m_running->load()) return false;
+    if (m_thread.joinable()) m_thread.join();
+    m_interpreter = interpreter;
+    m_running->store(true);
     QPointer<ScriptRunner> self(this);
-    m_thread = std::thread([this, self, interpreter = m_interpreter, code] {
+    m_thread = std::thread([self, running = m_running, interpreter, code] {
         const bool ok = interpreter->execute(code);
-        m_running.store(false);
-        // The runner may be going away on its own thread; it joins this one
-        // first, so the pointer is only read here, never used after.
-        QMetaObject::invokeMethod(
-            this,
-            [self, ok] {
-                if (self) emit self->finished(ok);
-            },
-            Qt::QueuedConnection);
+        running->store(false);
+        // The pointer is only looked at on the GUI thread, where the runner
+        // lives and dies.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, ok] {
+                    if (self) emit self->finished(ok);
+                },
+                Qt::QueuedConnection);
     });
     return true;
 }
 
-bool ScriptRunner::stop() { return m_running.load() && m_interpreter && m_interpreter->interrupt(); }
+bool ScriptRunner::stop() { return m_running->load() && m_interpreter && m_interpreter->interrupt(); }

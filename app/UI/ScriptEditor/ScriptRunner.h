@@ -9,17 +9,19 @@ class ScriptBaseInterpreter;
 
 // Runs one script at a time on a thread of its own, so an endless script
 // leaves the program responsive and can be stopped. `finished` comes on the
-// thread that owns the runner.
+// GUI thread.
 class ScriptRunner : public QObject {
     Q_OBJECT
 public:
     explicit ScriptRunner(QObject* parent = nullptr);
-    // A script still running is stopped and waited for.
+    // A script still running is stopped and waited for up to two seconds; one
+    // stuck in a call that a stop cannot interrupt (a long sleep, a blocking
+    // read) is left to end on its own, so closing never hangs.
     ~ScriptRunner() override;
 
     // False (and nothing starts) while a script runs.
     bool start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code);
-    bool isRunning() const { return m_running.load(); }
+    bool isRunning() const { return m_running->load(); }
     // Raises KeyboardInterrupt in the running script.
     bool stop();
 
@@ -27,9 +29,8 @@ signals:
     void finished(bool succeeded);
 
 private:
-    void join();
-
     std::thread m_thread;
     std::shared_ptr<ScriptBaseInterpreter> m_interpreter;
-    std::atomic<bool> m_running{false};
+    // Shared with the thread, which may outlive the runner.
+    std::shared_ptr<std::atomic<bool>> m_running = std::make_shared<std::atomic<bool>>(false);
 };

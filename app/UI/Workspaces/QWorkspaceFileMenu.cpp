@@ -354,7 +354,9 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
         if (!runPythonScript(script)) return;
     } else {
         QCustomApplication* app = QCustomApplication::instance();
-        std::shared_ptr<ScriptBaseInterpreter> interpreter = app ? app->interpreter() : nullptr;
+        std::shared_ptr<ScriptBaseInterpreter> interpreter = scriptInterpreter ? scriptInterpreter()
+                                                             : app             ? app->interpreter()
+                                                                               : nullptr;
         if (!interpreter) return;
         if (!interpreter->runScript(script)) {
             failure = interpreter->lastError();
@@ -363,7 +365,7 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     }
     if (!m_workspace) return;
     if (!failure.empty()) {
-        m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
+        m_workspace->showMessage(1, tr("Run Python Script").toStdString(),
                                  tr("The Python script stopped with an error:\n\n%1\n\nCheck the 'Script Editor' "
                                     "Palette for the whole error report.\n")
                                      .arg(QString::fromStdString(failure))

@@ -2,11 +2,13 @@
 #include "UI/Workspaces/QWorkspaceMenu.h"
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 class QAction;
+class ScriptBaseInterpreter;
 
 // The File menu: new, open, recent, close and save of the document (a
 // project, or single images in the image product), import and export,
@@ -27,6 +29,10 @@ public:
     // returns once it ran; false when no interpreter is loaded. Unset until
     // the plug-in is wired, which ends the action quietly.
     std::function<bool(const std::string& script)> runPythonScript;
+    // Without that hook: the interpreter the script goes to (the
+    // application's when unset). A failed script is reported with the last
+    // line of its error instead of the completion box.
+    std::function<std::shared_ptr<ScriptBaseInterpreter>()> scriptInterpreter;
 
 public slots:
     void updateMenuShow();

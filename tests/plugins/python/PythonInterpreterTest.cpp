@@ -159,6 +159,11 @@ TEST_F(PythonInterpreterTest, ScriptsRunFromAnyThreadOneAtATime) {
                 }
         });
     for (std::thread& thread : threads) thread.join();
+    // Each refused run said so.
+    const std::string refusal = "Another script is still running: stop it first, then run this one again.\n";
+    std::string said = take(*interpreter);
+    for (size_t at; (at = said.find(refusal)) != std::string::npos;) said.erase(at, refusal.size());
+    EXPECT_EQ(said, "");
     interpreter->execute("print(total)");
     EXPECT_EQ(take(*interpreter), "80\n");
     interpreter->execute("del total");

@@ -434,6 +434,17 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     EXPECT_TRUE(palette->outputTextEdit()->toPlainText().contains("KeyboardInterrupt"));
     EXPECT_EQ(run->text(), "Run    ");
 
+    // Closing never waits on a script that a stop cannot reach at once.
+    editor()->setPlainText("import time\ntime.sleep(0.5)\nwhile True: pass");
+    palette->runCurrentTab(false);
+    ASSERT_TRUE(palette->isRunning());
+    QTest::qWait(100);
+    palette.reset();
+    palette = std::make_unique<QScriptEditorPaletteWidget>(
+        nullptr, [this] { return source(); }, files);
+    palette->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+
     palette->setClearToolButton();
     editor()->setPlainText("x = (");
     palette->runCurrentTab(false);
