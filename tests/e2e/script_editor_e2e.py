@@ -62,8 +62,11 @@ def run(desktop, binary, tool, artefacts, scratch):
     desktop.env["QUILLMERE_AUTO_NOTICES"] = "1"
     # The output view's text reaches the log only in its development mode.
     desktop.env["QUILL_LOG"] = "development"
-    program = Program(desktop, binary, [os.path.join(folder, "Script.qmz")], os.path.join(scratch, "probe"),
-                      os.path.join(artefacts, "program.log"))
+    # The log of this run only: the checks read it whole.
+    log = os.path.join(artefacts, "program.log")
+    if os.path.exists(log):
+        os.remove(log)
+    program = Program(desktop, binary, [os.path.join(folder, "Script.qmz")], os.path.join(scratch, "probe"), log)
     try:
         desktop.wait_window("Script.qmz", timeout=90)
         program.find(name="m_canvasGLContainerWidget", timeout=30)

@@ -257,8 +257,6 @@ void QScriptEditorPaletteWidget::appendOutput(const QString& text, const QColor&
     cursor.insertText(text, format);
 }
 
-bool QScriptEditorPaletteWidget::isRunning() const { return m_runner->isRunning(); }
-
 void QScriptEditorPaletteWidget::runCurrentTab(bool clearEditor) {
     auto* editor = qobject_cast<QCodeEditor*>(m_tabs->currentWidget());
     if (!editor || isRunning()) return;
@@ -289,12 +287,14 @@ void QScriptEditorPaletteWidget::executeScript(const std::string& code) {
                      messageColour);
         return;
     }
-    if (!m_runner->start(interpreter, code)) return;
+    if (m_scriptRunning || !m_runner->start(interpreter, code)) return;
+    m_scriptRunning = true;
     showRunning(true);
     m_flushTimer->start();
 }
 
 void QScriptEditorPaletteWidget::runFinished(bool succeeded) {
+    m_scriptRunning = false;
     m_flushTimer->stop();
     flushOutput();
     showRunning(false);

@@ -47,7 +47,8 @@ public:
     void runCurrentTab(bool clearEditor);
     void executeScript(const std::string& code);
     void flushOutput();
-    bool isRunning() const;
+    // From the start of a run until its output is shown and Run is back.
+    bool isRunning() const { return m_scriptRunning; }
 
     // "scriptEditor_tab" + index + ".txt" in the configuration folder.
     static QString tabFilePath(int index);
@@ -108,6 +109,9 @@ private:
     QTabWidget* m_tabs = nullptr;
     QToolButton* m_run = nullptr;
     QCheckBox* m_echo = nullptr;
+    // From the start of a run until its end is shown (the runner's thread
+    // ends a little before).
+    bool m_scriptRunning = false;
     int m_dividerPosition = -1;
     bool m_dividerDragging = false;
     int m_dividerLastY = 0;
