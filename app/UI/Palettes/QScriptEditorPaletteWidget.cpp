@@ -1,5 +1,6 @@
 #include "UI/Palettes/QScriptEditorPaletteWidget.h"
 #include "FileAccessUtils.h"
+#include "QCustomApplication.h"
 #include "QuillCoreStreams.h"
 #include "ScriptBaseInterpreter.h"
 #include "UI/QApplicationUIServices.h"
@@ -334,7 +335,7 @@ void QScriptEditorPaletteWidget::setEchoCheckBox(bool checked) { m_echo->setChec
 bool QScriptEditorPaletteWidget::chooseFile(const QString& key, bool save, const QString& title, std::string& path) {
     if (!m_fileAccess) return false;
     QSettings settings;
-    const std::string start = settings.value(key, QDir::homePath() + "/Documents").toString().toStdString();
+    const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
     const bool chosen =
         save ? m_fileAccess->saveFile(start, path, "py", tr("Python Script").toStdString(), title.toStdString())
              : m_fileAccess->openFile(start, path, "py", tr("Python Script").toStdString(), title.toStdString());
