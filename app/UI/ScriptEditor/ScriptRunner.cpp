@@ -22,14 +22,14 @@ ScriptRunner::~ScriptRunner() {
         m_thread.join();
 }
 
-bool ScriptRunner::start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code) {
+bool ScriptRunner::start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code, bool typed) {
     if (!interpreter || m_running->load()) return false;
     if (m_thread.joinable()) m_thread.join();
     m_interpreter = interpreter;
     m_running->store(true);
     QPointer<ScriptRunner> self(this);
-    m_thread = std::thread([self, running = m_running, interpreter, code] {
-        const bool ok = interpreter->execute(code);
+    m_thread = std::thread([self, running = m_running, interpreter, code, typed] {
+        const bool ok = typed ? interpreter->execute(code) : interpreter->runScript(code);
         running->store(false);
         // The pointer is only looked at on the GUI thread, where the runner
         // lives and dies.

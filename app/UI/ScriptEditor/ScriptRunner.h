@@ -19,8 +19,10 @@ public:
     // read) is left to end on its own, so closing never hangs.
     ~ScriptRunner() override;
 
-    // False (and nothing starts) while a script runs.
-    bool start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code);
+    // False (and nothing starts) while a script runs. Typed code runs as the
+    // interpreter's prompt would run it (a lone expression shows its value),
+    // other code as a whole script.
+    bool start(std::shared_ptr<ScriptBaseInterpreter> interpreter, const std::string& code, bool typed = true);
     bool isRunning() const { return m_running->load(); }
     // Raises KeyboardInterrupt in the running script.
     bool stop();

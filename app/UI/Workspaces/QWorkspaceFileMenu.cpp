@@ -4,6 +4,7 @@
 #include "FileAccessUtils.h"
 #include "ImportUtils.h"
 #include "ScriptBaseInterpreter.h"
+#include "UI/ScriptEditor/ScriptRunner.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include "Panel.h"
 #include "PanelImageExportRules.h"
@@ -349,20 +350,34 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     QTextStream stream(&file);
     const std::string script = stream.readAll().toStdString();
-    std::string failure;
     if (runPythonScript) {
-        if (!runPythonScript(script)) return;
-    } else {
-        QCustomApplication* app = QCustomApplication::instance();
-        std::shared_ptr<ScriptBaseInterpreter> interpreter = scriptInterpreter ? scriptInterpreter()
-                                                             : app             ? app->interpreter()
-                                                                               : nullptr;
-        if (!interpreter) return;
-        if (!interpreter->runScript(script)) {
-            failure = interpreter->lastError();
-            if (failure.empty()) failure = tr("The script failed.").toStdString();
-        }
+        if (runPythonScript(script)) reportScriptRun({});
+        return;
     }
+    QCustomApplication* app = QCustomApplication::instance();
+    std::shared_ptr<ScriptBaseInterpreter> interpreter = scriptInterpreter ? scriptInterpreter()
+                                                         : app             ? app->interpreter()
+                                                                           : nullptr;
+    if (!interpreter) return;
+    if (!m_scriptRunner) {
+        m_scriptRunner = std::make_unique<ScriptRunner>();
+        connect(m_scriptRunner.get(), &ScriptRunner::finished, this, [this](bool succeeded) {
+            std::string failure;
+            if (!succeeded && m_scriptRunInterpreter) failure = m_scriptRunInterpreter->lastError();
+            if (!succeeded && failure.empty()) failure = tr("The script failed.").toStdString();
+            m_scriptRunInterpreter.reset();
+            reportScriptRun(failure);
+        });
+    }
+    if (m_scriptRunner->isRunning()) {
+        reportScriptRun(tr("The script run before this one has not ended yet.").toStdString());
+        return;
+    }
+    m_scriptRunInterpreter = interpreter;
+    m_scriptRunner->start(interpreter, script, false);
+}
+
+void QWorkspaceFileMenu::reportScriptRun(const std::string& failure) {
     if (!m_workspace) return;
     if (!failure.empty()) {
         m_workspace->showMessage(1, tr("Run Python Script").toStdString(),

@@ -9,6 +9,7 @@
 
 class QAction;
 class ScriptBaseInterpreter;
+class ScriptRunner;
 
 // The File menu: new, open, recent, close and save of the document (a
 // project, or single images in the image product), import and export,
@@ -30,8 +31,9 @@ public:
     // the plug-in is wired, which ends the action quietly.
     std::function<bool(const std::string& script)> runPythonScript;
     // Without that hook: the interpreter the script goes to (the
-    // application's when unset). A failed script is reported with the last
-    // line of its error instead of the completion box.
+    // application's when unset). The script runs on a thread of its own, so
+    // the window goes on meanwhile; a failed script is reported with the
+    // last line of its error instead of the completion box.
     std::function<std::shared_ptr<ScriptBaseInterpreter>()> scriptInterpreter;
 
 public slots:
@@ -70,7 +72,12 @@ private:
     // Every kept entry, for the enable rules: null where not created.
     std::vector<QAction*> keptEntries() const;
     void rebuildOpenRecent();
+    // The box that ends Run Python Script: complete, or the error's last line.
+    void reportScriptRun(const std::string& failure);
 
+    // Runs the scripts of Run Python Script beside the window.
+    std::unique_ptr<ScriptRunner> m_scriptRunner;
+    std::shared_ptr<ScriptBaseInterpreter> m_scriptRunInterpreter;
     bool m_imageProduct;
     bool m_development;
     QMenu* m_openRecentMenu = nullptr;

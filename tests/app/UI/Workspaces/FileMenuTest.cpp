@@ -229,6 +229,7 @@ namespace {
 class AnsweringInterpreter : public ScriptBaseInterpreter {
 public:
     bool initialize(const std::string&, const std::string&) override { return true; }
+    // Called on the script's thread; read after the box came.
     bool runScript(const std::string& source) override {
         ran.push_back(source);
         return error.empty();
@@ -263,7 +264,8 @@ TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
         w.boxes->shown.clear();
         w.files->answers.push_back({script});
         ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
-        ASSERT_EQ(w.boxes->shown.size(), 1u) << c.error;
+        // The script runs beside the window; the box comes when it ends.
+        QTRY_COMPARE_WITH_TIMEOUT(w.boxes->shown.size(), size_t(1), 5000);
         EXPECT_EQ(w.boxes->shown.front().icon, c.icon) << c.error;
         EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
     }
