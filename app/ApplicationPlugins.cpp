@@ -4,7 +4,9 @@
 #include "MovieExportBase.h"
 #include "PluginLoader.h"
 #include "ScriptBaseInterpreter.h"
+#include "ScriptHost.h"
 #include "ThreadPool.h"
+#include <dlfcn.h>
 
 ApplicationPlugins::ApplicationPlugins(const std::string& folder, bool movies)
     : m_clipBufferPool(std::make_unique<ThreadPool>(1)), m_folder(folder) {
@@ -31,6 +33,15 @@ std::shared_ptr<ClipDataBase> ApplicationPlugins::createClipData(const std::stri
     std::shared_ptr<ClipDataBase> clip = m_clipDataLoader->DLGetInstance();
     if (clip) clip->setFilePath(path);
     return clip;
+}
+
+void ApplicationPlugins::setScriptHost(ScriptHost* host) {
+    if (!m_interpreterLoader || !m_interpreterLoader->isOpen()) return;
+    // The loader has the library open; this only finds it again.
+    void* handle = dlopen(m_interpreterLoader->path().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return;
+    if (auto entry = reinterpret_cast<SetScriptHostFunction>(dlsym(handle, "setScriptHost"))) entry(host);
+    dlclose(handle);
 }
 
 std::shared_ptr<ModelExportBase> ApplicationPlugins::createAlembicExport() {

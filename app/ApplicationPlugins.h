@@ -7,6 +7,7 @@ class ClipDataBase;
 class ModelExportBase;
 class MovieExportBase;
 class ScriptBaseInterpreter;
+class ScriptHost;
 class ThreadPool;
 namespace dlloader {
 template <class T>
@@ -31,6 +32,9 @@ public:
     // Empty when the script plug-in is missing.
     std::shared_ptr<ScriptBaseInterpreter> interpreter() const { return m_interpreter; }
     void setInterpreter(std::shared_ptr<ScriptBaseInterpreter> interpreter) { m_interpreter = std::move(interpreter); }
+    // Hands the script plug-in what its scripts reach of the program, when
+    // it takes it ("setScriptHost"); null takes it back.
+    void setScriptHost(ScriptHost* host);
     std::shared_ptr<ModelExportBase> createAlembicExport();
     std::shared_ptr<ModelExportBase> createUSDExport();
     // A new movie writer of the movie plug-in, which the first call opens;

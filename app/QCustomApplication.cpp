@@ -1,5 +1,6 @@
 #include "QCustomApplication.h"
 #include "ApplicationPlugins.h"
+#include "ApplicationScriptHost.h"
 #include "ClipDataBase.h"
 #include "CubebAudioContext.h"
 #include "Core/QVersionCheck.h"
@@ -41,6 +42,7 @@
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/QClipInformationPaletteWidget.h"
+#include "UI/Palettes/QScriptEditorPaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -129,6 +131,8 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_plugins = std::make_unique<ApplicationPlugins>(executable, product == ApplicationProduct::Quillmere);
     if (!m_plugins->interpreter() && out)
         *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
+    m_scriptHost = std::make_unique<ApplicationScriptHost>(*this, [this] { return m_workspaceWidget; });
+    m_plugins->setScriptHost(m_scriptHost.get());
 
     // The process's one audio context, opened here on the GUI thread before
     // any playback or preview thread can ask for it.
@@ -159,6 +163,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
 QCustomApplication::~QCustomApplication() {
     if (out) *out << "~QCustomApplication" << std::endl;
     closeGUI();
+    if (m_plugins) m_plugins->setScriptHost(nullptr);
     m_state.reset();
     m_versionCheck.reset();
     setPreferences(nullptr);
@@ -368,6 +373,8 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QScriptEditorPaletteWidget(
+            nullptr, [this] { return interpreter(); }, programFileAccess()));
     }
 
     auto* window = new QWorkspaceWindow;
@@ -692,6 +699,9 @@ void QCustomApplication::closeGUI() {
     if (out) *out << "closeGUI() " << m_guiClosed << std::endl;
     if (m_guiClosed) return;
     m_guiClosed = true;
+    // A script waiting for the GUI thread gets its answer now: the palettes
+    // it may run from stop it next.
+    if (m_scriptHost) m_scriptHost->close();
     saveSettings();
     m_palettes->closePaletteWindows();
     m_palettes->deletePalettes();

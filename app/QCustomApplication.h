@@ -10,6 +10,7 @@
 #include <string>
 
 class ApplicationPlugins;
+class ApplicationScriptHost;
 class ApplicationState;
 class ModelExportBase;
 class MovieExportBase;
@@ -224,6 +225,7 @@ private:
 
     std::unique_ptr<QApplicationPreferences> m_preferences;
     std::unique_ptr<ApplicationPlugins> m_plugins;
+    std::unique_ptr<ApplicationScriptHost> m_scriptHost;
     QKeyPressEventFilter* m_keyPressFilter = nullptr;
     QTabletOverrideEventFilter* m_tabletOverrideFilters[2] = {nullptr, nullptr};
     std::unique_ptr<QVersionCheck> m_versionCheck;

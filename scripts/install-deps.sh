@@ -24,6 +24,8 @@ PKGS=(
   libxcb1-dev
   # the movie plug-in decodes and encodes on FFmpeg; sound goes out through cubeb
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libcubeb-dev
+  # the script plug-in embeds CPython; the highlighter's tests compare against QRegExp
+  libpython3-dev python3.11-dev qt6-5compat-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
   imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils

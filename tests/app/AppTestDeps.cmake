@@ -30,7 +30,7 @@ foreach(_file IN LISTS _app_test_sources _app_test_headers)
   list(APPEND _app_test_dirs ${_dir})
 endforeach()
 list(REMOVE_DUPLICATES _app_test_dirs)
-set(_other_executables "^${CMAKE_CURRENT_LIST_DIR}/(helpers|plugin|UI/Workspaces/StageView)(/|$)")
+set(_other_executables "^${CMAKE_CURRENT_LIST_DIR}/(helpers|plugin|UI/Workspaces/StageView|UI/ScriptEditor)(/|$)")
 list(FILTER _app_test_sources EXCLUDE REGEX ${_other_executables})
 list(FILTER _app_test_dirs EXCLUDE REGEX ${_other_executables})
 # The folder's own files are the helper's glob.
@@ -87,3 +87,22 @@ target_compile_definitions(QuillmereTests PRIVATE QUILL_ICON_RESOURCE_LIST="${_i
 # The simulated sound device of the playback tests, for playing edited
 # timelines.
 target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../playback)
+
+# The script editor, its highlighter and the script plug-in behind it, on
+# real widgets under Xvfb. The highlighter is checked against the same rules
+# searched with Qt 5's QRegExp (Qt6Core5Compat, for the tests only).
+quill_add_qt_test(QuillScriptEditorTests ${CMAKE_CURRENT_LIST_DIR}/UI/ScriptEditor QuillmereApp)
+target_include_directories(QuillScriptEditorTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt6 COMPONENTS Core5Compat QUIET)
+if(TARGET Qt6::Core5Compat)
+  target_link_libraries(QuillScriptEditorTests PRIVATE Qt6::Core5Compat)
+else()
+  message(STATUS "Qt6Core5Compat missing: the highlighter is not checked against QRegExp")
+  get_target_property(_script_sources QuillScriptEditorTests SOURCES)
+  list(FILTER _script_sources EXCLUDE REGEX "PythonHighlightRulesTest\\.cpp$")
+  set_property(TARGET QuillScriptEditorTests PROPERTY SOURCES ${_script_sources})
+endif()
+if(TARGET QuillPluginPython)
+  add_dependencies(QuillScriptEditorTests QuillPluginPython)
+  target_compile_definitions(QuillScriptEditorTests PRIVATE QUILL_PYTHON_PLUGIN="$<TARGET_FILE:QuillPluginPython>")
+endif()

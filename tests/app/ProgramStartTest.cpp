@@ -359,12 +359,14 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     EXPECT_TRUE(run.waitFor("QCustomApplication::loadUISettings ")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("QWorkspaceWidget::buildGLWidgets()")) << run.output.toStdString();
     // A first start: the welcome wizard came before the window, the quick
-    // start hints with the first view; no script plug-in, so no script.
+    // start hints with the first view; the start-up script is off, so none
+    // runs whether the script plug-in is there or not.
     const qsizetype wizard = run.output.indexOf("Notice answered: Welcome to 'Quillmere'");
     EXPECT_GE(wizard, 0) << run.output.toStdString();
     EXPECT_LT(wizard, run.output.indexOf("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_TRUE(run.waitFor("Notice answered: 'Quillmere' Quick Start Hints")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("No script plug-in")) << run.output.toStdString();
+    const bool plugin = QFile::exists(QUILL_BIN_DIR "/QuillPluginPython.so");
+    EXPECT_EQ(run.output.contains("No script plug-in"), !plugin) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Quenkit.CreateMenu")) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
 

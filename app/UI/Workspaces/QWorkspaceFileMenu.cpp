@@ -3,6 +3,8 @@
 #include "ApplicationPreferences.h"
 #include "FileAccessUtils.h"
 #include "ImportUtils.h"
+#include "ScriptBaseInterpreter.h"
+#include "UI/ScriptEditor/ScriptRunner.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLTiming.h"
 #include "Panel.h"
@@ -355,11 +357,46 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     QTextStream stream(&file);
     const std::string script = stream.readAll().toStdString();
-    if (!runPythonScript || !runPythonScript(script)) return;
-    if (m_workspace)
-        m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
-                                 tr("Python Script Execution Complete.\n\nCheck "
-                                    "the 'Script Editor' Palette for error "
-                                    "and output messages.\n")
+    if (runPythonScript) {
+        if (runPythonScript(script)) reportScriptRun({});
+        return;
+    }
+    QCustomApplication* app = QCustomApplication::instance();
+    std::shared_ptr<ScriptBaseInterpreter> interpreter = scriptInterpreter ? scriptInterpreter()
+                                                         : app             ? app->interpreter()
+                                                                           : nullptr;
+    if (!interpreter) return;
+    if (!m_scriptRunner) {
+        m_scriptRunner = std::make_unique<ScriptRunner>();
+        connect(m_scriptRunner.get(), &ScriptRunner::finished, this, [this](bool succeeded) {
+            std::string failure;
+            if (!succeeded && m_scriptRunInterpreter) failure = m_scriptRunInterpreter->lastError();
+            if (!succeeded && failure.empty()) failure = tr("The script failed.").toStdString();
+            m_scriptRunInterpreter.reset();
+            reportScriptRun(failure);
+        });
+    }
+    if (m_scriptRunner->isRunning()) {
+        reportScriptRun(tr("The script run before this one has not ended yet.").toStdString());
+        return;
+    }
+    m_scriptRunInterpreter = interpreter;
+    m_scriptRunner->start(interpreter, script, false);
+}
+
+void QWorkspaceFileMenu::reportScriptRun(const std::string& failure) {
+    if (!m_workspace) return;
+    if (!failure.empty()) {
+        m_workspace->showMessage(1, tr("Run Python Script").toStdString(),
+                                 tr("The Python script stopped with an error:\n\n%1\n\nCheck the 'Script Editor' "
+                                    "Palette for the whole error report.\n")
+                                     .arg(QString::fromStdString(failure))
                                      .toStdString());
+        return;
+    }
+    m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
+                             tr("Python Script Execution Complete.\n\nCheck "
+                                "the 'Script Editor' Palette for error "
+                                "and output messages.\n")
+                                 .toStdString());
 }

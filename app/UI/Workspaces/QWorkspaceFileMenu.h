@@ -2,11 +2,14 @@
 #include "UI/Workspaces/QWorkspaceMenu.h"
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 class QAction;
+class ScriptBaseInterpreter;
+class ScriptRunner;
 
 // The File menu: new, open, recent, close and save of the document (a
 // project, or single images in the image product), import and export,
@@ -27,6 +30,11 @@ public:
     // returns once it ran; false when no interpreter is loaded. Unset until
     // the plug-in is wired, which ends the action quietly.
     std::function<bool(const std::string& script)> runPythonScript;
+    // Without that hook: the interpreter the script goes to (the
+    // application's when unset). The script runs on a thread of its own, so
+    // the window goes on meanwhile; a failed script is reported with the
+    // last line of its error instead of the completion box.
+    std::function<std::shared_ptr<ScriptBaseInterpreter>()> scriptInterpreter;
 
 public slots:
     void updateMenuShow();
@@ -65,7 +73,12 @@ private:
     // Every kept entry, for the enable rules: null where not created.
     std::vector<QAction*> keptEntries() const;
     void rebuildOpenRecent();
+    // The box that ends Run Python Script: complete, or the error's last line.
+    void reportScriptRun(const std::string& failure);
 
+    // Runs the scripts of Run Python Script beside the window.
+    std::unique_ptr<ScriptRunner> m_scriptRunner;
+    std::shared_ptr<ScriptBaseInterpreter> m_scriptRunInterpreter;
     bool m_imageProduct;
     bool m_development;
     QMenu* m_openRecentMenu = nullptr;

@@ -1,6 +1,7 @@
 // The File menu driven as a person drives it: each enabled entry runs its
 // operation on a real workspace, greyed entries come back once the menu
 // closes so their shortcuts work, and the recent list opens what it names.
+#include "ScriptBaseInterpreter.h"
 #include "MenuTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
@@ -220,6 +221,55 @@ TEST_F(FileMenuTest, RunPythonScriptRemembersTheFolderEvenOfAnUnreadableFile) {
     w.files->answers.push_back({script});
     ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
     EXPECT_TRUE(w.boxes->shown.empty());
+}
+
+namespace {
+
+// Runs nothing; answers as a script that ran or failed.
+class AnsweringInterpreter : public ScriptBaseInterpreter {
+public:
+    bool initialize(const std::string&, const std::string&) override { return true; }
+    // Called on the script's thread; read after the box came.
+    bool runScript(const std::string& source) override {
+        ran.push_back(source);
+        return error.empty();
+    }
+    bool execute(const std::string& line) override { return runScript(line); }
+    void output(std::string& text) override { text.clear(); }
+    std::string lastError() const override { return error; }
+    std::string error;
+    std::vector<std::string> ran;
+};
+
+} // namespace
+
+TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
+    const std::string script = w.dir.path() + "/fails.py";
+    std::ofstream(script) << "1 / 0\n";
+    auto interpreter = std::make_shared<AnsweringInterpreter>();
+    file().runPythonScript = nullptr;
+    file().scriptInterpreter = [interpreter] { return interpreter; };
+    struct Case {
+        std::string error;
+        WorkspaceMessage::Icon icon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", WorkspaceMessage::Icon::Information, "Python Script Execution Complete."},
+        {"ZeroDivisionError: division by zero", WorkspaceMessage::Icon::Warning,
+         "The Python script stopped with an error:\n\nZeroDivisionError: division by zero\n\n"},
+    };
+    for (const Case& c : cases) {
+        interpreter->error = c.error;
+        w.boxes->shown.clear();
+        w.files->answers.push_back({script});
+        ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
+        // The script runs beside the window; the box comes when it ends.
+        QTRY_COMPARE_WITH_TIMEOUT(w.boxes->shown.size(), size_t(1), 5000);
+        EXPECT_EQ(w.boxes->shown.front().icon, c.icon) << c.error;
+        EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
+    }
+    EXPECT_EQ(interpreter->ran, (std::vector<std::string>{"1 / 0\n", "1 / 0\n"}));
 }
 
 struct DaubmereFileMenuTest : ::testing::Test {

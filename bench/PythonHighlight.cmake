@@ -1,0 +1,5 @@
+find_package(Qt6 COMPONENTS Core5Compat QUIET)
+if(TARGET QuillmereApp AND TARGET Qt6::Core5Compat)
+  quill_add_bench(PythonHighlight ${CMAKE_CURRENT_SOURCE_DIR}/PythonHighlight.cpp QuillmereApp Qt6::Core5Compat)
+  target_include_directories(PythonHighlight PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+endif()
