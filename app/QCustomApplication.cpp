@@ -38,6 +38,7 @@
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Palettes/QAssetsPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/QApplicationPreferences.h"
@@ -354,6 +355,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
         registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
+        registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
     }
 
     auto* window = new QWorkspaceWindow;

@@ -26,7 +26,7 @@ PKGS=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libcubeb-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
-  imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils
+  imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils pngcheck libvips-tools
   # audio fixtures are made by ffmpeg; the sound test records a private PulseAudio null sink
   ffmpeg pulseaudio pulseaudio-utils
   # PDF and XML exports are checked with poppler, qpdf and xmllint

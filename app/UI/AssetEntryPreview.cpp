@@ -1,0 +1,145 @@
+#include "UI/AssetEntryPreview.h"
+#include "Application.h"
+#include "AssetEntry.h"
+#include "Canvas.h"
+#include "ClipDataBase.h"
+#include "ClipMediaSource.h"
+#include "Layer.h"
+#include "PSD.h"
+#include "Panel.h"
+#include "PanelThumbnailType.h"
+#include "QuillCoreStreams.h"
+#include "SimpleImage.h"
+#include "UI/AssetLibraryRules.h"
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
+    const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(source.width, source.height, ratio);
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    return source.resampleImage(size.width, size.height, true, true, true);
+}
+
+} // namespace
+
+std::shared_ptr<SimpleImage> AssetEntryPreview::loadRGBA(const std::string& path) {
+    std::string error;
+    auto image = std::make_shared<SimpleImage>(path, error);
+    if (!image->data || image->channels() != 4) return nullptr;
+    unsigned char* p = image->data;
+    for (G3D::uint64 i = 0; i + 3 < image->size; i += 4) std::swap(p[i], p[i + 2]);
+    return image;
+}
+
+void AssetEntryPreview::putOnCheckerboard(SimpleImage& image, float ratio) {
+    if (!image.data || image.channels() != 4) return;
+    const int cell = std::max(1, int(std::floor(4.0f * ratio)));
+    for (int y = 0; y < image.height; ++y) {
+        unsigned char* row = image.data + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x) {
+            unsigned char* p = row + size_t(x) * 4;
+            if (p[3] == 255) continue;
+            const float c = ((x / cell + y / cell) % 2 == 0) ? 255.0f : 200.0f;
+            const float a = float(p[3]) / 255.0f;
+            for (int k = 0; k < 3; ++k) p[k] = (unsigned char)(int(float(p[k]) * a + (1.0f - a) * c));
+            p[3] = 255;
+        }
+    }
+}
+
+void AssetEntryPreview::putOnWhite(SimpleImage& image) {
+    if (!image.data || image.channels() != 4) return;
+    for (G3D::uint64 i = 0; i + 3 < image.size; i += 4) {
+        unsigned char* p = image.data + i;
+        const float a = float(p[3]) / 255.0f;
+        for (int k = 0; k < 3; ++k) p[k] = (unsigned char)(int(float(p[k]) * a + (1.0f - a) * 255.0f));
+        p[3] = 255;
+    }
+}
+
+void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio) {
+    if (!entry) return;
+    *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;
+    if (entry->type == AssetEntryType::Image || !entry->auxiliaryText.empty()) {
+        const std::string file = entry->auxiliaryText.empty() ? entry->path : entry->auxiliaryText;
+        std::shared_ptr<SimpleImage> picture = loadRGBA(file);
+        if (!picture) return;
+        width = uint32_t(picture->width);
+        height = uint32_t(picture->height);
+        std::shared_ptr<SimpleImage> thumbnail = resampled(*picture, ratio);
+        if (!thumbnail) return;
+        putOnCheckerboard(*thumbnail, ratio);
+        image = thumbnail;
+        devicePixelRatio = ratio;
+    } else if (entry->type == AssetEntryType::LayeredImage) {
+        PSD psd;
+        std::string error;
+        std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
+        if (!canvas || canvas->layerCount() == 0) return;
+        std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        if (!flat) return;
+        SimpleImage picture;
+        flat->copyToImage(&picture);
+        width = uint32_t(picture.width);
+        height = uint32_t(picture.height);
+        if (picture.width == 0 || picture.height == 0) return;
+        if (std::shared_ptr<SimpleImage> thumbnail = resampled(picture, ratio)) {
+            putOnWhite(*thumbnail);
+            image = thumbnail;
+            devicePixelRatio = ratio;
+        }
+    } else if (entry->type == AssetEntryType::Panel) {
+        Panel panel;
+        panel.setCurrentFilePath(entry->path);
+        std::string error;
+        if (!panel.loadHeader(error)) return;
+        width = panel.canvasWidth();
+        height = panel.canvasHeight();
+        const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(int(width), int(height), ratio);
+        if (size.width <= 0 || size.height <= 0) return;
+        std::shared_ptr<SimpleImage> stored =
+            panel.thumbnailRawImage(size.width, size.height, PanelThumbnailType::Uncached, true);
+        if (!stored || !stored->data || stored->channels() != 4) return;
+        auto copy = std::make_shared<SimpleImage>(*stored);
+        putOnWhite(*copy);
+        image = copy;
+        devicePixelRatio = ratio;
+    } else if (entry->type == AssetEntryType::Audio) {
+        Application* app = Application::current();
+        if (!app) return;
+        std::lock_guard<std::mutex> guard(app->libAVMutex());
+        ClipMediaSource* media = ClipMediaSource::current();
+        if (std::shared_ptr<ClipDataBase> clip = media ? media->createClipData(entry->path) : nullptr) {
+            clip->loadClipInfo();
+            duration = clip->duration();
+            format = clip->codecName();
+        }
+        *out << "  Info: " << format << "  " << duration << " " << entry->path << std::endl;
+    }
+}
+
+AssetThumbnailsRun::AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio)
+    : m_snapshot(assets), m_ratio(ratio) {}
+
+void AssetThumbnailsRun::run() {
+    m_made = 0;
+    for (auto& [path, entry] : m_snapshot) {
+        if (m_stop) break;
+        std::unique_lock<std::mutex> guard(entry->lock);
+        if (entry->preview) continue;
+        auto preview = std::make_shared<AssetEntryPreview>();
+        entry->preview = preview;
+        preview->generateAssetPreview(entry, m_ratio);
+        guard.unlock();
+        ++m_made;
+        // Lets the GUI thread take the entry locks it waits for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_snapshot.clear();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class AssetEntry;
+class SimpleImage;
+
+// What the palette shows of an asset: a thumbnail for pictures, layered
+// pictures, panel files and models with a picture beside them, the codec and
+// duration for sound. Lives in memory only, in the entry's `preview`.
+class AssetEntryPreview {
+public:
+    // Source picture size in pixels (image, flattened layered image, panel canvas).
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Sound: microseconds and codec name as the clip media reports them.
+    int64_t duration = 0;
+    std::string format;
+    // 8-bit RGBA, opaque, already sized for devicePixelRatio; empty when no
+    // thumbnail could be made.
+    std::shared_ptr<SimpleImage> image;
+    float devicePixelRatio = 1.0f;
+
+    // Fills the record for the entry. The caller holds the entry's lock.
+    // Failures leave the fields as they were.
+    void generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio);
+
+    // The picture file's pixels as RGBA, rows top first; empty when it cannot
+    // be read. FreeImage hands out BGRA: red and blue are swapped here.
+    static std::shared_ptr<SimpleImage> loadRGBA(const std::string& path);
+    // Blends every pixel that is not opaque over a white and grey
+    // checkerboard of cells of floor(4 x ratio) pixels, starting white.
+    static void putOnCheckerboard(SimpleImage& image, float ratio);
+    // Blends every pixel over white.
+    static void putOnWhite(SimpleImage& image);
+};
+
+// Fills the previews of a copy of the asset map, taken when it is made, on
+// its own thread. An entry is locked only while its own preview is made. A
+// stop request ends the run after the entry in hand.
+class AssetThumbnailsRun {
+public:
+    AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio);
+    void run();
+    void requestStop() { m_stop = true; }
+    bool stopRequested() const { return m_stop; }
+    // Previews made by the last run.
+    int made() const { return m_made; }
+
+private:
+    std::map<std::string, std::shared_ptr<AssetEntry>> m_snapshot;
+    float m_ratio;
+    std::atomic<bool> m_stop{false};
+    int m_made = 0;
+};
