@@ -63,6 +63,17 @@ void AssetEntryPreview::putOnWhite(SimpleImage& image) {
     }
 }
 
+std::pair<int, int> AssetEntryPreview::sourceSize(const AssetEntry& asset) {
+    Application* app = Application::current();
+    if (!app) return {0, 0};
+    auto found = app->assets().find(asset.path);
+    if (found == app->assets().end()) return {0, 0};
+    std::lock_guard<std::mutex> guard(found->second->lock);
+    const std::shared_ptr<AssetEntryPreview>& preview = found->second->preview;
+    if (!preview || !preview->image) return {0, 0};
+    return {int(preview->width), int(preview->height)};
+}
+
 void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio) {
     if (!entry) return;
     *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;

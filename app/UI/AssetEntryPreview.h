@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class AssetEntry;
 class SimpleImage;
@@ -36,6 +37,10 @@ public:
     static void putOnCheckerboard(SimpleImage& image, float ratio);
     // Blends every pixel over white.
     static void putOnWhite(SimpleImage& image);
+    // The source picture size of the asset's preview, read from the entry of
+    // that path in the application's asset map under its lock; 0 x 0 when
+    // the asset has no preview picture yet.
+    static std::pair<int, int> sourceSize(const AssetEntry& asset);
 };
 
 // Fills the previews of a copy of the asset map, taken when it is made, on

@@ -32,7 +32,7 @@ bool QAssetLibraryShell::makeFolder(const QString& path, QString& error) {
     }
     if (!QDir().mkdir(path)) {
         error = QFileInfo(QFileInfo(path).absolutePath()).isWritable() ? "the folder could not be made"
-                                                                        : "its folder cannot be written to";
+                                                                       : "its folder cannot be written to";
         return false;
     }
     return true;
@@ -50,7 +50,7 @@ bool QAssetLibraryShell::rename(const QString& from, const QString& to, QString&
     const bool moved = QFileInfo(from).isDir() ? QDir().rename(from, to) : QFile::rename(from, to);
     if (!moved) {
         error = QFileInfo(QFileInfo(from).absolutePath()).isWritable() ? "the file system refused the rename"
-                                                                        : "its folder cannot be written to";
+                                                                       : "its folder cannot be written to";
         return false;
     }
     return true;
@@ -83,8 +83,7 @@ bool QAssetLibraryShell::showItemsOverDBus(const QString& path) {
     QDBusInterface manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", bus);
     if (!manager.isValid()) return false;
-    const QDBusMessage reply =
-        manager.call("ShowItems", QStringList{QUrl::fromLocalFile(path).toString()}, QString());
+    const QDBusMessage reply = manager.call("ShowItems", QStringList{QUrl::fromLocalFile(path).toString()}, QString());
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -324,7 +324,7 @@ void QAssetUtils::addAssets(std::deque<std::shared_ptr<AssetEntry>>& entries, bo
                 commands.push_back(std::make_shared<NewLayerFromImageFileCommand>(panelUuid, path, true, false, x, y));
             for (const std::string& path : layeredImages)
                 commands.push_back(std::make_shared<NewLayersFromLayeredImageFileCommand>(panelUuid, path, true, false,
-                                                                                           x, y, true, true));
+                                                                                          x, y, true, true));
         }
         workspace->runCommand(std::make_shared<CompoundCommand>(commands, "Add Assets", false), std::string());
     }

@@ -293,10 +293,10 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     auto* rows = new QVBoxLayout(m_infoFrame);
     rows->setSpacing(0);
     rows->setContentsMargins(10, 3, 10, 3);
-    const char* names[] = {"Label: ",      "Filename: ", "Library: ", "Type: ", "Modified: ",
-                           "Created: ",    "Dimensions: ", "Size: ",  "Path: "};
-    const char* objects[] = {"labelValue",    "filenameValue",   "libraryValue", "typeValue", "modifiedValue",
-                             "createdValue",  "dimensionsValue", "sizeValue",    "pathValue"};
+    const char* names[] = {
+        "Label: ", "Filename: ", "Library: ", "Type: ", "Modified: ", "Created: ", "Dimensions: ", "Size: ", "Path: "};
+    const char* objects[] = {"labelValue",   "filenameValue",   "libraryValue", "typeValue", "modifiedValue",
+                             "createdValue", "dimensionsValue", "sizeValue",    "pathValue"};
     QHBoxLayout* row = nullptr;
     for (int i = 0; i < 9; ++i) {
         if (i % 2 == 0) {
@@ -382,9 +382,7 @@ void QAssetsPaletteWidget::setDragHook(DragHook hook) { dragHook() = std::move(h
 
 float QAssetsPaletteWidget::ratio() const { return QApplicationUIServices::devicePixelRatio(this); }
 
-QToolButton* QAssetsPaletteWidget::button(const char* objectName) const {
-    return findChild<QToolButton*>(objectName);
-}
+QToolButton* QAssetsPaletteWidget::button(const char* objectName) const { return findChild<QToolButton*>(objectName); }
 
 bool QAssetsPaletteWidget::columnShown(int column) const {
     switch (column) {
@@ -462,7 +460,8 @@ void QAssetsPaletteWidget::updateUI() {
                         auto cell = [&](int column) {
                             return parentItem ? parentItem->child(r, column) : model->item(r, column);
                         };
-                        if (m_showModifiedColumn && cell(3)) cell(3)->setText(QString::fromStdString(R::dateText(modified)));
+                        if (m_showModifiedColumn && cell(3))
+                            cell(3)->setText(QString::fromStdString(R::dateText(modified)));
                         if (m_showSizeColumn && cell(4))
                             cell(4)->setText(QString::fromStdString(R::sizeText(entry->type, size)));
                     }
@@ -715,9 +714,10 @@ void QAssetsPaletteWidget::saveUISettings(const std::string& workspace) {
 
 void QAssetsPaletteWidget::initTooltips() {
     *out << "QAssetsPaletteWidget::initTooltips" << std::endl;
-    const QString more = "<br><br> <a href=\"" + QSettings().value("UI/documentationBaseAddress",
-                                                                   "https://quillmere.example.org/docs/").toString() +
-                         "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>";
+    const QString more =
+        "<br><br> <a href=\"" +
+        QSettings().value("UI/documentationBaseAddress", "https://quillmere.example.org/docs/").toString() +
+        "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>";
     const std::pair<const char*, const char*> texts[] = {
         {"refreshToolButton", "Refresh Asset List View."},
         {"manageToolButton", "Show Manage Asset Library Window: Manage external Asset Libraries."},
@@ -944,8 +944,7 @@ void QAssetsPaletteWidget::setRenameToolButton() {
     }
     // The dialog runs its own event loop: no lock is held across it.
     QString name = QString::fromStdString(fileName);
-    if (!m_shell->askText(productName() + ": Rename File/Group:", tr("New File/Group Name:  "), name) ||
-        name.isEmpty())
+    if (!m_shell->askText(productName() + ": Rename File/Group:", tr("New File/Group Name:  "), name) || name.isEmpty())
         return;
     const std::string refused = R::refusedNameReason(name.toStdString());
     if (!refused.empty()) {

@@ -94,8 +94,8 @@ QAssetsTreeView::~QAssetsTreeView() = default;
 
 void QAssetsTreeView::setHeaderLabels() {
     m_itemModel->setColumnCount(6);
-    m_itemModel->setHorizontalHeaderLabels({tr("Asset Name"), tr("Library"), tr("Type"), tr("Last Modified"),
-                                            tr("File Size"), tr("File Path")});
+    m_itemModel->setHorizontalHeaderLabels(
+        {tr("Asset Name"), tr("Library"), tr("Type"), tr("Last Modified"), tr("File Size"), tr("File Path")});
     const int widths[] = {280, 90, 90, 120, 75};
     for (int c = 0; c < 5; ++c) setColumnWidth(c, widths[c]);
 }

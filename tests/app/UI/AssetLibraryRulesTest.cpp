@@ -10,12 +10,12 @@ TEST(AssetLibraryRules, FilesAreTypedByTheirLowerCaseExtension) {
         const char* file;
         AssetEntryType kind;
     } cases[] = {
-        {"Shot 1.qmn", AssetEntryType::Panel},     {"Scan.PSD", AssetEntryType::LayeredImage},
-        {"photo.TIF", AssetEntryType::Image},      {"render.exr", AssetEntryType::Image},
-        {"a.b.webp", AssetEntryType::Image},       {"chair.abc", AssetEntryType::Geometry},
-        {"chair.usdz", AssetEntryType::Geometry},  {"take.aif", AssetEntryType::Audio},
-        {"clip.MOV", AssetEntryType::Audio},       {"notes.txt", AssetEntryType::Unknown},
-        {"README", AssetEntryType::Unknown},       {"archive.png.zip", AssetEntryType::Unknown},
+        {"Shot 1.qmn", AssetEntryType::Panel},    {"Scan.PSD", AssetEntryType::LayeredImage},
+        {"photo.TIF", AssetEntryType::Image},     {"render.exr", AssetEntryType::Image},
+        {"a.b.webp", AssetEntryType::Image},      {"chair.abc", AssetEntryType::Geometry},
+        {"chair.usdz", AssetEntryType::Geometry}, {"take.aif", AssetEntryType::Audio},
+        {"clip.MOV", AssetEntryType::Audio},      {"notes.txt", AssetEntryType::Unknown},
+        {"README", AssetEntryType::Unknown},      {"archive.png.zip", AssetEntryType::Unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(R::kindOfExtension(R::extensionOf(c.file)), c.kind) << c.file;
 }
@@ -87,7 +87,7 @@ TEST(AssetLibraryRules, ThumbnailsFitTheBoxAndAreNeverEnlarged) {
         float ratio;
         R::Size size;
     } cases[] = {
-        {400, 100, 1, {180, 45}}, {400, 100, 2, {360, 90}}, {150, 50, 1, {150, 50}}, {300, 300, 1, {100, 100}},
+        {400, 100, 1, {180, 45}}, {400, 100, 2, {360, 90}}, {150, 50, 1, {150, 50}},     {300, 300, 1, {100, 100}},
         {90, 90, 1, {90, 90}},    {181, 100, 1, {180, 99}}, {4000, 3000, 1, {133, 100}}, {0, 10, 1, {0, 0}},
     };
     for (const auto& c : cases)
@@ -104,7 +104,7 @@ TEST(AssetLibraryRules, TypedNamesThatCannotNameAFileAreRefused) {
 TEST(AssetLibraryRules, DocumentFileNamesMustStayInTheirLibrary) {
     for (const char* inside : {"chair.obj", "Props/chair.obj", "a..b/c.obj", ""})
         EXPECT_TRUE(R::staysInsideLibrary(inside)) << inside;
-    for (const char* outside : {"/etc/passwd", "../x.obj", "Props/../../x.obj", "C:\\x.obj", "\\\\server\\x",
-                                "a/..", "bad\nname.obj"})
+    for (const char* outside :
+         {"/etc/passwd", "../x.obj", "Props/../../x.obj", "C:\\x.obj", "\\\\server\\x", "a/..", "bad\nname.obj"})
         EXPECT_FALSE(R::staysInsideLibrary(outside)) << outside;
 }

@@ -101,9 +101,12 @@ TEST_F(AssetLibraryScanTest, EveryFileGetsAnEntryTypedByItsExtension) {
         const char* label;
         const char* extension;
     } cases[] = {
-        {"Scan.PSD", AssetEntryType::LayeredImage, "Scan", "psd"}, {"photo.TIF", AssetEntryType::Image, "photo", "tif"},
-        {"render.exr", AssetEntryType::Image, "render", "exr"},    {"notes.txt", AssetEntryType::Unknown, "notes", "txt"},
-        {"README", AssetEntryType::Unknown, "README", ""},         {"Shot.qmn", AssetEntryType::Panel, "Shot", "qmn"},
+        {"Scan.PSD", AssetEntryType::LayeredImage, "Scan", "psd"},
+        {"photo.TIF", AssetEntryType::Image, "photo", "tif"},
+        {"render.exr", AssetEntryType::Image, "render", "exr"},
+        {"notes.txt", AssetEntryType::Unknown, "notes", "txt"},
+        {"README", AssetEntryType::Unknown, "README", ""},
+        {"Shot.qmn", AssetEntryType::Panel, "Shot", "qmn"},
         {"take.wav", AssetEntryType::Audio, "take", "wav"},
     };
     for (const auto& c : cases) {
@@ -127,15 +130,24 @@ TEST_F(AssetLibraryScanTest, PreviewPicturesAndAlembicReplacements) {
         std::set<std::string> visible, hidden;
         std::string preview; // of chair.obj
     } cases[] = {
-        {true, false, {"chair.obj", "chair.abc", "lamp.abc"}, {"chair.png", "chair.tip.png", "lamp.png"}, "chair.tip.png"},
+        {true,
+         false,
+         {"chair.obj", "chair.abc", "lamp.abc"},
+         {"chair.png", "chair.tip.png", "lamp.png"},
+         "chair.tip.png"},
         {false, false, {"chair.obj", "chair.png", "chair.tip.png", "chair.abc", "lamp.abc", "lamp.png"}, {}, ""},
-        {true, true, {"chair.abc", "lamp.abc"}, {"chair.obj", "chair.png", "chair.tip.png", "lamp.png"}, "chair.tip.png"},
+        {true,
+         true,
+         {"chair.abc", "lamp.abc"},
+         {"chair.obj", "chair.png", "chair.tip.png", "lamp.png"},
+         "chair.tip.png"},
         {false, true, {"chair.png", "chair.tip.png", "chair.abc", "lamp.abc", "lamp.png"}, {"chair.obj"}, ""},
     };
     for (const char* name : {"chair.obj", "chair.png", "chair.tip.png", "chair.abc", "lamp.abc", "lamp.png"})
         touch(local + "/Props/" + name);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("previews ") + (c.previews ? "on" : "off") + ", alembic " + (c.alembic ? "on" : "off"));
+        SCOPED_TRACE(std::string("previews ") + (c.previews ? "on" : "off") + ", alembic " +
+                     (c.alembic ? "on" : "off"));
         preferences().setAssetsImagePreviews(c.previews);
         preferences().setAssetsUseAlembic(c.alembic);
         scan();
@@ -171,7 +183,7 @@ TEST_F(AssetLibraryScanTest, AFolderNamedLikeAPreviewIsHiddenAndNeverScanned) {
 
 TEST_F(AssetLibraryScanTest, GroupedAndUngroupedTrees) {
     touch(local + "/a.png");
-    const std::string outside = homeDir.file("Outside") ;
+    const std::string outside = homeDir.file("Outside");
     fs::create_directories(outside);
     touch(outside + "/b.png");
     addOutside(outside + "/", "Studio");
@@ -184,7 +196,7 @@ TEST_F(AssetLibraryScanTest, GroupedAndUngroupedTrees) {
         order.push_back(c->name);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Quillmere Primitives Asset Library", "Current Project's Asset Library",
-                                                "Studio Asset Library"}));
+                                               "Studio Asset Library"}));
     // The outside path is kept as stored; the entries below it have one "/".
     EXPECT_EQ(library("{outside-Studio}")->path, outside + "/");
     EXPECT_TRUE(asset(outside + "/b.png")) << "a doubled separator below a trailing slash";

@@ -156,8 +156,8 @@ protected:
         const QModelIndex index = indexOf(path);
         ASSERT_TRUE(index.isValid()) << path;
         palette->treeView()->scrollTo(index);
-        palette->treeView()->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        palette->treeView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
     }
     QPoint centreOf(const std::string& path) {
         const QModelIndex index = indexOf(path);
@@ -314,11 +314,17 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
         std::vector<std::string> values; // label, filename, library, type, -, -, dimensions, size
         bool image, button, noPreview;
     } cases[] = {
-        {local + "/red.png", {"red", "red.png", "Local", "PNG Image", "", "", "400 x 100 pixels", ""}, true, false,
+        {local + "/red.png",
+         {"red", "red.png", "Local", "PNG Image", "", "", "400 x 100 pixels", ""},
+         true,
+         false,
          false},
         {local + "/Props", {"Props", "Props", "Local", "Folder", "", "", "---", "2 Items"}, false, false, true},
-        {local + "/Props/chair.obj", {"chair", "chair.obj", "Local", "OBJ Geometry", "", "", "20 x 10 pixels", ""},
-         true, false, false},
+        {local + "/Props/chair.obj",
+         {"chair", "chair.obj", "Local", "OBJ Geometry", "", "", "20 x 10 pixels", ""},
+         true,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -490,8 +496,7 @@ TEST_F(AssetsPaletteTest, DragsCarryTheCanvasViewsPayloads) {
     for (const std::string& path : {local + "/red.png", local, local + "/Shot.qmn"})
         palette->treeView()->selectionModel()->select(indexOf(path),
                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    palette->treeView()->selectionModel()->setCurrentIndex(indexOf(local + "/Shot.qmn"),
-                                                           QItemSelectionModel::NoUpdate);
+    palette->treeView()->selectionModel()->setCurrentIndex(indexOf(local + "/Shot.qmn"), QItemSelectionModel::NoUpdate);
     const QPoint at = centreOf(local + "/Shot.qmn");
     QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, at);
     palette->treeView()->selectionModel()->select(indexOf(local + "/Shot.qmn"),
@@ -538,3 +543,154 @@ TEST_F(AssetsPaletteTest, ADoubleClickAddsAnImageAsALayerThatUndoesByteForByte) 
 }
 
 } // namespace
+
+namespace {
+
+// Drags dropped on the tree's viewport as Qt delivers them: enter, a move
+// to the point, the drop.
+void dropOn(QWidget* viewport, const QPoint& at, QMimeData* data) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
+QMimeData* layersData(const std::vector<LayersDragPayload::Entry>& entries) {
+    auto* data = new QMimeData();
+    const std::string bytes = LayersDragPayload::write(entries);
+    data->setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return data;
+}
+
+// Runs a psd-tools script on the file and returns what it printed.
+std::string psdTools(const std::string& file) {
+    QProcess python;
+    python.start(QUILL_SYSTEM_PYTHON,
+                 {"-c",
+                  "import sys\nfrom psd_tools import PSDImage\np = PSDImage.open(sys.argv[1])\n"
+                  "print(p.width, p.height)\nfor l in p:\n    print(l.name, l.left, l.top, l.width, l.height)\n",
+                  QString::fromStdString(file)});
+    python.waitForFinished(60000);
+    return python.readAllStandardOutput().toStdString() + python.readAllStandardError().toStdString();
+}
+
+std::string run(const QString& program, const QStringList& arguments, int* code = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (code) *code = process.exitCode();
+    return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+class AssetsDropTest : public AssetsPaletteTest {
+protected:
+    AssetsDropTest() {
+        Canvas& canvas = *panel->canvas(false);
+        SimpleImage red(10, 6, 4), blue(4, 8, 4);
+        for (G3D::uint64 i = 0; i < red.size; i += 4) {
+            red.data[i] = 255, red.data[i + 1] = 0, red.data[i + 2] = 0, red.data[i + 3] = 255;
+        }
+        for (G3D::uint64 i = 0; i < blue.size; i += 4) {
+            blue.data[i] = 0, blue.data[i + 1] = 0, blue.data[i + 2] = 255, blue.data[i + 3] = 128;
+        }
+        ink = std::make_shared<Layer>(red, "Ink");
+        ink->translate(G3D::Vector2(20, 10), false);
+        wash = std::make_shared<Layer>(blue, "Wash");
+        wash->translate(G3D::Vector2(5, 30), false);
+        canvas.addLayer(ink, "", false, false);
+        canvas.addLayer(wash, "", false, false);
+    }
+    std::shared_ptr<Layer> ink, wash;
+};
+
+TEST_F(AssetsDropTest, TwoLayersDroppedOnAFolderBecomeOnePSDAndTheCanvasStaysAsItWas) {
+    open();
+    finishThumbnails();
+    Canvas& canvas = *panel->canvas(false);
+    const std::string before = commandtest::canvasRecord(canvas);
+    shell->answers = {"Pair"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Props"),
+           layersData({{panel->uuid(), ink->uuid(), true}, {panel->uuid(), wash->uuid(), true}}));
+    settle();
+    const std::string file = local + "/Props/Pair.psd";
+    ASSERT_TRUE(fs::exists(file)) << (shell->notices.empty() ? "" : shell->notices.back().text.toStdString());
+    EXPECT_EQ(shell->asked.back(), "Quillmere: New Image file name|Name:  |Exported Layers");
+    // The union of both boxes, 5..30 x 10..38, moved to the origin.
+    // psd-tools lists the bottom layer first.
+    EXPECT_EQ(psdTools(file), "25 28\nWash 0 20 4 8\nInk 15 0 10 6\n");
+    EXPECT_TRUE(commandtest::sameRecord(before, commandtest::canvasRecord(canvas)));
+    EXPECT_EQ(ink->parent().lock(), canvas.getRootLayerGroup());
+    EXPECT_TRUE(shows(file)) << "the palette refreshed";
+}
+
+TEST_F(AssetsDropTest, OneLayerBecomesAPNGOfItsBoxWithItsTransparency) {
+    open();
+    finishThumbnails();
+    shell->answers = {"Wash"};
+    // Empty space: the project's own library.
+    const QPoint below(20, palette->treeView()->viewport()->height() - 4);
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), wash->uuid(), true}}));
+    const std::string file = local + "/Wash.png";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(shell->asked.back(), "Quillmere: New Image file name|Name:  |Wash");
+    int code = -1;
+    const std::string check = run("pngcheck", {QString::fromStdString(file)}, &code);
+    EXPECT_EQ(code, 0) << check;
+    EXPECT_EQ(run("identify", {"-format", "%w %h %[channels]", QString::fromStdString(file)}), "4 8 srgba");
+    QImage read(QString::fromStdString(file));
+    EXPECT_EQ(qAlpha(read.pixel(1, 1)), 128);
+    EXPECT_EQ(qBlue(read.pixel(1, 1)), 255);
+    // The same name again is refused and writes nothing new.
+    shell->answers = {"Wash"};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), wash->uuid(), true}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].text.startsWith("Filename alread exists"));
+    // Layers not meant (flag 0) give the error and no file.
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), ink->uuid(), false}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_EQ(shell->notices[0].text, "No Valid Layers to Export.");
+    // A name that would leave the folder is refused.
+    shell->answers = {"../escape"};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), ink->uuid(), true}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_FALSE(fs::exists(project.folder() + "/escape.png"));
+}
+
+TEST_F(AssetsDropTest, PanelsDroppedOnAFolderBecomePanelFilesAndTheProjectKeepsItsOwn) {
+    std::shared_ptr<Panel> second = project.addPanel("P2", true, 7);
+    open();
+    finishThumbnails();
+    const std::string ownPath = panel->currentFilePath();
+    const bool ownChanged = panel->changedSinceSave();
+    auto* data = new QMimeData();
+    const std::string bytes = PanelsDragPayload::write(std::vector<std::string>{panel->uuid(), second->uuid()});
+    data->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), data);
+    for (const char* name : {"P1", "P2"}) {
+        const std::string file = local + "/Empty/" + name + ".qmn";
+        ASSERT_TRUE(fs::exists(file)) << name;
+        Panel readBack;
+        readBack.setCurrentFilePath(file);
+        std::string error;
+        ASSERT_TRUE(readBack.loadHeader(error)) << error;
+        ASSERT_TRUE(readBack.loadCanvas(error)) << error;
+        EXPECT_EQ(readBack.name(), name);
+        EXPECT_EQ(readBack.canvasWidth(), panel->canvasWidth());
+    }
+    EXPECT_EQ(panel->currentFilePath(), ownPath);
+    EXPECT_EQ(panel->changedSinceSave(), ownChanged);
+    // Both files are there now: a second drop writes nothing and lists both.
+    shell->notices.clear();
+    auto* again = new QMimeData();
+    again->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), again);
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_EQ(shell->notices[0].detailedText.count("File already exists: "), 2);
+}
