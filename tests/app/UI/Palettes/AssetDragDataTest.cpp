@@ -44,9 +44,9 @@ TEST(AssetDragData, EachSingleAssetTravelsAsItsPathUnderTheMimeTypeOfItsKind) {
 }
 
 TEST(AssetDragData, SeveralAssetsTravelAsTheCountedList) {
-    std::unique_ptr<QMimeData> data(AssetDragData::assets(
-        {entry(AssetEntryType::Image, "/a.png"), entry(AssetEntryType::Library, "/lib"),
-         entry(AssetEntryType::LayeredImage, "/b.psd")}));
+    std::unique_ptr<QMimeData> data(
+        AssetDragData::assets({entry(AssetEntryType::Image, "/a.png"), entry(AssetEntryType::Library, "/lib"),
+                               entry(AssetEntryType::LayeredImage, "/b.psd")}));
     const QByteArray bytes = data->data("application/x-quillmere-assets");
     const char golden[] = "\x03\x00\x00\x00"
                           "Image\0/a.png\0"
