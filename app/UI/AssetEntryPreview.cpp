@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -140,16 +141,32 @@ AssetThumbnailsRun::AssetThumbnailsRun(const std::map<std::string, std::shared_p
 
 void AssetThumbnailsRun::run() {
     m_made = 0;
+    m_changed.clear();
     for (auto& [path, entry] : m_snapshot) {
         if (m_stop) break;
-        std::unique_lock<std::mutex> guard(entry->lock);
-        if (entry->preview) continue;
+        struct stat info {};
+        const bool onDisk = ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+        {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (onDisk && entry->type != AssetEntryType::Library && entry->type != AssetEntryType::Folder &&
+                (entry->size != int32_t(info.st_size) || entry->modifiedTime != int64_t(info.st_mtime))) {
+                entry->size = int32_t(info.st_size);
+                entry->modifiedTime = int64_t(info.st_mtime);
+                entry->preview.reset();
+                m_changed.push_back(path);
+            }
+            if (entry->preview) continue;
+        }
+        // Files are read on a copy, without the entry's lock, so a reader on
+        // the GUI thread never waits for a decode.
+        auto copy = std::make_shared<AssetEntry>(*entry);
         auto preview = std::make_shared<AssetEntryPreview>();
-        entry->preview = preview;
-        preview->generateAssetPreview(entry, m_ratio);
-        guard.unlock();
+        preview->generateAssetPreview(copy, m_ratio);
+        {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (!entry->preview) entry->preview = preview;
+        }
         ++m_made;
-        // Lets the GUI thread take the entry locks it waits for.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     m_snapshot.clear();

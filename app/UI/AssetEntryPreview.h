@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class AssetEntry;
 class SimpleImage;
@@ -25,7 +26,8 @@ public:
     std::shared_ptr<SimpleImage> image;
     float devicePixelRatio = 1.0f;
 
-    // Fills the record for the entry. The caller holds the entry's lock.
+    // Fills the record for the entry, which no other thread may change
+    // meanwhile: a private copy, or the entry under its lock.
     // Failures leave the fields as they were.
     void generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio);
 
@@ -44,8 +46,10 @@ public:
 };
 
 // Fills the previews of a copy of the asset map, taken when it is made, on
-// its own thread. An entry is locked only while its own preview is made. A
-// stop request ends the run after the entry in hand.
+// its own thread, and notes files that changed on disk since they were
+// scanned. Files are read from a copy of each entry; the entry is locked
+// only to test and to store. A stop request ends the run after the entry in
+// hand.
 class AssetThumbnailsRun {
 public:
     AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio);
@@ -54,10 +58,14 @@ public:
     bool stopRequested() const { return m_stop; }
     // Previews made by the last run.
     int made() const { return m_made; }
+    // Files whose size or date on disk differed from their entry's; the
+    // entries now hold the new values and their previews are made anew.
+    const std::vector<std::string>& changedFiles() const { return m_changed; }
 
 private:
     std::map<std::string, std::shared_ptr<AssetEntry>> m_snapshot;
     float m_ratio;
     std::atomic<bool> m_stop{false};
     int m_made = 0;
+    std::vector<std::string> m_changed;
 };

@@ -41,7 +41,8 @@ void QAssetSelectMenu::addEntries(QMenu* target, const std::shared_ptr<AssetEntr
         }
         if (m_hiddenPaths.count(child->path)) continue;
         const std::string stem = R::withoutExtension(child->path);
-        if (alembic && R::replacedByAlembic(child->extension) && QFileInfo::exists(QString::fromStdString(stem + ".abc")))
+        if (alembic && R::replacedByAlembic(child->extension) &&
+            QFileInfo::exists(QString::fromStdString(stem + ".abc")))
             continue;
         if (previews && R::takesAttachedPreview(child->extension)) {
             m_hiddenPaths.insert(stem + ".png");

@@ -18,6 +18,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <dirent.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_set>
 #include <ostream>
 #include <set>
 
@@ -29,14 +34,27 @@ namespace {
 
 int64_t seconds(const QDateTime& time) { return time.isValid() ? time.toSecsSinceEpoch() : 0; }
 
-QStringList listing(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(); }
-
-int32_t countNames(const QStringList& names) {
-    int32_t n = 0;
-    for (const QString& name : names)
-        if (name != "." && name != "..") ++n;
-    return n;
+// The folder's names as QDir lists them by default (hidden names left out),
+// unsorted: a rescan of a large unchanged library sorts nothing.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return names;
 }
+
+// QDir's order: by name ignoring case.
+void sortNames(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int c = QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+int32_t countNames(const std::vector<std::string>& names) { return int32_t(names.size()); }
 
 bool isDirectory(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
 
@@ -61,7 +79,7 @@ void QAssetUtils::updateAllLibraryPaths() {
     if (Application* app = Application::current()) updateAllLibraryPaths(*app);
 }
 
-void QAssetUtils::updateAllLibraryPaths(Application& app) {
+void QAssetUtils::updateAllLibraryPaths(Application& app, Changes* changes) {
     Project* project = app.project();
     if (!project) return;
     *out << "QAssetUtils::updateAllLibraryPaths() ----------------------------" << std::endl;
@@ -113,15 +131,15 @@ void QAssetUtils::updateAllLibraryPaths(Application& app) {
         // External libraries are scanned exactly as stored.
         const bool external = library.id != "primitive" && library.id != "daz" && library.id != "local";
         const std::string scan = external ? library.folder : R::withoutTrailingSeparator(library.folder);
-        updateLibraryPath(app, library.id, scan, *library.expanded, scan, node);
+        updateLibraryPath(app, library.id, scan, *library.expanded, scan, node, changes);
     }
     *out << std::string(84, '-') << std::endl;
 }
 
 void QAssetUtils::updateLibraryPath(Application& app, const std::string& libraryId, const std::string& rootPath,
                                     std::map<std::string, bool>& expandedFolders, const std::string& folderPath,
-                                    std::shared_ptr<AssetEntry> parent) {
-    const QStringList names = listing(folderPath);
+                                    std::shared_ptr<AssetEntry> parent, Changes* changes) {
+    std::vector<std::string> names = listing(folderPath);
     *out << "updateLibraryPath " << names.size() << " : " << folderPath << std::endl;
     parent->size = countNames(names);
     const ApplicationPreferences* preferences = app.preferences();
@@ -132,15 +150,27 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
     std::map<std::string, std::shared_ptr<AssetEntry>> added;
     std::map<std::string, std::shared_ptr<AssetEntry>> knownFolders;
     const std::string base = folderPath.empty() || folderPath.back() == '/' ? folderPath : folderPath + "/";
-    for (const QString& qname : names) {
-        const std::string name = qname.toStdString();
-        if (name.empty() || name == "." || name == "..") continue;
-        const std::string full = base + name;
-        auto known = assets.find(full);
-        if (known != assets.end()) {
-            if (known->second->type == AssetEntryType::Folder) knownFolders[full] = known->second;
-            continue;
+    std::vector<std::string> fresh;
+    for (const std::string& name : names) {
+        auto known = assets.find(base + name);
+        if (known == assets.end())
+            fresh.push_back(name);
+        else if (known->second->type == AssetEntryType::Folder)
+            knownFolders[known->first] = known->second;
+    }
+    if (changes) {
+        std::unordered_set<std::string_view> listed(names.begin(), names.end());
+        for (const std::shared_ptr<AssetEntry>& child : parent->children) {
+            if (child->hidden) continue;
+            const std::string_view name =
+                std::string_view(child->path).substr(std::min(base.size(), child->path.size()));
+            if (child->path.compare(0, base.size(), base) == 0 && !listed.count(name))
+                changes->vanished.push_back(child);
         }
+    }
+    sortNames(fresh);
+    for (const std::string& name : fresh) {
+        const std::string full = base + name;
         auto entry = std::make_shared<AssetEntry>();
         entry->libraryId = libraryId;
         entry->path = full;
@@ -196,9 +226,10 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
         }
         assets[path] = entry;
         if (entry->type == AssetEntryType::Folder)
-            updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry);
+            updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry, changes);
     }
-    for (auto& [path, entry] : knownFolders) updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry);
+    for (auto& [path, entry] : knownFolders)
+        updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry, changes);
 }
 
 namespace {

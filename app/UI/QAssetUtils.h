@@ -33,14 +33,23 @@ public:
     static constexpr const char* dazLabel = "DAZ Content Asset Library";
     static constexpr const char* localLabel = "Current Project's Asset Library";
 
+    // What a refresh found besides new files: known entries missing from
+    // their folder's listing. (Changed sizes and dates are the thumbnail
+    // pass's to find: a stat of every file is too slow for the GUI thread.)
+    struct Changes {
+        std::vector<std::shared_ptr<AssetEntry>> vanished;
+    };
+
     // Brings the tree under app.assetRoot() and app.assets() up to date for
-    // the open project: adds what is new, never removes. GUI thread.
-    static void updateAllLibraryPaths(Application& app);
+    // the open project: adds what is new, never removes; with `changes`, also
+    // reports what went, from the same folder listings.
+    // GUI thread.
+    static void updateAllLibraryPaths(Application& app, Changes* changes = nullptr);
     static void updateAllLibraryPaths();
     // Scans one folder of a library and what is below it.
     static void updateLibraryPath(Application& app, const std::string& libraryId, const std::string& rootPath,
                                   std::map<std::string, bool>& expandedFolders, const std::string& folderPath,
-                                  std::shared_ptr<AssetEntry> parent);
+                                  std::shared_ptr<AssetEntry> parent, Changes* changes = nullptr);
     // The project's own library folder (its file's folder and its asset
     // folder name), empty for a project never saved.
     static std::string localLibraryFolder(Application& app);

@@ -12,6 +12,8 @@ public:
     ~QUpdateAssetThumbnailsThread() override;
 
     void requestStop() { m_run.requestStop(); }
+    // After the run: files whose size or date changed (fields updated).
+    const std::vector<std::string>& changedFiles() const { return m_run.changedFiles(); }
     // Stop request, then wait for the end.
     void stopAndJoin();
 

@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <mutex>
+#include <sys/stat.h>
 #include <ostream>
 
 namespace R = AssetLibraryRules;
@@ -437,46 +438,31 @@ void QAssetsPaletteWidget::updateUI() {
 
     if (!app->assets().empty() && m_projectUuid == project->uuid()) {
         *out << "Update Asset List." << std::endl;
-        std::deque<std::shared_ptr<AssetEntry>> vanished;
-        for (auto& [path, entry] : app->assets()) {
-            std::unique_lock<std::mutex> guard(entry->lock);
-            const QFileInfo info(QString::fromStdString(entry->path));
-            if (!info.exists()) {
-                vanished.push_front(entry);
-                continue;
-            }
-            // A changed file shows its new size and date.
-            if (entry->type != AssetEntryType::Library && entry->type != AssetEntryType::Folder) {
-                const int64_t modified = info.lastModified().toSecsSinceEpoch();
-                const int32_t size = int32_t(info.size());
-                if (modified != entry->modifiedTime || size != entry->size) {
-                    entry->modifiedTime = modified;
-                    entry->size = size;
-                    auto item = m_assetItems.find(path);
-                    if (item != m_assetItems.end()) {
-                        QStandardItem* parentItem = item->second->parent();
-                        QStandardItemModel* model = m_treeView->itemModel();
-                        const int r = item->second->row();
-                        auto cell = [&](int column) {
-                            return parentItem ? parentItem->child(r, column) : model->item(r, column);
-                        };
-                        if (m_showModifiedColumn && cell(3))
-                            cell(3)->setText(QString::fromStdString(R::dateText(modified)));
-                        if (m_showSizeColumn && cell(4))
-                            cell(4)->setText(QString::fromStdString(R::sizeText(entry->type, size)));
-                    }
-                }
-            }
+        // One pass over the folders finds what is new, what went and what
+        // changed: no entry is looked up on disk by its whole path.
+        QAssetUtils::Changes changes;
+        QAssetUtils::updateAllLibraryPaths(*app, &changes);
+        // A vanished folder takes everything below it.
+        std::vector<std::shared_ptr<AssetEntry>> vanished;
+        std::deque<std::shared_ptr<AssetEntry>> queue(changes.vanished.begin(), changes.vanished.end());
+        while (!queue.empty()) {
+            std::shared_ptr<AssetEntry> entry = queue.front();
+            queue.pop_front();
+            vanished.push_back(entry);
+            for (const auto& child : entry->children) queue.push_back(child);
         }
-        for (const std::shared_ptr<AssetEntry>& entry : vanished) {
+        // Deepest first, so that a row goes before the row that holds it.
+        for (auto it = vanished.rbegin(); it != vanished.rend(); ++it) {
+            const std::shared_ptr<AssetEntry>& entry = *it;
             std::unique_lock<std::mutex> guard(entry->lock);
+            if (!app->assets().count(entry->path) && !m_assetItems.count(entry->path)) continue;
             *out << "  Remove: " << entry->path << std::endl;
             auto item = m_assetItems.find(entry->path);
             if (item == m_assetItems.end()) {
                 *out << "Broken!" << std::endl;
             } else {
-                // Top-level rows go too: a vanished library folder or file
-                // never lingers until the next rebuild.
+                // Top-level rows go too: a vanished file never lingers until
+                // the next rebuild.
                 if (QStandardItem* parentItem = item->second->parent())
                     parentItem->removeRow(item->second->row());
                 else
@@ -491,10 +477,6 @@ void QAssetsPaletteWidget::updateUI() {
             }
             entry->children.clear();
         }
-        // Rows of descendants of removed rows went with them.
-        for (auto it = m_assetItems.begin(); it != m_assetItems.end();)
-            it = app->assets().count(it->first) ? std::next(it) : m_assetItems.erase(it);
-        QAssetUtils::updateAllLibraryPaths(*app);
         addAssetItems(app->assetRoot());
     } else {
         *out << "Rebuild Asset List." << std::endl;
@@ -543,8 +525,7 @@ void QAssetsPaletteWidget::addAssetItems(const std::shared_ptr<AssetEntry>& entr
         {AssetEntryType::Geometry, ":/AssetIcons/assetGeometryIcon"},
         {AssetEntryType::Audio, ":/AssetIcons/assetAudioIcon"},
     };
-    const std::deque<std::shared_ptr<AssetEntry>> children = entry->children;
-    for (const std::shared_ptr<AssetEntry>& c : children) {
+    for (const std::shared_ptr<AssetEntry>& c : entry->children) {
         bool descend = false;
         {
             std::lock_guard<std::mutex> guard(c->lock);
@@ -1162,16 +1143,35 @@ void QAssetsPaletteWidget::setGeneratePreviewToolButton() {
             else
                 m_audioPreview->startAudio();
         }
-    } else if (entry->preview) {
-        entry->preview->generateAssetPreview(entry, ratio());
-        guard.unlock();
     } else {
+        // Made anew from a copy, outside the lock, then put in place.
+        guard.unlock();
+        auto copy = std::make_shared<AssetEntry>(*entry);
         auto preview = std::make_shared<AssetEntryPreview>();
-        entry->preview = preview;
-        preview->generateAssetPreview(entry, ratio());
+        preview->generateAssetPreview(copy, ratio());
+        guard.lock();
+        if (preview->image || !entry->preview) entry->preview = preview;
         guard.unlock();
     }
     updateInfo();
+}
+
+void QAssetsPaletteWidget::showChangedFiles(const std::vector<std::string>& paths) {
+    Application* app = Application::current();
+    if (!app) return;
+    for (const std::string& path : paths) {
+        auto item = m_assetItems.find(path);
+        auto found = app->assets().find(path);
+        if (item == m_assetItems.end() || found == app->assets().end()) continue;
+        AssetEntry& entry = *found->second;
+        std::lock_guard<std::mutex> guard(entry.lock);
+        QStandardItem* parentItem = item->second->parent();
+        QStandardItemModel* model = m_treeView->itemModel();
+        const int r = item->second->row();
+        auto cell = [&](int column) { return parentItem ? parentItem->child(r, column) : model->item(r, column); };
+        if (m_showModifiedColumn && cell(3)) cell(3)->setText(QString::fromStdString(R::dateText(entry.modifiedTime)));
+        if (m_showSizeColumn && cell(4)) cell(4)->setText(QString::fromStdString(R::sizeText(entry.type, entry.size)));
+    }
 }
 
 void QAssetsPaletteWidget::finishProgressBarSlot() {
@@ -1179,6 +1179,8 @@ void QAssetsPaletteWidget::finishProgressBarSlot() {
     m_progressSpinner->stop();
     if (m_thumbnailsThread) {
         m_thumbnailsThread->wait();
+        // Files that changed on disk since the scan show their new size and date.
+        showChangedFiles(m_thumbnailsThread->changedFiles());
         delete m_thumbnailsThread;
         m_thumbnailsThread = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ public:
     void setShell(std::shared_ptr<AssetLibraryShell> shell);
 
     // Rows by asset path (item 0 of each row).
-    const std::map<std::string, QStandardItem*>& assetItems() const { return m_assetItems; }
+    const std::unordered_map<std::string, QStandardItem*>& assetItems() const { return m_assetItems; }
     QUpdateAssetThumbnailsThread* thumbnailsThread() const { return m_thumbnailsThread; }
     const std::string& projectUuid() const { return m_projectUuid; }
     bool showInfo() const { return m_showInfo; }
@@ -137,6 +138,7 @@ protected:
 
 private:
     void addAssetItems(const std::shared_ptr<AssetEntry>& entry);
+    void showChangedFiles(const std::vector<std::string>& paths);
     void clearTree();
     void stopThumbnails();
     void toggleColumn(bool& flag);
@@ -144,7 +146,7 @@ private:
     float ratio() const;
 
     QAssetsTreeView* m_treeView = nullptr;
-    std::map<std::string, QStandardItem*> m_assetItems;
+    std::unordered_map<std::string, QStandardItem*> m_assetItems;
     QWaitingspinnerwidget* m_progressSpinner = nullptr;
     QUpdateAssetThumbnailsThread* m_thumbnailsThread = nullptr;
     bool m_showLibraryColumn = false;

@@ -30,8 +30,8 @@ protected:
         manager = std::make_unique<ProjectPanelManager>(&workspace, &project.project());
         app.setProjectPanelManager(manager.get(), false);
         local = project.folder() + "/" + project.project().localAssetsFilePath();
-        for (const char* name : {"models/chair.obj", "models/chair.png", "models/chair.abc", "textures/wood.png",
-                                 "sounds/take.wav"})
+        for (const char* name :
+             {"models/chair.obj", "models/chair.png", "models/chair.abc", "textures/wood.png", "sounds/take.wav"})
             touch(local + "/" + name);
         fs::create_directories(local + "/empty");
     }
@@ -83,9 +83,9 @@ TEST_F(AssetSelectMenuTest, ListsOneLibraryByItsPreferences) {
         bool previews, alembic;
         const char* models;
     } cases[] = {
-        {true, false, "models[chair chair]"},           // the obj and the abc, the picture hidden
-        {false, false, "models[chair chair (chair)]"},  // the PNG listed but not a model
-        {true, true, "models[chair]"},                  // the abc replaces the obj
+        {true, false, "models[chair chair]"},          // the obj and the abc, the picture hidden
+        {false, false, "models[chair chair (chair)]"}, // the PNG listed but not a model
+        {true, true, "models[chair]"},                 // the abc replaces the obj
     };
     for (const auto& c : cases) {
         app.memoryPreferences().setAssetsImagePreviews(c.previews);

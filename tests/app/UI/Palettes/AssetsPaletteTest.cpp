@@ -15,6 +15,7 @@
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/AssetEntryPreview.h"
+#include "UI/AssetLibraryRules.h"
 #include "UI/AssetLibraryShell.h"
 #include "UI/Palettes/AssetDragData.h"
 #include "UI/Palettes/LayersDragPayload.h"
@@ -215,6 +216,8 @@ TEST_F(AssetsPaletteTest, ShowingBuildsTheTreeAndASecondShowingRefreshes) {
     // vanished library folder's top-level row goes too.
     fs::remove(local + "/red.png");
     writePng(local + "/Props/green.png", 8, 8, QColor(0, 255, 0));
+    writePng(local + "/clear.png", 64, 64, QColor(10, 20, 30));
+    const auto grown = int32_t(fs::file_size(local + "/clear.png"));
     palette->hide();
     palette->show();
     settle();
@@ -224,6 +227,27 @@ TEST_F(AssetsPaletteTest, ShowingBuildsTheTreeAndASecondShowingRefreshes) {
     EXPECT_TRUE(shows(local + "/Props/green.png"));
     std::shared_ptr<AssetEntry> root = app.assets().at(local);
     for (const auto& child : root->children) EXPECT_NE(child->path, local + "/red.png");
+    // The changed file shows its new size once the pass that noticed it ends.
+    finishThumbnails();
+    QStandardItem* clear = palette->assetItems().at(local + "/clear.png");
+    EXPECT_EQ(clear->parent()->child(clear->row(), 4)->text().toStdString(),
+              AssetLibraryRules::sizeText(AssetEntryType::Image, grown));
+    EXPECT_EQ(app.assets().at(local + "/clear.png")->preview->width, 64u) << "its thumbnail is made anew";
+}
+
+TEST_F(AssetsPaletteTest, UngroupedTopLevelRowsOfVanishedFilesGoAtTheNextRefresh) {
+    app.memoryPreferences().setViewAssetLibrariesGroupedSettings(false);
+    open();
+    finishThumbnails();
+    ASSERT_TRUE(shows(local + "/red.png"));
+    EXPECT_EQ(palette->assetItems().at(local + "/red.png")->parent(), nullptr) << "a top-level row";
+    fs::remove(local + "/red.png");
+    fs::remove_all(local + "/Props");
+    palette->updateUI();
+    EXPECT_FALSE(shows(local + "/red.png"));
+    EXPECT_FALSE(shows(local + "/Props"));
+    EXPECT_FALSE(app.assets().count(local + "/Props/chair.obj")) << "what was inside a vanished folder goes too";
+    EXPECT_FALSE(palette->assetItems().count(local + "/Props/chair.obj"));
     finishThumbnails();
 }
 
