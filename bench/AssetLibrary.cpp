@@ -209,7 +209,8 @@ void BM_StopARunningPass(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         run.requestStop();
         worker.join();
-        stop = std::max(stop, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        stop =
+            std::max(stop, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["ms_stop"] = stop;
 }
@@ -219,8 +220,8 @@ BENCHMARK(BM_StopARunningPass)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 void BM_Vipsthumbnail(benchmark::State& state) {
     Library& library = pictureLibrary();
     quilltest::TempDir target("quill-vips");
-    const std::string command = "vipsthumbnail --size=180x100 -o '" + target.path() + "/%s.png' '" + library.local +
-                                "'/*.jpg > /dev/null 2>&1";
+    const std::string command =
+        "vipsthumbnail --size=180x100 -o '" + target.path() + "/%s.png' '" + library.local + "'/*.jpg > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("vipsthumbnail failed (libvips-tools)");
     state.counters["pictures"] = pictureCount();

@@ -357,6 +357,10 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     connect(resetButton, &QToolButton::released, this, &QAssetsPaletteWidget::setFilterResetToolButton);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &QAssetsPaletteWidget::setCurrentChanged);
+    // A click makes the row current before it selects it, and the current
+    // asset needs both: follow the selection too.
+    connect(m_treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { setCurrentChanged(QModelIndex(), QModelIndex()); });
     connect(m_treeView, &QTreeView::expanded, this, &QAssetsPaletteWidget::setExpanded);
     connect(m_treeView, &QTreeView::collapsed, this, &QAssetsPaletteWidget::setCollapsed);
     connect(m_infoVisibilityToolButton, &QToolButton::released, this,

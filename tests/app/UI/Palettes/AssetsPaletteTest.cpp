@@ -363,6 +363,14 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
         EXPECT_EQ(palette->previewLabel()->isVisible(), c.noPreview);
     }
     EXPECT_EQ(palette->infoValue(4)->text().size(), 17);
+    // A click makes the row current before it selects it: the panel still
+    // follows the click.
+    palette->treeView()->selectionModel()->clear();
+    palette->updateInfo();
+    ASSERT_EQ(palette->infoValue(0)->text(), "---");
+    QTest::mouseClick(palette->treeView()->viewport(), Qt::LeftButton, {}, centreOf(local + "/red.png"));
+    EXPECT_EQ(palette->infoValue(0)->text(), "red");
+    EXPECT_TRUE(palette->button("addToolButton")->isEnabled());
     // Hiding the panel keeps the values.
     QTest::mouseClick(palette->findChild<QToolButton*>("infoVisibilityToolButton"), Qt::LeftButton);
     settle();

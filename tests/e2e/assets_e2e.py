@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""The Asset Libraries palette driven as a person drives it: a project with
+a red picture in its asset folder opens, Window > Asset Libraries shows the
+tree, the filter leaves the picture's row under its library, a double click
+adds the picture to the canvas as a layer (the view turns red in its middle)
+and Ctrl+Z takes it away again (the view is as before, pixel for pixel).
+
+usage: assets_e2e.py PROGRAM TOOL ARTEFACTS_DIR
+"""
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from storyboard_e2e import Program, check, run_on_desktop  # noqa: E402
+
+ALTERNATE = (77, 77, 77)  # the tree's alternate row colour, #4d4d4d
+
+
+def rows(img, viewport):
+    """The tree's row bands as (top, bottom), found by the alternating row
+    colour down a column where no text is drawn."""
+    x = viewport["x"] + viewport["w"] - 4
+    bands, start, current = [], viewport["y"], None
+    for y in range(viewport["y"], viewport["y"] + viewport["h"]):
+        alternate = img.getpixel((x, y))[:3] == ALTERNATE
+        if current is None:
+            current = alternate
+        elif alternate != current:
+            bands.append((start, y))
+            start, current = y, alternate
+    return bands
+
+
+def run(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story")
+    r = subprocess.run([tool, "make-project", folder, "Story", "2", "320", "240"], capture_output=True, text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    assets = os.path.join(folder, "Assets")
+    os.makedirs(os.path.join(assets, "Sets"), exist_ok=True)
+    Image.new("RGBA", (120, 90), (230, 20, 20, 255)).save(os.path.join(assets, "redsquare.png"))
+    Image.new("RGBA", (30, 30), (20, 20, 230, 255)).save(os.path.join(assets, "Sets", "bluesquare.png"))
+
+    p = Program(desktop, binary, [os.path.join(folder, "Story.qmz")], os.path.join(scratch, "probe"),
+                os.path.join(artefacts, "program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story.qmz", timeout=90)
+    p.dismiss_notices()
+    view = p.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    centre = (view["x"] + view["w"] // 2, view["y"] + view["h"] // 2)
+    before = desktop.screenshot(os.path.join(artefacts, "01-opened.png"))
+    check(min(before.getpixel(centre)) > 200, "the new panel shows white")
+
+    p.menu("Window", "Asset Libraries")
+    tree = p.find(name="assetsTreeView", timeout=30)
+    time.sleep(1.5)
+    viewport = [w for w in p.widgets() if w["name"] == "qt_scrollarea_viewport" and
+                tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]]
+    check(viewport, "the tree shows its rows")
+    viewport = max(viewport, key=lambda w: w["h"])
+    unfiltered = desktop.screenshot(os.path.join(artefacts, "02-palette.png"))
+    everything = rows(unfiltered, viewport)
+    check(len(everything) >= 2, "the tree shows the project's library and the primitives")
+
+    p.type_into(p.find(name="filterLineEdit"), "redsq")
+    time.sleep(1.0)
+    filtered = desktop.screenshot(os.path.join(artefacts, "03-filtered.png"))
+    bands = rows(filtered, viewport)
+    # The library row, then the picture's row in place of the primitives'.
+    check(len(bands) >= 2, "the filter leaves the library and the picture")
+    top, bottom = bands[1]
+    second = (viewport["x"], top, viewport["x"] + 300, bottom)
+    check(list(filtered.crop(second).getdata()) != list(unfiltered.crop(second).getdata()),
+          "the filter shows another second row than the primitives library")
+    row = {"x": viewport["x"], "y": top, "w": 120, "h": bottom - top}
+
+    p.click(row)
+    time.sleep(0.5)
+    desktop.screenshot(os.path.join(artefacts, "04-selected.png"))
+    check(p.find(name="labelValue", text="redsquare", timeout=10), "the information panel names the picture")
+    desktop.xdo("click", "--repeat", "2", "--delay", "80", 1)
+    time.sleep(2.0)
+    added = desktop.screenshot(os.path.join(artefacts, "05-added.png"))
+    # The palette window may cover the middle of the view: count red.
+    def reds(img):
+        crop = img.crop((view["x"], view["y"], view["x"] + view["w"], view["y"] + view["h"]))
+        return sum(1 for r, g, b in crop.getdata() if r > 180 and g < 80 and b < 80)
+    check(reds(added) > reds(before) + 5000, "the picture shows on the canvas (%d red pixels, %d before)"
+          % (reds(added), reds(before)))
+
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    time.sleep(0.3)
+    desktop.xdo("key", "ctrl+z")
+    time.sleep(1.5)
+    undone = desktop.screenshot(os.path.join(artefacts, "06-undone.png"))
+    # The view where the palette window does not cover it, pixel for pixel.
+    window = [w for w in p.widgets() if w["cls"] == "QPaletteWindow" and w["text"] == "Asset Libraries"]
+    left = max(view["x"], window[0]["x"] + window[0]["w"] + 2) if window else view["x"]
+    box = (left, view["y"], view["x"] + view["w"], view["y"] + view["h"])
+    check(list(undone.crop(box).getdata()) == list(before.crop(box).getdata()),
+          "undo gives the canvas view back as it was")
+
+def main():
+    program, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    return run_on_desktop("quill-assets-e2e.",
+                          lambda desktop, scratch: run(desktop, program, tool, artefacts, scratch))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
