@@ -3,7 +3,9 @@
 a red picture in its asset folder opens, Window > Asset Libraries shows the
 tree, the filter leaves the picture's row under its library, a double click
 adds the picture to the canvas as a layer (the view turns red in its middle)
-and Ctrl+Z takes it away again (the view is as before, pixel for pixel).
+and Ctrl+Z takes it away again (the view is as before, pixel for pixel);
+dragged from its row onto the canvas, the picture lands centred on the drop
+point at the size the double click gave it.
 
 usage: assets_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -104,6 +106,46 @@ def run(desktop, binary, tool, artefacts, scratch):
     box = (left, view["y"], view["x"] + view["w"], view["y"] + view["h"])
     check(list(undone.crop(box).getdata()) == list(before.crop(box).getdata()),
           "undo gives the canvas view back as it was")
+
+    # The double-clicked picture's height on screen, where nothing covers it.
+    def red_box(img, area):
+        """The solid red block in the area: pixels red with red two pixels
+        to every side, so the canvas's thin red guide lines do not count."""
+        px = img.load()
+
+        def red(x, y):
+            r, g, b = px[x, y][:3]
+            return r > 180 and g < 80 and b < 80
+        xs, ys = [], []
+        for y in range(area[1] + 2, area[3] - 2):
+            for x in range(area[0] + 2, area[2] - 2):
+                if red(x, y) and red(x - 2, y) and red(x + 2, y) and red(x, y - 2) and red(x, y + 2):
+                    xs.append(x)
+                    ys.append(y)
+        # The two pixels at each edge that the test left out.
+        return (min(xs) - 2, min(ys) - 2, max(xs) + 2, max(ys) + 2) if xs else None
+    shown = red_box(added, (box[0] + 4, box[1] + 30, box[2] - 4, box[3] - 30))
+    check(shown, "the added picture showed beside the palette")
+    height = shown[3] - shown[1] + 1
+
+    # Dragged from its row onto the canvas: centred on the drop point, at the
+    # picture's size.
+    drop = (left + 150, view["y"] + 150)
+    start = (row["x"] + 60, row["y"] + row["h"] // 2)
+    path = [start] + [(start[0] + (drop[0] - start[0]) * i // 20, start[1] + (drop[1] - start[1]) * i // 20)
+                      for i in range(1, 21)] + [drop, drop]
+    p.drag(path, step_delay=0.05)
+    time.sleep(2.0)
+    dropped = desktop.screenshot(os.path.join(artefacts, "07-dropped.png"))
+    placed = red_box(dropped, (left + 2, view["y"] + 2, view["x"] + view["w"] - 2, view["y"] + view["h"] - 2))
+    check(placed, "the dragged picture shows on the canvas")
+    cx, cy = (placed[0] + placed[2]) / 2, (placed[1] + placed[3]) / 2
+    check(abs(cx - drop[0]) <= 3 and abs(cy - drop[1]) <= 3,
+          "the dropped picture is centred on %r, not at (%.1f, %.1f)" % (drop, cx, cy))
+    h = placed[3] - placed[1] + 1
+    w = placed[2] - placed[0] + 1
+    check(abs(h - height) <= 2 and abs(w * 3 - h * 4) <= 8,
+          "the dropped picture is %dx%d on screen, the added one %d high" % (w, h, height))
 
 def main():
     program, tool, artefacts = sys.argv[1:4]
