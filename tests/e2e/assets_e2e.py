@@ -5,7 +5,9 @@ tree, the filter leaves the picture's row under its library, a double click
 adds the picture to the canvas as a layer (the view turns red in its middle)
 and Ctrl+Z takes it away again (the view is as before, pixel for pixel);
 dragged from its row onto the canvas, the picture lands centred on the drop
-point at the size the double click gave it.
+point at the size the double click gave it; two layers dragged from Canvas
+Layers onto the library's row become one PSD that psd-tools reads as both
+pictures in their places, and the canvas stays as it was.
 
 usage: assets_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -86,7 +88,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     desktop.screenshot(os.path.join(artefacts, "04-selected.png"))
     check(p.find(name="labelValue", text="redsquare", timeout=10), "the information panel names the picture")
     desktop.xdo("click", "--repeat", "2", "--delay", "80", 1)
-    time.sleep(2.0)
+    time.sleep(1.2)
     added = desktop.screenshot(os.path.join(artefacts, "05-added.png"))
     # The palette window may cover the middle of the view: count red.
     def reds(img):
@@ -135,7 +137,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     path = [start] + [(start[0] + (drop[0] - start[0]) * i // 20, start[1] + (drop[1] - start[1]) * i // 20)
                       for i in range(1, 21)] + [drop, drop]
     p.drag(path, step_delay=0.05)
-    time.sleep(2.0)
+    time.sleep(1.2)
     dropped = desktop.screenshot(os.path.join(artefacts, "07-dropped.png"))
     placed = red_box(dropped, (left + 2, view["y"] + 2, view["x"] + view["w"] - 2, view["y"] + view["h"] - 2))
     check(placed, "the dragged picture shows on the canvas")
@@ -146,6 +148,46 @@ def run(desktop, binary, tool, artefacts, scratch):
     w = placed[2] - placed[0] + 1
     check(abs(h - height) <= 2 and abs(w * 3 - h * 4) <= 8,
           "the dropped picture is %dx%d on screen, the added one %d high" % (w, h, height))
+
+    # A second copy by double click, then both layers from Canvas Layers
+    # dropped on the project's library row: one PSD of the two, the
+    # canvas as it was.
+    p.click(row)
+    desktop.xdo("click", "--repeat", "2", "--delay", "80", 1)
+    time.sleep(1.2)
+    two = desktop.screenshot(os.path.join(artefacts, "08-two-layers.png"))
+    layers = p.find(cls="QLayersScrollArea", timeout=10)
+    first = {"x": layers["x"] + 80, "y": layers["y"], "w": 40, "h": 40}
+    second = {"x": layers["x"] + 80, "y": layers["y"] + 40, "w": 40, "h": 40}
+    p.click(first)
+    desktop.xdo("keydown", "ctrl")
+    p.click(second)
+    desktop.xdo("keyup", "ctrl")
+    time.sleep(0.5)
+    library_row = (viewport["x"] + 60, (bands[0][0] + bands[0][1]) // 2)
+    start = (second["x"] + 20, second["y"] + 20)
+    path = [start] + [(start[0] + (library_row[0] - start[0]) * i // 20,
+                       start[1] + (library_row[1] - start[1]) * i // 20) for i in range(1, 21)] + [library_row] * 3
+    p.drag(path, step_delay=0.05)
+    p.find(cls="QInputDialog", timeout=15)
+    desktop.xdo("key", "Return")
+    time.sleep(1.2)
+    psd = os.path.join(assets, "Exported Layers.psd")
+    check(os.path.exists(psd), "two layers dropped on the library became %s" % psd)
+    r = subprocess.run(["/usr/bin/python3", "-c",
+                        "import sys\nfrom psd_tools import PSDImage\np = PSDImage.open(sys.argv[1])\n"
+                        "print(len(list(p)))\nfor l in p: print(l.name, l.left, l.top, l.width, l.height)", psd],
+                       capture_output=True, text=True)
+    lines = r.stdout.splitlines()
+    check(r.returncode == 0 and lines[:1] == ["2"], "psd-tools reads two layers, not %r %r" % (r.stdout, r.stderr))
+    boxes = [tuple(int(v) for v in line.split()[-4:]) for line in lines[1:]]
+    check(all(line.split()[0] == "redsquare" and b[2:] == (120, 90) for line, b in zip(lines[1:], boxes)),
+          "both layers are the 120 x 90 picture by name: %r" % lines)
+    check(boxes[0][:2] != boxes[1][:2] and min(b[0] for b in boxes) == 0 and min(b[1] for b in boxes) == 0,
+          "the layers keep their places, the union's corner at the origin: %r" % boxes)
+    after = desktop.screenshot(os.path.join(artefacts, "09-exported.png"))
+    check(list(after.crop(box).getdata()) == list(two.crop(box).getdata()),
+          "the export left the canvas as it was")
 
 def main():
     program, tool, artefacts = sys.argv[1:4]
