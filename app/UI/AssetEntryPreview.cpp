@@ -11,6 +11,8 @@
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "UI/AssetLibraryRules.h"
+#include <FreeImage.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -20,6 +22,45 @@
 #include <thread>
 
 namespace {
+
+// A JPEG read at a fraction of its size (libjpeg's DCT scaling) that is
+// still at least `side` pixels on its longer side, as RGBA rows top first;
+// its full size in width and height. Null for other formats or failures.
+std::shared_ptr<SimpleImage> loadScaledJPEG(const std::string& path, int side, uint32_t& width, uint32_t& height) {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_JPEG) return nullptr;
+    FIBITMAP* header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!header) return nullptr;
+    width = FreeImage_GetWidth(header);
+    height = FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (width == 0 || height == 0) return nullptr;
+    FIBITMAP* loaded = FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | (std::max(1, side) << 16));
+    if (!loaded) return nullptr;
+    FIBITMAP* rgba = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!rgba) return nullptr;
+    const int w = int(FreeImage_GetWidth(rgba)), h = int(FreeImage_GetHeight(rgba));
+    auto image = std::make_shared<SimpleImage>(w, h, 4);
+    if (!image->data) {
+        FreeImage_Unload(rgba);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y) {
+        // FreeImage keeps the bottom row first and BGRA bytes.
+        const BYTE* src = FreeImage_GetScanLine(rgba, h - 1 - y);
+        unsigned char* dst = image->data + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            dst[x * 4 + 0] = src[x * 4 + FI_RGBA_RED];
+            dst[x * 4 + 1] = src[x * 4 + FI_RGBA_GREEN];
+            dst[x * 4 + 2] = src[x * 4 + FI_RGBA_BLUE];
+            dst[x * 4 + 3] = 255;
+        }
+    }
+    FreeImage_Unload(rgba);
+    return image;
+}
 
 std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
     const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(source.width, source.height, ratio);
@@ -80,11 +121,22 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
     *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;
     if (entry->type == AssetEntryType::Image || !entry->auxiliaryText.empty()) {
         const std::string file = entry->auxiliaryText.empty() ? entry->path : entry->auxiliaryText;
-        std::shared_ptr<SimpleImage> picture = loadRGBA(file);
-        if (!picture) return;
-        width = uint32_t(picture->width);
-        height = uint32_t(picture->height);
-        std::shared_ptr<SimpleImage> thumbnail = resampled(*picture, ratio);
+        // Photographs are read at about the thumbnail's size: a large JPEG
+        // takes a fraction of a full decode.
+        uint32_t fullWidth = 0, fullHeight = 0;
+        std::shared_ptr<SimpleImage> picture = loadScaledJPEG(file, int(180.0f * ratio), fullWidth, fullHeight);
+        if (picture) {
+            width = fullWidth;
+            height = fullHeight;
+        } else {
+            picture = loadRGBA(file);
+            if (!picture) return;
+            width = uint32_t(picture->width);
+            height = uint32_t(picture->height);
+        }
+        const AssetLibraryRules::Size box = AssetLibraryRules::thumbnailSize(int(width), int(height), ratio);
+        if (box.width <= 0 || box.height <= 0) return;
+        std::shared_ptr<SimpleImage> thumbnail = picture->resampleImage(box.width, box.height, true, true, true);
         if (!thumbnail) return;
         putOnCheckerboard(*thumbnail, ratio);
         image = thumbnail;

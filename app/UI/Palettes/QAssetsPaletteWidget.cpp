@@ -511,6 +511,9 @@ void QAssetsPaletteWidget::updateUI() {
     header->setStretchLastSection(m_showPathColumn);
     for (int c = 1; c <= 4; ++c) m_treeView->setColumnHidden(c, !columnShown(c));
 
+    // Without a library manager in this workspace the button has nothing to open.
+    auto* target = dynamic_cast<AssetWorkspaceTarget*>(workspace);
+    button("manageToolButton")->setEnabled(target && target->hasAssetLibraryManager());
     updateToolButtons();
     updateInfo();
     m_treeView->hideOverlay();

@@ -285,6 +285,10 @@ TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheEx
 }
 
 TEST_F(AssetsPaletteTest, ThumbnailsAreMadeOnTheWorkerInRGBAOrder) {
+    // A photograph is read at about its thumbnail's size, its full size kept.
+    QImage photo(1600, 1200, QImage::Format_RGB888);
+    photo.fill(QColor(250, 0, 0));
+    ASSERT_TRUE(photo.save(QString::fromStdString(local + "/photo.jpg"), "JPG", 95));
     open();
     finishThumbnails();
     std::shared_ptr<AssetEntry> red = app.assets().at(local + "/red.png");
@@ -295,6 +299,16 @@ TEST_F(AssetsPaletteTest, ThumbnailsAreMadeOnTheWorkerInRGBAOrder) {
     EXPECT_EQ(red->preview->image->height, 45);
     const unsigned char* p = red->preview->image->data;
     EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 0, 0, 255})) << "red stays red";
+    std::shared_ptr<AssetEntryPreview> jpeg = app.assets().at(local + "/photo.jpg")->preview;
+    ASSERT_TRUE(jpeg && jpeg->image);
+    EXPECT_EQ(jpeg->width, 1600u);
+    EXPECT_EQ(jpeg->height, 1200u);
+    EXPECT_EQ(jpeg->image->width, 133);
+    EXPECT_EQ(jpeg->image->height, 100);
+    const unsigned char* q = jpeg->image->data + (50 * 133 + 66) * 4;
+    EXPECT_GT(q[0], 230);
+    EXPECT_LT(q[1], 20);
+    EXPECT_LT(q[2], 20);
     // A clear picture becomes the white and grey checkerboard of 4-pixel cells.
     const SimpleImage& clear = *app.assets().at(local + "/clear.png")->preview->image;
     auto at = [&](int x, int y) { return int(clear.data[(y * clear.width + x) * 4]); };
