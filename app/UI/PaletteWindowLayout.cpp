@@ -75,7 +75,7 @@ std::vector<DefaultWindow> defaultWindows(const std::string& workspace, bool ima
                 {"{7b50d79c-2f4e-4448-a27a-acb768aa99b0}", {"Stage Tools"}, {0, 0}, {237, 242}}};
     if (workspace == "Edit")
         return {{"{57ed0d33-0f6a-49b8-a2e0-597034a8b342}", {"Panel Information"}, {0, 263}, {239, 362}},
-                {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {590, 625}},
+                {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {440, 625}},
                 {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", {"Clip Information"}, {0, 0}, {239, 263}},
                 {"{da970ecb-64b7-4750-baca-83d968f03df7}", {"Panel Timeline"}, {0, 0}, {1918, 500}}};
     return {};

@@ -119,11 +119,15 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     auto* a = new QHBoxLayout(toolbarA);
     a->setSpacing(0);
     a->setContentsMargins(5, 5, 5, 2);
-    auto* refresh = makeButton(toolbarA, "refreshToolButton", ":/PaletteIcons/PaletteIconRefresh", tr("Refresh"), true);
-    refresh->setFixedSize(70, 22);
+    auto* refresh =
+        makeButton(toolbarA, "refreshToolButton", ":/PaletteIcons/PaletteIconRefresh", tr("Refresh"), false);
+    refresh->setFixedSize(30, 22);
+    // The refresh, manager and file-manager buttons show their pictures
+    // only, so the palette fits the Edit layout's dock on a 1366 x 768
+    // screen beside a canvas view whose toolbar shows whole.
     auto* manage =
-        makeButton(toolbarA, "manageToolButton", ":/PaletteIcons/PaletteIconManage", tr("Library Manager..."), true);
-    manage->setFixedSize(110, 22);
+        makeButton(toolbarA, "manageToolButton", ":/PaletteIcons/PaletteIconManage", tr("Library Manager..."), false);
+    manage->setFixedSize(30, 22);
     auto* addGroup =
         makeButton(toolbarA, "addGroupToolButton", ":/PaletteIcons/PaletteIconNewFolder", tr("Add Folder.."), false);
     auto* rename = makeButton(toolbarA, "renameToolButton", ":/PaletteIcons/PaletteIconRename", tr("Rename..."), false);
@@ -134,8 +138,8 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         b->setFixedHeight(22);
     }
     auto* showIn = makeButton(toolbarA, "showInFinderToolButton", ":/PaletteIcons/PaletteIconWindows",
-                              tr("Show in File Manager"), true);
-    showIn->setFixedSize(140, 22);
+                              tr("Show in File Manager"), false);
+    showIn->setFixedSize(30, 22);
     auto* more = makeButton(toolbarA, "moreToolButton", ":/PaletteIcons/PaletteIconMore", tr("More"), false);
     more->setFixedSize(30, 22);
     more->setPopupMode(QToolButton::InstantPopup);
@@ -184,7 +188,7 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     auto* resetButton =
         makeButton(toolbarB, "filterResetToolButton", ":/PaletteIcons/paletteReset", tr("Clear Filter"), false);
     resetButton->setMinimumSize(20, 20);
-    resetButton->setIconSize(QSize(12, 12));
+    resetButton->setIconSize(QSize(16, 16));
     b->addWidget(filterLabel);
     b->addWidget(m_filterLineEdit);
     b->addWidget(caseButton);
