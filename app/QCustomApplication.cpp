@@ -44,6 +44,7 @@
 #include "UI/Palettes/QClipInformationPaletteWidget.h"
 #include "UI/Palettes/QScriptEditorPaletteWidget.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Palettes/QAssetsPaletteWidget.h"
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
@@ -375,6 +376,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QScriptEditorPaletteWidget(
             nullptr, [this] { return interpreter(); }, programFileAccess()));
+        registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
     }
 
     auto* window = new QWorkspaceWindow;

@@ -9,12 +9,14 @@
 #include "ColorSwatches.h"
 #include "PanelResolutionDefaults.h"
 #include "Project.h"
+#include "QuillCoreStreams.h"
 #include "ProjectPanelManager.h"
 #include "Shellkit.h"
 #include "StageToolsSettings.h"
 #include "ThreadPool.h"
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -39,6 +41,22 @@ public:
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Whether a file name read from a document stays inside its library folder:
+// no absolute path, drive or share, no ".." part, no control character.
+bool staysInside(const std::string& file) {
+    if (file.empty()) return true;
+    if (file.front() == '/' || file.front() == '\\' || (file.size() >= 2 && file[1] == ':')) return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= file.size(); ++i) {
+        if (i < file.size() && static_cast<unsigned char>(file[i]) < 0x20) return false;
+        if (i == file.size() || file[i] == '/' || file[i] == '\\') {
+            if (file.compare(start, i - start, "..") == 0 && i - start == 2) return false;
+            start = i + 1;
+        }
+    }
+    return true;
 }
 
 std::string join(const std::string& folder, const std::string& file) {
@@ -209,6 +227,12 @@ void Application::getAssetFilePath(const std::string& library, const std::string
                 folder = dir->path;
                 break;
             }
+    }
+    // A name that leaves its library (from a damaged or hostile document)
+    // counts as missing rather than reaching files elsewhere.
+    if (!staysInside(file)) {
+        *out << "Asset file name leaves its library \"" << library << "\", counted as missing: " << file << std::endl;
+        return;
     }
     fullPath = join(folder, file);
 }

@@ -28,7 +28,7 @@ PKGS=(
   libpython3-dev python3.11-dev qt6-5compat-dev
   # outside tools the tests run against our files
   python3 python3-cbor2 python3-psd-tools python3-pil python3-numpy
-  imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils
+  imagemagick libmagick++-6.q16-dev libjpeg-turbo-progs assimp-utils pngcheck libvips-tools
   # audio fixtures are made by ffmpeg; the sound test records a private PulseAudio null sink
   ffmpeg pulseaudio pulseaudio-utils
   # PDF and XML exports are checked with poppler, qpdf and xmllint

@@ -77,7 +77,7 @@ std::vector<DefaultWindow> defaultWindows(const std::string& workspace, bool ima
         // The clip's and the panel's information share one window: stacked,
         // the panel's would fall below the screen beside a 450-pixel timeline.
         return {
-            {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {590, 625}},
+            {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {440, 625}},
             {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", {"Clip Information", "Panel Information"}, {0, 0}, {239, 362}},
             {"{da970ecb-64b7-4750-baca-83d968f03df7}", {"Panel Timeline"}, {0, 0}, {1918, 500}}};
     return {};

@@ -7,6 +7,7 @@
 #include "ClipDataBase.h"
 #include "ClipMediaSource.h"
 #include "CommandHarness.h"
+#include "UI/QAssetUtils.h"
 #include "WorkspaceWidget.h"
 #include "WriteFailures.h"
 #include <functional>
@@ -60,8 +61,15 @@ public:
     int side;
 };
 
-class PanelWorkspace : public commandtest::CommandWorkspace, public WorkspaceWidget {
+class PanelWorkspace : public commandtest::CommandWorkspace, public WorkspaceWidget, public AssetWorkspaceTarget {
 public:
+    // Panels made from panel assets are recorded, not inserted.
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) override {
+        for (const auto& panel : panels) assetPanels.emplace_back(panel, afterUuid);
+        return true;
+    }
+    std::shared_ptr<StageEntry> selectedAssetStageEntry() override { return nullptr; }
+    std::vector<std::pair<std::shared_ptr<Panel>, std::string>> assetPanels;
     void setPanel(std::shared_ptr<Panel> panel, bool updatePreviousStageLayer, bool reserved, bool delayedFullView,
                   bool hideMainWindow) override;
     // Renames through the panel manager, one panel after the other.

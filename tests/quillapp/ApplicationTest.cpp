@@ -115,6 +115,12 @@ TEST(Application, AssetFilesResolveByLibrary) {
         {"{lib-1}", "box.obj", true, "/data/props", "/data/props/box.obj"},
         {"{lib-unknown}", "box.obj", true, "", ""},
         {"local", "", true, fixture.folder() + "/Assets", ""},
+        // Names that leave their library count as missing.
+        {"local", "../Story.qmz", true, fixture.folder() + "/Assets", ""},
+        {"{lib-1}", "sub/../../etc/passwd", true, "/data/props", ""},
+        {"{lib-1}", "/etc/passwd", true, "/data/props", ""},
+        {"{lib-1}", "C:\\x.obj", true, "/data/props", ""},
+        {"{lib-1}", "a..b/c.obj", true, "/data/props", "/data/props/a..b/c.obj"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.library) + " " + c.file);

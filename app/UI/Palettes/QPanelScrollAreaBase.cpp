@@ -1,5 +1,14 @@
 #include "UI/Palettes/QPanelScrollAreaBase.h"
 #include "Application.h"
+#include "AssetEntry.h"
+#include "Command.h"
+#include "ImportImageCommands.h"
+#include "QuillCoreStreams.h"
+#include "UI/QAssetUtils.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include <QFileInfo>
+#include <deque>
+#include <ostream>
 #include "AddLayersCommands.h"
 #include "ApplicationPreferences.h"
 #include "DrawSkiaThumbnails.h"
@@ -80,6 +89,42 @@ bool hasPanelFormats(const QMimeData* mime) {
 }
 
 bool hasLayers(const QMimeData* mime) { return mime->hasFormat(LayersDragPayload::mimeType); }
+
+constexpr const char* assetPanelMimeType = "application/x-quillmere-asset-panel";
+
+// Drops that insert between cells: panels, waste entries, panel assets and
+// asset lists.
+bool insertsPanels(const QMimeData* mime) {
+    return hasPanelFormats(mime) || mime->hasFormat(assetPanelMimeType) ||
+           mime->hasFormat(AssetsDragPayload::listMimeType);
+}
+
+// Drops that land on a cell: layers, picture assets and asset lists.
+bool landsOnPanel(const QMimeData* mime) {
+    return hasLayers(mime) || mime->hasFormat(AssetsDragPayload::imageMimeType) ||
+           mime->hasFormat(AssetsDragPayload::layeredImageMimeType) || mime->hasFormat(AssetsDragPayload::listMimeType);
+}
+
+std::string singleKey(const QMimeData* mime, const char* type) {
+    if (!mime->hasFormat(type)) return std::string();
+    const QByteArray data = mime->data(type);
+    return AssetsDragPayload::readKey(data.constData(), size_t(data.size()));
+}
+
+std::vector<AssetsDragPayload::Record> assetList(const QMimeData* mime) {
+    std::vector<AssetsDragPayload::Record> records;
+    std::string error;
+    if (mime->hasFormat(AssetsDragPayload::listMimeType))
+        AssetsDragPayload::read(mime->data(AssetsDragPayload::listMimeType).toStdString(), records, error);
+    return records;
+}
+
+std::shared_ptr<AssetEntry> assetOf(const std::string& key) {
+    Application* app = Application::current();
+    if (!app || key.empty()) return nullptr;
+    auto found = app->assets().find(key);
+    return found == app->assets().end() ? nullptr : found->second;
+}
 
 } // namespace
 
@@ -576,7 +621,7 @@ void QPanelScrollAreaBase::startDrag() {
 }
 
 void QPanelScrollAreaBase::dragEnterEvent(QDragEnterEvent* event) {
-    if (!hasPanelFormats(event->mimeData()) && !hasLayers(event->mimeData())) return;
+    if (!insertsPanels(event->mimeData()) && !landsOnPanel(event->mimeData())) return;
     event->acceptProposedAction();
     ensureOverlay();
     m_overlay->hide();
@@ -593,16 +638,21 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
         m_dropScroll.setStep(edgeScrollStep(m_palette->scrollsVertically() ? pos.y() : pos.x(), viewLength()));
         m_pressedPanelIndex = -1;
         m_pressedOnPanel = false;
-        // Panels go between cells; layers onto one.
-        if (hasPanelFormats(event->mimeData()))
-            target = insertionTarget(cellView(), pos);
-        else
-            target = panelTarget(cellView(), pos);
-    } else if (rect().contains(pos) && hasPanelFormats(event->mimeData())) {
+        // Panels go between cells; layers and pictures onto one. An asset
+        // list tries both, a cell winning.
+        bool onPanel = false;
+        if (insertsPanels(event->mimeData())) target = insertionTarget(cellView(), pos);
+        if (landsOnPanel(event->mimeData()))
+            if (std::optional<DropTarget> cell = panelTarget(cellView(), pos)) {
+                target = cell;
+                onPanel = true;
+            }
+        if (target) event->setDropAction(onPanel ? Qt::CopyAction : Qt::MoveAction);
+    } else if (rect().contains(pos) && insertsPanels(event->mimeData())) {
         target = emptyProjectTarget(size(), pos);
+        event->setDropAction(Qt::MoveAction);
     }
     if (target) {
-        event->setDropAction(hasPanelFormats(event->mimeData()) ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
         m_dropIndex = target->index;
         showOverlay(target->indicator);
@@ -626,7 +676,8 @@ void QPanelScrollAreaBase::dropEvent(QDropEvent* event) {
     m_dropScroll.setStep(0);
     event->acceptProposedAction();
     if (m_overlay) m_overlay->hide();
-    if (!panelsDropped(event) && !wastePanelsDropped(event) && !layersDropped(event))
+    if (!panelsDropped(event) && !wastePanelsDropped(event) && !assetPanelsDropped(event) && !layersDropped(event) &&
+        !assetImagesDropped(event))
         warn(tr("Drag & Drop type was not compatible."));
     if (m_overlay) m_overlay->hide();
     refreshPalette();
@@ -706,6 +757,108 @@ bool QPanelScrollAreaBase::layersDropped(QDropEvent* event) {
         if (entry.meant) layers.push_back(entry.layerUuid);
     if (layers.empty()) return false;
     w->runCommand(std::make_shared<DuplicateLayerCommand>(layers, source->uuid(), target->uuid()), "");
+    return true;
+}
+
+// Panel files from the asset library become new panels at the drop place.
+bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
+    Project* p = project();
+    Workspace* w = workspace();
+    const QMimeData* mime = event->mimeData();
+    if (!p || !w || (!mime->hasFormat(assetPanelMimeType) && !mime->hasFormat(AssetsDragPayload::listMimeType)))
+        return false;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (m_dropIndex == -1) return false;
+    std::vector<std::string> keys;
+    if (mime->hasFormat(assetPanelMimeType)) {
+        keys.push_back(singleKey(mime, assetPanelMimeType));
+    } else {
+        const std::vector<AssetsDragPayload::Record> records = assetList(mime);
+        for (const auto& record : records)
+            if (AssetEntry::stringToType(record.typeName) == AssetEntryType::Panel) keys.push_back(record.key);
+        const size_t others = records.size() - keys.size();
+        if (keys.empty()) return false;
+        if (others > 0) warn(QString::number(others) + tr(" Assets ignored.\n\nUnsupported type for destination."));
+    }
+    std::vector<std::shared_ptr<::Panel>> panels;
+    for (const std::string& key : keys) {
+        std::shared_ptr<AssetEntry> asset = assetOf(key);
+        if (!asset) continue;
+        const AssetEntry entry(*asset);
+        auto panel = std::make_shared<::Panel>();
+        panel->setCurrentFilePath(entry.path);
+        *out << "  LOAD PANEL: " << entry.path << std::endl;
+        std::string error;
+        if (!panel->loadHeader(error) || !panel->loadCanvas(error) || !panel->loadStage(error)) {
+            if (!m_presenter) m_presenter = std::make_shared<QMessageBoxPresenter>();
+            MessageNotice notice;
+            notice.icon = MessageNotice::Icon::Critical;
+            notice.title = tr("Error");
+            notice.text = tr("Panel failed to load:\n  ") + QString::fromStdString(error);
+            m_presenter->show(notice);
+            return false;
+        }
+        panel->setName("TEMP");
+        panel->generateNewUuid();
+        panel->setCurrentFilePath(std::string());
+        panels.push_back(panel);
+    }
+    if (panels.empty()) return false;
+    const int index = m_dropIndex == 0 ? 0 : m_dropIndex - 1;
+    std::shared_ptr<::Panel> after = index < int(p->panelCount()) ? p->panels()[size_t(index)] : p->currentPanel();
+    auto* target = dynamic_cast<AssetWorkspaceTarget*>(w);
+    if (!after || !target) return false;
+    target->addAssetPanels(panels, after->uuid());
+    Application::current()->updateProject();
+    return true;
+}
+
+// Pictures from the asset library become new layers of the panel dropped on.
+bool QPanelScrollAreaBase::assetImagesDropped(QDropEvent* event) {
+    Project* p = project();
+    Workspace* w = workspace();
+    const QMimeData* mime = event->mimeData();
+    if (!p || !w || m_dropIndex < 0 || !landsOnPanel(mime) || hasLayers(mime)) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const std::shared_ptr<::Panel> target =
+        m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
+    if (!target) return false;
+    std::vector<std::string> keys;
+    for (const char* type : {AssetsDragPayload::imageMimeType, AssetsDragPayload::layeredImageMimeType})
+        if (mime->hasFormat(type)) keys.push_back(singleKey(mime, type));
+    const std::vector<AssetsDragPayload::Record> records = assetList(mime);
+    size_t others = 0;
+    for (const auto& record : records) {
+        const AssetEntryType type = AssetEntry::stringToType(record.typeName);
+        if (type == AssetEntryType::Image || type == AssetEntryType::LayeredImage)
+            keys.push_back(record.key);
+        else
+            ++others;
+    }
+    for (const std::string& key : keys) *out << "Drop Asset: " << key << std::endl;
+    if (others > 0 && others < records.size())
+        warn(QString::number(others) + tr(" Assets ignored.\n\nUnsupported type for destination."));
+    std::deque<std::shared_ptr<Command>> commands;
+    for (const std::string& key : keys) {
+        std::shared_ptr<AssetEntry> asset = assetOf(key);
+        if (!asset) continue;
+        const AssetEntry entry(*asset);
+        if (!QFileInfo::exists(QString::fromStdString(entry.path))) continue;
+        *out << "Drop Asset cmd: " << entry.path << std::endl;
+        if (entry.type == AssetEntryType::LayeredImage)
+            commands.push_back(std::make_shared<NewLayersFromLayeredImageFileCommand>(target->uuid(), entry.path, true,
+                                                                                      false, 0, 0, true, true));
+        else if (entry.type == AssetEntryType::Image)
+            commands.push_back(
+                std::make_shared<NewLayerFromImageFileCommand>(target->uuid(), entry.path, true, false, 0, 0));
+    }
+    if (commands.empty()) return false;
+    if (commands.size() == 1)
+        w->runCommand(commands.front(), "");
+    else
+        w->runCommand(std::make_shared<CompoundCommand>(commands, "Import Image Assets", true), "");
     return true;
 }
 

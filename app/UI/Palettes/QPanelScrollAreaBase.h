@@ -154,6 +154,8 @@ private:
     void commitText(int slot, const std::shared_ptr<::Panel>& panel);
     bool panelsDropped(QDropEvent* event);
     bool wastePanelsDropped(QDropEvent* event);
+    bool assetPanelsDropped(QDropEvent* event);
     bool layersDropped(QDropEvent* event);
+    bool assetImagesDropped(QDropEvent* event);
     void warn(const QString& text);
 };

@@ -1,5 +1,7 @@
 #include "QCanvasViewWidget.h"
 #include "Application.h"
+#include "AssetEntry.h"
+#include "UI/AssetEntryPreview.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
@@ -53,6 +55,11 @@ QCanvasViewWidget::QCanvasViewWidget(QWorkspaceWidget* workspace, QOpenGLContext
     *out << "QCanvasViewWidget::QCanvasViewWidget" << std::endl;
     m_canvasGLWidget = new QCanvasGLWidget(canvasContext, this, workspace);
     m_canvasGLWidget->setObjectName("m_canvasGLWidget");
+    // An asset dragged in shows at its picture's size.
+    m_canvasGLWidget->setAssetPreviewSize([](const AssetEntry& asset) {
+        const auto [w, h] = AssetEntryPreview::sourceSize(asset);
+        return QSize(w, h);
+    });
     m_canvasGLWidget->setFlag(Qt::FramelessWindowHint);
     // Parented to this view rather than to its parent: the two cover the
     // same area, and the container then follows the view's visibility.

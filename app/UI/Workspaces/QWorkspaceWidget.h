@@ -4,6 +4,8 @@
 #include "QMutexPlus.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
+
+#include "UI/QAssetUtils.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "Workspace.h"
@@ -122,6 +124,8 @@ class QWorkspaceWidget : public QWidget,
                          public QWorkspaceUIServices,
                          public CanvasToolsWorkspace,
                          public StagePaletteWorkspace {
+
+                         public AssetWorkspaceTarget {
     Q_OBJECT
 public:
     explicit QWorkspaceWidget(QWidget* mainWindow);
@@ -299,6 +303,12 @@ public:
     QTimer* canvasDelayedFullViewTimer() const { return m_canvasDelayedFullViewTimer; }
 
     // ---- Panels
+    // The asset library's additions: new panels from panel files, and the
+    // stage entry an asset is placed at.
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) override {
+        return addPanels(panels, afterUuid, true, true, true, false);
+    }
+    std::shared_ptr<StageEntry> selectedAssetStageEntry() override { return selectedStageEntry(); }
     bool addPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid, bool mergeAssetLibraries,
                    bool generatePreviews, bool makeCurrent, bool noAutoRename);
     std::shared_ptr<Panel> addPanel(std::shared_ptr<Panel> panel, const std::shared_ptr<Panel>& afterPanel,

@@ -27,6 +27,9 @@
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include "AssetEntry.h"
+#include <fstream>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
@@ -767,4 +770,73 @@ TEST_F(PanelOrganiserTest, LayersDroppedOnACellAreCopiedIntoThatPanel) {
     EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before + 1);
     p.workspace.undoCommand();
     EXPECT_EQ(p.at(9)->canvas(true)->layerCount(), before);
+}
+
+namespace {
+
+QByteArray bytesOf(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+TEST_F(PanelOrganiserTest, AssetsDroppedOnTheGridBecomeLayersOrNewPanels) {
+    // Two picture assets and a panel asset in the application's table.
+    quilltest::TempDir library("quill-organiser-assets");
+    auto asset = [&](const std::string& name, AssetEntryType type) {
+        auto entry = std::make_shared<AssetEntry>();
+        entry->type = type;
+        entry->path = library.path() + "/" + name;
+        entry->name = name;
+        p.app.assets()[entry->path] = entry;
+        return entry->path;
+    };
+    SimpleImage picture(6, 4, 4);
+    std::fill(picture.data, picture.data + picture.size, uint8_t(200));
+    const std::string red = asset("red.png", AssetEntryType::Image);
+    const std::string blue = asset("blue.png", AssetEntryType::Image);
+    ASSERT_TRUE(picture.saveImage(red));
+    ASSERT_TRUE(picture.saveImage(blue));
+    const std::string shot = asset("Shot.qmn", AssetEntryType::Panel);
+    std::filesystem::copy_file(p.at(0)->currentFilePath(), shot);
+
+    // One image on a cell: one layer, one undo step.
+    const int before = p.at(4)->canvas(true)->layerCount();
+    QMimeData single;
+    single.setData(AssetsDragPayload::imageMimeType, bytesOf(red));
+    dropAt(view(), single, centreOf(4));
+    EXPECT_EQ(p.at(4)->canvas(true)->layerCount(), before + 1);
+    EXPECT_EQ(p.workspace.newestUndoName(), "New Layer From Image File");
+
+    // A list of two images on a cell: one step for both.
+    QMimeData images;
+    images.setData(AssetsDragPayload::listMimeType,
+                   bytesOf(AssetsDragPayload::write({{"Image", red}, {"Image", blue}})));
+    notices->texts.clear();
+    dropAt(view(), images, centreOf(4));
+    EXPECT_EQ(p.at(4)->canvas(true)->layerCount(), before + 3);
+    EXPECT_EQ(p.workspace.newestUndoName(), "Import Image Assets");
+    EXPECT_TRUE(notices->texts.empty());
+
+    // With the panel, between cells: a new panel after the one before the
+    // gap, the two images named as ignored.
+    QMimeData list;
+    list.setData(AssetsDragPayload::listMimeType,
+                 bytesOf(AssetsDragPayload::write({{"Image", red}, {"Image", blue}, {"Panel", shot}})));
+    notices->texts.clear();
+    dropAt(view(), list, gapBefore(7));
+    ASSERT_EQ(p.workspace.assetPanels.size(), 1u);
+    EXPECT_EQ(p.workspace.assetPanels[0].second, p.uuid(6));
+    EXPECT_EQ(p.workspace.assetPanels[0].first->name(), "TEMP");
+    EXPECT_NE(p.workspace.assetPanels[0].first->uuid(), p.uuid(0));
+    ASSERT_EQ(notices->texts.size(), 1u);
+    EXPECT_EQ(notices->texts[0], "2 Assets ignored.\n\nUnsupported type for destination.");
+
+    // A damaged panel file adds nothing and says why.
+    std::ofstream(shot, std::ios::trunc) << "not a panel";
+    QMimeData broken;
+    broken.setData("application/x-quillmere-asset-panel", bytesOf(shot));
+    notices->texts.clear();
+    dropAt(view(), broken, gapBefore(2));
+    EXPECT_EQ(p.workspace.assetPanels.size(), 1u);
+    ASSERT_FALSE(notices->texts.empty());
+    EXPECT_TRUE(notices->texts[0].startsWith("Panel failed to load:\n  "));
 }

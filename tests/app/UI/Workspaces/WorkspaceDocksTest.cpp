@@ -204,7 +204,9 @@ TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     workspace->resetUISettings("Edit");
     QSettings settings;
     EXPECT_TRUE(settings.value("UI/Edit/workspace/paletteDocksHorizontalProminent").toBool());
-    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), 625);
+    // The asset column of a 1500-pixel window: 625 less what the view needs.
+    const int assetColumn = 1500 - 926;
+    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), assetColumn);
     EXPECT_EQ(settings.value("UI/Edit/workspace/verticalSplitterSize2").toInt(), 450);
     EXPECT_TRUE(settings.contains("UI/common/workspace/size"));
     EXPECT_EQ(settings.value("UI/Edit/PaletteDocks/left/Windows/size").toInt(), 1);
@@ -223,7 +225,7 @@ TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
     workspace->saveUISettings("Edit");
     settings.sync();
-    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), 625);
+    EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), assetColumn);
     EXPECT_FALSE(settings.value("UI/Edit/workspace/leftWidgetIsCollapsed").toBool());
 }
 

@@ -1,0 +1,225 @@
+#include "UI/AssetEntryPreview.h"
+#include "Application.h"
+#include "AssetEntry.h"
+#include "Canvas.h"
+#include "ClipDataBase.h"
+#include "ClipMediaSource.h"
+#include "Layer.h"
+#include "PSD.h"
+#include "Panel.h"
+#include "PanelThumbnailType.h"
+#include "QuillCoreStreams.h"
+#include "SimpleImage.h"
+#include "UI/AssetLibraryRules.h"
+#include <FreeImage.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// A JPEG read at a fraction of its size (libjpeg's DCT scaling) that is
+// still at least `side` pixels on its longer side, as RGBA rows top first;
+// its full size in width and height. Null for other formats or failures.
+std::shared_ptr<SimpleImage> loadScaledJPEG(const std::string& path, int side, uint32_t& width, uint32_t& height) {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_JPEG) return nullptr;
+    FIBITMAP* header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!header) return nullptr;
+    width = FreeImage_GetWidth(header);
+    height = FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (width == 0 || height == 0) return nullptr;
+    FIBITMAP* loaded = FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | (std::max(1, side) << 16));
+    if (!loaded) return nullptr;
+    FIBITMAP* rgba = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!rgba) return nullptr;
+    const int w = int(FreeImage_GetWidth(rgba)), h = int(FreeImage_GetHeight(rgba));
+    auto image = std::make_shared<SimpleImage>(w, h, 4);
+    if (!image->data) {
+        FreeImage_Unload(rgba);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y) {
+        // FreeImage keeps the bottom row first and BGRA bytes.
+        const BYTE* src = FreeImage_GetScanLine(rgba, h - 1 - y);
+        unsigned char* dst = image->data + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            dst[x * 4 + 0] = src[x * 4 + FI_RGBA_RED];
+            dst[x * 4 + 1] = src[x * 4 + FI_RGBA_GREEN];
+            dst[x * 4 + 2] = src[x * 4 + FI_RGBA_BLUE];
+            dst[x * 4 + 3] = 255;
+        }
+    }
+    FreeImage_Unload(rgba);
+    return image;
+}
+
+std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
+    const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(source.width, source.height, ratio);
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    return source.resampleImage(size.width, size.height, true, true, true);
+}
+
+} // namespace
+
+std::shared_ptr<SimpleImage> AssetEntryPreview::loadRGBA(const std::string& path) {
+    std::string error;
+    auto image = std::make_shared<SimpleImage>(path, error);
+    if (!image->data || image->channels() != 4) return nullptr;
+    unsigned char* p = image->data;
+    for (G3D::uint64 i = 0; i + 3 < image->size; i += 4) std::swap(p[i], p[i + 2]);
+    return image;
+}
+
+void AssetEntryPreview::putOnCheckerboard(SimpleImage& image, float ratio) {
+    if (!image.data || image.channels() != 4) return;
+    const int cell = std::max(1, int(std::floor(4.0f * ratio)));
+    for (int y = 0; y < image.height; ++y) {
+        unsigned char* row = image.data + size_t(y) * size_t(image.width) * 4;
+        for (int x = 0; x < image.width; ++x) {
+            unsigned char* p = row + size_t(x) * 4;
+            if (p[3] == 255) continue;
+            const float c = ((x / cell + y / cell) % 2 == 0) ? 255.0f : 200.0f;
+            const float a = float(p[3]) / 255.0f;
+            for (int k = 0; k < 3; ++k) p[k] = (unsigned char)(int(float(p[k]) * a + (1.0f - a) * c));
+            p[3] = 255;
+        }
+    }
+}
+
+void AssetEntryPreview::putOnWhite(SimpleImage& image) {
+    if (!image.data || image.channels() != 4) return;
+    for (G3D::uint64 i = 0; i + 3 < image.size; i += 4) {
+        unsigned char* p = image.data + i;
+        const float a = float(p[3]) / 255.0f;
+        for (int k = 0; k < 3; ++k) p[k] = (unsigned char)(int(float(p[k]) * a + (1.0f - a) * 255.0f));
+        p[3] = 255;
+    }
+}
+
+std::pair<int, int> AssetEntryPreview::sourceSize(const AssetEntry& asset) {
+    Application* app = Application::current();
+    if (!app) return {0, 0};
+    auto found = app->assets().find(asset.path);
+    if (found == app->assets().end()) return {0, 0};
+    std::lock_guard<std::mutex> guard(found->second->lock);
+    const std::shared_ptr<AssetEntryPreview>& preview = found->second->preview;
+    if (!preview || !preview->image) return {0, 0};
+    return {int(preview->width), int(preview->height)};
+}
+
+void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio) {
+    if (!entry) return;
+    *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;
+    if (entry->type == AssetEntryType::Image || !entry->auxiliaryText.empty()) {
+        const std::string file = entry->auxiliaryText.empty() ? entry->path : entry->auxiliaryText;
+        // Photographs are read at about the thumbnail's size: a large JPEG
+        // takes a fraction of a full decode.
+        uint32_t fullWidth = 0, fullHeight = 0;
+        std::shared_ptr<SimpleImage> picture = loadScaledJPEG(file, int(180.0f * ratio), fullWidth, fullHeight);
+        if (picture) {
+            width = fullWidth;
+            height = fullHeight;
+        } else {
+            picture = loadRGBA(file);
+            if (!picture) return;
+            width = uint32_t(picture->width);
+            height = uint32_t(picture->height);
+        }
+        const AssetLibraryRules::Size box = AssetLibraryRules::thumbnailSize(int(width), int(height), ratio);
+        if (box.width <= 0 || box.height <= 0) return;
+        std::shared_ptr<SimpleImage> thumbnail = picture->resampleImage(box.width, box.height, true, true, true);
+        if (!thumbnail) return;
+        putOnCheckerboard(*thumbnail, ratio);
+        image = thumbnail;
+        devicePixelRatio = ratio;
+    } else if (entry->type == AssetEntryType::LayeredImage) {
+        PSD psd;
+        std::string error;
+        std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
+        if (!canvas || canvas->layerCount() == 0) return;
+        std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        if (!flat) return;
+        SimpleImage picture;
+        flat->copyToImage(&picture);
+        width = uint32_t(picture.width);
+        height = uint32_t(picture.height);
+        if (picture.width == 0 || picture.height == 0) return;
+        if (std::shared_ptr<SimpleImage> thumbnail = resampled(picture, ratio)) {
+            putOnWhite(*thumbnail);
+            image = thumbnail;
+            devicePixelRatio = ratio;
+        }
+    } else if (entry->type == AssetEntryType::Panel) {
+        Panel panel;
+        panel.setCurrentFilePath(entry->path);
+        std::string error;
+        if (!panel.loadHeader(error)) return;
+        width = panel.canvasWidth();
+        height = panel.canvasHeight();
+        const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(int(width), int(height), ratio);
+        if (size.width <= 0 || size.height <= 0) return;
+        std::shared_ptr<SimpleImage> stored =
+            panel.thumbnailRawImage(size.width, size.height, PanelThumbnailType::Uncached, true);
+        if (!stored || !stored->data || stored->channels() != 4) return;
+        auto copy = std::make_shared<SimpleImage>(*stored);
+        putOnWhite(*copy);
+        image = copy;
+        devicePixelRatio = ratio;
+    } else if (entry->type == AssetEntryType::Audio) {
+        Application* app = Application::current();
+        if (!app) return;
+        std::lock_guard<std::mutex> guard(app->libAVMutex());
+        ClipMediaSource* media = ClipMediaSource::current();
+        if (std::shared_ptr<ClipDataBase> clip = media ? media->createClipData(entry->path) : nullptr) {
+            clip->loadClipInfo();
+            duration = clip->duration();
+            format = clip->codecName();
+        }
+        *out << "  Info: " << format << "  " << duration << " " << entry->path << std::endl;
+    }
+}
+
+AssetThumbnailsRun::AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio)
+    : m_snapshot(assets), m_ratio(ratio) {}
+
+void AssetThumbnailsRun::run() {
+    m_made = 0;
+    m_changed.clear();
+    for (auto& [path, entry] : m_snapshot) {
+        if (m_stop) break;
+        struct stat info {};
+        const bool onDisk = ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+        {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (onDisk && entry->type != AssetEntryType::Library && entry->type != AssetEntryType::Folder &&
+                (entry->size != int32_t(info.st_size) || entry->modifiedTime != int64_t(info.st_mtime))) {
+                entry->size = int32_t(info.st_size);
+                entry->modifiedTime = int64_t(info.st_mtime);
+                entry->preview.reset();
+                m_changed.push_back(path);
+            }
+            if (entry->preview) continue;
+        }
+        // Files are read on a copy, without the entry's lock, so a reader on
+        // the GUI thread never waits for a decode.
+        auto copy = std::make_shared<AssetEntry>(*entry);
+        auto preview = std::make_shared<AssetEntryPreview>();
+        preview->generateAssetPreview(copy, m_ratio);
+        {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (!entry->preview) entry->preview = preview;
+        }
+        ++m_made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_snapshot.clear();
+}

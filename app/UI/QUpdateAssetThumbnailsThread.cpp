@@ -1,0 +1,25 @@
+#include "UI/QUpdateAssetThumbnailsThread.h"
+#include "Application.h"
+#include "AssetEntry.h"
+#include <map>
+
+namespace {
+
+std::map<std::string, std::shared_ptr<AssetEntry>> assetsNow() {
+    Application* app = Application::current();
+    return app ? app->assets() : std::map<std::string, std::shared_ptr<AssetEntry>>();
+}
+
+} // namespace
+
+QUpdateAssetThumbnailsThread::QUpdateAssetThumbnailsThread(float devicePixelRatio, QObject* parent)
+    : QThread(parent), m_run(assetsNow(), devicePixelRatio) {}
+
+QUpdateAssetThumbnailsThread::~QUpdateAssetThumbnailsThread() { stopAndJoin(); }
+
+void QUpdateAssetThumbnailsThread::stopAndJoin() {
+    m_run.requestStop();
+    wait();
+}
+
+void QUpdateAssetThumbnailsThread::run() { m_run.run(); }

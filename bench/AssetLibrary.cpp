@@ -1,0 +1,240 @@
+// The asset library: scanning a library of 50,000 files (the first scan and
+// the rescan of an unchanged tree, which the palette runs on the GUI thread
+// at every refresh) beside `find -printf` listing the same names, sizes and
+// times; and thumbnails of 4000 x 3000 pictures on the palette's worker
+// beside `vipsthumbnail` making the same 180 x 100 boxes. While the worker
+// runs, a reader takes every entry's lock in turn as the GUI thread does:
+// the longest wait is reported (ms_gui_wait_max), as is the time a stop
+// request takes to end the run (ms_stop). QUILL_BENCH_PICTURES sets the
+// picture count (20 unless set; the full figure is 1000).
+#include "AssetEntry.h"
+#include "FakeApplication.h"
+#include "FakeWorkspace.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "QuillCoreStreams.h"
+#include "TestProject.h"
+#include "UI/AssetEntryPreview.h"
+#include "UI/Palettes/QAssetsPaletteWidget.h"
+#include "UI/QAssetUtils.h"
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuietLog {
+    std::ostringstream sink;
+    std::ostream* saved = out;
+    QuietLog() { out = &sink; }
+    ~QuietLog() { out = saved; }
+};
+
+// A project whose asset folder holds `folders` folders of `files` files.
+struct Library {
+    QuietLog quiet;
+    FakeApplication app;
+    FakeWorkspace workspace;
+    TestProject project;
+    std::unique_ptr<ProjectPanelManager> manager;
+    std::string local;
+
+    Library() {
+        manager = std::make_unique<ProjectPanelManager>(&workspace, &project.project());
+        app.setProjectPanelManager(manager.get(), false);
+        local = project.folder() + "/" + project.project().localAssetsFilePath();
+        fs::create_directories(local);
+    }
+    ~Library() { app.setProjectPanelManager(nullptr, true); }
+    void fill(int folders, int files) {
+        for (int f = 0; f < folders; ++f) {
+            const std::string folder = local + "/Folder " + std::to_string(f);
+            fs::create_directories(folder);
+            for (int i = 0; i < files; ++i) std::ofstream(folder + "/asset " + std::to_string(i) + ".png") << "x";
+        }
+    }
+    void rebuild() {
+        app.assets().clear();
+        app.setAssetRoot(std::make_shared<AssetEntry>());
+        QAssetUtils::updateAllLibraryPaths(app);
+    }
+};
+
+Library& bigLibrary() {
+    static Library* library = [] {
+        auto* l = new Library();
+        l->fill(500, 100);
+        return l;
+    }();
+    return *library;
+}
+
+void BM_ScanLibraryFirst(benchmark::State& state) {
+    Library& library = bigLibrary();
+    for (auto _ : state) library.rebuild();
+    state.counters["entries"] = double(library.app.assets().size());
+}
+BENCHMARK(BM_ScanLibraryFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RescanUnchangedLibrary(benchmark::State& state) {
+    Library& library = bigLibrary();
+    library.rebuild();
+    for (auto _ : state) QAssetUtils::updateAllLibraryPaths(library.app);
+    state.counters["entries"] = double(library.app.assets().size());
+}
+BENCHMARK(BM_RescanUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same, also finding what went, as the palette asks.
+void BM_RescanFindingVanished(benchmark::State& state) {
+    Library& library = bigLibrary();
+    library.rebuild();
+    for (auto _ : state) {
+        QAssetUtils::Changes changes;
+        QAssetUtils::updateAllLibraryPaths(library.app, &changes);
+        benchmark::DoNotOptimize(changes.vanished.size());
+    }
+}
+BENCHMARK(BM_RescanFindingVanished)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The palette's whole refresh of the unchanged library on the GUI thread:
+// every entry checked on disk, the libraries rescanned, nothing inserted.
+void BM_PaletteRefreshUnchanged(benchmark::State& state) {
+    Library& library = bigLibrary();
+    library.app.setWorkspace(&library.workspace);
+    library.app.assets().clear();
+    auto* palette = new QAssetsPaletteWidget(nullptr);
+    palette->show(); // the first showing builds the tree
+    for (auto _ : state) palette->updateUI();
+    state.counters["rows"] = double(palette->assetItems().size());
+    delete palette;
+    library.app.setWorkspace(nullptr);
+}
+BENCHMARK(BM_PaletteRefreshUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the refresh's check of every entry on disk costs by itself.
+void BM_StatEveryEntry(benchmark::State& state) {
+    Library& library = bigLibrary();
+    if (library.app.assets().empty()) library.rebuild();
+    for (auto _ : state)
+        for (auto& [path, entry] : library.app.assets()) {
+            struct stat info {};
+            benchmark::DoNotOptimize(::stat(path.c_str(), &info));
+        }
+}
+BENCHMARK(BM_StatEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The peer: find listing every name with its size and times.
+void BM_FindPrintf(benchmark::State& state) {
+    Library& library = bigLibrary();
+    const std::string command = "find '" + library.local + "' -printf '%p %s %T@ %B@\\n' > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+}
+BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int pictureCount() {
+    const char* n = std::getenv("QUILL_BENCH_PICTURES");
+    return n ? std::max(1, std::atoi(n)) : 20;
+}
+
+Library& pictureLibrary() {
+    static Library* library = [] {
+        auto* l = new Library();
+        QImage image(4000, 3000, QImage::Format_RGB888);
+        for (int i = 0; i < pictureCount(); ++i) {
+            image.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
+            QPainter painter(&image);
+            painter.fillRect(i * 10 % 3000, 500, 800, 900, Qt::black);
+            painter.end();
+            image.save(QString::fromStdString(l->local + "/picture " + std::to_string(i) + ".jpg"), "JPG", 90);
+        }
+        l->rebuild();
+        return l;
+    }();
+    return *library;
+}
+
+void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
+    Library& library = pictureLibrary();
+    double longestWait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& [path, entry] : library.app.assets()) entry->preview.reset();
+        state.ResumeTiming();
+        AssetThumbnailsRun run(library.app.assets(), 1.0f);
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            run.run();
+            done = true;
+        });
+        // The GUI thread's readers: every entry's lock, over and over.
+        while (!done) {
+            for (auto& [path, entry] : library.app.assets()) {
+                const auto start = std::chrono::steady_clock::now();
+                std::lock_guard<std::mutex> guard(entry->lock);
+                const double waited =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                longestWait = std::max(longestWait, waited);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        worker.join();
+    }
+    state.counters["pictures"] = pictureCount();
+    state.counters["ms_gui_wait_max"] = longestWait;
+}
+BENCHMARK(BM_ThumbnailsOnTheWorker)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_StopARunningPass(benchmark::State& state) {
+    Library& library = pictureLibrary();
+    double stop = 0;
+    for (auto _ : state) {
+        for (auto& [path, entry] : library.app.assets()) entry->preview.reset();
+        AssetThumbnailsRun run(library.app.assets(), 1.0f);
+        std::thread worker([&] { run.run(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        run.requestStop();
+        worker.join();
+        stop =
+            std::max(stop, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["ms_stop"] = stop;
+}
+BENCHMARK(BM_StopARunningPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The peer: vipsthumbnail making the same boxes of the same files.
+void BM_Vipsthumbnail(benchmark::State& state) {
+    Library& library = pictureLibrary();
+    quilltest::TempDir target("quill-vips");
+    const std::string command =
+        "vipsthumbnail --size=180x100 -o '" + target.path() + "/%s.png' '" + library.local + "'/*.jpg > /dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("vipsthumbnail failed (libvips-tools)");
+    state.counters["pictures"] = pictureCount();
+}
+BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

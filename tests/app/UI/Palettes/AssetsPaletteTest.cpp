@@ -1,0 +1,742 @@
+// The "Asset Libraries" palette as real widgets under X against the test
+// workspace: its tree over a small library, the filter, thumbnails made on
+// the worker, the information panel, the tool actions with their failures,
+// drags out (read back by the canvas view's payload reader), double clicks
+// and drops of layers and panels.
+#include "ApplicationPreferences.h"
+#include "AssetEntry.h"
+#include "Canvas.h"
+#include "CommandHarness.h"
+#include "Layer.h"
+#include "PaletteTestSupport.h"
+#include "Panel.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "SimpleImage.h"
+#include "TestProject.h"
+#include "UI/AssetEntryPreview.h"
+#include "UI/AssetLibraryRules.h"
+#include "UI/AssetLibraryShell.h"
+#include "UI/Palettes/AssetDragData.h"
+#include "UI/Palettes/LayersDragPayload.h"
+#include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/QAssetContextMenu.h"
+#include "UI/Palettes/QAssetsPaletteWidget.h"
+#include "UI/Palettes/QAssetsTreeView.h"
+#include "UI/Palettes/QPreviewImageLabel.h"
+#include "UI/QAssetUtils.h"
+#include "UI/QUpdateAssetThumbnailsThread.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The dialogs answered from a list, the desktop's file manager recorded.
+class TestShell : public QAssetLibraryShell {
+public:
+    bool askText(const QString& title, const QString& label, QString& text) override {
+        asked.push_back(title + "|" + label + "|" + text);
+        if (answers.empty()) return false;
+        text = answers.front();
+        answers.pop_front();
+        return !text.isNull();
+    }
+    MessageAnswer show(const MessageNotice& notice) override {
+        notices.push_back(notice);
+        return {acceptMessages, false};
+    }
+    std::deque<QString> answers;
+    std::vector<QString> asked;
+    std::vector<MessageNotice> notices;
+    bool acceptMessages = true;
+    std::vector<QString> shown;
+
+protected:
+    bool showItemsOverDBus(const QString& path) override {
+        shown.push_back("dbus " + path);
+        return false;
+    }
+    bool openFolder(const QString& folder) override {
+        shown.push_back("open " + folder);
+        return true;
+    }
+};
+
+// A workspace that also takes new panels and answers the stage selection.
+class AssetWorkspace : public UIWorkspace, public AssetWorkspaceTarget {
+public:
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& after) override {
+        for (auto& p : panels) added.push_back(p);
+        addedAfter = after;
+        return true;
+    }
+    std::shared_ptr<StageEntry> selectedAssetStageEntry() override { return nullptr; }
+    std::vector<std::shared_ptr<Panel>> added;
+    std::string addedAfter;
+};
+
+void writePng(const std::string& path, int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_RGBA8888);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+class AssetsPaletteTest : public PaletteTest {
+protected:
+    AssetsPaletteTest() {
+        app.setWorkspace(&assetWorkspace);
+        panel = project.addPanel("P1", true);
+        project.project().setCurrentPanelUuid(panel->uuid(), false, false);
+        project.save();
+        manager = std::make_unique<ProjectPanelManager>(&assetWorkspace, &project.project());
+        app.setProjectPanelManager(manager.get(), false);
+        assetWorkspace.canvas = panel->canvas(false);
+        assetWorkspace.panel() = panel;
+        assetWorkspace.viewport = 1;
+        local = project.folder() + "/" + project.project().localAssetsFilePath();
+        fs::create_directories(local + "/Props");
+        fs::create_directories(local + "/Empty");
+        writePng(local + "/red.png", 400, 100, QColor(255, 0, 0));
+        writePng(local + "/clear.png", 16, 16, QColor(0, 0, 0, 0));
+        std::ofstream(local + "/Props/chair.obj") << "v 0 0 0\n";
+        writePng(local + "/Props/chair.png", 20, 10, QColor(0, 0, 255));
+        std::ofstream(local + "/notes.txt") << "x";
+        fs::copy_file(panel->currentFilePath(), local + "/Shot.qmn");
+        // The trash lives under XDG_DATA_HOME, which Qt's test mode ignores.
+        xdg.reset(new quilltest::TempDir("quill-xdg"));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(xdg->path()));
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    ~AssetsPaletteTest() override {
+        QAssetsPaletteWidget::setDragHook(nullptr);
+        delete palette;
+        app.setProjectPanelManager(nullptr, true);
+        app.assets().clear();
+        app.setWorkspace(&workspace);
+        QStandardPaths::setTestModeEnabled(true);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void open() {
+        palette = new QAssetsPaletteWidget(nullptr);
+        palette->setShell(shell);
+        palette->resize(700, 600);
+        palette->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        settle();
+    }
+    void finishThumbnails() {
+        for (int i = 0; i < 3000 && palette->thumbnailsThread(); ++i) QTest::qWait(5);
+        ASSERT_EQ(palette->thumbnailsThread(), nullptr);
+    }
+    QModelIndex indexOf(const std::string& path) {
+        auto found = palette->assetItems().find(path);
+        if (found == palette->assetItems().end()) return {};
+        return palette->treeView()->proxyModel()->mapFromSource(found->second->index());
+    }
+    void select(const std::string& path) {
+        const QModelIndex index = indexOf(path);
+        ASSERT_TRUE(index.isValid()) << path;
+        palette->treeView()->scrollTo(index);
+        palette->treeView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+    }
+    QPoint centreOf(const std::string& path) {
+        const QModelIndex index = indexOf(path);
+        palette->treeView()->scrollTo(index);
+        return palette->treeView()->visualRect(index).center();
+    }
+    std::vector<std::string> shownPaths() {
+        std::vector<std::string> paths;
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            QSortFilterProxyModel* proxy = palette->treeView()->proxyModel();
+            for (int r = 0; r < proxy->rowCount(parent); ++r) {
+                const QModelIndex i = proxy->index(r, 0, parent);
+                paths.push_back(palette->treeView()->pathOf(i));
+                walk(i);
+            }
+        };
+        walk({});
+        return paths;
+    }
+    bool shows(const std::string& path) {
+        auto paths = shownPaths();
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
+
+    AssetWorkspace assetWorkspace;
+    TestProject project;
+    std::shared_ptr<Panel> panel;
+    std::unique_ptr<ProjectPanelManager> manager;
+    std::shared_ptr<TestShell> shell = std::make_shared<TestShell>();
+    QAssetsPaletteWidget* palette = nullptr;
+    std::string local;
+    std::unique_ptr<quilltest::TempDir> xdg;
+};
+
+TEST_F(AssetsPaletteTest, ShowingBuildsTheTreeAndASecondShowingRefreshes) {
+    open();
+    EXPECT_TRUE(palette->isEnabled());
+    EXPECT_NE(log().find("Rebuild Asset List."), std::string::npos);
+    EXPECT_EQ(palette->projectUuid(), project.project().uuid());
+    EXPECT_TRUE(shows(local + "/red.png"));
+    EXPECT_TRUE(shows(local + "/Props/chair.obj"));
+    EXPECT_FALSE(shows(local + "/Props/chair.png")) << "a model's picture has no row";
+    EXPECT_FALSE(shows(local + "/notes.txt")) << "unknown files have no row";
+    // The row's texts as the columns show them.
+    QStandardItem* red = palette->assetItems().at(local + "/red.png");
+    QStandardItem* parent = red->parent();
+    EXPECT_EQ(red->text(), "red.png");
+    EXPECT_EQ(parent->child(red->row(), 2)->text(), "Image");
+    EXPECT_EQ(parent->child(red->row(), 1)->text(), "") << "the library column is off";
+    QStandardItem* empty = palette->assetItems().at(local + "/Empty");
+    EXPECT_EQ(empty->parent()->child(empty->row(), 4)->text(), "0 Items");
+    finishThumbnails();
+
+    // Meanwhile a file went and another came; a refresh follows both, and a
+    // vanished library folder's top-level row goes too.
+    fs::remove(local + "/red.png");
+    writePng(local + "/Props/green.png", 8, 8, QColor(0, 255, 0));
+    writePng(local + "/clear.png", 64, 64, QColor(10, 20, 30));
+    const auto grown = int32_t(fs::file_size(local + "/clear.png"));
+    palette->hide();
+    palette->show();
+    settle();
+    EXPECT_NE(log().find("Update Asset List."), std::string::npos);
+    EXPECT_FALSE(shows(local + "/red.png"));
+    EXPECT_FALSE(app.assets().count(local + "/red.png"));
+    EXPECT_TRUE(shows(local + "/Props/green.png"));
+    std::shared_ptr<AssetEntry> root = app.assets().at(local);
+    for (const auto& child : root->children) EXPECT_NE(child->path, local + "/red.png");
+    // The changed file shows its new size once the pass that noticed it ends.
+    finishThumbnails();
+    QStandardItem* clear = palette->assetItems().at(local + "/clear.png");
+    EXPECT_EQ(clear->parent()->child(clear->row(), 4)->text().toStdString(),
+              AssetLibraryRules::sizeText(AssetEntryType::Image, grown));
+    EXPECT_EQ(app.assets().at(local + "/clear.png")->preview->width, 64u) << "its thumbnail is made anew";
+}
+
+TEST_F(AssetsPaletteTest, UngroupedTopLevelRowsOfVanishedFilesGoAtTheNextRefresh) {
+    app.memoryPreferences().setViewAssetLibrariesGroupedSettings(false);
+    open();
+    finishThumbnails();
+    ASSERT_TRUE(shows(local + "/red.png"));
+    EXPECT_EQ(palette->assetItems().at(local + "/red.png")->parent(), nullptr) << "a top-level row";
+    fs::remove(local + "/red.png");
+    fs::remove_all(local + "/Props");
+    palette->updateUI();
+    EXPECT_FALSE(shows(local + "/red.png"));
+    EXPECT_FALSE(shows(local + "/Props"));
+    EXPECT_FALSE(app.assets().count(local + "/Props/chair.obj")) << "what was inside a vanished folder goes too";
+    EXPECT_FALSE(palette->assetItems().count(local + "/Props/chair.obj"));
+    finishThumbnails();
+}
+
+TEST_F(AssetsPaletteTest, WithoutAProjectThePaletteIsDisabledAndEmpty) {
+    open();
+    ASSERT_FALSE(app.assets().empty());
+    finishThumbnails();
+    app.setProjectPanelManager(nullptr, true);
+    palette->updateUI();
+    EXPECT_FALSE(palette->isEnabled());
+    EXPECT_TRUE(app.assets().empty());
+    EXPECT_EQ(palette->treeView()->itemModel()->rowCount(), 0);
+}
+
+TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheExpansion) {
+    open();
+    finishThumbnails();
+    QTest::keyClicks(palette->filterLineEdit(), "CHAIR");
+    settle();
+    const std::vector<std::string> filtered = shownPaths();
+    EXPECT_TRUE(shows(local + "/Props/chair.obj"));
+    EXPECT_TRUE(shows(local + "/Props")) << "ancestors of a match stay";
+    EXPECT_FALSE(shows(local + "/red.png"));
+    EXPECT_TRUE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
+    EXPECT_FALSE(app.assets().at(local + "/Props")->expanded) << "the filter's expansion is not the user's";
+    // Case-sensitive now: nothing is called CHAIR.
+    palette->button("filterCaseSensitiveToolButton")->click();
+    settle();
+    EXPECT_FALSE(shows(local + "/Props/chair.obj"));
+    QTest::mouseClick(palette->button("filterResetToolButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(palette->filterLineEdit()->text(), "");
+    EXPECT_TRUE(shows(local + "/red.png"));
+    EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
+}
+
+TEST_F(AssetsPaletteTest, ThumbnailsAreMadeOnTheWorkerInRGBAOrder) {
+    // A photograph is read at about its thumbnail's size, its full size kept.
+    QImage photo(1600, 1200, QImage::Format_RGB888);
+    photo.fill(QColor(250, 0, 0));
+    ASSERT_TRUE(photo.save(QString::fromStdString(local + "/photo.jpg"), "JPG", 95));
+    open();
+    finishThumbnails();
+    std::shared_ptr<AssetEntry> red = app.assets().at(local + "/red.png");
+    ASSERT_TRUE(red->preview);
+    ASSERT_TRUE(red->preview->image);
+    EXPECT_EQ(red->preview->width, 400u);
+    EXPECT_EQ(red->preview->image->width, 180);
+    EXPECT_EQ(red->preview->image->height, 45);
+    const unsigned char* p = red->preview->image->data;
+    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 0, 0, 255})) << "red stays red";
+    std::shared_ptr<AssetEntryPreview> jpeg = app.assets().at(local + "/photo.jpg")->preview;
+    ASSERT_TRUE(jpeg && jpeg->image);
+    EXPECT_EQ(jpeg->width, 1600u);
+    EXPECT_EQ(jpeg->height, 1200u);
+    EXPECT_EQ(jpeg->image->width, 133);
+    EXPECT_EQ(jpeg->image->height, 100);
+    const unsigned char* q = jpeg->image->data + (50 * 133 + 66) * 4;
+    EXPECT_GT(q[0], 230);
+    EXPECT_LT(q[1], 20);
+    EXPECT_LT(q[2], 20);
+    // A clear picture becomes the white and grey checkerboard of 4-pixel cells.
+    const SimpleImage& clear = *app.assets().at(local + "/clear.png")->preview->image;
+    auto at = [&](int x, int y) { return int(clear.data[(y * clear.width + x) * 4]); };
+    EXPECT_EQ(at(0, 0), 255);
+    EXPECT_EQ(at(3, 3), 255);
+    EXPECT_EQ(at(4, 0), 200);
+    EXPECT_EQ(at(4, 4), 255);
+    EXPECT_EQ(int(clear.data[3]), 255);
+    // The model shows its picture; folders get a record without one.
+    EXPECT_TRUE(app.assets().at(local + "/Props/chair.obj")->preview->image);
+    EXPECT_FALSE(app.assets().at(local + "/Props")->preview->image);
+    // A second run over the unchanged tree makes nothing.
+    AssetThumbnailsRun again(app.assets(), 1.0f);
+    again.run();
+    EXPECT_EQ(again.made(), 0);
+}
+
+TEST_F(AssetsPaletteTest, AStoppedRunEndsAfterTheEntryInHand) {
+    // Many entries, so the run is still going when it is asked to stop.
+    for (int i = 0; i < 300; ++i) writePng(local + "/Props/many" + std::to_string(i) + ".png", 300, 200, Qt::gray);
+    open();
+    QUpdateAssetThumbnailsThread* thread = palette->thumbnailsThread();
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(thread->isRunning());
+    const auto start = std::chrono::steady_clock::now();
+    delete palette; // stops and joins the run
+    palette = nullptr;
+    const auto took = std::chrono::steady_clock::now() - start;
+    int without = 0;
+    for (auto& [path, entry] : app.assets())
+        if (!entry->preview) ++without;
+    EXPECT_GT(without, 0) << "the run ended early";
+    (void)took;
+}
+
+TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
+    open();
+    finishThumbnails();
+    const struct {
+        std::string path;
+        std::vector<std::string> values; // label, filename, library, type, -, -, dimensions, size
+        bool image, button, noPreview;
+    } cases[] = {
+        {local + "/red.png",
+         {"red", "red.png", "Local", "PNG Image", "", "", "400 x 100 pixels", ""},
+         true,
+         false,
+         false},
+        {local + "/Props", {"Props", "Props", "Local", "Folder", "", "", "---", "2 Items"}, false, false, true},
+        {local + "/Props/chair.obj",
+         {"chair", "chair.obj", "Local", "OBJ Geometry", "", "", "20 x 10 pixels", ""},
+         true,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        select(c.path);
+        settle();
+        for (int i : {0, 1, 2, 3, 6, 7})
+            if (!c.values[size_t(i)].empty())
+                EXPECT_EQ(palette->infoValue(i)->text().toStdString(), c.values[size_t(i)]) << i;
+        EXPECT_EQ(palette->infoValue(8)->text().toStdString(), c.path);
+        EXPECT_EQ(palette->previewImageLabel()->isVisible(), c.image);
+        EXPECT_EQ(palette->generatePreviewPushButton()->isVisible(), c.button);
+        EXPECT_EQ(palette->previewLabel()->isVisible(), c.noPreview);
+    }
+    EXPECT_EQ(palette->infoValue(4)->text().size(), 17);
+    // A click makes the row current before it selects it: the panel still
+    // follows the click.
+    palette->treeView()->selectionModel()->clear();
+    palette->updateInfo();
+    ASSERT_EQ(palette->infoValue(0)->text(), "---");
+    QTest::mouseClick(palette->treeView()->viewport(), Qt::LeftButton, {}, centreOf(local + "/red.png"));
+    EXPECT_EQ(palette->infoValue(0)->text(), "red");
+    EXPECT_TRUE(palette->button("addToolButton")->isEnabled());
+    // Hiding the panel keeps the values.
+    QTest::mouseClick(palette->findChild<QToolButton*>("infoVisibilityToolButton"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(palette->infoWidget()->isVisible());
+}
+
+TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
+    open();
+    finishThumbnails();
+    const struct {
+        std::string path;
+        int viewport;
+        bool add, inPlace, change, folder;
+    } cases[] = {
+        {local + "/red.png", 1, true, true, true, true},
+        {local + "/red.png", 2, false, false, true, true},
+        {local + "/Shot.qmn", 2, true, false, true, true},
+        {local, 1, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " in view " + std::to_string(c.viewport));
+        assetWorkspace.viewport = c.viewport;
+        select(c.path);
+        palette->updateToolButtons();
+        EXPECT_EQ(palette->button("addToolButton")->isEnabled(), c.add);
+        EXPECT_EQ(palette->button("addInPlaceToolButton")->isEnabled(), c.inPlace);
+        EXPECT_EQ(palette->button("renameToolButton")->isEnabled(), c.change);
+        EXPECT_EQ(palette->button("removeToolButton")->isEnabled(), c.change);
+        EXPECT_EQ(palette->button("addGroupToolButton")->isEnabled(), c.folder);
+    }
+    // The primitives are read-only.
+    std::string primitive;
+    for (auto& [path, entry] : app.assets())
+        if (entry->libraryId == "primitive" && entry->type == AssetEntryType::Geometry) primitive = path;
+    ASSERT_FALSE(primitive.empty());
+    EXPECT_FALSE(QAssetsPaletteWidget::canChangeAsset(app.assets().at(primitive)));
+    EXPECT_FALSE(QAssetsPaletteWidget::canAddAssetFolder(app.assets().at(primitive)));
+}
+
+TEST_F(AssetsPaletteTest, NewFolderRenameAndTrashOnDiskWithTheirRefusals) {
+    open();
+    finishThumbnails();
+    // New folder inside Props.
+    select(local + "/Props/chair.obj");
+    shell->answers = {"Sets"};
+    QTest::mouseClick(palette->button("addGroupToolButton"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(fs::is_directory(local + "/Props/Sets"));
+    EXPECT_TRUE(shows(local + "/Props/Sets"));
+    EXPECT_EQ(shell->asked.back(), "Quillmere: New Group.|New Group Name: |Untitled Group");
+
+    // Refused names never reach the disk, and say why.
+    for (const char* bad : {"../up", "a/b", "c:", "..", "tab\there"}) {
+        select(local + "/Props");
+        shell->answers = {bad};
+        shell->notices.clear();
+        palette->setAddGroupToolButton();
+        ASSERT_EQ(shell->notices.size(), 1u) << bad;
+        EXPECT_TRUE(shell->notices[0].text.contains("was not made")) << bad;
+    }
+    EXPECT_FALSE(fs::exists(local + "/up"));
+
+    // Rename a file: the old row goes, the new one comes.
+    select(local + "/red.png");
+    shell->answers = {"blue.png"};
+    palette->setRenameToolButton();
+    settle();
+    EXPECT_TRUE(fs::exists(local + "/blue.png"));
+    EXPECT_FALSE(shows(local + "/red.png"));
+    EXPECT_TRUE(shows(local + "/blue.png"));
+    // A rename onto an existing name is reported and changes nothing.
+    select(local + "/blue.png");
+    shell->answers = {"clear.png"};
+    shell->notices.clear();
+    palette->setRenameToolButton();
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].text.contains("was not renamed"));
+    EXPECT_TRUE(fs::exists(local + "/blue.png"));
+
+    // Remove asks first; Cancel keeps the file.
+    select(local + "/blue.png");
+    shell->acceptMessages = false;
+    palette->setRemoveToolButton();
+    EXPECT_TRUE(fs::exists(local + "/blue.png"));
+    ASSERT_FALSE(shell->notices.empty());
+    EXPECT_EQ(shell->notices.back().rejectText, "Cancel");
+    // Accepted, the file goes to the freedesktop trash under XDG_DATA_HOME.
+    shell->acceptMessages = true;
+    select(local + "/blue.png");
+    palette->setRemoveToolButton();
+    settle();
+    EXPECT_FALSE(fs::exists(local + "/blue.png"));
+    EXPECT_TRUE(fs::exists(xdg->path() + "/Trash/files/blue.png"));
+    EXPECT_TRUE(fs::exists(xdg->path() + "/Trash/info/blue.png.trashinfo"));
+    EXPECT_FALSE(shows(local + "/blue.png"));
+}
+
+TEST_F(AssetsPaletteTest, FailuresOfTheFileSystemAreReported) {
+    open();
+    finishThumbnails();
+    // A file gone before it reached the trash is reported.
+    select(local + "/clear.png");
+    fs::remove(local + "/clear.png");
+    shell->notices.clear();
+    palette->setRemoveToolButton();
+    ASSERT_EQ(shell->notices.size(), 2u);
+    EXPECT_TRUE(shell->notices[1].text.contains("was not moved to the Trash"));
+    EXPECT_TRUE(shell->notices[1].text.contains("no longer there"));
+    // The trash cannot take what lies on another file system it may not write.
+    QString why;
+    EXPECT_FALSE(shell->moveToTrash("/proc/version", why));
+    EXPECT_FALSE(why.isEmpty());
+    // A folder no one may write to (the kernel's own) refuses new folders.
+    EXPECT_FALSE(shell->makeFolder("/proc/quill-asset-test", why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(shell->rename("/proc/version", "/proc/quill-version", why));
+    // Show in the file manager: D-Bus first, then the folder.
+    select(local + "/Props/chair.obj");
+    palette->setShowInFinderToolButton();
+    ASSERT_EQ(shell->shown.size(), 2u);
+    EXPECT_EQ(shell->shown[0], QString::fromStdString("dbus " + local + "/Props/chair.obj"));
+    EXPECT_EQ(shell->shown[1], QString::fromStdString("open " + local + "/Props"));
+}
+
+TEST_F(AssetsPaletteTest, DragsCarryTheCanvasViewsPayloads) {
+    open();
+    finishThumbnails();
+    std::vector<std::pair<QString, QByteArray>> drags;
+    std::vector<QString> pictures;
+    QAssetsPaletteWidget::setDragHook([&](QMimeData* data, const QString& text) {
+        for (const QString& format : data->formats()) drags.emplace_back(format, data->data(format));
+        pictures.push_back(text);
+        delete data;
+    });
+    QWidget* viewport = palette->treeView()->viewport();
+    auto pressAndMove = [&](const std::string& path, int distance) {
+        const QPoint at = centreOf(path);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseMove(viewport, at + QPoint(distance, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(distance, 0));
+    };
+    pressAndMove(local + "/red.png", 8);
+    EXPECT_TRUE(drags.empty()) << "8 pixels is not a drag";
+    pressAndMove(local + "/red.png", 9);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].first, AssetsDragPayload::imageMimeType);
+    EXPECT_EQ(AssetsDragPayload::readKey(drags[0].second.constData(), size_t(drags[0].second.size())),
+              local + "/red.png");
+    EXPECT_EQ(drags[0].second.toStdString(), local + "/red.png") << "no terminator";
+    EXPECT_EQ(pictures[0], "red");
+
+    // Three rows, one a library.
+    drags.clear();
+    palette->treeView()->selectionModel()->clearSelection();
+    for (const std::string& path : {local + "/red.png", local, local + "/Shot.qmn"})
+        palette->treeView()->selectionModel()->select(indexOf(path),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    palette->treeView()->selectionModel()->setCurrentIndex(indexOf(local + "/Shot.qmn"), QItemSelectionModel::NoUpdate);
+    const QPoint at = centreOf(local + "/Shot.qmn");
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, at);
+    palette->treeView()->selectionModel()->select(indexOf(local + "/Shot.qmn"),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseMove(viewport, at + QPoint(0, 12));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(0, 12));
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].first, AssetsDragPayload::listMimeType);
+    std::vector<AssetsDragPayload::Record> records;
+    std::string error;
+    ASSERT_TRUE(AssetsDragPayload::read(drags[0].second.toStdString(), records, error)) << error;
+    std::multiset<std::string> kinds;
+    for (const auto& r : records) kinds.insert(r.typeName);
+    EXPECT_EQ(kinds, (std::multiset<std::string>{"Image", "Library", "Panel"}));
+    EXPECT_EQ(pictures.back(), "3 Assets");
+}
+
+TEST_F(AssetsPaletteTest, ADoubleClickAddsAnImageAsALayerThatUndoesByteForByte) {
+    open();
+    finishThumbnails();
+    Canvas& canvas = *panel->canvas(false);
+    const std::string before = commandtest::canvasRecord(canvas);
+    const int layers = canvas.layerCount();
+    select(local + "/red.png");
+    QTest::mouseDClick(palette->treeView()->viewport(), Qt::LeftButton, {}, centreOf(local + "/red.png"));
+    settle();
+    EXPECT_EQ(canvas.layerCount(), layers + 1);
+    ASSERT_FALSE(assetWorkspace.undoQueue().empty());
+    EXPECT_EQ(assetWorkspace.newestUndoName(), "Add Assets");
+    assetWorkspace.undoCommand();
+    EXPECT_TRUE(commandtest::sameRecord(before, commandtest::canvasRecord(canvas)));
+    // A folder row adds nothing.
+    const size_t queued = assetWorkspace.undoQueue().size();
+    select(local + "/Props");
+    QTest::mouseDClick(palette->treeView()->viewport(), Qt::LeftButton, {}, centreOf(local + "/Props"));
+    EXPECT_EQ(assetWorkspace.undoQueue().size(), queued);
+    // A panel file becomes a new, unsaved panel after the current one.
+    select(local + "/Shot.qmn");
+    QTest::mouseDClick(palette->treeView()->viewport(), Qt::LeftButton, {}, centreOf(local + "/Shot.qmn"));
+    ASSERT_EQ(assetWorkspace.added.size(), 1u);
+    EXPECT_NE(assetWorkspace.added[0]->uuid(), panel->uuid());
+    EXPECT_EQ(assetWorkspace.added[0]->currentFilePath(), "");
+    EXPECT_EQ(assetWorkspace.addedAfter, panel->uuid());
+}
+
+} // namespace
+
+namespace {
+
+// Drags dropped on the tree's viewport as Qt delivers them: enter, a move
+// to the point, the drop.
+void dropOn(QWidget* viewport, const QPoint& at, QMimeData* data) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
+QMimeData* layersData(const std::vector<LayersDragPayload::Entry>& entries) {
+    auto* data = new QMimeData();
+    const std::string bytes = LayersDragPayload::write(entries);
+    data->setData(LayersDragPayload::mimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return data;
+}
+
+// Runs a psd-tools script on the file and returns what it printed.
+std::string psdTools(const std::string& file) {
+    QProcess python;
+    python.start(QUILL_SYSTEM_PYTHON,
+                 {"-c",
+                  "import sys\nfrom psd_tools import PSDImage\np = PSDImage.open(sys.argv[1])\n"
+                  "print(p.width, p.height)\nfor l in p:\n    print(l.name, l.left, l.top, l.width, l.height)\n",
+                  QString::fromStdString(file)});
+    python.waitForFinished(60000);
+    return python.readAllStandardOutput().toStdString() + python.readAllStandardError().toStdString();
+}
+
+std::string run(const QString& program, const QStringList& arguments, int* code = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (code) *code = process.exitCode();
+    return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+class AssetsDropTest : public AssetsPaletteTest {
+protected:
+    AssetsDropTest() {
+        Canvas& canvas = *panel->canvas(false);
+        SimpleImage red(10, 6, 4), blue(4, 8, 4);
+        for (G3D::uint64 i = 0; i < red.size; i += 4) {
+            red.data[i] = 255, red.data[i + 1] = 0, red.data[i + 2] = 0, red.data[i + 3] = 255;
+        }
+        for (G3D::uint64 i = 0; i < blue.size; i += 4) {
+            blue.data[i] = 0, blue.data[i + 1] = 0, blue.data[i + 2] = 255, blue.data[i + 3] = 128;
+        }
+        ink = std::make_shared<Layer>(red, "Ink");
+        ink->translate(G3D::Vector2(20, 10), false);
+        wash = std::make_shared<Layer>(blue, "Wash");
+        wash->translate(G3D::Vector2(5, 30), false);
+        canvas.addLayer(ink, "", false, false);
+        canvas.addLayer(wash, "", false, false);
+    }
+    std::shared_ptr<Layer> ink, wash;
+};
+
+TEST_F(AssetsDropTest, TwoLayersDroppedOnAFolderBecomeOnePSDAndTheCanvasStaysAsItWas) {
+    open();
+    finishThumbnails();
+    Canvas& canvas = *panel->canvas(false);
+    const std::string before = commandtest::canvasRecord(canvas);
+    shell->answers = {"Pair"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Props"),
+           layersData({{panel->uuid(), ink->uuid(), true}, {panel->uuid(), wash->uuid(), true}}));
+    settle();
+    const std::string file = local + "/Props/Pair.psd";
+    ASSERT_TRUE(fs::exists(file)) << (shell->notices.empty() ? "" : shell->notices.back().text.toStdString());
+    EXPECT_EQ(shell->asked.back(), "Quillmere: New Image file name|Name:  |Exported Layers");
+    // The union of both boxes, 5..30 x 10..38, moved to the origin.
+    // psd-tools lists the bottom layer first.
+    EXPECT_EQ(psdTools(file), "25 28\nWash 0 20 4 8\nInk 15 0 10 6\n");
+    EXPECT_TRUE(commandtest::sameRecord(before, commandtest::canvasRecord(canvas)));
+    EXPECT_EQ(ink->parent().lock(), canvas.getRootLayerGroup());
+    EXPECT_TRUE(shows(file)) << "the palette refreshed";
+}
+
+TEST_F(AssetsDropTest, OneLayerBecomesAPNGOfItsBoxWithItsTransparency) {
+    open();
+    finishThumbnails();
+    shell->answers = {"Wash"};
+    // Empty space: the project's own library.
+    const QPoint below(20, palette->treeView()->viewport()->height() - 4);
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), wash->uuid(), true}}));
+    const std::string file = local + "/Wash.png";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(shell->asked.back(), "Quillmere: New Image file name|Name:  |Wash");
+    int code = -1;
+    const std::string check = run("pngcheck", {QString::fromStdString(file)}, &code);
+    EXPECT_EQ(code, 0) << check;
+    EXPECT_EQ(run("identify", {"-format", "%w %h %[channels]", QString::fromStdString(file)}), "4 8 srgba");
+    QImage read(QString::fromStdString(file));
+    EXPECT_EQ(qAlpha(read.pixel(1, 1)), 128);
+    EXPECT_EQ(qBlue(read.pixel(1, 1)), 255);
+    // The same name again is refused and writes nothing new.
+    shell->answers = {"Wash"};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), wash->uuid(), true}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].text.startsWith("Filename alread exists"));
+    // Layers not meant (flag 0) give the error and no file.
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), ink->uuid(), false}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_EQ(shell->notices[0].text, "No Valid Layers to Export.");
+    // A name that would leave the folder is refused.
+    shell->answers = {"../escape"};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), ink->uuid(), true}}));
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_FALSE(fs::exists(project.folder() + "/escape.png"));
+}
+
+TEST_F(AssetsDropTest, PanelsDroppedOnAFolderBecomePanelFilesAndTheProjectKeepsItsOwn) {
+    std::shared_ptr<Panel> second = project.addPanel("P2", true, 7);
+    open();
+    finishThumbnails();
+    const std::string ownPath = panel->currentFilePath();
+    const bool ownChanged = panel->changedSinceSave();
+    auto* data = new QMimeData();
+    const std::string bytes = PanelsDragPayload::write(std::vector<std::string>{panel->uuid(), second->uuid()});
+    data->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), data);
+    for (const char* name : {"P1", "P2"}) {
+        const std::string file = local + "/Empty/" + name + ".qmn";
+        ASSERT_TRUE(fs::exists(file)) << name;
+        Panel readBack;
+        readBack.setCurrentFilePath(file);
+        std::string error;
+        ASSERT_TRUE(readBack.loadHeader(error)) << error;
+        ASSERT_TRUE(readBack.loadCanvas(error)) << error;
+        EXPECT_EQ(readBack.name(), name);
+        EXPECT_EQ(readBack.canvasWidth(), panel->canvasWidth());
+    }
+    EXPECT_EQ(panel->currentFilePath(), ownPath);
+    EXPECT_EQ(panel->changedSinceSave(), ownChanged);
+    // Both files are there now: a second drop writes nothing and lists both.
+    shell->notices.clear();
+    auto* again = new QMimeData();
+    again->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), again);
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_EQ(shell->notices[0].detailedText.count("File already exists: "), 2);
+}
