@@ -4,7 +4,6 @@
 #include "QMutexPlus.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
-
 #include "UI/QAssetUtils.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
@@ -123,8 +122,7 @@ class QWorkspaceWidget : public QWidget,
                          public QWorkspacePaletteOperations,
                          public QWorkspaceUIServices,
                          public CanvasToolsWorkspace,
-                         public StagePaletteWorkspace {
-
+                         public StagePaletteWorkspace,
                          public AssetWorkspaceTarget {
     Q_OBJECT
 public:
