@@ -1,4 +1,5 @@
 #include "UI/Workspaces/QWorkspaceProjectMenu.h"
+#include "UI/Dialogs/QTrackInformationDialog.h"
 #include "Application.h"
 #include "GLG3D/FileSystemLock.h"
 #include "Panel.h"
@@ -93,7 +94,10 @@ QWorkspaceProjectMenu::Prompts& QWorkspaceProjectMenu::prompts() {
 }
 
 std::function<void(QWorkspaceWidget*, const std::string&)>& QWorkspaceProjectMenu::editTrackHook() {
-    static std::function<void(QWorkspaceWidget*, const std::string&)> hook;
+    static std::function<void(QWorkspaceWidget*, const std::string&)> hook = [](QWorkspaceWidget* workspace,
+                                                                                const std::string& uuid) {
+        editTrackInformation(workspace, openProject(), uuid);
+    };
     return hook;
 }
 
@@ -399,9 +403,6 @@ void QWorkspaceProjectMenu::rebuildTrackMenu(QMenu* menu, bool edit) {
         const std::string uuid = track->uuid();
         action->setData(QString::fromStdString(uuid));
         if (edit) {
-            // The track information dialog comes with the start screens.
-            action->setEnabled(bool(editTrackHook()));
-            if (!editTrackHook()) action->setToolTip(tr("The track information dialog is not available yet."));
             connect(action, &QAction::triggered, this, [this, uuid] {
                 recordEvent(eventKey, "Edit", "EditInfoAudioTrack");
                 Project* p = openProject();
