@@ -252,7 +252,9 @@ def quick_matte_refusal(program, desktop, view, artefacts):
     desktop.screenshot(os.path.join(artefacts, "19-matte-refused.png"))
     check("40" in box["text"] or any("40" in w["text"] for w in program.widgets() if w["cls"] == "QLabel"),
           "the refusal names the limit")
-    program.click(program.find(cls="QPushButton", text="OK"))
+    ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, box)]
+    check(ok, "the refusal has its OK button")
+    program.click(ok[0])
     time.sleep(1.0)
     check(not [w for w in program.widgets() if w["cls"] in ("QMessageBox", "QSmartFillDialog")],
           "the refused fill leaves no dialog open")

@@ -94,7 +94,9 @@ def run(desktop, binary, artefacts, scratch):
     desktop.screenshot(os.path.join(artefacts, "06-too-large.png"))
     check(any("32768" in w["text"] for w in program.widgets() if w["cls"] == "QLabel" and inside(w, box)),
           "the refusal names the 32768 pixel limit")
-    program.click(program.find(cls="QPushButton", text="OK"))
+    ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, box)]
+    check(ok, "the refusal has its OK button")
+    program.click(ok[0])
     time.sleep(0.5)
     if [w for w in program.widgets() if w["name"] == "ImageSizeDialog"]:
         desktop.xdo("key", "Escape")
