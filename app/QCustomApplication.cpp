@@ -41,6 +41,7 @@
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageOutlinerPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageToolsPaletteWidget.h"
@@ -362,6 +363,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QStageToolsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageObjectAttributesPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
     }
 
