@@ -72,8 +72,8 @@ private:
 void setTips(QWidget* owner, const char* helpPage,
              const std::vector<std::pair<std::vector<const char*>, const char*>>& tips) {
     for (const auto& [names, sentence] : tips) {
-        const QString html = QWidget::tr(sentence) + "<br><br> <a href=\"" + helpBaseAddress() + helpPage +
-                             "\">More Info</a>";
+        const QString html =
+            QWidget::tr(sentence) + "<br><br> <a href=\"" + helpBaseAddress() + helpPage + "\">More Info</a>";
         for (const char* name : names)
             if (auto* w = owner->findChild<QWidget*>(name)) w->setWhatsThis(html);
     }
@@ -151,14 +151,12 @@ QStageObjectAttributesCameraPerspectiveWidget::QStageObjectAttributesCameraPersp
     connect(cameraFocalLengthComboBox, &QComboBox::editTextChanged, this, [](const QString& text) {
         if (out) *out << "editCameraFocalLengthComboBox " << text.toStdString() << std::endl;
     });
-    connect(cameraAngleOfViewDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
-            &W::setCameraAngleOfViewDoubleSpinBox);
+    connect(cameraAngleOfViewDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &W::setCameraAngleOfViewDoubleSpinBox);
     connect(cameraApertureInchXDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
             &W::setCameraApertureInchXDoubleSpinBox);
     connect(cameraApertureInchYDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
             &W::setCameraApertureInchYDoubleSpinBox);
-    connect(cameraAspectRatioDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
-            &W::setCameraAspectRatioDoubleSpinBox);
+    connect(cameraAspectRatioDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &W::setCameraAspectRatioDoubleSpinBox);
     connect(cameraNearClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &W::setCameraNearClipDoubleSpinBox);
     connect(cameraFarClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, &W::setCameraFarClipDoubleSpinBox);
 }
@@ -245,7 +243,8 @@ void QStageObjectAttributesCameraPerspectiveWidget::setCameraLookAtPoint(int axi
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraLightCheckBox(bool on) {
-    edit("CameraLight", [&](StageEntryCamera& c) { c.setCameraLight(on); }, false);
+    edit(
+        "CameraLight", [&](StageEntryCamera& c) { c.setCameraLight(on); }, false);
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setDisplayScaleDoubleSpinBox(double value) {
@@ -327,7 +326,8 @@ QStageObjectAttributesCameraOrthographicWidget::QStageObjectAttributesCameraOrth
     cameraOrthoFarClipDoubleSpinBox = form.spin(form.row("cameraOrthoFarClipLabel", tr("Far Clip Plane:")),
                                                 "cameraOrthoFarClipDoubleSpinBox", 2, -99999999, 99999999, 50);
     connect(cameraLightOrthoCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        edit("CameraLightOrtho", [&](StageEntryCamera& c) { c.setCameraLight(on); }, false);
+        edit(
+            "CameraLightOrtho", [&](StageEntryCamera& c) { c.setCameraLight(on); }, false);
     });
     connect(displayScaleDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         const std::shared_ptr<StageEntryCamera> c = selectedCamera(m_context);
@@ -340,9 +340,8 @@ QStageObjectAttributesCameraOrthographicWidget::QStageObjectAttributesCameraOrth
     connect(cameraOrthoNearClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         edit("CameraOrthoNearClip", [&](StageEntryCamera& c) { c.setCameraNearClip(float(v)); });
     });
-    connect(cameraOrthoFarClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        edit("CameraOrthoFar", [&](StageEntryCamera& c) { c.setCameraFarClip(float(v)); });
-    });
+    connect(cameraOrthoFarClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { edit("CameraOrthoFar", [&](StageEntryCamera& c) { c.setCameraFarClip(float(v)); }); });
 }
 
 void QStageObjectAttributesCameraOrthographicWidget::initTooltips() {

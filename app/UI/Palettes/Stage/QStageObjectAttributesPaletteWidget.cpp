@@ -4,7 +4,14 @@
 #include "StageEntry.h"
 #include "StageEntryAttributeCommands.h"
 #include "StageEntryCamera.h"
+#include "StageEntryDecal.h"
+#include "StageEntryLight.h"
+#include "StageEntryModel.h"
+#include "StageEntryNull.h"
 #include "UI/Palettes/Stage/QStageObjectAttributesCameraWidgets.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesGeometryWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesLightWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesNullDecalWidgets.h"
 #include "UI/Palettes/Stage/QStageObjectTransformsWidget.h"
 #include "UI/QWidgetUtils.h"
 #include <QCheckBox>
@@ -95,8 +102,12 @@ QStageObjectAttributesPaletteWidget::QStageObjectAttributesPaletteWidget(QWidget
     objectFrame = frame("objectFrame", QFrame::Sunken);
     auto* objectLayout = new QVBoxLayout(objectFrame);
     objectLayout->setContentsMargins(0, 0, 0, 0);
+    geometryWidget = new QStageObjectAttributesGeometryWidget(this, m_context);
     cameraPerspectiveWidget = new QStageObjectAttributesCameraPerspectiveWidget(this, m_context);
     cameraOrthographicWidget = new QStageObjectAttributesCameraOrthographicWidget(this, m_context);
+    lightWidget = new QStageObjectAttributesLightWidget(this, m_context);
+    decalWidget = new QStageObjectAttributesDecalWidget(this, m_context);
+    nullWidget = new QStageObjectAttributesNullWidget(this, m_context);
     for (QWidget* section : objectSections()) {
         objectLayout->addWidget(section);
         section->hide();
@@ -113,8 +124,12 @@ QStageObjectAttributesPaletteWidget::QStageObjectAttributesPaletteWidget(QWidget
     mainWidget->setEnabled(true);
     initTooltips();
     transformsWidget->initTooltips();
+    geometryWidget->initTooltips();
     cameraPerspectiveWidget->initTooltips();
     cameraOrthographicWidget->initTooltips();
+    lightWidget->initTooltips();
+    decalWidget->initTooltips();
+    nullWidget->initTooltips();
 
     using P = QStageObjectAttributesPaletteWidget;
     connect(generalVisibilityToolButton, &QToolButton::released, this, &P::setGeneralVisibilityToolButton);
@@ -133,16 +148,15 @@ QString QStageObjectAttributesPaletteWidget::description() const {
 
 QSize QStageObjectAttributesPaletteWidget::minimumPaletteSize() const {
     const std::shared_ptr<StageEntry> entry = m_context.stage() ? m_context.selectedEntry() : nullptr;
-    if (!m_context.workspace() || !m_context.project() || !entry)
-        return QSize(220, 75);
+    if (!m_context.workspace() || !m_context.project() || !entry) return QSize(220, 75);
     int height = showGeneral ? 150 : 75;
     if (showTransform) height += 110 + (transformsWidget->showPivots() ? 90 : 0);
     if (showObject) {
         switch (entry->type()) {
             case StageEntryTypeCamera:
-                height +=
-                    static_cast<const StageEntryCamera&>(*entry).cameraType() == StageEntryCameraTypePerspective ? 220
-                                                                                                                : 110;
+                height += static_cast<const StageEntryCamera&>(*entry).cameraType() == StageEntryCameraTypePerspective
+                              ? 220
+                              : 110;
                 break;
             case StageEntryTypeLight: height += 280; break;
             case StageEntryTypeModel: height += 125; break;
@@ -221,13 +235,29 @@ void QStageObjectAttributesPaletteWidget::updateUI() {
             }
             break;
         }
-        default: showObjectSection(nullptr); break;
+        case StageEntryTypeLight:
+            showObjectSection(lightWidget);
+            lightWidget->updateUI(std::static_pointer_cast<StageEntryLight>(entry));
+            break;
+        case StageEntryTypeDecal:
+            showObjectSection(decalWidget);
+            decalWidget->updateUI(std::static_pointer_cast<StageEntryDecal>(entry));
+            break;
+        case StageEntryTypeNull:
+            showObjectSection(nullWidget);
+            nullWidget->updateUI(std::static_pointer_cast<StageEntryNull>(entry));
+            break;
+        case StageEntryTypeModel:
+            showObjectSection(geometryWidget);
+            geometryWidget->updateUI(std::static_pointer_cast<StageEntryModel>(entry));
+            break;
+        default: break;
     }
     updateWindowLayout();
 }
 
 std::vector<QWidget*> QStageObjectAttributesPaletteWidget::objectSections() const {
-    return {cameraPerspectiveWidget, cameraOrthographicWidget};
+    return {geometryWidget, cameraPerspectiveWidget, cameraOrthographicWidget, lightWidget, decalWidget, nullWidget};
 }
 
 void QStageObjectAttributesPaletteWidget::showObjectSection(QWidget* shown) {

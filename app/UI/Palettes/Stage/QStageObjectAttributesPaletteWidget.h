@@ -11,6 +11,10 @@ class QToolButton;
 class QStageObjectTransformsWidget;
 class QStageObjectAttributesCameraPerspectiveWidget;
 class QStageObjectAttributesCameraOrthographicWidget;
+class QStageObjectAttributesDecalWidget;
+class QStageObjectAttributesGeometryWidget;
+class QStageObjectAttributesLightWidget;
+class QStageObjectAttributesNullWidget;
 
 // The "Stage Object Attributes" palette: the selected stage entry's label,
 // visibility and lock, its transform rows, and the object section of its
@@ -57,8 +61,12 @@ public:
     QFrame* objectFrame = nullptr;
     QWidget* toolBarWidget = nullptr;
     QStageObjectTransformsWidget* transformsWidget = nullptr;
+    QStageObjectAttributesGeometryWidget* geometryWidget = nullptr;
     QStageObjectAttributesCameraPerspectiveWidget* cameraPerspectiveWidget = nullptr;
     QStageObjectAttributesCameraOrthographicWidget* cameraOrthographicWidget = nullptr;
+    QStageObjectAttributesLightWidget* lightWidget = nullptr;
+    QStageObjectAttributesDecalWidget* decalWidget = nullptr;
+    QStageObjectAttributesNullWidget* nullWidget = nullptr;
 
 public slots:
     void setLabelLineEdit();

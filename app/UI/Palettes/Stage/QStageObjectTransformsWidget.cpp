@@ -40,9 +40,23 @@ const RowSpec rowSpecs[7] = {
     {"scale", "Scale:", "Scale", "scaleReset", 9999, 2, 1, "", {1, 1, 1}},
     {"rotatePivot", "Rotate:", "rotatePivot", "rotatePivotReset", 9999999, 2, 1, "", {0, 0, 0}},
     {"scalePivot", "Scale:", "scalePivot", "scalePivotReset", 9999999, 2, 1, "", {0, 0, 0}},
-    {"rotatePivotTranslate", "Rotate Translate:", "rotatePivotTranslate", "rotatePivotTranslateReset", 9999999, 2, 1,
-     "", {0, 0, 0}},
-    {"scalePivotTranslate", "Scale Translate:", "scalePivotTranslate", "scalePivotTranslateReset", 9999999, 2, 1, "",
+    {"rotatePivotTranslate",
+     "Rotate Translate:",
+     "rotatePivotTranslate",
+     "rotatePivotTranslateReset",
+     9999999,
+     2,
+     1,
+     "",
+     {0, 0, 0}},
+    {"scalePivotTranslate",
+     "Scale Translate:",
+     "scalePivotTranslate",
+     "scalePivotTranslateReset",
+     9999999,
+     2,
+     1,
+     "",
      {0, 0, 0}},
 };
 
@@ -161,7 +175,8 @@ void QStageObjectTransformsWidget::initTooltips() {
         {{Position}, "Position", "Object position offset with respect to Parent Object/Stage."},
         {{Rotation}, "Rotation", "Angles in Degrees used for Euler Rotation with respect to Parent Object/Stage."},
         {{Scale}, "Scale", "Multiplier of Object size with respect to Parent Object/Stage."},
-        {{RotatePivot, ScalePivot, RotatePivotTranslate, ScalePivotTranslate}, "Pivots",
+        {{RotatePivot, ScalePivot, RotatePivotTranslate, ScalePivotTranslate},
+         "Pivots",
          "Set the position of the object's pivots used during rotation/scale."},
     };
     for (const auto& t : tips)
@@ -169,7 +184,8 @@ void QStageObjectTransformsWidget::initTooltips() {
             rows[r].label->setWhatsThis(tip(t.title, t.text));
             for (QDoubleSpinBox* box : rows[r].boxes) box->setWhatsThis(tip(t.title, t.text));
         }
-    pivotsVisibilityToolButton->setWhatsThis(tip("Pivots", "Set the position of the object's pivots used during rotation/scale."));
+    pivotsVisibilityToolButton->setWhatsThis(
+        tip("Pivots", "Set the position of the object's pivots used during rotation/scale."));
     const QString order = tip("Rotation Order", "Axis order used for Euler rotation.");
     rotationOrderComboBox->setWhatsThis(order);
     if (auto* l = findChild<QLabel*>("rotationOrderLabel")) l->setWhatsThis(order);
@@ -233,8 +249,8 @@ void QStageObjectTransformsWidget::setRotationOrderComboBox(int index) {
 }
 
 void QStageObjectTransformsWidget::setPivotsVisibilityToolButton() {
-    if (out) *out << "QStageObjectTransformsWidget::setPivotsVisibilityToolButton() " << (m_showPivots ? 1 : 0)
-                  << std::endl;
+    if (out)
+        *out << "QStageObjectTransformsWidget::setPivotsVisibilityToolButton() " << (m_showPivots ? 1 : 0) << std::endl;
     m_showPivots = !m_showPivots;
     if (QPaletteWidget* palette = owningPalette(parentWidget())) palette->updateUI();
 }

@@ -6,6 +6,8 @@
 #include "Stage.h"
 #include "StageEntry.h"
 #include "StageEntryCamera.h"
+#include "StageEntryDecal.h"
+#include "StageEntryModel.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
 #include "Workspace.h"
 #include <ostream>
@@ -31,12 +33,13 @@ void StageEntryValueCommand::captureRedo() {
 
 void StageEntryValueCommand::restore(bool before) {
     Project* project = m_context.project();
-    if (const std::shared_ptr<Panel> panel = project ? project->panel(m_panelUuid) : nullptr)
-        panel->setChangedSinceSave(true);
+    const std::shared_ptr<Panel> panel = project ? project->panel(m_panelUuid) : nullptr;
+    if (panel) panel->setChangedSinceSave(true);
     const std::shared_ptr<StageEntry> e = entry();
     if (!e) return;
     write(*e, before);
     e->updateChildrenDisplayTransforms();
+    if (Stage* stage = panel ? panel->stage(true) : nullptr) afterRestore(*stage, e);
     if (reloadsReferences()) m_context.loadStageModelReferences(true);
     if (Application* app = m_context.application()) app->updateStage();
 }
@@ -48,9 +51,7 @@ void StageEntryValueCommand::undo() {
 
 void StageEntryValueCommand::redo() { restore(false); }
 
-bool SetStageCameraValueCommand::accepts(const StageEntry& entry) const {
-    return entry.type() == StageEntryTypeCamera;
-}
+bool SetStageCameraValueCommand::accepts(const StageEntry& entry) const { return entry.type() == StageEntryTypeCamera; }
 
 void SetStageCameraValueCommand::readValues(const StageEntry& entry, StageCameraValues& v) const {
     const auto& c = static_cast<const StageEntryCamera&>(entry);
@@ -128,6 +129,40 @@ void SetStageNullValueCommand::writeValues(StageEntry& entry, const StageNullVal
     n.setNullType(v.type);
 }
 
+bool SetStageDecalValueCommand::accepts(const StageEntry& entry) const { return entry.type() == StageEntryTypeDecal; }
+
+void SetStageDecalValueCommand::readValues(const StageEntry& entry, StageDecalValues& v) const {
+    const auto& d = static_cast<const StageEntryDecal&>(entry);
+    v.uvStart = d.uvOffsetStart();
+    v.uvEnd = d.uvOffsetEnd();
+}
+
+void SetStageDecalValueCommand::writeValues(StageEntry& entry, const StageDecalValues& v) const {
+    auto& d = static_cast<StageEntryDecal&>(entry);
+    d.setUvOffsetStart(v.uvStart);
+    d.setUvOffsetEnd(v.uvEnd);
+}
+
+void SetStageDecalValueCommand::afterRestore(Stage& stage, const std::shared_ptr<StageEntry>& entry) const {
+    stage.updateDecal(std::static_pointer_cast<StageEntryDecal>(entry));
+}
+
+bool SetStageModelExportValueCommand::accepts(const StageEntry& entry) const {
+    return entry.type() == StageEntryTypeModel;
+}
+
+void SetStageModelExportValueCommand::readValues(const StageEntry& entry, StageModelExportValues& v) const {
+    const auto& m = static_cast<const StageEntryModel&>(entry);
+    v.objectLabel = m.exportObjectLabel();
+    v.filePath = m.exportFilePath();
+}
+
+void SetStageModelExportValueCommand::writeValues(StageEntry& entry, const StageModelExportValues& v) const {
+    auto& m = static_cast<StageEntryModel&>(entry);
+    m.setExportObjectLabel(v.objectLabel);
+    m.setExportFilePath(v.filePath);
+}
+
 void SetStageEntryTransformCommand::readValues(const StageEntry& e, StageTransformValues& v) const {
     v.scalePivot = e.scalePivotPoint();
     v.scale = e.scale();
@@ -188,6 +223,19 @@ void addSetStageNullValueUndoPoint(const StagePaletteContext& context, const std
     const std::shared_ptr<StageEntry> entry = context.selectedEntry();
     if (entry && entry->type() == StageEntryTypeNull)
         addStageEntryValueUndoPoint<SetStageNullValueCommand>(context, key, "addSetStageNullValueUndoPoint");
+}
+
+void addSetStageDecalValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
+    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
+    if (entry && entry->type() == StageEntryTypeDecal)
+        addStageEntryValueUndoPoint<SetStageDecalValueCommand>(context, key, "addSetStageDecalValueUndoPoint");
+}
+
+void addSetStageModelExportValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
+    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
+    if (entry && entry->type() == StageEntryTypeModel)
+        addStageEntryValueUndoPoint<SetStageModelExportValueCommand>(context, key,
+                                                                     "addSetStageModelExportValueUndoPoint");
 }
 
 void addSetStageEntryTransformUndoPoint(const StagePaletteContext& context, const std::string& key) {

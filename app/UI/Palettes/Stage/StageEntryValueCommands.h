@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class Stage;
 class StageEntry;
 class StagePaletteContext;
 
@@ -38,6 +39,8 @@ protected:
     virtual void write(StageEntry& entry, bool before) = 0;
     // Lights and textures need the stage's references loaded again.
     virtual bool reloadsReferences() const { return false; }
+    // What the engine needs after the values are back.
+    virtual void afterRestore(Stage&, const std::shared_ptr<StageEntry>&) const {}
 
 private:
     std::shared_ptr<StageEntry> entry() const;
@@ -66,6 +69,14 @@ struct StageLightValues {
 struct StageNullValues {
     float displaySize = 0;
     StageEntryNullType type{};
+};
+
+struct StageDecalValues {
+    G3D::Vector2 uvStart{0, 0}, uvEnd{0, 0};
+};
+
+struct StageModelExportValues {
+    std::string objectLabel, filePath;
 };
 
 struct StageTransformValues {
@@ -125,6 +136,31 @@ protected:
     void writeValues(StageEntry& entry, const StageNullValues& values) const override;
 };
 
+// A decal's UV clamp: undoable, so the panel is marked changed and saved.
+class SetStageDecalValueCommand : public StageEntryValueSnapshot<StageDecalValues> {
+public:
+    using StageEntryValueSnapshot::StageEntryValueSnapshot;
+    void name(std::string& text) override { text = "Set Stage Decal Value"; }
+
+protected:
+    bool accepts(const StageEntry& entry) const override;
+    void readValues(const StageEntry& entry, StageDecalValues& values) const override;
+    void writeValues(StageEntry& entry, const StageDecalValues& values) const override;
+    void afterRestore(Stage& stage, const std::shared_ptr<StageEntry>& entry) const override;
+};
+
+// A model's export metadata: undoable, so the panel is marked changed.
+class SetStageModelExportValueCommand : public StageEntryValueSnapshot<StageModelExportValues> {
+public:
+    using StageEntryValueSnapshot::StageEntryValueSnapshot;
+    void name(std::string& text) override { text = "Set Stage Model Export Value"; }
+
+protected:
+    bool accepts(const StageEntry& entry) const override;
+    void readValues(const StageEntry& entry, StageModelExportValues& values) const override;
+    void writeValues(StageEntry& entry, const StageModelExportValues& values) const override;
+};
+
 class SetStageEntryTransformCommand : public StageEntryValueSnapshot<StageTransformValues> {
 public:
     using StageEntryValueSnapshot::StageEntryValueSnapshot;
@@ -147,4 +183,6 @@ std::string stageValueMergeKey(const std::string& key, const std::string& uuid);
 void addSetStageCameraValueUndoPoint(const StagePaletteContext& context, const std::string& key);
 void addSetStageLightValueUndoPoint(const StagePaletteContext& context, const std::string& key);
 void addSetStageNullValueUndoPoint(const StagePaletteContext& context, const std::string& key);
+void addSetStageDecalValueUndoPoint(const StagePaletteContext& context, const std::string& key);
+void addSetStageModelExportValueUndoPoint(const StagePaletteContext& context, const std::string& key);
 void addSetStageEntryTransformUndoPoint(const StagePaletteContext& context, const std::string& key);

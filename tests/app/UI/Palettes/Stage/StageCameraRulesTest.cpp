@@ -50,8 +50,15 @@ TEST(StageCameraRulesTest, TypedFocalLengthsAreBareNumbersFrom14To600) {
         std::optional<float> length;
     };
     const std::vector<Row> rows = {
-        {"14", 14.0f},  {"600", 600.0f}, {"17.9959", 17.9959f}, {"13.99", std::nullopt}, {"600.01", std::nullopt},
-        {"", std::nullopt}, {"50 mm (Standard)", std::nullopt}, {"35 mm", std::nullopt}, {"nan", std::nullopt},
+        {"14", 14.0f},
+        {"600", 600.0f},
+        {"17.9959", 17.9959f},
+        {"13.99", std::nullopt},
+        {"600.01", std::nullopt},
+        {"", std::nullopt},
+        {"50 mm (Standard)", std::nullopt},
+        {"35 mm", std::nullopt},
+        {"nan", std::nullopt},
         {"inf", std::nullopt},
     };
     for (const Row& row : rows) EXPECT_EQ(typedFocalLength(row.text), row.length) << row.text;
@@ -70,9 +77,9 @@ TEST(StageCameraRulesTest, ValuesThatBreakTheDerivedQuantitiesAreRefused) {
         bool accepted;
     };
     const std::vector<Row> rows = {
-        {acceptsAngleOfView, 0, false},     {acceptsAngleOfView, 180, false}, {acceptsAngleOfView, -10, false},
-        {acceptsAngleOfView, 179.9, true},  {acceptsAngleOfView, 0.01, true}, {acceptsAspectRatio, 0, false},
-        {acceptsAspectRatio, -1, false},    {acceptsAspectRatio, 2.35, true}, {acceptsApertureSide, 0, false},
+        {acceptsAngleOfView, 0, false},     {acceptsAngleOfView, 180, false},   {acceptsAngleOfView, -10, false},
+        {acceptsAngleOfView, 179.9, true},  {acceptsAngleOfView, 0.01, true},   {acceptsAspectRatio, 0, false},
+        {acceptsAspectRatio, -1, false},    {acceptsAspectRatio, 2.35, true},   {acceptsApertureSide, 0, false},
         {acceptsApertureSide, -0.5, false}, {acceptsApertureSide, 0.001, true}, {acceptsScale, 0, false},
         {acceptsScale, -1, true},           {acceptsScale, 0.5, true},
     };

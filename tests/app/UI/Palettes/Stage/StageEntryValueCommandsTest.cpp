@@ -42,8 +42,8 @@ StageEntryNull& asNull(StageEntry& e) { return static_cast<StageEntryNull&>(e); 
 
 std::vector<ValueRow> valueRows() {
     return {
-        {"light intensity", "Key Light", "Fill Light", addSetStageLightValueUndoPoint,
-         "setLightIntensityDoubleSpinBox", [](StageEntry& e) { asLight(e).setLightIntensity(2.5f); },
+        {"light intensity", "Key Light", "Fill Light", addSetStageLightValueUndoPoint, "setLightIntensityDoubleSpinBox",
+         [](StageEntry& e) { asLight(e).setLightIntensity(2.5f); },
          [](const StageEntry& e) { return asLight(e).lightIntensity(); }, 2.5f, "Set Stage Light Value"},
         {"light cone angle", "Key Light", "Fill Light", addSetStageLightValueUndoPoint, "setLightAngleDoubleSpinBox",
          [](StageEntry& e) { asLight(e).setLightAngle(0.75f); },
@@ -127,14 +127,16 @@ TEST_F(StageEntryValueCommandsTest, SpinStepsOfOneFieldOfOneEntryMergeAndOfTwoEn
         size_t entries;
     };
     const std::vector<Run> runs = {
-        {"ten steps on one light", std::vector<std::pair<std::string, std::string>>(10, {"Key Light", "intensity"}),
-         1},
-        {"steps on two lights", {{"Key Light", "intensity"}, {"Fill Light", "intensity"}, {"Fill Light", "intensity"}},
+        {"ten steps on one light", std::vector<std::pair<std::string, std::string>>(10, {"Key Light", "intensity"}), 1},
+        {"steps on two lights",
+         {{"Key Light", "intensity"}, {"Fill Light", "intensity"}, {"Fill Light", "intensity"}},
          2},
         {"back and forth between two lights",
          {{"Key Light", "intensity"}, {"Fill Light", "intensity"}, {"Key Light", "intensity"}},
          3},
-        {"two fields of one light", {{"Key Light", "intensity"}, {"Key Light", "angle"}, {"Key Light", "intensity"}}, 3},
+        {"two fields of one light",
+         {{"Key Light", "intensity"}, {"Key Light", "angle"}, {"Key Light", "intensity"}},
+         3},
         {"an empty key never merges", {{"Key Light", ""}, {"Key Light", ""}}, 2},
     };
     for (const Run& run : runs) {
@@ -162,7 +164,7 @@ TEST_F(StageEntryValueCommandsTest, AnUndoPointNeedsASelectedEntryOfItsKind) {
         bool adds;
     };
     const std::vector<Case> cases = {
-        {"Marker", addSetStageLightValueUndoPoint, false},  {"Key Light", addSetStageCameraValueUndoPoint, false},
+        {"Marker", addSetStageLightValueUndoPoint, false},   {"Key Light", addSetStageCameraValueUndoPoint, false},
         {"Key Light", addSetStageNullValueUndoPoint, false}, {"Chair", addSetStageEntryTransformUndoPoint, true},
         {"", addSetStageEntryTransformUndoPoint, false},     {"editCamera", addSetStageCameraValueUndoPoint, true},
     };

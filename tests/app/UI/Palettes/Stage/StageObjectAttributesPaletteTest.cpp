@@ -3,7 +3,14 @@
 // rows' typed values as undo steps that give the stage record back.
 #include "StageEntryCamera.h"
 #include "StagePaletteFixture.h"
+#include "StageEntryDecal.h"
+#include "StageEntryLight.h"
+#include "StageEntryModel.h"
+#include "StageEntryNull.h"
 #include "UI/Palettes/Stage/QStageObjectAttributesCameraWidgets.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesGeometryWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesLightWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesNullDecalWidgets.h"
 #include "UI/Palettes/Stage/QStageObjectAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageObjectTransformsWidget.h"
 #include "UI/Palettes/Stage/StageAngleRules.h"
@@ -123,17 +130,15 @@ TEST_F(ObjectAttributesTest, TypedTransformValuesAreOneUndoStepEachAndUndoGivesT
     };
     const std::vector<Row> rows = {
         {"position x", "Chair", T::Position, 0, 7.25, [](const StageEntry& e) { return e.translation().x; }, 7.25f},
-        {"rotation x in degrees", "Marker", T::Rotation, 0, 90,
-         [](const StageEntry& e) { return e.rotation().x; }, float(stageDegreesToRadians(90))},
+        {"rotation x in degrees", "Marker", T::Rotation, 0, 90, [](const StageEntry& e) { return e.rotation().x; },
+         float(stageDegreesToRadians(90))},
         {"scale z", "Poster", T::Scale, 2, 0.5, [](const StageEntry& e) { return e.scale().z; }, 0.5f},
-        {"rotate pivot y", "Key Light", T::RotatePivot, 1, -3, [](const StageEntry& e) {
-             return e.rotationPivotPoint().y;
-         }, -3.0f},
+        {"rotate pivot y", "Key Light", T::RotatePivot, 1, -3,
+         [](const StageEntry& e) { return e.rotationPivotPoint().y; }, -3.0f},
         {"scale pivot translation x", "Crate", T::ScalePivotTranslate, 0, 2,
          [](const StageEntry& e) { return e.scalePivotTranslation().x; }, 2.0f},
-        {"camera position z", "panelCamera", T::Position, 2, 40, [](const StageEntry& e) {
-             return e.translation().z;
-         }, 40.0f},
+        {"camera position z", "panelCamera", T::Position, 2, 40, [](const StageEntry& e) { return e.translation().z; },
+         40.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -338,6 +343,141 @@ TEST_F(CameraSectionTest, AspectRatioAndApertureInInchesSetTheFilmGate) {
     workspace.undoCommand();
     EXPECT_NEAR(camera().cameraAperture().x, 35.9918, 1e-4);
     EXPECT_NEAR(camera().cameraAperture().y, 20.2438, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+class LightSectionTest : public ObjectAttributesTest {
+protected:
+    LightSectionTest() {
+        auto fill = Stage::newEntry(StageEntryTypeLight);
+        fill->setLabel("Fill Light");
+        stage().addEntryToRoot(fill);
+        select({"Key Light"});
+        section = palette->lightWidget;
+    }
+    StageEntryLight& light(const std::string& label = "Key Light") {
+        return static_cast<StageEntryLight&>(*f.entry(label));
+    }
+    QStageObjectAttributesLightWidget* section = nullptr;
+};
+
+TEST_F(LightSectionTest, SpinStepsOnOneLightAreOneEntryAndOnTwoLightsTwo) {
+    EXPECT_TRUE(section->isVisible());
+    const size_t count = undoCount();
+    for (int step = 1; step <= 10; ++step) section->lightIntensityDoubleSpinBox->setValue(1.0 + 0.1 * step);
+    EXPECT_EQ(undoCount(), count + 1);
+    EXPECT_EQ(newestUndoName(), "Set Stage Light Value");
+    EXPECT_FLOAT_EQ(light().lightIntensity(), 2.0f);
+
+    select({"Fill Light"});
+    for (int step = 1; step <= 10; ++step) section->lightIntensityDoubleSpinBox->setValue(3.0 + 0.1 * step);
+    EXPECT_EQ(undoCount(), count + 2);
+    workspace.undoCommand();
+    EXPECT_FLOAT_EQ(light("Fill Light").lightIntensity(), 1.0f);
+    EXPECT_FLOAT_EQ(light().lightIntensity(), 2.0f);
+    workspace.undoCommand();
+    EXPECT_FLOAT_EQ(light().lightIntensity(), 1.0f);
+}
+
+TEST_F(LightSectionTest, ConeAngleAndPenumbraConvertAndAnUnchangedValueTakesNoUndoPoint) {
+    EXPECT_EQ(section->lightAngleDoubleSpinBox->text(), "45.0\u00b0");
+    const size_t count = undoCount();
+    section->lightAngleDoubleSpinBox->setValue(45.0);
+    EXPECT_EQ(undoCount(), count);
+    for (double d : {50.0, 55.0, 60.0}) section->lightAngleDoubleSpinBox->setValue(d);
+    EXPECT_EQ(undoCount(), count + 1);
+    EXPECT_EQ(light().lightAngle(), float(stageDegreesToRadians(60)));
+    section->lightPrenumbraDoubleSpinBox->setValue(25);
+    EXPECT_EQ(light().lightPenumbra(), 0.25f);
+    section->lightShadowResolutionComboBox->setCurrentIndex(1);
+    EXPECT_EQ(light().lightShadowResolution(), 256);
+    EXPECT_EQ(undoCount(), count + 3);
+    workspace.undoCommand();
+    workspace.undoCommand();
+    workspace.undoCommand();
+    EXPECT_FLOAT_EQ(light().lightAngle(), 0.7853982f);
+    EXPECT_EQ(section->lightAngleDoubleSpinBox->text(), "45.0\u00b0");
+
+    light().setLightPenumbra(0.333f);
+    app.updateStage();
+    EXPECT_EQ(section->lightPrenumbraDoubleSpinBox->text(), "33.3%");
+}
+
+TEST_F(LightSectionTest, TheColourComesFromTheInjectedProvider) {
+    std::optional<QColor> answer;
+    QColor offered;
+    section->runColorDialog = [&](QWidget*, const QColor& initial) {
+        offered = initial;
+        return answer;
+    };
+    const size_t count = undoCount();
+    section->lightColorToolButton->click();
+    EXPECT_EQ(offered, QColor(255, 255, 255));
+    EXPECT_EQ(undoCount(), count);
+    answer = QColor(255, 0, 51);
+    section->lightColorToolButton->click();
+    EXPECT_EQ(light().lightColor(), G3D::Color3(1.0f, 0.0f, 0.2f));
+    EXPECT_TRUE(section->lightColorToolButton->styleSheet().contains("#ff0033"));
+    EXPECT_EQ(undoCount(), count + 1);
+    workspace.undoCommand();
+    EXPECT_EQ(light().lightColor(), G3D::Color3(1, 1, 1));
+}
+
+TEST_F(ObjectAttributesTest, NullDecalAndModelSectionsEditTheirEntry) {
+    // Null: one entry per field run; undo shows the old type again.
+    select({"Marker"});
+    QStageObjectAttributesNullWidget* null = palette->nullWidget;
+    EXPECT_TRUE(null->isVisible());
+    auto& marker = static_cast<StageEntryNull&>(*f.entry("Marker"));
+    size_t count = undoCount();
+    null->nullTypeComboBox->setCurrentIndex(0);
+    EXPECT_EQ(marker.nullType(), StageEntryNullTypeGroup);
+    for (double size : {1.5, 2.0, 3.0}) null->nullDisplaySizeDoubleSpinBox->setValue(size);
+    EXPECT_EQ(undoCount(), count + 2);
+    EXPECT_EQ(newestUndoName(), "Set Stage Null Value");
+    workspace.undoCommand();
+    workspace.undoCommand();
+    EXPECT_EQ(marker.nullType(), StageEntryNullTypeLocator);
+    EXPECT_EQ(null->nullTypeComboBox->currentText(), "Locator");
+
+    // Decal: the UV window is an undo step that marks the panel changed.
+    select({"Poster"});
+    QStageObjectAttributesDecalWidget* decal = palette->decalWidget;
+    auto& poster = static_cast<StageEntryDecal&>(*f.entry("Poster"));
+    f.panel("A")->setChangedSinceSave(false);
+    count = undoCount();
+    decal->uvOffsetStartXDoubleSpinBox->setValue(0);
+    EXPECT_EQ(undoCount(), count);
+    decal->uvOffsetStartXDoubleSpinBox->setValue(0.25);
+    EXPECT_EQ(poster.uvOffsetStart(), G3D::Vector2(0.25f, 0));
+    EXPECT_EQ(undoCount(), count + 1);
+    EXPECT_TRUE(f.panel("A")->changedSinceSave());
+    workspace.undoCommand();
+    EXPECT_EQ(poster.uvOffsetStart(), G3D::Vector2(0, 0));
+
+    // Model: the material is a command, the export metadata an undo step.
+    giveMaterial(f, "Chair", "Wood");
+    select({"Chair"});
+    QStageObjectAttributesGeometryWidget* geometry = palette->geometryWidget;
+    EXPECT_TRUE(geometry->isVisible());
+    EXPECT_EQ(geometry->materialComboBox->currentText(), "Wood");
+    EXPECT_EQ(geometry->referenceSourceOrderComboBox->itemText(4), "Local");
+    auto& chair = static_cast<StageEntryModel&>(*f.entry("Chair"));
+    geometry->materialComboBox->setCurrentIndex(geometry->materialComboBox->findText("Default Material"));
+    EXPECT_EQ(chair.material(), "default");
+    EXPECT_EQ(newestUndoName(), "Assign Stage Material");
+    f.panel("A")->setChangedSinceSave(false);
+    geometry->exportObjectLineEdit->setText("chair_hi");
+    emit geometry->exportObjectLineEdit->editingFinished();
+    EXPECT_EQ(chair.exportObjectLabel(), "chair_hi");
+    EXPECT_TRUE(f.panel("A")->changedSinceSave());
+    workspace.undoCommand();
+    EXPECT_EQ(chair.exportObjectLabel(), "");
+    workspace.undoCommand();
+    EXPECT_NE(chair.material(), "default");
 }
 
 } // namespace
