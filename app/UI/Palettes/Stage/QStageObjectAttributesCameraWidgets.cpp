@@ -7,6 +7,7 @@
 #include "UI/Palettes/Stage/StageAngleRules.h"
 #include "UI/Palettes/Stage/StageCameraRules.h"
 #include "UI/Palettes/Stage/StageEntryValueCommands.h"
+#include "UI/QStageCameraFocalLengthMenu.h"
 #include "UI/QWidgetUtils.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,12 +225,7 @@ void QStageObjectAttributesCameraPerspectiveWidget::showFocalText(float length) 
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::followPanelCamera(const StageEntryCamera& c) {
-    Stage* stage = m_context.stage();
-    const std::shared_ptr<Panel> panel = m_context.panel();
-    if (!stage || !panel || stage->panelCamera().get() != &c) return;
-    panel->setStageCameraFocalLength(c.cameraFocalLength());
-    // The panel's focal-length overlays show the panel's value.
-    m_context.refreshStageViews();
+    followPanelCameraFocalLength(m_context, m_context.panelUuid(), c);
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraLookAtPoint(int axis, double value) {

@@ -112,37 +112,44 @@ QStageObjectAttributesLightWidget::QStageObjectAttributesLightWidget(QWidget* pa
 
     using L = StageEntryLight;
     connect(lightDisplaySizeDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        edit("setLightDisplaySizeDoubleSpinBox", [v](const L& l) { return double(l.lightDisplaySize()) != v; },
-             [v](L& l) { l.setLightDisplaySize(float(v)); }, false, true);
+        edit(
+            "setLightDisplaySizeDoubleSpinBox", [v](const L& l) { return double(l.lightDisplaySize()) != v; },
+            [v](L& l) { l.setLightDisplaySize(float(v)); }, false, true);
     });
     connect(lightVisibilityCheckBox, &QCheckBox::toggled, this, [this](bool b) {
-        edit("setLightActiveCheckBox", [b](const L& l) { return l.lightActive() != b; },
-             [b](L& l) { l.setLightActive(b); }, false, false);
+        edit(
+            "setLightActiveCheckBox", [b](const L& l) { return l.lightActive() != b; },
+            [b](L& l) { l.setLightActive(b); }, false, false);
     });
     connect(lightTypeComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i < 0 || i > 2) return;
-        edit("setLightTypeComboBox", [i](const L& l) { return int(l.lightType()) != i; },
-             [i](L& l) { l.setLightType(StageEntryLight::StageEntryLightType(i)); }, false, false);
+        edit(
+            "setLightTypeComboBox", [i](const L& l) { return int(l.lightType()) != i; },
+            [i](L& l) { l.setLightType(StageEntryLight::StageEntryLightType(i)); }, false, false);
     });
     connect(lightSquareCheckBox, &QCheckBox::toggled, this, [this](bool b) {
-        edit("setLightSquareCheckBox", [b](const L& l) { return l.lightSquare() != b; },
-             [b](L& l) { l.setLightSquare(b); }, false, false);
+        edit(
+            "setLightSquareCheckBox", [b](const L& l) { return l.lightSquare() != b; },
+            [b](L& l) { l.setLightSquare(b); }, false, false);
     });
     connect(lightIntensityDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        edit("setLightIntensityDoubleSpinBox", [v](const L& l) { return double(l.lightIntensity()) != v; },
-             [v](L& l) { l.setLightIntensity(float(v)); }, false, true);
+        edit(
+            "setLightIntensityDoubleSpinBox", [v](const L& l) { return double(l.lightIntensity()) != v; },
+            [v](L& l) { l.setLightIntensity(float(v)); }, false, true);
     });
     connect(lightColorToolButton, &QToolButton::released, this,
             &QStageObjectAttributesLightWidget::setLightColorToolButton);
     connect(lightAngleDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double d) {
         const float a = float(stageDegreesToRadians(d));
-        edit("setLightAngleDoubleSpinBox", [a](const L& l) { return l.lightAngle() != a; },
-             [a](L& l) { l.setLightAngle(a); }, false, true);
+        edit(
+            "setLightAngleDoubleSpinBox", [a](const L& l) { return l.lightAngle() != a; },
+            [a](L& l) { l.setLightAngle(a); }, false, true);
     });
     connect(lightPrenumbraDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double p) {
         const float f = float(p / 100.0);
-        edit("setLightPrenumbraDoubleSpinBox", [f](const L& l) { return l.lightPenumbra() != f; },
-             [f](L& l) { l.setLightPenumbra(f); }, false, true);
+        edit(
+            "setLightPrenumbraDoubleSpinBox", [f](const L& l) { return l.lightPenumbra() != f; },
+            [f](L& l) { l.setLightPenumbra(f); }, false, true);
     });
     const std::pair<QDoubleSpinBox*, const char*> attenuation[3] = {
         {lightAttenuationXDoubleSpinBox, "setLightAttenuationXDoubleSpinBox"},
@@ -152,33 +159,38 @@ QStageObjectAttributesLightWidget::QStageObjectAttributesLightWidget(QWidget* pa
     for (int axis = 0; axis < 3; ++axis) {
         const std::string key = attenuation[axis].second;
         connect(attenuation[axis].first, &QDoubleSpinBox::valueChanged, this, [this, axis, key](double v) {
-            edit(key, [axis, v](const L& l) { return double(l.lightAttenuation()[axis]) != v; },
-                 [axis, v](L& l) {
-                     G3D::Vector3 a = l.lightAttenuation();
-                     a[axis] = float(v);
-                     l.setLightAttenuation(a);
-                 },
-                 false, true);
+            edit(
+                key, [axis, v](const L& l) { return double(l.lightAttenuation()[axis]) != v; },
+                [axis, v](L& l) {
+                    G3D::Vector3 a = l.lightAttenuation();
+                    a[axis] = float(v);
+                    l.setLightAttenuation(a);
+                },
+                false, true);
         });
     }
     connect(lightShadowCheckBox, &QCheckBox::toggled, this, [this](bool b) {
-        edit("setLightShadowCheckBox", [b](const L& l) { return l.lightShadow() != b; },
-             [b](L& l) { l.setLightShadow(b); }, true, false);
+        edit(
+            "setLightShadowCheckBox", [b](const L& l) { return l.lightShadow() != b; },
+            [b](L& l) { l.setLightShadow(b); }, true, false);
     });
     connect(lightShadowResolutionComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
-        edit("setLightShadowResolutionComboBox", [](const L&) { return true; },
-             [i](L& l) {
-                 if (i >= 0 && i < 6) l.setLightShadowResolution(shadowResolutions[i]);
-             },
-             true, false);
+        edit(
+            "setLightShadowResolutionComboBox", [](const L&) { return true; },
+            [i](L& l) {
+                if (i >= 0 && i < 6) l.setLightShadowResolution(shadowResolutions[i]);
+            },
+            true, false);
     });
     connect(lightNearClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        edit("setLightNearClipDoubleSpinBox", [v](const L& l) { return double(l.lightShadowNearClip()) != v; },
-             [v](L& l) { l.setLightShadowNearClip(float(v)); }, true, true);
+        edit(
+            "setLightNearClipDoubleSpinBox", [v](const L& l) { return double(l.lightShadowNearClip()) != v; },
+            [v](L& l) { l.setLightShadowNearClip(float(v)); }, true, true);
     });
     connect(lightFarClipDoubleSpinBox, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        edit("setLightFarClipDoubleSpinBox", [v](const L& l) { return double(l.lightShadowFarClip()) != v; },
-             [v](L& l) { l.setLightShadowFarClip(float(v)); }, true, true);
+        edit(
+            "setLightFarClipDoubleSpinBox", [v](const L& l) { return double(l.lightShadowFarClip()) != v; },
+            [v](L& l) { l.setLightShadowFarClip(float(v)); }, true, true);
     });
 }
 
@@ -274,6 +286,7 @@ void QStageObjectAttributesLightWidget::setLightColorToolButton() {
     if (!chosen) return;
     styleColorButton(*chosen);
     const G3D::Color3 colour(chosen->red() / 255.0f, chosen->green() / 255.0f, chosen->blue() / 255.0f);
-    edit("setLightColorToolButton", [](const StageEntryLight&) { return true; },
-         [colour](StageEntryLight& l) { l.setLightColor(colour); }, false, false);
+    edit(
+        "setLightColorToolButton", [](const StageEntryLight&) { return true; },
+        [colour](StageEntryLight& l) { l.setLightColor(colour); }, false, false);
 }

@@ -52,8 +52,7 @@ void updateStage(const StagePaletteContext& context, bool& ownEditActive, bool g
 
 } // namespace
 
-QStageObjectAttributesNullWidget::QStageObjectAttributesNullWidget(QWidget* parent,
-                                                                   const StagePaletteContext& context)
+QStageObjectAttributesNullWidget::QStageObjectAttributesNullWidget(QWidget* parent, const StagePaletteContext& context)
     : QWidget(parent), m_context(context) {
     setObjectName("StageObjectAttributesNullWidget");
     auto* grid = new QGridLayout(this);
@@ -167,8 +166,7 @@ void QStageObjectAttributesDecalWidget::setUv(bool end, int axis, double value) 
     auto decal = std::static_pointer_cast<StageEntryDecal>(entry);
     G3D::Vector2 v = end ? decal->uvOffsetEnd() : decal->uvOffsetStart();
     if (double(v[axis]) == value) return;
-    addSetStageDecalValueUndoPoint(m_context,
-                                   std::string(end ? "setUvOffsetEnd" : "setUvOffsetStart") + "XY"[axis]);
+    addSetStageDecalValueUndoPoint(m_context, std::string(end ? "setUvOffsetEnd" : "setUvOffsetStart") + "XY"[axis]);
     v[axis] = float(value);
     if (end)
         decal->setUvOffsetEnd(v);
