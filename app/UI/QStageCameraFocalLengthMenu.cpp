@@ -15,10 +15,24 @@ namespace {
 
 // The menu's presets; the 70 mm text keeps its trailing blank.
 const std::pair<const char*, float> menuPresets[] = {
-    {"14 mm (Extreme Wide)", 14}, {"20 mm", 20},  {"22 mm", 22},   {"24 mm", 24},   {"28 mm", 28},
-    {"35 mm (Default)", 35},      {"40 mm", 40},  {"50 mm (Standard)", 50},        {"65 mm", 65},
-    {"70 mm ", 70},               {"80 mm", 80},  {"85 mm", 85},   {"100 mm", 100}, {"135 mm", 135},
-    {"200 mm", 200},              {"300 mm", 300}, {"400 mm", 400}, {"600 mm (Telephoto)", 600},
+    {"14 mm (Extreme Wide)", 14},
+    {"20 mm", 20},
+    {"22 mm", 22},
+    {"24 mm", 24},
+    {"28 mm", 28},
+    {"35 mm (Default)", 35},
+    {"40 mm", 40},
+    {"50 mm (Standard)", 50},
+    {"65 mm", 65},
+    {"70 mm ", 70},
+    {"80 mm", 80},
+    {"85 mm", 85},
+    {"100 mm", 100},
+    {"135 mm", 135},
+    {"200 mm", 200},
+    {"300 mm", 300},
+    {"400 mm", 400},
+    {"600 mm (Telephoto)", 600},
 };
 
 const char* menuKey = "SetStageCameraFocalLengthMenu";

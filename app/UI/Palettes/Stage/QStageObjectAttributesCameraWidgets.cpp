@@ -111,6 +111,9 @@ QStageObjectAttributesCameraPerspectiveWidget::QStageObjectAttributesCameraPersp
     cameraFocalLengthComboBox->setObjectName("cameraFocalLengthComboBox");
     cameraFocalLengthComboBox->setEditable(true);
     cameraFocalLengthComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // Completing "50" to "50 mm (Standard)" would turn every typed length
+    // into a text that is no number.
+    cameraFocalLengthComboBox->setCompleter(nullptr);
     cameraFocalLengthComboBox->setMinimumWidth(50);
     for (const FocalLengthPreset& preset : focalLengthPresets())
         cameraFocalLengthComboBox->addItem(preset.text, QVariant(preset.length));
