@@ -312,6 +312,17 @@ TEST_F(CameraSectionTest, FocalLengthAndAngleOfViewFollowEachOtherAndThePanelCam
     EXPECT_NEAR(f.panel("A")->stageCameraFocalLength(), 17.9959, 1e-4);
 }
 
+TEST_F(CameraSectionTest, ATypedLengthWithTheFocusIsNotCompletedToAPresetsText) {
+    palette->activateWindow();
+    QLineEdit* edit = section->cameraFocalLengthComboBox->lineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    edit->selectAll();
+    QTest::keyClicks(edit, "50");
+    EXPECT_EQ(edit->text().toStdString(), "50");
+    EXPECT_EQ(camera().cameraFocalLength(), 50.0f);
+}
+
 TEST_F(CameraSectionTest, HighlightedPresetsAreOneStepAndTextsThatAreNoBareNumberChangeNothing) {
     const size_t count = undoCount();
     QComboBox* combo = section->cameraFocalLengthComboBox;
