@@ -271,8 +271,9 @@ void QStageObjectAttributesCameraPerspectiveWidget::setCameraFocalLengthIndex(in
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraAngleOfViewDoubleSpinBox(double degrees) {
-    // An angle of 0 or of 180 and more has no focal length.
-    if (!acceptsAngleOfView(degrees)) return;
+    // An angle of 0 or of 180 and more has no focal length: the box shows
+    // the camera's angle again.
+    if (!acceptsAngleOfView(degrees)) return updateUI(camera());
     edit("CameraAngleOfView", [&](StageEntryCamera& c) {
         c.setCameraAngleOfView(float(stageDegreesToRadians(degrees)));
         showFocalText(c.cameraFocalLength());
@@ -281,21 +282,21 @@ void QStageObjectAttributesCameraPerspectiveWidget::setCameraAngleOfViewDoubleSp
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraApertureInchXDoubleSpinBox(double inches) {
-    if (!acceptsApertureSide(inches)) return;
+    if (!acceptsApertureSide(inches)) return updateUI(camera());
     edit("CameraApertureInchX", [&](StageEntryCamera& c) {
         c.setCameraAperture(G3D::Vector2(float(inches * millimetresPerInch), c.cameraAperture().y));
     });
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraApertureInchYDoubleSpinBox(double inches) {
-    if (!acceptsApertureSide(inches)) return;
+    if (!acceptsApertureSide(inches)) return updateUI(camera());
     edit("CameraApertureInchY", [&](StageEntryCamera& c) {
         c.setCameraAperture(G3D::Vector2(c.cameraAperture().x, float(inches * millimetresPerInch)));
     });
 }
 
 void QStageObjectAttributesCameraPerspectiveWidget::setCameraAspectRatioDoubleSpinBox(double ratio) {
-    if (!acceptsAspectRatio(ratio)) return;
+    if (!acceptsAspectRatio(ratio)) return updateUI(camera());
     edit("CameraAspectRatio", [&](StageEntryCamera& c) { c.setCameraAspectRatio(float(ratio)); });
 }
 

@@ -300,6 +300,9 @@ TEST_F(CameraSectionTest, FocalLengthAndAngleOfViewFollowEachOtherAndThePanelCam
     EXPECT_NEAR(camera().cameraAperture().x, 35.9918, 1e-4);
     EXPECT_NEAR(camera().cameraAperture().y, 20.2438, 1e-4);
     EXPECT_EQ(undoCount(), count + 2);
+    EXPECT_EQ(section->cameraAngleOfViewDoubleSpinBox->text(), "90.00\u00b0");
+    EXPECT_EQ(section->cameraAspectRatioDoubleSpinBox->text(), "1.78");
+    EXPECT_EQ(section->cameraApertureInchXDoubleSpinBox->text(), "1.417''");
 
     workspace.undoCommand();
     EXPECT_EQ(camera().cameraFocalLength(), 50.0f);
