@@ -48,6 +48,7 @@
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageOutlinerPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageToolsPaletteWidget.h"
@@ -373,6 +374,7 @@ void QCustomApplication::buildCentralWidget() {
         registerPaletteWidget(new QStageToolsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageObjectAttributesPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QScriptEditorPaletteWidget(
             nullptr, [this] { return interpreter(); }, programFileAccess()));

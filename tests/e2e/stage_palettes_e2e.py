@@ -7,7 +7,10 @@ In the Stage layout of a new project a click on the rotate tool's button
 makes it the stage tool: the palette's label names its settings. The
 program then quits and starts again with the same settings folder; in the
 Stage layout of another new project the rotate tool is still the one
-chosen, because the palette keeps the tool per layout.
+chosen, because the palette keeps the tool per layout. The stage object
+attributes palette shows "Nothing Selected" in the layout's new stage; a
+click on the panel camera's outliner row shows its section, and 50 typed
+as its focal length shows an angle of view of 39.59 degrees.
 """
 import os
 import sys
@@ -41,7 +44,21 @@ def session(desktop, program_path, artefacts, scratch, name, choose):
     os.makedirs(parent)
     new_project(p, desktop, parent)
     switch_layout(p, desktop, "Canvas", "Stage")
+    # The object attributes palette stands in the layout with nothing selected.
+    p.find(text="Nothing Selected", timeout=20)
     if choose:
+        # The outliner's first row is the panel camera: its section shows,
+        # and a typed focal length turns the angle of view at once.
+        p.click(p.find(cls="QStageOutlinerTreeWidget"), dx=60, dy=10)
+        combo = p.find(name="cameraFocalLengthComboBox", timeout=20)
+        # A spin box's text is that of its line edit.
+        p.find(text="54.42\u00b0", timeout=10)
+        p.type_into(combo, "50")
+        # Folding the general section re-lays the palette out, and the probe
+        # reads the widgets again.
+        p.click(p.find(name="generalVisibilityToolButton"))
+        p.find(text="39.59\u00b0", timeout=10)
+        desktop.screenshot(os.path.join(artefacts, "stage-object-attributes-camera.png"))
         settings_label(p, "Move Tool Settings:")
         p.click(p.find(name="rotationToolButton"))
     settings_label(p, "Rotate Tool Settings:")

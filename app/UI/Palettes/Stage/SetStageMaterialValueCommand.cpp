@@ -89,11 +89,14 @@ void SetStageMaterialValueCommand::undo() {
 void SetStageMaterialValueCommand::redo() { write(m_after); }
 
 void addSetStageMaterialValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    if (out) *out << "addSetStageMaterialValueUndoPoint " << key << std::endl;
     Workspace* workspace = context.workspace();
-    if (!workspace || !context.selectedMaterial()) return;
+    const std::shared_ptr<StageMaterial> material = context.selectedMaterial();
+    if (!workspace || !material) return;
+    // Edits of one field of two materials never merge.
+    const std::string mergeKey = key.empty() ? std::string() : key + "\n" + material->uuid();
     auto& queue = workspace->undoQueue();
-    if (!queue.empty() && queue.back() && queue.back()->mergeKey() == key) return;
+    if (!mergeKey.empty() && !queue.empty() && queue.back() && queue.back()->mergeKey() == mergeKey) return;
+    if (out) *out << "addSetStageMaterialValueUndoPoint " << key << std::endl;
     if (const std::shared_ptr<Panel> panel = context.panel()) panel->setChangedSinceSave(true);
-    workspace->addUndoCommand(std::make_shared<SetStageMaterialValueCommand>(context), key);
+    workspace->addUndoCommand(std::make_shared<SetStageMaterialValueCommand>(context), mergeKey);
 }

@@ -16,10 +16,15 @@
 #include "StageEntryCamera.h"
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
+#include "UI/Palettes/Stage/QStageObjectAttributesCameraWidgets.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "Workspace.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -301,4 +306,51 @@ TEST(StageLayerRender, ThePanelPaneShowsTheCanvasLayersBehindAndOverTheStage) {
     f.gl->clearCanvasStageOverlays();
     EXPECT_EQ(f.gl->canvasBackgroundOverlayTexture(), 0u);
     EXPECT_EQ(f.gl->canvasForegroundOverlayTexture(), 0u);
+}
+
+TEST(StageLayerRender, AFocalLengthTypedIntoThePanelCameraReachesTheLayer) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(f.gl->generateStageLayer(panel, layer));
+    auto opaque = [&] {
+        const std::vector<unsigned char> px = f.layerPixels(layer);
+        int count = 0;
+        for (size_t i = 3; i < px.size(); i += 4) count += px[i] == 255;
+        return count;
+    };
+    const int before = opaque();
+
+    const StagePaletteContext context(&f.app);
+    QStageObjectAttributesCameraPerspectiveWidget section(nullptr, context);
+    f.select({"panelCamera"});
+    section.updateUI(f.camera(0));
+    QLineEdit* edit = section.cameraFocalLengthComboBox->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "24");
+    ASSERT_EQ(f.camera(0)->cameraFocalLength(), 24.0f);
+    ASSERT_TRUE(f.gl->generateStageLayer(panel, layer));
+
+    // The layer holds the chair inside the outline of the new numbers only.
+    const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+    const std::vector<P> outline = f.outline();
+    const std::vector<unsigned char> px = f.layerPixels(layer);
+    int inside = 0, wrongInside = 0, wrongOutside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned char alpha = px[(size_t(y) * W + x) * 4 + 3];
+            const double d = signedDistance(outline, x + 0.5, y + 0.5);
+            if (d > 2.0) {
+                ++inside;
+                wrongInside += alpha != 255;
+            } else if (d < -2.0) {
+                wrongOutside += alpha != 0;
+            }
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(wrongOutside, 0);
+    // A wider lens: the chair covers fewer pixels than at 35 mm.
+    EXPECT_LT(opaque(), before * 0.7);
 }
