@@ -59,7 +59,8 @@ QTrackInformationDialog::QTrackInformationDialog(QWidget* parent) : QDialog(pare
     enableCheckBox = new QCheckBox(body);
     enableCheckBox->setObjectName("enableCheckBox");
     enableCheckBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    content->addLayout(row(body, "horizontalLayout_9", "visibilityLabel", tr("Enable (Unmuted):"), enableCheckBox, true));
+    content->addLayout(
+        row(body, "horizontalLayout_9", "visibilityLabel", tr("Enable (Unmuted):"), enableCheckBox, true));
     lockedCheckBox = new QCheckBox(body);
     lockedCheckBox->setObjectName("lockedCheckBox");
     lockedCheckBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
