@@ -19,7 +19,7 @@ using menutest::MenuWorkspace;
 
 // Runs the dialog as Edit > Preferences... does, choosing the driver entry
 // by keys and pressing OK.
-bool chooseDriver(MenuWorkspace& w, Qt::Key key) {
+bool chooseDriver(QWorkspaceWidget* workspace, ApplicationPreferences* preferences, Qt::Key key) {
     QTimer::singleShot(0, [key] {
         auto* dialog = qobject_cast<QPreferencesDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -31,8 +31,10 @@ bool chooseDriver(MenuWorkspace& w, Qt::Key key) {
         auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
         QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    return QPreferencesDialog::run(w.workspace, w.app.preferences());
+    return QPreferencesDialog::run(workspace, preferences);
 }
+
+bool chooseDriver(MenuWorkspace& w, Qt::Key key) { return chooseDriver(w.workspace, w.app.preferences(), key); }
 
 TEST(PreferencesPenRestartTest, ATabletDriverChangeRestartsTheCanvasViewsPenHandlers) {
     MenuWorkspace w;
@@ -84,22 +86,7 @@ struct PenAfterDriverChange : canvastooltest::CanvasToolView<320, 240, 360, 280>
             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
     }
 
-    // The dialog as Edit > Preferences... runs it: the driver chosen by a
-    // key on the Tablet page, then OK.
-    bool chooseDriver(Qt::Key key) {
-        QTimer::singleShot(0, [key] {
-            auto* dialog = qobject_cast<QPreferencesDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* combo = qobject_cast<QComboBox*>(dialog->control("Tablet/tabletDriverSupport"));
-            ASSERT_NE(combo, nullptr);
-            dialog->pages()->setCurrentIndex(3);
-            combo->setFocus();
-            QTest::keyClick(combo, key);
-            auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        return QPreferencesDialog::run(workspace, app.preferences());
-    }
+    bool chooseDriver(Qt::Key key) { return ::chooseDriver(workspace, app.preferences(), key); }
 
     void tablet(QEvent::Type type, QPoint p, double pressure) {
         const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
