@@ -185,9 +185,11 @@ void QScriptEditorPaletteWidget::showEvent(QShowEvent* event) {
 }
 
 bool QScriptEditorPaletteWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_separator) {
+    const QEvent::Type type = event->type();
+    if (watched == m_separator &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
             case QEvent::MouseButtonPress:
                 m_dividerDragging = true;
                 m_dividerLastY = qRound(mouse->globalPosition().y());
