@@ -1,4 +1,17 @@
 #include "AssetEntry.h"
+#include <vector>
+
+void AssetEntry::releaseParents(const std::shared_ptr<AssetEntry>& root) {
+    if (!root) return;
+    std::vector<AssetEntry*> pending{root.get()};
+    while (!pending.empty()) {
+        AssetEntry* entry = pending.back();
+        pending.pop_back();
+        entry->parent.reset();
+        for (const std::shared_ptr<AssetEntry>& child : entry->children)
+            if (child) pending.push_back(child.get());
+    }
+}
 
 AssetEntry::AssetEntry(const AssetEntry& other) {
     std::lock_guard<std::mutex> guard(const_cast<std::mutex&>(other.lock));

@@ -46,6 +46,10 @@ struct QUILLCORE_API AssetEntry {
     ~AssetEntry() = default;
     AssetEntry& operator=(const AssetEntry&) = delete;
 
+    // Children and parents point at each other: a tree that is let go must
+    // first lose its parent links, or none of it is ever freed.
+    static void releaseParents(const std::shared_ptr<AssetEntry>& root);
+
     static void typeToString(const AssetEntryType& type, std::string& text);
     static AssetEntryType stringToType(const std::string& text);
 };

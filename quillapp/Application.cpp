@@ -98,6 +98,7 @@ Application::Application(ApplicationProduct product, bool appStoreBuild)
 Application::~Application() {
     // Library jobs hold on to the libraries; let them end first.
     d->threadPool->JoinAll(true);
+    AssetEntry::releaseParents(d->assetRoot);
     Application* self = this;
     s_current.compare_exchange_strong(self, nullptr);
 }
@@ -241,7 +242,10 @@ std::map<std::string, std::shared_ptr<AssetEntry>>& Application::assets() { retu
 
 std::shared_ptr<AssetEntry> Application::assetRoot() const { return d->assetRoot; }
 
-void Application::setAssetRoot(std::shared_ptr<AssetEntry> root) { d->assetRoot = std::move(root); }
+void Application::setAssetRoot(std::shared_ptr<AssetEntry> root) {
+    if (d->assetRoot != root) AssetEntry::releaseParents(d->assetRoot);
+    d->assetRoot = std::move(root);
+}
 
 void Application::primitiveAssetsFilePath(std::string& path) const {
     if (!path.empty()) return;

@@ -127,6 +127,11 @@ TEST(ResourceTexts, AcknowledgementsNameThePackageOfEveryLoadedLibrary) {
     QSet<QString> libraries;
     for (const char* binary : {"Quillmere", "QuillPluginLibAV.so", "libQuillApp.so", "libG3D.so", "libGLG3D.so"}) {
         QProcess ldd;
+        // What the program links, not what a run preloads (the sanitizer
+        // runs preload Mesa's driver, which ldd would list too).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("LD_PRELOAD");
+        ldd.setProcessEnvironment(environment);
         ldd.start("ldd", {QStringLiteral(QUILL_BIN_DIR "/") + binary});
         ASSERT_TRUE(ldd.waitForFinished(30000));
         const QString listing = QString::fromUtf8(ldd.readAllStandardOutput());
@@ -146,6 +151,9 @@ TEST(ResourceTexts, AcknowledgementsNameThePackageOfEveryLoadedLibrary) {
     for (const QString& owner : QString::fromUtf8(dpkg.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         packages << owner.section(':', 0, 0);
     packages.remove("libc6");
+    // A sanitizer build links the sanitizers' runtimes, which ship with no
+    // build of the program.
+    for (const char* runtime : {"libasan8", "libubsan1", "libtsan2", "liblsan0"}) packages.remove(runtime);
     ASSERT_GT(packages.size(), 20);
     QStringList missing;
     for (const QString& package : packages)
