@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <memory>
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -593,8 +594,10 @@ TEST_F(AssetsPaletteTest, ADoubleClickAddsAnImageAsALayerThatUndoesByteForByte) 
 namespace {
 
 // Drags dropped on the tree's viewport as Qt delivers them: enter, a move
-// to the point, the drop.
-void dropOn(QWidget* viewport, const QPoint& at, QMimeData* data) {
+// to the point, the drop. The drop takes the data, as a drag's end does.
+void dropOn(QWidget* viewport, const QPoint& at, QMimeData* taken) {
+    const std::unique_ptr<QMimeData> owned(taken);
+    QMimeData* data = owned.get();
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
