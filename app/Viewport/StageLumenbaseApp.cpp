@@ -380,11 +380,18 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
 
     // 7-8.
     bindWindowTarget(rd);
-    rd->clear(true, true, true);
+    const StageHighQualityPass pass = settings->showStageHighQualityPass();
+    // The exposed picture covers every pixel of the target, so in High
+    // Quality only its depth needs clearing.
+    const bool exposedOverAll =
+        highQuality && pass == StageHighQualityPass::Primary && !pixelDoubling() && m_camera->camera();
+    rd->clear(!exposedOverAll, true, true);
     glDisable(GL_LINE_SMOOTH);
     if (highQuality) {
+        // Its depth is the G-buffer's, cleared before the scene is drawn;
+        // the canvas overlay under the scene is drawn without depth.
         rd->pushState(m_frameBuffer);
-        rd->clear(true, true, true);
+        rd->clear(true, false, false);
         rd->popState();
     }
 
@@ -428,9 +435,12 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
     }
 
     // 12. The exposed picture.
-    const StageHighQualityPass pass = settings->showStageHighQualityPass();
     if (highQuality && pass == StageHighQualityPass::Primary && m_camera->camera()) {
         rd->pushState();
+        // Written over the uncleared target: nothing of it may show through.
+        rd->setBlendFunc(RenderDevice::BLEND_ONE, RenderDevice::BLEND_ZERO);
+        rd->setColorWrite(true);
+        rd->setAlphaWrite(true);
         const std::shared_ptr<G3D::Texture> doubled =
             pixelDoubling() && m_glWindow ? m_glWindow->pixelDoublingTexture() : nullptr;
         m_film->exposeAndRender(rd, m_camera->camera()->filmSettings(), m_colorBuffer0, doubled);

@@ -35,6 +35,12 @@ Spline<float> inTimeOrder(const Spline<float>& curve) {
     return sorted;
 }
 
+bool isStraight(const float table[Film::toneCurveSamples]) {
+    for (int i = 0; i < Film::toneCurveSamples; ++i)
+        if (std::abs(table[i] - float(i) / float(Film::toneCurveSamples - 1)) > 1e-6f) return false;
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<Film> Film::create(const ImageFormat* intermediateFormat, const ImageFormat* targetFormat) {
@@ -107,9 +113,16 @@ void Film::exposeAndRender(RenderDevice* rd, const FilmSettings& settings, const
     if (!rd || !input) return;
     float table[toneCurveSamples];
     toneCurveTable(settings.toneCurve(), table);
-    auto pixels = CPUPixelTransferBuffer::create(toneCurveSamples, 1, ImageFormat::R32F());
-    std::copy(table, table + toneCurveSamples, static_cast<float*>(pixels->buffer()));
-    m_toneCurve->update(pixels);
+    // The straight curve (the usual one) reads back its own input, to float
+    // rounding: the shader then skips its three lookups a pixel.
+    const bool straight = isStraight(table);
+    if (!straight && (!m_toneCurveUploaded || !std::equal(table, table + toneCurveSamples, m_toneCurveTable))) {
+        auto pixels = CPUPixelTransferBuffer::create(toneCurveSamples, 1, ImageFormat::R32F());
+        std::copy(table, table + toneCurveSamples, static_cast<float*>(pixels->buffer()));
+        m_toneCurve->update(pixels);
+        std::copy(table, table + toneCurveSamples, m_toneCurveTable);
+        m_toneCurveUploaded = true;
+    }
 
     const bool withBloom = settings.bloomStrength() > 0.0f;
     if (withBloom) bloom(rd, settings, input);
@@ -123,7 +136,8 @@ void Film::exposeAndRender(RenderDevice* rd, const FilmSettings& settings, const
     rd->push2D();
     Args args;
     args.setUniform("input_buffer", input);
-    args.setUniform("toneCurve_buffer", m_toneCurve);
+    args.setMacro("TONE_CURVE", straight ? 0 : 1);
+    if (!straight) args.setUniform("toneCurve_buffer", m_toneCurve);
     args.setUniform("sensitivity", settings.sensitivity());
     args.setUniform("invGamma", 1.0f / settings.gamma());
     args.setUniform("bloomStrength", settings.bloomStrength());

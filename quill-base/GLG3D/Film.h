@@ -51,6 +51,9 @@ private:
     const ImageFormat* m_intermediate = nullptr;
     const ImageFormat* m_target = nullptr;
     std::shared_ptr<Texture> m_toneCurve;
+    // The table last uploaded, so an unchanged curve is not sent again.
+    float m_toneCurveTable[toneCurveSamples] = {};
+    bool m_toneCurveUploaded = false;
     std::shared_ptr<Texture> m_bloom[2];
     std::shared_ptr<Framebuffer> m_bloomFramebuffer[2];
 };

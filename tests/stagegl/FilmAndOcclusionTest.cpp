@@ -66,6 +66,44 @@ TEST_F(StageFilm, ExposesKnownHDRValues) {
     }
 }
 
+// One film over frames whose curves change: each frame follows its own
+// curve, whether straight (not looked up) or bent (sent to the shader only
+// when it differs from the last one sent).
+TEST_F(StageFilm, EachFrameFollowsItsOwnCurve) {
+    const auto bent = [](float a, float b) {
+        Spline<float> c;
+        c.append(0.0f, 0.0f);
+        c.append(0.3f, a);
+        c.append(0.7f, b);
+        c.append(1.0f, 1.0f);
+        return c;
+    };
+    Spline<float> straight;
+    straight.append(0.0f, 0.0f);
+    straight.append(1.0f, 1.0f);
+    straight.interpolationMode = SplineInterpolationMode::LINEAR;
+    const std::vector<Spline<float>> frames = {bent(0.15f, 0.85f), straight, bent(0.15f, 0.85f),
+                                               bent(0.5f, 0.6f),   straight, bent(0.5f, 0.6f)};
+    std::vector<Vector3> colours;
+    for (float v : {0.05f, 0.2f, 0.4f, 0.55f, 0.9f}) colours.push_back(Vector3(v, v * 0.5f, v * 0.25f));
+    const auto input = hdrRow(colours);
+    auto film = Film::create();
+    for (size_t f = 0; f < frames.size(); ++f) {
+        FilmSettings settings;
+        settings.setGamma(2.2f);
+        settings.setToneCurve(frames[f]);
+        auto out = target(int(colours.size()), 1);
+        film->exposeAndRender(rd(), settings, input, out);
+        auto pixels = out->readBack();
+        ASSERT_TRUE(pixels);
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const uint8* p = static_cast<const uint8*>(pixels->buffer()) + i * 4;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(float(p[c]), expected(colours[i][c], settings), 2.0f) << "frame " << f << " " << i;
+        }
+    }
+}
+
 TEST_F(StageFilm, IdentityCurveAndUnitGammaLeaveClampedColour) {
     const std::vector<Vector3> colours = {Vector3(0.1f, 0.5f, 0.9f), Vector3(2, -1, 0.25f)};
     FilmSettings settings;

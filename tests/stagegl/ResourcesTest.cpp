@@ -31,6 +31,11 @@ TEST_F(StageResources, EveryShippedStageShaderBuildsWithTheArgumentsItIsGiven) {
         {"fast2.*", [](Args&) {}},
         {"GBuffer_surface.*", [](Args& a) { a.setMacro("HAS_LAMBERTIAN_MAP", 1); }},
         {"Film_composite.pix", [](Args& a) { a.setMacro("BLOOM", 1); }},
+        {"Film_composite.pix",
+         [](Args& a) {
+             a.setMacro("BLOOM", 0);
+             a.setMacro("TONE_CURVE", 0);
+         }},
         {"Film_brightPass.pix", [](Args&) {}},
         {"Film_blur.pix", [](Args&) {}},
         {"AmbientOcclusion_sao.pix",
