@@ -2,15 +2,7 @@
 #include "GLG3D/GLContextRecord.h"
 #include "GLG3D/Texture.h"
 #include "GLG3D/glheaders.h"
-// Qt's precompiled headers define `emit`, a name oneTBB uses.
-#pragma push_macro("emit")
-#undef emit
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-#pragma pop_macro("emit")
 #include <algorithm>
-#include <cstring>
 
 namespace StageViewGL {
 
@@ -130,51 +122,46 @@ void releaseTarget(LayerTarget& target) {
 
 namespace {
 
-// Rows of a read-back in blocks, on every core: the read-backs are the
-// serial part of a stage-layer render, which the GUI thread waits for.
-// Isolated, so the waiting thread does not pick up a batch's other work
-// (a whole panel's layer and preview) before the next render.
-template <class Body>
-void forRows(int height, Body&& body) {
-    tbb::this_task_arena::isolate([&] {
-        tbb::parallel_for(tbb::blocked_range<int>(0, height, 64), [&](const tbb::blocked_range<int>& rows) {
-            for (int y = rows.begin(); y < rows.end(); ++y) body(y);
-        });
-    });
+// GL's rows run from the bottom. Mesa turns them over as it reads them
+// (GL_MESA_pack_invert), which saves a pass over the pixels on the thread
+// every stage-layer render waits for; elsewhere the rows are swapped after.
+bool readsRowsFromTheTop() { return GLEW_MESA_pack_invert; }
+
+template <class T>
+void readRowsFromTheTop(int w, int h, GLenum format, GLenum type, std::vector<T>& into) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const bool invert = readsRowsFromTheTop();
+    if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, w, h, format, type, into.data());
+    if (invert) {
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+        return;
+    }
+    const size_t row = into.size() / size_t(std::max(h, 1));
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(into.begin() + std::ptrdiff_t(size_t(y) * row),
+                         into.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                         into.begin() + std::ptrdiff_t(size_t(h - 1 - y) * row));
 }
 
 } // namespace
 
 std::vector<std::uint8_t> readColor(const LayerTarget& target) {
-    const int w = target.width, h = target.height;
-    const size_t row = size_t(w) * 4;
-    std::vector<std::uint8_t> bottomUp(row * size_t(h));
+    std::vector<std::uint8_t> pixels(size_t(target.width) * size_t(target.height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    readRowsFromTheTop(target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL's rows run from the bottom.
-    std::vector<std::uint8_t> pixels(bottomUp.size());
-    forRows(h, [&](int y) {
-        std::memcpy(pixels.data() + size_t(y) * row, bottomUp.data() + size_t(h - 1 - y) * row, row);
-    });
     return pixels;
 }
 
 std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int w, int h) {
     std::vector<float> depth(size_t(w) * size_t(h), 1.0f);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    readRowsFromTheTop(w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // Flipped to rows from the top as it is turned into coverage.
     std::vector<std::uint8_t> coverage(depth.size());
-    forRows(h, [&](int y) {
-        const float* in = depth.data() + size_t(h - 1 - y) * size_t(w);
-        std::uint8_t* to = coverage.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) to[x] = in[x] < 1.0f ? 255 : 0;
-    });
+    for (size_t i = 0; i < depth.size(); ++i) coverage[i] = depth[i] < 1.0f ? 255 : 0;
     return coverage;
 }
 
