@@ -1,4 +1,6 @@
 #include "DevelopmentProbe.h"
+#include "StageRecord.h"
+#include <QCryptographicHash>
 #include "UI/ButtonFaceAudit.h"
 #include "UI/LayoutAudit.h"
 #include <QAbstractButton>
@@ -148,6 +150,18 @@ FILE* frameLog = nullptr;
 namespace DevelopmentProbe {
 
 bool active() { return !probeFile().isEmpty(); }
+
+void stageRecorded(const Stage* stage) {
+    if (!active() || !stage) return;
+    const std::string bytes = StageRecord::bytes(*stage);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
+    QSaveFile file(probeFile() + ".stage");
+    if (!file.open(QIODevice::WriteOnly)) return;
+    const std::string text = "sha256=" + hash.toHex().toStdString() + "\n" + StageRecord::dump(*stage);
+    file.write(text.data(), qint64(text.size()));
+    file.commit();
+}
 
 void install() {
     if (!active() || !qApp) return;

@@ -4,6 +4,8 @@
 // running program without reaching into it: where each visible widget is on
 // the screen, and when the canvas view put a frame on screen. Off unless the
 // environment names a file with QUILL_PROBE_FILE; nothing is written then.
+class Stage;
+
 namespace DevelopmentProbe {
 
 // Starts writing "<file>.widgets" (rewritten whole, atomically, a moment
@@ -14,6 +16,11 @@ void install();
 
 // Appends the monotonic time of a finished canvas frame to "<file>.frames".
 void canvasFrameDrawn();
+
+// Rewrites "<file>.stage" with the SHA-256 of the stage's record and its
+// dump (StageRecord), as "QuillE2ETool stage-record" prints them for a
+// saved panel; nothing for a null stage.
+void stageRecorded(const Stage* stage);
 
 bool active();
 

@@ -14,6 +14,7 @@
 //                                                 with one clip of AUDIO from 0 to 8 s each)
 //   QuillE2ETool make-edit-project FOLDER NAME AUDIO  (four panels of 24 frames; "a" 0-2 s and "b" 3-5 s
 //                                                 on the first track, "c" 1-4 s on the second)
+//   QuillE2ETool stage-record PANEL.qmn           ("sha256=HEX" of the stage record, then its dump)
 #include "Canvas.h"
 #include "Clip.h"
 #include "Track.h"
@@ -23,6 +24,10 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "SimpleImage.h"
+#include "Stage.h"
+#include "StageRecord.h"
+#include <QCryptographicHash>
+#include <QByteArray>
 #include <G3D/Color3.h>
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +46,8 @@ int usage() {
                  "       QuillE2ETool panel-ppm PANEL.qmn OUT.ppm\n"
                  "       QuillE2ETool panel-info PANEL.qmn\n"
                  "       QuillE2ETool project-panels PROJECT.qmz\n"
-                 "       QuillE2ETool project-timing PROJECT.qmz\n";
+                 "       QuillE2ETool project-timing PROJECT.qmz\n"
+                 "       QuillE2ETool stage-record PANEL.qmn\n";
     return 2;
 }
 
@@ -228,6 +234,23 @@ int projectTiming(const std::string& path) {
     return 0;
 }
 
+// The same hash the program's probe writes for the stage in memory.
+int stageRecord(const std::string& path) {
+    auto panel = std::make_shared<Panel>();
+    panel->setCurrentFilePath(path);
+    std::string error;
+    if (!panel->loadHeader(error) || !panel->loadStage(error) || !panel->stage(false)) {
+        std::cerr << "stage not read: " << error << "\n";
+        return 1;
+    }
+    const Stage& stage = *panel->stage(false);
+    const std::string bytes = StageRecord::bytes(stage);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
+    std::cout << "sha256=" << hash.toHex().toStdString() << "\n" << StageRecord::dump(stage);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -246,5 +269,6 @@ int main(int argc, char** argv) {
     if (a.size() == 3 && a[0] == "panel-ppm") return panelPpm(a[1], a[2]);
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
     if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);
+    if (a.size() == 2 && a[0] == "stage-record") return stageRecord(a[1]);
     return usage();
 }

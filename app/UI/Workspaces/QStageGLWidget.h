@@ -45,6 +45,9 @@ public:
     void setHost(Workspace* host, ProgressWorkspace* autoSave);
     Workspace* host() const { return m_host; }
 
+    // The stage of the current panel when in memory; never loads it.
+    Stage* loadedStage() const;
+
     // ---- Cameras
     std::shared_ptr<StageEntryCamera> viewCamera() const;
     int viewCameraType() const { return m_viewCameraType; }
@@ -202,8 +205,6 @@ private:
     bool magicTransformPick();
     bool magicTransformActive() const;
     bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
-    // The stage of the current panel when in memory; never loads it.
-    Stage* loadedStage() const;
     bool isActiveView() const;
     void renderStage();
     // The render device and the renderer at this window's size; the stage

@@ -169,8 +169,8 @@ void QWorkspaceMenuBar::updateMenus() {
 }
 
 void QWorkspaceMenuBar::updateViewportMenus(int viewportMode) {
-    for (MenuId id : {MenuId::Canvas, MenuId::CanvasSelection, MenuId::CanvasEffects, MenuId::ViewportCanvas,
-                      MenuId::Stage, MenuId::ViewportStage})
+    for (MenuId id : {MenuId::Project, MenuId::Canvas, MenuId::CanvasSelection, MenuId::CanvasEffects,
+                      MenuId::ViewportCanvas, MenuId::Stage, MenuId::ViewportStage})
         callMenu(menu(id), "updateMenuHide");
     if (viewportMode < 0 || viewportMode > 2) return;
     const MenuId views[] = {MenuId::ViewportNone, MenuId::ViewportCanvas, MenuId::ViewportStage};

@@ -19,6 +19,8 @@
 #include "UI/Workspaces/QWorkspaceCanvasSelectionMenu.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceViewportNoneMenu.h"
+#include "UI/Workspaces/QWorkspaceStageMenu.h"
+#include "UI/Workspaces/QWorkspaceViewportStageMenu.h"
 
 QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorkspaceWidget* workspace) {
     switch (id) {
@@ -36,7 +38,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::CanvasEffects: return new QWorkspaceCanvasEffectsMenu(parent, workspace);
 
-        case MenuId::Stage: return nullptr;
+        case MenuId::Stage: return new QWorkspaceStageMenu(parent, workspace);
 
         case MenuId::Playback: return new QWorkspacePlaybackMenu(parent, workspace);
 
@@ -44,7 +46,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::ViewportCanvas: return new QWorkspaceViewportCanvasMenu(parent, workspace);
 
-        case MenuId::ViewportStage: return nullptr;
+        case MenuId::ViewportStage: return new QWorkspaceViewportStageMenu(parent, workspace);
 
         case MenuId::Connect: return new QWorkspaceConnectMenu(parent, workspace);
 

@@ -139,7 +139,8 @@ QWorkspaceProjectMenu::QWorkspaceProjectMenu(QWidget* parent, QWorkspaceWidget* 
     add(newPanel, tr("Increment &Shot Number"), &M::setNewPanelShotAction);
     add(newPanel, tr("Increment &Scene Number"), &M::setNewPanelSceneAction);
     QMenu* duplicate = addMenu(tr("&Duplicate Panels"));
-    add(duplicate, tr("Increment &Panel Number"), &M::setDuplicatePanelAction, tr("Ctrl+Shift+d"));
+    m_incrementPanelAction =
+        add(duplicate, tr("Increment &Panel Number"), &M::setDuplicatePanelAction, tr("Ctrl+Shift+d"));
     add(duplicate, tr("Increment &Shot Number"), &M::setDuplicatePanelShotAction);
     add(duplicate, tr("Increment &Scene Number"), &M::setDuplicatePanelSceneAction);
     addSeparator();
@@ -174,9 +175,15 @@ QWorkspaceProjectMenu::~QWorkspaceProjectMenu() = default;
 
 void QWorkspaceProjectMenu::updateMenuShow() {
     restoreMenuEnabled();
+    m_incrementPanelAction->setEnabled(true);
     if (m_menuEnabled && !openProject()) setEnabled(false);
     updatePaletteAction("Panel Organiser", m_organiserAction);
     updatePaletteAction("Panel Waste Bin", m_wasteBinAction);
+}
+
+void QWorkspaceProjectMenu::updateMenuHide() {
+    // Its key duplicates stage objects in the stage view.
+    m_incrementPanelAction->setEnabled(!m_workspace || m_workspace->viewportMode() != 2);
 }
 
 int QWorkspaceProjectMenu::runDialog(QDialog& dialog, const QString& subject) {

@@ -40,7 +40,7 @@ public:
 
 public slots:
     void updateMenuShow();
-    void updateMenuHide() {}
+    void updateMenuHide();
 
     void setProjectInfoAction();
     void setProjectNotesAction();
@@ -81,5 +81,6 @@ private:
     QMenu* m_editTrackMenu = nullptr;
     QMenu* m_removeTrackMenu = nullptr;
     QAction* m_organiserAction = nullptr;
+    QAction* m_incrementPanelAction = nullptr;
     QAction* m_wasteBinAction = nullptr;
 };

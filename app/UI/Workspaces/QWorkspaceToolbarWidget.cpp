@@ -5,6 +5,7 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/QToolbarBaseWidget.h"
 #include "UI/Workspaces/QCanvasToolbarWidget.h"
+#include "UI/Workspaces/QStageToolbarWidget.h"
 #include "UI/Workspaces/QWindowsToolbarWidget.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QHBoxLayout>
@@ -52,13 +53,11 @@ QWorkspaceToolbarWidget::QWorkspaceToolbarWidget(QWidget* parent)
     layout->addWidget(titlePlace);
     for (int i = 0; i < 4; ++i)
         layout->addSpacerItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    // The stage view brings its own toolbar; until it is built this is an
-    // empty place of the same kind.
     m_canvasToolbar = new QCanvasToolbarWidget(this);
     m_canvasToolbar->setObjectName("canvasToolbarWidget");
     layout->addWidget(m_canvasToolbar);
     if (!Application::currentIsImageProduct()) {
-        m_stageToolbar = new QToolbarBaseWidget(this);
+        m_stageToolbar = new QStageToolbarWidget(this);
         m_stageToolbar->setObjectName("stageToolbarWidget");
         layout->addWidget(m_stageToolbar);
     }

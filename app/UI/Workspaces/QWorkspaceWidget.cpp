@@ -1,4 +1,5 @@
 #include "QWorkspaceWidget.h"
+#include "DevelopmentProbe.h"
 #include "UI/Workspaces/QWelcomeWidget.h"
 #include "WorkspaceGL.h"
 #include "QStageViewWidget.h"
@@ -1084,6 +1085,7 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
     command->appendExecMessages(messages);
     reportCommand(name, command->execSucceeded(), messages, "Quillmere Command: \"", "");
     if (locked) m_commandMutex.unlock();
+    if (DevelopmentProbe::active()) DevelopmentProbe::stageRecorded(stage());
 }
 
 void QWorkspaceWidget::addUndoCommand(std::shared_ptr<Command> command, std::string mergeKey) {
@@ -1099,6 +1101,7 @@ void QWorkspaceWidget::undoCommand() {
     *out << "undoCommand " << undoQueue().size() << std::endl;
     cancelTools();
     undoOrRedo(Step::Undo);
+    if (DevelopmentProbe::active()) DevelopmentProbe::stageRecorded(stage());
 }
 
 void QWorkspaceWidget::redoCommand() {
@@ -1107,6 +1110,7 @@ void QWorkspaceWidget::redoCommand() {
     // edit, leaves nothing to redo), never in the middle of the step.
     cancelTools();
     undoOrRedo(Step::Redo);
+    if (DevelopmentProbe::active()) DevelopmentProbe::stageRecorded(stage());
 }
 
 void QWorkspaceWidget::undoOrRedo(Step step) {

@@ -4,6 +4,7 @@
 #include "ClipDataBase.h"
 #include "ModelExportBase.h"
 #include "ProgressIndicator.h"
+#include "StageEntry.h"
 #include <fstream>
 
 namespace {
@@ -32,9 +33,17 @@ public:
         }
         return bool(file);
     }
-    bool exportStageEntries(const std::string&, const std::vector<std::shared_ptr<StageEntry>>&,
-                            const ModelExportBaseSettings&) override {
-        return true;
+    // Writes what it was handed, the entries' labels in order; a path
+    // naming "fail" stands for a writer that failed.
+    bool exportStageEntries(const std::string& path, const std::vector<std::shared_ptr<StageEntry>>& entries,
+                            const ModelExportBaseSettings& s) override {
+        if (path.find("fail") != std::string::npos) return false;
+        std::ofstream file(path);
+        file << "archiveType=" << s.archiveType << "\nexportPanelCamera=" << s.exportPanelCamera
+             << "\nexportStageObjects=" << s.exportStageObjects << "\nvisibilityAsZeroScale=" << s.visibilityAsZeroScale
+             << "\n";
+        for (const std::shared_ptr<StageEntry>& entry : entries) file << "entry=" << entry->label() << "\n";
+        return bool(file);
     }
 };
 

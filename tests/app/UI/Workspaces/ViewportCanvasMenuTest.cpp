@@ -371,36 +371,50 @@ TEST_F(ImageViewMenuTest, TheImageBarsSelectionAndEffectsFollowTheViewport) {
 }
 
 namespace {
-// Every key of every entry of the bar, with where it sits. The View menus
-// are never shown together, so a key may stand once in each.
-void collectKeys(QMenu* menu, const QString& where, bool viewMenu,
-                 std::map<QKeySequence, std::vector<std::pair<QString, bool>>>& keys) {
+// Every key of every entry of the bar, with where it sits and the view it
+// acts in: the canvas menus' entries in the canvas view, the stage menus' in
+// the stage view, each View menu in its own; the rest everywhere (an empty
+// view), but for the entry the bar greys in the stage view, whose key
+// duplicates stage objects there. A key may stand once in each view.
+void collectKeys(QMenu* menu, const QString& where, const QString& view,
+                 std::map<QKeySequence, std::vector<std::pair<QString, QString>>>& keys) {
     for (QAction* action : menu->actions()) {
         if (action->menu()) {
-            collectKeys(action->menu(), where + "/" + action->menu()->title(), viewMenu, keys);
+            collectKeys(action->menu(), where + "/" + action->menu()->title(), view, keys);
             continue;
         }
-        for (const QKeySequence& key : action->shortcuts())
-            keys[key].emplace_back(where + "/" + action->text(), viewMenu);
+        const QString place = where + "/" + action->text();
+        const QString scoped = place.endsWith("/&Duplicate Panels/Increment &Panel Number") ? "canvas" : view;
+        for (const QKeySequence& key : action->shortcuts()) keys[key].emplace_back(place, scoped);
+    }
+}
+
+QString viewOf(QWorkspaceMenuBar::MenuId id) {
+    using M = QWorkspaceMenuBar::MenuId;
+    switch (id) {
+        case M::Canvas:
+        case M::CanvasSelection:
+        case M::CanvasEffects:
+        case M::ViewportCanvas: return "canvas";
+        case M::Stage:
+        case M::ViewportStage: return "stage";
+        case M::ViewportNone: return "welcome";
+        default: return QString();
     }
 }
 
 void expectEveryKeyOnce(QWorkspaceMenuBar& bar) {
-    std::map<QKeySequence, std::vector<std::pair<QString, bool>>> keys;
+    std::map<QKeySequence, std::vector<std::pair<QString, QString>>> keys;
     for (int id = 0; id < QWorkspaceMenuBar::menuIdCount; ++id) {
         const auto menuId = QWorkspaceMenuBar::MenuId(id);
         QWorkspaceMenu* menu = bar.menu(menuId);
         if (!menu) continue;
-        // The storyboard Canvas menu shows the Selection entries itself.
-        const bool view = menuId == QWorkspaceMenuBar::MenuId::ViewportCanvas ||
-                          menuId == QWorkspaceMenuBar::MenuId::ViewportStage ||
-                          menuId == QWorkspaceMenuBar::MenuId::ViewportNone;
-        collectKeys(menu, menu->title() + QString::number(id), view, keys);
+        collectKeys(menu, menu->title() + QString::number(id), viewOf(menuId), keys);
     }
     for (const auto& [key, places] : keys) {
         std::map<QString, int> perView;
         int outsideViews = 0;
-        for (const auto& [place, view] : places) (view ? perView[place.section('/', 0, 0)] : outsideViews) += 1;
+        for (const auto& [place, view] : places) (view.isEmpty() ? outsideViews : perView[view]) += 1;
         int most = outsideViews;
         for (const auto& [view, count] : perView) most = std::max(most, outsideViews + count);
         QStringList names;

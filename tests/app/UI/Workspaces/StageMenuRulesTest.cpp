@@ -1,0 +1,152 @@
+// The Stage and Stage View menus' and the pane toolbars' pure rules.
+#include "UI/Workspaces/StageMenuRules.h"
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace StageMenuRules;
+
+namespace {
+
+// What the menu shows enabled, one letter per entry in the order of
+// StageItem: C centre, R reset, T tween, K track, D duplicate, G group,
+// U ungroup, M materials, N new material, X delete material, A assign,
+// S select material, L nulls, I lights, E decals, P export menu, B Alembic.
+std::string shown(const StageFacts& f, bool onShow) {
+    const char letters[] = "CRTKDGUMNXASLIEPB";
+    std::string out;
+    for (int i = 0; i < stageItemCount; ++i) {
+        const bool on = onShow ? stageItemEnabledOnShow(StageItem(i), f) : stageItemEnabledOnHide(StageItem(i), f);
+        out += on ? letters[i] : '.';
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StageMenuRules, StageMenuEnablesFromModeSelectionAndMaterial) {
+    struct Case {
+        const char* name;
+        StageFacts facts;
+        const char* onShow;
+        const char* onHide;
+    };
+    auto facts = [](bool stage, bool entry, bool model, bool decal, bool material, int targets, bool alembic) {
+        StageFacts f;
+        f.stageMode = stage;
+        f.entrySelected = entry;
+        f.modelSelected = model;
+        f.decalSelected = decal;
+        f.materialSelected = material;
+        f.assignTargets = targets;
+        f.alembicAvailable = alembic;
+        return f;
+    };
+    const Case cases[] = {
+        {"canvas view, everything selected", facts(false, true, true, false, true, 1, true), ".................",
+         "................."},
+        {"stage, nothing selected", facts(true, false, false, false, false, 0, true), "..TK...MN...LIE..",
+         "CRTKDGUMNXASLIEPB"},
+        {"stage, a light selected", facts(true, true, false, false, false, 0, true), "CRTKDGUMN...LIEPB",
+         "CRTKDGUMNXASLIEPB"},
+        {"stage, a model and a material", facts(true, true, true, false, true, 1, true), "CRTKDGUMNXASLIEPB",
+         "CRTKDGUMNXASLIEPB"},
+        // The first selected entry is a decal: its material can be selected,
+        // and the decal takes an assignment.
+        {"stage, a decal and a material", facts(true, true, false, true, true, 1, true), "CRTKDGUMNXASLIEPB",
+         "CRTKDGUMNXASLIEPB"},
+        // A light first, a model behind it: assignment reaches the model,
+        // selecting a material looks at the light and has nothing.
+        {"stage, light then model", facts(true, true, false, false, true, 1, true), "CRTKDGUMNXA.LIEPB",
+         "CRTKDGUMNXASLIEPB"},
+        {"stage, material but no model", facts(true, true, false, false, true, 0, true), "CRTKDGUMNX..LIEPB",
+         "CRTKDGUMNXASLIEPB"},
+        // Without the plug-in the export stays greyed even for its key.
+        {"stage, no Alembic plug-in", facts(true, true, true, false, false, 1, false), "CRTKDGUMN..SLIEP.",
+         "CRTKDGUMNXASLIEP."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(c.facts, true), c.onShow);
+        EXPECT_EQ(shown(c.facts, false), c.onHide);
+    }
+}
+
+TEST(StageMenuRules, HighQualityOnlyThroughPerspectiveCameras) {
+    for (int quality = 0; quality < 4; ++quality) {
+        EXPECT_TRUE(qualityAllowed(quality, 0)) << quality;
+        EXPECT_EQ(qualityAllowed(quality, 1), quality != High) << quality;
+    }
+}
+
+TEST(StageMenuRules, ActiveViewReadsAfterTheLayout) {
+    struct Case {
+        int layout;
+        bool mainOnly;
+        const char* texts[4];
+    };
+    const Case cases[] = {
+        {0, true, {nullptr, nullptr, nullptr, nullptr}},
+        {1, false, {"Left", "Right", nullptr, nullptr}},
+        {2, false, {"Top", "Bottom", nullptr, nullptr}},
+        {3, false, {"Top Left", "Top Right", "Bottom Left", "Bottom Right"}},
+        // A stored layout the view does not know reads as Single.
+        {7, true, {nullptr, nullptr, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const ActiveViewShape s = activeViewShape(c.layout);
+        EXPECT_EQ(s.mainOnlyVisible, c.mainOnly);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(s.visible[i], c.texts[i] != nullptr) << i;
+            if (c.texts[i]) {
+                EXPECT_EQ(s.texts[i].toStdString(), c.texts[i]) << i;
+            }
+        }
+    }
+}
+
+TEST(StageMenuRules, CameraBoxAndStepButtonsWalkPanelEditFrontTopLeft) {
+    // Index 2 is the rule between the two groups; it and anything outside
+    // the box lead to the panel camera.
+    const int toCamera[] = {PanelCamera, EditCamera, PanelCamera, FrontCamera, TopCamera, LeftCamera};
+    for (int index = 0; index < 6; ++index) EXPECT_EQ(comboIndexToCamera(index), toCamera[index]) << index;
+    EXPECT_EQ(comboIndexToCamera(-1), PanelCamera);
+    EXPECT_EQ(comboIndexToCamera(6), PanelCamera);
+    for (int camera = 0; camera < 5; ++camera) EXPECT_EQ(comboIndexToCamera(cameraToComboIndex(camera)), camera);
+    EXPECT_EQ(cameraToComboIndex(9), -1);
+
+    struct Step {
+        int camera, previous, next;
+    };
+    const Step steps[] = {{PanelCamera, PanelCamera, EditCamera},
+                          {EditCamera, PanelCamera, FrontCamera},
+                          {FrontCamera, EditCamera, TopCamera},
+                          {TopCamera, FrontCamera, LeftCamera},
+                          {LeftCamera, TopCamera, PanelCamera}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(previousCamera(s.camera), s.previous) << s.camera;
+        EXPECT_EQ(nextCamera(s.camera), s.next) << s.camera;
+    }
+}
+
+TEST(StageMenuRules, NarrowToolbarsFoldStepButtonsThenQuality) {
+    struct Case {
+        int width;
+        bool panel;
+        bool steps, qualityMenu;
+    };
+    const Case cases[] = {
+        {520, true, false, true},   // 260 left after the overlay buttons
+        {520, false, true, false},  // the same width on another camera
+        {760, true, true, false},   // 500: both shown
+        {759, true, false, false},  // 499
+        {690, true, false, false},  // 430: quality buttons still shown
+        {689, true, false, true},   // 429
+        {429, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const ToolbarFold f = toolbarFold(c.width, c.panel);
+        EXPECT_EQ(f.cameraStepButtons, c.steps) << c.width << " " << c.panel;
+        EXPECT_EQ(f.qualityMenu, c.qualityMenu) << c.width << " " << c.panel;
+    }
+}

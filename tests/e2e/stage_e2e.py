@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""A person builds a stage with real input and gets it back after saving.
+
+usage: stage_e2e.py PROGRAM TOOL ARTEFACTS_DIR
+
+On a private 1600 x 900 Xvfb: a new project, the Stage layout, File > Import
+> Model Geometry File... with a box the test writes as OBJ, Stage > Lights >
+New Spotlight, Stage > Materials > New Material, the stage toolbar's Quad
+layout and then each of the active pane's cameras through the Stage View
+menu's keys. After every command the program's probe writes the live stage
+record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"); Ctrl+Z back through
+every edit must bring the record back to its first hash, Ctrl+Shift+Z
+forward to the last. Ctrl+S saves; after quitting, "QuillE2ETool
+stage-record" on the saved panel must give the live hash and show the
+model, the light and the material; the program opened again on the project
+shows the same record. Screenshots of each step stay in ARTEFACTS_DIR.
+"""
+import glob
+import os
+import subprocess
+import sys
+import time
+
+from layouts_e2e import new_project, switch_layout
+from storyboard_e2e import Failure, Program, check, run_on_desktop
+
+BOX = """# a unit box
+v -0.5 0 -0.5
+v 0.5 0 -0.5
+v 0.5 1 -0.5
+v -0.5 1 -0.5
+v -0.5 0 0.5
+v 0.5 0 0.5
+v 0.5 1 0.5
+v -0.5 1 0.5
+f 1 2 3 4
+f 5 8 7 6
+f 1 5 6 2
+f 2 6 7 3
+f 3 7 8 4
+f 5 1 4 8
+"""
+
+
+def live_record(program, timeout=20, differs_from=None, contains=None):
+    """The probe's last stage record: (hash, dump lines); waits for one that
+    differs from a hash, or holds a text."""
+    end = time.monotonic() + timeout
+    seen = None
+    while time.monotonic() < end:
+        try:
+            with open(program.probe + ".stage", encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            lines = []
+        if lines and lines[0].startswith("sha256="):
+            seen = (lines[0][len("sha256="):], lines[1:])
+            if (differs_from is None or seen[0] != differs_from) and (
+                    contains is None or any(contains in l for l in seen[1])):
+                return seen
+        time.sleep(0.2)
+    raise Failure("the live stage record did not change as expected (wanted %r, last %r)" % (contains, seen))
+
+
+def wait_hash(program, expected, what, timeout=20):
+    end = time.monotonic() + timeout
+    while live_record(program)[0] != expected:
+        if time.monotonic() > end:
+            raise Failure(what)
+        time.sleep(0.2)
+
+
+def saved_record(tool, panel):
+    r = subprocess.run([tool, "stage-record", panel], capture_output=True, text=True)
+    check(r.returncode == 0, "stage-record failed: " + r.stderr)
+    lines = r.stdout.splitlines()
+    check(lines and lines[0].startswith("sha256="), "stage-record printed no hash")
+    return lines[0][len("sha256="):], lines[1:]
+
+
+def entries_of(dump, type_number):
+    return [l for l in dump if l.startswith("entry=") and "\ttype=%d\t" % type_number in l]
+
+
+def run(desktop, program_path, tool, artefacts, scratch):
+    shots = [0]
+
+    def shot(name):
+        shots[0] += 1
+        time.sleep(0.7)
+        return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
+
+    box = os.path.join(scratch, "box.obj")
+    with open(box, "w") as f:
+        f.write(BOX)
+    parent = os.path.join(scratch, "projects")
+    os.makedirs(parent)
+    probe = os.path.join(scratch, "probe")
+    p = Program(desktop, program_path, [], probe, os.path.join(artefacts, "program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    p.find(text="File", cls="QAction", timeout=30)
+    new_project(p, desktop, parent)
+    switch_layout(p, desktop, "Canvas", "Stage")
+    p.find(name="GLContainerWidgets[0]", timeout=30)
+    shot("stage-view")
+
+    p.menu("File", "Import", "Model Geometry File...")
+    p.type_into(p.find(name="fileNameEdit", cls="QLineEdit", timeout=20), box)
+    desktop.xdo("key", "Return")
+    model = live_record(p, timeout=60, contains="\ttype=1\t")
+    check(len(entries_of(model[1], 1)) == 1, "the box is not the stage's one model")
+    shot("model-imported")
+    hashes = [model[0]]
+
+    p.menu("Stage", "Lights", "New Spotlight")
+    light = live_record(p, differs_from=hashes[-1], contains="Untitled Spot Light")
+    hashes.append(light[0])
+    shot("spot-light")
+    p.menu("Stage", "Materials", "New Material")
+    material = live_record(p, differs_from=hashes[-1], contains="Untitled Material")
+    hashes.append(material[0])
+    shot("new-material")
+
+    # The stage toolbar's Quad button, then each camera of the active pane
+    # from the Stage View menu's keys, pressed over the pane.
+    p.click(p.find(name="layoutQuadToolButton"))
+    p.find(name="GLContainerWidgets[3]", timeout=20)
+    shot("quad")
+    pane = p.find(name="GLContainerWidgets[0]")
+    for key, camera in (("2", "Editing Camera"), ("3", "Front Camera"), ("4", "Top Camera"), ("5", "Left Camera"),
+                        ("1", "Panel Camera")):
+        desktop.xdo("mousemove", "--sync", pane["x"] + pane["w"] // 2, pane["y"] + pane["h"] // 2)
+        desktop.xdo("key", key)
+        p.find(cls="QComboBox", text=camera, timeout=10)
+        shot("camera-" + camera.split()[0].lower())
+
+    # Back through every edit to the record the import started from, and
+    # forward again to the last.
+    for expected in reversed(hashes[:-1]):
+        desktop.xdo("key", "ctrl+z")
+        wait_hash(p, expected, "Ctrl+Z did not bring the record back to an earlier state")
+    shot("undone")
+    for expected in hashes[1:]:
+        desktop.xdo("key", "ctrl+shift+z")
+        wait_hash(p, expected, "Ctrl+Shift+Z did not bring the record forward again")
+    shot("redone")
+
+    desktop.xdo("key", "ctrl+s")
+    time.sleep(3)
+    p.proc.terminate()
+    p.wait_exit(60)
+    panels = glob.glob(os.path.join(parent, "Story", "**", "*.qmn"), recursive=True)
+    check(len(panels) == 1, "one panel file was expected, found %r" % panels)
+    saved = saved_record(tool, panels[0])
+    check(saved[0] == hashes[-1], "the saved stage record is not the live one")
+    check(len(entries_of(saved[1], 1)) == 1 and len(entries_of(saved[1], 4)) == 1,
+          "the saved stage lacks the model or the light")
+    check(any("Untitled Material" in l for l in saved[1]), "the saved stage lacks the material")
+    with open(os.path.join(artefacts, "stage-record.txt"), "w") as f:
+        f.write("sha256=%s\n%s\n" % (saved[0], "\n".join(saved[1])))
+
+    # Opened again, the program's stage is the saved one.
+    projects = glob.glob(os.path.join(parent, "Story", "*.qmz"))
+    check(len(projects) == 1, "the project file is missing")
+    again = Program(desktop, program_path, [projects[0]], probe + "-again", os.path.join(artefacts, "program-again.log"))
+    desktop.wait_window("Story", timeout=90)
+    again.dismiss_notices()
+    shot("reopened")
+    again.proc.terminate()
+    again.wait_exit(60)
+    check(saved_record(tool, panels[0])[0] == hashes[-1], "reopening changed the saved stage record")
+
+
+def main():
+    program, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+    return run_on_desktop("quill-stage-e2e.", lambda desktop, scratch: run(desktop, program, tool, artefacts, scratch))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
