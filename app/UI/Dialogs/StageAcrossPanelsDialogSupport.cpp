@@ -26,6 +26,7 @@ QString productName() {
 
 std::vector<std::string> commonObjectLabels(const std::deque<std::shared_ptr<Panel>>& panels) {
     std::vector<Stage*> stages;
+    stages.reserve(panels.size());
     for (const auto& panel : panels) stages.push_back(panel ? panel->stage(true) : nullptr);
     std::vector<std::string> labels;
     for (const std::string& path : StageTweenTrackRules::commonLabelPaths(stages))
