@@ -5,6 +5,8 @@
 // the run's files again on redo. Runs that cannot be had are refused whole,
 // naming the panel, before any file changes.
 #include "CommandHarness.h"
+#include "FakeFileAccessUtils.h"
+#include "QFileAccessUtils.h"
 #include "G3D/Matrix3.h"
 #include "Panel.h"
 #include "Project.h"
@@ -282,6 +284,31 @@ TEST_F(AcrossPanelsRun, RunsThatCannotBeHadAreRefusedWholeNamingThePanel) {
         EXPECT_TRUE(sameFiles(before, files()));
         for (const auto& n : kNames) EXPECT_FALSE(f.panel(n)->changedSinceSave()) << n;
     }
+}
+
+// A refused project folder ends the run at that panel: it is changed but
+// not saved, later panels are not touched, and the history entry still
+// gives the changed panel back.
+TEST_F(AcrossPanelsRun, RefusedFolderEndsTheRunAtThatPanel) {
+    auto access = std::make_shared<FakeFileAccessUtils>();
+    access->grantAccess = false;
+    setProgramFileAccess(access);
+    const auto before = files();
+    const Vector3 c = entry("C", "Chair")->translation();
+    QTweenObjectProgressBarThread thread;
+    thread.objectLabel = "Chair";
+    thread.targetPanels = panels(kNames);
+    run(thread);
+    setProgramFileAccess(nullptr);
+    ASSERT_EQ(thread.applied.size(), 1u);
+    EXPECT_EQ(thread.applied.front().panelUuid, f.uuid("B"));
+    EXPECT_TRUE(near(Vector3(2, 1, 0), entry("B", "Chair")->translation())) << "changed in memory";
+    EXPECT_TRUE(near(c, entry("C", "Chair")->translation())) << "not reached";
+    EXPECT_TRUE(sameFiles(before, files())) << "nothing saved";
+    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
+    f.workspace.undoCommand();
+    EXPECT_TRUE(near(Vector3(3, 1, -1), entry("B", "Chair")->translation()));
+    EXPECT_TRUE(sameFiles(before, files()));
 }
 
 } // namespace
