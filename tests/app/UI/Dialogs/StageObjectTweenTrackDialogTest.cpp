@@ -13,6 +13,9 @@
 #include "UI/Dialogs/QStageObjectTweenDialog.h"
 #include "UI/Dialogs/StageAcrossPanelsDialogSupport.h"
 #include <QApplication>
+#if __has_include("UI/Workspaces/QWorkspaceStageMenu.h")
+#include "UI/Workspaces/QWorkspaceStageMenu.h"
+#endif
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,6 +244,24 @@ TEST_F(StageDialogsTest, TooFewPanelsThatExistGiveAnErrorAndNoDialog) {
     EXPECT_TRUE(w.boxes->shown.empty());
 }
 
+// Runs `open` while answering the modal dialog it shows with Cancel, as a
+// person would; the dialog's object name.
+QString cancelModalDialog(const std::function<void()>& open) {
+    QString seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = dialog->objectName();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox"))
+            QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    poll.start(20);
+    open();
+    poll.stop();
+    return seen;
+}
+
 // The Stage menu's hook opens the dialog modally, as a person sees it,
 // and records the menu's event; the test answers the dialog with Cancel.
 TEST_F(StageDialogsTest, TheMenuHookOpensTheDialogAndRecordsItsEvent) {
@@ -251,23 +272,32 @@ TEST_F(StageDialogsTest, TheMenuHookOpensTheDialogAndRecordsItsEvent) {
     for (const bool track : {false, true}) {
         SCOPED_TRACE(track ? "track" : "tween");
         w.takeEvents();
-        QString seen;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            seen = dialog->objectName();
-            auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            if (box) QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        });
-        poll.start(20);
-        hook(w.workspace, track);
-        poll.stop();
+        const QString seen = cancelModalDialog([&] { hook(w.workspace, track); });
         EXPECT_EQ(seen.toStdString(), track ? "StageObjectTrackDialog" : "StageObjectTweenDialog");
         EXPECT_EQ(w.takeEvents(),
                   (std::vector<std::string>{track ? "MenuStage:StageObject=Track" : "MenuStage:StageObject=Tween"}));
         EXPECT_TRUE(w.workspace->undoQueue().empty()) << "cancelled";
     }
 }
+
+#if __has_include("UI/Workspaces/QWorkspaceStageMenu.h")
+// Stage > Tween Object... and Track Object... clicked in the menu bar's
+// Stage menu open their dialogs.
+TEST_F(StageDialogsTest, StageMenuEntriesOpenTheDialogs) {
+    open(3);
+    const auto saved = QWorkspaceStageMenu::tweenTrackHook();
+    stageacross::installTweenTrackHook(QWorkspaceStageMenu::tweenTrackHook());
+    auto& menu = w.menu<QWorkspaceStageMenu>(QWorkspaceMenuBar::MenuId::Stage);
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "track" : "tween");
+        bool clicked = false;
+        const QString seen = cancelModalDialog(
+            [&] { clicked = MenuWorkspace::click(&menu, {track ? "Track Object..." : "Tween Object..."}); });
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(seen.toStdString(), track ? "StageObjectTrackDialog" : "StageObjectTweenDialog");
+    }
+    QWorkspaceStageMenu::tweenTrackHook() = saved;
+}
+#endif
 
 } // namespace
