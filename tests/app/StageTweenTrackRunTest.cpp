@@ -17,6 +17,7 @@
 #include "StageEntryCamera.h"
 #include "StageEntryNull.h"
 #include "StageObjectAcrossPanelsCommand.h"
+#include "WriteFailures.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -308,6 +309,31 @@ TEST_F(AcrossPanelsRun, RefusedFolderEndsTheRunAtThatPanel) {
     f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
     f.workspace.undoCommand();
     EXPECT_TRUE(near(Vector3(3, 1, -1), entry("B", "Chair")->translation()));
+    EXPECT_TRUE(sameFiles(before, files()));
+}
+
+// A panel whose file cannot be written does not stop the run: the others
+// are saved, the failure is in the run's error text, and undo, once the
+// file can be written, gives every file back.
+TEST_F(AcrossPanelsRun, AFailedSaveIsReportedAndTheRunGoesOn) {
+    const auto before = files();
+    QTweenObjectProgressBarThread thread;
+    thread.objectLabel = "Chair";
+    thread.targetPanels = panels(kNames);
+    {
+        ReadOnlyFile locked(f.panel("C")->currentFilePath());
+        if (!locked.active()) GTEST_SKIP() << "no read-only file here";
+        run(thread);
+    }
+    ASSERT_TRUE(thread.refusal.isEmpty());
+    EXPECT_EQ(thread.applied.size(), 4u);
+    EXPECT_FALSE(thread.success());
+    EXPECT_FALSE(thread.errorText().empty());
+    const auto after = files();
+    EXPECT_TRUE(after.at("C") == before.at("C")) << "its file could not be written";
+    for (const char* n : {"B", "D", "E"}) EXPECT_FALSE(after.at(n) == before.at(n)) << n;
+    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
+    f.workspace.undoCommand();
     EXPECT_TRUE(sameFiles(before, files()));
 }
 
