@@ -3,6 +3,7 @@
 #include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Dialogs/QEffectDialog.h"
 #include "UI/Dialogs/QPreferencesDialog.h"
+#include "UI/Dialogs/StageAcrossPanelsDialogSupport.h"
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
 #include "UI/QOnionSkinOptionsMenu.h"
@@ -12,6 +13,9 @@
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
 #include "UI/Workspaces/QWorkspaceEditMenu.h"
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
+#if __has_include("UI/Workspaces/QWorkspaceStageMenu.h")
+#include "UI/Workspaces/QWorkspaceStageMenu.h"
+#endif
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
@@ -71,4 +75,7 @@ void installProgramHooks() {
     QWorkspaceCanvasEffectsMenu::openEffectDialog() = [](QWorkspaceWidget* workspace, CanvasEffectKind kind) {
         QEffectDialog::run(workspace, dialogKind(kind));
     };
+#if __has_include("UI/Workspaces/QWorkspaceStageMenu.h")
+    stageacross::installTweenTrackHook(QWorkspaceStageMenu::tweenTrackHook());
+#endif
 }

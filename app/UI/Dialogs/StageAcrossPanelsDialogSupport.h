@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Panel;
+class QComboBox;
+class QDialog;
+class QStageAcrossPanelsProgressBarThread;
+class QWorkspaceWidget;
+
+// What the tween and track dialogs share.
+namespace stageacross {
+
+QString productName();
+// The labels of the objects every panel with a stage holds, one per label
+// path, in path order.
+std::vector<std::string> commonObjectLabels(const std::deque<std::shared_ptr<Panel>>& panels);
+// Fills the combo with the labels without its signals, then makes `index`
+// current with them, so its slot runs once for the opening state.
+void fill(QComboBox* combo, const std::vector<std::string>& labels, int index);
+
+// The question before a run; true on "Continue".
+bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& text);
+// Runs the thread under a progress dialog of the main window, then: a
+// refusal is shown and nothing else happens; a run that changed panels
+// becomes one history entry named `historyName`; the run's save errors
+// follow under `errorHeading`. True when panels changed.
+bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarThread& thread,
+                     const QString& progressLabel, const std::string& historyName, const QString& errorHeading,
+                     const QString& refusalTitle);
+// The menu's checks: the stage view with a stage, and at least `least`
+// selected panels that exist (else an "Error" box with `tooFew`).
+bool mayOpen(QWorkspaceWidget* workspace, int least, const QString& tooFew);
+// Title, title bar with only a close button, the application's style and
+// an empty style sheet.
+void dress(QDialog& dialog, const QString& subject);
+
+// Sets the Stage menu's tween and track hook (workspace, track = false for
+// the tween): the menu's event is recorded once the checks let the dialog
+// open.
+void installTweenTrackHook(std::function<void(QWorkspaceWidget*, bool)>& hook);
+
+} // namespace stageacross
