@@ -15,6 +15,7 @@
 #include "StageEntryNull.h"
 #include "StageMaterial.h"
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <ostream>
@@ -148,7 +149,7 @@ void ImportLumenbaseSceneCommand::exec() {
             light->setLightAttenuation(p.attenuation);
             light->setLightShadow(p.castsShadows);
             if (p.castsShadows) {
-                light->setLightShadowResolution(int32_t(p.shadowMapRes + 0.5));
+                light->setLightShadowResolution(int32_t(std::floor(p.shadowMapRes + 0.5)));
                 // The engine keeps the clip planes as negative z; the light as distances.
                 light->setLightShadowNearClip(-p.nearPlaneZLimit);
                 light->setLightShadowFarClip(-p.farPlaneZLimit);

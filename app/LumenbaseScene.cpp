@@ -71,7 +71,11 @@ struct WriteFailure : std::runtime_error {
 // A file name that does not collide, ignoring case, with one already used.
 std::string freeName(const std::string& stem, const std::string& extension, std::set<std::string>& used) {
     std::string name = stem + extension;
-    for (int n = 2; used.count(lower(name)); ++n) name = stem + "_" + std::to_string(n) + extension;
+    for (int n = 2; used.count(lower(name)); ++n) {
+        name = stem;
+        name += "_" + std::to_string(n);
+        name += extension;
+    }
     used.insert(lower(name));
     return name;
 }
@@ -96,7 +100,7 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
     G3D::Any entities(G3D::Any::TABLE);
     std::set<std::string> used;
     std::map<const G3D::ArticulatedModel*, std::string> caches;
-    const auto list = scene.entityArray(); // a copy: writing must not see the scene change
+    auto list = scene.entityArray(); // a copy: writing must not see the scene change
     for (const std::shared_ptr<G3D::Entity>& entity : list) {
         if (!entity || (root && entity == root->entity())) continue; // every stage has its own root
         const auto found = entries.find(entity.get());
@@ -277,10 +281,10 @@ std::string resolve(const Plan& plan, const std::string& name, const std::string
     if (climbsOut(name)) throw Refusal(what + " \"" + name + "\" names a file outside the dump's folders");
     G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
     for (const std::string& folder : {folderOf(plan.scenePath), plan.dataFolder}) {
-        const std::string path = join(folder, name);
+        std::string path = join(folder, name);
         if (G3D::FileSystem::exists(path, false, false) && !G3D::FileSystem::isDirectory(path, false)) return path;
     }
-    const std::string found = G3D::System::findDataFile(name, false, false);
+    std::string found = G3D::System::findDataFile(name, false, false);
     if (found.empty())
         throw Refusal(what + " \"" + name + "\" was found neither beside the scene nor in \"" + plan.dataFolder + "\"");
     return found;
