@@ -294,3 +294,44 @@ TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothi
     EXPECT_NE(error.find("Choose a folder you may write to"), std::string::npos) << error;
     EXPECT_TRUE(filesIn(folderOut.path()).empty());
 }
+
+TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped) {
+    StageFixture f;
+    quilltest::TempDir dir("keysdump");
+    const std::string scene = dir.path() + "/keys.any";
+    writeText(scene, "{ entities = {\n"
+                     "  a = Light { type = \"OMNI\"; sceneParent = \"b\"; };\n"
+                     "  b = Entity { sceneLabel = \"B\"; sceneParent = \"a\"; };\n"
+                     "  c = Light { type = \"DIRECTIONAL\"; enabled = true; sceneLabel = \"Sun\"; };\n"
+                     "  d = Decal { sceneLabel = \"Sticker\"; sceneParent = \"nobody\"; };\n"
+                     "  e = Camera { };\n"
+                     "  f = Light { type = \"SPOT\"; castsShadows = true; nearPlaneZLimit = -0.5; };\n"
+                     "}; }");
+    LumenbaseScene::Plan plan;
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::read(scene, plan, error)) << error;
+    ASSERT_EQ(plan.entities.size(), 5u) << "the camera is skipped";
+    EXPECT_EQ(plan.entities[0].lightType, 1);
+    EXPECT_FALSE(plan.entities[0].enabled);
+    EXPECT_EQ(plan.entities[2].lightType, 2);
+    EXPECT_EQ(plan.entities[3].scale, G3D::Vector3(1, 1, 1)) << "a decal without a size keeps its own";
+    EXPECT_FALSE(plan.entities[3].visible) << "a decal without \"enabled\" is hidden";
+
+    auto import = std::make_shared<ImportLumenbaseSceneCommand>(f.uuid("B"), plan, false, false);
+    f.workspace.runCommand(import, "");
+    Stage& b = f.stage("B");
+    // Two entities naming each other: the first in name order moves under
+    // the second, the second stays at the root. A missing parent leaves the
+    // entry at the root.
+    std::shared_ptr<StageEntry> a = b.stageEntry(import->createdEntries()[0].second, false);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(parentLabel(*a, b), "B");
+    EXPECT_EQ(parentLabel(*b.stageEntryFromlabel("B", false), b), "(root)");
+    EXPECT_EQ(parentLabel(*b.stageEntryFromlabel("Sticker", false), b), "(root)");
+    auto sun = std::static_pointer_cast<StageEntryLight>(b.stageEntryFromlabel("Sun", false));
+    EXPECT_EQ(sun->lightType(), StageEntryLight::StageEntryLightTypeDirectional);
+    EXPECT_TRUE(sun->lightActive());
+    auto spot =
+        std::static_pointer_cast<StageEntryLight>(f.stage("B").stageEntry(import->createdEntries()[4].second, false));
+    EXPECT_NEAR(spot->lightShadowNearClip(), 0.5f, 1e-6);
+}
