@@ -343,6 +343,11 @@ bool read(const uint8_t* data, size_t size, std::vector<Attribute>& attributes, 
             }
             result.push_back(std::move(a));
         }
+        // Bytes past the last record mean the count is not the writer's.
+        if (in.hasMore()) {
+            reason = std::to_string(in.remaining()) + " bytes follow its last attribute";
+            return false;
+        }
         return true;
     });
     if (!ok) {

@@ -45,7 +45,7 @@ std::vector<Attribute> copy(Stage& stage, const StageEntry& entry, Groups groups
 std::string write(const std::vector<Attribute>& attributes);
 
 // Reads the whole payload. False with the reason, and nothing read, when it
-// is cut short, its count is larger than the bytes could hold, a type is
+// is cut short or followed by more bytes, its count is larger than the bytes could hold, a type is
 // unknown or a known name comes with another type than its own.
 bool read(const uint8_t* data, size_t size, std::vector<Attribute>& attributes, std::string& error);
 

@@ -27,6 +27,8 @@
 #include "StageDeleteCommands.h"
 #include "StageModelPayload.h"
 #include "StagePasteCommands.h"
+#include "UI/Dialogs/QStageObjectPasteAttributesDialog.h"
+#include "QCustomApplication.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -35,6 +37,7 @@
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -118,6 +121,7 @@ QWorkspaceEditMenu::QWorkspaceEditMenu(QWidget* parent, QWorkspaceWidget* worksp
     // The stage view's entries: what of the first selected stage entry goes
     // to the clipboard.
     m_copySpecial = addMenu(tr("Copy Special"));
+    connect(m_copySpecial, &QMenu::aboutToShow, this, &QWorkspaceEditMenu::copySpecialMenuShowAction);
     m_copyTransformAttributes =
         entry(m_copySpecial, tr("Object Transform and Attributes"), {}, SLOT(copyStageTransformAttributesAction()));
     m_copySpecial->addSeparator();
@@ -255,13 +259,24 @@ void QWorkspaceEditMenu::pasteSpecialMenuShowAction() {
     m_inPlace->setVisible(canvasState);
     m_inPlace->setEnabled(ownImage);
     if (!m_toSelectedPanels) return;
+    const bool stageState = currentStage() != nullptr;
     if (canvasState) {
         m_toSelectedPanels->setText(tr("To Selected Panels"));
         m_toSelectedPanels->setEnabled(ownImage || layerData || (data && data->hasImage()));
+    } else if (stageState) {
+        // In the stage view it asks which object of each panel takes them.
+        m_toSelectedPanels->setText(tr("To Selected Panels..."));
+        m_toSelectedPanels->setEnabled(holds(data, stageAttributesMimeType));
     } else {
-        // Pasting attributes to panels comes with the stage view.
         m_toSelectedPanels->setEnabled(false);
     }
+}
+
+void QWorkspaceEditMenu::copySpecialMenuShowAction() {
+    const bool stageEntry = currentStage() && m_workspace && m_workspace->selectedStageEntry();
+    for (QAction* action : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes})
+        action->setVisible(stageEntry);
+    m_copyNone->setVisible(!stageEntry);
 }
 
 // ---- Undo, redo, dialogs
@@ -304,9 +319,8 @@ Stage* QWorkspaceEditMenu::currentStage() const {
 void QWorkspaceEditMenu::copyStageAttributes(int groups) {
     Stage* stage = currentStage();
     QClipboard* board = clipboard();
-    if (!stage || !board || stage->stageEntriesSelected().empty()) return;
-    std::shared_ptr<StageEntry> entry = stage->stageEntry(stage->stageEntriesSelected().front(), true);
-    if (!entry) return;
+    std::shared_ptr<StageEntry> entry = stage && m_workspace ? m_workspace->selectedStageEntry() : nullptr;
+    if (!board || !entry) return;
     const std::string payload = StageAttributesPayload::write(
         StageAttributesPayload::copy(*stage, *entry, StageAttributesPayload::Groups(groups)));
     auto* data = new QMimeData();
@@ -465,6 +479,10 @@ void QWorkspaceEditMenu::pasteInPlaceAction() {
 
 void QWorkspaceEditMenu::pasteToSelectedPanelsAction() {
     recordEvent(eventKey, "Clipboard", "PasteSpecialPanels");
+    if (viewportMode() == 2) {
+        pasteAttributesToSelectedPanels();
+        return;
+    }
     const QMimeData* data = clipboardData();
     Project* project = openProject();
     if (viewportMode() != 1 || !data || !project) return;
@@ -475,6 +493,22 @@ void QWorkspaceEditMenu::pasteToSelectedPanelsAction() {
         pasteImageInPlaceToPanels(panels);
     else
         pasteImageToPanels(panels);
+}
+
+void QWorkspaceEditMenu::pasteAttributesToSelectedPanels() {
+    if (!m_workspace) return;
+    // Opens whether or not the clipboard holds attributes; without them OK
+    // pastes nothing.
+    QStageObjectPasteAttributesDialog dialog;
+    QString product;
+    if (QCustomApplication* app = QCustomApplication::instance()) product = app->productName();
+    dialog.setWindowTitle(product + tr(": Paste Attribute/Transform to Object"));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) dialog.setStyle(gui->style());
+    dialog.setStyleSheet(QString());
+    const bool accepted =
+        runPasteAttributesDialog ? runPasteAttributesDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted) dialog.pasteToSelectedPanels(m_workspace);
 }
 
 bool QWorkspaceEditMenu::pasteLayerPayloads(const QMimeData* data, const std::vector<std::string>& panelUuids) {
@@ -584,6 +618,8 @@ void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& pane
         Canvas* canvas = panel->canvas(true);
         if (!canvas) return;
         // The middle of the view shown; without a view, of the canvas.
+        // Halved in whole pixels first, then taken as floats.
+        // NOLINTBEGIN(bugprone-integer-division)
         G3D::Vector2 centre(float(canvas->width() / 2), float(canvas->height() / 2));
         WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
         if (CanvasBaseSettings* view =
@@ -592,6 +628,7 @@ void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& pane
             centre = G3D::Vector2(float(view->width() / 2), float(view->height() / 2));
             view->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), centre);
         }
+        // NOLINTEND(bugprone-integer-division)
         const int x = static_cast<int>(centre.x - float(image->width) / 2.0f);
         const int y = static_cast<int>(centre.y - float(image->height) / 2.0f);
         commands.push_back(std::make_shared<PasteImageAsLayerCommand>(uuid, image, x, y));

@@ -14,6 +14,7 @@ class Panel;
 class Stage;
 class QAction;
 class QMimeData;
+class QStageObjectPasteAttributesDialog;
 
 // The Edit menu: undo and redo named after their command, cut, copy and
 // paste (of selected text, one layer's pixels, layer references, or cut
@@ -45,12 +46,20 @@ public:
     // Shows and raises the find and replace dialog of panel names. Unset,
     // the entry stays greyed.
     std::function<void()> showFindReplaceDialog;
+    // Runs the dialog that picks the object of every selected panel that
+    // receives pasted attributes: true when it was accepted. Unset, it runs
+    // modally.
+    std::function<bool(QStageObjectPasteAttributesDialog& dialog)> runPasteAttributesDialog;
 
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }
     QAction* cutAction() const { return m_cut; }
     QAction* copyAction() const { return m_copy; }
     QMenu* copySpecialMenu() const { return m_copySpecial; }
+    QAction* copyTransformAttributesAction() const { return m_copyTransformAttributes; }
+    QAction* copyTransformAction() const { return m_copyTransform; }
+    QAction* copyAttributesAction() const { return m_copyAttributes; }
+    QAction* copyNoneAction() const { return m_copyNone; }
     QAction* pasteAction() const { return m_paste; }
     QMenu* pasteSpecialMenu() const { return m_pasteSpecial; }
     QAction* inPlaceAction() const { return m_inPlace; }
@@ -68,6 +77,7 @@ public slots:
     void setCopyMenuAction();
     void setPasteMenuAction();
     void pasteSpecialMenuShowAction();
+    void copySpecialMenuShowAction();
     void pasteInPlaceAction();
     void pasteToSelectedPanelsAction();
     void setFindReplacePanelsNameMenuAction();
@@ -102,6 +112,8 @@ private:
     void pasteImageToPanels(const std::vector<std::string>& panelUuids);
     void pasteImageInPlaceToPanels(const std::vector<std::string>& panelUuids);
     void pasteTextToPanels(const std::vector<std::string>& panelUuids);
+    // The stage view's Paste Special > To Selected Panels...
+    void pasteAttributesToSelectedPanels();
     void runCommands(std::deque<std::shared_ptr<Command>>& commands, const std::string& name);
     std::shared_ptr<Panel> loadPanel(const std::string& uuid);
 

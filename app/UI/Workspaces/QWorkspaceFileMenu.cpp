@@ -93,9 +93,10 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     if (m_development) {
         m_importAudioClip = addEntry(m_importMenu, "Audio Clip File...", SLOT(setFileImportAudioClipAction()));
         m_importMenu->addSeparator();
-        m_importSceneDump = addEntry(m_importMenu, "Lumenbase Scene Dump...", nullptr);
+        m_importSceneDump =
+            addEntry(m_importMenu, "Lumenbase Scene Dump...", SLOT(setFileImportLumenbaseSceneAction()));
     }
-    for (QAction* entry : {m_importProjectPanels, m_importPanels, m_importImagesAsLayers, m_importSceneDump})
+    for (QAction* entry : {m_importProjectPanels, m_importPanels, m_importImagesAsLayers})
         if (entry) m_unbuilt.push_back(entry);
 
     if (m_imageProduct) {
@@ -110,8 +111,8 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     }
     if (m_development) {
         addSeparator();
-        m_exportSceneDump = addEntry(this, "Current Panel Stage As Lumenbase Scene Dump...", nullptr);
-        m_unbuilt.push_back(m_exportSceneDump);
+        m_exportSceneDump =
+            addEntry(this, "Current Panel Stage As Lumenbase Scene Dump...", SLOT(setFileExportLumenbaseSceneAction()));
     }
     addSeparator();
     addEntry(this, "Run Python Script...", SLOT(setRunPythonScriptAction()));

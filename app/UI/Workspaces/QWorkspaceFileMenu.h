@@ -67,6 +67,10 @@ public slots:
     void setFileExportImageJPGAction();
     void setFileExportImagePSDAction();
     void setRunPythonScriptAction();
+    // Development entries: the current panel's stage as an engine scene
+    // dump, and such a dump added to the current panel's stage.
+    void setFileExportLumenbaseSceneAction();
+    void setFileImportLumenbaseSceneAction();
 
 private:
     QAction* addEntry(QMenu* menu, const char* text, const char* slot, const QKeySequence& shortcut = {});

@@ -1,0 +1,74 @@
+// The File menu's engine scene dump entries.
+#include "Application.h"
+#include "ApplicationPreferences.h"
+#include "FileAccessUtils.h"
+#include "ImportLumenbaseSceneCommand.h"
+#include "LumenbaseScene.h"
+#include "Panel.h"
+#include "Project.h"
+#include "QCustomApplication.h"
+#include "QFileAccessUtils.h"
+#include "Stage.h"
+#include "UI/Workspaces/QWorkspaceFileMenu.h"
+#include "UI/Workspaces/QWorkspaceMenu.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+
+// The chosen file's folder with its separator, for the next dialog.
+QString parentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return QString::fromStdString(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+}
+
+} // namespace
+
+void QWorkspaceFileMenu::setFileExportLumenbaseSceneAction() {
+    QWorkspaceMenu::recordEvent("MenuFile", "File", "ExportLumenbaseScene");
+    Stage* stage = m_workspace ? m_workspace->stage() : nullptr;
+    std::shared_ptr<G3D::Scene> scene = stage ? stage->scene() : nullptr;
+    auto access = programFileAccess();
+    if (!scene || !access) return;
+    QSettings settings;
+    const QString key = QStringLiteral("UI/FileDialogPaths/exportLumenbaseScene");
+    const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
+    std::string path;
+    if (!access->saveFile(start, path, "any", "Lumenbase", tr("Save Lumenbase Scene Dump:").toStdString()) ||
+        path.empty())
+        return;
+    QCoreApplication::processEvents();
+    settings.setValue(key, parentFolder(path));
+    std::string error;
+    if (!LumenbaseScene::write(*stage, *scene, path, error))
+        m_workspace->showMessage(1, tr("Export Lumenbase Scene Dump").toStdString(), error);
+}
+
+void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
+    QWorkspaceMenu::recordEvent("MenuFile", "File", "ImportLumenbaseScene");
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    std::shared_ptr<Panel> panel = m_workspace ? m_workspace->panel() : nullptr;
+    auto access = programFileAccess();
+    if (!project || !panel || !m_workspace->stage() || !access) return;
+    QSettings settings;
+    const QString key = QStringLiteral("UI/FileDialogPaths/importLumenbaseScene");
+    const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
+    std::string path;
+    if (!access->openFile(start, path, "any", "Lumenbase File", tr("Lumenbase 'Any' File:").toStdString()) ||
+        path.empty())
+        return;
+    settings.setValue(key, parentFolder(path));
+    LumenbaseScene::Plan plan;
+    std::string error;
+    if (!LumenbaseScene::read(path, plan, error)) {
+        m_workspace->showMessage(1, tr("Import Lumenbase Scene Dump").toStdString(), error);
+        return;
+    }
+    const ApplicationPreferences* preferences = app->preferences();
+    m_workspace->runCommand(std::make_shared<ImportLumenbaseSceneCommand>(
+                                panel->uuid(), std::move(plan), preferences && preferences->assetsMergeGeometry(),
+                                preferences && preferences->assetsUseAlembic()),
+                            std::string());
+}

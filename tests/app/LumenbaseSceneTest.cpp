@@ -1,0 +1,337 @@
+// The engine scene dump written from a stage and read into another: what
+// survives the round trip, the files an independent reader accepts, dumps
+// refused whole, and writes that fail leaving nothing behind.
+#include "AssetsDirectory.h"
+#include "G3D/Matrix4.h"
+#include "G3D/System.h"
+#include "GLG3D/Scene.h"
+#include "ImportLumenbaseSceneCommand.h"
+#include "LumenbaseScene.h"
+#include "Project.h"
+#include "Stage.h"
+#include "StageCommandHarness.h"
+#include "StageEntryDecal.h"
+#include "StageEntryLight.h"
+#include "StageEntryModel.h"
+#include "StageEntryNull.h"
+#include "StageMaterial.h"
+#include "TempDir.h"
+#include "WriteFailures.h"
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace commandtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string texture(const std::string& path, QRgb colour) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "PNG");
+    return path;
+}
+
+// Panel A of the stage fixture plus a third model whose file has the same
+// name as the others' (so the same model name) in another folder, a point
+// light, and two materials with textures on Chair and Table.
+struct DumpFixture : StageFixture {
+    DumpFixture() {
+        fs::create_directories(project.folder() + "/other");
+        otherObj = project.folder() + "/other/box.obj";
+        writeText(otherObj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        auto table = std::make_shared<StageEntryModel>("Table");
+        table->setReferenceFilename(otherObj);
+        table->loadReference(&project.project(), "", otherObj, 1.0f, false, false);
+        table->setTranslation(G3D::Vector3(-2, 0, 1));
+        stage().addEntryToRoot(table);
+        auto fill = std::make_shared<StageEntryLight>("Fill");
+        fill->setLightType(StageEntryLight::StageEntryLightTypePoint);
+        fill->setLightColor(G3D::Color3(0.2f, 0.4f, 0.6f));
+        fill->setLightActive(true);
+        stage().addEntryToRoot(fill);
+        std::static_pointer_cast<StageEntryDecal>(entry("Poster"))->setScale(G3D::Vector3(2, 1, 0.5f));
+        std::static_pointer_cast<StageEntryDecal>(entry("Poster"))->setUvOffsetEnd(G3D::Vector2(0.5f, 0.75f));
+        // The group keeps its size: the dump carries no size for a null.
+        entry("Set")->setScale(G3D::Vector3(1, 1, 1));
+        auto material = [&](const char* label, const char* onto, const std::string& picture, bool normal) {
+            std::shared_ptr<StageMaterial> m = stage().stageMaterial(giveMaterial(*this, onto, label));
+            m->setDiffuseColor(G3D::Color3(0.5f, 0.25f, 0.125f));
+            m->setSpecularAmount(0.3f);
+            m->setReflectAmount(0.2f);
+            m->setNormalAmount(normal ? 0.7f : 0.0f);
+            if (normal) {
+                m->setNormalFilename(picture);
+                m->loadNormal(picture);
+            } else {
+                m->setDiffuseFilename(picture);
+                m->loadDiffuse(picture);
+            }
+        };
+        material("Oak", "Chair", texture(project.folder() + "/oak.png", qRgb(200, 150, 100)), false);
+        material("Steel", "Table", texture(project.folder() + "/steel.png", qRgb(90, 90, 200)), true);
+        stage().addStagetoLumenbaseScene();
+    }
+    std::string otherObj;
+};
+
+const std::vector<std::string> kLabels = {"Chair",  "Stool", "Table", "Key Light", "Fill", "Marker",
+                                          "Poster", "Set",   "Crate", "Shelf",     "Hook"};
+
+std::string parentLabel(const StageEntry& e, const Stage& stage) {
+    std::shared_ptr<StageEntry> p = e.parent();
+    return !p || p == stage.root() ? std::string("(root)") : p->label();
+}
+
+testing::AssertionResult near(const G3D::Matrix4& a, const G3D::Matrix4& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(a[r][c] - b[r][c]) > 1e-6f)
+                return testing::AssertionFailure()
+                       << "element " << r << "," << c << ": " << a[r][c] << " vs " << b[r][c];
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
+    DumpFixture f;
+    quilltest::TempDir folderOut("dump");
+    const std::string scenePath = folderOut.path() + "/set.any";
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error)) << error;
+    EXPECT_EQ(LumenbaseScene::dumpFolder(scenePath), folderOut.path() + "/set");
+    // Nothing of the write is left beside the dump.
+    EXPECT_EQ(filesIn(folderOut.path()), (std::vector<std::string>{"set", "set.any"}));
+    const std::vector<std::string> dumped = filesIn(folderOut.path() + "/set");
+    int caches = 0, materials = 0;
+    for (const std::string& name : dumped) {
+        caches += name.ends_with(".lbg");
+        materials += name.ends_with(".lbu");
+    }
+    // Three models named "box", one of other geometry: a cache each, none
+    // over another. The stage's "default" material is written too.
+    EXPECT_EQ(caches, 3) << testing::PrintToString(dumped);
+    EXPECT_EQ(materials, 3) << testing::PrintToString(dumped);
+    EXPECT_EQ(readAll(folderOut.path() + "/set/oak.png"), readAll(f.project.folder() + "/oak.png"));
+    EXPECT_EQ(readAll(folderOut.path() + "/set/steel.png"), readAll(f.project.folder() + "/steel.png"));
+
+    // An independent reader of the notation parses every text file, and
+    // every line ends in CR LF.
+    std::string command =
+        std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/any_check.py '" + scenePath + "'";
+    for (const std::string& name : dumped)
+        if (name.ends_with(".lbu")) command += " '" + folderOut.path() + "/set/" + name + "'";
+    EXPECT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
+
+    const std::string before = stageRecord(f.stage("B"));
+    LumenbaseScene::Plan plan;
+    ASSERT_TRUE(LumenbaseScene::read(scenePath, plan, error)) << error;
+    const size_t libraries = f.project.project().externalAssetsFilePaths().size();
+    auto import = std::make_shared<ImportLumenbaseSceneCommand>(f.uuid("B"), plan, false, false);
+    f.workspace.runCommand(import, "");
+    ASSERT_TRUE(import->execSucceeded());
+
+    Stage& a = f.stage("A");
+    Stage& b = f.stage("B");
+    ASSERT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries + 1);
+    const AssetsDirectory& library = *f.project.project().externalAssetsFilePaths().back();
+    EXPECT_EQ(library.path, folderOut.path() + "/set");
+    EXPECT_EQ(library.label, "set");
+    EXPECT_EQ(library.uuid, import->libraryUuid());
+    EXPECT_EQ(b.entryCount(false), a.entryCount(false));
+    for (const std::string& label : kLabels) {
+        SCOPED_TRACE(label);
+        std::shared_ptr<StageEntry> was = a.stageEntryFromlabel(label, false);
+        std::shared_ptr<StageEntry> is = b.stageEntryFromlabel(label, false);
+        ASSERT_TRUE(was && is);
+        EXPECT_EQ(is->type(), was->type());
+        EXPECT_TRUE(near(is->entryTransform()->matrix(), was->entryTransform()->matrix()));
+        EXPECT_EQ(parentLabel(*is, b), parentLabel(*was, a));
+        if (auto light = std::dynamic_pointer_cast<StageEntryLight>(was)) {
+            auto copy = std::static_pointer_cast<StageEntryLight>(is);
+            EXPECT_EQ(copy->lightType(), light->lightType());
+            EXPECT_EQ(copy->lightActive(), light->lightActive());
+            EXPECT_EQ(copy->lightShadow(), light->lightShadow());
+            EXPECT_NEAR(copy->lightAngle(), light->lightAngle(), 1e-6);
+            const G3D::Color3 shone = light->lightColor() * light->lightIntensity();
+            const G3D::Color3 got = copy->lightColor() * copy->lightIntensity();
+            EXPECT_NEAR(got.r, shone.r, 1e-6);
+            EXPECT_NEAR(got.b, shone.b, 1e-6);
+            if (light->lightShadow()) {
+                EXPECT_EQ(copy->lightShadowResolution(), light->lightShadowResolution());
+                EXPECT_NEAR(copy->lightShadowNearClip(), light->lightShadowNearClip(), 1e-6);
+                EXPECT_NEAR(copy->lightShadowFarClip(), light->lightShadowFarClip(), 1e-3);
+            }
+        }
+        if (auto decal = std::dynamic_pointer_cast<StageEntryDecal>(was)) {
+            auto copy = std::static_pointer_cast<StageEntryDecal>(is);
+            EXPECT_EQ(copy->scale(), decal->scale());
+            EXPECT_EQ(copy->uvOffsetEnd(), decal->uvOffsetEnd());
+        }
+        if (auto model = std::dynamic_pointer_cast<StageEntryModel>(was)) {
+            auto copy = std::static_pointer_cast<StageEntryModel>(is);
+            EXPECT_TRUE(copy->referenceLoaded());
+            EXPECT_EQ(copy->referenceLibrary(), import->libraryUuid());
+            std::shared_ptr<StageMaterial> m = a.stageMaterial(model->material());
+            std::shared_ptr<StageMaterial> n = b.stageMaterial(copy->material());
+            ASSERT_EQ(bool(m), bool(n));
+            if (!m) continue;
+            const G3D::Color3 diffuse = m->diffuseColor() * m->diffuseAmount();
+            EXPECT_NEAR((n->diffuseColor() * n->diffuseAmount()).g, diffuse.g, 1e-6);
+            EXPECT_EQ(n->specularAmount(), m->specularAmount());
+            EXPECT_EQ(n->reflectAmount(), m->reflectAmount());
+            EXPECT_EQ(n->normalAmount(), m->normalAmount());
+            EXPECT_EQ(n->diffuseFilename(), fs::path(m->diffuseFilename()).filename().string());
+            EXPECT_EQ(n->normalFilename(), fs::path(m->normalFilename()).filename().string());
+            if (!m->diffuseFilename().empty()) EXPECT_EQ(n->diffuseLibrary(), import->libraryUuid());
+            if (!m->normalFilename().empty()) EXPECT_EQ(n->normalLibrary(), import->libraryUuid());
+        }
+    }
+    // Table's geometry is its own, not Chair's under the same name.
+    auto chair = std::static_pointer_cast<StageEntryModel>(b.stageEntryFromlabel("Chair", false));
+    auto table = std::static_pointer_cast<StageEntryModel>(b.stageEntryFromlabel("Table", false));
+    EXPECT_NE(chair->referenceFilename(), table->referenceFilename());
+    ASSERT_TRUE(b.stageMaterial(std::string("defaultDecal")));
+    EXPECT_EQ(b.stageMaterial(std::string("defaultDecal"))->label(), "Default Decal Material");
+
+    // One undo step takes it all away again.
+    f.workspace.undoCommand();
+    EXPECT_EQ(stageRecord(b), before);
+    EXPECT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries);
+}
+
+TEST(LumenbaseScene, BadDumpsAreRefusedWholeAndTheDumpFolderIsNotSearchedAfterwards) {
+    StageFixture f;
+    quilltest::TempDir dir("baddump");
+    const std::string scene = dir.path() + "/set.any";
+    const std::string folder = dir.path() + "/set";
+    auto zip = [&](const std::string& member, const std::string& text) {
+        const std::string script = "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); z.writestr(sys.argv[2], "
+                                   "sys.argv[3]); z.close()";
+        const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " -c \"" + script + "\" '" + folder + ".zip' '" +
+                                member + "' '" + text + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void()> more;
+        const char* reason;
+    } cases[] = {
+        {"text that does not parse", "{ entities = { a = Entity { sceneLabel = \"x\" ", {}, "does not read"},
+        {"a missing material file", "{ materials = { m = \"gone.lbu\"; }; }", {}, "\"gone.lbu\" was found neither"},
+        {"a model without its model",
+         "{ entities = { e = VisibleEntity { visible = true; }; }; }",
+         {},
+         "has no \"modelSpec\""},
+        {"a key of the wrong type",
+         "{ entities = { l = Light { enabled = 3; }; }; }",
+         {},
+         "the key \"enabled\" of the Light \"l\" is not a boolean"},
+        {"a zip whose scene climbs out of it",
+         "{ entities = { e = VisibleEntity { visible = true; modelSpec = \"../outside.lbg\"; }; }; }",
+         [&] { zip("inside.lbg", "x"); }, "names a file outside the dump's folders"},
+    };
+    fs::create_directories(folder);
+    writeText(folder + "/only-here.lbu", "UniversalMaterial::Specification { }");
+    writeText(dir.path() + "/outside.lbg", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder + ".zip");
+        writeText(scene, c.text);
+        if (c.more) c.more();
+        const std::string before = stageRecord(f.stage());
+        const size_t libraries = f.project.project().externalAssetsFilePaths().size();
+        LumenbaseScene::Plan plan;
+        std::string error;
+        EXPECT_FALSE(LumenbaseScene::read(scene, plan, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("Nothing was added"), std::string::npos) << error;
+        EXPECT_TRUE(plan.entities.empty() && plan.materials.empty());
+        EXPECT_EQ(stageRecord(f.stage()), before);
+        EXPECT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries);
+    }
+    // A good dump that uses the folder's file: it is found while reading
+    // and not by the engine's lookup afterwards.
+    fs::remove(folder + ".zip");
+    writeText(scene, "{ materials = { m = \"only-here.lbu\"; }; }");
+    LumenbaseScene::Plan plan;
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::read(scene, plan, error)) << error;
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(G3D::System::findDataFile("only-here.lbu", false), "");
+}
+
+TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothing) {
+    DumpFixture f;
+    quilltest::TempDir folderOut("rodump");
+    ReadOnlyFolder locked(folderOut.path());
+    if (!locked.active()) GTEST_SKIP() << "the folder cannot be made read-only here";
+    std::string error;
+    EXPECT_FALSE(LumenbaseScene::write(f.stage(), *f.stage().scene(), folderOut.path() + "/set.any", error));
+    EXPECT_NE(error.find(folderOut.path()), std::string::npos) << error;
+    EXPECT_NE(error.find("Choose a folder you may write to"), std::string::npos) << error;
+    EXPECT_TRUE(filesIn(folderOut.path()).empty());
+}
+
+TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped) {
+    StageFixture f;
+    quilltest::TempDir dir("keysdump");
+    const std::string scene = dir.path() + "/keys.any";
+    writeText(scene, "{ entities = {\n"
+                     "  a = Light { type = \"OMNI\"; sceneParent = \"b\"; };\n"
+                     "  b = Entity { sceneLabel = \"B\"; sceneParent = \"a\"; };\n"
+                     "  c = Light { type = \"DIRECTIONAL\"; enabled = true; sceneLabel = \"Sun\"; };\n"
+                     "  d = Decal { sceneLabel = \"Sticker\"; sceneParent = \"nobody\"; };\n"
+                     "  e = Camera { };\n"
+                     "  f = Light { type = \"SPOT\"; castsShadows = true; nearPlaneZLimit = -0.5; };\n"
+                     "}; }");
+    LumenbaseScene::Plan plan;
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::read(scene, plan, error)) << error;
+    ASSERT_EQ(plan.entities.size(), 5u) << "the camera is skipped";
+    EXPECT_EQ(plan.entities[0].lightType, 1);
+    EXPECT_FALSE(plan.entities[0].enabled);
+    EXPECT_EQ(plan.entities[2].lightType, 2);
+    EXPECT_EQ(plan.entities[3].scale, G3D::Vector3(1, 1, 1)) << "a decal without a size keeps its own";
+    EXPECT_FALSE(plan.entities[3].visible) << "a decal without \"enabled\" is hidden";
+
+    auto import = std::make_shared<ImportLumenbaseSceneCommand>(f.uuid("B"), plan, false, false);
+    f.workspace.runCommand(import, "");
+    Stage& b = f.stage("B");
+    // Two entities naming each other: the first in name order moves under
+    // the second, the second stays at the root. A missing parent leaves the
+    // entry at the root.
+    std::shared_ptr<StageEntry> a = b.stageEntry(import->createdEntries()[0].second, false);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(parentLabel(*a, b), "B");
+    EXPECT_EQ(parentLabel(*b.stageEntryFromlabel("B", false), b), "(root)");
+    EXPECT_EQ(parentLabel(*b.stageEntryFromlabel("Sticker", false), b), "(root)");
+    auto sun = std::static_pointer_cast<StageEntryLight>(b.stageEntryFromlabel("Sun", false));
+    EXPECT_EQ(sun->lightType(), StageEntryLight::StageEntryLightTypeDirectional);
+    EXPECT_TRUE(sun->lightActive());
+    auto spot =
+        std::static_pointer_cast<StageEntryLight>(f.stage("B").stageEntry(import->createdEntries()[4].second, false));
+    EXPECT_NEAR(spot->lightShadowNearClip(), 0.5f, 1e-6);
+}

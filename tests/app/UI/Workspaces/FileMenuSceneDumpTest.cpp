@@ -1,0 +1,128 @@
+// The File menu's scene dump entries on a real workspace: the save and open
+// dialogs they ask, the dump written and read into another panel as one
+// undoable step, and failures shown in a box that leave nothing changed.
+#include "AssetsDirectory.h"
+#include "MenuTestSupport.h"
+#include "Stage.h"
+#include "StageEntryLight.h"
+#include "StageEntryNull.h"
+#include "UI/Workspaces/QWorkspaceFileMenu.h"
+#include "WriteFailures.h"
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using menutest::MenuWorkspace;
+using MenuId = QWorkspaceMenuBar::MenuId;
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct FileMenuSceneDumpTest : ::testing::Test {
+    MenuWorkspace w;
+    QWorkspaceFileMenu& file() { return w.menu<QWorkspaceFileMenu>(MenuId::File); }
+    // A project whose first panel's stage holds the light "Lamp" under the
+    // group "Rig", shown in the stage view, and an empty second panel.
+    void project() {
+        ASSERT_TRUE(w.newProject());
+        first = w.workspace->panel();
+        second = std::make_shared<Panel>("Second", 64, 48, w.app.project()->defaults());
+        ASSERT_TRUE(w.workspace->addPanel(second, first, false, false, false, true));
+        Stage* s = first->stage(true);
+        auto rig = std::make_shared<StageEntryNull>("Rig");
+        rig->setTranslation(G3D::Vector3(0, 2, 0));
+        s->addEntryToRoot(rig);
+        auto lamp = std::make_shared<StageEntryLight>("Lamp");
+        lamp->setTranslation(G3D::Vector3(1, 0, 0));
+        s->addEntryToParent(rig, lamp);
+        show(first);
+    }
+    void show(const std::shared_ptr<Panel>& panel) {
+        w.workspace->setPanel(panel, false, false, false, false);
+        w.workspace->setViewportMode(2, true);
+        Stage* s = panel->stage(true);
+        if (!s->scene()) s->addStagetoLumenbaseScene();
+    }
+    std::shared_ptr<Panel> first;
+    std::shared_ptr<Panel> second;
+};
+
+TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelIsOneUndoableStep) {
+    project();
+    const std::string scene = w.dir.path() + "/rig.any";
+    w.files->answers.push_back({scene});
+    w.takeEvents();
+    file().setFileExportLumenbaseSceneAction();
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=ExportLumenbaseScene"});
+    ASSERT_FALSE(w.files->calls.empty());
+    EXPECT_EQ(w.files->calls.back().title, "Save Lumenbase Scene Dump:");
+    EXPECT_EQ(w.files->calls.back().types, (std::map<std::string, std::string>{{"any", "Lumenbase"}}));
+    ASSERT_TRUE(std::filesystem::exists(scene));
+    EXPECT_TRUE(std::filesystem::is_directory(w.dir.path() + "/rig"));
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportLumenbaseScene").toString().toStdString(),
+              w.dir.path() + "/");
+
+    show(second);
+    const size_t libraries = w.app.project()->externalAssetsFilePaths().size();
+    const size_t steps = w.workspace->undoQueue().size();
+    w.files->answers.push_back({scene});
+    file().setFileImportLumenbaseSceneAction();
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=ImportLumenbaseScene"});
+    EXPECT_EQ(w.files->calls.back().title, "Lumenbase 'Any' File:");
+    Stage* s = second->stage(true);
+    std::shared_ptr<StageEntry> lamp = s->stageEntryFromlabel("Lamp", false);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->parent(), nullptr);
+    EXPECT_EQ(lamp->parent()->label(), "Rig");
+    EXPECT_EQ(lamp->type(), StageEntryTypeLight);
+    ASSERT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries + 1);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().back()->path, w.dir.path() + "/rig");
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps + 1);
+
+    w.workspace->undoCommand();
+    EXPECT_EQ(s->stageEntryFromlabel("Lamp", false), nullptr);
+    EXPECT_EQ(s->stageEntryFromlabel("Rig", false), nullptr);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+}
+
+TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
+    project();
+    // A folder that cannot be written: a box, and nothing in the folder.
+    const std::string locked = w.dir.path() + "/locked";
+    std::filesystem::create_directories(locked);
+    {
+        ReadOnlyFolder guard(locked);
+        if (guard.active()) {
+            w.files->answers.push_back({locked + "/rig.any"});
+            const size_t boxes = w.boxes->shown.size();
+            file().setFileExportLumenbaseSceneAction();
+            ASSERT_EQ(w.boxes->shown.size(), boxes + 1);
+            EXPECT_EQ(w.boxes->shown.back().title, "Export Lumenbase Scene Dump");
+            EXPECT_TRUE(w.boxes->shown.back().text.contains(QString::fromStdString(locked)));
+            EXPECT_TRUE(filesIn(locked).empty());
+        }
+    }
+    // A dump that does not read: a box, and the stage as it was.
+    const std::string bad = w.dir.path() + "/bad.any";
+    std::ofstream(bad) << "{ entities = { l = Light { color = \"red\"; }; }; }";
+    Stage* s = first->stage(true);
+    const int entries = s->entryCount(false);
+    const size_t libraries = w.app.project()->externalAssetsFilePaths().size();
+    w.files->answers.push_back({bad});
+    const size_t boxes = w.boxes->shown.size();
+    file().setFileImportLumenbaseSceneAction();
+    ASSERT_EQ(w.boxes->shown.size(), boxes + 1);
+    EXPECT_EQ(w.boxes->shown.back().title, "Import Lumenbase Scene Dump");
+    EXPECT_TRUE(w.boxes->shown.back().text.contains("the key \"color\" of the Light \"l\" is not a colour"))
+        << w.boxes->shown.back().text.toStdString();
+    EXPECT_EQ(s->entryCount(false), entries);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+}
+
+} // namespace
