@@ -15,6 +15,19 @@ void install();
 // Appends the monotonic time of a finished canvas frame to "<file>.frames".
 void canvasFrameDrawn();
 
+// Appends "<stage> <monotonic ns>" to "<file>.frames": a press on its way to
+// the screen ("press" as the X event reaches Qt, "dab" as the stroke's first
+// dab is written, "tiles" as the frame's tiles are composited and uploaded;
+// the swap is canvasFrameDrawn). `nanoseconds` < 0 means now.
+void pressStage(const char* stage, long long nanoseconds = -1);
+
+// Appends "<stage> <monotonic ns>" to "<file>.startup": the start-up's steps
+// from main() to the first window shown. Works before install().
+void startupStage(const char* stage);
+
+// The monotonic clock the probe writes, in nanoseconds.
+long long monotonicNanoseconds();
+
 bool active();
 
 } // namespace DevelopmentProbe
