@@ -4,6 +4,7 @@
 #include "UI/ButtonFaceAudit.h"
 #include "UI/LayoutAudit.h"
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -128,6 +130,13 @@ protected:
                 if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) writeWidgetMap();
                 if (watched->isWidgetType()) m_timer.start();
                 break;
+            case QEvent::Expose:
+                // The first window a person can see.
+                if (!m_shown && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
+                    m_shown = true;
+                    DevelopmentProbe::startupStage("first-show");
+                }
+                break;
             case QEvent::Show:
             case QEvent::Move:
             case QEvent::Resize:
@@ -141,9 +150,39 @@ protected:
 
 private:
     QTimer m_timer;
+    bool m_shown = false;
 };
 
 FILE* frameLog = nullptr;
+FILE* startupLog = nullptr;
+
+FILE* openLog(FILE*& log, const char* suffix) {
+    if (!log && !probeFile().isEmpty()) log = std::fopen((probeFile() + suffix).toLocal8Bit().constData(), "a");
+    return log;
+}
+
+void writeStage(FILE* log, const char* stage, long long ns) {
+    if (!log) return;
+    std::fprintf(log, "%s %lld\n", stage, ns);
+    std::fflush(log);
+}
+
+// The press as Qt first sees it: the X event read off the connection,
+// before Qt turns it into a mouse event for a window.
+class PressFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        // xcb_generic_event_t starts with its response type; 4 is a button press.
+        if (type != "xcb_generic_event_t" || !message) return false;
+        const auto* bytes = static_cast<const uint8_t*>(message);
+        const uint8_t kind = bytes[0] & 0x7F;
+        uint16_t generic = 0;
+        // 35 is a generic event; XInput 2's button press is its type 4.
+        if (kind == 35) std::memcpy(&generic, bytes + 8, 2);
+        if (kind == 4 || (kind == 35 && generic == 4)) DevelopmentProbe::pressStage("press");
+        return false;
+    }
+};
 
 } // namespace
 
@@ -163,6 +202,12 @@ void stageRecorded(const Stage* stage) {
     file.commit();
 }
 
+long long monotonicNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
 void install() {
     if (!active() || !qApp) return;
     static ProbeFilter* filter = nullptr;
@@ -170,15 +215,21 @@ void install() {
     filter = new ProbeFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
-    frameLog = std::fopen((probeFile() + ".frames").toLocal8Bit().constData(), "a");
+    static PressFilter presses;
+    qApp->installNativeEventFilter(&presses);
+    openLog(frameLog, ".frames");
 }
 
 void canvasFrameDrawn() {
-    if (!frameLog) return;
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    std::fprintf(frameLog, "frame %lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
-    std::fflush(frameLog);
+    if (frameLog) writeStage(frameLog, "frame", monotonicNanoseconds());
+}
+
+void pressStage(const char* stage, long long nanoseconds) {
+    if (frameLog) writeStage(frameLog, stage, nanoseconds < 0 ? monotonicNanoseconds() : nanoseconds);
+}
+
+void startupStage(const char* stage) {
+    if (openLog(startupLog, ".startup")) writeStage(startupLog, stage, monotonicNanoseconds());
 }
 
 } // namespace DevelopmentProbe

@@ -21,6 +21,18 @@ void canvasFrameDrawn();
 // dump (StageRecord), as "QuillE2ETool stage-record" prints them for a
 // saved panel; nothing for a null stage.
 void stageRecorded(const Stage* stage);
+// Appends "<stage> <monotonic ns>" to "<file>.frames": a press on its way to
+// the screen ("press" as the X event reaches Qt, "dab" as the stroke's first
+// dab is written, "tiles" as the frame's tiles are composited and uploaded;
+// the swap is canvasFrameDrawn). `nanoseconds` < 0 means now.
+void pressStage(const char* stage, long long nanoseconds = -1);
+
+// Appends "<stage> <monotonic ns>" to "<file>.startup": the start-up's steps
+// from main() to the first window shown. Works before install().
+void startupStage(const char* stage);
+
+// The monotonic clock the probe writes, in nanoseconds.
+long long monotonicNanoseconds();
 
 bool active();
 

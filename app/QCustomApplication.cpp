@@ -1,4 +1,5 @@
 #include "QCustomApplication.h"
+#include "DevelopmentProbe.h"
 #include "ApplicationPlugins.h"
 #include "ApplicationScriptHost.h"
 #include "ClipDataBase.h"
@@ -380,6 +381,7 @@ void QCustomApplication::buildCentralWidget() {
             nullptr, [this] { return interpreter(); }, programFileAccess()));
         registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
     }
+    DevelopmentProbe::startupStage("palettes");
 
     auto* window = new QWorkspaceWindow;
     // Ctrl+Q is the File menu's Exit, which closes this window.

@@ -40,12 +40,14 @@ bool sharesUsage() { return QSettings().value(QApplicationPreferences::privacySh
 } // namespace
 
 int main(int argc, char** argv) {
+    DevelopmentProbe::startupStage("main");
     std::atexit(atexitFunc);
     const ApplicationProduct product = ProgramStart::productFromProgramPath(argc > 0 ? argv[0] : "");
     ProgramStart::setApplicationIdentity(product);
     // Before the log reads the store: a damaged file is put aside now.
     const QString settingsNotice = checkSettingsFile(ProgramStart::settingsFilePath());
     const DebugLogInstall log = installDebugLog();
+    DevelopmentProbe::startupStage("settings");
     if (!settingsNotice.isEmpty() && out) *out << "!! " << settingsNotice.toStdString() << std::endl;
 
     std::string version;
@@ -76,13 +78,16 @@ int main(int argc, char** argv) {
     // A log file gets the machine's description; standard error does not.
     if (!log.fileName.empty() && out) writeSystemInfo(*out);
     DevelopmentProbe::install();
+    DevelopmentProbe::startupStage("application");
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
     int vendor = 5;
     const bool driverUsable = checkOpenGLDriver(vendor);
+    DevelopmentProbe::startupStage("driver");
     if (sharesUsage()) startAnalytics();
     app->buildCentralWidget();
+    DevelopmentProbe::startupStage("workspace");
     if (driverUsable) {
         // Modal, before the main window shows; cancelling it only means it
         // comes again at the next start.

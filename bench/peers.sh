@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Our library beside its peers (OpenCV, libmypaint, libdeflate) in the same
-# binaries: medians of 5 in random order, the load average printed before
+# binaries, and the program beside Pencil2D on one private Xvfb: medians of 5 in random order, the load average printed before
 # each run. One-thread runs are pinned to one core, all-thread runs to all
 # of them. Run from the tree after scripts/build.sh; the build folder is
 # $QUILL_BUILD_DIR or build.
@@ -37,3 +37,9 @@ taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|Pane
 # A 1200-frame 1080p movie through the movie plug-in beside ffmpeg from PNGs.
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: MovieExport"
 taskset -c "$ALL" "$BIN/MovieExport" 2>/dev/null | grep -E '^BM_'
+# The program as a person meets it (tests/e2e/timing.py): start-up to the
+# first window beside Pencil2D's, then a press on a 1920 x 1080 panel to the
+# frame that shows it, by stage. Not pinned: the program, llvmpipe and the X
+# server run side by side, as they do for a person.
+echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); all cores: timing.py, 7 start-ups each, 30 presses"
+/usr/bin/python3 tests/e2e/timing.py "$BIN/Quillmere" "${QUILL_BUILD_DIR:-build}/tests/helpers/QuillE2ETool" 7 30

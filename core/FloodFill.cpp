@@ -33,6 +33,8 @@ constexpr size_t spareSlabs = 2;
 struct SeedTest {
     uint64_t seed;
     uint16_t tolerance;
+    // The same seed as four bytes, red first.
+    uint32_t seedBytes;
 };
 
 using u8x16 = uint8_t __attribute__((vector_size(16)));
@@ -63,6 +65,24 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t passingFour(const
     return uint32_t(_mm256_movemask_pd(_mm256_castsi256_pd(pixelFails)));
 }
 
+// Bits of the sixteen pixels at p that pass the test, when all are opaque
+// (premultiplying by 255 changes nothing, so bytes compare as they are,
+// eight pixels to a vector); false when any is not.
+__attribute__((target("avx2"), always_inline)) inline bool passingSixteenOpaque(const uint8_t* p, __m256i seed,
+                                                                                __m256i tolerance, uint32_t& bits) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                  high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    if (!_mm256_testc_si256(_mm256_and_si256(low, high), _mm256_set1_epi32(int(0xFF000000u)))) return false;
+    auto passingEight = [&](__m256i v) __attribute__((target("avx2"), always_inline)) {
+        const __m256i distance = _mm256_or_si256(_mm256_subs_epu8(v, seed), _mm256_subs_epu8(seed, v));
+        const __m256i within = _mm256_cmpeq_epi8(_mm256_max_epu8(distance, tolerance), tolerance);
+        const __m256i pixel = _mm256_cmpeq_epi32(within, _mm256_set1_epi32(-1));
+        return uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(pixel)));
+    };
+    bits = passingEight(low) | passingEight(high) << 8;
+    return true;
+}
+
 // From pixel i of a tile row towards end (exclusive) by step (+1 or -1):
 // the first pixel that is not open (unvisited and passing), else end; the
 // row's pixels are taken sixteen at a time, in blocks aligned to the row,
@@ -74,6 +94,8 @@ __attribute__((target("avx2"))) int walkOpenSixteens(const uint8_t* source, cons
                   toleranceLanes = _mm256_set1_epi16(short(test.tolerance));
     std::memcpy(&seed, &seedLanes, sizeof seed);
     std::memcpy(&tolerance, &toleranceLanes, sizeof tolerance);
+    const __m256i seedBytes = _mm256_set1_epi32(int(test.seedBytes)),
+                  toleranceBytes = _mm256_set1_epi8(char(uint8_t(test.tolerance)));
     // Bits of block b's pixels where the walk stops.
     // (Pixels are tested only in blocks with some unvisited: the walks
     // along filled neighbouring rows mostly meet visited ones.)
@@ -85,8 +107,9 @@ __attribute__((target("avx2"))) int walkOpenSixteens(const uint8_t* source, cons
         }
         if (bits) {
             uint32_t passing = 0;
-            for (int k = 0; k < 4; ++k)
-                passing |= passingFour(source + size_t(b + 4 * k) * 4, seed, tolerance) << (4 * k);
+            if (!passingSixteenOpaque(source + size_t(b) * 4, seedBytes, toleranceBytes, passing))
+                for (int k = 0; k < 4; ++k)
+                    passing |= passingFour(source + size_t(b + 4 * k) * 4, seed, tolerance) << (4 * k);
             bits &= passing;
         }
         return ~bits & 0xFFFFu;
@@ -150,6 +173,7 @@ FloodFill::~FloodFill() { release(); }
 void FloodFill::release() {
     if (m_slabs.size() > spareSlabs) m_slabs.resize(spareSlabs);
     m_cellsCut = 0;
+    m_freshCells.clear();
     m_visited.clear();
     m_spans.clear();
     m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
@@ -239,7 +263,9 @@ __attribute__((always_inline)) inline int FloodFill::walk(const Segment& s, int 
         if (stop != near || near == end) return stop;
         const SeedTest test{uint64_t(m_seedColour[0]) | uint64_t(m_seedColour[1]) << 16 |
                                 uint64_t(m_seedColour[2]) << 32 | uint64_t(m_seedColour[3]) << 48,
-                            m_tolerance};
+                            m_tolerance,
+                            uint32_t(m_seedColour[0]) | uint32_t(m_seedColour[1]) << 8 |
+                                uint32_t(m_seedColour[2]) << 16 | uint32_t(m_seedColour[3]) << 24};
         return walkOpenSixteens(source, visited, stop, end, step, test);
     }
     if (visited) return source ? body(Yes{}, Yes{}, end) : body(Yes{}, No{}, end);
@@ -265,14 +291,50 @@ void FloodFill::touch(Segment& s) {
     // First touch of this tile in this fill: create it when missing and
     // give it a new stamp once, rather than once per pixel.
     const int x = s.base + m_x0, y = s.row + m_y0;
-    std::shared_ptr<Tile> tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
+    uint8_t* visited = newCell();
+    std::shared_ptr<Tile> tile = m_target->getTile(x >> 7, y >> 7);
+    if (!tile && m_paintsWhole) {
+        // Painted pixels are written whole and nothing reads the rest before
+        // clearUnpainted: no point clearing the tile first.
+        tile = std::make_shared<Tile>(TileUtils::tileSize, x >> 7, y >> 7, Tile::Uninitialised{});
+        m_freshCells.reserve(m_targetGrid.pixels.size());
+        m_target->insertTile(x >> 7, y >> 7, tile);
+        m_freshCells.push_back(s.cell);
+    } else if (!tile) {
+        tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
+    }
+    m_visited[s.cell] = visited;
+    m_targetGrid.pixels[s.cell] = tile->pixels;
     m_target->updateTile(tile);
     tile->empty = false;
-    m_visited[s.cell] = newCell();
-    m_targetGrid.pixels[s.cell] = tile->pixels;
     if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
     if (m_maskIsTarget) m_maskGrid.pixels[s.cell] = tile->pixels;
     s = segment(s.first, s.row);
+}
+
+void FloodFill::clearUnpainted() {
+    constexpr int T = TileUtils::tileSize;
+    for (size_t cell : m_freshCells) {
+        uint8_t* pixels = m_targetGrid.pixels[cell];
+        const uint8_t* visited = m_visited[cell];
+        if (!pixels || !visited) continue;
+        for (int row = 0; row < T; ++row) {
+            const uint8_t* v = visited + size_t(row) * T;
+            uint8_t* p = pixels + size_t(row) * T * 4;
+            if (!std::memchr(v, 0, T)) continue;
+            for (int i = 0; i < T;) {
+                if (v[i]) {
+                    ++i;
+                    continue;
+                }
+                int j = i + 1;
+                while (j < T && !v[j]) ++j;
+                std::memset(p + size_t(i) * 4, 0, size_t(j - i) * 4);
+                i = j;
+            }
+        }
+    }
+    m_freshCells.clear();
 }
 
 void FloodFill::paintRange(Segment& s, int first, int last) {
@@ -416,16 +478,27 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
                            m_seedColour[2] <= m_tolerance && m_seedColour[3] <= m_tolerance;
     m_cacheRaw.fill(0);
     m_cacheMatch.fill(m_transparentMatches);
+    // Without a mask every painted pixel is written whole; a source that is
+    // the target reads its new tiles, which must then start transparent.
+    m_paintsWhole = !m_hasMask && !m_sourceIsTarget;
     const int seedColumn = x - m_x0, seedRow = y - m_y0;
-    linearFill(source, mask, target, seedColumn, seedRow);
-    const int h = int(height);
-    while (!m_spans.empty()) {
-        const Span span = m_spans.front();
-        m_spans.pop_front();
-        // Above, then below, column by column as the spans were queued.
-        if (span.row > 0) scanRow(source, mask, target, span.left, span.right, span.row - 1);
-        if (span.row < h - 1) scanRow(source, mask, target, span.left, span.right, span.row + 1);
+    try {
+        linearFill(source, mask, target, seedColumn, seedRow);
+        const int h = int(height);
+        while (!m_spans.empty()) {
+            const Span span = m_spans.front();
+            m_spans.pop_front();
+            // Above, then below, column by column as the spans were queued.
+            if (span.row > 0) scanRow(source, mask, target, span.left, span.right, span.row - 1);
+            if (span.row < h - 1) scanRow(source, mask, target, span.left, span.right, span.row + 1);
+        }
+    } catch (...) {
+        // A fill cut short leaves no tile with unwritten pixels.
+        clearUnpainted();
+        release();
+        throw;
     }
+    clearUnpainted();
     release();
 }
 

@@ -73,6 +73,9 @@ private:
     bool compare(uint32_t raw) const;
     // Creates the target tile and the visited cell on first touch.
     void touch(Segment& s);
+    // Clears the pixels of the target tiles this fill made that it did not
+    // paint.
+    void clearUnpainted();
     // Paints columns first .. last of one row (inside one segment).
     void paintRange(Segment& s, int first, int last);
     void scanRow(const std::shared_ptr<Layer>& source, const std::shared_ptr<Layer>& mask,
@@ -101,6 +104,10 @@ private:
     bool m_hasMask = false;
     bool m_sourceIsTarget = false, m_maskIsTarget = false;
     bool m_transparentMatches = false;
+    // Whether new target tiles may start unwritten, and the cells of those
+    // made so far.
+    bool m_paintsWhole = false;
+    std::vector<size_t> m_freshCells;
     // Answers for recently compared pixel values, direct-mapped on the raw
     // bytes. Raw 0 (transparent black) always maps to slot 0, so every slot
     // starts out holding its answer.

@@ -57,6 +57,13 @@ bool DrawGLCanvas::makeProgram() {
     m_program = program;
     m_textureUniform = glGetUniformLocation(program, "tile");
     glMakePositionUVArray(m_vao, m_vbo);
+    for (auto [sampler, filter] : {std::pair{&m_nearestSampler, GL_NEAREST}, {&m_linearSampler, GL_LINEAR}}) {
+        glGenSamplers(1, sampler);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, filter);
+    }
     return true;
 }
 
@@ -82,45 +89,68 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
     // Enlarged views show texels as blocks; reduced ones average them.
     const bool magnified = settings.zoom() >= 1.0f && !settings.fitView();
 
-    glUseProgram(m_program);
-    glUniform1i(m_textureUniform, 0);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, 0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    std::vector<float> vertices;
-    vertices.reserve(16);
+    // Every tile's quad in one buffer, written once per frame: a buffer
+    // written again between draws makes a software driver finish the draws
+    // that read it first.
+    m_vertices.clear();
+    m_drawn.clear();
+    m_vertices.reserve(tiles.size() * 16);
+    m_drawn.reserve(tiles.size());
     for (const auto& [key, texture] : tiles) {
         const int gx = TileUtils::keyX(key) * T, gy = TileUtils::keyY(key) * T;
         if (gx < 0 || gy < 0 || gx >= w || gy >= h) continue;
         // Only the part on the canvas: edge tiles stop at its border.
         const int tw = std::min(T, w - gx), th = std::min(T, h - gy);
         const float u1 = float(tw) / T, v1 = float(th) / T;
-        vertices.clear();
-        corner(float(gx), float(gy), 0.0f, 0.0f, vertices);
-        corner(float(gx + tw), float(gy), u1, 0.0f, vertices);
-        corner(float(gx), float(gy + th), 0.0f, v1, vertices);
-        corner(float(gx + tw), float(gy + th), u1, v1, vertices);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        const GLint filter = magnified ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const size_t first = m_vertices.size();
+        corner(float(gx), float(gy), 0.0f, 0.0f, m_vertices);
+        corner(float(gx + tw), float(gy), u1, 0.0f, m_vertices);
+        corner(float(gx), float(gy + th), 0.0f, v1, m_vertices);
+        corner(float(gx + tw), float(gy + th), u1, v1, m_vertices);
+        // Tiles wholly outside the viewport are not drawn.
+        float x0 = 2, x1 = -2, y0 = 2, y1 = -2;
+        for (size_t k = first; k < m_vertices.size(); k += 4) {
+            x0 = std::min(x0, m_vertices[k]);
+            x1 = std::max(x1, m_vertices[k]);
+            y0 = std::min(y0, m_vertices[k + 1]);
+            y1 = std::max(y1, m_vertices[k + 1]);
+        }
+        if (x1 < -1.0f || x0 > 1.0f || y1 < -1.0f || y0 > 1.0f) {
+            m_vertices.resize(first);
+            continue;
+        }
+        m_drawn.push_back(texture);
     }
+    if (m_drawn.empty()) return;
+
+    glUseProgram(m_program);
+    glUniform1i(m_textureUniform, 0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glActiveTexture(GL_TEXTURE0);
+    // The filter comes from a sampler object, set once, not from each tile.
+    const GLuint sampler = magnified ? m_nearestSampler : m_linearSampler;
+    glBindSampler(0, sampler);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(float)), m_vertices.data(), GL_STREAM_DRAW);
+    for (size_t i = 0; i < m_drawn.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, m_drawn[i]);
+        glDrawArrays(GL_TRIANGLE_STRIP, GLint(4 * i), 4);
+    }
+    glBindSampler(0, 0);
 }
 
 void DrawGLCanvas::deleteGL() {
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_program) glDeleteProgram(m_program);
-    m_vbo = m_vao = m_program = 0;
+    for (unsigned* sampler : {&m_nearestSampler, &m_linearSampler})
+        if (*sampler) glDeleteSamplers(1, sampler);
+    m_vbo = m_vao = m_program = m_nearestSampler = m_linearSampler = 0;
     m_textureUniform = -1;
     m_needsRefresh = true;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 class CanvasGLSettings;
 namespace G3D::Core {
@@ -43,5 +44,9 @@ private:
     std::mutex m_mutex;
     G3D::Rect2D m_updateArea;
     unsigned m_program = 0, m_vao = 0, m_vbo = 0;
+    unsigned m_nearestSampler = 0, m_linearSampler = 0;
+    // One frame's quads and their textures, kept to reuse the memory.
+    std::vector<float> m_vertices;
+    std::vector<unsigned> m_drawn;
     int m_textureUniform = -1;
 };

@@ -12,6 +12,7 @@
 #include <tbb/parallel_for.h>
 #pragma pop_macro("emit")
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -315,6 +316,9 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(previousUnpackBuffer));
     m_uploads += keys.size();
     m_lastUploaded = std::move(keys);
+    m_lastUploadEnd =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return true;
 }
 

@@ -51,6 +51,8 @@ public:
     // Tile uploads since construction, and the keys of the last call's.
     uint64_t uploadCount() const { return m_uploads; }
     const std::vector<int>& lastUploadedKeys() const { return m_lastUploaded; }
+    // When the last call's uploads were done, steady-clock nanoseconds.
+    long long lastUploadEnd() const { return m_lastUploadEnd; }
 
     // Frees the textures; the next update makes them again.
     void deleteGL();
@@ -68,6 +70,7 @@ private:
     std::unordered_map<int, unsigned> m_textures;
     uint64_t m_uploads = 0;
     std::vector<int> m_lastUploaded;
+    long long m_lastUploadEnd = 0;
     // What the textures show, to notice a different canvas.
     const Canvas* m_canvas = nullptr;
     int m_canvasWidth = 0, m_canvasHeight = 0;

@@ -203,6 +203,48 @@ TEST(FloodFill, PaintsThroughAMask) {
     EXPECT_GT(target->tileStampCounter(), stampBefore);
 }
 
+// Tiles the fill makes in the target hold the fill where it reached and
+// transparent black everywhere else, whatever their memory held before
+// (the tiles of a freed layer, painted all over, are used again first).
+TEST(FloodFill, NewTargetTilesAreTransparentWhereTheFillDidNotReach) {
+    auto src = std::make_shared<Layer>();
+    // A wall with a gap, and a second colour the fill stops at.
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool wall = x == 150 && y > 20;
+            put(*src, x, y,
+                wall                ? Pixel{0, 0, 0, 255}
+                : (x + y) % 23 == 0 ? Pixel{9, 9, 9, 255}
+                                    : Pixel{90, 90, 90, 255});
+        }
+    struct Case {
+        float tolerance;
+        G3D::Rect2D bounds;
+        int sx, sy;
+    } cases[] = {{0, G3D::Rect2D::xyxy(0, 0, 300, 300), 10, 10},
+                 {0.5f, G3D::Rect2D::xyxy(0, 0, 300, 300), 10, 10},
+                 {0, G3D::Rect2D::xyxy(5, 7, 140, 290), 60, 60}};
+    for (const Case& c : cases) {
+        {
+            auto dirty = std::make_shared<Layer>();
+            fill(src, dirty, G3D::Rect2D::xyxy(0, 0, 512, 512), 1, 1, 1, nullptr, G3D::Color3(0, 1, 0));
+        }
+        auto target = std::make_shared<Layer>();
+        fill(src, target, c.bounds, c.tolerance, c.sx, c.sy);
+        const int x0 = int(c.bounds.x0()), y0 = int(c.bounds.y0()), w = int(c.bounds.width()),
+                  h = int(c.bounds.height());
+        const auto expected = referenceRegion(*src, x0, y0, w, h, int(c.tolerance * 255), c.sx, c.sy);
+        for (const auto& [key, tile] : target->tiles())
+            for (int y = tile->y * 128; y < tile->y * 128 + 128; ++y)
+                for (int x = tile->x * 128; x < tile->x * 128 + 128; ++x) {
+                    const bool inside = x >= x0 && y >= y0 && x < x0 + w && y < y0 + h;
+                    const bool want = inside && expected[size_t((y - y0) * w + (x - x0))];
+                    ASSERT_EQ(at(*target, x, y), want ? (Pixel{255, 0, 0, 255}) : (Pixel{0, 0, 0, 0}))
+                        << "tolerance " << c.tolerance << " at " << x << "," << y;
+                }
+    }
+}
+
 TEST(FloodFill, ReusableAndSourceCanBeTarget) {
     auto layer = filled(0, 0, 50, 50, {0, 0, 255, 255});
     LayerUtils::FloodFill f;
@@ -249,5 +291,42 @@ TEST(FloodFill, LongRunsOfVaryingValuesMatchTheDefinition) {
             }
         EXPECT_EQ(mismatches, 0u) << "tolerance " << tolerance;
         EXPECT_GT(count, size_t(w * h) / 4) << "tolerance " << tolerance;
+    }
+}
+
+// Opaque runs, which the fill compares byte by byte sixteen pixels at a
+// time, with a few nearly opaque pixels that send their block the long
+// way, against the definition: from an opaque seed and from a translucent
+// one, at tolerance 0 and around the channel distances in the picture.
+TEST(FloodFill, LongOpaqueRunsMatchTheDefinition) {
+    G3D::Random rng(23);
+    auto src = std::make_shared<Layer>();
+    const int x0 = -140, y0 = -6, w = 420, h = 70;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const int pick = rng.integer(0, 49), spread = pick == 0 ? 90 : pick < 8 ? 12 : 3;
+            auto near = [&](int v) { return uint8_t(std::clamp(v + rng.integer(-spread, spread), 0, 255)); };
+            const int a = rng.integer(0, 60) == 0 ? 254 : 255;
+            put(*src, x, y, {near(30), near(140), near(250), uint8_t(a)});
+        }
+    for (int x = 0; x < 40; ++x) put(*src, x, 20, {30, 140, 250, 255}); // an exact run from the seed
+    put(*src, 5, 30, {30, 140, 250, 200});                              // a translucent seed
+    struct Case {
+        float tolerance;
+        int sx, sy;
+    } cases[] = {{0, 0, 20}, {4.0f / 255, 0, 20}, {13.0f / 255, 0, 20}, {0.3f, 0, 20}, {0.25f, 5, 30}};
+    for (const Case& c : cases) {
+        auto target = std::make_shared<Layer>();
+        fill(src, target, G3D::Rect2D::xywh(float(x0), float(y0), float(w), float(h)), c.tolerance, c.sx, c.sy);
+        const auto expected = referenceRegion(*src, x0, y0, w, h, int(c.tolerance * 255), c.sx, c.sy);
+        size_t mismatches = 0, count = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const bool want = expected[size_t((y - y0) * w + (x - x0))];
+                count += want;
+                mismatches += painted(*target, x, y) != want;
+            }
+        EXPECT_EQ(mismatches, 0u) << "tolerance " << c.tolerance << " seed " << c.sx << "," << c.sy;
+        EXPECT_GT(count, c.tolerance >= 13.0f / 255 ? size_t(w * h) / 3 : size_t(16)) << "tolerance " << c.tolerance;
     }
 }

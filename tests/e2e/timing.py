@@ -1,13 +1,23 @@
 #!/usr/bin/python3
 """Times the program as a person meets it, on the end-to-end test's private
-Xvfb: start-up to the first visible window beside Pencil2D's (Debian's
-pencil2d, started the same way), and stroke latency: from the xdotool press
-to the end of the first canvas frame after it, as the program's frame log
-(QUILL_PROBE_FILE) records it on the same monotonic clock.
+Xvfb (1600 x 900): start-up to the first visible window beside Pencil2D's
+(Debian's pencil2d, started the same way), and a press on the canvas of a
+1920 x 1080 panel to the swap of the frame that shows its ink.
 
-usage: timing.py PROGRAM TOOL [RUNS]
-Prints a Markdown table; bench/README.md keeps the figures.
+Both use the development probe (QUILL_PROBE_FILE), which writes monotonic
+times on the clock this script reads:
+- "<probe>.startup": main, settings, application, driver, palettes,
+  workspace, first-show, from main() to the first window exposed;
+- "<probe>.frames": for a press, "press" as the X event reaches Qt, "dab"
+  as the stroke's first dab is written, "tiles" as the frame's tiles are
+  composited and uploaded, "frame" as the frame is swapped.
+Presses are sent with XTest from this process (no xdotool start-up in the
+figure); the send time is the start of each sample.
+
+usage: timing.py PROGRAM TOOL [RUNS] [PRESSES]
+Prints Markdown tables; bench/README.md keeps the figures.
 """
+import ctypes
 import os
 import shutil
 import statistics
@@ -19,9 +29,54 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from storyboard_e2e import Desktop, Failure, Program  # noqa: E402
 
+STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show")
 
-def time_to_window(desktop, argv, title):
+
+class XTest:
+    """Button presses straight from this process, flushed at once."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise Failure("cannot open display %s" % display)
+
+    def button(self, down):
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
+        self.x11.XFlush(self.dpy)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+
+
+def read_stages(path):
+    out = []
+    try:
+        with open(path) as f:
+            for line in f:
+                p = line.split()
+                if len(p) == 2 and p[1].isdigit():
+                    out.append((p[0], int(p[1]) / 1e9))
+    except FileNotFoundError:
+        pass
+    return out
+
+
+def time_to_window(desktop, argv, title, probe=None):
+    """Seconds from starting the process to its first visible window, and the
+    probe's start-up stages in seconds from the same start."""
     env = dict(desktop.env)
+    if probe:
+        env["QUILL_PROBE_FILE"] = probe
+        for suffix in (".startup", ".frames", ".widgets", ".layout"):
+            if os.path.exists(probe + suffix):
+                os.remove(probe + suffix)
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -29,9 +84,11 @@ def time_to_window(desktop, argv, title):
         while time.monotonic() - t0 < 60:
             r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env, capture_output=True)
             if r.returncode == 0 and r.stdout.strip():
-                return time.monotonic() - t0
+                seen = time.monotonic() - t0
+                break
             time.sleep(0.01)
-        raise Failure("no %r window" % title)
+        else:
+            raise Failure("no %r window" % title)
     finally:
         proc.terminate()
         try:
@@ -40,6 +97,11 @@ def time_to_window(desktop, argv, title):
             proc.kill()
             proc.wait()
         time.sleep(0.5)
+    stages = {}
+    if probe:
+        for name, t in read_stages(probe + ".startup"):
+            stages.setdefault(name, t - t0)
+    return seen, stages
 
 
 def wait_quiet(program, quiet=0.4, timeout=10):
@@ -52,63 +114,122 @@ def wait_quiet(program, quiet=0.4, timeout=10):
         time.sleep(0.1)
 
 
+def press_stages(log, sent):
+    """The press's stages after `sent` (seconds): the press as Qt saw it, the
+    first dab, the tiles uploaded after it and the swap after those."""
+    want = ("press", "dab", "tiles", "frame")
+    found = {}
+    after = sent
+    for name in want:
+        t = next((t for n, t in log if n == name and t >= after), None)
+        if t is None:
+            return None
+        found[name] = t
+        after = t
+    return found
+
+
 def stroke_latency(desktop, program_path, tool, scratch, samples):
     folder = os.path.join(scratch, "timing-project")
-    subprocess.run([tool, "make-project", folder, "Timing", "1", "1280", "720"], check=True,
+    subprocess.run([tool, "make-project", folder, "Timing", "1", "1920", "1080"], check=True,
                    stdout=subprocess.DEVNULL)
     # Unattended: the first start's notices answer themselves.
     desktop.env["QUILLMERE_AUTO_NOTICES"] = "1"
-    p = Program(desktop, program_path, [os.path.join(folder, "Timing.qmz")], os.path.join(scratch, "probe"))
+    probe = os.path.join(scratch, "probe")
+    p = Program(desktop, program_path, [os.path.join(folder, "Timing.qmz")], probe)
     desktop.wait_window("Timing")
     view = p.find(name="m_canvasGLContainerWidget", timeout=30)
     # The start-up notice about missing previews (the made project has none).
     time.sleep(2)
     desktop.xdo("key", "Return", check_rc=False)
     time.sleep(1)
+    xtest = XTest(desktop.display)
     out = []
-    for i in range(samples):
-        x = view["x"] + view["w"] // 4 + (i % 10) * 40
-        y = view["y"] + view["h"] // 3 + (i // 10) * 40
-        desktop.xdo("mousemove", "--sync", x, y)
-        wait_quiet(p)
-        t = time.monotonic()
-        desktop.xdo("mousedown", 1)
-        end = time.monotonic() + 5
-        after = []
-        while time.monotonic() < end and not after:
-            after = [f for f in p.frames() if f > t]
-            time.sleep(0.002)
-        desktop.xdo("mouseup", 1)
-        if after:
-            out.append((after[0] - t) * 1000.0)
+    try:
+        for i in range(samples):
+            x = view["x"] + view["w"] // 4 + (i % 10) * 40
+            y = view["y"] + view["h"] // 3 + (i // 10) * 40
+            desktop.xdo("mousemove", "--sync", x, y)
+            wait_quiet(p)
+            sent = time.monotonic()
+            xtest.button(True)
+            end = time.monotonic() + 5
+            stages = None
+            while time.monotonic() < end and stages is None:
+                time.sleep(0.002)
+                stages = press_stages(read_stages(probe + ".frames"), sent)
+            xtest.button(False)
+            if stages:
+                stages["sent"] = sent
+                out.append(stages)
+            time.sleep(0.1)
+    finally:
+        xtest.close()
     p.proc.terminate()
     p.proc.wait(30)
-    return out
+    return out, view
+
+
+def spread(values):
+    values = sorted(values)
+    p95 = values[min(len(values) - 1, int(round(0.95 * (len(values) - 1))))]
+    return statistics.median(values), p95, values[0], values[-1]
 
 
 def main():
     program, tool = sys.argv[1:3]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    presses = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    if not shutil.which("pencil2d"):
+        raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
     desktop = Desktop(scratch)
     try:
-        ours, theirs = [], []
+        ours, theirs, stages = [], [], []
         for _ in range(runs):
-            ours.append(time_to_window(desktop, [program], "Quillmere"))
-            theirs.append(time_to_window(desktop, ["pencil2d"], "Pencil2D"))
-        lat = stroke_latency(desktop, program, tool, scratch, 30)
+            seen, st = time_to_window(desktop, [program], "Quillmere", os.path.join(scratch, "start"))
+            ours.append(seen)
+            stages.append(st)
+            theirs.append(time_to_window(desktop, ["pencil2d"], "Pencil2D")[0])
+        lat, view = stroke_latency(desktop, program, tool, scratch, presses)
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)
-    med = statistics.median
-    print("| measure | Quillmere | Pencil2D |")
+    load = open("/proc/loadavg").read().split()[:3]
+    print("Load average at the end: %s; Xvfb %dx%d; canvas view %d x %d; panel 1920 x 1080." % (
+        " ".join(load), desktop.screen[0], desktop.screen[1], view["w"], view["h"]))
+    print()
+    print("| measure | Quillmere | Pencil2D | ratio |")
+    print("|---|---|---|---|")
+    mo, mt = statistics.median(ours), statistics.median(theirs)
+    print("| start-up to first visible window, median of %d (min-max) | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | "
+          "%.2f |" % (runs, mo * 1000, min(ours) * 1000, max(ours) * 1000, mt * 1000, min(theirs) * 1000,
+                      max(theirs) * 1000, mo / mt))
+    print()
+    print("| start-up stage, from process start | median | 95th percentile |")
     print("|---|---|---|")
-    print("| start-up to first visible window, median of %d (min-max) | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) |" % (
-        runs, med(ours) * 1000, min(ours) * 1000, max(ours) * 1000, med(theirs) * 1000, min(theirs) * 1000,
-        max(theirs) * 1000))
-    if lat:
-        print("| stroke latency, press to first frame, median of %d (min-max) | %.1f ms (%.1f-%.1f) | - |" % (
-            len(lat), med(lat), min(lat), max(lat)))
+    for name in STARTUP_STAGES:
+        v = [s[name] * 1000 for s in stages if name in s]
+        if v:
+            m, p, _, _ = spread(v)
+            print("| %s | %.0f ms | %.0f ms |" % (name, m, p))
+    if not lat:
+        print("\nNo press reached the screen.")
+        return 1
+    print()
+    print("| press, %d samples | median | 95th percentile | min-max |" % len(lat))
+    print("|---|---|---|---|")
+    rows = [
+        ("sent to X event in Qt", "sent", "press"),
+        ("X event to first dab", "press", "dab"),
+        ("first dab to tiles composited and uploaded", "dab", "tiles"),
+        ("tiles to frame swapped", "tiles", "frame"),
+        ("X event in Qt to frame swapped", "press", "frame"),
+        ("press sent to frame swapped", "sent", "frame"),
+    ]
+    for label, a, b in rows:
+        m, p, lo, hi = spread([(s[b] - s[a]) * 1000 for s in lat])
+        print("| %s | %.1f ms | %.1f ms | %.1f-%.1f ms |" % (label, m, p, lo, hi))
     return 0
 
 

@@ -4,6 +4,7 @@
 #include "BrushRendering.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
+#include "CanvasGLFrameCache.h"
 #include "CanvasGLLayersSettings.h"
 #include "CanvasGLSettings.h"
 #include "CanvasPreferences.h"
@@ -202,6 +203,63 @@ TEST_F(GLCanvas, PaintingADabReuploadsOnlyTheTilesItTouched) {
     // Nothing queued: nothing uploaded.
     drawGL();
     EXPECT_TRUE(tiles.lastUploadedKeys().empty());
+}
+
+// A view that keeps its last frame offscreen draws only over the tiles a
+// dab changed and ends with the same picture a whole frame draws, through
+// plain, zoomed-out and turned views (a turned tile's corners lie outside
+// the box of two of them); with nothing changed it draws nothing.
+TEST_F(GLCanvas, AFrameOfChangedTilesDrawsOnlyTheirPartAndMatchesAWholeFrame) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    struct Case {
+        float zoom, rotation;
+    } cases[] = {{1, 0}, {0.7f, 0}, {0.9f, 0.3f}};
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(5.0f);
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " rotation " << c.rotation);
+        view.setZoom(c.zoom, true);
+        view.rotate() = c.rotation;
+        CanvasGLFrameCache cache;
+        auto frame = [&](bool onlyChanged) {
+            glViewport(0, 0, W, H);
+            EXPECT_TRUE(cache.begin(W, H));
+            CanvasGLRedraw redraw;
+            redraw.onlyChanged = onlyChanged;
+            CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true, "",
+                              G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(), panel, &redraw);
+            cache.end(GLuint(window));
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            return redraw.drawn;
+        };
+        tiles.setNeedsRebuild();
+        EXPECT_EQ(frame(false), G3D::Rect2D::xywh(0, 0, W, H));
+        EXPECT_TRUE(cache.valid());
+
+        // A dab in the narrow last tile column, in a colour of its own.
+        std::unordered_set<int> touched;
+        const G3D::Vector2 at(280.0f + float(step), 40.0f - float(step));
+        BrushRendering::brushRender(base, touched, {at}, {}, {}, at, G3D::Vector2(1, 0), nullptr, false,
+                                    G3D::Color3(0.1f + 0.3f * float(step), 0.9f, 0.2f), G3D::Color3(0, 0, 0), brush, 0);
+        ++step;
+        tiles.addToQueue(touched);
+        const G3D::Rect2D drawn = frame(true);
+        const std::vector<uint8_t> partial = gl.readTopDown();
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_LT(drawn.area(), float(W * H) / 4) << "only the one tile's part of the view";
+        EXPECT_TRUE(frame(true).isEmpty()) << "nothing changed, nothing drawn";
+        EXPECT_EQ(gl.readTopDown(), partial);
+
+        tiles.setNeedsRebuild();
+        frame(false);
+        const std::vector<uint8_t> whole = gl.readTopDown();
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != partial[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 TEST_F(GLCanvas, TilesFollowTheViewTransform) {

@@ -8,6 +8,7 @@
 #include "CharacterStyleSheet.h"
 #include "CanvasBrushInterpolation.h"
 #include "CanvasGL.h"
+#include "CanvasGLFrameCache.h"
 #include "CanvasPreferences.h"
 #include "CanvasPreviewGL.h"
 #include "CanvasBrushTool.h"
@@ -89,7 +90,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
       m_drawOverlays(std::make_unique<DrawGLCanvasOverlays>()), m_drawGrids(std::make_unique<DrawGLCanvasGrids>()),
       m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
       m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
-      m_presenter(std::make_unique<QMessageBoxPresenter>()) {
+      m_presenter(std::make_unique<QMessageBoxPresenter>()), m_frameCache(std::make_unique<CanvasGLFrameCache>()) {
     makeTools();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) m_lastFrameTime = clockSeconds();
@@ -146,6 +147,7 @@ void QCanvasGLWidget::initializeGL() {
     coreRenderDevice()->init(width(), height());
     GLint samples = 0;
     f->glGetIntegerv(GL_SAMPLES, &samples);
+    m_defaultSamples = samples;
     *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
     loadOverlayTextures();
     const ApplicationPreferences* prefs = preferences();
@@ -243,6 +245,7 @@ void QCanvasGLWidget::deleteGL() {
         m_drawRulers->deleteGL();
         // The layer renderer too: left alone its texture would outlive the context.
         m_drawLayer->deleteGL();
+        m_frameCache->deleteGL();
         releaseOverlayGL();
         for (const SplitMask& entry : m_splitMasks) {
             std::shared_ptr<DrawGLCanvasMask> mask = entry.mask;
@@ -280,6 +283,13 @@ void QCanvasGLWidget::paintGL() {
 }
 
 void QCanvasGLWidget::paintFrame() {
+    m_frameCacheUsed = false;
+    paintFrameContent();
+    // A frame drawn some other way leaves the offscreen copy behind.
+    if (!m_frameCacheUsed) m_frameCache->invalidate();
+}
+
+void QCanvasGLWidget::paintFrameContent() {
     G3D::Core::RenderDevice* device = coreRenderDevice();
     if (!isVisible() || !device || !device->initialized()) return;
     if (workspaceChanging()) {
@@ -457,11 +467,26 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         renderer = gl->drawGLCanvas().get();
         tiles = gl->tileTextureGenerator().get();
     }
-    if (renderer && tiles)
-        m_lastPaintedRegion =
-            CanvasGL::paintGL(coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(),
-                              m_drawGrids.get(), m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target,
-                              G3D::Rect2D(), 0, G3D::Rect2D(), tools.get(), prefs, project, panel);
+    if (renderer && tiles) {
+        const uint64_t uploadsBefore = tiles->uploadCount();
+        // The single view draws into its offscreen copy and copies that to
+        // the window; a multisampled window takes no copy from it.
+        const bool cached = !inSplitPane && m_defaultSamples == 0 && m_frameCache->begin(m_pixelWidth, m_pixelHeight);
+        CanvasGLRedraw redraw;
+        redraw.onlyChanged = cached && m_frameCache->valid() && m_brushStrokeActive && !renderer->needsRefresh() &&
+                             m_frameCachePanel == panel->uuid() && m_frameCacheSettings == settings;
+        m_lastPaintedRegion = CanvasGL::paintGL(
+            coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(), m_drawGrids.get(),
+            m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target, G3D::Rect2D(), 0, G3D::Rect2D(),
+            tools.get(), prefs, project, panel, cached ? &redraw : nullptr);
+        if (cached) {
+            m_frameCache->end(context()->defaultFramebufferObject());
+            m_frameCacheUsed = true;
+            m_frameCacheSettings = settings;
+            m_frameCachePanel = panel->uuid();
+        }
+        if (tiles->uploadCount() != uploadsBefore) DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
+    }
     (void)isCurrent;
 
     G3D::Core::RenderDevice* device = coreRenderDevice();

@@ -51,6 +51,7 @@ class DrawGLCanvasToolsOverlay;
 class DrawGLFastLine;
 class DrawGLFastRect2D;
 class DrawGLLayer;
+class CanvasGLFrameCache;
 class DrawSkiaCanvasLayerText;
 class Layer;
 class LayerText;
@@ -92,6 +93,7 @@ public:
     void repaintGL() override { paintGL(); }
     // One frame; the context must be current.
     void paintFrame();
+    void paintFrameContent();
     void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
     void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
     // Tool overlays over the panel being drawn, in view pixels.
@@ -387,6 +389,14 @@ private:
 
     std::unordered_set<int> m_brushStrokeTiles;
     G3D::Rect2D m_lastPaintedRegion;
+    // The single view's last frame offscreen: while a stroke goes on, a
+    // frame draws only where its tiles changed. What that frame showed, to
+    // know the rest of it still holds.
+    std::unique_ptr<CanvasGLFrameCache> m_frameCache;
+    CanvasGLSettings m_frameCacheSettings;
+    std::string m_frameCachePanel;
+    bool m_frameCacheUsed = false;
+    int m_defaultSamples = 0;
     double m_lastFrameTime = 0;
     std::deque<double> m_frameDurations;
     // The developer frame-time box draws only with it.

@@ -12,6 +12,7 @@
 #include "CanvasToolBase.h"
 #include "CanvasToolsSettings.h"
 #include "Command.h"
+#include "DevelopmentProbe.h"
 #include "G3D/Color3.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -21,6 +22,7 @@
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include "WorkspaceGL.h"
 #include <QTimer>
 #include <algorithm>
 #include <ostream>
@@ -176,7 +178,9 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
                                 in.pressMouseDir(), limit, erase, colour, G3D::Color3(0, 0, 0), preset, -1,
                                 batch.hasNext ? &batch.next : nullptr);
     overlay->setOpacity(preset->opacity());
-    if (Workspace* ws = workspace()) ws->updateCanvasTiles(canvas, touched);
+    if (m_brushStrokeTiles.empty() && !touched.empty()) DevelopmentProbe::pressStage("dab");
+    // Queued only: every caller draws the frame once its dabs are in.
+    if (WorkspaceGL* gl = workspaceGL()) gl->queueCanvasTiles(canvas, touched);
     m_brushStrokeTiles.insert(touched.begin(), touched.end());
     return !touched.empty();
 }
