@@ -1,13 +1,10 @@
 #include "OpenGLDriverCheck.h"
 #include "QuillCoreStreams.h"
+#include "SystemReport.h"
 #include "UI/MessagePresenter.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/QSettingsValue.h"
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSettings>
-#include <QSurfaceFormat>
 #include <cstdlib>
 
 namespace {
@@ -17,36 +14,20 @@ const char* const kPreviousGpuKey = "UI/DontShowDialog/previousGPU";
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-std::string glText(QOpenGLFunctions* gl, unsigned name) {
-    const auto* text = reinterpret_cast<const char*>(gl->glGetString(name));
-    return text ? std::string(text) : std::string();
-}
-
 const QString kRequiredVersions = QStringLiteral("Check you have a supported graphics processor (GPU) and an up to "
                                                  "date graphics processor driver installed.\n\n");
 
 } // namespace
 
 OpenGLDriverStrings readOpenGLDriverStrings() {
+    const SystemReportOpenGL gl = readOpenGLStrings();
     OpenGLDriverStrings strings;
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
     // A context that does not become current shows as a missing renderer.
-    if (context.create() && context.makeCurrent(&surface)) {
-        QOpenGLFunctions* gl = context.functions();
-        strings.renderer = glText(gl, GL_RENDERER);
-        strings.hasRenderer = gl->glGetString(GL_RENDERER) != nullptr;
-        strings.vendor = glText(gl, GL_VENDOR);
-        strings.version = glText(gl, GL_VERSION);
-        strings.glslVersion = glText(gl, GL_SHADING_LANGUAGE_VERSION);
-        context.doneCurrent();
-    }
+    strings.hasRenderer = gl.renderer.has_value();
+    strings.renderer = gl.renderer.value_or(std::string());
+    strings.vendor = gl.vendor.value_or(std::string());
+    strings.version = gl.version.value_or(std::string());
+    strings.glslVersion = gl.shadingVersion.value_or(std::string());
     return strings;
 }
 

@@ -348,7 +348,7 @@ SystemReportCpu LinuxSystemReportSources::cpu() const {
     return c;
 }
 
-SystemReportOpenGL LinuxSystemReportSources::openGL() const {
+SystemReportOpenGL readOpenGLStrings() {
     SystemReportOpenGL gl;
     QSurfaceFormat format;
     format.setVersion(3, 3);
@@ -372,6 +372,8 @@ SystemReportOpenGL LinuxSystemReportSources::openGL() const {
     context.doneCurrent();
     return gl;
 }
+
+SystemReportOpenGL LinuxSystemReportSources::openGL() const { return readOpenGLStrings(); }
 
 std::vector<SystemReportAdapter> LinuxSystemReportSources::adapters() const {
     return SystemReportFiles::drmAdapters("/sys/class/drm");

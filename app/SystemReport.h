@@ -89,6 +89,10 @@ public:
 
 // The report; with development features the processor's feature table goes
 // to `log` (when given) and the report gains a second rule line.
+// The strings of an OpenGL 3.3 core context made for the asking; none when
+// no context becomes current. The driver check reads the same ones.
+SystemReportOpenGL readOpenGLStrings();
+
 void writeSystemInfo(std::ostream& os, const SystemReportSources& sources, std::ostream* log);
 // The report of this machine, the table to the program's log.
 void writeSystemInfo(std::ostream& os);

@@ -73,13 +73,21 @@ struct Library {
     }
 };
 
+// The shared fixtures, made on first use and freed by main() while the
+// application still runs, so their project folders go with them.
+std::unique_ptr<Library> bigFixture, pictureFixture;
+
+void releaseLibraries() {
+    bigFixture.reset();
+    pictureFixture.reset();
+}
+
 Library& bigLibrary() {
-    static Library* library = [] {
-        auto* l = new Library();
-        l->fill(500, 100);
-        return l;
-    }();
-    return *library;
+    if (!bigFixture) {
+        bigFixture = std::make_unique<Library>();
+        bigFixture->fill(500, 100);
+    }
+    return *bigFixture;
 }
 
 void BM_ScanLibraryFirst(benchmark::State& state) {
@@ -151,8 +159,9 @@ int pictureCount() {
 }
 
 Library& pictureLibrary() {
-    static Library* library = [] {
-        auto* l = new Library();
+    if (!pictureFixture) {
+        pictureFixture = std::make_unique<Library>();
+        Library* l = pictureFixture.get();
         QImage image(4000, 3000, QImage::Format_RGB888);
         for (int i = 0; i < pictureCount(); ++i) {
             image.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
@@ -162,9 +171,8 @@ Library& pictureLibrary() {
             image.save(QString::fromStdString(l->local + "/picture " + std::to_string(i) + ".jpg"), "JPG", 90);
         }
         l->rebuild();
-        return l;
-    }();
-    return *library;
+    }
+    return *pictureFixture;
 }
 
 void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
@@ -236,5 +244,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    releaseLibraries();
     return 0;
 }

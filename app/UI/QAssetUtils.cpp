@@ -34,6 +34,13 @@ namespace {
 
 int64_t seconds(const QDateTime& time) { return time.isValid() ? time.toSecsSinceEpoch() : 0; }
 
+// Many Linux file systems keep no birth time; the last change stands in for
+// it there, rather than the start of the epoch.
+int64_t createdSeconds(const QFileInfo& info) {
+    const QDateTime born = info.birthTime();
+    return seconds(born.isValid() ? born : info.lastModified());
+}
+
 // The folder's names as QDir lists them by default (hidden names left out),
 // unsorted: a rescan of a large unchanged library sorts nothing.
 std::vector<std::string> listing(const std::string& folder) {
@@ -122,7 +129,7 @@ void QAssetUtils::updateAllLibraryPaths(Application& app, Changes* changes) {
                 auto expanded = library.expanded->find(std::string());
                 node->expanded = library.id != "daz" && expanded != library.expanded->end() && expanded->second;
                 const QFileInfo info(QString::fromStdString(library.folder));
-                node->createdTime = seconds(info.birthTime());
+                node->createdTime = createdSeconds(info);
                 node->modifiedTime = seconds(info.lastModified());
                 root->children.push_back(node);
                 app.assets()[library.folder] = node;
@@ -189,7 +196,7 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
         }
         *out << " Add: " << full << std::endl;
         const QFileInfo info(QString::fromStdString(full));
-        entry->createdTime = seconds(info.birthTime());
+        entry->createdTime = createdSeconds(info);
         entry->modifiedTime = seconds(info.lastModified());
         if (directory) {
             auto flag = expandedFolders.find(entry->relativePath);

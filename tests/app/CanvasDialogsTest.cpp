@@ -78,6 +78,13 @@ struct DialogServices : ::testing::Test {
     static void showAndWait(QWidget& dialog) {
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Without a window manager the X server may still report a size it
+        // had before the layout's own: clicks then miss buttons squeezed to
+        // nothing. Wait until the dialog holds its laid-out size.
+        const QSize least = dialog.minimumSizeHint();
+        for (int i = 0; i < 200 && (dialog.width() < least.width() || dialog.height() < least.height()); ++i)
+            QTest::qWait(10);
+        EXPECT_GE(dialog.height(), least.height()) << dialog.objectName().toStdString();
     }
     static void fits(QDialog& dialog) {
         showAndWait(dialog);
@@ -237,6 +244,7 @@ TEST_F(FillDialogs, FirstOpeningShowsTheDefaultsAndEveryCloseStoresTheOptions) {
         EXPECT_TRUE(dialog.behind());
         EXPECT_FALSE(dialog.newLayer());
         click(dialog.buttonBox->button(QDialogButtonBox::Help));
+        ASSERT_FALSE(opened.empty());
         EXPECT_TRUE(opened.back().endsWith("/v9/Fill"));
     }
     QSmartFillDialog smart;
@@ -325,6 +333,7 @@ TEST_F(NewImageDialogs, PresetsAndTypedSizesSelectEachOther) {
     type(dialog.resolutionXSpinBox, "2");
     EXPECT_EQ(dialog.resolutionXSpinBox->value(), 640) << "below the minimum cannot be entered";
     click(dialog.buttonBox->button(QDialogButtonBox::Help));
+    ASSERT_FALSE(opened.empty());
     EXPECT_TRUE(opened.back().endsWith("/v9/New_Image"));
     EXPECT_TRUE(dialog.isVisible());
 

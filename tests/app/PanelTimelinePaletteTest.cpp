@@ -283,6 +283,18 @@ TEST_F(PanelTimelinePaletteTest, TrackHeadersDragTheirTrackAndSelectItsClips) {
         if (!uuid.empty()) selected.push_back(uuid);
     EXPECT_EQ(selected, clips);
     EXPECT_EQ(workspace.newestUndoName(), "Select Track Clips");
+
+    // On the name it opens the track's information instead, selecting nothing.
+    const std::deque<std::string> before = first->selectedClips();
+    const std::string undoName = workspace.newestUndoName();
+    timeline.calls.clear();
+    const int commands = timeline.commands;
+    QTest::mouseDClick(&area(), Qt::LeftButton, Qt::NoModifier,
+                       TimelineRules::trackNameRect(top, layout.sideBar).center());
+    EXPECT_EQ(std::count(timeline.calls.begin(), timeline.calls.end(), "edit track " + first->uuid()), 1);
+    EXPECT_EQ(timeline.commands, commands);
+    EXPECT_EQ(first->selectedClips(), before);
+    EXPECT_EQ(workspace.newestUndoName(), undoName);
 }
 
 TEST_F(PanelTimelinePaletteTest, RightClickOnAPanelSelectsItBeforeTheMenu) {

@@ -43,6 +43,7 @@ public:
         ++commands;
         m_workspace.runCommand(std::move(command), "");
     }
+    void editTrackInformation(const std::string& trackUuid) override { calls.push_back("edit track " + trackUuid); }
 
     int viewport = 1;
     bool canvasView = true;

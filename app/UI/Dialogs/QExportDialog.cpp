@@ -204,7 +204,7 @@ void QExportDialog::setUnavailable(const QString& groupBoxName, const QString& r
 
 ExportOptions QExportDialog::options() const {
     ExportOptions o;
-#define QUILL_COPY(field, read) o.field = field->read();
+#define QUILL_COPY(field, read) o.field = (field)->read();
     QUILL_COPY(exportDirectoryLineEdit, text)
     QUILL_COPY(exportParentDirectoryLineEdit, text)
     QUILL_COPY(projectNameLineEdit, text)

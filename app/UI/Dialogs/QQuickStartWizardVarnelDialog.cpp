@@ -1,11 +1,8 @@
 #include "QQuickStartWizardVarnelDialog.h"
 #include "QCustomApplication.h"
 #include "UI/Dialogs/QWelcomeWizardDialog.h"
-#include "UI/ResourceIcons.h"
 #include "UI/WelcomePictures.h"
 #include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -47,34 +44,17 @@ QQuickStartWizardVarnelDialog::QQuickStartWizardVarnelDialog(QWidget* parent, co
         stackedWidget->addWidget(widget);
     }
 
-    auto* bar = new QFrame(this);
-    bar->setObjectName("buttonBarFrame");
-    bar->setGeometry(0, 661, 900, 50);
-    bar->setFrameShape(QFrame::NoFrame);
-    bar->setFrameShadow(QFrame::Plain);
-    bar->setStyleSheet(wizardButtonBarStyleSheet(true));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setSpacing(10);
-    barLayout->setContentsMargins(20, 0, 20, 20);
-    dontShowCheckBox = new QCheckBox(tr("Don't Show Again"), bar);
-    dontShowCheckBox->setObjectName("dontShowCheckBox");
-    barLayout->addWidget(dontShowCheckBox);
-    barLayout->addSpacerItem(new QSpacerItem(329, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pageNumberLabel = new QLabel(bar);
-    pageNumberLabel->setObjectName("pageNumberLabel");
-    barLayout->addWidget(pageNumberLabel);
-    const auto button = [bar, barLayout](const char* name, const QString& text, const char* icon) {
-        auto* b = new QPushButton(text, bar);
-        b->setObjectName(name);
-        b->setMinimumSize(110, 30);
-        b->setIcon(resourceIcon(icon));
-        b->setIconSize(QSize(18, 18));
-        barLayout->addWidget(b);
-        return b;
-    };
-    previousPushButton = button("previousPushButton", tr("  Previous"), ":/WorkspaceIcons/workspaceBack");
-    nextPushButton = button("nextPushButton", tr("  Continue"), ":/WorkspaceIcons/workspaceForward");
-    donePushButton = button("donePushButton", tr("Done"), ":/DialogIcons/ok");
+    WizardButtonBarLook look;
+    look.top = 661;
+    look.disabledRule = true;
+    look.sideMargin = 20;
+    look.buttonWidth = 110;
+    look.iconSize = QSize(18, 18);
+    look.dontShow = tr("Don't Show Again");
+    look.previous = tr("  Previous");
+    look.next = tr("  Continue");
+    look.done = tr("Done");
+    buildWizardButtonBar(this, look, *this);
     setTabOrder(nextPushButton, donePushButton);
 
     pageNumberLabel->setText("1 / 4");

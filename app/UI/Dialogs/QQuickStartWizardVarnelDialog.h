@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/Dialogs/QWelcomeWizardDialog.h"
 #include <QDialog>
 #include <QString>
 #include <vector>
@@ -11,7 +12,7 @@ class QStackedWidget;
 // The quick start hints: four picture pages beside the main window, shown
 // without blocking. Done stores "Don't Show Again" under the key it was
 // given and hides it; it keeps its page for the next showing.
-class QQuickStartWizardVarnelDialog : public QDialog {
+class QQuickStartWizardVarnelDialog : public QDialog, public WizardButtonBar {
     Q_OBJECT
 public:
     QQuickStartWizardVarnelDialog(QWidget* parent, const QString& settingsKey);
@@ -19,11 +20,6 @@ public:
     bool dontShowAgain() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QCheckBox* dontShowCheckBox = nullptr;
-    QLabel* pageNumberLabel = nullptr;
-    QPushButton* previousPushButton = nullptr;
-    QPushButton* nextPushButton = nullptr;
-    QPushButton* donePushButton = nullptr;
     QStackedWidget* stackedWidget = nullptr;
     QLabel* backgroundLabel = nullptr;
     std::vector<QLabel*> pageLabels;

@@ -32,6 +32,37 @@ QString wizardButtonBarStyleSheet(bool withDisabledRule) {
     return sheet;
 }
 
+void buildWizardButtonBar(QWidget* dialog, const WizardButtonBarLook& look, WizardButtonBar& made) {
+    auto* bar = new QFrame(dialog);
+    bar->setObjectName("buttonBarFrame");
+    bar->setGeometry(0, look.top, 900, 50);
+    bar->setFrameShape(QFrame::NoFrame);
+    bar->setFrameShadow(QFrame::Plain);
+    bar->setStyleSheet(wizardButtonBarStyleSheet(look.disabledRule));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setSpacing(10);
+    barLayout->setContentsMargins(look.sideMargin, 0, look.sideMargin, 20);
+    made.dontShowCheckBox = new QCheckBox(look.dontShow, bar);
+    made.dontShowCheckBox->setObjectName("dontShowCheckBox");
+    barLayout->addWidget(made.dontShowCheckBox);
+    barLayout->addSpacerItem(new QSpacerItem(329, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    made.pageNumberLabel = new QLabel(bar);
+    made.pageNumberLabel->setObjectName("pageNumberLabel");
+    barLayout->addWidget(made.pageNumberLabel);
+    const auto button = [&](const char* name, const QString& text, const char* icon) {
+        auto* b = new QPushButton(text, bar);
+        b->setObjectName(name);
+        b->setMinimumSize(look.buttonWidth, 30);
+        b->setIcon(resourceIcon(icon));
+        if (!look.iconSize.isEmpty()) b->setIconSize(look.iconSize);
+        barLayout->addWidget(b);
+        return b;
+    };
+    made.previousPushButton = button("previousPushButton", look.previous, ":/WorkspaceIcons/workspaceBack");
+    made.nextPushButton = button("nextPushButton", look.next, ":/WorkspaceIcons/workspaceForward");
+    made.donePushButton = button("donePushButton", look.done, ":/DialogIcons/ok");
+}
+
 namespace {
 
 struct Tile {
@@ -131,33 +162,15 @@ QWelcomeWizardDialog::QWelcomeWizardDialog(QWidget* parent) : QDialog(parent) {
     backgroundLabel->setScaledContents(true);
     backgroundLabel->setPixmap(WelcomePictures::picture(folder, "dialogs/LargeWizardBackground@2x.png", ratio));
 
-    auto* bar = new QFrame(this);
-    bar->setObjectName("buttonBarFrame");
-    bar->setGeometry(0, 653, 900, 50);
-    bar->setFrameShape(QFrame::NoFrame);
-    bar->setFrameShadow(QFrame::Plain);
-    bar->setStyleSheet(wizardButtonBarStyleSheet(false));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setSpacing(10);
-    barLayout->setContentsMargins(50, 0, 50, 20);
-    dontShowCheckBox = new QCheckBox(tr("Don't Show Again"), bar);
-    dontShowCheckBox->setObjectName("dontShowCheckBox");
-    barLayout->addWidget(dontShowCheckBox);
-    barLayout->addSpacerItem(new QSpacerItem(329, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pageNumberLabel = new QLabel(bar);
-    pageNumberLabel->setObjectName("pageNumberLabel");
-    barLayout->addWidget(pageNumberLabel);
-    const auto button = [bar, barLayout](const char* name, const QString& text, const char* icon) {
-        auto* b = new QPushButton(text, bar);
-        b->setObjectName(name);
-        b->setMinimumSize(130, 30);
-        b->setIcon(resourceIcon(icon));
-        barLayout->addWidget(b);
-        return b;
-    };
-    previousPushButton = button("previousPushButton", tr("Previous"), ":/WorkspaceIcons/workspaceBack");
-    nextPushButton = button("nextPushButton", tr("Continue"), ":/WorkspaceIcons/workspaceForward");
-    donePushButton = button("donePushButton", tr("Done"), ":/DialogIcons/ok");
+    WizardButtonBarLook look;
+    look.top = 653;
+    look.sideMargin = 50;
+    look.buttonWidth = 130;
+    look.dontShow = tr("Don't Show Again");
+    look.previous = tr("Previous");
+    look.next = tr("Continue");
+    look.done = tr("Done");
+    buildWizardButtonBar(this, look, *this);
     donePushButton->setDefault(true);
     setTabOrder(nextPushButton, donePushButton);
 

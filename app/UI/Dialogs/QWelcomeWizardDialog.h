@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -13,11 +14,32 @@ class QStackedWidget;
 // Previous, Continue and Done buttons, styled dark over the pictures.
 QString wizardButtonBarStyleSheet(bool withDisabledRule);
 
+// Where the two wizards' bars differ; the texts come translated.
+struct WizardButtonBarLook {
+    int top = 0;
+    bool disabledRule = false;
+    int sideMargin = 0;
+    int buttonWidth = 0;
+    // An empty size keeps the style's icon size.
+    QSize iconSize;
+    QString dontShow, previous, next, done;
+};
+// The bar's widgets, which the wizards hold for the program's tests.
+struct WizardButtonBar {
+    QCheckBox* dontShowCheckBox = nullptr;
+    QLabel* pageNumberLabel = nullptr;
+    QPushButton* previousPushButton = nullptr;
+    QPushButton* nextPushButton = nullptr;
+    QPushButton* donePushButton = nullptr;
+};
+// Builds the 900 x 50 bar along the foot of `dialog` into `bar`.
+void buildWizardButtonBar(QWidget* dialog, const WizardButtonBarLook& look, WizardButtonBar& bar);
+
 // The first-start greeting: three picture pages, the last with four link
 // tiles (the first-steps tutorial, the example project, the documentation,
 // the forum), and "Don't Show Again", ticked at first. Done, on the last
 // page alone, accepts it; Escape rejects it.
-class QWelcomeWizardDialog : public QDialog {
+class QWelcomeWizardDialog : public QDialog, public WizardButtonBar {
     Q_OBJECT
 public:
     explicit QWelcomeWizardDialog(QWidget* parent);
@@ -26,11 +48,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The widgets, for the program's tests.
-    QCheckBox* dontShowCheckBox = nullptr;
-    QLabel* pageNumberLabel = nullptr;
-    QPushButton* previousPushButton = nullptr;
-    QPushButton* nextPushButton = nullptr;
-    QPushButton* donePushButton = nullptr;
     QStackedWidget* stackedWidget = nullptr;
     QLabel* backgroundLabel = nullptr;
     QLabel* logoLabel = nullptr;

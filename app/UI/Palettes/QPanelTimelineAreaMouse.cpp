@@ -356,7 +356,9 @@ bool QPanelTimelineAreaMouse::trackHeader() {
         *out << "m_mouseDoubleClick" << std::endl;
         const auto [track, top] = headerTrack();
         if (!track) return false;
-        if (!trackNameRect(top, l.sideBar).contains(QPoint(a.m_mouseX, a.m_mouseY))) {
+        if (trackNameRect(top, l.sideBar).contains(QPoint(a.m_mouseX, a.m_mouseY))) {
+            a.workspace().editTrackInformation(track->uuid());
+        } else {
             std::deque<std::shared_ptr<Command>> commands;
             commands.push_back(std::make_shared<SelectClipCommand>("", track->uuid(), true, true));
             for (const std::string& clip : track->clips())

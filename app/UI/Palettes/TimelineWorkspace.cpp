@@ -3,6 +3,7 @@
 #include "QCustomApplication.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QWorkspaceProjectMenu.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     }
     void runCommand(std::shared_ptr<Command> command) override {
         if (QWorkspaceWidget* w = widget(); w && command) w->runCommand(std::move(command), std::string());
+    }
+    void editTrackInformation(const std::string& trackUuid) override {
+        QWorkspaceWidget* w = widget();
+        if (w && QWorkspaceProjectMenu::editTrackHook()) QWorkspaceProjectMenu::editTrackHook()(w, trackUuid);
     }
 
 private:

@@ -34,6 +34,8 @@ public:
     virtual void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
                                  bool delayedFullView) = 0;
     virtual void runCommand(std::shared_ptr<Command> command) = 0;
+    // The Project menu's "Edit Track Information" action on one track.
+    virtual void editTrackInformation(const std::string& trackUuid) = 0;
 };
 
 // The running program's workspace widget, looked up at each call; every

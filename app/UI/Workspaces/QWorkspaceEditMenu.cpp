@@ -618,17 +618,16 @@ void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& pane
         Canvas* canvas = panel->canvas(true);
         if (!canvas) return;
         // The middle of the view shown; without a view, of the canvas.
-        // Halved in whole pixels first, then taken as floats.
-        // NOLINTBEGIN(bugprone-integer-division)
-        G3D::Vector2 centre(float(canvas->width() / 2), float(canvas->height() / 2));
+        // Halves truncated to whole pixels before they become floats.
+        const auto half = [](int side) -> int { return side / 2; };
+        G3D::Vector2 centre(float(half(canvas->width())), float(half(canvas->height())));
         WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
         if (CanvasBaseSettings* view =
                 gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr;
             view && view->width() > 0 && view->height() > 0) {
-            centre = G3D::Vector2(float(view->width() / 2), float(view->height() / 2));
+            centre = G3D::Vector2(float(half(view->width())), float(half(view->height())));
             view->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), centre);
         }
-        // NOLINTEND(bugprone-integer-division)
         const int x = static_cast<int>(centre.x - float(image->width) / 2.0f);
         const int y = static_cast<int>(centre.y - float(image->height) / 2.0f);
         commands.push_back(std::make_shared<PasteImageAsLayerCommand>(uuid, image, x, y));

@@ -63,6 +63,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <initializer_list>
+#include <string_view>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -2105,6 +2107,12 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
         }
     };
     const std::string ask = ".\nDo you wish to merge the library with the existing or add as new to the project.\n\n";
+    // The messages' texts, joined in one string.
+    const auto join = [](std::initializer_list<std::string_view> parts) {
+        std::string text;
+        for (std::string_view part : parts) text += part;
+        return text;
+    };
     for (const auto& library : *incoming) {
         // The built-in libraries are every project's own.
         if (!library || library->uuid == "local" || library->uuid == "primitive") continue;
@@ -2117,28 +2125,24 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             if (known->label == library->label)
                 answer = 1;
             else
-                answer =
-                    question(": Merge Projects:", head +
-                                                      ".\nThis Asset shares the same internal ID with the "
-                                                      "existing library \"" +
-                                                      known->label + "\"" + ask + "Path: \"" + library->path + "\".");
+                answer = question(": Merge Projects:",
+                                  join({head, ".\nThis Asset shares the same internal ID with the existing library \"",
+                                        known->label, "\"", ask, "Path: \"", library->path, "\"."}));
         }
         if (answer == 0)
             if (auto found = byPath.find(library->path); found != byPath.end()) {
                 known = found->second;
-                answer =
-                    question(": Merge Projects", head +
-                                                     ".\nThis Asset shares the same file path with the existing "
-                                                     "library \"" +
-                                                     known->label + "\"" + ask + "Path: \"" + library->path + "\".");
+                answer = question(": Merge Projects",
+                                  join({head, ".\nThis Asset shares the same file path with the existing library \"",
+                                        known->label, "\"", ask, "Path: \"", library->path, "\"."}));
             }
         if (answer == 0)
             if (auto found = byLabel.find(library->label); found != byLabel.end()) {
                 known = found->second;
-                answer =
-                    question(": Merge Projects",
-                             head + ".\nThis Asset shares the same label with an existing library." + ask.substr(1) +
-                                 "Merged Path: \"" + library->path + "\".\nExisting Path: \"" + known->path + "\".");
+                answer = question(": Merge Projects",
+                                  join({head, ".\nThis Asset shares the same label with an existing library.",
+                                        std::string_view(ask).substr(1), "Merged Path: \"", library->path,
+                                        "\".\nExisting Path: \"", known->path, "\"."}));
             }
         if (answer == 1 && known) {
             repoint(library->uuid, known->uuid);
@@ -2148,8 +2152,8 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             WorkspaceMessage m;
             m.icon = WorkspaceMessage::Icon::Information;
             m.title = qs(productName() + ": Merge Projects");
-            m.text = qs(head + ".\nThis Asset Library will be added to the current Project.\n\nPath: \"" +
-                        library->path + "\".");
+            m.text = qs(join({head, ".\nThis Asset Library will be added to the current Project.\n\nPath: \"",
+                              library->path, "\"."}));
             m.buttons = {B{WorkspaceMessage::Standard::None, "Add", WorkspaceMessage::Role::Accept, 1}};
             present(m);
             answer = 2;

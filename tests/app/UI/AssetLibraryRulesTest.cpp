@@ -78,7 +78,8 @@ TEST(AssetLibraryRules, InformationKindTexts) {
     EXPECT_EQ(R::libraryText("primitive", "x"), "Primitive");
     EXPECT_EQ(R::libraryText("daz", "x"), "DAZ");
     EXPECT_EQ(R::libraryText("{uuid}", ""), "");
-    EXPECT_EQ(R::dateText(0).size(), std::string("hh:mm  dd/MM/yyyy").size());
+    EXPECT_EQ(R::dateText(86400 * 400).size(), std::string("hh:mm  dd/MM/yyyy").size());
+    EXPECT_EQ(R::dateText(0), "") << "a time never read is no date";
 }
 
 TEST(AssetLibraryRules, ThumbnailsFitTheBoxAndAreNeverEnlarged) {

@@ -11,6 +11,7 @@
 #include "QuillCoreStreams.h"
 #include "TempDir.h"
 #include "TestProject.h"
+#include "UI/AssetLibraryRules.h"
 #include "UI/QAssetUtils.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -209,6 +210,21 @@ TEST_F(AssetLibraryScanTest, GroupedAndUngroupedTrees) {
     EXPECT_EQ(asset(local + "/a.png")->parent, app.assetRoot());
     EXPECT_EQ(asset(outside + "/b.png")->parent, app.assetRoot());
     EXPECT_FALSE(asset(local));
+}
+
+// Where the file system keeps no birth time, an entry's creation is its
+// last change, never the epoch the library would show as 01/01/1970.
+TEST_F(AssetLibraryScanTest, EntriesOnDiskHaveTimesEvenWithoutBirthTimes) {
+    touch(local + "/a.png");
+    preferences().setViewAssetLibrariesGroupedSettings(true);
+    scan();
+    for (const std::shared_ptr<AssetEntry>& entry : {library("local"), asset(local + "/a.png")}) {
+        ASSERT_TRUE(entry);
+        SCOPED_TRACE(entry->path);
+        EXPECT_NE(entry->createdTime, 0);
+        EXPECT_NE(entry->modifiedTime, 0);
+        EXPECT_EQ(AssetLibraryRules::dateText(entry->createdTime).find("1970"), std::string::npos);
+    }
 }
 
 TEST_F(AssetLibraryScanTest, ExpansionComesBackFromTheProjectAndItsLibraries) {

@@ -17,6 +17,7 @@
 #include "UI/Dialogs/QDocumentViewSettingsDialog.h"
 #include "UI/Dialogs/QFindReplacePanelsNameDialog.h"
 #include "UI/Dialogs/QProjectPanelResizeDialog.h"
+#include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/Workspaces/QWorkspaceProjectMenu.h"
 #include "WriteFailures.h"
 #include <QCheckBox>
@@ -559,6 +560,28 @@ TEST_F(ProjectMenuTest, PanelAndTrackEntriesActAndUndo) {
     EXPECT_EQ(project().tracks().size(), tracks);
     w.workspace->undoCommand();
     EXPECT_EQ(project().tracks().size(), tracks + 1);
+}
+
+// The timeline's track header and the Project menu's track entry are one
+// action: both reach the same hook with the same workspace and track.
+TEST_F(ProjectMenuTest, TheTimelineAndTheMenuEditATrackThroughOneAction) {
+    ASSERT_TRUE(w.newProject());
+    QWorkspaceProjectMenu::prompts().getText = [](const QString&, const QString&, const QString& text) {
+        return std::optional<QString>(text);
+    };
+    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Audio Track..."}));
+    const std::string uuid = project().tracks().back()->uuid();
+    auto saved = QWorkspaceProjectMenu::editTrackHook();
+    std::vector<std::pair<QWorkspaceWidget*, std::string>> edits;
+    QWorkspaceProjectMenu::editTrackHook() = [&](QWorkspaceWidget* workspace, const std::string& track) {
+        edits.emplace_back(workspace, track);
+    };
+    QMetaObject::invokeMethod(&menu(), "aboutToShow");
+    menu().editTrackMenu()->actions().back()->trigger();
+    workspaceTimeline(w.workspace)->editTrackInformation(uuid);
+    QWorkspaceProjectMenu::editTrackHook() = saved;
+    const std::pair<QWorkspaceWidget*, std::string> expected(w.workspace, uuid);
+    EXPECT_EQ(edits, (std::vector<std::pair<QWorkspaceWidget*, std::string>>{expected, expected}));
 }
 
 } // namespace

@@ -180,6 +180,24 @@ TEST_F(WindowMenuTest, PaletteEntriesOpenAndCloseTheirPalettesInTitleOrder) {
     EXPECT_TRUE(checked({"Layers"}));
     EXPECT_FALSE(checked({"Colour"}));
 
+    // A palette in a background tab of a shown window is brought forward,
+    // not closed; in front, the entry closes it.
+    QPaletteTabWidget* tabs = layersPalette->tabWidget();
+    tabs->addPage(colourPalette.get());
+    tabs->setCurrentIndex(0);
+    ASSERT_EQ(tabs->currentPage(), layersPalette.get());
+    QMetaObject::invokeMethod(&window(), "updateMenuShow");
+    ASSERT_TRUE(checked({"Colour"}));
+    menuEvents();
+    ASSERT_TRUE(MenuWorkspace::click(&window(), {"Colour"}));
+    EXPECT_EQ(colourPalette->tabWidget(), tabs);
+    EXPECT_EQ(tabs->currentPage(), colourPalette.get());
+    EXPECT_TRUE(checked({"Colour"}));
+    EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:PaletteShow=Colour"});
+    ASSERT_TRUE(MenuWorkspace::click(&window(), {"Colour"}));
+    EXPECT_EQ(colourPalette->tabWidget(), nullptr);
+    EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:PaletteHide=Colour"});
+
     ASSERT_TRUE(MenuWorkspace::click(&window(), {"Layers"}));
     EXPECT_EQ(layersPalette->tabWidget(), nullptr);
     EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:PaletteHide=Layers"});
