@@ -108,16 +108,31 @@ void importAudioFiles() {
     importAudioFile(chosen, 0, std::string());
 }
 
+std::map<std::string, std::string> geometryImportTypes() {
+    return {{"abc", tr("Alembic Cache").toStdString()},
+            {"usd", tr("Universal Scene Description").toStdString()},
+            {"usda", tr("Universal Scene Description ASCII").toStdString()},
+            {"usdc", tr("Universal Scene Description Binary").toStdString()},
+            {"usdz", tr("Universal Scene Description Compressed").toStdString()},
+            {"obj", tr("Wavefront Object").toStdString()},
+            {"3ds", tr("3D Studio Scene").toStdString()},
+            {"qme", tr("Quillmere Geomentry Cache").toStdString()},
+            {"duf", tr("DAZ Studio Scene").toStdString()},
+            {"dsf", tr("DAZ Studio Asset").toStdString()},
+            {"lbg", tr("Lumenbase Geomentry Cache").toStdString()}};
+}
+
 void importGeometryFile() {
     Application* app = Application::current();
-    Project* project = app ? app->project() : nullptr;
+    if (!app || !app->workspace()) return;
+    app->workspace()->completeTools(true);
+    Project* project = app->project();
     std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
-    if (!app || !app->workspace() || !panel) return;
+    if (!panel) return;
     std::string chosen;
-    const std::map<std::string, std::string> types{{"3ds", tr("3D Studio Model").toStdString()},
-                                                   {"obj", tr("Wavefront OBJ Model").toStdString()}};
-    if (!programFileAccess()->openFile(startFolder("importGeometry"), chosen, types,
-                                       tr("Select Model Geometry to Import:").toStdString()))
+    if (!programFileAccess()->openFile(startFolder("importGeometry"), chosen, geometryImportTypes(),
+                                       tr("Open 3D Geometry File:").toStdString()) ||
+        chosen.empty())
         return;
     rememberFolder("importGeometry", chosen);
     app->workspace()->runCommand(

@@ -15,8 +15,8 @@ void importImagesAsPanels();
 void closePaintDocument();
 // Asks for one audio file and imports it at the start of the timeline.
 void importAudioFiles();
-// Asks for one ".obj" or ".3ds" file and imports it as a model of the
-// current panel's stage, at the origin, under a unique label.
+// Asks for one model file and imports it as a model of the current panel's
+// stage, at the origin, under a unique label.
 void importGeometryFile();
 // After a notice, copies the file into the project's assets folder and puts
 // the copy on the track (the first track, replacing its first clip, when
@@ -33,6 +33,7 @@ std::string startFolder(const char* key, const std::string& fallback = std::stri
 // Remembers the folder of a chosen file (with a trailing "/") under `key`.
 void rememberFolder(const char* key, const std::string& file);
 
-// The file types the two dialogs offer, extension to description.
+// The file types the dialogs offer, extension to description.
 std::map<std::string, std::string> imageImportTypes();
 std::map<std::string, std::string> audioImportTypes();
+std::map<std::string, std::string> geometryImportTypes();

@@ -3,6 +3,7 @@
 #include "ApplicationPreferences.h"
 #include "Panel.h"
 #include "PanelImport.h"
+#include "PanelSaveLoop.h"
 #include "ProgressWorkspace.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -24,15 +25,16 @@ void QImportPanelsProgressBarThread::exec() {
     const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
     const float step = 100.0f / float(m_filePaths.size());
     int counter = 0;
-    // Every loader's and saver's text of the run; a failure reports all of
-    // it so far.
     std::string errors;
     for (const std::string& path : m_filePaths) {
-        std::shared_ptr<Panel> panel = PanelImport::loadPanelFile(path, errors);
+        std::string loadErrors;
+        std::shared_ptr<Panel> panel = PanelImport::loadPanelFile(path, loadErrors);
         if (!panel) {
-            appendError(PanelImport::loadFailureHeading() + errors);
+            // A damaged file is named and passed over; the others still come in.
+            appendError(PanelImport::loadFailureHeading() + path + "\n" + loadErrors);
             setSuccess(false);
-            return;
+            emit updateProgress(int(float(++counter) * step));
+            continue;
         }
         panel->setName("TEMP");
         panel->generateNewUuid();
@@ -49,7 +51,7 @@ void QImportPanelsProgressBarThread::exec() {
         }
         m_createdPanels.push_back(panel);
         if (!manager->savePanel(panel, validate, true, errors)) {
-            appendError(errors);
+            appendError(PanelSaveLoop::saveFailure(*panel, errors));
             setSuccess(false);
             return;
         }

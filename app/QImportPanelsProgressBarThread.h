@@ -11,7 +11,8 @@ class ProgressWorkspace;
 
 // Loads panel files and adds them as new panels after the last one,
 // merging the asset libraries their stages use; each is saved into the
-// project's panel folder. The first failure ends the run.
+// project's panel folder. A file that does not load is named and passed
+// over; a failed save ends the run.
 class QImportPanelsProgressBarThread : public QProgressBarThread {
     Q_OBJECT
 public:

@@ -27,9 +27,14 @@ void QSaveMergePanelsProgressBarThread::exec() {
     int counter = 0;
     for (uint64_t i = 0; i < count; ++i) {
         std::shared_ptr<Panel> panel = m_importedProject->panel(i);
+        std::string loadError;
+        if (panel && (!panel->loadCanvas(loadError) || !panel->loadStage(loadError))) {
+            // A damaged panel stays behind, named, rather than arriving empty.
+            appendError(tr("Panel failed to load:\n  ").toStdString() + panel->name() + "\n" + loadError);
+            m_succeeded = false;
+            panel.reset();
+        }
         if (panel) {
-            panel->loadCanvas();
-            panel->loadStage();
             panel->generateNewUuid();
             panel->setCurrentFilePath(std::string());
             const std::string imported = panel->name();

@@ -153,20 +153,21 @@ TEST_F(ImportRenameTest, ImportedPanelsAreAddedAndSavedAfterTheLast) {
     EXPECT_TRUE(fs::is_regular_file(p1));
 }
 
-TEST_F(ImportRenameTest, AFileThatFailsToLoadEndsTheImport) {
+TEST_F(ImportRenameTest, ADamagedFileIsNamedAndPassedOverWhileTheOthersImport) {
     TestProject other;
     const std::string good = other.addPanel("P1", true, 5)->currentFilePath();
     const std::string bad = disk.folder() + "/broken.qmn";
     std::ofstream(bad) << "not a panel file";
-    const std::string never = other.addPanel("P2", true, 6)->currentFilePath();
-    QImportPanelsProgressBarThread thread(&workspace, {good, bad, never});
+    const std::string after = other.addPanel("P2", true, 6)->currentFilePath();
+    QImportPanelsProgressBarThread thread(&workspace, {good, bad, after});
     ProgressLog log(thread);
     runWithDialog(thread, "Import Panels...");
     EXPECT_FALSE(thread.success());
-    EXPECT_EQ(thread.errorText().rfind("Panel failed to load:\n  ", 0), 0u) << thread.errorText();
-    EXPECT_EQ(log.values, (std::vector<int>{33}));
-    ASSERT_EQ(thread.createdPanels().size(), 1u);
-    EXPECT_EQ(project.panelCount(), 3u); // the panel before the failure stays
+    EXPECT_EQ(thread.errorText().rfind("Panel failed to load:\n  " + bad + "\n", 0), 0u) << thread.errorText();
+    EXPECT_EQ(log.values, (std::vector<int>{33, 66, 100}));
+    ASSERT_EQ(thread.createdPanels().size(), 2u);
+    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "TEMP", "TEMP"}));
+    for (const auto& panel : thread.createdPanels()) EXPECT_TRUE(fs::is_regular_file(panel->currentFilePath()));
 }
 
 } // namespace

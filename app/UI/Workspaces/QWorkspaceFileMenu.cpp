@@ -15,6 +15,7 @@
 #include "QProjectPanelManager.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceFileImports.h"
 #include <QAction>
 #include <QFile>
 #include <QSettings>
@@ -71,8 +72,7 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     addSeparator();
 
     m_importMenu = addMenu(tr("Import"));
-    // The Final Cut XML, panel file, layer, geometry and scene-dump imports
-    // and the panel export come with their own subsystems.
+    // The scene-dump import and export come with their own subsystem.
     m_importXMLTrack = addEntry(m_importMenu, "Edit XML Panel Track...", SLOT(setFileImportXMLSequenceAction()));
     m_importXMLTiming = addEntry(m_importMenu, "Edit XML Panel Timing...", nullptr);
     connect(m_importXMLTiming, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportXMLTimingAction);
@@ -80,12 +80,16 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_importMenu->addSeparator();
     if (!m_imageProduct) {
         m_importProjectPanels = addEntry(m_importMenu, "Project Panels (Merge Projects)...", nullptr);
+        connect(m_importProjectPanels, &QAction::triggered, this,
+                &QWorkspaceFileMenu::setFileImportProjectPanelFilesAction);
         m_importPanels = addEntry(m_importMenu, "Panel Files...", nullptr);
+        connect(m_importPanels, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportPanelsAction);
         m_importMenu->addSeparator();
         m_importImagesAsPanels =
             addEntry(m_importMenu, "Image Files As Panels...", SLOT(setFileImportImagesAsPanelsAction()));
     }
     m_importImagesAsLayers = addEntry(m_importMenu, "Image Files As Layers...", nullptr);
+    connect(m_importImagesAsLayers, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportImageAsLayerAction);
     m_importMenu->addSeparator();
     // Shown in the stage view until models can be dropped onto it.
     m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", SLOT(setFileImportGeometryAction()));
@@ -96,8 +100,6 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         m_importSceneDump =
             addEntry(m_importMenu, "Lumenbase Scene Dump...", SLOT(setFileImportLumenbaseSceneAction()));
     }
-    for (QAction* entry : {m_importProjectPanels, m_importPanels, m_importImagesAsLayers})
-        if (entry) m_unbuilt.push_back(entry);
 
     if (m_imageProduct) {
         m_exportMenu = addMenu(tr("Export"));
@@ -137,10 +139,17 @@ QAction* QWorkspaceFileMenu::addEntry(QMenu* menu, const char* text, const char*
 
 std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
     std::vector<QAction*> entries;
-    for (QAction* entry :
-         {m_closeProject, m_saveAll, m_saveAllAs, m_savePanel, m_saveProject, m_closeImage, m_closeAllImages,
-          m_saveImage, m_saveImageAs, m_revertImage, m_exportPSD, m_exportPNG, m_exportJPG, m_importImagesAsPanels,
-          m_importAudioClip, m_export, m_importXMLTrack, m_importXMLAudio, m_importXMLTiming})
+    for (QAction* entry : {m_closeProject,    m_saveAll,
+                           m_saveAllAs,       m_savePanel,
+                           m_saveProject,     m_closeImage,
+                           m_closeAllImages,  m_saveImage,
+                           m_saveImageAs,     m_revertImage,
+                           m_exportPSD,       m_exportPNG,
+                           m_exportJPG,       m_importImagesAsPanels,
+                           m_importAudioClip, m_export,
+                           m_importXMLTrack,  m_importXMLAudio,
+                           m_importXMLTiming, m_importProjectPanels,
+                           m_importPanels,    m_importImagesAsLayers})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -180,6 +189,9 @@ void QWorkspaceFileMenu::updateMenuShow() {
     set(m_export, project && panel);
     set(m_importXMLAudio, project);
     set(m_importXMLTiming, project);
+    set(m_importProjectPanels, project);
+    set(m_importPanels, project);
+    set(m_importImagesAsLayers, panel && mode == 1);
     m_importGeometry->setVisible(m_development || mode == 2);
     set(m_importGeometry, panel && mode == 2);
 }
@@ -318,6 +330,21 @@ void QWorkspaceFileMenu::setFileImportXMLAudioAction() {
 void QWorkspaceFileMenu::setFileImportGeometryAction() {
     record("ImportGeometry");
     importGeometryFile();
+}
+
+void QWorkspaceFileMenu::setFileImportImageAsLayerAction() {
+    record("ImportImageAsLayer");
+    if (m_workspace) WorkspaceFileImports::importImageAsLayers(*m_workspace);
+}
+
+void QWorkspaceFileMenu::setFileImportPanelsAction() {
+    record("ImportPanels");
+    if (m_workspace) WorkspaceFileImports::importPanelFiles(*m_workspace);
+}
+
+void QWorkspaceFileMenu::setFileImportProjectPanelFilesAction() {
+    record("ImportProjectPanelFiles");
+    if (m_workspace) WorkspaceFileImports::importProjectPanels(*m_workspace);
 }
 
 void QWorkspaceFileMenu::setFileExportAction() {

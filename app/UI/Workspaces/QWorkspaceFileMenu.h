@@ -62,6 +62,9 @@ public slots:
     void setFileImportXMLAudioAction();
     void setFileImportXMLTimingAction();
     void setFileImportGeometryAction();
+    void setFileImportImageAsLayerAction();
+    void setFileImportPanelsAction();
+    void setFileImportProjectPanelFilesAction();
     void setFileExportAction();
     void setFileExportImagePNGAction();
     void setFileExportImageJPGAction();

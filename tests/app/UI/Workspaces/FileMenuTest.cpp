@@ -118,21 +118,20 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
 
 TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSlots) {
     QMenu* menu = &file();
-    const QStringList needProject[] = {
-        {"Close Project"}, {"Save"}, {"Save As..."}, {"Export..."}, {"Import", "Edit XML Panel Timing..."}};
+    const QStringList needProject[] = {{"Close Project"},
+                                       {"Save"},
+                                       {"Save As..."},
+                                       {"Export..."},
+                                       {"Import", "Edit XML Panel Timing..."},
+                                       {"Import", "Panel Files..."},
+                                       {"Import", "Project Panels (Merge Projects)..."},
+                                       {"Import", "Image Files As Layers..."}};
     QMetaObject::invokeMethod(menu, "updateMenuShow");
     for (const QStringList& path : needProject)
         EXPECT_FALSE(menutest::entry(menu, path)->isEnabled()) << path.join("").toStdString();
     EXPECT_TRUE(menutest::entry(menu, {"Open Project..."})->isEnabled());
-    // Subsystems still to come: present and greyed, closed or open.
-    for (const QStringList& path :
-         {QStringList{"Import", "Panel Files..."}, QStringList{"Import", "Image Files As Layers..."}}) {
-        ASSERT_NE(menutest::entry(menu, path), nullptr) << path.join("/").toStdString();
-        EXPECT_FALSE(menutest::entry(menu, path)->isEnabled());
-    }
     QMetaObject::invokeMethod(menu, "updateMenuHide");
     for (const QStringList& path : needProject) EXPECT_TRUE(menutest::entry(menu, path)->isEnabled());
-    EXPECT_FALSE(menutest::entry(menu, {"Import", "Panel Files..."})->isEnabled());
 
     // Ctrl+W from the keyboard reaches Close Project after the menu closed.
     ASSERT_TRUE(w.newProject());
