@@ -3,18 +3,19 @@
 
 usage: stage_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 
-On a private 1600 x 900 Xvfb: a new project, the Stage layout, File > Import
-> Model Geometry File... with a box the test writes as OBJ, Stage > Lights >
-New Spotlight, Stage > Materials > New Material, the box picked in the
-Stage Objects outliner and the material assigned to it, the stage toolbar's Quad
-layout and then each of the active pane's cameras through the Stage View
-menu. After every command the program's probe writes the live stage
-record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"); Ctrl+Z back through
-every edit must bring the record back to its first hash, Ctrl+Shift+Z
-forward to the last. Ctrl+S saves; after quitting, "QuillE2ETool
-stage-record" on the saved panel must give the live hash and show the
-model, the light and the material; the program opened again on the project
-shows the same record. Screenshots of each step stay in ARTEFACTS_DIR.
+On a private 1600 x 900 Xvfb: a new project, the Stage layout, File >
+Import > Model Geometry File... with a box the test writes as OBJ, Stage >
+Lights > New Spotlight, Stage > Materials > New Material, the box picked in
+the Stage Objects outliner and the material assigned to it, the stage
+toolbar's Quad layout and then each of the active pane's cameras through the
+Stage View menu. After every command the program's probe writes the live
+stage record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"). Ctrl+Z back
+through every edit must bring the record back through each earlier hash to
+the stage without the box, Ctrl+Shift+Z forward to the last. Ctrl+S saves;
+after quitting, "QuillE2ETool stage-record" on the saved panel must give the
+live hash and show the box with its material and the light; the saved record
+is still the same after the program opened the project again. Screenshots
+of each step stay in ARTEFACTS_DIR.
 """
 import glob
 import os
@@ -159,8 +160,18 @@ def run(desktop, program_path, tool, artefacts, scratch):
     for expected in reversed(hashes[:-1]):
         desktop.xdo("key", "ctrl+z")
         wait_hash(p, expected, "Ctrl+Z did not bring the record back to an earlier state")
+    # One more takes the import back: the stage as the new panel had it.
+    desktop.xdo("key", "ctrl+z")
+    end = time.monotonic() + 20
+    while entries_of(live_record(p)[1], 1):
+        if time.monotonic() > end:
+            raise Failure("Ctrl+Z did not take the imported box back")
+        time.sleep(0.2)
+    empty = live_record(p)
+    check(not entries_of(empty[1], 4) and not any("Untitled Material" in l for l in empty[1]),
+          "the first stage still holds the light or the material")
     shot("undone")
-    for expected in hashes[1:]:
+    for expected in hashes:
         desktop.xdo("key", "ctrl+shift+z")
         wait_hash(p, expected, "Ctrl+Shift+Z did not bring the record forward again")
     shot("redone")
