@@ -31,8 +31,8 @@ TEST(StageRecordDump, NamesParentsTransformsModelsAndSelection) {
     stage.stageEntriesSelected() = {lamp->uuid(), chair->uuid()};
 
     const std::string dump = StageRecord::dump(stage);
-    EXPECT_TRUE(hasLine(dump, "entry=" + chair->uuid() + "\ttype=1\tlabel=Chair\tparent=" + group->uuid() +
-                                  "\tt=1.5,0,-2\t"))
+    EXPECT_TRUE(
+        hasLine(dump, "entry=" + chair->uuid() + "\ttype=1\tlabel=Chair\tparent=" + group->uuid() + "\tt=1.5,0,-2\t"))
         << dump;
     EXPECT_NE(dump.find("\treference=/models/chair.obj\n"), std::string::npos) << dump;
     // Top-level entries hang under the stage's root.

@@ -26,6 +26,8 @@
 #include "SimpleImage.h"
 #include "Stage.h"
 #include "StageRecord.h"
+#include "QuillCoreStreams.h"
+#include <sstream>
 #include <QCryptographicHash>
 #include <QByteArray>
 #include <G3D/Color3.h>
@@ -236,6 +238,9 @@ int projectTiming(const std::string& path) {
 
 // The same hash the program's probe writes for the stage in memory.
 int stageRecord(const std::string& path) {
+    // The library's reading log stays out of what is printed.
+    std::ostringstream log;
+    out = &log;
     auto panel = std::make_shared<Panel>();
     panel->setCurrentFilePath(path);
     std::string error;

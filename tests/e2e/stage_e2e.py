@@ -3,17 +3,19 @@
 
 usage: stage_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 
-On a private 1600 x 900 Xvfb: a new project, the Stage layout, File > Import
-> Model Geometry File... with a box the test writes as OBJ, Stage > Lights >
-New Spotlight, Stage > Materials > New Material, the stage toolbar's Quad
-layout and then each of the active pane's cameras through the Stage View
-menu's keys. After every command the program's probe writes the live stage
-record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"); Ctrl+Z back through
-every edit must bring the record back to its first hash, Ctrl+Shift+Z
-forward to the last. Ctrl+S saves; after quitting, "QuillE2ETool
-stage-record" on the saved panel must give the live hash and show the
-model, the light and the material; the program opened again on the project
-shows the same record. Screenshots of each step stay in ARTEFACTS_DIR.
+On a private 1600 x 900 Xvfb: a new project, the Stage layout, File >
+Import > Model Geometry File... with a box the test writes as OBJ, Stage >
+Lights > New Spotlight, Stage > Materials > New Material, the box picked in
+the Stage Objects outliner and the material assigned to it, the stage
+toolbar's Quad layout and then each of the active pane's cameras through the
+Stage View menu. After every command the program's probe writes the live
+stage record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"). Ctrl+Z back
+through every edit must bring the record back through each earlier hash to
+the stage without the box, Ctrl+Shift+Z forward to the last. Ctrl+S saves;
+after quitting, "QuillE2ETool stage-record" on the saved panel must give the
+live hash and show the box with its material and the light; the saved record
+is still the same after the program opened the project again. Screenshots
+of each step stay in ARTEFACTS_DIR.
 """
 import glob
 import os
@@ -121,18 +123,36 @@ def run(desktop, program_path, tool, artefacts, scratch):
     material = live_record(p, differs_from=hashes[-1], contains="Untitled Material")
     hashes.append(material[0])
     shot("new-material")
+    # The box's row in the Stage Objects outliner (after the five cameras
+    # and the light) selects it; the new material, selected when it was
+    # made, is then assigned to it.
+    box_uuid = entries_of(model[1], 1)[0].split("\t")[0][len("entry="):]
+    material_uuid = [l for l in material[1] if "\tlabel=Untitled Material" in l][0].split("\t")[0][len("material="):]
+    outliner = p.find(cls="QStageOutlinerTreeWidget")
+    p.click(outliner, dx=60, dy=10 + 6 * 25)
+    selected = live_record(p, differs_from=hashes[-1], contains="selected=" + box_uuid)
+    hashes.append(selected[0])
+    p.menu("Stage", "Materials", "Assign Selected Material to Selected Models")
+    assigned = live_record(p, differs_from=hashes[-1], contains="\tmaterial=" + material_uuid)
+    hashes.append(assigned[0])
+    shot("material-assigned")
 
-    # The stage toolbar's Quad button, then each camera of the active pane
-    # from the Stage View menu's keys, pressed over the pane.
+    # The stage toolbar's Quad button, then each camera of the active (top
+    # left) pane from the Stage View menu, which its pane's bar then names.
     p.click(p.find(name="layoutQuadToolButton"))
     p.find(name="GLContainerWidgets[3]", timeout=20)
     shot("quad")
     pane = p.find(name="GLContainerWidgets[0]")
-    for key, camera in (("2", "Editing Camera"), ("3", "Front Camera"), ("4", "Top Camera"), ("5", "Left Camera"),
-                        ("1", "Panel Camera")):
-        desktop.xdo("mousemove", "--sync", pane["x"] + pane["w"] // 2, pane["y"] + pane["h"] // 2)
-        desktop.xdo("key", key)
-        p.find(cls="QComboBox", text=camera, timeout=10)
+    for entry, camera in (("Edit Camera", "Editing Camera"), ("Front Camera", "Front Camera"),
+                          ("Top Camera", "Top Camera"), ("Left Camera", "Left Camera"),
+                          ("Panel Camera", "Panel Camera")):
+        p.menu("View", "View Camera", entry)
+        end = time.monotonic() + 10
+        while not any(w["name"] == "stageCameraComboBox" and w["text"] == camera and w["x"] < pane["x"] + pane["w"]
+                      and w["y"] < pane["y"] for w in p.widgets()):
+            if time.monotonic() > end:
+                raise Failure("the top left pane's bar does not name the %s" % camera)
+            time.sleep(0.2)
         shot("camera-" + camera.split()[0].lower())
 
     # Back through every edit to the record the import started from, and
@@ -140,8 +160,18 @@ def run(desktop, program_path, tool, artefacts, scratch):
     for expected in reversed(hashes[:-1]):
         desktop.xdo("key", "ctrl+z")
         wait_hash(p, expected, "Ctrl+Z did not bring the record back to an earlier state")
+    # One more takes the import back: the stage as the new panel had it.
+    desktop.xdo("key", "ctrl+z")
+    end = time.monotonic() + 20
+    while entries_of(live_record(p)[1], 1):
+        if time.monotonic() > end:
+            raise Failure("Ctrl+Z did not take the imported box back")
+        time.sleep(0.2)
+    empty = live_record(p)
+    check(not entries_of(empty[1], 4) and not any("Untitled Material" in l for l in empty[1]),
+          "the first stage still holds the light or the material")
     shot("undone")
-    for expected in hashes[1:]:
+    for expected in hashes:
         desktop.xdo("key", "ctrl+shift+z")
         wait_hash(p, expected, "Ctrl+Shift+Z did not bring the record forward again")
     shot("redone")
@@ -157,6 +187,8 @@ def run(desktop, program_path, tool, artefacts, scratch):
     check(len(entries_of(saved[1], 1)) == 1 and len(entries_of(saved[1], 4)) == 1,
           "the saved stage lacks the model or the light")
     check(any("Untitled Material" in l for l in saved[1]), "the saved stage lacks the material")
+    check(any(l.startswith("entry=" + box_uuid) and "\tmaterial=" + material_uuid in l for l in saved[1]),
+          "the saved box does not carry the new material")
     with open(os.path.join(artefacts, "stage-record.txt"), "w") as f:
         f.write("sha256=%s\n%s\n" % (saved[0], "\n".join(saved[1])))
 

@@ -67,8 +67,13 @@ std::function<void(QWorkspaceWidget*, bool)>& QWorkspaceStageMenu::tweenTrackHoo
 
 std::function<std::shared_ptr<ModelExportBase>()>& QWorkspaceStageMenu::alembicExporter() {
     static std::function<std::shared_ptr<ModelExportBase>()> make = []() -> std::shared_ptr<ModelExportBase> {
+        // A plug-in missing at the first look stays missing for the run;
+        // looking again at every menu refresh would only repeat the log.
+        static bool missing = false;
         QCustomApplication* app = QCustomApplication::instance();
-        return app ? app->createAlembicExport() : nullptr;
+        std::shared_ptr<ModelExportBase> exporter = app && !missing ? app->createAlembicExport() : nullptr;
+        missing = !exporter;
+        return exporter;
     };
     return make;
 }
@@ -110,8 +115,8 @@ QWorkspaceStageMenu::QWorkspaceStageMenu(QWidget* parent, QWorkspaceWidget* work
         add(materials, tr("Delete Selected Material"), &M::setStageDeleteSeletedMaterialAction));
     set(StageItem::AssignMaterial, add(materials, tr("Assign Selected Material to Selected Models"),
                                        &M::setStageAssignSelectedMaterialToSelectedModelsAction));
-    set(StageItem::SelectMaterial, add(materials, tr("Select Material from Selected Model"),
-                                       &M::setStageSelectedMaterialOfSelectedModelAction));
+    set(StageItem::SelectMaterial,
+        add(materials, tr("Select Material from Selected Model"), &M::setStageSelectedMaterialOfSelectedModelAction));
     QMenu* nulls = addMenu(tr("Nulls"));
     set(StageItem::NullsMenu, nulls->menuAction());
     m_newGroup = add(nulls, tr("New Group"), &M::setStageAddGroupAction);
@@ -160,8 +165,8 @@ void QWorkspaceStageMenu::applyEnabled(bool onShow) {
         QAction* action = m_items[size_t(i)];
         if (!action) continue;
         const auto item = StageItem(i);
-        bool enabled = onShow ? StageMenuRules::stageItemEnabledOnShow(item, f)
-                              : StageMenuRules::stageItemEnabledOnHide(item, f);
+        bool enabled =
+            onShow ? StageMenuRules::stageItemEnabledOnShow(item, f) : StageMenuRules::stageItemEnabledOnHide(item, f);
         // Tween and track wait for their dialogs.
         if ((item == StageItem::Tween || item == StageItem::Track) && !tweenTrackHook()) enabled = false;
         action->setEnabled(enabled);
@@ -282,7 +287,8 @@ void QWorkspaceStageMenu::setStageDeleteSeletedMaterialAction() {
     Stage* stage = m_workspace ? m_workspace->stage() : nullptr;
     if (!stage || stage->stageMaterialSelected().empty() || stage->stageMaterialSelected() == "default") return;
     record("StageMaterial", "DeleteSeleted");
-    m_workspace->runCommand(new DeleteStageMaterialCommand(m_workspace->panel()->uuid(), stage->stageMaterialSelected()));
+    m_workspace->runCommand(
+        new DeleteStageMaterialCommand(m_workspace->panel()->uuid(), stage->stageMaterialSelected()));
 }
 
 void QWorkspaceStageMenu::setStageAssignSelectedMaterialToSelectedModelsAction() {
@@ -290,8 +296,8 @@ void QWorkspaceStageMenu::setStageAssignSelectedMaterialToSelectedModelsAction()
     const std::shared_ptr<StageMaterial> material = stage ? m_workspace->selectedStageMaterial() : nullptr;
     if (!material) return;
     record("StageMaterial", "AssignSelected");
-    m_workspace->runCommand(new AssignStageMaterialCommand(m_workspace->panel()->uuid(),
-                                                           stage->stageMaterialSelected(), materialTargets(*stage)));
+    m_workspace->runCommand(new AssignStageMaterialCommand(m_workspace->panel()->uuid(), stage->stageMaterialSelected(),
+                                                           materialTargets(*stage)));
 }
 
 void QWorkspaceStageMenu::setStageSelectedMaterialOfSelectedModelAction() {
@@ -319,7 +325,8 @@ void QWorkspaceStageMenu::setExportSelectedAlembicAction() {
     for (const std::string& uuid : stage->stageEntriesSelected())
         if (std::shared_ptr<StageEntry> entry = stage->stageEntry(uuid, false)) entries.push_back(entry);
     if (entries.empty()) {
-        boxes.show(workspaceNotice(WorkspaceMessage::Icon::Critical, QStringLiteral("Error"), tr("No Valid Stage Entry selected.\n")));
+        boxes.show(workspaceNotice(WorkspaceMessage::Icon::Critical, QStringLiteral("Error"),
+                                   tr("No Valid Stage Entry selected.\n")));
         return;
     }
     const auto& make = alembicExporter();
@@ -334,8 +341,9 @@ void QWorkspaceStageMenu::setExportSelectedAlembicAction() {
         settings.value(alembicFolderKey, QCustomApplication::documentsPath()).toString().toStdString();
     std::string path;
     std::shared_ptr<FileAccessUtils> files = programFileAccess();
-    if (!files || !files->saveFile(start, path, "abc", tr("Alembic").toStdString(),
-                                   tr("Save Alembic Cache File:").toStdString()) ||
+    if (!files ||
+        !files->saveFile(start, path, "abc", tr("Alembic").toStdString(),
+                         tr("Save Alembic Cache File:").toStdString()) ||
         path.empty())
         return;
     settings.setValue(alembicFolderKey, QString::fromStdString(projectFolder(path)));

@@ -25,8 +25,8 @@ constexpr const char* cameraValues[5] = {"Panel", "Edit", "Front", "Top", "Left"
 // Quality entries in menu order and their render mode.
 constexpr int qualityModes[4] = {3, 0, 1, 2};
 constexpr const char* qualityValues[4] = {"BoundingBox", "Wireframe", "Fast", "Best"};
-constexpr const char* passValues[9] = {"Primary", "WSPos", "WSNormal", "Depth", "Lambertian",
-                                       "Specular", "Misc", "Color", "SSAO"};
+constexpr const char* passValues[9] = {"Primary",  "WSPos", "WSNormal", "Depth", "Lambertian",
+                                       "Specular", "Misc",  "Color",    "SSAO"};
 
 void record(const char* segment, const char* value) { QWorkspaceMenu::recordEvent(eventKey, segment, value); }
 
@@ -60,11 +60,11 @@ QWorkspaceViewportStageMenu::QWorkspaceViewportStageMenu(QWidget* parent, QWorks
     QMenu* tools = addSub(this, "Tools");
     // Move Look At has no key of its own: "t" belongs to Move Pivot.
     const std::pair<const char*, const char*> toolTexts[7] = {
-        {"Select", "q"}, {"Move", "w"},         {"Rotate", "e"},         {"Scale", "r"},
-        {"Move Pivot", "t"}, {"Move Look At", nullptr}, {"Magic Transform", "y"}};
-    void (M::*toolSlots[7])() = {&M::setToolSelectAction,    &M::setToolTranslateAction,  &M::setToolRotateAction,
-                                 &M::setToolScaleAction,     &M::setToolMovePivotAction,  &M::setToolMoveLookAtAction,
-                                 &M::setToolMagicTransformAction};
+        {"Select", "q"},           {"Move", "w"},           {"Rotate", "e"}, {"Scale", "r"}, {"Move Pivot", "t"},
+        {"Move Look At", nullptr}, {"Magic Transform", "y"}};
+    void (M::*toolSlots[7])() = {
+        &M::setToolSelectAction,    &M::setToolTranslateAction,  &M::setToolRotateAction,        &M::setToolScaleAction,
+        &M::setToolMovePivotAction, &M::setToolMoveLookAtAction, &M::setToolMagicTransformAction};
     for (size_t i = 0; i < 7; ++i) m_tools[i] = add(tools, toolTexts[i].first, toolSlots[i], toolTexts[i].second, true);
     addSeparator();
 
@@ -80,8 +80,7 @@ QWorkspaceViewportStageMenu::QWorkspaceViewportStageMenu(QWidget* parent, QWorks
     flag(overlays, "Panel Camera", &M::setShowStagePanelCameraAction, Flag::PanelCamera);
     overlays->addSeparator();
     flag(overlays, "Canvas Forground Overlay", &M::setStageShowCanvasForgroundOverlayAction, Flag::CanvasForeground);
-    flag(overlays, "Canvas Background Overlay", &M::setStageShowCanvasBackgroundOverlayAction,
-         Flag::CanvasBackground);
+    flag(overlays, "Canvas Background Overlay", &M::setStageShowCanvasBackgroundOverlayAction, Flag::CanvasBackground);
 
     QMenu* guides = addSub(this, "Show Guides");
     add(guides, "Show All 'Panel Camera' Guides", &M::setShowStageAllGuidesAction);
@@ -217,8 +216,7 @@ void QWorkspaceViewportStageMenu::updateMenuShow() {
 
     Application* app = Application::current();
     const StageToolsSettings* tools = app ? app->stageToolsSettings().get() : nullptr;
-    for (int i = 0; i < 7; ++i)
-        setWidgetValue(m_tools[size_t(i)], tools && int(tools->currentTool()) == i + 1, true);
+    for (int i = 0; i < 7; ++i) setWidgetValue(m_tools[size_t(i)], tools && int(tools->currentTool()) == i + 1, true);
 
     if (stageLoaded && camera) {
         for (size_t i = 0; i < 5; ++i) setWidgetValue(m_cameras[i], pane->viewCameraType() == cameraModes[i], true);
@@ -304,8 +302,8 @@ void QWorkspaceViewportStageMenu::setStageShowCanvasBackgroundOverlayAction() {
 }
 
 namespace {
-const std::vector<Flag> menuOverlays = {Flag::PanelName,        Flag::PanelTimeCode, Flag::PanelFocalLength,
-                                        Flag::PanelDialogue,    Flag::PanelAction,   Flag::PanelCamera,
+const std::vector<Flag> menuOverlays = {Flag::PanelName,        Flag::PanelTimeCode,   Flag::PanelFocalLength,
+                                        Flag::PanelDialogue,    Flag::PanelAction,     Flag::PanelCamera,
                                         Flag::CanvasBackground, Flag::CanvasForeground};
 const std::vector<Flag> guideFlags = {Flag::ActionSafe, Flag::TitleSafe, Flag::CanvasOrigin};
 } // namespace

@@ -848,6 +848,9 @@ void QWorkspaceWidget::updateUI() {
         }
     }
     if (QCanvasViewWidget* view = shownCanvasView()) view->updateUI(false);
+    // The pane bars read back the cameras, qualities and display flags.
+    if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->updateUI();
     update();
 }
 namespace {

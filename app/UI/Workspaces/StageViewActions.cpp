@@ -76,9 +76,7 @@ bool renderMissingOverlays(QWorkspaceWidget* workspace, const ProjectSettings& s
 
 bool displayFlag(const ProjectSettings& settings, DisplayFlag flag) { return (settings.*access(flag).get)(); }
 
-void setDisplayFlag(ProjectSettings& settings, DisplayFlag flag, bool value) {
-    (settings.*access(flag).set)(value);
-}
+void setDisplayFlag(ProjectSettings& settings, DisplayFlag flag, bool value) { (settings.*access(flag).set)(value); }
 
 bool preferenceFlag(const StagePreferences& p, PreferenceFlag flag) {
     switch (flag) {

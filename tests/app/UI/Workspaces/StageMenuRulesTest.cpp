@@ -136,12 +136,12 @@ TEST(StageMenuRules, NarrowToolbarsFoldStepButtonsThenQuality) {
         bool steps, qualityMenu;
     };
     const Case cases[] = {
-        {520, true, false, true},   // 260 left after the overlay buttons
-        {520, false, true, false},  // the same width on another camera
-        {760, true, true, false},   // 500: both shown
-        {759, true, false, false},  // 499
-        {690, true, false, false},  // 430: quality buttons still shown
-        {689, true, false, true},   // 429
+        {520, true, false, true},  // 260 left after the overlay buttons
+        {520, false, true, false}, // the same width on another camera
+        {760, true, true, false},  // 500: both shown
+        {759, true, false, false}, // 499
+        {690, true, false, false}, // 430: quality buttons still shown
+        {689, true, false, true},  // 429
         {429, false, false, true},
     };
     for (const Case& c : cases) {

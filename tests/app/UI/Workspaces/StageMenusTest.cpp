@@ -226,8 +226,7 @@ TEST(StageMenu, AlembicExportOfTheSelectionThroughThePlugIn) {
     abc->trigger();
     EXPECT_EQ(read(target), "archiveType=1\nexportPanelCamera=0\nexportStageObjects=1\nvisibilityAsZeroScale=0\n"
                             "entry=Lamp\nentry=Chair\n");
-    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportAlembic").toString().toStdString(),
-              w.dir.path() + "/out/");
+    EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportAlembic").toString().toStdString(), w.dir.path() + "/out/");
     EXPECT_TRUE(w.boxes->shown.empty());
 
     // A writer that fails says so, naming the file.
