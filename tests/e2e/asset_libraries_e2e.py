@@ -65,19 +65,43 @@ def wait_rows(p, desktop, tree, artefacts, name, test, timeout=8):
         time.sleep(0.5)
 
 
+def button(p, dialog, name):
+    """The dialog's own button of that name (palettes have buttons of the
+    same names)."""
+    for w in p.widgets():
+        if (w["name"] == name and dialog["x"] <= w["x"] < dialog["x"] + dialog["w"] and
+                dialog["y"] <= w["y"] < dialog["y"] + dialog["h"]):
+            return w
+    raise Failure("the manager shows no %s" % name)
+
+
 def pick_row(p, tree, found, index):
     p.click({"x": tree["x"] + 20, "y": found[index][1] + 6, "w": 100, "h": 1}, dx=60, dy=0)
 
 
 def answer_folder(p, desktop, path):
-    dialog = p.find(cls="QFileDialog", timeout=15)
+    try:
+        dialog = p.find(cls="QFileDialog", timeout=15)
+    except Failure:
+        desktop.screenshot(os.path.join(os.environ.get("E2E_DEBUG", "/tmp"), "no-folder-dialog.png"))
+        raise Failure("no folder dialog; on screen: %r" % sorted({w["cls"] for w in p.widgets()}))
     edit = p.find(name="fileNameEdit", timeout=10)
     p.type_into(edit, path)
-    time.sleep(0.3)
-    desktop.xdo("key", "Return")
-    end = time.monotonic() + 5
-    while time.monotonic() < end and any(w["cls"] == "QFileDialog" for w in p.widgets()):
-        time.sleep(0.2)
+    time.sleep(0.5)
+    # A completion list may take Return: the dialog's own button instead.
+    choose = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"].replace("&", "") in ("Choose", "Open")
+              and dialog["x"] <= w["x"] < dialog["x"] + dialog["w"] and dialog["y"] <= w["y"] < dialog["y"] + dialog["h"]]
+    # The first click may only close a completion list.
+    for _ in range(3):
+        if choose:
+            p.click(choose[0])
+        else:
+            desktop.xdo("key", "Return")
+        end = time.monotonic() + 3
+        while time.monotonic() < end and any(w["cls"] == "QFileDialog" for w in p.widgets()):
+            time.sleep(0.2)
+        if not any(w["cls"] == "QFileDialog" for w in p.widgets()):
+            break
     check(not any(w["cls"] == "QFileDialog" for w in p.widgets()), "the folder dialog took %s" % path)
     return dialog
 
@@ -107,6 +131,8 @@ def run(desktop, binary, tool, artefacts, scratch):
     for d in (a, b):
         with open(os.path.join(d, "voice.wav"), "wb") as f:
             f.write(b"RIFF")
+        with open(os.path.join(d, "chair.obj"), "w") as f:
+            f.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")
     not_a_folder = os.path.join(libs, "notes.txt")
     with open(not_a_folder, "w") as f:
         f.write("a file, not a folder\n")
@@ -129,14 +155,14 @@ def run(desktop, binary, tool, artefacts, scratch):
           % [w["text"] for w in p.widgets() if w["cls"] == "QLabel"])
     yes = p.find(cls="QPushButton", text="&Yes", timeout=5)
     p.click(yes)
-    p.find(name="manageAssetDirectoriesDialog", timeout=20)
-    tree = p.find(name="treeWidget", timeout=10)
+    manager = p.find(name="manageAssetDirectoriesDialog", timeout=20)
+    tree = button(p, manager, "treeWidget")
     time.sleep(0.8)
     found = wait_rows(p, desktop, tree, artefacts, "02-unusable-orange", lambda c: len(c) == 3)
     check([c for c, _ in found] == [GREEN, GREEN, ORANGE],
           "Alpha and Beta green, Gamma (a file) orange: %r" % found)
     pick_row(p, tree, found, 2)
-    p.click(p.find(name="removeToolButton"))
+    p.click(button(p, manager, "removeToolButton"))
     p.find(cls="QMessageBox", timeout=10)
     check(any("No stage model or audio clip uses \"Gamma\"" in w["text"] for w in p.widgets()),
           "the removal says nothing uses Gamma")
@@ -151,17 +177,17 @@ def run(desktop, binary, tool, artefacts, scratch):
 
     # From the menu.
     p.menu("Assets", "Asset Library Manager...")
-    p.find(name="manageAssetDirectoriesDialog", timeout=20)
-    tree = p.find(name="treeWidget", timeout=10)
+    manager = p.find(name="manageAssetDirectoriesDialog", timeout=20)
+    tree = button(p, manager, "treeWidget")
     time.sleep(0.5)
-    p.click(p.find(name="addToolButton"))
+    p.click(button(p, manager, "addToolButton"))
     answer_folder(p, desktop, temp)
     answer_text(p, desktop)  # the proposed "Temp"
     found = wait_rows(p, desktop, tree, artefacts, "04-added", lambda c: len(c) == 3)
     check([c for c, _ in found] == [GREEN] * 3, "Alpha, Beta and Temp, all there: %r" % found)
 
     pick_row(p, tree, found, 2)
-    p.click(p.find(name="editLabelToolButton"))
+    p.click(button(p, manager, "editLabelToolButton"))
     answer_text(p, desktop, "Zeta")
 
     os.rename(temp, moved)
@@ -169,20 +195,20 @@ def run(desktop, binary, tool, artefacts, scratch):
     check([c for c, _ in found] == [GREEN, GREEN, RED], "the moved library's row turns red: %r" % found)
 
     pick_row(p, tree, found, 2)
-    p.click(p.find(name="editPathToolButton"))
+    p.click(button(p, manager, "editPathToolButton"))
     answer_folder(p, desktop, moved)
     found = wait_rows(p, desktop, tree, artefacts, "06-relocated", lambda c: RED not in c)
     check([c for c, _ in found] == [GREEN] * 3, "after Update Location the row is normal: %r" % found)
 
     # Beta into Alpha, the first choice.
     pick_row(p, tree, found, 1)
-    p.click(p.find(name="mergeToolButton"))
+    p.click(button(p, manager, "mergeToolButton"))
     answer_text(p, desktop)
     found = wait_rows(p, desktop, tree, artefacts, "07-merged", lambda c: len(c) == 2)
     check(len(found) == 2, "Beta is merged away: %r" % found)
 
     pick_row(p, tree, found, 1)
-    p.click(p.find(name="removeToolButton"))
+    p.click(button(p, manager, "removeToolButton"))
     p.find(cls="QMessageBox", timeout=10)
     desktop.screenshot(os.path.join(artefacts, "08-remove-question.png"))
     check(any(w["text"] == "Removing Asset Libraries is not undoable." for w in p.widgets()),
@@ -191,7 +217,13 @@ def run(desktop, binary, tool, artefacts, scratch):
     found = wait_rows(p, desktop, tree, artefacts, "09-removed", lambda c: len(c) == 1)
     check(len(found) == 1, "Zeta is removed: %r" % found)
     desktop.xdo("key", "Escape")
-    time.sleep(0.5)
+    time.sleep(1.0)
+    # The models of the merged library load again; a box only if that fails.
+    boxes = [w for w in p.widgets() if w["cls"] == "QMessageBox"]
+    if boxes:
+        desktop.screenshot(os.path.join(artefacts, "09b-reload-notice.png"))
+        desktop.xdo("key", "Return")
+        time.sleep(0.5)
 
     for _ in range(5):
         try:
@@ -200,6 +232,8 @@ def run(desktop, binary, tool, artefacts, scratch):
         except Failure:
             time.sleep(0.3)
     desktop.xdo("key", "ctrl+s")
+    time.sleep(2)
+    desktop.screenshot(os.path.join(artefacts, "10-saved.png"))
     end = time.monotonic() + 20
     while True:
         libs_now, models, clips = libraries(tool, project)

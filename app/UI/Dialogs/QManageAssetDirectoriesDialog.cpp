@@ -45,7 +45,11 @@ QIcon square(const QColor& colour) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.fillRect(QRect(2, 2, 12, 12), colour);
-    return QIcon(pixmap);
+    painter.end();
+    // The state stays readable on a selected row.
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
 }
 
 std::string uuidOf(const QTreeWidgetItem* item) {
