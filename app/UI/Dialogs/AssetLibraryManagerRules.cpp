@@ -10,7 +10,7 @@ QString proposedLabel(const QString& folder) {
     QString path = QDir::fromNativeSeparators(folder);
     path.replace('\\', '/');
     while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-    const QString name = path.section('/', -1);
+    QString name = path.section('/', -1);
     const int dot = name.lastIndexOf('.');
     if (dot <= 0) return name;
     return name.left(dot);

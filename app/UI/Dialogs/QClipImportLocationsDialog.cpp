@@ -1,6 +1,7 @@
 #include "UI/Dialogs/QClipImportLocationsDialog.h"
 #include "AssetsDirectory.h"
 #include "Project.h"
+#include "QuillCoreStreams.h"
 #include "UI/ResourceIcons.h"
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -82,6 +83,7 @@ void QClipImportLocationsDialog::updateLibrariesList() {
         layout->addWidget(box);
     };
     // The read-only list: choosing where to look changes no library.
+    if (out) *out << "externAssetsPaths " << m_project->externalAssetsFilePathsConst().size() << std::endl;
     for (const auto& library : m_project->externalAssetsFilePathsConst())
         if (library) add(library->uuid, QString::fromStdString(library->label));
     add("local", QStringLiteral("Local"));
