@@ -4,14 +4,18 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMetaObject>
+// The reference manager is its own workspace action; the entries stay greyed
+// in a program built without it.
+#if __has_include("UI/Workspaces/AssetReferenceActions.h")
+#include "UI/Workspaces/AssetReferenceActions.h"
+#define QUILL_ASSET_REFERENCE_MANAGER 1
+#else
+#define QUILL_ASSET_REFERENCE_MANAGER 0
+#endif
 
 namespace {
 
 constexpr const char* eventKey = "MenuAssets";
-// The workspace's reference manager operation, found by name so that this
-// menu does not depend on whether the program was built with it.
-constexpr const char* referenceManagerSignature = "manageAssetReferences(bool)";
 
 bool projectOpen() {
     Application* app = Application::current();
@@ -41,9 +45,9 @@ QWorkspaceAssetsMenu::QWorkspaceAssetsMenu(QWidget* parent, QWorkspaceWidget* wo
 
 QWorkspaceAssetsMenu::~QWorkspaceAssetsMenu() = default;
 
-bool QWorkspaceAssetsMenu::hasReferenceManager() const {
-    return m_workspace && m_workspace->metaObject()->indexOfMethod(referenceManagerSignature) >= 0;
-}
+bool QWorkspaceAssetsMenu::referenceManagerBuilt() { return QUILL_ASSET_REFERENCE_MANAGER != 0; }
+
+bool QWorkspaceAssetsMenu::hasReferenceManager() const { return m_workspace && referenceManagerBuilt(); }
 
 void QWorkspaceAssetsMenu::updateMenuShow() {
     restoreMenuEnabled();
@@ -61,7 +65,11 @@ void QWorkspaceAssetsMenu::setProjectAssetLibraryManagerAction() {
 
 void QWorkspaceAssetsMenu::runReferenceManager(bool selectedOnly) {
     if (!projectOpen() || !hasReferenceManager()) return;
-    QMetaObject::invokeMethod(m_workspace, "manageAssetReferences", Qt::DirectConnection, Q_ARG(bool, selectedOnly));
+#if QUILL_ASSET_REFERENCE_MANAGER
+    manageAssetReferences(*m_workspace, selectedOnly);
+#else
+    (void)selectedOnly;
+#endif
 }
 
 void QWorkspaceAssetsMenu::setAssetRefManagerAllAction() {

@@ -21,6 +21,8 @@ public:
     QAction* paletteAction() const { return m_palette; }
     QMenu* referencesMenu() const { return m_references; }
 
+    // Whether the program was built with the reference manager.
+    static bool referenceManagerBuilt();
     // The palette the checkable entry shows.
     static constexpr const char* paletteName = "Asset Libraries";
 

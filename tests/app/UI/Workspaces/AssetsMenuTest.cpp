@@ -89,7 +89,7 @@ TEST_F(AssetsMenuTest, EntriesInOrderWithTheirShortcutAndEvents) {
     EXPECT_EQ(runs, 1);
     // The reference manager is another workspace operation; the entries
     // stay greyed while the workspace does not offer it.
-    const bool offered = w.workspace->metaObject()->indexOfMethod("manageAssetReferences(bool)") >= 0;
+    const bool offered = QWorkspaceAssetsMenu::referenceManagerBuilt();
     open();
     EXPECT_EQ(menu().referencesAllAction()->isEnabled(), offered);
     EXPECT_EQ(menu().referencesSelectedAction()->isEnabled(), offered);
