@@ -147,7 +147,7 @@ struct FinalCut7XMLImportTest : ::testing::Test {
             r.height = 48;
             return r;
         };
-        p.audioLocations = [] { return std::optional<bool>(true); };
+        p.audioLocations = [] { return std::optional<ClipImportLocations>(ClipImportLocations()); };
         p.message = [this](const QString&, const QString& text, bool) { messages.push_back(text); };
         return p;
     }
@@ -341,7 +341,11 @@ TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsC
         messages.clear();
         FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
         prompts.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
-        prompts.audioLocations = [&] { return std::optional<bool>(c.outside); };
+        prompts.audioLocations = [&] {
+            ClipImportLocations where;
+            where.searchExternal = c.outside;
+            return std::optional<ClipImportLocations>(where);
+        };
         const size_t tracksBefore = p.tracks().size();
         importFinalCut7XMLAudio(w.workspace, prompts);
         ASSERT_EQ(messages.size(), 1u) << c.what;
@@ -391,6 +395,26 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskS
         EXPECT_EQ(clip.referenceFilename(), "DIALOGUE_03.WAV");
         EXPECT_TRUE(fs::exists(clip.fullFilepath())) << clip.fullFilepath();
     }
+}
+
+// A library left out in the locations dialog is not searched.
+TEST_F(FinalCut7XMLImportTest, AudioMediaIsLookedForOnlyInTheChosenLibraries) {
+    ASSERT_TRUE(w.newProject("Chosen"));
+    Project& p = *w.app.project();
+    std::ofstream(FinalCut7XMLRules::parentFolderOf(p.currentFilePath()) + p.localAssetsFilePath() + "/DIALOGUE_03.WAV")
+        << "RIFF";
+    FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    prompts.audioLocations = [] {
+        ClipImportLocations where;
+        where.searchExternal = false;
+        where.libraries = std::set<std::string>{"primitive"};
+        return std::optional<ClipImportLocations>(where);
+    };
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    ASSERT_GE(p.tracks().size(), 2u);
+    const Clip& clip = *p.clips().at(p.tracks().back()->clips().front());
+    EXPECT_TRUE(clip.referenceLibraryUuid().empty());
+    EXPECT_TRUE(clip.referenceFilename().empty());
 }
 
 } // namespace

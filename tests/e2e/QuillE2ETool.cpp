@@ -15,8 +15,19 @@
 //   QuillE2ETool make-edit-project FOLDER NAME AUDIO  (four panels of 24 frames; "a" 0-2 s and "b" 3-5 s
 //                                                 on the first track, "c" 1-4 s on the second)
 //   QuillE2ETool stage-record PANEL.qmn           ("sha256=HEX" of the stage record, then its dump)
+//   QuillE2ETool make-library-project FOLDER NAME LIBRARY_A LIBRARY_B [LIBRARY_C]
+//                                                 (two panels; libraries "{A}" Alpha, "{B}" Beta and
+//                                                 "{C}" Gamma when given;
+//                                                 panel 1 has a model of each, panel 2 one of Beta; a
+//                                                 clip of each on the first track)
+//   QuillE2ETool project-libraries PROJECT.qmz    ("library=UUID\tLABEL\tPATH" in list order, then
+//                                                 "model=PANEL\tLIBRARY\tFILE" in story order and
+//                                                 "clip=LIBRARY\tFILE")
 #include "Canvas.h"
+#include "AssetsDirectory.h"
 #include "Clip.h"
+#include "Stage.h"
+#include "StageEntryModel.h"
 #include "Track.h"
 #include "Layer.h"
 #include "LayerText.h"
@@ -256,6 +267,97 @@ int stageRecord(const std::string& path) {
     return 0;
 }
 
+std::shared_ptr<AssetsDirectory> library(const std::string& uuid, const std::string& label, const std::string& path) {
+    auto l = std::make_shared<AssetsDirectory>();
+    l->uuid = uuid;
+    l->label = label;
+    l->path = path;
+    l->createdTime = l->modifiedTime = 1700000000;
+    return l;
+}
+
+int makeLibraryProject(const std::string& folder, const std::string& name, const std::string& a, const std::string& b,
+                       const std::string& c) {
+    const int width = 320, height = 180;
+    std::filesystem::create_directories(folder + "/Panels");
+    Project project(width, height);
+    const std::shared_ptr<SimpleImage> preview = blankPreview(project, width, height);
+    project.setCurrentFilePath(folder + "/" + name + ".qmz");
+    project.setPanelFilePath("Panels");
+    project.externalAssetsFilePaths().push_back(library("{A}", "Alpha", a));
+    project.externalAssetsFilePaths().push_back(library("{B}", "Beta", b));
+    if (!c.empty()) project.externalAssetsFilePaths().push_back(library("{C}", "Gamma", c));
+    const std::vector<std::vector<std::string>> models = {{"{A}", "{B}"}, {"{B}"}};
+    for (size_t i = 0; i < models.size(); ++i) {
+        const std::string panelName = "Panel " + std::to_string(i + 1);
+        auto panel = std::make_shared<Panel>(panelName, width, height, project.defaults());
+        panel->setCurrentFilePath(project.panelFolderPath() + "/" + panelName + ".qmn");
+        panel->setPreviewImageCompressed(preview);
+        for (const std::string& lib : models[i]) {
+            auto model = std::make_shared<StageEntryModel>("Chair " + lib);
+            model->setReferenceLibrary(lib);
+            model->setReferenceFilename("chair.obj");
+            panel->stage(true)->addEntryToRoot(model);
+        }
+        std::string error;
+        if (!panel->save(error, false, false)) {
+            std::cerr << "panel not saved: " << error << "\n";
+            return 1;
+        }
+        project.panelPushBack(panel);
+    }
+    if (project.tracks().empty()) {
+        auto track = std::make_shared<Track>("Track 1");
+        project.addTrack(track, -1);
+    }
+    for (const char* lib : {"{A}", "{B}"}) {
+        auto clip = std::make_shared<Clip>(lib, "voice.wav");
+        clip->setLabel(lib);
+        clip->setTimelineIn(0);
+        clip->setTimelineOut(1000000);
+        clip->setDuration(1000000);
+        project.addClip(clip);
+        project.tracks().front()->addClip(clip->uuid());
+    }
+    std::string error;
+    if (!project.save(error, false, true)) {
+        std::cerr << "project not saved: " << error << "\n";
+        return 1;
+    }
+    std::cout << project.currentFilePath() << "\n";
+    return 0;
+}
+
+int projectLibraries(const std::string& path) {
+    Project project;
+    project.setCurrentFilePath(path);
+    std::string error;
+    if (!project.load(error, nullptr)) {
+        std::cerr << "project not read: " << error << "\n";
+        return 1;
+    }
+    for (const auto& l : project.externalAssetsFilePathsConst())
+        if (l) std::cout << "library=" << l->uuid << "\t" << l->label << "\t" << l->path << "\n";
+    for (const auto& listed : project.panels()) {
+        if (!listed) continue;
+        // Each panel from its own file, as the program reads it.
+        auto panel = std::make_shared<Panel>();
+        panel->setCurrentFilePath(listed->currentFilePath());
+        if (!panel->loadHeader(error) || !panel->loadStage(error)) {
+            std::cerr << "panel not read: " << error << "\n";
+            return 1;
+        }
+        if (Stage* stage = panel->stage(false))
+            for (const auto& [uuid, entry] : stage->stageEntries())
+                if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
+                    std::cout << "model=" << panel->name() << "\t" << model->referenceLibrary() << "\t"
+                              << model->referenceFilename() << "\n";
+    }
+    for (const auto& [uuid, clip] : project.clips())
+        if (clip) std::cout << "clip=" << clip->referenceLibraryUuid() << "\t" << clip->referenceFilename() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -275,5 +377,8 @@ int main(int argc, char** argv) {
     if (a.size() == 2 && a[0] == "panel-info") return panelInfo(a[1]);
     if (a.size() == 2 && a[0] == "project-panels") return projectPanels(a[1]);
     if (a.size() == 2 && a[0] == "stage-record") return stageRecord(a[1]);
+    if ((a.size() == 5 || a.size() == 6) && a[0] == "make-library-project")
+        return makeLibraryProject(a[1], a[2], a[3], a[4], a.size() == 6 ? a[5] : std::string());
+    if (a.size() == 2 && a[0] == "project-libraries") return projectLibraries(a[1]);
     return usage();
 }

@@ -1,4 +1,5 @@
 #include "FinalCut7XMLImport.h"
+#include "UI/Dialogs/QClipImportLocationsDialog.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "AssetsDirectory.h"
@@ -114,15 +115,15 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.request();
     };
-    p.audioLocations = []() -> std::optional<bool> {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        tr("The clips' media are looked for in the project's asset folders."),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setInformativeText(tr("Look for media files outside the project as well?"));
-        box.setDefaultButton(QMessageBox::Yes);
-        const int answer = box.exec();
-        if (answer == QMessageBox::Cancel) return std::nullopt;
-        return answer == QMessageBox::Yes;
+    p.audioLocations = [parent]() -> std::optional<ClipImportLocations> {
+        Application* app = Application::current();
+        auto* workspace = qobject_cast<QWorkspaceWidget*>(parent);
+        std::function<void()> manage;
+        if (workspace) manage = [workspace] { workspace->manageAssetLibraries(true); };
+        QClipImportLocationsDialog dialog(nullptr, app ? app->project() : nullptr, manage);
+        dialog.setStyleSheet(QString());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.locations();
     };
     p.message = [parent](const QString& title, const QString& text, bool failure) {
         QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok,
@@ -410,8 +411,9 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
         return;
     }
     logFinalCut7XML(data);
-    const std::optional<bool> searchExternal = prompts.audioLocations ? prompts.audioLocations() : true;
-    if (!searchExternal) return;
+    const std::optional<ClipImportLocations> locations =
+        prompts.audioLocations ? prompts.audioLocations() : ClipImportLocations();
+    if (!locations) return;
     const int timebase = data.framesPerSecond();
 
     // The project's own folders first: its asset libraries, then its local
@@ -433,20 +435,23 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             std::string name;
             bool hit = false;
             for (const auto& library : project->externalAssetsFilePathsConst())
-                if (library && findFileNameInDirectory(library->path, media, name)) {
+                if (library && locations->searches(library->uuid) &&
+                    findFileNameInDirectory(library->path, media, name)) {
                     found[uuid] = {library->uuid, name};
                     hit = true;
                     break;
                 }
-            if (!hit && findFileNameInDirectory(projectFolder + project->localAssetsFilePath() + "/", media, name))
+            if (!hit && locations->searches("local") &&
+                findFileNameInDirectory(projectFolder + project->localAssetsFilePath() + "/", media, name))
                 found[uuid] = {"local", name}, hit = true;
-            if (!hit && !primitive.empty() && findFileNameInDirectory(primitive, media, name))
+            if (!hit && locations->searches("primitive") && !primitive.empty() &&
+                findFileNameInDirectory(primitive, media, name))
                 found[uuid] = {"primitive", name}, hit = true;
             if (!hit) missing.push_back(c->second);
         }
     }
     int notFound = 0;
-    if (*searchExternal) {
+    if (locations->searchExternal) {
         std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
         if (!locateFinalCut7XMLClipMedia(missing, folders, prompts)) return;
         for (const auto& clip : missing) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "FinalCut7XML.h"
 #include "QProgressBarThread.h"
+#include "UI/Dialogs/AssetLibraryManagerRules.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include <QStringList>
 #include <deque>
@@ -29,9 +30,9 @@ struct FinalCut7XMLPrompts {
     std::function<Media(const QString& text, const QString& informative)> missingMedia;
     // The new project's settings, offered filled in from the sequence.
     std::function<std::optional<NewProjectRequest>(const NewProjectRequest& proposed)> newProject;
-    // Whether to look for audio media outside the project's folders too;
-    // nothing when the import is cancelled.
-    std::function<std::optional<bool>()> audioLocations;
+    // Which of the project's libraries to look for audio media in, and
+    // whether outside folders too; nothing when the import is cancelled.
+    std::function<std::optional<ClipImportLocations>()> audioLocations;
     // A report or a failure.
     std::function<void(const QString& title, const QString& text, bool failure)> message;
 

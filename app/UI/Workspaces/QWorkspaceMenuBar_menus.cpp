@@ -2,6 +2,7 @@
 // built yet returns null, and the bar goes on without it.
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
 
+#include "UI/Workspaces/QWorkspaceAssetsMenu.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 
 #include "UI/Workspaces/QWorkspaceEditMenu.h"
@@ -30,7 +31,7 @@ QWorkspaceMenu* QWorkspaceMenuBar::createMenu(MenuId id, QWidget* parent, QWorks
 
         case MenuId::Project: return new QWorkspaceProjectMenu(parent, workspace);
 
-        case MenuId::Assets: return nullptr;
+        case MenuId::Assets: return new QWorkspaceAssetsMenu(parent, workspace);
 
         case MenuId::Canvas: return new QWorkspaceCanvasMenu(parent, workspace);
 

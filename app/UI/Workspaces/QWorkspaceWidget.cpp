@@ -56,6 +56,8 @@
 #include <set>
 #include "Clip.h"
 #include "TrackClipCommands.h"
+#include "StageModelReferenceCommands.h"
+#include "UI/Dialogs/AssetLibraryManagerRules.h"
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -1842,18 +1844,29 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
 
         bool missing = false;
         auto access = programFileAccess();
+        // Usable means a folder that can be listed, not merely a path that exists.
         for (const auto& library : p.externalAssetsFilePathsConst())
-            if (library && (!fileExists(library->path) || (access && !access->hasAccess(library->path, true))))
+            if (library && AssetLibraryManagerRules::folderState(AssetLibraryManagerRules::checkFolder(
+                               library->path, !access || access->hasAccess(library->path, true))) !=
+                               AssetLibraryManagerRules::FolderState::Exists)
                 missing = true;
-        if (missing)
-            showMessage(10, title, "External Asset Libraries used by this Project could not be found or accessed.",
-                        std::string(), "Do you wish to update the locations?");
+        if (missing) {
+            WorkspaceMessage m = workspaceMessageForKind(
+                10, qs(title), qs("External Asset Libraries used by this Project could not be found or accessed."),
+                QString(), qs("Do you wish to update the locations?"));
+            m.icon = WorkspaceMessage::Icon::Warning;
+            // The panel is not shown yet: nothing to reload afterwards.
+            if (present(m) == 1) manageAssetLibraries(false);
+        }
 
         checkWasteBin(p);
         noticeReadOnlyProject(p);
         addRecentFile(p.currentFilePath());
         if (Application* app = Application::current()) {
+            // A tree of the last project must not lend this one its entries.
+            app->assets().clear();
             app->setAssetRoot(std::make_shared<AssetEntry>());
+            QAssetUtils::updateAllLibraryPaths(*app);
             app->updateAssets();
         }
         linkClipMedia(p, title);
@@ -2165,6 +2178,61 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             project->externalAssetsFilePaths().push_back(library);
             project->setChangedSinceSave(true);
         }
+    }
+}
+
+void QWorkspaceWidget::manageAssetLibraries(bool reloadModels) {
+    Project* project = currentProject();
+    if (!project) return;
+    const std::map<std::string, std::string> before =
+        AssetLibraryManagerRules::libraryFolders(project->externalAssetsFilePathsConst());
+    // What each clip and each model of the current panel named before: a
+    // merge moves them to another library whose folder did not change.
+    std::map<std::string, std::string> clipLibraries, modelLibraries;
+    for (const auto& [uuid, clip] : project->clips())
+        if (clip) clipLibraries[uuid] = clip->referenceLibraryUuid();
+    Stage* stage = reloadModels && m_panel ? m_panel->stage(true) : nullptr;
+    if (stage)
+        for (const auto& [uuid, entry] : stage->stageEntries())
+            if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
+                modelLibraries[uuid] = model->referenceLibrary();
+    {
+        AssetLibraryManagerPrompts prompts = libraryManagerPrompts;
+        if (!prompts.showBox) prompts.showBox = [this](const WorkspaceMessage& m) { return present(m); };
+        QManageAssetDirectoriesDialog dialog(nullptr, project, m_manager.get(), std::move(prompts));
+        dialog.setWindowTitle(qs(productName() + ": Manage Asset Libraries"));
+        dialog.setStyleSheet(QString());
+        if (runLibraryManager)
+            runLibraryManager(dialog);
+        else
+            dialog.exec();
+    }
+    const std::set<std::string> changed =
+        AssetLibraryManagerRules::changedLibraries(before, project->externalAssetsFilePathsConst());
+    auto moved = [&](const std::map<std::string, std::string>& was, const std::string& uuid, const std::string& now) {
+        const auto found = was.find(uuid);
+        return (found != was.end() && found->second != now) || (!now.empty() && changed.count(now) > 0);
+    };
+    for (const auto& [uuid, clip] : project->clips())
+        if (clip && moved(clipLibraries, uuid, clip->referenceLibraryUuid()))
+            TrackClipCommand::linkMedia(*project, *clip, false);
+    if (!reloadModels || !m_panel) return;
+    if (stage) {
+        std::string failures;
+        for (const auto& [uuid, entry] : stage->stageEntries())
+            if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
+                if (!model->referenceLibrary().empty() && moved(modelLibraries, uuid, model->referenceLibrary()))
+                    reloadStageModel(*stage, model, failures);
+        if (!failures.empty())
+            present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(productName() + ": Manage Asset Libraries"),
+                                    qs("Some stage models of this panel could not be loaded again."),
+                                    qs("Update their library's location, or check that their files are there."),
+                                    qs(failures)));
+    }
+    if (Application* app = Application::current()) {
+        app->updateStage();
+        app->updateProject();
+        app->updateAssets();
     }
 }
 

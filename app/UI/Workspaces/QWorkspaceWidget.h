@@ -3,6 +3,7 @@
 #include "QCommandProgressBarThread.h"
 #include "QMutexPlus.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
+#include "UI/Dialogs/QManageAssetDirectoriesDialog.h"
 #include "UI/Palettes/Stage/StagePaletteContext.h"
 #include "UI/QAssetUtils.h"
 #include "UI/QWorkspacePaletteOperations.h"
@@ -262,6 +263,19 @@ public:
     // ---- Asset libraries
     void mergeProjectAssetLibraries(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                     std::deque<std::shared_ptr<Panel>>* updatePanels);
+    // Runs the library manager on the open project. Afterwards, with
+    // `reloadModels`, the current panel's models whose library was removed,
+    // moved or merged load their files again, the clips of those libraries
+    // find their media again, and the program hears of it. Nothing without
+    // a project.
+    void manageAssetLibraries(bool reloadModels);
+    bool hasAssetLibraryManager() const override { return true; }
+    void manageAssetLibraries() override { manageAssetLibraries(true); }
+    // Runs the manager modally (exec() unless a test drives it).
+    std::function<void(QManageAssetDirectoriesDialog&)> runLibraryManager;
+    // The manager's questions; a box without its own presenter goes to the
+    // workspace's.
+    AssetLibraryManagerPrompts libraryManagerPrompts = AssetLibraryManagerPrompts::standard();
 
     // ---- Current panel
     void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,

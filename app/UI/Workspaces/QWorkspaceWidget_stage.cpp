@@ -98,9 +98,8 @@ bool QWorkspaceWidget::checkStageAssets(std::shared_ptr<Panel> panel) {
     box.defaultButton = 0;
     switch (present(box)) {
         case Continue: return true;
-        // The asset library dialog opens here once it exists; the files
-        // are looked for again either way.
-        case Manage: return checkStageAssets(panel);
+        // The files are looked for again once the libraries were mended.
+        case Manage: manageAssetLibraries(false); return checkStageAssets(panel);
         default: return false;
     }
 }

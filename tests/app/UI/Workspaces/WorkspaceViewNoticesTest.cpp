@@ -180,7 +180,10 @@ TEST_F(ViewNoticesTest, MissingModelFilesAreListedOrCountedAndThePersonDecides) 
     addMissing(1);
     boxes->shown.clear();
     boxes->answers = {1, 0};
+    int managed = 0;
+    workspace->runLibraryManager = [&](QManageAssetDirectoriesDialog&) { ++managed; };
     EXPECT_FALSE(workspace->checkStageAssets(panel));
+    EXPECT_EQ(managed, 1);
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[0].text, "Panel stage has 20 missing file references.\nDo you wish to continue?\n");
     EXPECT_EQ(boxes->shown[0].detailed.count('\n'), 20);
