@@ -61,8 +61,10 @@ void QSaveMergePanelsProgressBarThread::exec() {
                 appendError(PanelSaveLoop::saveFailure(*panel, error));
             else if (!error.empty())
                 appendError(error);
-            panel->closeCanvas();
-            panel->closeStage();
+            // Once in the open project the GUI thread may draw the panel, so
+            // its sections go there, through the manager that knows whether
+            // it is in use.
+            runOnMainThread(semaphore(), [&] { manager->unloadPanel(panel->uuid()); });
         }
         emitStep(++counter, step);
     }
