@@ -258,8 +258,9 @@ __attribute__((always_inline)) inline int FloodFill::walk(const Segment& s, int 
         // Short runs (a fill among scattered other values) end within a few
         // pixels one at a time; long ones go on sixteen at a time. (Walks
         // for open pixels along filled rows keep memchr.)
-        const int near = step > 0 ? std::min(end, i + 16) : std::max(end, i - 16);
-        const int stop = visited ? body(Yes{}, Yes{}, near) : body(No{}, Yes{}, near);
+        // After a long run the next is likely long too: straight to sixteens.
+        const int near = m_runsLong ? i : step > 0 ? std::min(end, i + 16) : std::max(end, i - 16);
+        const int stop = near == i ? i : visited ? body(Yes{}, Yes{}, near) : body(No{}, Yes{}, near);
         if (stop != near || near == end) return stop;
         const SeedTest test{uint64_t(m_seedColour[0]) | uint64_t(m_seedColour[1]) << 16 |
                                 uint64_t(m_seedColour[2]) << 32 | uint64_t(m_seedColour[3]) << 48,
@@ -321,12 +322,10 @@ void FloodFill::clearUnpainted() {
         for (int row = 0; row < T; ++row) {
             const uint8_t* v = visited + size_t(row) * T;
             uint8_t* p = pixels + size_t(row) * T * 4;
-            if (!std::memchr(v, 0, T)) continue;
             for (int i = 0; i < T;) {
-                if (v[i]) {
-                    ++i;
-                    continue;
-                }
+                const void* z = std::memchr(v + i, 0, size_t(T - i));
+                if (!z) break;
+                i = int(static_cast<const uint8_t*>(z) - v);
                 int j = i + 1;
                 while (j < T && !v[j]) ++j;
                 std::memset(p + size_t(i) * 4, 0, size_t(j - i) * 4);
@@ -398,6 +397,7 @@ int FloodFill::fillRun(Segment& home, int column) {
             c = end + 1;
         }
     }
+    m_runsLong = right - left >= 48;
     m_spans.push_back({left, right, row});
     return right;
 }
@@ -481,6 +481,7 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     // Without a mask every painted pixel is written whole; a source that is
     // the target reads its new tiles, which must then start transparent.
     m_paintsWhole = !m_hasMask && !m_sourceIsTarget;
+    m_runsLong = false;
     const int seedColumn = x - m_x0, seedRow = y - m_y0;
     try {
         linearFill(source, mask, target, seedColumn, seedRow);

@@ -107,6 +107,8 @@ private:
     // Whether new target tiles may start unwritten, and the cells of those
     // made so far.
     bool m_paintsWhole = false;
+    // Whether the last run painted was long.
+    bool m_runsLong = false;
     std::vector<size_t> m_freshCells;
     // Answers for recently compared pixel values, direct-mapped on the raw
     // bytes. Raw 0 (transparent black) always maps to slot 0, so every slot
