@@ -13,28 +13,6 @@
 
 namespace {
 
-// The menu's presets; the 70 mm text keeps its trailing blank.
-const std::pair<const char*, float> menuPresets[] = {
-    {"14 mm (Extreme Wide)", 14},
-    {"20 mm", 20},
-    {"22 mm", 22},
-    {"24 mm", 24},
-    {"28 mm", 28},
-    {"35 mm (Default)", 35},
-    {"40 mm", 40},
-    {"50 mm (Standard)", 50},
-    {"65 mm", 65},
-    {"70 mm ", 70},
-    {"80 mm", 80},
-    {"85 mm", 85},
-    {"100 mm", 100},
-    {"135 mm", 135},
-    {"200 mm", 200},
-    {"300 mm", 300},
-    {"400 mm", 400},
-    {"600 mm (Telephoto)", 600},
-};
-
 const char* menuKey = "SetStageCameraFocalLengthMenu";
 
 } // namespace
@@ -61,9 +39,10 @@ void followPanelCameraFocalLength(const StagePaletteContext& context, const std:
 
 QStageCameraFocalLengthMenu::QStageCameraFocalLengthMenu(QWidget* parent, const StagePaletteContext& context)
     : QMenu(QString(), parent), m_context(context) {
-    for (const auto& [text, length] : menuPresets) {
-        QAction* action = addAction(tr(text));
-        action->setData(length);
+    // The camera section's presets, so the two can never differ.
+    for (const StageCameraRules::FocalLengthPreset& preset : StageCameraRules::focalLengthPresets()) {
+        QAction* action = addAction(tr(preset.text));
+        action->setData(preset.length);
     }
     connect(this, &QMenu::aboutToShow, this, &QStageCameraFocalLengthMenu::menuShow);
     connect(this, &QMenu::hovered, this, &QStageCameraFocalLengthMenu::menuhovered);

@@ -176,19 +176,33 @@ def greenish(rgb):
     return rgb[1] > rgb[0] + 40 and rgb[1] > rgb[2] + 40
 
 
+def bluish(rgb):
+    return rgb[2] > rgb[0] + 40 and rgb[2] > rgb[1] + 40
+
+
 def quick_mask_colour(program, desktop, view, artefacts):
     """The quick mask marks the selected area in red; green from its colour
-    dialog shows green once the settings dialog is accepted."""
-    program.click(program.find(name="maskMoreToolButton"))
-    program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
-    dialog = program.find(cls="QQuickMaskViewSettings")
-    button = [w for w in program.widgets() if w["name"] == "toolButton" and inside(w, dialog)]
-    check(button, "the quick mask dialog shows its colour button")
-    choose_colour(program, desktop, button[0], "#00ff00")
-    desktop.xdo("key", "Return")
-    time.sleep(1.0)
-    shown = centre(desktop, view, os.path.join(artefacts, "11-quick-mask-green.png"))
-    check(greenish(shown), "the quick mask chosen green shows green, not %r" % (shown,))
+    dialog shows green once the settings dialog, opened from the view
+    toolbar, is accepted; blue chosen in the same dialog opened from the
+    menu bar's View menu shows blue."""
+    def toolbar():
+        program.click(program.find(name="maskMoreToolButton"))
+        program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+
+    def menu_bar():
+        program.menu("View", "Quick Mask View Settings...")
+
+    for open_dialog, html, name, looks in ((toolbar, "#00ff00", "green", greenish),
+                                           (menu_bar, "#0000ff", "blue-from-menu", bluish)):
+        open_dialog()
+        dialog = program.find(cls="QQuickMaskViewSettings")
+        button = [w for w in program.widgets() if w["name"] == "toolButton" and inside(w, dialog)]
+        check(button, "the quick mask dialog shows its colour button (%s)" % name)
+        choose_colour(program, desktop, button[0], html)
+        desktop.xdo("key", "Return")
+        time.sleep(1.0)
+        shown = centre(desktop, view, os.path.join(artefacts, "11-quick-mask-%s.png" % name))
+        check(looks(shown), "the quick mask chosen %s shows it, not %r" % (name, shown))
     # The mask off and the selection gone, for the onion skin below.
     program.click(program.find(name="quickMaskToolButton"))
     program.menu("Canvas", "Deselect")
@@ -266,11 +280,10 @@ def swatch_editor(program, desktop, artefacts):
     """The swatches palette's add button opens the swatch editor: a label
     and green from the colour chooser make a green swatch, whose
     double-click opens the editor on that label; Escape there keeps it."""
-    # The palette starts as a tab behind the colour picker: the entry
-    # closes it, the second opens it in front.
-    for _ in range(2):
-        program.menu("Window", "Colour Swatches")
-        time.sleep(0.5)
+    # The palette starts as a tab behind the colour picker: its Window
+    # menu entry brings it in front.
+    program.menu("Window", "Colour Swatches")
+    time.sleep(0.5)
     add = [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30]
     check(add, "the swatches palette shows its add button")
     program.click(add[0])

@@ -3,6 +3,7 @@
 // length back into that camera of that panel and the panel's own length.
 #include "Palettes/Stage/StagePaletteFixture.h"
 #include "StageEntryCamera.h"
+#include "UI/Palettes/Stage/StageCameraRules.h"
 #include "UI/QStageCameraFocalLengthMenu.h"
 #include <QAction>
 
@@ -29,8 +30,14 @@ protected:
 };
 
 TEST_F(FocalLengthMenuTest, OpeningChecksThePresetOfTheCamerasLength) {
-    ASSERT_EQ(menu.actions().size(), 18);
-    EXPECT_TRUE(preset("70 mm "));
+    // The camera section's presets, texts and lengths alike, in their order.
+    const auto& presets = StageCameraRules::focalLengthPresets();
+    ASSERT_EQ(size_t(menu.actions().size()), presets.size());
+    for (size_t i = 0; i < presets.size(); ++i) {
+        EXPECT_EQ(menu.actions()[qsizetype(i)]->text(), QString(presets[i].text));
+        EXPECT_EQ(menu.actions()[qsizetype(i)]->data().toFloat(), presets[i].length);
+    }
+    EXPECT_TRUE(preset("70 mm")) << "no text ends in a blank";
     menu.menuShow(); // no camera: nothing checkable yet
     EXPECT_FALSE(menu.actions().front()->isCheckable());
     menu.setCamera(cameraPointer("panelCamera"));

@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
+#include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "Application.h"
 #include "AssetsDirectory.h"
 #include "Panel.h"
@@ -91,28 +92,11 @@ QStageMaterialAttributesPaletteWidget::~QStageMaterialAttributesPaletteWidget() 
 
 void QStageMaterialAttributesPaletteWidget::buildForm() {
     setObjectName("StageMaterialAttributesPaletteWidget");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    emptyWidget = new QWidget(this);
-    emptyWidget->setObjectName("emptyWidget");
-    auto* emptyLayout = new QVBoxLayout(emptyWidget);
-    emptyLayout->addStretch();
-    auto* none = new QLabel(tr("No Material Selected"), emptyWidget);
-    none->setObjectName("label_17");
-    none->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(none);
-    emptyLayout->addStretch();
-    outer->addWidget(emptyWidget);
-
-    materialWidget = new QWidget(this);
-    materialWidget->setObjectName("materialWidget");
-    materialWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* page = new QVBoxLayout(materialWidget);
-    page->setContentsMargins(3, 3, 3, 3);
-    page->setSpacing(2);
-    outer->addWidget(materialWidget);
+    const StageAttributesPages pages = buildStageAttributesPages(this, tr("No Material Selected"), "materialWidget");
+    emptyWidget = pages.empty;
+    materialWidget = pages.page;
+    QVBoxLayout* page = pages.pageLayout;
+    QVBoxLayout* outer = pages.outer;
 
     auto label = [](QWidget* parent, const char* name, const QString& text) {
         auto* l = new QLabel(text, parent);

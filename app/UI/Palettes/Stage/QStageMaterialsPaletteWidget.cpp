@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
+#include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "StageMaterial.h"
@@ -107,22 +108,12 @@ QStageMaterialsPaletteWidget::QStageMaterialsPaletteWidget(QWidget* parent, cons
     initUIResources();
     setObjectName("StageMaterialsPaletteWidget");
     resize(228, 267);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 5, 0, 5);
-    outer->setSpacing(4);
-    widget = new QWidget(this);
-    widget->setObjectName("widget");
-    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* inner = new QVBoxLayout(widget);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    outer->addWidget(widget);
-    toolBarWidget = new QWidget(this);
-    toolBarWidget->setObjectName("toolBarWidget");
+    const StageListPaletteFrame frame = buildStageListPaletteFrame(this);
+    widget = frame.listArea;
+    QVBoxLayout* inner = frame.listLayout;
+    toolBarWidget = frame.toolBar;
     toolBarWidget->setStyleSheet("QToolButton { border: 0px; background-color: rgba(255, 255, 255, 0); }");
-    auto* bar = new QHBoxLayout(toolBarWidget);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
+    QHBoxLayout* bar = frame.toolBarLayout;
     moreToolButton = barButton(toolBarWidget, "moreToolButton", ":/PaletteIcons/PaletteIconMore", QString(), 40);
     moreToolButton->setPopupMode(QToolButton::InstantPopup);
     moreToolButton->hide();
@@ -142,7 +133,6 @@ QStageMaterialsPaletteWidget::QStageMaterialsPaletteWidget(QWidget* parent, cons
     bar->addStretch();
     bar->addWidget(deleteToolButton);
     bar->addWidget(addToolButton);
-    outer->addWidget(toolBarWidget);
     setEnabled(false);
 
     m_tree = new QStageMaterialsTreeWidget(widget, this);
@@ -180,18 +170,16 @@ QString QStageMaterialsPaletteWidget::description() const {
 
 void QStageMaterialsPaletteWidget::initTooltips() {
     if (out) *out << "QStageMaterialsPaletteWidget::initTooltips" << std::endl;
-    const struct {
-        QToolButton* button;
-        const char* text;
-    } tips[] = {
-        {getToolButton, "Get Material: Select the Stage Material applied to the currently selected Stage Object."},
-        {assignToolButton, "Assign Material: Apply the current Stage Material to the currently selected Stage Object."},
-        {deleteToolButton, "Delete: Remove the currently selected Stage Material."},
-        {addToolButton, "Add: Create a new Stage Material."},
-    };
-    for (const auto& tip : tips)
-        tip.button->setWhatsThis(tr(tip.text) + "<br><br> <a href=\"" + helpBaseAddress() +
-                                 "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>");
+    setStageToolButtonTips(
+        {
+            {getToolButton,
+             tr("Get Material: Select the Stage Material applied to the currently selected Stage Object.")},
+            {assignToolButton,
+             tr("Assign Material: Apply the current Stage Material to the currently selected Stage Object.")},
+            {deleteToolButton, tr("Delete: Remove the currently selected Stage Material.")},
+            {addToolButton, tr("Add: Create a new Stage Material.")},
+        },
+        helpBaseAddress());
 }
 
 QTreeWidgetItem* QStageMaterialsPaletteWidget::materialItem(const std::string& uuid) const {

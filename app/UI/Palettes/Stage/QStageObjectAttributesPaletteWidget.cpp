@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/QStageObjectAttributesPaletteWidget.h"
+#include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "StageEntry.h"
@@ -29,28 +30,11 @@ QStageObjectAttributesPaletteWidget::QStageObjectAttributesPaletteWidget(QWidget
     : QPaletteWidget(parent), m_context(context) {
     setObjectName("StageObjectAttributesPaletteWidget");
     setEnabled(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    emptyWidget = new QWidget(this);
-    emptyWidget->setObjectName("emptyWidget");
-    auto* emptyLayout = new QVBoxLayout(emptyWidget);
-    emptyLayout->addStretch();
-    auto* none = new QLabel(tr("Nothing Selected"), emptyWidget);
-    none->setObjectName("label_17");
-    none->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(none);
-    emptyLayout->addStretch();
-    outer->addWidget(emptyWidget);
-
-    mainWidget = new QWidget(this);
-    mainWidget->setObjectName("mainWidget");
-    mainWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* page = new QVBoxLayout(mainWidget);
-    page->setContentsMargins(3, 3, 3, 3);
-    page->setSpacing(2);
-    outer->addWidget(mainWidget);
+    const StageAttributesPages pages = buildStageAttributesPages(this, tr("Nothing Selected"), "mainWidget");
+    emptyWidget = pages.empty;
+    mainWidget = pages.page;
+    QVBoxLayout* page = pages.pageLayout;
+    QVBoxLayout* outer = pages.outer;
 
     auto header = [&](const char* name, const QString& text) {
         auto* b = new QToolButton(mainWidget);

@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/QStageOutlinerPaletteWidget.h"
+#include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Panel.h"
@@ -140,21 +141,10 @@ QStageOutlinerPaletteWidget::~QStageOutlinerPaletteWidget() = default;
 void QStageOutlinerPaletteWidget::buildForm() {
     setObjectName("StageOutlinerPaletteWidget");
     resize(235, 388);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 5, 0, 5);
-    outer->setSpacing(4);
-    widget = new QWidget(this);
-    widget->setObjectName("widget");
-    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* inner = new QVBoxLayout(widget);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    outer->addWidget(widget);
-    toolBarWidget = new QWidget(this);
-    toolBarWidget->setObjectName("toolBarWidget");
-    auto* bar = new QHBoxLayout(toolBarWidget);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
+    const StageListPaletteFrame frame = buildStageListPaletteFrame(this);
+    widget = frame.listArea;
+    toolBarWidget = frame.toolBar;
+    QHBoxLayout* bar = frame.toolBarLayout;
     addToGroupToolButton = toolButton(toolBarWidget, "addToGroupToolButton", ":/PaletteIcons/PaletteIconAddGroup",
                                       QSize(30, 20), QSize(25, 18));
     newGroupToolButton = toolButton(toolBarWidget, "newGroupToolButton", ":/PaletteIcons/PaletteIconNewGroup",
@@ -174,7 +164,6 @@ void QStageOutlinerPaletteWidget::buildForm() {
     bar->addSpacing(3);
     bar->addWidget(deleteToolButton);
     bar->addWidget(addToolButton);
-    outer->addWidget(toolBarWidget);
 }
 
 QString QStageOutlinerPaletteWidget::description() const {
@@ -183,19 +172,16 @@ QString QStageOutlinerPaletteWidget::description() const {
 
 void QStageOutlinerPaletteWidget::initTooltips() {
     if (out) *out << "QStageOutlinerPaletteWidget::initTooltips" << std::endl;
-    const struct {
-        QToolButton* button;
-        const char* text;
-    } tips[] = {
-        {addToGroupToolButton, "Add To Group: Add new Group Object to Stage containing Selected Stage Objects."},
-        {newGroupToolButton, "New Group: Add new empty Group Object to Stage."},
-        {duplicateToolButton, "Duplicated: Duplicated selected Stage Objects in Stage."},
-        {deleteToolButton, "Delete: Remove selected Stage Objects from Stage."},
-        {addToolButton, "Add: Popup Menu. Items to add various new objects to Stage."},
-    };
-    for (const auto& tip : tips)
-        tip.button->setWhatsThis(tr(tip.text) + "<br><br> <a href=\"" + helpBaseAddress() +
-                                 "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>");
+    setStageToolButtonTips(
+        {
+            {addToGroupToolButton,
+             tr("Add To Group: Add new Group Object to Stage containing Selected Stage Objects.")},
+            {newGroupToolButton, tr("New Group: Add new empty Group Object to Stage.")},
+            {duplicateToolButton, tr("Duplicated: Duplicated selected Stage Objects in Stage.")},
+            {deleteToolButton, tr("Delete: Remove selected Stage Objects from Stage.")},
+            {addToolButton, tr("Add: Popup Menu. Items to add various new objects to Stage.")},
+        },
+        helpBaseAddress());
 }
 
 QTreeWidgetItem* QStageOutlinerPaletteWidget::entryItem(const std::string& uuid) const {
