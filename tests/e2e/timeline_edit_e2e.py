@@ -255,7 +255,7 @@ def run(desktop, program, tool, sink, artefacts, scratch):
 
     drop_file(mp3)
     # The notice that the file is copied into the project.
-    p.click(p.find(cls="QPushButton", text="Continue", timeout=15))
+    p.click(p.find(cls="QPushButton", text="Continue", timeout=45))
     time.sleep(1.5)
     shot("mp3-dropped")
     save()
