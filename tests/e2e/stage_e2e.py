@@ -205,8 +205,11 @@ def run(desktop, program_path, tool, artefacts, scratch):
     time.sleep(0.2)
     desktop.xdo("mousemove", "--sync", press[0], press[1])
     time.sleep(0.3)
-    p.drag([(int(round(press[0] + ux * 10 * i)), int(round(press[1] + uy * 10 * i))) for i in range(16)],
-           step_delay=0.03)
+    # Each motion redraws the pane in software GL, so ten steps of 15 px;
+    # the arrow follows each step at the size it has there, so the box,
+    # coming nearer, runs a little ahead of the pointer.
+    p.drag([(int(round(press[0] + ux * 15 * i)), int(round(press[1] + uy * 15 * i))) for i in range(11)],
+           step_delay=0.05)
     moved = live_record(p, differs_from=hashes[-1], contains="selected=" + box_uuid)
     hashes.append(moved[0])
     t = translation_of(moved[1], box_uuid)
@@ -217,7 +220,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     _, tip2, _ = manipulator(after, pane)
     along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
-    check(135 <= along <= 165 and across <= 12,
+    check(140 <= along <= 175 and across <= 12,
           "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
 
     p.menu("Stage", "Lights", "New Spotlight")
