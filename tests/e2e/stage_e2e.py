@@ -194,8 +194,9 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.xdo("key", "w")
     outline, _, _ = manipulator(imported, pane)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *model_point(imported, outline))
-    # The click is a selection step in the history even when it leaves the
-    # selection as it was, so undo passes through its record too.
+    # The click is one step in the history even when it changes nothing (a
+    # selection of the selected box, or a move of nothing when a handle
+    # takes it), so undo passes through its record too.
     clicked = live_record(p, contains="selected=" + box_uuid)
     hashes.append(clicked[0])
     before = shot("box-clicked")
