@@ -31,7 +31,11 @@ void QImportPanelsProgressBarThread::exec() {
         std::shared_ptr<Panel> panel = PanelImport::loadPanelFile(path, loadErrors);
         if (!panel) {
             // A damaged file is named and passed over; the others still come in.
-            appendError(PanelImport::loadFailureHeading() + path + "\n" + loadErrors);
+            std::string failure = PanelImport::loadFailureHeading();
+            failure += path;
+            failure += "\n";
+            failure += loadErrors;
+            appendError(failure);
             setSuccess(false);
             emit updateProgress(int(float(++counter) * step));
             continue;

@@ -46,8 +46,12 @@ void QSaveMergePanelsProgressBarThread::exec() {
                     std::string name;
                     for (int n = 1; project->panelNameIdx(name = imported + "_" + std::to_string(n)) != -1; ++n) {}
                     panel->setName(name);
-                    appendError(tr("Imported Panel \"").toStdString() + imported +
-                                tr("\" has been renamed \"").toStdString() + name + tr("\".\n").toStdString());
+                    std::string note = tr("Imported Panel \"").toStdString();
+                    note += imported;
+                    note += tr("\" has been renamed \"").toStdString();
+                    note += name;
+                    note += tr("\".\n").toStdString();
+                    appendError(note);
                 }
                 path = PanelSaveLoop::newPanelFilePath(*project, projectFile, *panel);
                 panel->setCurrentFilePath(path);

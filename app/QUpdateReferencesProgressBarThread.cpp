@@ -59,8 +59,11 @@ void QUpdateReferencesProgressBarThread::exec() {
                 if (oldPath.empty()) panel->setCurrentFilePath(std::string());
                 std::string left;
                 for (size_t j = i; j < panels.size(); ++j) left += "  " + panels[j]->name() + "\n";
-                appendError(tr("Access to the project folder \"").toStdString() + folder +
-                            tr("\" was refused. These panels were not saved:\n").toStdString() + left);
+                std::string refused = tr("Access to the project folder \"").toStdString();
+                refused += folder;
+                refused += tr("\" was refused. These panels were not saved:\n").toStdString();
+                refused += left;
+                appendError(refused);
                 setSuccess(false);
                 return;
             }

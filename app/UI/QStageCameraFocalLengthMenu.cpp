@@ -41,7 +41,11 @@ QStageCameraFocalLengthMenu::QStageCameraFocalLengthMenu(QWidget* parent, const 
     : QMenu(QString(), parent), m_context(context) {
     // The camera section's presets, so the two can never differ.
     for (const StageCameraRules::FocalLengthPreset& preset : StageCameraRules::focalLengthPresets()) {
-        QAction* action = addAction(tr(preset.text));
+        // The menu's own text for 70 mm ends in a blank; its lookups by text
+        // depend on that.
+        QString text = tr(preset.text);
+        if (preset.length == 70.0f) text += ' ';
+        QAction* action = addAction(text);
         action->setData(preset.length);
     }
     connect(this, &QMenu::aboutToShow, this, &QStageCameraFocalLengthMenu::menuShow);

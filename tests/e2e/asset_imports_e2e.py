@@ -78,8 +78,17 @@ def wait_refs(tool, project, test, timeout=20):
 
 def save(p, desktop):
     """File > Save: every changed panel and the project file."""
-    p.click(p.find(text="File", cls="QAction"))
-    p.click(p.find(text="Save", cls="QAction"))
+    for attempt in range(3):
+        p.click(p.find(text="File", cls="QAction"))
+        try:
+            p.click(p.find(text="Save", cls="QAction", timeout=5))
+            break
+        except Failure:
+            # The menu did not open (a window still had the mouse): again.
+            desktop.xdo("key", "Escape")
+            time.sleep(0.5)
+    else:
+        check(False, "File > Save could not be reached")
     time.sleep(1.5)
 
 
@@ -135,8 +144,9 @@ def reference_manager(p, desktop, tool, project, folder, shot):
     time.sleep(0.3)
     image = shot("references-found")
     check(greenish(row_colour(image, p.find(name="assetReferenceWidget"))), "the chair's row did not turn green")
-    p.click(p.find(cls="QTabBar", timeout=5), dx=None)
-    p.click(p.find(text="Audio", timeout=5))
+    # The tabs are no widgets of their own: the second half of the bar.
+    bar = p.find(cls="QTabBar", timeout=5)
+    p.click(bar, dx=bar["w"] * 3 // 4)
     pick(p, desktop, p.find(name="qcb{props-lib}music.wav"), "L")
     p.click(button(p, "OK"))
     p.find(prefix="This operation is not undoable.", timeout=20)
@@ -149,19 +159,23 @@ def reference_manager(p, desktop, tool, project, folder, shot):
     save(p, desktop)
     got = wait_refs(tool, project, lambda r: r["clip"] == [["local", "music.wav"]] * 2)
     check(got["clip"] == [["local", "music.wav"]] * 2, "clips: %r" % got["clip"])
-    desktop.xdo("key", "--clearmodifiers", "ctrl+z")
+    p.menu("Edit", "Undo")
     time.sleep(0.5)
     save(p, desktop)
     got = wait_refs(tool, project, lambda r: r["clip"] == [["{props-lib}", "music.wav"]] * 2)
     check(got["clip"] == [["{props-lib}", "music.wav"]] * 2, "one undo did not take both clips back: %r" % got["clip"])
-    desktop.xdo("key", "--clearmodifiers", "ctrl+shift+z")
+    p.menu("Edit", "Redo")
     time.sleep(0.5)
     save(p, desktop)
     print("references re-pointed and saved; the clip step undone and redone")
 
     # A read-only panel folder: every panel named, every file as it was.
     panels = os.path.join(folder, "Panels")
-    before = {f: open(os.path.join(panels, f), "rb").read() for f in os.listdir(panels)}
+    def files():
+        return {f: open(os.path.join(panels, f), "rb").read() for f in os.listdir(panels)
+                if os.path.isfile(os.path.join(panels, f))}
+
+    before = files()
     set_read_only(panels, True)
     try:
         open_reference_manager(p)
@@ -178,8 +192,7 @@ def reference_manager(p, desktop, tool, project, folder, shot):
         del report
     finally:
         set_read_only(panels, False)
-    after = {f: open(os.path.join(panels, f), "rb").read() for f in os.listdir(panels)}
-    check(after == before, "a panel file changed although its folder was read-only")
+    check(files() == before, "a panel file changed although its folder was read-only")
     print("a read-only panel folder is reported panel by panel, no file touched")
 
 

@@ -288,9 +288,10 @@ void QAssetReferenceManagerDialog::buildRows(QWidget* contents, References& refe
             more->setToolTip(tr("Change Asset Libraries"));
             auto* menu = new QMenu(more);
             QMenu* change = menu->addMenu(tr("Change Asset Libraries"));
+            const std::string headerId = entry->libraryId;
             auto addTarget = [&](const QString& text, const std::string& target) {
                 QAction* action = change->addAction(text);
-                action->setObjectName(qs(entry->libraryId + ":" + target));
+                action->setObjectName(qs(headerId) + QLatin1Char(':') + qs(target));
                 if (geometry)
                     connect(action, &QAction::triggered, this,
                             &QAssetReferenceManagerDialog::setGeometryChangeAssetLibaryAction);

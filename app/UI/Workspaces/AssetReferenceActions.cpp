@@ -3,7 +3,6 @@
 #include "Project.h"
 #include "QWorkspaceWidget.h"
 #include "UI/Dialogs/QAssetReferenceManagerDialog.h"
-#include <QApplication>
 #include <map>
 #include <set>
 #include <string>
@@ -25,7 +24,6 @@ void manageAssetReferences(QWorkspaceWidget& workspace, bool selectedOnly) {
     }
     QAssetReferenceManagerDialog dialog(nullptr, panels, clips, &workspace);
     dialog.setWindowTitle(QAssetReferenceManagerDialog::tr("Asset Reference Manager"));
-    dialog.setStyle(QApplication::style());
     dialog.setStyleSheet(QString());
     const bool accepted =
         runAssetReferenceManager ? runAssetReferenceManager(dialog) : dialog.exec() == QDialog::Accepted;
