@@ -3,7 +3,7 @@
 // same QuillCore a person's files go through.
 //
 //   QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT
-//   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (canvas over white, binary PPM)
+//   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (every layer, the stage layer too, over white; binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
 //   QuillE2ETool project-timing PROJECT.qmz       ("fps=N"; in story order "timing=NAME\tFRAMES" and
@@ -182,7 +182,7 @@ int panelPpm(const std::string& path, const std::string& out) {
     Canvas* canvas = panel->canvas(false);
     if (!canvas) return 1;
     const int w = canvas->width(), h = canvas->height();
-    std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(1, 1, 1), true, false, true);
+    std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true);
     std::vector<unsigned char> rgba(size_t(w) * h * 4, 255);
     if (flat) flat->getPixelRect(rgba.data(), 0, 0, w, h);
     std::ofstream file(out, std::ios::binary);

@@ -26,7 +26,7 @@ import time
 from layouts_e2e import new_project, switch_layout
 from storyboard_e2e import Failure, Program, check, run_on_desktop
 
-BOX = """# a unit box
+BOX = """# a unit box standing on the ground, faces wound outwards
 v -0.5 0 -0.5
 v 0.5 0 -0.5
 v 0.5 1 -0.5
@@ -35,13 +35,82 @@ v -0.5 0 0.5
 v 0.5 0 0.5
 v 0.5 1 0.5
 v -0.5 1 0.5
-f 1 2 3 4
-f 5 8 7 6
-f 1 5 6 2
-f 2 6 7 3
-f 3 7 8 4
-f 5 1 4 8
+f 1 4 3 2
+f 5 6 7 8
+f 1 2 6 5
+f 2 3 7 6
+f 3 4 8 7
+f 5 8 4 1
 """
+
+
+# The selected model's outline and the manipulator's X arrow in the stage view.
+OUTLINE = (242, 178, 0)
+
+
+def pane_pixels(image, pane, keep):
+    """Pixels of a pane that pass `keep`, leaving out the axis marker in its
+    lower left corner."""
+    px = image.load()
+    left, bottom = pane["x"] + 120, pane["y"] + pane["h"] - 120
+    return [(x, y) for y in range(pane["y"], pane["y"] + pane["h"]) for x in range(pane["x"], pane["x"] + pane["w"])
+            if not (x < left and y > bottom) and keep(px[x, y])]
+
+
+def centre(points):
+    return sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points)
+
+
+def manipulator(image, pane):
+    """(outline points, X arrow tip, unit direction of the X arrow on screen)."""
+    outline = pane_pixels(image, pane, lambda c: c == OUTLINE)
+    red = pane_pixels(image, pane, lambda c: c[0] > 170 and c[1] < 60 and c[2] < 60)
+    check(len(outline) > 20 and len(red) > 50, "the selected model or its X arrow is not in the stage view")
+    cx, cy = centre(outline)
+    tip = max(red, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
+    base = min(red, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
+    dx, dy = tip[0] - base[0], tip[1] - base[1]
+    n = (dx * dx + dy * dy) ** 0.5
+    check(n > 20, "the X arrow is too short to drag")
+    return outline, tip, (dx / n, dy / n)
+
+
+def model_point(image, outline):
+    """A pixel of the model inside its outline, as far as may be from the
+    manipulator's handles drawn over it."""
+    xs, ys = [x for x, _ in outline], [y for _, y in outline]
+    px = image.load()
+    handles, body = [], []
+    for y in range(min(ys) - 8, max(ys) + 9):
+        for x in range(min(xs) - 8, max(xs) + 9):
+            r, g, b = px[x, y]
+            if max(r, g, b) - min(r, g, b) > 120 and (r, g, b) != OUTLINE:
+                handles.append((x, y))
+            elif min(xs) < x < max(xs) and min(ys) < y < max(ys) and min(r, g, b) > 190:
+                body.append((x, y))
+    check(body, "the model shows no surface inside its outline")
+    return max(body, key=lambda p: min([(p[0] - h[0]) ** 2 + (p[1] - h[1]) ** 2 for h in handles] or [0]))
+
+
+def patch_box(points):
+    if not points:
+        return "no place"
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return "%d..%d x %d..%d" % (min(xs), max(xs), min(ys), max(ys))
+
+
+def is_model_patch(points, most):
+    """Enough pixels for the box's outline, all within `most` pixels of
+    each other both ways."""
+    if len(points) < 60:
+        return False
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return max(xs) - min(xs) <= most and max(ys) - min(ys) <= most
+
+
+def translation_of(dump, uuid):
+    line = [l for l in dump if l.startswith("entry=" + uuid)][0]
+    return [float(v) for v in [f for f in line.split("\t") if f.startswith("t=")][0][2:].split(",")]
 
 
 def live_record(program, timeout=20, differs_from=None, contains=None):
@@ -103,6 +172,8 @@ def run(desktop, program_path, tool, artefacts, scratch):
     p.dismiss_notices()
     p.find(text="File", cls="QAction", timeout=30)
     new_project(p, desktop, parent)
+    view = p.find(cls="QCanvasViewWidget", timeout=30)
+    empty_canvas = shot("canvas-view-empty")
     switch_layout(p, desktop, "Canvas", "Stage")
     p.find(name="GLContainerWidgets[0]", timeout=30)
     shot("stage-view")
@@ -112,8 +183,46 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.xdo("key", "Return")
     model = live_record(p, timeout=60, contains="\ttype=1\t")
     check(len(entries_of(model[1], 1)) == 1, "the box is not the stage's one model")
-    shot("model-imported")
+    imported = shot("model-imported")
     hashes = [model[0]]
+    box_uuid = entries_of(model[1], 1)[0].split("\t")[0][len("entry="):]
+
+    # W, a click on the box, then its X arrow dragged 150 px along the
+    # arrow's own line on screen, pressed near the arrow's tip.
+    pane = p.find(name="GLContainerWidgets[0]")
+    desktop.xdo("mousemove", "--sync", pane["x"] + pane["w"] // 2, pane["y"] + pane["h"] // 2)
+    desktop.xdo("key", "w")
+    outline, _, _ = manipulator(imported, pane)
+    p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *model_point(imported, outline))
+    # The click is one step in the history even when it changes nothing (a
+    # selection of the selected box, or a move of nothing when a handle
+    # takes it), so undo passes through its record too.
+    clicked = live_record(p, contains="selected=" + box_uuid)
+    hashes.append(clicked[0])
+    before = shot("box-clicked")
+    _, tip, (ux, uy) = manipulator(before, pane)
+    press = (int(round(tip[0] - 6 * ux)), int(round(tip[1] - 6 * uy)))
+    desktop.xdo("mousemove", "--sync", press[0] - 4, press[1])
+    time.sleep(0.2)
+    desktop.xdo("mousemove", "--sync", press[0], press[1])
+    time.sleep(0.3)
+    # Each motion redraws the pane in software GL, so ten steps of 15 px;
+    # the arrow follows each step at the size it has there, so the box,
+    # coming nearer, runs a little ahead of the pointer.
+    p.drag([(int(round(press[0] + ux * 15 * i)), int(round(press[1] + uy * 15 * i))) for i in range(11)],
+           step_delay=0.05)
+    moved = live_record(p, differs_from=hashes[-1], contains="selected=" + box_uuid)
+    hashes.append(moved[0])
+    t = translation_of(moved[1], box_uuid)
+    check(t[0] > 0.1 and abs(t[1]) < 1e-4 and abs(t[2]) < 1e-4, "the drag on the X arrow moved the box by %r" % t)
+    # The arrow keeps its size on screen, so its tip shows where the drag
+    # put the box: 150 px further along the line the arrow drew.
+    after = shot("box-moved")
+    _, tip2, _ = manipulator(after, pane)
+    along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
+    across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
+    check(140 <= along <= 175 and across <= 12,
+          "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
 
     p.menu("Stage", "Lights", "New Spotlight")
     light = live_record(p, differs_from=hashes[-1], contains="Untitled Spot Light")
@@ -126,7 +235,6 @@ def run(desktop, program_path, tool, artefacts, scratch):
     # The box's row in the Stage Objects outliner (after the five cameras
     # and the light) selects it; the new material, selected when it was
     # made, is then assigned to it.
-    box_uuid = entries_of(model[1], 1)[0].split("\t")[0][len("entry="):]
     material_uuid = [l for l in material[1] if "\tlabel=Untitled Material" in l][0].split("\t")[0][len("material="):]
     outliner = p.find(cls="QStageOutlinerTreeWidget")
     p.click(outliner, dx=60, dy=10 + 6 * 25)
@@ -176,6 +284,21 @@ def run(desktop, program_path, tool, artefacts, scratch):
         wait_hash(p, expected, "Ctrl+Shift+Z did not bring the record forward again")
     shot("redone")
 
+    # Back in the canvas view the stage layer shows the box where the
+    # canvas was blank before; the save is made from there.
+    switch_layout(p, desktop, "Stage", "Canvas")
+    view = p.find(cls="QCanvasViewWidget", timeout=30)
+    time.sleep(1.5)
+    canvas = shot("canvas-view-stage-layer")
+    # The lit box is white like the paper: its shaded outline is what
+    # differs, in one small patch, nothing elsewhere.
+    a, b = empty_canvas.load(), canvas.load()
+    changed = [(x, y) for y in range(view["y"] + 40, view["y"] + view["h"] - 20)
+               for x in range(view["x"] + 20, view["x"] + view["w"] - 20)
+               if sum(abs(a[x, y][c] - b[x, y][c]) for c in range(3)) > 10]
+    check(is_model_patch(changed, 150), "the canvas view's stage layer does not show the box (%d pixels changed in %s)"
+          % (len(changed), patch_box(changed)))
+
     desktop.xdo("key", "ctrl+s")
     time.sleep(3)
     p.proc.terminate()
@@ -189,6 +312,16 @@ def run(desktop, program_path, tool, artefacts, scratch):
     check(any("Untitled Material" in l for l in saved[1]), "the saved stage lacks the material")
     check(any(l.startswith("entry=" + box_uuid) and "\tmaterial=" + material_uuid in l for l in saved[1]),
           "the saved box does not carry the new material")
+    check(translation_of(saved[1], box_uuid) == t, "the saved box is not where the drag put it")
+    picture = os.path.join(artefacts, "panel.ppm")
+    r = subprocess.run([tool, "panel-ppm", panels[0], picture], capture_output=True, text=True)
+    check(r.returncode == 0, "panel-ppm failed: " + r.stderr)
+    from PIL import Image
+    flat = Image.open(picture).convert("RGB")
+    w, h = flat.size
+    shaded = [(i % w, i // w) for i, c in enumerate(flat.getdata()) if min(c) < 245]
+    check(is_model_patch(shaded, w // 8), "the saved panel's picture does not show the box (%d pixels off white in %s)"
+          % (len(shaded), patch_box(shaded)))
     with open(os.path.join(artefacts, "stage-record.txt"), "w") as f:
         f.write("sha256=%s\n%s\n" % (saved[0], "\n".join(saved[1])))
 

@@ -61,6 +61,11 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     const int old = m_viewportMode;
     m_viewportMode = mode;
     if (!force && mode == old) return;
+    // Every way from the stage view to the canvas view (the View menu, a
+    // layout switch) takes the edited stage into the panel's stage layer,
+    // drawn while the stage view still has its window.
+    if (old == 2 && mode == 1 && m_panel && m_panel->stageLoaded() && m_panel->stagePreviewChanged())
+        generatePanelStageLayer(m_panel);
     QCanvasViewWidget* canvasView = m_canvasViewWidget;
     if (canvasView) canvasView->stopTabletEventHandler();
     QCustomApplication* app = QCustomApplication::instance();

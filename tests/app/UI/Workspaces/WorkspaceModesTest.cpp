@@ -6,6 +6,7 @@
 #include "Layer.h"
 #include "SimpleImage.h"
 #include "FakeFileAccessUtils.h"
+#include "ImportGeometryCommand.h"
 #include "MainWindowFixture.h"
 #include "Panel.h"
 #include "Project.h"
@@ -566,6 +567,57 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
     EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
     EXPECT_FALSE(panel->changedSinceSave());
+}
+
+// The way a person goes: the stage layout, File > Import's command for a
+// model, the canvas layout through the layout switch (not the View menu),
+// Save All in the canvas view. The canvas view shows the model in the stage
+// layer, and the panel read back from its file has it there too.
+TEST_F(WorkspaceModesTest, ALayoutSwitchToTheCanvasTakesAnImportedModelIntoTheSavedStageLayer) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    QSettings().setValue("UI/Canvas/workspace/viewportMode", "Canvas");
+    QSettings().setValue("UI/Stage/workspace/viewportMode", "Stage");
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
+    camera->setTranslation(G3D::Vector3(0, 0.5f, 3), false);
+    camera->setCameraLookAtPos(G3D::Vector3(0, 0.5f, 0), true, false, G3D::Vector3(0, 1, 0));
+    camera->updateEntryFrame();
+
+    SetWorkspaceUICommand toStage("Stage");
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    panel->setStagePreviewChanged(false);
+    const std::string obj = dir.path() + "/box.obj";
+    std::ofstream(obj)
+        << "v -0.5 0 -0.5\nv 0.5 0 -0.5\nv 0.5 1 -0.5\nv -0.5 1 -0.5\nv -0.5 0 0.5\nv 0.5 0 0.5\n"
+           "v 0.5 1 0.5\nv -0.5 1 0.5\nf 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 1 4 8\n";
+    workspace->runCommand(std::make_shared<ImportGeometryCommand>(panel->uuid(), std::string(), obj,
+                                                                  G3D::Vector3(0, 0, 0), G3D::Matrix3::identity(),
+                                                                  G3D::Vector3(1, 1, 1), true),
+                          std::string());
+    ASSERT_EQ(stage->stageEntriesSelected().size(), 1u) << "the box was imported";
+    ASSERT_EQ(opaqueStagePixels(*panel), 0) << "nothing drawn into the layer yet";
+
+    SetWorkspaceUICommand toCanvas("Canvas");
+    toCanvas.exec();
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    const int drawn = opaqueStagePixels(*panel);
+    EXPECT_GT(drawn, 100) << "the canvas view's stage layer shows the box";
+    EXPECT_LT(drawn, 64 * 48 - 100);
+    EXPECT_FALSE(panel->stagePreviewChanged());
+
+    workspace->setMessagePresenter(std::make_unique<ScriptedBoxes>());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    auto saved = std::make_shared<Panel>();
+    saved->setCurrentFilePath(panel->currentFilePath());
+    std::string error;
+    ASSERT_TRUE(saved->loadHeader(error) && saved->loadCanvas(error)) << error;
+    EXPECT_EQ(opaqueStagePixels(*saved), drawn) << "the saved panel's stage layer holds the box";
 }
 
 // Regenerating the stage layers of several panels with the real GL views:
