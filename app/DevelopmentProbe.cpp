@@ -1,6 +1,5 @@
 #include "DevelopmentProbe.h"
 #include "StageRecord.h"
-#include <QCryptographicHash>
 #include "UI/ButtonFaceAudit.h"
 #include "UI/LayoutAudit.h"
 #include <QAbstractButton>
@@ -192,12 +191,9 @@ bool active() { return !probeFile().isEmpty(); }
 
 void stageRecorded(const Stage* stage) {
     if (!active() || !stage) return;
-    const std::string bytes = StageRecord::bytes(*stage);
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
     QSaveFile file(probeFile() + ".stage");
     if (!file.open(QIODevice::WriteOnly)) return;
-    const std::string text = "sha256=" + hash.toHex().toStdString() + "\n" + StageRecord::dump(*stage);
+    const std::string text = StageRecord::text(*stage);
     file.write(text.data(), qint64(text.size()));
     file.commit();
 }

@@ -18,4 +18,12 @@ QUILLCORE_API std::string bytes(const Stage& stage);
 // the materials; the selection in its order; the selected material.
 QUILLCORE_API std::string dump(const Stage& stage);
 
+// The SHA-256 of `bytes`, in lower-case hex.
+QUILLCORE_API std::string sha256Hex(const std::string& bytes);
+
+// "sha256=" and the hash of the record's bytes on a line of its own, then
+// the dump: what the program writes for the stage in memory and what the
+// check of a saved panel prints, so the two never differ in form.
+QUILLCORE_API std::string text(const Stage& stage);
+
 } // namespace StageRecord

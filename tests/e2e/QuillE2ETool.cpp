@@ -259,11 +259,7 @@ int stageRecord(const std::string& path) {
         std::cerr << "stage not read: " << error << "\n";
         return 1;
     }
-    const Stage& stage = *panel->stage(false);
-    const std::string bytes = StageRecord::bytes(stage);
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
-    std::cout << "sha256=" << hash.toHex().toStdString() << "\n" << StageRecord::dump(stage);
+    std::cout << StageRecord::text(*panel->stage(false));
     return 0;
 }
 
