@@ -9,7 +9,6 @@
 #include "StageEntryCamera.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
-#include "UI/Workspaces/WorkspaceGL.h"
 #include <QCoreApplication>
 #include <ostream>
 
@@ -61,11 +60,8 @@ int switchViewportMode(int mode, ViewportSwitchBy by) {
         app->updateProject();
         if (by == ViewportSwitchBy::Stage) widget->updateViewport(false);
     } else if (mode == 1) {
-        // A stage edited since its layer was drawn is drawn into the canvas
-        // again (the stage view renders it).
-        WorkspaceGL* gl = widget->workspaceGL();
-        if (gl && gl->stageViewWidget() && panel && panel->stagePreviewChanged())
-            widget->generatePanelStageLayer(panel);
+        // The edited stage reached its layer in setViewportMode, while the
+        // stage view still had its window.
         takeStageCameraFocalLength(*widget, panel, by);
         app->updateTools();
         app->updateProject();

@@ -17,6 +17,7 @@
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
 #include "ScriptedWorkspaceBoxes.h"
+#include "ServicesTestSupport.h"
 #include "Stage.h"
 #include "StageEntryModel.h"
 #include "StageEntryCamera.h"
@@ -40,6 +41,8 @@
 #include "UI/Workspaces/ViewportModeRules.h"
 #include "PanelCommands.h"
 #include "WorkspaceModeCommands.h"
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
@@ -567,6 +570,39 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
     EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
     EXPECT_FALSE(panel->changedSinceSave());
+}
+
+// Window > View Mode > Canvas from the stage view with the stage edited:
+// the stage layer is drawn once on the way, and the flag is cleared.
+TEST_F(WorkspaceModesTest, TheViewMenusWayBackToTheCanvasDrawsTheStageLayerOnce) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    QAction* canvas = nullptr;
+    for (QMenu* menu : workspace->menuBar()->windowMenu()->findChildren<QMenu*>())
+        if (menu->title() == "View Mode")
+            for (QAction* action : menu->actions())
+                if (action->text() == "Canvas") canvas = action;
+    ASSERT_TRUE(canvas) << "no View Mode > Canvas entry";
+    panel->setStagePreviewChanged(true);
+    size_t drawn = 0;
+    {
+        OutCapture log;
+        canvas->trigger();
+        settle();
+        const std::string text = log.text();
+        for (size_t at = text.find("WorkspaceGL::generateStageLayer "); at != std::string::npos;
+             at = text.find("WorkspaceGL::generateStageLayer ", at + 1))
+            ++drawn;
+    }
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(drawn, 1u);
+    EXPECT_FALSE(panel->stagePreviewChanged());
 }
 
 // The way a person goes: the stage layout, File > Import's command for a
