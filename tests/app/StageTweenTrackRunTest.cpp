@@ -18,6 +18,7 @@
 #include "StageEntryNull.h"
 #include "StageObjectAcrossPanelsCommand.h"
 #include "WriteFailures.h"
+#include "StageAcrossPanelsTestSupport.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -33,30 +34,7 @@ namespace {
 constexpr float kQuarter = std::numbers::pi_v<float> / 2;
 const std::vector<std::string> kNames = {"A", "B", "C", "D", "E"};
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Equal panel files, or which differ, where first and their sizes.
-testing::AssertionResult sameFiles(const std::map<std::string, std::string>& expected,
-                                   const std::map<std::string, std::string>& actual) {
-    std::string differing;
-    for (const auto& [name, bytes] : expected) {
-        auto it = actual.find(name);
-        if (it == actual.end()) {
-            differing += " " + name + " (gone)";
-            continue;
-        }
-        if (it->second == bytes) continue;
-        size_t at = 0;
-        while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at]) ++at;
-        differing += " " + name + " (from byte " + std::to_string(at) + ", " + std::to_string(bytes.size()) + " vs " +
-                     std::to_string(it->second.size()) + " bytes)";
-    }
-    if (differing.empty() && expected.size() == actual.size()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "panel files differ:" << differing;
-}
+using acrosstest::sameFiles;
 
 testing::AssertionResult near(const Vector3& expected, const Vector3& actual, float eps = 1e-4f) {
     if ((expected - actual).length() <= eps) return testing::AssertionSuccess();
@@ -109,11 +87,7 @@ struct AcrossPanelsRun : ::testing::Test {
             ASSERT_TRUE(f.panel(n)->save(error, false, false)) << error;
         }
     }
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> bytes;
-        for (const auto& n : kNames) bytes[n] = fileBytes(f.panel(n)->currentFilePath());
-        return bytes;
-    }
+    std::map<std::string, std::string> files() { return acrosstest::panelFiles(panels(kNames)); }
     static void run(QStageAcrossPanelsProgressBarThread& thread) {
         QProgressBarDialog dialog(nullptr, &thread, "Run");
         dialog.execDelayed(100);

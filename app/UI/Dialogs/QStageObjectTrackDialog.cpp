@@ -1,5 +1,4 @@
 #include "UI/Dialogs/QStageObjectTrackDialog.h"
-#include "Application.h"
 #include "Panel.h"
 #include "ProjectPanelManager.h"
 #include "QTrackObjectProgressBarThread.h"
@@ -152,34 +151,26 @@ void QStageObjectTrackDialog::setButtonBox(QAbstractButton* button) {
 }
 
 bool QStageObjectTrackDialog::trackObjects(QWorkspaceWidget* workspace, bool confirm) {
-    const int n = int(targetPanels.size());
-    const QString product = stageacross::productName();
-    if (confirm &&
-        !stageacross::confirm(workspace, product + tr(": Track Objects:"),
-                              tr("Track will modify %1 Panels.\nDo you wish to continue.").arg(n > 1 ? n - 1 : 0)))
-        return false;
     QTrackObjectProgressBarThread thread;
     thread.trackMode = rotateRadioButton->isChecked()            ? 1
                        : translateRadioButton->isChecked()       ? 2
                        : rotateTranslateRadioButton->isChecked() ? 3
                                                                  : 0;
     thread.removeRoll = removeRollCheckBox->isChecked();
-    thread.objectLabel = objectComboBox->currentText().toStdString();
     thread.targetLabel = targetObjectComboBox->currentText().toStdString();
-    thread.targetPanels = targetPanels;
-    return stageacross::runAcrossPanels(workspace, thread, tr("Stage Object Track..."), "Track Object",
-                                        tr("The following issues occurred during Stage Object Track:"),
-                                        tr(": Track Object"));
+    const stageacross::RunTexts texts{tr(": Track Objects:"),
+                                      tr("Track will modify %1 Panels.\nDo you wish to continue."),
+                                      tr("Stage Object Track..."),
+                                      "Track Object",
+                                      tr("The following issues occurred during Stage Object Track:"),
+                                      tr(": Track Object")};
+    return stageacross::askAndRun(workspace, confirm, texts, thread, objectComboBox->currentText().toStdString(),
+                                  targetPanels);
 }
 
 bool trackStageObject(QWorkspaceWidget* workspace, const std::function<void()>& opening,
                       const std::function<bool(QStageObjectTrackDialog&)>& run) {
-    if (!stageacross::mayOpen(workspace, 2, QObject::tr("At least two Panels are required to be selected.")))
-        return false;
-    if (opening) opening();
-    Application* app = Application::current();
-    QStageObjectTrackDialog dialog(app->project(), app->projectPanelManager());
-    stageacross::dress(dialog, QObject::tr(": Track Object"));
-    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
-    return accepted && dialog.trackObjects(workspace, true);
+    return stageacross::openAndRun<QStageObjectTrackDialog>(
+        workspace, 2, QObject::tr("At least two Panels are required to be selected."), QObject::tr(": Track Object"),
+        opening, run, &QStageObjectTrackDialog::trackObjects);
 }

@@ -1,5 +1,4 @@
 #include "UI/Dialogs/QStageObjectTweenDialog.h"
-#include "Application.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -162,12 +161,6 @@ void QStageObjectTweenDialog::setButtonBox(QAbstractButton* button) {
 }
 
 bool QStageObjectTweenDialog::tweenObjects(QWorkspaceWidget* workspace, bool confirm) {
-    const int n = int(targetPanels.size());
-    const QString product = stageacross::productName();
-    if (confirm &&
-        !stageacross::confirm(workspace, product + tr(": Tween Objects:"),
-                              tr("Tween will modify %1 Panels.\nDo you wish to continue.").arg(n > 1 ? n - 1 : 0)))
-        return false;
     QTweenObjectProgressBarThread thread;
     thread.translate = translateCheckBox->isChecked();
     thread.rotationMode = !rotateCheckBox->isChecked() ? 0 : rotationModeComboBox->currentIndex() == 1 ? 2 : 1;
@@ -175,21 +168,19 @@ bool QStageObjectTweenDialog::tweenObjects(QWorkspaceWidget* workspace, bool con
     thread.removeRoll = removeRollCheckBox->isChecked();
     thread.retainLookAtOffset = cameraRetainLookAtOffsetCheckBox->isChecked();
     thread.cameraAttributes = cameraAttributesCheckBox->isChecked();
-    thread.objectLabel = objectComboBox->currentText().toStdString();
-    thread.targetPanels = targetPanels;
-    return stageacross::runAcrossPanels(workspace, thread, tr("Stage Object Tween..."), "Tween Object",
-                                        tr("The following issues occurred during Stage Object Tween:"),
-                                        tr(": Tween Object"));
+    const stageacross::RunTexts texts{tr(": Tween Objects:"),
+                                      tr("Tween will modify %1 Panels.\nDo you wish to continue."),
+                                      tr("Stage Object Tween..."),
+                                      "Tween Object",
+                                      tr("The following issues occurred during Stage Object Tween:"),
+                                      tr(": Tween Object")};
+    return stageacross::askAndRun(workspace, confirm, texts, thread, objectComboBox->currentText().toStdString(),
+                                  targetPanels);
 }
 
 bool tweenStageObject(QWorkspaceWidget* workspace, const std::function<void()>& opening,
                       const std::function<bool(QStageObjectTweenDialog&)>& run) {
-    if (!stageacross::mayOpen(workspace, 3, QObject::tr("At least three Panels are required to be selected.")))
-        return false;
-    if (opening) opening();
-    Application* app = Application::current();
-    QStageObjectTweenDialog dialog(app->project(), app->projectPanelManager());
-    stageacross::dress(dialog, QObject::tr(": Tween Object"));
-    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
-    return accepted && dialog.tweenObjects(workspace, true);
+    return stageacross::openAndRun<QStageObjectTweenDialog>(
+        workspace, 3, QObject::tr("At least three Panels are required to be selected."), QObject::tr(": Tween Object"),
+        opening, run, &QStageObjectTweenDialog::tweenObjects);
 }

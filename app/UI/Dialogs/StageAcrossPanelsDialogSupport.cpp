@@ -1,5 +1,4 @@
 #include "UI/Dialogs/StageAcrossPanelsDialogSupport.h"
-#include "Application.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
@@ -90,10 +89,20 @@ bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarT
     return changed;
 }
 
+bool askAndRun(QWorkspaceWidget* workspace, bool ask, const RunTexts& texts,
+               QStageAcrossPanelsProgressBarThread& thread, const std::string& objectLabel,
+               const std::deque<std::shared_ptr<Panel>>& panels) {
+    // The first panel keeps its pose; every later one may change.
+    const int changing = panels.size() > 1 ? int(panels.size()) - 1 : 0;
+    if (ask && !confirm(workspace, productName() + texts.questionTitle, texts.question.arg(changing))) return false;
+    thread.objectLabel = objectLabel;
+    thread.targetPanels = panels;
+    return runAcrossPanels(workspace, thread, texts.progress, texts.history, texts.errorHeading, texts.refusalTitle);
+}
+
 bool mayOpen(QWorkspaceWidget* workspace, int least, const QString& tooFew) {
     if (!workspace || workspace->viewportMode() != 2 || !workspace->stage()) return false;
-    Application* app = Application::current();
-    const auto panels = selectedStagePanels(app ? app->project() : nullptr, nullptr, false);
+    const auto panels = selectedStagePanels(workspace->projectInUse(), nullptr, false);
     if (int(panels.size()) >= least) return true;
     workspace->messagePresenter().show(workspaceNotice(WorkspaceMessage::Icon::Critical, QObject::tr("Error"), tooFew));
     return false;

@@ -15,6 +15,7 @@
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "AssetsDirectory.h"
+#include "Guid.h"
 #include "Canvas.h"
 #include "CanvasBaseSettings.h"
 #include "Command.h"
@@ -1585,6 +1586,10 @@ bool QWorkspaceWidget::closeAllPanels(bool ask, bool hideMainWindow) {
     }
     return currentProject() == nullptr;
 }
+
+Project* QWorkspaceWidget::projectInUse() const { return currentProject(); }
+
+ProjectPanelManager* QWorkspaceWidget::panelManagerInUse() const { return panelManager(); }
 
 // ---- Opening ------------------------------------------------------------------------
 

@@ -253,6 +253,10 @@ public:
     bool openProjectFolder(bool ask);
     bool openProject(const std::string& path, bool threaded);
     bool newProject();
+    // The open project and its panel manager, as the workspace's actions
+    // and the dialogs they open work on them; null while none is open.
+    Project* projectInUse() const;
+    ProjectPanelManager* panelManagerInUse() const;
     // The project of `request`, without the dialog: made, saved, current.
     bool newProject(const NewProjectRequest& request);
     bool newImage() override;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include "StageAcrossPanelsTestSupport.h"
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,30 +32,7 @@ namespace {
 
 using menutest::MenuWorkspace;
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Equal panel files, or which differ, where first and their sizes.
-testing::AssertionResult sameFiles(const std::map<std::string, std::string>& expected,
-                                   const std::map<std::string, std::string>& actual) {
-    std::string differing;
-    for (const auto& [name, bytes] : expected) {
-        auto it = actual.find(name);
-        if (it == actual.end()) {
-            differing += " " + name + " (gone)";
-            continue;
-        }
-        if (it->second == bytes) continue;
-        size_t at = 0;
-        while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at]) ++at;
-        differing += " " + name + " (from byte " + std::to_string(at) + ", " + std::to_string(bytes.size()) + " vs " +
-                     std::to_string(it->second.size()) + " bytes)";
-    }
-    if (differing.empty() && expected.size() == actual.size()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "panel files differ:" << differing;
-}
+using acrosstest::sameFiles;
 
 // A point on a check or radio button's indicator, which takes the click
 // however wide its layout makes the widget.
@@ -97,11 +75,7 @@ struct StageDialogsTest : ::testing::Test {
         w.boxes->shown.clear();
     }
     Project& project() { return *w.app.project(); }
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> bytes;
-        for (const auto& p : project().panels()) bytes[p->name()] = fileBytes(p->currentFilePath());
-        return bytes;
-    }
+    std::map<std::string, std::string> files() { return acrosstest::panelFiles(project().panels()); }
     float chairX(int index) {
         auto panel = project().panels()[size_t(index)];
         return panel->stage(true)->stageEntryFromlabel("Chair", false)->translation().x;
