@@ -2180,8 +2180,20 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             answer = 2;
         }
         if (answer == 2) {
-            project->externalAssetsFilePaths().push_back(library);
+            // One id names one library: added beside a known library of its
+            // id, the incoming one takes an id of its own and its models follow.
+            std::shared_ptr<AssetsDirectory> added = library;
+            if (byId.count(library->uuid)) {
+                added = std::make_shared<AssetsDirectory>(*library);
+                added->uuid = Guid::create(true);
+                repoint(library->uuid, added->uuid);
+            }
+            project->externalAssetsFilePaths().push_back(added);
             project->setChangedSinceSave(true);
+            // A library that comes in twice is known the second time.
+            byId[added->uuid] = added;
+            byPath.emplace(added->path, added);
+            byLabel.emplace(added->label, added);
         }
     }
 }

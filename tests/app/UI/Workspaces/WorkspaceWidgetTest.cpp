@@ -3,6 +3,8 @@
 // loading and the layer operations. Boxes are answered by a script.
 #include "ApplicationPreferences.h"
 #include "AssetsDirectory.h"
+#include "Stage.h"
+#include "StageEntryModel.h"
 #include "Canvas.h"
 #include "Command.h"
 #include "FakeApplication.h"
@@ -1129,19 +1131,70 @@ TEST_F(WorkspaceTest, IncomingAssetLibrariesMergeOrJoin) {
         library("L1", "Props", "/elsewhere"),   // same id and label: merged quietly
         library("L1", "Renamed", "/new/place"), // same id, other label: asked
         library("N", "New", "/n"),
-        library("N", "New", "/n"), // unknown twice: both join
+        library("N", "New", "/n"), // unknown twice: joins once, then is known
     };
     std::deque<std::shared_ptr<Panel>> panels;
-    boxes->answers = {0, 1, 1, 1}; // id question closed, then the three "Add" notices
+    boxes->answers = {0, 1, 1}; // id question closed, then the two "Add" notices
     workspace->mergeProjectAssetLibraries(&incoming, &panels);
     std::vector<std::string> titles;
     for (const auto& m : boxes->shown) titles.push_back(m.title.toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"Quillmere: Merge Projects:", "Quillmere: Merge Projects",
-                                                "Quillmere: Merge Projects", "Quillmere: Merge Projects"}));
+                                                "Quillmere: Merge Projects"}));
     std::vector<std::string> paths;
-    for (const auto& l : project.externalAssetsFilePaths()) paths.push_back(l->path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/libs/props", "/new/place", "/n", "/n"}));
+    std::set<std::string> ids;
+    for (const auto& l : project.externalAssetsFilePaths()) {
+        paths.push_back(l->path);
+        ids.insert(l->uuid);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/libs/props", "/new/place", "/n"}));
+    EXPECT_EQ(ids.size(), paths.size()) << "one id names one library";
     EXPECT_TRUE(project.changedSinceSave());
+}
+
+// A library whose id the project knows under another label: Merge keeps
+// the known entry and its label; Add New (or every question closed) adds
+// it under an id of its own, and the incoming panel's model follows it.
+// The project never holds two libraries of one id.
+TEST_F(WorkspaceTest, ALibraryOfAKnownIdWithAnotherLabelMergesOrJoinsUnderItsOwnId) {
+    const struct {
+        const char* name;
+        std::deque<int> answers; // 1 Merge, 2 Add New, 0 closed; then the "Add" notice
+        std::vector<std::string> labels;
+        bool modelOnKnown;
+    } cases[] = {
+        {"merge", {1}, {"Props"}, true},
+        {"add new", {2}, {"Props", "Renamed"}, false},
+        {"closed, then added", {0, 1}, {"Props", "Renamed"}, false},
+    };
+    ASSERT_TRUE(workspace->newProject(request("Assets")));
+    Project& project = *app.project();
+    std::shared_ptr<Panel> panel = project.panel(uint64_t(0));
+    ASSERT_TRUE(panel && panel->stage(true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.externalAssetsFilePaths() = {library("L1", "Props", "/libs/props")};
+        auto model = std::make_shared<StageEntryModel>("Chair");
+        model->setReferenceLibrary("L1");
+        panel->stage(true)->addEntryToRoot(model);
+        std::deque<std::shared_ptr<AssetsDirectory>> incoming = {library("L1", "Renamed", "/new/place")};
+        std::deque<std::shared_ptr<Panel>> panels = {panel};
+        boxes->shown.clear();
+        boxes->answers = c.answers;
+        workspace->mergeProjectAssetLibraries(&incoming, &panels);
+        std::vector<std::string> labels;
+        std::set<std::string> ids;
+        for (const auto& l : project.externalAssetsFilePaths()) {
+            labels.push_back(l->label);
+            ids.insert(l->uuid);
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(ids.size(), labels.size()) << "one id names one library";
+        EXPECT_EQ(project.externalAssetsFilePaths().front()->uuid, "L1") << "the known library keeps its id";
+        const std::string& points = project.externalAssetsFilePaths().back()->uuid;
+        EXPECT_EQ(model->referenceLibrary(), c.modelOnKnown ? std::string("L1") : points);
+        EXPECT_EQ(incoming.front()->uuid, "L1") << "the other project's record stays as it was";
+        panel->stage(true)->removeEntry(model, true, true);
+    }
 }
 
 } // namespace
