@@ -172,20 +172,35 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
     top["entities"] = entities;
 
     G3D::Any materials(G3D::Any::TABLE);
-    std::set<std::string> textures;
+    // Each texture file is copied once, under its own name; another file of
+    // that name (from another folder) gets a numbered name, and its material
+    // names that copy.
+    std::map<std::string, std::string> copies;
     for (const auto& [uuid, material] : stage.stageMaterials()) {
         const std::shared_ptr<G3D::UniversalMaterial> engine = material ? material->universalMaterial() : nullptr;
         if (!engine) continue;
         G3D::UniversalMaterial::Specification spec = engine->specification();
         spec.filename = freeName(engine->name(), ".lbu", used);
-        for (const G3D::Texture::Specification* texture : {&spec.lambertian, &spec.glossy, &spec.normals}) {
-            const std::string& from = texture->filename;
+        for (G3D::Texture::Specification* texture : {&spec.lambertian, &spec.glossy, &spec.normals}) {
+            const std::string from = texture->filename;
             std::error_code ec;
             if (from.empty() || !fs::is_regular_file(from, ec)) continue;
-            const std::string to = join(work, fileName(from));
-            if (!textures.insert(lower(fileName(from))).second) continue;
-            if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-                failWrite(to, ec ? ec.message() : "the copy failed");
+            std::string source = fs::weakly_canonical(from, ec).string();
+            if (ec) source = from;
+            auto copy = copies.find(source);
+            if (copy == copies.end()) {
+                const std::string own = fileName(from);
+                const size_t dot = own.find_last_of('.');
+                const bool stemOnly = dot == std::string::npos || dot == 0;
+                const std::string name =
+                    freeName(stemOnly ? own : own.substr(0, dot), stemOnly ? std::string() : own.substr(dot), used);
+                const std::string to = join(work, name);
+                if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+                    failWrite(to, ec ? ec.message() : "the copy failed");
+                copy = copies.emplace(source, name).first;
+            }
+            // The import reads only the file name: a renamed copy is named bare.
+            if (copy->second != fileName(from)) texture->filename = copy->second;
         }
         const std::string path = join(work, spec.filename);
         try {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 using namespace commandtest;
@@ -52,6 +53,17 @@ std::string texture(const std::string& path, QRgb colour) {
     return path;
 }
 
+// The picture as the material's normal map or its diffuse texture.
+void setTexture(StageMaterial& m, const std::string& picture, bool normal) {
+    if (normal) {
+        m.setNormalFilename(picture);
+        m.loadNormal(picture);
+    } else {
+        m.setDiffuseFilename(picture);
+        m.loadDiffuse(picture);
+    }
+}
+
 // Panel A of the stage fixture plus a third model whose file has the same
 // name as the others' (so the same model name) in another folder, a point
 // light, and two materials with textures on Chair and Table.
@@ -80,13 +92,7 @@ struct DumpFixture : StageFixture {
             m->setSpecularAmount(0.3f);
             m->setReflectAmount(0.2f);
             m->setNormalAmount(normal ? 0.7f : 0.0f);
-            if (normal) {
-                m->setNormalFilename(picture);
-                m->loadNormal(picture);
-            } else {
-                m->setDiffuseFilename(picture);
-                m->loadDiffuse(picture);
-            }
+            setTexture(*m, picture, normal);
         };
         material("Oak", "Chair", texture(project.folder() + "/oak.png", qRgb(200, 150, 100)), false);
         material("Steel", "Table", texture(project.folder() + "/steel.png", qRgb(90, 90, 200)), true);
@@ -219,6 +225,47 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
     f.workspace.undoCommand();
     EXPECT_EQ(stageRecord(b), before);
     EXPECT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries);
+}
+
+// Two texture files of one name from two folders: each gets a copy of its
+// own and its material names that copy; a file two materials share is
+// copied once.
+TEST(LumenbaseScene, SameNamedTexturesFromTwoFoldersKeepACopyEach) {
+    StageFixture f;
+    fs::create_directories(f.project.folder() + "/a");
+    fs::create_directories(f.project.folder() + "/b");
+    const std::string first = texture(f.project.folder() + "/a/wood.png", qRgb(200, 150, 100));
+    const std::string second = texture(f.project.folder() + "/b/wood.png", qRgb(40, 90, 200));
+    ASSERT_NE(readAll(first), readAll(second));
+    auto give = [&](const char* onto, const char* label, const std::string& picture, bool normal) {
+        const std::string uuid = giveMaterial(f, onto, label);
+        setTexture(*f.stage().stageMaterial(uuid), picture, normal);
+        return uuid;
+    };
+    const std::string oak = give("Chair", "Oak", first, false);
+    const std::string pine = give("Stool", "Pine", second, false);
+    const std::string ash = give("Poster", "Ash", first, true);
+    f.stage().addStagetoLumenbaseScene();
+
+    quilltest::TempDir folderOut("dump");
+    const std::string scenePath = folderOut.path() + "/set.any";
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error)) << error;
+    LumenbaseScene::Plan plan;
+    ASSERT_TRUE(LumenbaseScene::read(scenePath, plan, error)) << error;
+    std::map<std::string, LumenbaseScene::MaterialPlan> byName;
+    for (const auto& m : plan.materials) byName[m.name] = m;
+    ASSERT_TRUE(byName.count(oak) && byName.count(pine) && byName.count(ash));
+    const std::string dump = folderOut.path() + "/set/";
+    // Materials are written in uuid order: whichever comes first keeps the name.
+    EXPECT_TRUE(byName[oak].diffuseFile == "wood.png" || byName[pine].diffuseFile == "wood.png");
+    EXPECT_NE(byName[pine].diffuseFile, byName[oak].diffuseFile);
+    EXPECT_EQ(readAll(dump + byName[oak].diffuseFile), readAll(first));
+    EXPECT_EQ(readAll(dump + byName[pine].diffuseFile), readAll(second));
+    EXPECT_EQ(byName[ash].normalFile, byName[oak].diffuseFile) << "one file, one copy";
+    int pictures = 0;
+    for (const std::string& name : filesIn(folderOut.path() + "/set")) pictures += name.ends_with(".png");
+    EXPECT_EQ(pictures, 2);
 }
 
 TEST(LumenbaseScene, BadDumpsAreRefusedWholeAndTheDumpFolderIsNotSearchedAfterwards) {
