@@ -45,6 +45,8 @@ inline void glMakePositionUVArray(GLuint& vao, GLuint& vbo) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    // GL takes the offset into the bound buffer in a pointer's place.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const void* uvOffset = reinterpret_cast<const void*>(2 * sizeof(float));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), uvOffset);
 }
