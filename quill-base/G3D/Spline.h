@@ -95,7 +95,10 @@ public:
         const int n = control.size();
         if (cyclic()) {
             const float period = duration();
-            const float wraps = std::floor((s - time[0]) / period);
+            // A period of zero (times that stand still) holds the first
+            // lap; a time far outside is held to as many laps as fit.
+            const float lapLimit = float((1 << 29) / n);
+            const float wraps = period > 0.0f ? clampSteps(std::floor((s - time[0]) / period), lapLimit) : 0.0f;
             const float local = s - wraps * period;
             int k = 0;
             while (k + 1 < n && time[k + 1] <= local) ++k;
@@ -104,19 +107,19 @@ public:
             getControl(k, t0, c);
             getControl(k + 1, t1, c);
             i = k + int(wraps) * n;
-            u = (local - t0) / (t1 - t0);
+            u = t1 > t0 ? (local - t0) / (t1 - t0) : 0.0f;
             return;
         }
         if (s < time[0]) {
             const float dt = n > 1 ? time[1] - time[0] : 1.0f;
-            const float f = (s - time[0]) / dt;
+            const float f = dt > 0.0f ? clampSteps((s - time[0]) / dt, float(1 << 29)) : 0.0f;
             i = int(std::floor(f));
             u = f - float(i);
             return;
         }
         if (s >= time[n - 1]) {
             const float dt = n > 1 ? time[n - 1] - time[n - 2] : 1.0f;
-            const float f = (s - time[n - 1]) / dt;
+            const float f = dt > 0.0f ? clampSteps((s - time[n - 1]) / dt, float(1 << 29)) : 0.0f;
             i = n - 1 + int(std::floor(f));
             u = f - std::floor(f);
             return;
@@ -126,6 +129,17 @@ public:
         i = k;
         u = (s - time[k]) / (time[k + 1] - time[k]);
     }
+
+    // Steps from an end counted in floats: held inside +-limit so they fit an
+    // index, and NaN (from an infinite time) taken as none.
+    static float clampSteps(float f, float limit) {
+        if (!(f == f)) return 0.0f;
+        return f < -limit ? -limit : f > limit ? limit : f;
+    }
+
+    // Catmull-Rom tangent scale over uneven steps; zero where the
+    // neighbours share one time.
+    static float tangentScale(float dt, float span) { return span > 0.0f ? dt / span : 0.0f; }
 
     T evaluate(float s) const {
         const int n = control.size();
@@ -145,8 +159,8 @@ public:
         if (interpolationMode == SplineInterpolationMode::LINEAR) return correct(p[1] + (p[2] - p[1]) * u);
         // Hermite form with Catmull-Rom tangents over uneven steps.
         const float dt = t[2] - t[1];
-        const T m1 = (p[2] - p[0]) * (dt / (t[2] - t[0]));
-        const T m2 = (p[3] - p[1]) * (dt / (t[3] - t[1]));
+        const T m1 = (p[2] - p[0]) * tangentScale(dt, t[2] - t[0]);
+        const T m2 = (p[3] - p[1]) * tangentScale(dt, t[3] - t[1]);
         const float u2 = u * u, u3 = u2 * u;
         const float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
         return correct(p[1] * h00 + m1 * h10 + p[2] * h01 + m2 * h11);

@@ -10,6 +10,8 @@
 #include "G3D/superFastHash.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <string>
 
 using namespace G3D;
@@ -127,6 +129,41 @@ TEST(Spline, CyclicWraps) {
         EXPECT_NEAR(s.evaluate(t - 6.0f), s.evaluate(t), 1e-5f) << t;
     }
     EXPECT_NEAR(s.evaluate(4.0f), 1.0f, 1e-5f);
+}
+
+// Times read from a scene file need not increase: equal times, a cyclic
+// spline of no length and absurd times must give finite values, not a
+// division by zero or an index that overflows.
+TEST(Spline, DegenerateTimesGiveFiniteValues) {
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        SplineExtrapolationMode mode;
+        float finalInterval;
+    };
+    const Case cases[] = {
+        {"two controls at one time", {0.0f, 0.0f}, SplineExtrapolationMode::LINEAR, -1.0f},
+        {"three controls at one time", {2.0f, 2.0f, 2.0f}, SplineExtrapolationMode::LINEAR, -1.0f},
+        {"cyclic of no length", {0.0f, 0.0f}, SplineExtrapolationMode::CYCLIC, -1.0f},
+        {"cyclic, zero final interval", {1.0f, 1.0f, 1.0f}, SplineExtrapolationMode::CYCLIC, 0.0f},
+        {"times running back", {3.0f, 1.0f, 0.0f}, SplineExtrapolationMode::LINEAR, -1.0f},
+        {"ordinary cyclic", {0.0f, 1.0f, 2.0f}, SplineExtrapolationMode::CYCLIC, 1.0f},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : cases) {
+        for (SplineInterpolationMode interp : {SplineInterpolationMode::LINEAR, SplineInterpolationMode::CUBIC}) {
+            Spline<float> s;
+            s.extrapolationMode = c.mode;
+            s.interpolationMode = interp;
+            s.finalInterval = c.finalInterval;
+            for (size_t k = 0; k < c.times.size(); ++k) s.append(c.times[k], float(k));
+            for (float at : {-inf, -1e30f, -1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 7.0f, 1e30f, inf}) {
+                const float v = s.evaluate(at);
+                if (!std::isfinite(at) || std::fabs(at) > 1e20f) continue; // only that it returns
+                EXPECT_TRUE(std::isfinite(v)) << c.what << " at " << at << " gave " << v;
+            }
+        }
+    }
 }
 
 TEST(PhysicsFrameSpline, ShortArcAndAnyRoundTrip) {
