@@ -299,14 +299,16 @@ std::pair<int, int> compare(const Picture& a, const Picture& b) {
 // Occlusion, lighting and exposure run only over what the frame drew, the
 // rest of the view taking the exposed background: the picture is the one
 // the passes give over the whole view, to 1/255, with models in the
-// middle, many, over the view's edge, outlined, beside a gizmo, and with
-// the eye inside a model's box (where the region is the whole view).
+// middle, many, over the view's edge, outlined, beside a gizmo, scaled and
+// turned, and with the eye inside a model's box (where the region is the
+// whole view).
 TEST_F(StageRendererHighQuality, PassesOverTheDrawnRegionGiveTheWholeViewPicture) {
     struct Case {
         const char* name;
         std::vector<Vector3> centres;
         Vector3 eye;
         bool selectFirst, light, whole;
+        bool transformed = false;
     } cases[] = {
         {"one model", {Vector3(0, 0, 0)}, Vector3(0, 2, 6), false, false, false},
         {"many models",
@@ -318,6 +320,7 @@ TEST_F(StageRendererHighQuality, PassesOverTheDrawnRegionGiveTheWholeViewPicture
          false},
         {"over the view's edge", {Vector3(3.6f, 0, 0), Vector3(0, -2.2f, 0)}, Vector3(0, 0, 6), false, false, false},
         {"outlined, beside a light's gizmo", {Vector3(-0.8f, 0, 0)}, Vector3(0, 2, 6), true, true, false},
+        {"scaled and turned", {Vector3(0.4f, 0, 0)}, Vector3(0, 2, 6), false, false, false, true},
         {"eye inside a model's box",
          {Vector3(0, 0, 0), Vector3(0, 0, 4)},
          Vector3(0.2f, 0.1f, 4.2f),
@@ -344,6 +347,11 @@ TEST_F(StageRendererHighQuality, PassesOverTheDrawnRegionGiveTheWholeViewPicture
             light->setTranslation(Vector3(1.2f, 0.8f, 0));
             f.stage().addEntryToRoot(light);
             f.stage().addStageEntrytoLumenbaseScene(light);
+        }
+        if (c.transformed) {
+            models.front()->setScale(Vector3(2.6f, 0.6f, 1.0f));
+            models.front()->setRotation(Vector3(0.0f, 35.0f, 20.0f));
+            models.front()->updateEntryFrame();
         }
         if (c.selectFirst) f.select({models.front()});
 
