@@ -67,7 +67,8 @@ Context& context() {
     return *c;
 }
 
-void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true) {
+void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true,
+                   bool regionLimited = true) {
     Context& gl = context();
     if (!gl.error.empty()) {
         state.SkipWithError(gl.error.c_str());
@@ -80,6 +81,7 @@ void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, boo
         StageScene scene(int(state.range(0)), &gl.device);
         scene.panel->stage(false)->panelCamera()->setCameraRenderMode(mode);
         if (!occlusion) scene.project.settings()->setStageAmbientOcclusionIntensity(0.0f);
+        scene.app.setRegionLimitedPasses(regionLimited);
         G3D::RenderDevice* rd = &gl.device;
         // The first frame uploads the geometry.
         scene.app.renderPanelCamera(rd, scene.surfaces);
@@ -226,6 +228,10 @@ BENCHMARK_CAPTURE(BM_StageFrame, Fast, StageEntryCameraRenderModeFastQuality)->A
 BENCHMARK_CAPTURE(BM_StageFrame, HighQuality, StageEntryCameraRenderModeHighQuality)->Apply(copies);
 // The same without ambient occlusion: what its full-screen pass costs.
 BENCHMARK_CAPTURE(BM_StageFrame, HighQualityNoOcclusion, StageEntryCameraRenderModeHighQuality, false)->Apply(copies);
+// Occlusion, lighting and exposure over the whole view rather than only
+// what was drawn: what limiting them to it saves.
+BENCHMARK_CAPTURE(BM_StageFrame, HighQualityWholeView, StageEntryCameraRenderModeHighQuality, true, false)
+    ->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "GLG3D/Camera.h"
 #include "GLG3D/FileSystemLock.h"
 #include "GLG3D/Film.h"
+#include "GLG3D/FilmSettings.h"
 #include "GLG3D/Framebuffer.h"
 #include "GLG3D/GBuffer.h"
 #include "GLG3D/Light.h"
@@ -340,6 +341,8 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
                                                   m_depthBuffer->openGLID());
     }
     m_pendingUpdateRequest = 0;
+    m_drawnRegion = StageRenderRules::ScreenRegion();
+    if (!m_regionLimitedPasses) m_drawnRegion.addWhole();
 
     // 3. Only a stage already in memory is drawn.
     if (!m_project || !m_panel) {
@@ -392,6 +395,7 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
         // the canvas overlay under the scene is drawn without depth.
         rd->pushState(m_frameBuffer);
         rd->clear(true, false, false);
+        m_hdrClearColor = rd->state().colorClearValue;
         rd->popState();
     }
 
@@ -443,7 +447,18 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
         rd->setAlphaWrite(true);
         const std::shared_ptr<G3D::Texture> doubled =
             pixelDoubling() && m_glWindow ? m_glWindow->pixelDoublingTexture() : nullptr;
-        m_film->exposeAndRender(rd, m_camera->camera()->filmSettings(), m_colorBuffer0, doubled);
+        const G3D::FilmSettings& film = m_camera->camera()->filmSettings();
+        // Outside what the frame drew the picture is its clear colour, which
+        // exposes to one colour: the target is cleared to that and only the
+        // drawn part is exposed. Bloom spreads light past what was drawn.
+        if (!doubled && !m_drawnRegion.whole() && !(film.bloomStrength() > 0.0f) &&
+            rd->viewport() == Rect2D::xywh(0, 0, float(rd->width()), float(rd->height()))) {
+            rd->setColorClearValue(
+                m_film->exposedClearColor(rd, film, m_hdrClearColor.rgb(), m_colorBuffer0->format()));
+            rd->clear(true, false, false);
+            rd->setClip2D(m_drawnRegion.rect(float(rd->width()), float(rd->height())));
+        }
+        m_film->exposeAndRender(rd, film, m_colorBuffer0, doubled);
         rd->popState();
     }
 
@@ -540,6 +555,7 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
 void StageLumenbaseApp::drawCanvasOverlay(RenderDevice* rd, unsigned texture, float gamma, bool intoOffscreen) {
     if (!texture || !m_panel) return;
     if (intoOffscreen) {
+        m_drawnRegion.addWhole();
         rd->pushState(m_frameBuffer);
     } else {
         rd->pushState();

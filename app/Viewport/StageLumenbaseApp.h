@@ -154,6 +154,12 @@ public:
     // The settings the guides and overlays were drawn with last.
     CanvasGLSettings& stageCanvasSettings();
     bool initialized() const { return m_initialized; }
+    // On (the default), the occlusion, lighting and exposure run only over
+    // the part of the view the frame drew, the rest taking the exposed
+    // background; off, over the whole view, to compare against.
+    void setRegionLimitedPasses(bool on) { m_regionLimitedPasses = on; }
+    // What the last frame drew into the High Quality picture.
+    const StageRenderRules::ScreenRegion& drawnRegion() const { return m_drawnRegion; }
 
 private:
     const StagePreferences& preferences() const;
@@ -214,4 +220,11 @@ private:
     std::shared_ptr<G3D::Texture> m_decalBaseColor;
     std::shared_ptr<G3D::Framebuffer> m_decalFramebuffer;
     CanvasGLSettings m_ownCanvasSettings;
+    bool m_regionLimitedPasses = true;
+    // What this frame drew into the HDR picture; outside it the picture
+    // holds its clear colour.
+    StageRenderRules::ScreenRegion m_drawnRegion;
+    G3D::Color4 m_hdrClearColor;
+    // The geometry's part of the view while the G-buffer passes run.
+    G3D::Rect2D m_geometryClip = G3D::Rect2D::inf();
 };

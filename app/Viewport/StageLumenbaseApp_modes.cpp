@@ -147,6 +147,26 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
 
     G3D::Array<std::shared_ptr<G3D::Surface>> sorted = surfaces;
     G3D::Surface::sortFrontToBack(sorted, engineCamera.frame().lookVector());
+
+    // Where the geometry can land, outlines included: the passes over the
+    // G-buffer shade nothing else, so they need not rasterise the rest.
+    StageRenderRules::ScreenRegion geometry;
+    const Rect2D viewport = rd->viewport();
+    const G3D::Matrix4 toClip = rd->projectionMatrix() * rd->worldToCameraMatrix();
+    const float margin = 2.0f * lineWidth() + 2.0f;
+    if (!m_regionLimitedPasses || viewport.x0() != 0.0f || viewport.y0() != 0.0f) geometry.addWhole();
+    for (const auto& s : sorted) {
+        const auto* u = dynamic_cast<const G3D::UniversalSurface*>(s.get());
+        if (!u || !u->hasGPUGeometry()) continue;
+        const G3D::AABox box = s->worldSpaceBoundingBox();
+        if (box.isEmpty()) {
+            geometry.addWhole();
+            break;
+        }
+        geometry.addBox(toClip, box.low(), box.high(), margin, viewport.width(), viewport.height());
+    }
+    m_drawnRegion.add(geometry);
+    m_geometryClip = geometry.whole() ? Rect2D::inf() : geometry.rect(viewport.width(), viewport.height());
     if (GLEW_ARB_depth_clamp) glDisable(GL_DEPTH_CLAMP);
 
     rd->pushState(m_gbuffer->framebuffer());
@@ -159,7 +179,7 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
 
     m_ambientOcclusion->update(rd, environment.ambientOcclusionSettings, engineCamera, m_depthBuffer, nullptr,
                                m_gbuffer->texture(G3D::GBuffer::CS_FACE_NORMAL), G3D::Vector2(2.0f, -1.0f),
-                               G3D::Vector2(0, 0));
+                               G3D::Vector2(0, 0), m_geometryClip);
     environment.ambientOcclusion = m_ambientOcclusion;
 
     G3D::AABox bounds;
@@ -172,6 +192,7 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
     rd->pushState(m_frameBuffer);
     deferredShade(rd, environment, engineCamera.frame().translation);
     rd->popState();
+    m_geometryClip = Rect2D::inf();
 
     rd->pushState(m_frameBuffer);
     drawHighlight(rd, sorted, gamma);
@@ -182,6 +203,7 @@ void StageLumenbaseApp::deferredShade(RenderDevice* rd, G3D::LocalLightingEnviro
                                       const G3D::Vector3& wsEye) {
     if (!rd || !m_gbuffer) return;
     rd->push2D();
+    rd->setClip2D(m_geometryClip);
     if (rd->framebuffer() == m_frameBuffer) {
         // Our target's depth is the G-buffer's: a rectangle on the far
         // plane, tested for greater, is shaded only where something was

@@ -26,6 +26,14 @@ using G3D::RenderDevice;
 void StageLumenbaseApp::drawGizmoLines(RenderDevice* rd, const StageRenderRules::GizmoLines& lines,
                                        const Color4& color) {
     const float width = lineWidth();
+    const G3D::Matrix4 toClip = rd->objectToScreenMatrix();
+    const Rect2D viewport = rd->viewport();
+    const float margin = width + 2.0f;
+    m_drawnRegion.addPoints(toClip, lines.segments.data(), lines.segments.size(), margin, viewport.width(),
+                            viewport.height());
+    for (const auto& strip : lines.strips)
+        m_drawnRegion.addPoints(toClip, strip.data(), strip.size(), margin, viewport.width(), viewport.height());
+    if (viewport.x0() != 0.0f || viewport.y0() != 0.0f) m_drawnRegion.addWhole();
     m_lines[0]->draw(rd, lines.segments, 0, Color4(color.rgb(), 1.0f), width);
     for (const auto& strip : lines.strips) m_lines[0]->draw(rd, strip, 2, Color4(color.rgb(), 1.0f), width);
 }
@@ -35,6 +43,8 @@ void StageLumenbaseApp::drawGrid(RenderDevice* rd, const Color4& lineColor, cons
     const ProjectSettings& settings = *m_project->settings();
     const float size = settings.stageGridSize();
     const float width = lineWidth();
+    // The ground reaches the horizon: the picture is drawn all over.
+    m_drawnRegion.addWhole();
     m_lines[1]->draw(rd, StageRenderRules::groundGridLines(size, settings.stageGridSubdivisions()), 0, lineColor,
                      width);
     if (!(size > 0.0f)) return;

@@ -249,3 +249,65 @@ G3D::Rect2D dropHighlightRect(bool hasRect, float x, float y, float width, float
 }
 
 } // namespace StageRenderRules
+
+namespace StageRenderRules {
+
+void ScreenRegion::addPoints(const G3D::Matrix4& toClip, const G3D::Vector3* points, size_t count, float margin,
+                             float viewWidth, float viewHeight) {
+    if (m_whole) return;
+    for (size_t i = 0; i < count; ++i) {
+        const G3D::Vector4 c = toClip * G3D::Vector4(points[i], 1.0f);
+        // In front of the eye a straight edge projects to a straight edge, so
+        // the corners' hull holds the drawing; at or behind it nothing does.
+        if (!(c.w > 1e-6f) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
+            m_whole = true;
+            return;
+        }
+        const float x = (c.x / c.w * 0.5f + 0.5f) * viewWidth;
+        const float y = (0.5f - c.y / c.w * 0.5f) * viewHeight;
+        if (!m_any) {
+            m_x0 = m_x1 = x;
+            m_y0 = m_y1 = y;
+            m_any = true;
+        }
+        m_x0 = std::min(m_x0, x - margin);
+        m_x1 = std::max(m_x1, x + margin);
+        m_y0 = std::min(m_y0, y - margin);
+        m_y1 = std::max(m_y1, y + margin);
+    }
+}
+
+void ScreenRegion::addBox(const G3D::Matrix4& toClip, const G3D::Vector3& low, const G3D::Vector3& high, float margin,
+                          float viewWidth, float viewHeight) {
+    G3D::Vector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = G3D::Vector3(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z);
+    addPoints(toClip, corners, 8, margin, viewWidth, viewHeight);
+}
+
+void ScreenRegion::add(const ScreenRegion& other) {
+    m_whole = m_whole || other.m_whole;
+    if (!other.m_any) return;
+    if (!m_any) {
+        m_x0 = other.m_x0;
+        m_y0 = other.m_y0;
+        m_x1 = other.m_x1;
+        m_y1 = other.m_y1;
+        m_any = true;
+        return;
+    }
+    m_x0 = std::min(m_x0, other.m_x0);
+    m_y0 = std::min(m_y0, other.m_y0);
+    m_x1 = std::max(m_x1, other.m_x1);
+    m_y1 = std::max(m_y1, other.m_y1);
+}
+
+G3D::Rect2D ScreenRegion::rect(float viewWidth, float viewHeight) const {
+    if (m_whole) return G3D::Rect2D::xywh(0, 0, viewWidth, viewHeight);
+    if (!m_any) return G3D::Rect2D::xywh(0, 0, 0, 0);
+    const float x0 = std::clamp(std::floor(m_x0), 0.0f, viewWidth), x1 = std::clamp(std::ceil(m_x1), 0.0f, viewWidth);
+    const float y0 = std::clamp(std::floor(m_y0), 0.0f, viewHeight), y1 = std::clamp(std::ceil(m_y1), 0.0f, viewHeight);
+    return G3D::Rect2D::xyxy(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+} // namespace StageRenderRules

@@ -2,6 +2,7 @@
 #include "G3D/Color3.h"
 #include "G3D/CoordinateFrame.h"
 #include "G3D/Matrix3.h"
+#include "G3D/Matrix4.h"
 #include "G3D/Rect2D.h"
 #include "G3D/Vector2.h"
 #include "G3D/Vector3.h"
@@ -111,5 +112,29 @@ std::optional<float> overscanAlpha(float exteriorOpacity);
 // pixels when the window gives none.
 G3D::Rect2D dropHighlightRect(bool hasRect, float x, float y, float width, float height, float viewWidth,
                               float viewHeight);
+
+// The part of a view that a frame's drawing can reach, so full-screen
+// passes can leave the rest alone. Points are projected to pixels from the
+// view's top left (y down) and grown by a margin; a point at or behind the
+// eye cannot be bounded that way, and the region becomes the whole view.
+class ScreenRegion {
+public:
+    void addWhole() { m_whole = true; }
+    // `toClip` takes the points to clip space; `margin` in pixels.
+    void addPoints(const G3D::Matrix4& toClip, const G3D::Vector3* points, size_t count, float margin, float viewWidth,
+                   float viewHeight);
+    // The eight corners of the box from `low` to `high`.
+    void addBox(const G3D::Matrix4& toClip, const G3D::Vector3& low, const G3D::Vector3& high, float margin,
+                float viewWidth, float viewHeight);
+    void add(const ScreenRegion& other);
+    bool whole() const { return m_whole; }
+    bool empty() const { return !m_whole && !m_any; }
+    // Whole pixels inside [0, viewWidth] x [0, viewHeight]; zero-sized when empty.
+    G3D::Rect2D rect(float viewWidth, float viewHeight) const;
+
+private:
+    bool m_whole = false, m_any = false;
+    float m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+};
 
 } // namespace StageRenderRules

@@ -17,7 +17,7 @@ std::shared_ptr<AmbientOcclusion> AmbientOcclusion::create(const std::string& na
 void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::AmbientOcclusionSettings& settings,
                               const Camera&, const std::shared_ptr<Texture>& depthTexture,
                               const std::shared_ptr<Texture>&, const std::shared_ptr<Texture>& normalTexture,
-                              const Vector2& normalReadScaleBias, const Vector2&) {
+                              const Vector2& normalReadScaleBias, const Vector2&, const Rect2D& region) {
     if (!rd || !depthTexture) return;
     const int w = depthTexture->width(), h = depthTexture->height();
     if (!m_texture) {
@@ -42,6 +42,7 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     }
     static const std::shared_ptr<Shader> shader = Shader::getShaderFromPattern("AmbientOcclusion_sao.pix");
     rd->push2D();
+    rd->setClip2D(region);
     // A rectangle on the far plane passes only in front of the cleared depth,
     // so a software rasteriser skips the empty pixels before shading them.
     rd->setDepthTest(RenderDevice::DEPTH_GREATER);

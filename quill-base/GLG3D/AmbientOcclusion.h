@@ -1,4 +1,5 @@
 #pragma once
+#include "G3D/Rect2D.h"
 #include "G3D/Vector2.h"
 #include "GLG3D/LocalLightingEnvironment.h"
 #include "GLG3D/glg3dExport.h"
@@ -27,11 +28,14 @@ public:
     static std::shared_ptr<AmbientOcclusion> create(const std::string& name = "AmbientOcclusion");
 
     // The guard band and peeled depth of the engine's call are not used.
+    // Only pixels inside `region` (from the top left, y down) are worked
+    // out; the rest stay 1.
     void update(RenderDevice* rd, const LocalLightingEnvironment::AmbientOcclusionSettings& settings,
                 const Camera& camera, const std::shared_ptr<Texture>& depthTexture,
                 const std::shared_ptr<Texture>& peeledDepthTexture = nullptr,
                 const std::shared_ptr<Texture>& normalTexture = nullptr,
-                const Vector2& normalReadScaleBias = Vector2(2, -1), const Vector2& guardBand = Vector2(0, 0));
+                const Vector2& normalReadScaleBias = Vector2(2, -1), const Vector2& guardBand = Vector2(0, 0),
+                const Rect2D& region = Rect2D::inf());
 
     const std::string& name() const { return m_name; }
     // The occlusion of the last update, same size as its depth buffer.

@@ -6,6 +6,7 @@
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/Shader.h"
 #include "GLG3D/Texture.h"
+#include "GLG3D/glheaders.h"
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -147,6 +148,61 @@ void Film::exposeAndRender(RenderDevice* rd, const FilmSettings& settings, const
     rd->apply(composite, args);
     rd->pop2D();
     if (target) rd->popState();
+}
+
+Color4 Film::exposedClearColor(RenderDevice* rd, const FilmSettings& settings, const Color3& colour,
+                               const ImageFormat* inputFormat) {
+    if (!rd || !inputFormat) return Color4(0, 0, 0, 1);
+    ClearKey key;
+    key.colour = colour;
+    key.format = inputFormat;
+    key.sensitivity = settings.sensitivity();
+    key.gamma = settings.gamma();
+    toneCurveTable(settings.toneCurve(), key.table);
+    if (m_clearKnown && key.colour == m_clearKey.colour && key.format == m_clearKey.format &&
+        key.sensitivity == m_clearKey.sensitivity && key.gamma == m_clearKey.gamma &&
+        std::equal(key.table, key.table + toneCurveSamples, m_clearKey.table))
+        return m_clearExposed;
+
+    if (!m_clearInput || m_clearInput->format() != inputFormat) {
+        m_clearInput = Texture::createEmpty("Film::clearInput", 1, 1, inputFormat, Texture::DIM_2D_NPOT,
+                                            Texture::Settings::buffer());
+        m_clearInputFramebuffer = Framebuffer::create(m_clearInput);
+    }
+    if (!m_clearOutput) {
+        m_clearOutput = Texture::createEmpty("Film::clearOutput", 1, 1, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT,
+                                             Texture::Settings::buffer());
+        m_clearOutputFramebuffer = Framebuffer::create(m_clearOutput);
+    }
+    rd->pushState(m_clearInputFramebuffer);
+    rd->setColorClearValue(Color4(colour, 1.0f));
+    rd->clear(true, false, false);
+    rd->popState();
+
+    FilmSettings still = settings;
+    still.setBloomStrength(0.0f);
+    rd->pushState(m_clearOutputFramebuffer);
+    rd->setBlendFunc(RenderDevice::BLEND_ONE, RenderDevice::BLEND_ZERO);
+    rd->setColorWrite(true);
+    rd->setAlphaWrite(true);
+    exposeAndRender(rd, still, m_clearInput);
+    GLint pack = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    if (pack) glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    unsigned char pixel[4] = {0, 0, 0, 255};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    if (pack) glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
+    rd->popState();
+
+    m_clearExposed =
+        Color4(float(pixel[0]) / 255.0f, float(pixel[1]) / 255.0f, float(pixel[2]) / 255.0f, float(pixel[3]) / 255.0f);
+    m_clearKey = key;
+    m_clearKnown = true;
+    return m_clearExposed;
 }
 
 } // namespace G3D

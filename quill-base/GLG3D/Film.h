@@ -1,4 +1,6 @@
 #pragma once
+#include "G3D/Color3.h"
+#include "G3D/Color4.h"
 #include "G3D/ImageFormat.h"
 #include "G3D/Spline.h"
 #include "GLG3D/glg3dExport.h"
@@ -37,6 +39,14 @@ public:
     void exposeAndRender(RenderDevice* rd, const FilmSettings& settings, const std::shared_ptr<Texture>& input,
                          const std::shared_ptr<Texture>& target = nullptr);
 
+    // What exposeAndRender writes, without bloom, for a pixel of an input
+    // of `inputFormat` cleared to `colour`, as 8-bit channels over 255:
+    // exposed on the GPU through the same formats, so a target cleared to
+    // it matches the exposure to the bit. Worked out again only when the
+    // colour, format or settings change.
+    Color4 exposedClearColor(RenderDevice* rd, const FilmSettings& settings, const Color3& colour,
+                             const ImageFormat* inputFormat);
+
     // The curve at toneCurveSamples evenly spaced inputs over 0..1, as the
     // shader reads it (linearly between samples). Control points whose
     // times do not increase are taken in time order.
@@ -54,6 +64,17 @@ private:
     // The table last uploaded, so an unchanged curve is not sent again.
     float m_toneCurveTable[toneCurveSamples] = {};
     bool m_toneCurveUploaded = false;
+    // The one-pixel input and picture of exposedClearColor and what it gave last.
+    std::shared_ptr<Texture> m_clearInput, m_clearOutput;
+    std::shared_ptr<Framebuffer> m_clearInputFramebuffer, m_clearOutputFramebuffer;
+    struct ClearKey {
+        Color3 colour;
+        const ImageFormat* format = nullptr;
+        float sensitivity = 0, gamma = 0;
+        float table[toneCurveSamples] = {};
+    } m_clearKey;
+    bool m_clearKnown = false;
+    Color4 m_clearExposed;
     std::shared_ptr<Texture> m_bloom[2];
     std::shared_ptr<Framebuffer> m_bloomFramebuffer[2];
 };

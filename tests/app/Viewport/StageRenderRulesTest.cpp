@@ -266,3 +266,91 @@ TEST(StageRenderRules, TargetSizeOverscanAndFits) {
 
     EXPECT_TRUE(near3(Vector3(gammaAdjusted(G3D::Color3(0.5f, 1, 0), 2.2f).r, 0, 0), Vector3(0.2176f, 0, 0)));
 }
+
+// Points in clip space by two matrices: the identity (orthographic, w 1)
+// and one whose w is -z (a camera looking down -z), in a 200 x 100 view.
+TEST(StageRenderRules, ScreenRegionBoundsWhatWasDrawn) {
+    const G3D::Matrix4 identity = G3D::Matrix4::identity();
+    const G3D::Matrix4 perspective(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0);
+    struct Case {
+        const char* name;
+        G3D::Matrix4 toClip;
+        std::vector<Vector3> points;
+        float margin;
+        bool whole;
+        G3D::Rect2D rect;
+    } cases[] = {
+        {"centre",
+         identity,
+         {Vector3(-0.5f, -0.5f, 0), Vector3(0.5f, 0.5f, 0)},
+         0,
+         false,
+         G3D::Rect2D::xyxy(50, 25, 150, 75)},
+        {"margin",
+         identity,
+         {Vector3(-0.5f, -0.5f, 0), Vector3(0.5f, 0.5f, 0)},
+         3,
+         false,
+         G3D::Rect2D::xyxy(47, 22, 153, 78)},
+        {"y runs down",
+         identity,
+         {Vector3(-1, 1, 0), Vector3(-0.5f, 0.5f, 0)},
+         0,
+         false,
+         G3D::Rect2D::xyxy(0, 0, 50, 25)},
+        {"clamped at the edges",
+         identity,
+         {Vector3(0.5f, 0, 0), Vector3(2, 1.5f, 0)},
+         0,
+         false,
+         G3D::Rect2D::xyxy(150, 0, 200, 50)},
+        {"wholly outside",
+         identity,
+         {Vector3(3, 0, 0), Vector3(4, 0.25f, 0)},
+         1,
+         false,
+         G3D::Rect2D::xyxy(200, 36, 200, 51)},
+        {"out to whole pixels", identity, {Vector3(0.001f, 0, 0)}, 0.5f, false, G3D::Rect2D::xyxy(99, 49, 101, 51)},
+        {"in front of the eye",
+         perspective,
+         {Vector3(0.5f, 0, -2), Vector3(-1, -0.5f, -1)},
+         0,
+         false,
+         G3D::Rect2D::xyxy(0, 50, 125, 75)},
+        {"behind the eye",
+         perspective,
+         {Vector3(0, 0, -2), Vector3(0, 0, 1)},
+         0,
+         true,
+         G3D::Rect2D::xyxy(0, 0, 200, 100)},
+        {"on the eye's plane", perspective, {Vector3(1, 1, 0)}, 0, true, G3D::Rect2D::xyxy(0, 0, 200, 100)},
+        {"nothing", identity, {}, 4, false, G3D::Rect2D::xywh(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        ScreenRegion region;
+        region.addPoints(c.toClip, c.points.data(), c.points.size(), c.margin, 200, 100);
+        EXPECT_EQ(region.whole(), c.whole) << c.name;
+        EXPECT_EQ(region.empty(), c.points.empty()) << c.name;
+        EXPECT_EQ(region.rect(200, 100), c.rect)
+            << c.name << ": " << region.rect(200, 100).x0() << "," << region.rect(200, 100).y0() << " "
+            << region.rect(200, 100).x1() << "," << region.rect(200, 100).y1();
+    }
+
+    // A box counts by its eight corners; regions merge into their union.
+    ScreenRegion box;
+    box.addBox(identity, Vector3(-0.5f, -0.5f, -1), Vector3(0, 0, 1), 0, 200, 100);
+    EXPECT_EQ(box.rect(200, 100), G3D::Rect2D::xyxy(50, 50, 100, 75));
+    ScreenRegion merged;
+    merged.add(ScreenRegion());
+    EXPECT_TRUE(merged.empty());
+    merged.add(box);
+    const Vector3 corner(0.75f, 0.75f, 0);
+    ScreenRegion other;
+    other.addPoints(identity, &corner, 1, 0, 200, 100);
+    merged.add(other);
+    EXPECT_EQ(merged.rect(200, 100), G3D::Rect2D::xyxy(50, 12, 175, 75));
+    ScreenRegion whole;
+    whole.addWhole();
+    merged.add(whole);
+    EXPECT_TRUE(merged.whole());
+}

@@ -10,12 +10,15 @@
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryDecal.h"
+#include "StageEntryLight.h"
 #include "StageEntryModel.h"
 #include "StageMaterial.h"
 #include "StageRenderHarness.h"
 #include "TempDir.h"
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace stagerender;
 using G3D::Color3;
@@ -254,5 +257,145 @@ TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
                 float(std::pow(std::clamp(stored(plane[ch], f.app->colorBuffer()->format(), ch), 0.0, 1.0), 0.5));
         EXPECT_TRUE(colorNear(picture, int(ox), int(oy), expected, 2.0)) << "the plane's own colour elsewhere";
         if (HasFailure()) picture.save("StageRendererHighQuality-decal");
+    }
+}
+
+namespace {
+
+// A cube of half size h centred on `centre`, faces wound outwards, flat normals.
+std::shared_ptr<StageEntryModel> addCube(StageRenderFixture& f, const std::string& label, const Vector3& centre,
+                                         float h, const Color3& color) {
+    const Vector3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    // Each face as (normal, u, v) with u x v = normal.
+    const Vector3 faces[6][3] = {{X, Y, Z}, {-X, Z, Y}, {Y, Z, X}, {-Y, X, Z}, {Z, X, Y}, {-Z, Y, X}};
+    std::vector<Vector3> positions, normals;
+    std::vector<int> indices;
+    for (const auto& face : faces) {
+        const int base = int(positions.size());
+        const Vector3 c = centre + face[0] * h, u = face[1] * h, v = face[2] * h;
+        for (const Vector3& p : {c - u - v, c + u - v, c + u + v, c - u + v}) {
+            positions.push_back(p);
+            normals.push_back(face[0]);
+        }
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return f.addMesh(label, positions, indices, color, normals);
+}
+
+// Pixels whose channels differ by more than 1/255, and the largest difference.
+std::pair<int, int> compare(const Picture& a, const Picture& b) {
+    int count = 0, largest = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        count += d > 1 ? 1 : 0;
+        largest = std::max(largest, d);
+    }
+    return {count, largest};
+}
+
+} // namespace
+
+// Occlusion, lighting and exposure run only over what the frame drew, the
+// rest of the view taking the exposed background: the picture is the one
+// the passes give over the whole view, to 1/255, with models in the
+// middle, many, over the view's edge, outlined, beside a gizmo, scaled and
+// turned, and with the eye inside a model's box (where the region is the
+// whole view).
+TEST_F(StageRendererHighQuality, PassesOverTheDrawnRegionGiveTheWholeViewPicture) {
+    struct Case {
+        const char* name;
+        std::vector<Vector3> centres;
+        Vector3 eye;
+        bool selectFirst, light, whole;
+        bool transformed = false;
+    } cases[] = {
+        {"one model", {Vector3(0, 0, 0)}, Vector3(0, 2, 6), false, false, false},
+        {"many models",
+         {Vector3(-1.1f, 0, 0), Vector3(0, 0, 0), Vector3(1.1f, 0, 0), Vector3(-0.5f, 0, -1.1f),
+          Vector3(0.6f, 0, -1.1f), Vector3(0, 1.05f, 0)},
+         Vector3(0, 2, 6),
+         false,
+         false,
+         false},
+        {"over the view's edge", {Vector3(3.6f, 0, 0), Vector3(0, -2.2f, 0)}, Vector3(0, 0, 6), false, false, false},
+        {"outlined, beside a light's gizmo", {Vector3(-0.8f, 0, 0)}, Vector3(0, 2, 6), true, true, false},
+        {"scaled and turned", {Vector3(0.4f, 0, 0)}, Vector3(0, 2, 6), false, false, false, true},
+        {"eye inside a model's box",
+         {Vector3(0, 0, 0), Vector3(0, 0, 4)},
+         Vector3(0.2f, 0.1f, 4.2f),
+         false,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        StageRenderFixture f(320, 180, 320, 180);
+        ProjectSettings& settings = f.settings();
+        settings.setStageBackgroundColor(Color3(0.23f, 0.31f, 0.4f));
+        settings.setStageCameraGamma(2.2f);
+        settings.setStageCameraSensitivity(1.3f);
+        settings.setStageAmbientOcclusionIntensity(1.0f);
+        f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+        f.look(c.eye, Vector3(0, 0, 0));
+        std::vector<std::shared_ptr<StageEntryModel>> models;
+        for (size_t i = 0; i < c.centres.size(); ++i)
+            models.push_back(addCube(f, "Cube " + std::to_string(i), c.centres[i], i == 1 && c.whole ? 1.0f : 0.5f,
+                                     Color3(0.7f, 0.5f, 0.3f)));
+        if (c.light) {
+            settings.setShowStageLights(true);
+            auto light = std::make_shared<StageEntryLight>("Key");
+            light->setTranslation(Vector3(1.2f, 0.8f, 0));
+            f.stage().addEntryToRoot(light);
+            f.stage().addStageEntrytoLumenbaseScene(light);
+        }
+        if (c.transformed) {
+            models.front()->setScale(Vector3(2.6f, 0.6f, 1.0f));
+            models.front()->setRotation(Vector3(0.0f, 35.0f, 20.0f));
+            models.front()->updateEntryFrame();
+        }
+        if (c.selectFirst) f.select({models.front()});
+
+        f.app->setRegionLimitedPasses(false);
+        const Picture whole = f.frame();
+        ASSERT_TRUE(f.app->drawnRegion().whole()) << c.name;
+        f.app->setRegionLimitedPasses(true);
+        const Picture limited = f.frame();
+        EXPECT_EQ(f.app->drawnRegion().whole(), c.whole) << c.name;
+        const auto [count, largest] = compare(whole, limited);
+        EXPECT_EQ(count, 0) << c.name << ": largest difference " << largest << " / 255";
+        if (HasFailure()) {
+            whole.save(std::string("StageRendererHighQuality-region-whole-") + c.name);
+            limited.save(std::string("StageRendererHighQuality-region-limited-") + c.name);
+        }
+    }
+}
+
+// The exposed background follows the background colour and the film's
+// settings from frame to frame.
+TEST_F(StageRendererHighQuality, ExposedBackgroundFollowsEachFrame) {
+    StageRenderFixture f(160, 120, 160, 120);
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    f.look(Vector3(0, 2, 6), Vector3(0, 0, 0));
+    addCube(f, "Cube", Vector3(0, 0, 0), 0.3f, Color3(0.7f, 0.5f, 0.3f));
+    struct Step {
+        Color3 background;
+        float gamma, sensitivity;
+    } steps[] = {{Color3(0.2f, 0.3f, 0.4f), 2.2f, 1.0f},
+                 {Color3(0.6f, 0.1f, 0.05f), 2.2f, 1.0f},
+                 {Color3(0.6f, 0.1f, 0.05f), 1.0f, 1.0f},
+                 {Color3(0.6f, 0.1f, 0.05f), 1.0f, 0.5f},
+                 {Color3(0.2f, 0.3f, 0.4f), 2.2f, 1.0f}};
+    for (const Step& s : steps) {
+        f.settings().setStageBackgroundColor(s.background);
+        f.settings().setStageCameraGamma(s.gamma);
+        f.settings().setStageCameraSensitivity(s.sensitivity);
+        f.app->setRegionLimitedPasses(false);
+        const Picture whole = f.frame();
+        f.app->setRegionLimitedPasses(true);
+        const Picture limited = f.frame();
+        const auto [count, largest] = compare(whole, limited);
+        EXPECT_EQ(count, 0) << "background " << s.background.r << " gamma " << s.gamma << " sensitivity "
+                            << s.sensitivity << ": largest difference " << largest;
+        EXPECT_FALSE(f.app->drawnRegion().whole());
     }
 }
