@@ -16,6 +16,7 @@
 #include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
+#include "Viewport/TransformManipulator.h"
 #include "SetStagePanelCameraScrollValuCommand.h"
 #include "Shellkit.h"
 #include "Stage.h"
@@ -31,6 +32,7 @@
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMimeData>
 #include <QWheelEvent>
 #include <cmath>
@@ -363,8 +365,10 @@ void QStageGLWidget::renderStage() {
         m_stageApp->setPanel(panel);
         m_stageApp->setScene(stage->scene());
         m_stageApp->setCamera(camera);
-        // The manipulator follows the selection except while a drag holds it.
-        if (!input()->mouseLeft()) updateTransformManipulator();
+        // The manipulator follows the selection except while a drag holds
+        // it, in this pane or in another one the panes share it with.
+        const TransformManipulator* manip = transformManipulator();
+        if (!input()->mouseLeft() && !(manip && manip->dragging())) updateTransformManipulator();
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
@@ -392,8 +396,27 @@ void QStageGLWidget::drawExposedImage() {
 // ---- Refresh ----------------------------------------------------------------------------------------
 
 void QStageGLWidget::refreshViewport() {
+    // Whatever the panes were to show soon, this shows now.
+    m_panesRefreshPending = false;
     if (m_host)
         m_host->updateViewport(false);
+    else
+        updateGL();
+}
+
+void QStageGLWidget::refreshPanesSoon() {
+    if (m_panesRefreshPending) return;
+    m_panesRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_panesRefreshPending) return;
+        m_panesRefreshPending = false;
+        refreshPanes();
+    });
+}
+
+void QStageGLWidget::refreshPanes() {
+    if (auto* view = qobject_cast<QStageViewWidget*>(hostWidget()))
+        view->updateStageViews();
     else
         updateGL();
 }
