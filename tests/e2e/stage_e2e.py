@@ -216,12 +216,15 @@ def run(desktop, program_path, tool, artefacts, scratch):
     t = translation_of(moved[1], box_uuid)
     check(t[0] > 0.1 and abs(t[1]) < 1e-4 and abs(t[2]) < 1e-4, "the drag on the X arrow moved the box by %r" % t)
     # The arrow keeps its size on screen, so its tip shows where the drag
-    # put the box: 150 px further along the line the arrow drew.
+    # put the box: about 150 px further along the line the arrow drew. The
+    # grabbed point follows the pointer exactly; the tip, a little further
+    # out and redrawn at the size the new place gives it, moves a few
+    # pixels less in this perspective view.
     after = shot("box-moved")
     _, tip2, _ = manipulator(after, pane)
     along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
-    check(140 <= along <= 175 and across <= 12,
+    check(125 <= along <= 165 and across <= 12,
           "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
 
     p.menu("Stage", "Lights", "New Spotlight")
