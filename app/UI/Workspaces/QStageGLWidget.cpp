@@ -436,14 +436,18 @@ void QStageGLWidget::continueAutoSave() {
     if (m_autoSave) m_autoSave->continueAutoSaveTimer();
 }
 
-void QStageGLWidget::cameraMoved() {
+void QStageGLWidget::cameraMoved(bool dragging) {
     // A look-at point set without turning reaches the engine camera here.
     if (const std::shared_ptr<StageEntryCamera> camera = viewCamera()) camera->updateEntryFrame();
     if (const std::shared_ptr<Panel> panel = currentPanel()) {
         panel->setChangedSinceSave(true);
         panel->setStagePreviewChanged(true);
     }
-    refreshViewport();
+    // A navigation drag shows in the panes; its release updates the rest.
+    if (dragging)
+        refreshPanesSoon();
+    else
+        refreshViewport();
 }
 
 // ---- Pointer --------------------------------------------------------------------------------------
@@ -579,7 +583,7 @@ void QStageGLWidget::cameraNavigate() {
     const G3D::Vector2 p1 = currentMousePos(), p0 = previousMousePos();
     const StageViewRules::Step step = StageViewRules::navigationStep(mode, p0.x, p0.y, p1.x, p1.y);
     if (StageCameraNavigation::navigate(*camera, mode, step.dx, step.dy, m, viewportWidth(), viewportHeight()))
-        cameraMoved();
+        cameraMoved(true);
 }
 
 void QStageGLWidget::runPanelCameraCommand(const std::shared_ptr<StageEntryCamera>& camera, const G3D::Vector3& lookAt,

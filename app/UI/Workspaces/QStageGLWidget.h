@@ -218,7 +218,7 @@ private:
     void drawExposedImage();
     void continueAutoSave();
     // After every camera move.
-    void cameraMoved();
+    void cameraMoved(bool dragging = false);
     bool isPanelCamera(const std::shared_ptr<StageEntryCamera>& camera) const;
     void runPanelCameraCommand(const std::shared_ptr<StageEntryCamera>& camera, const G3D::Vector3& lookAt,
                                const G3D::Vector3& translation, const G3D::Matrix3& rotation, bool aim, bool keepRoll);

@@ -166,52 +166,74 @@ TEST(StageViewTools, ThePaneShowsTheDragBeforeTheReleaseRecordsIt) {
 }
 
 TEST(StageViewTools, ADragRedrawsOnlyThePanesAndAtMostOncePerMotion) {
-    ToolFixture t(StageToolMode::Translate);
-    ASSERT_TRUE(t.f.ok()) << t.f.error;
-    t.f.view->setLayoutMode(3);
-    t.f.view->updateUI();
-    QTest::qWait(100);
-    std::vector<QStageGLWidget*> shown;
-    for (int i = 0; i < 4; ++i)
-        if (t.f.pane(i)->isVisible()) shown.push_back(t.f.pane(i));
-    ASSERT_GE(shown.size(), 2u) << "the quad layout shows several panes";
-    t.pane->repaintGL();
-    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
-    const Vector3 start = chair->translation();
-    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
-    const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
-    send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
-    ASSERT_TRUE(t.manipulator().dragging());
-    QCoreApplication::processEvents();
-    // What the workspace does for its palettes, and its stage-layer and
-    // preview work, stays untouched while the handle is dragged.
-    const char* workspaceNotes[] = {"updateViewport", "updateViewport(true)",    "updateGL",
-                                    "updateUI",       "generatePanelStageLayer", "generatePanelPreview"};
-    std::vector<int> notesBefore;
-    for (const char* n : workspaceNotes) notesBefore.push_back(t.f.workspace.count(n));
-    std::vector<int> framesBefore;
-    for (QStageGLWidget* p : shown) framesBefore.push_back(p->framesPainted());
-    // Two bursts of five motions, each burst handled before the next.
-    int motions = 0;
-    for (int burst = 0; burst < 2; ++burst) {
-        for (int i = 1; i <= 5; ++i) {
-            const Vector2 p = grab + x * float(10 * ++motions);
-            send(t.pane, QEvent::MouseMove, QPointF(p.x, p.y), Qt::LeftButton);
-        }
+    struct Case {
+        const char* what;
+        bool alt;
+        const char* history;
+    } cases[] = {
+        {"an X arrow drag", false, "Transform Stage Entrys"},
+        {"an Alt pan of the panel camera", true, "Panel Camera Transform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolFixture t(StageToolMode::Translate);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        QStageGLWidget::Modifiers held;
+        held.alt = c.alt;
+        t.pane->setModifierProvider([&] { return held; });
+        if (c.alt) t.pane->setViewCamera(0);
+        t.f.view->setLayoutMode(3);
+        t.f.view->updateUI();
+        QTest::qWait(100);
+        std::vector<QStageGLWidget*> shown;
+        for (int i = 0; i < 4; ++i)
+            if (t.f.pane(i)->isVisible()) shown.push_back(t.f.pane(i));
+        ASSERT_GE(shown.size(), 2u) << "the quad layout shows several panes";
+        t.pane->repaintGL();
+        const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+        const std::shared_ptr<StageEntryCamera> panelCamera = t.f.camera(0);
+        const Vector3 start = chair->translation(), cameraStart = panelCamera->translation();
+        const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+        const Vector2 grab = c.alt ? Vector2(150, 120) : t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+        const Vector2 step = c.alt ? Vector2(4, 2) : x * 10.0f;
+        send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+        EXPECT_EQ(t.manipulator().dragging(), !c.alt);
         QCoreApplication::processEvents();
+        // What the workspace does for its palettes, and its stage-layer and
+        // preview work, stays untouched during the drag.
+        const char* workspaceNotes[] = {"updateViewport", "updateViewport(true)",    "updateGL",
+                                        "updateUI",       "generatePanelStageLayer", "generatePanelPreview"};
+        std::vector<int> notesBefore;
+        for (const char* n : workspaceNotes) notesBefore.push_back(t.f.workspace.count(n));
+        std::vector<int> framesBefore;
+        for (QStageGLWidget* p : shown) framesBefore.push_back(p->framesPainted());
+        // Two bursts of five motions, each burst handled before the next.
+        int motions = 0;
+        for (int burst = 0; burst < 2; ++burst) {
+            for (int i = 1; i <= 5; ++i) {
+                const Vector2 p = grab + step * float(++motions);
+                send(t.pane, QEvent::MouseMove, QPointF(p.x, p.y), Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+        }
+        if (c.alt)
+            EXPECT_NE(panelCamera->translation(), cameraStart) << "the panes show the pan";
+        else
+            EXPECT_GT(chair->entity()->frame().translation.x, start.x) << "the panes show the move";
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int frames = shown[i]->framesPainted() - framesBefore[i];
+            EXPECT_GE(frames, 1) << "pane " << i << " shows the drag";
+            EXPECT_LE(frames, 2) << "pane " << i << " drew " << frames << " frames for two bursts of motions";
+        }
+        for (size_t i = 0; i < std::size(workspaceNotes); ++i)
+            EXPECT_EQ(t.f.workspace.count(workspaceNotes[i]), notesBefore[i])
+                << workspaceNotes[i] << " during the drag";
+        const Vector2 end = grab + step * float(motions);
+        send(t.pane, QEvent::MouseButtonRelease, QPointF(end.x, end.y), Qt::NoButton);
+        EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
+        EXPECT_EQ(t.f.workspace.newestUndoName(), c.history);
+        EXPECT_GT(t.f.workspace.count("updateViewport"), notesBefore[0]) << "the release updates the workspace";
     }
-    EXPECT_GT(chair->entity()->frame().translation.x, start.x) << "the panes show the move";
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const int frames = shown[i]->framesPainted() - framesBefore[i];
-        EXPECT_GE(frames, 1) << "pane " << i << " shows the drag";
-        EXPECT_LE(frames, 2) << "pane " << i << " drew " << frames << " frames for two bursts of motions";
-    }
-    for (size_t i = 0; i < std::size(workspaceNotes); ++i)
-        EXPECT_EQ(t.f.workspace.count(workspaceNotes[i]), notesBefore[i]) << workspaceNotes[i] << " during the drag";
-    const Vector2 end = grab + x * float(10 * motions);
-    send(t.pane, QEvent::MouseButtonRelease, QPointF(end.x, end.y), Qt::NoButton);
-    EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
-    EXPECT_GT(t.f.workspace.count("updateViewport"), notesBefore[0]) << "the release updates the workspace";
 }
 
 TEST(StageViewTools, TurningTheRingAboutTheViewAxis) {
