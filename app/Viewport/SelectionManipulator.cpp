@@ -166,22 +166,13 @@ void SelectionManipulator::namesFromPixels(const std::uint8_t* rgba, std::deque<
 }
 
 std::shared_ptr<Command> SelectionManipulator::selectionCommand(const std::string& panelUuid,
-                                                                const std::deque<std::string>& names,
-                                                                const Stage& stage, bool shift, bool control) {
+                                                                const std::deque<std::string>& names, Stage& stage,
+                                                                bool shift, bool control) {
     *out << "SelectionManipulator::performSelection " << names.size() << std::endl;
+    const int mode = shift ? 1 : control ? 2 : 0;
+    // What the command would select, locked entries and unknown names left
+    // out as it leaves them: a click that keeps the selection is no step.
     const std::deque<std::string>& selected = stage.stageEntriesSelected();
-    auto isSelected = [&](const std::string& n) {
-        return std::find(selected.begin(), selected.end(), n) != selected.end();
-    };
-    int mode = 0;
-    if (shift) {
-        mode = 1;
-        if (std::all_of(names.begin(), names.end(), isSelected)) return nullptr;
-    } else if (control) {
-        mode = 2;
-        if (std::none_of(names.begin(), names.end(), isSelected)) return nullptr;
-    } else if (selected == names) {
-        return nullptr;
-    }
+    if (SelectStageEntryCommand::selected(stage, selected, names, mode, true) == selected) return nullptr;
     return std::make_shared<SelectStageEntryCommand>(panelUuid, names, mode, true);
 }

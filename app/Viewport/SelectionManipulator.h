@@ -44,10 +44,9 @@ public:
     void namesFromPixels(const std::uint8_t* rgba, std::deque<std::string>& names) const;
 
     // The selection command for the names, or null when the selection would
-    // not change: Shift adds (nothing when all are selected), Control
-    // removes (nothing when none is), otherwise replaces (nothing when equal).
+    // not change: Shift adds, Control removes, otherwise replaces.
     static std::shared_ptr<Command> selectionCommand(const std::string& panelUuid, const std::deque<std::string>& names,
-                                                     const Stage& stage, bool shift, bool control);
+                                                     Stage& stage, bool shift, bool control);
 
     int queryWidth = 20, queryHeight = 20;
     bool singleClick = true;

@@ -2,6 +2,7 @@
 #include "G3D/Vector4.h"
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace TransformManipulatorRules {
 
@@ -37,6 +38,22 @@ Polyline ring(int permutation) {
 }
 
 bool allPositive(const G3D::Vector3& f) { return f.x > 0.0f && f.y > 0.0f && f.z > 0.0f; }
+
+// How far along the line through `origin` in the unit direction `d` the
+// line of sight through the screen point `q` passes nearest; nothing when
+// the two are too close to parallel to tell.
+std::optional<float> alongAxis(const View& view, const G3D::Vector3& origin, const G3D::Vector3& d,
+                               const G3D::Vector2& q) {
+    const G3D::Vector3 a = view.unproject(G3D::Vector3(q.x, q.y, 0.0f)),
+                       b = view.unproject(G3D::Vector3(q.x, q.y, 0.5f));
+    const G3D::Vector3 e = (b - a).direction();
+    const float k = d.dot(e), denominator = 1.0f - k * k;
+    if (!(denominator > 1e-4f)) return std::nullopt;
+    const G3D::Vector3 r = origin - a;
+    const float u = (k * e.dot(r) - d.dot(r)) / denominator;
+    if (!std::isfinite(u)) return std::nullopt;
+    return u;
+}
 
 } // namespace
 
@@ -300,7 +317,17 @@ void Manipulator::drag(const View& view, const G3D::Vector2& p) {
         case MoveY:
         case MoveZ: {
             if (handles[dragHandle].screenLines.empty() || handles[dragHandle].screenLines[0].empty()) break;
-            T += R.column(dragHandle) * axisStep(dragHandle) * s;
+            // The point of the axis under the pointer moves with it: the step
+            // is how far along the axis the pointer's line of sight went.
+            const G3D::Vector3 d = R.column(dragHandle).direction();
+            const std::optional<float> from = alongAxis(view, T, d, lastPointer), to = alongAxis(view, T, d, p);
+            if (from && to) {
+                T += d * (*to - *from);
+            } else {
+                // Seen end on: the arrow's own length on screen sets the step.
+                const float length = handles[dragHandle].lines[0][0].direction.length() * s * handleSize;
+                T += d * axisStep(dragHandle) * length;
+            }
             break;
         }
         case MoveFree:

@@ -23,14 +23,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -44,16 +47,45 @@ public:
     std::vector<QString> shown;
 };
 
-// Runs `act` on the modal dialog of type D once its exec() shows it.
+// Whether a shown dialog can take a person's input: exposed and at its
+// laid-out size. Without a window manager the X server may first report a
+// size from before the layout's own, and a click then misses buttons
+// squeezed to nothing.
+bool readyForInput(QWidget& dialog) {
+    const QSize least = dialog.minimumSizeHint();
+    return dialog.isVisible() && dialog.windowHandle() && dialog.windowHandle()->isExposed() &&
+           dialog.width() >= least.width() && dialog.height() >= least.height();
+}
+
+// Runs `act` once on the modal dialog of type D, once its exec() shows it
+// ready for input. A dialog that never gets ready, or that `act` leaves
+// open, is rejected after a while and the test fails, so a lost key or
+// click cannot hang the run.
 template <class D>
 void whenModal(std::function<void(D&)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto acted = std::make_shared<QPointer<D>>();
+    auto seen = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, acted, seen] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
+        if (!seen->isValid()) seen->start();
+        if (seen->elapsed() > 30000) {
+            ADD_FAILURE() << (*acted ? "the dialog stayed open after the test's answer"
+                                     : "the dialog never held its laid-out size");
+            timer->stop();
+            timer->deleteLater();
+            dialog->reject();
+            return;
+        }
+        if (*acted || !readyForInput(*dialog)) return;
+        *acted = dialog;
+        // Its end, whichever way it comes, ends the watch.
+        QObject::connect(dialog, &QDialog::finished, timer, [timer] {
+            timer->stop();
+            timer->deleteLater();
+        });
         act(*dialog);
     });
     timer->start();

@@ -194,11 +194,12 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.xdo("key", "w")
     outline, _, _ = manipulator(imported, pane)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *model_point(imported, outline))
-    # The click is one step in the history even when it changes nothing (a
-    # selection of the selected box, or a move of nothing when a handle
-    # takes it), so undo passes through its record too.
+    # The click is a step in the history only when it changes the
+    # selection: a click on the selected box, or on a handle without a
+    # move, is none.
     clicked = live_record(p, contains="selected=" + box_uuid)
-    hashes.append(clicked[0])
+    if clicked[0] != hashes[-1]:
+        hashes.append(clicked[0])
     before = shot("box-clicked")
     _, tip, (ux, uy) = manipulator(before, pane)
     press = (int(round(tip[0] - 6 * ux)), int(round(tip[1] - 6 * uy)))
@@ -206,9 +207,8 @@ def run(desktop, program_path, tool, artefacts, scratch):
     time.sleep(0.2)
     desktop.xdo("mousemove", "--sync", press[0], press[1])
     time.sleep(0.3)
-    # Each motion redraws the pane in software GL, so ten steps of 15 px;
-    # the arrow follows each step at the size it has there, so the box,
-    # coming nearer, runs a little ahead of the pointer.
+    # Each motion redraws the panes in software GL, so ten steps of 15 px;
+    # the box keeps the grabbed point of its arrow under the pointer.
     p.drag([(int(round(press[0] + ux * 15 * i)), int(round(press[1] + uy * 15 * i))) for i in range(11)],
            step_delay=0.05)
     moved = live_record(p, differs_from=hashes[-1], contains="selected=" + box_uuid)
@@ -216,12 +216,15 @@ def run(desktop, program_path, tool, artefacts, scratch):
     t = translation_of(moved[1], box_uuid)
     check(t[0] > 0.1 and abs(t[1]) < 1e-4 and abs(t[2]) < 1e-4, "the drag on the X arrow moved the box by %r" % t)
     # The arrow keeps its size on screen, so its tip shows where the drag
-    # put the box: 150 px further along the line the arrow drew.
+    # put the box: about 150 px further along the line the arrow drew. The
+    # grabbed point follows the pointer exactly; the tip, a little further
+    # out and redrawn at the size the new place gives it, moves a few
+    # pixels less in this perspective view.
     after = shot("box-moved")
     _, tip2, _ = manipulator(after, pane)
     along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
-    check(140 <= along <= 175 and across <= 12,
+    check(125 <= along <= 165 and across <= 12,
           "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
 
     p.menu("Stage", "Lights", "New Spotlight")

@@ -16,6 +16,7 @@
 #include "QStageViewWidget.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
+#include "Viewport/TransformManipulator.h"
 #include "SetStagePanelCameraScrollValuCommand.h"
 #include "Shellkit.h"
 #include "Stage.h"
@@ -31,6 +32,7 @@
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QMimeData>
 #include <QWheelEvent>
 #include <cmath>
@@ -363,8 +365,10 @@ void QStageGLWidget::renderStage() {
         m_stageApp->setPanel(panel);
         m_stageApp->setScene(stage->scene());
         m_stageApp->setCamera(camera);
-        // The manipulator follows the selection except while a drag holds it.
-        if (!input()->mouseLeft()) updateTransformManipulator();
+        // The manipulator follows the selection except while a drag holds
+        // it, in this pane or in another one the panes share it with.
+        const TransformManipulator* manip = transformManipulator();
+        if (!input()->mouseLeft() && !(manip && manip->dragging())) updateTransformManipulator();
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
@@ -392,8 +396,27 @@ void QStageGLWidget::drawExposedImage() {
 // ---- Refresh ----------------------------------------------------------------------------------------
 
 void QStageGLWidget::refreshViewport() {
+    // Whatever the panes were to show soon, this shows now.
+    m_panesRefreshPending = false;
     if (m_host)
         m_host->updateViewport(false);
+    else
+        updateGL();
+}
+
+void QStageGLWidget::refreshPanesSoon() {
+    if (m_panesRefreshPending) return;
+    m_panesRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_panesRefreshPending) return;
+        m_panesRefreshPending = false;
+        refreshPanes();
+    });
+}
+
+void QStageGLWidget::refreshPanes() {
+    if (auto* view = qobject_cast<QStageViewWidget*>(hostWidget()))
+        view->updateStageViews();
     else
         updateGL();
 }
@@ -413,14 +436,18 @@ void QStageGLWidget::continueAutoSave() {
     if (m_autoSave) m_autoSave->continueAutoSaveTimer();
 }
 
-void QStageGLWidget::cameraMoved() {
+void QStageGLWidget::cameraMoved(bool dragging) {
     // A look-at point set without turning reaches the engine camera here.
     if (const std::shared_ptr<StageEntryCamera> camera = viewCamera()) camera->updateEntryFrame();
     if (const std::shared_ptr<Panel> panel = currentPanel()) {
         panel->setChangedSinceSave(true);
         panel->setStagePreviewChanged(true);
     }
-    refreshViewport();
+    // A navigation drag shows in the panes; its release updates the rest.
+    if (dragging)
+        refreshPanesSoon();
+    else
+        refreshViewport();
 }
 
 // ---- Pointer --------------------------------------------------------------------------------------
@@ -556,7 +583,7 @@ void QStageGLWidget::cameraNavigate() {
     const G3D::Vector2 p1 = currentMousePos(), p0 = previousMousePos();
     const StageViewRules::Step step = StageViewRules::navigationStep(mode, p0.x, p0.y, p1.x, p1.y);
     if (StageCameraNavigation::navigate(*camera, mode, step.dx, step.dy, m, viewportWidth(), viewportHeight()))
-        cameraMoved();
+        cameraMoved(true);
 }
 
 void QStageGLWidget::runPanelCameraCommand(const std::shared_ptr<StageEntryCamera>& camera, const G3D::Vector3& lookAt,

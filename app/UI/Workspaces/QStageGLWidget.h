@@ -79,6 +79,11 @@ public:
     void resizeGL(int width, int height) override;
     void repaintGL() override { paintGL(); }
     void refreshViewport();
+    // The panes alone, once the motions already queued are handled: a
+    // handle drag or hover shows in the panes without redrawing the
+    // workspace's palettes, however many motions arrive per frame.
+    void refreshPanesSoon();
+    void refreshPanes();
     void refreshSize();
     void makeActiveView();
     void initializeDataFiles();
@@ -213,7 +218,7 @@ private:
     void drawExposedImage();
     void continueAutoSave();
     // After every camera move.
-    void cameraMoved();
+    void cameraMoved(bool dragging = false);
     bool isPanelCamera(const std::shared_ptr<StageEntryCamera>& camera) const;
     void runPanelCameraCommand(const std::shared_ptr<StageEntryCamera>& camera, const G3D::Vector3& lookAt,
                                const G3D::Vector3& translation, const G3D::Matrix3& rotation, bool aim, bool keepRoll);
@@ -234,6 +239,7 @@ private:
     int m_hotkeyNavMode = 0;
     bool m_pointerInside = false;
     bool m_skipNextMove = false;
+    bool m_panesRefreshPending = false;
     bool m_dropHighlight = false;
     QRect m_dropRect;
     bool m_autoSavePaused = false;

@@ -183,12 +183,17 @@ TEST(TransformManipulatorRules, PressHighlightsAndReleaseEndsTheDrag) {
 
 TEST(TransformManipulatorRules, DragsChangeTheFrameByTheHandlesRule) {
     const View view = frontView();
-    const float s = 1.2f; // the unit size through frontView
     {
-        // 100 pixels along the 108-pixel X arrow move by 100/108 units.
+        // 100 pixels along the X arrow at 100 pixels a unit: one unit, the
+        // grabbed point staying under the pointer.
         const Manipulator m = dragged(view, {true, false, false}, {450, 300}, {{500, 300}, {550, 300}});
-        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(100.0f / 108.0f * s, 0, 0)));
+        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(1, 0, 0)));
         EXPECT_TRUE(near3(m.initialFrame().translation, Vector3()));
+    }
+    {
+        // Off the arrow's line the pointer moves it by its part along the arrow.
+        const Manipulator m = dragged(view, {true, false, false}, {450, 300}, {{480, 340}, {420, 280}});
+        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(-0.3f, 0, 0)));
     }
     {
         // Across the arrow the pointer moves nothing.
@@ -259,20 +264,38 @@ TEST(TransformManipulatorRules, PerspectiveFreeMoveKeepsTheGrabbedPointUnderTheP
     }
 }
 
-TEST(TransformManipulatorRules, PerspectiveAxisDragFollowsTheArrowsScreenLength) {
+TEST(TransformManipulatorRules, PerspectiveAxisDragKeepsTheGrabbedPointUnderThePointer) {
     const View view = perspective();
-    const Vector3 origin(-1, 0, -2);
-    Manipulator m = placed(view, {true, false, false}, 1.0f, origin);
-    const Vector2 a = m.handles[MoveX].screenLines[0][0].start, b = m.handles[MoveX].screenLines[0][0].end();
-    const Vector2 grab = (a + b) * 0.5f;
-    const float s = m.unitSize;
-    // Computed from the camera: the arrow's ends projected by the test.
-    const Vector3 a3 = view.project(origin + Vector3(0.2f * s, 0, 0)),
-                  b3 = view.project(origin + Vector3(1.1f * s, 0, 0));
-    const Vector2 v(b3.x - a3.x, b3.y - a3.y);
-    const Manipulator d = dragged(view, {true, false, false}, grab, {grab + Vector2(100, 0)}, origin);
-    const float t = v.x * 100.0f / std::max(v.dot(v), 0.5f);
-    EXPECT_TRUE(near3(d.manipulatorFrame().translation, origin + Vector3(t * s, 0, 0)));
+    // Far off centre, so each arrow is foreshortened along its length and
+    // the Z arrow, pointing at the eye, still spans many pixels.
+    const Vector3 origin(-4, 3, 2);
+    auto onScreen = [&](const Vector3& p) {
+        const Vector3 s = view.project(p);
+        return Vector2(s.x, s.y);
+    };
+    for (int k : {MoveX, MoveY, MoveZ}) {
+        const Manipulator m = placed(view, {true, false, false}, 1.0f, origin);
+        const Vector2 direction = m.handles[k].screenLines[0][0].direction;
+        // The press on the world point halfway along the arrow, 0.65 handle
+        // units out, at the pixel the views hand over.
+        Vector3 axis;
+        axis[k] = 1.0f;
+        const Vector3 grabbed = origin + axis * (0.65f * m.unitSize);
+        const Vector2 press(std::floor(onScreen(grabbed).x), std::floor(onScreen(grabbed).y));
+        for (float along : {60.0f, -45.0f}) {
+            const Vector2 to(std::floor(press.x + direction.x * along), std::floor(press.y + direction.y * along));
+            const Vector2 half(std::floor(press.x + direction.x * along * 0.5f),
+                               std::floor(press.y + direction.y * along * 0.5f));
+            const Manipulator d = dragged(view, {true, false, false}, press, {half, to}, origin);
+            ASSERT_EQ(d.dragHandle, k) << "the press takes the arrow";
+            const Vector3 moved = d.manipulatorFrame().translation - origin;
+            EXPECT_LT((moved - axis * moved.dot(axis)).length(), 1e-4f) << "the move stays on axis " << k;
+            // The grabbed point went as far along the arrow's line as the pointer.
+            const Vector2 shift = onScreen(grabbed + moved) - onScreen(grabbed);
+            EXPECT_NEAR(shift.dot(direction), (to - press).dot(direction), 0.5f) << k << " " << along;
+            EXPECT_NEAR(std::fabs(shift.dot(Vector2(-direction.y, direction.x))), 0.0f, 0.01f);
+        }
+    }
 }
 
 TEST(TransformManipulatorRules, SetFrameKeepsTheCurrentFrameAndStartsANewReference) {

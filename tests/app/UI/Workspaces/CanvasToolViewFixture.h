@@ -107,8 +107,21 @@ struct CanvasToolView : ::testing::Test {
         placeCanvasView(*viewWidget, 30, 30, VW, VH);
         viewWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        // Without a window manager the X server may expose the view at a size
+        // it had before the layout's own, and a loaded machine delivers the
+        // laid-out one later: wait for it, so the view's pixel size is not stale.
+        for (int i = 0; i < 300 && !holdsLaidOutSize(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(holdsLaidOutSize()) << "the view is " << view->width() << " x " << view->height() << ", "
+                                        << view->pixelWidth() << " x " << view->pixelHeight() << " pixels";
         viewWidget->startTabletEventHandler();
         view->updateGL();
+    }
+
+    // The view at VW x VH and its pixel size taken from that size.
+    bool holdsLaidOutSize() const {
+        const double ratio = view->QWindow::devicePixelRatio();
+        return view->width() == VW && view->height() == VH && view->pixelWidth() == int(std::lround(VW * ratio)) &&
+               view->pixelHeight() == int(std::lround(VH * ratio));
     }
 
     // The panel's layers before the view first draws them.

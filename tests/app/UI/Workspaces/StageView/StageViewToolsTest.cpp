@@ -125,7 +125,7 @@ void expectOneUndoStep(ToolFixture& t, const std::string& before, const std::str
 
 } // namespace
 
-TEST(StageViewTools, DraggingTheXArrowMovesByTheCamerasPixelSize) {
+TEST(StageViewTools, DraggingTheXArrowKeepsTheBoxUnderThePointer) {
     ToolFixture t(StageToolMode::Translate);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
     const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
@@ -138,11 +138,12 @@ TEST(StageViewTools, DraggingTheXArrowMovesByTheCamerasPixelSize) {
     const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 100.0f);
-    // The arrow spans 0.9 handle units: 100 pixels along it move the entry
-    // by 100 / 0.9 pixels' worth of world.
-    const float expected = 100.0f / (0.9f * t.pixelsPerUnit());
-    EXPECT_TRUE(near(chair->translation(), start + Vector3(expected, 0, 0), 2e-3f * expected))
-        << chair->translation().toString() << " expected " << (start + Vector3(expected, 0, 0)).toString();
+    // The pivot's projection moved as far along the arrow as the pointer did.
+    const Vector3 moved = pivot + (chair->translation() - start);
+    EXPECT_NEAR((t.onScreen(moved) - t.onScreen(pivot)).dot(x), 100.0f, 1.0f);
+    EXPECT_NEAR((t.onScreen(moved) - t.onScreen(pivot)).dot(Vector2(-x.y, x.x)), 0.0f, 1.0f);
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(100.0f / t.pixelsPerUnit(), 0, 0), 2e-3f))
+        << chair->translation().toString();
     expectOneUndoStep(t, before, "Transform Stage Entrys");
 }
 
@@ -158,10 +159,81 @@ TEST(StageViewTools, ThePaneShowsTheDragBeforeTheReleaseRecordsIt) {
     send(t.pane, QEvent::MouseMove, QPointF(to.x, to.y), Qt::LeftButton);
     EXPECT_EQ(chair->translation(), start) << "a move changes no entry";
     EXPECT_TRUE(t.f.workspace.undoQueue().empty());
-    EXPECT_GT(chair->entity()->frame().translation.x, start.x + 0.5f * 90.0f / (0.9f * t.pixelsPerUnit()))
+    EXPECT_GT(chair->entity()->frame().translation.x, start.x + 0.5f * 90.0f / t.pixelsPerUnit())
         << "the engine entity shows the move";
     send(t.pane, QEvent::MouseButtonRelease, QPointF(to.x, to.y), Qt::NoButton);
     EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
+}
+
+TEST(StageViewTools, ADragRedrawsOnlyThePanesAndAtMostOncePerMotion) {
+    struct Case {
+        const char* what;
+        bool alt;
+        const char* history;
+    } cases[] = {
+        {"an X arrow drag", false, "Transform Stage Entrys"},
+        {"an Alt pan of the panel camera", true, "Panel Camera Transform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolFixture t(StageToolMode::Translate);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        QStageGLWidget::Modifiers held;
+        held.alt = c.alt;
+        t.pane->setModifierProvider([&] { return held; });
+        if (c.alt) t.pane->setViewCamera(0);
+        t.f.view->setLayoutMode(3);
+        t.f.view->updateUI();
+        QTest::qWait(100);
+        std::vector<QStageGLWidget*> shown;
+        for (int i = 0; i < 4; ++i)
+            if (t.f.pane(i)->isVisible()) shown.push_back(t.f.pane(i));
+        ASSERT_GE(shown.size(), 2u) << "the quad layout shows several panes";
+        t.pane->repaintGL();
+        const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+        const std::shared_ptr<StageEntryCamera> panelCamera = t.f.camera(0);
+        const Vector3 start = chair->translation(), cameraStart = panelCamera->translation();
+        const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+        const Vector2 grab = c.alt ? Vector2(150, 120) : t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+        const Vector2 step = c.alt ? Vector2(4, 2) : x * 10.0f;
+        send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+        EXPECT_EQ(t.manipulator().dragging(), !c.alt);
+        QCoreApplication::processEvents();
+        // What the workspace does for its palettes, and its stage-layer and
+        // preview work, stays untouched during the drag.
+        const char* workspaceNotes[] = {"updateViewport", "updateViewport(true)",    "updateGL",
+                                        "updateUI",       "generatePanelStageLayer", "generatePanelPreview"};
+        std::vector<int> notesBefore;
+        for (const char* n : workspaceNotes) notesBefore.push_back(t.f.workspace.count(n));
+        std::vector<int> framesBefore;
+        for (QStageGLWidget* p : shown) framesBefore.push_back(p->framesPainted());
+        // Two bursts of five motions, each burst handled before the next.
+        int motions = 0;
+        for (int burst = 0; burst < 2; ++burst) {
+            for (int i = 1; i <= 5; ++i) {
+                const Vector2 p = grab + step * float(++motions);
+                send(t.pane, QEvent::MouseMove, QPointF(p.x, p.y), Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+        }
+        if (c.alt)
+            EXPECT_NE(panelCamera->translation(), cameraStart) << "the panes show the pan";
+        else
+            EXPECT_GT(chair->entity()->frame().translation.x, start.x) << "the panes show the move";
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int frames = shown[i]->framesPainted() - framesBefore[i];
+            EXPECT_GE(frames, 1) << "pane " << i << " shows the drag";
+            EXPECT_LE(frames, 2) << "pane " << i << " drew " << frames << " frames for two bursts of motions";
+        }
+        for (size_t i = 0; i < std::size(workspaceNotes); ++i)
+            EXPECT_EQ(t.f.workspace.count(workspaceNotes[i]), notesBefore[i])
+                << workspaceNotes[i] << " during the drag";
+        const Vector2 end = grab + step * float(motions);
+        send(t.pane, QEvent::MouseButtonRelease, QPointF(end.x, end.y), Qt::NoButton);
+        EXPECT_EQ(t.f.workspace.undoQueue().size(), 1u);
+        EXPECT_EQ(t.f.workspace.newestUndoName(), c.history);
+        EXPECT_GT(t.f.workspace.count("updateViewport"), notesBefore[0]) << "the release updates the workspace";
+    }
 }
 
 TEST(StageViewTools, TurningTheRingAboutTheViewAxis) {
@@ -215,7 +287,8 @@ TEST(StageViewTools, MovePivotMovesThePivotOnly) {
     const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 90.0f);
-    const float expected = 90.0f / (0.9f * t.pixelsPerUnit());
+    // The pivot follows the pointer along the arrow.
+    const float expected = 90.0f / t.pixelsPerUnit();
     EXPECT_TRUE(near(chair->worldRotationPivotPoint(), pivot + Vector3(expected, 0, 0), 2e-3f * expected))
         << chair->worldRotationPivotPoint().toString();
     EXPECT_FALSE(near(chair->rotationPivotPoint() + chair->rotationPivotTranslation(), p0, 1e-3f));
@@ -236,9 +309,39 @@ TEST(StageViewTools, MoveLookAtMovesASelectedCamera) {
     const Vector2 grab = t.onScreen(p0) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 60.0f);
-    const float expected = 60.0f / (0.9f * t.pixelsPerUnit());
+    const float expected = 60.0f / t.pixelsPerUnit();
     EXPECT_NEAR(edit->camera()->frame().translation.x - p0.x, expected, 2e-3f * expected + 1e-3f);
     expectOneUndoStep(t, before, "Transform Stage Entrys");
+}
+
+TEST(StageViewTools, AClickOnAHandleWithoutAMoveRecordsNoStep) {
+    struct Case {
+        StageToolMode tool;
+        const char* why;
+    } cases[] = {
+        {StageToolMode::Translate, "a click on the X arrow"},
+        {StageToolMode::Scale, "a click on the X scale line"},
+        {StageToolMode::MovePivot, "a click on the pivot's X arrow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToolFixture t(c.tool);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+        const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+        const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+        const std::string before = stageRecord(t.f.stage("A"));
+        send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+        EXPECT_TRUE(t.manipulator().dragging()) << "the press takes the handle";
+        send(t.pane, QEvent::MouseButtonRelease, QPointF(grab.x, grab.y), Qt::NoButton);
+        EXPECT_FALSE(t.manipulator().dragging());
+        EXPECT_TRUE(t.f.workspace.undoQueue().empty()) << t.f.workspace.newestUndoName();
+        EXPECT_EQ(stageRecord(t.f.stage("A")), before);
+        // A drag that comes back to where it began changes nothing either.
+        send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+        send(t.pane, QEvent::MouseButtonRelease, QPointF(grab.x, grab.y), Qt::NoButton);
+        EXPECT_TRUE(t.f.workspace.undoQueue().empty()) << t.f.workspace.newestUndoName();
+    }
 }
 
 TEST(StageViewTools, APressOffTheHandlesInASelectedCamerasPaneStartsNoDrag) {
@@ -349,6 +452,32 @@ TEST(StageViewSelection, ShiftAddsControlRemovesAndNoChangeRunsNoCommand) {
     }
     t.f.workspace.undoCommand();
     EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"}) << "undo gives the cleared selection back";
+}
+
+TEST(StageViewSelection, AClickThatKeepsTheSelectionRecordsNoStep) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.f.entry("Stool")->setLocked(true);
+    const Vector3 chair(4.5f, 1.5f, 0), stool(1, 1.5f, 0);
+    struct Step {
+        bool shift;
+        Vector3 at;
+        std::vector<std::string> expected;
+        size_t undoSteps;
+        const char* why;
+    } steps[] = {
+        {false, stool, {}, 0, "a locked entry is not selected: nothing changes"},
+        {true, stool, {}, 0, "nor does Shift add it"},
+        {false, chair, {"Chair"}, 1, "a click selects"},
+        {true, stool, {"Chair"}, 1, "Shift on a locked entry keeps the selection"},
+        {false, chair, {"Chair"}, 1, "the selected entry again"},
+    };
+    for (const Step& s : steps) {
+        t.held.shift = s.shift;
+        t.click(s.at);
+        EXPECT_EQ(t.selected(), s.expected) << s.why;
+        EXPECT_EQ(t.f.workspace.undoQueue().size(), s.undoSteps) << s.why;
+    }
 }
 
 TEST(StageViewSelection, AWireframeViewNeedsALine) {
