@@ -12,6 +12,7 @@
 #include "StageLayerBatch.h"
 #include "UI/Workspaces/StageLayerRules.h"
 #include <QSemaphore>
+#include <optional>
 #include <ostream>
 
 QGenerateStageLayerProgressBarThread::QGenerateStageLayerProgressBarThread(
@@ -33,6 +34,14 @@ void QGenerateStageLayerProgressBarThread::exec() {
     std::vector<std::string> loadErrors(count);
     int done = 0;
     bool stopped = false;
+    // The panel whose read-back the GUI thread still holds.
+    std::optional<size_t> guiPending;
+    const auto collect = [&](bool keep) {
+        guiPending.reset();
+        mainThreadRequest(workspace->mainThreadSemaphore(),
+                          QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::collectPanelStageFrame),
+                          [&] { emit collectPanelStageFrame(keep); });
+    };
     StageLayerBatch::Steps steps;
     steps.first = [&](size_t i) {
         std::shared_ptr<Panel>& panel = panels[i];
@@ -50,6 +59,15 @@ void QGenerateStageLayerProgressBarThread::exec() {
             return false;
         }
         StageLayerPixels::Frame* frame = &frames[i];
+        if (pendingReads) {
+            bool begun = false;
+            mainThreadRequest(workspace->mainThreadSemaphore(),
+                              QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::beginPanelStageFrame),
+                              [&] { emit beginPanelStageFrame(&panel, frame, &begun); });
+            // The GUI thread collected the read pending before this one.
+            guiPending = begun ? std::optional<size_t>(i) : std::nullopt;
+            return begun;
+        }
         mainThreadRequest(workspace->mainThreadSemaphore(),
                           QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::renderPanelStageFrame),
                           [&] { emit renderPanelStageFrame(&panel, frame); });
@@ -81,6 +99,17 @@ void QGenerateStageLayerProgressBarThread::exec() {
         ++done;
         setProgress(stageLoadProgress(done, int(count)));
     };
-    StageLayerBatch::run(count, steps,
-                         finishStageLayer ? (inFlight ? inFlight : StageLayerBatch::defaultInFlight()) : 1);
+    if (finishStageLayer && pendingReads)
+        steps.collect = [&](size_t i) {
+            if (guiPending == i) collect(true);
+            return frames[i].width > 0;
+        };
+    try {
+        StageLayerBatch::run(count, steps,
+                             finishStageLayer ? (inFlight ? inFlight : StageLayerBatch::defaultInFlight()) : 1);
+    } catch (...) {
+        // The frames go with this call: the GUI thread must not write into them.
+        if (guiPending) collect(false);
+        throw;
+    }
 }

@@ -8,7 +8,8 @@
 // of 5,000 triangles) rendered High Quality by StageLumenbaseApp on a
 // headless Mesa context and read back, then its layer and its JPEG preview
 // made, one panel after another or overlapped (the next panel renders
-// while workers finish the one before), beside a plain GL 2.1 draw and
+// while workers finish the one before, and its commands go out before the
+// one before is read back), beside a plain GL 2.1 draw and
 // read-back of the same triangles in the same binary.
 // oneTBB before any Qt header: Qt's emit macro breaks its profiling header.
 #include <tbb/parallel_for.h>
@@ -186,18 +187,42 @@ void BM_StageLayerBatch(benchmark::State& state) {
         const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
         std::vector<StageLayerPixels::Frame> frames(kPanels);
         std::atomic<size_t> previewBytes{0};
+        // Overlapped, each panel's read-back is collected after the next
+        // panel's render went out, as the workspace does it.
+        StageViewGL::PendingRead reads[2];
+        const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
+        const auto collect = [&](size_t i) {
+            StageLayerPixels::Frame& f = frames[i];
+            if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
+                f.width = kWidth;
+                f.height = kHeight;
+            }
+        };
         for (auto _ : state) {
             StageLayerBatch::Steps steps;
             steps.first = [&](size_t i) {
-                renderFrame(scene, frames[i]);
+                if (inFlight <= 1) {
+                    renderFrame(scene, frames[i]);
+                    return true;
+                }
+                gl.device.setHostFramebuffer(gl.target.framebuffer);
+                scene.app.render(&gl.device, scene.surfaces, false);
+                StageViewGL::beginRead(reads[i % 2], gl.target, depth);
+                if (i > 0) collect(i - 1);
                 return true;
             };
+            if (inFlight > 1)
+                steps.collect = [&](size_t i) {
+                    if (i + 1 == kPanels) collect(i);
+                    return frames[i].width > 0;
+                };
             steps.second = [&](size_t i) {
                 previewBytes += finishFrame(scene.project, frames[i]);
                 frames[i] = StageLayerPixels::Frame();
             };
             StageLayerBatch::run(kPanels, steps, inFlight);
         }
+        for (auto& r : reads) StageViewGL::releaseRead(r);
         state.counters["in_flight"] = double(inFlight);
         state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
         state.counters["panels_per_second"] =
@@ -294,6 +319,39 @@ void BM_StageLayerRender(benchmark::State& state) {
     out = saved;
 }
 BENCHMARK(BM_StageLayerRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The GL half with the read-backs left to finish behind the next render:
+// each panel's pixels are collected after the next panel's commands went out.
+void BM_StageLayerRenderPipelined(benchmark::State& state) {
+    GLContext& gl = glContext();
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    {
+        stagebench::StageScene scene(kModels, &gl.device);
+        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+        StageViewGL::PendingRead reads[2];
+        StageLayerPixels::Frame frame;
+        size_t k = 0;
+        for (auto _ : state) {
+            G3D::RenderDevice* rd = &gl.device;
+            rd->setHostFramebuffer(gl.target.framebuffer);
+            scene.app.render(rd, scene.surfaces, false);
+            StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
+            StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+            ++k;
+        }
+        StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+        for (auto& r : reads) StageViewGL::releaseRead(r);
+    }
+    G3D::GLContextRecord::drainDeferredDeletes();
+    out = saved;
+}
+BENCHMARK(BM_StageLayerRenderPipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CPU half of one panel: its layer and its JPEG preview.
 void BM_StageLayerFinish(benchmark::State& state) {
