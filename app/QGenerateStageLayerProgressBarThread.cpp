@@ -32,6 +32,8 @@ void QGenerateStageLayerProgressBarThread::exec() {
     std::vector<std::shared_ptr<Layer>> layers(count);
     std::vector<StageLayerPixels::Frame> frames(count);
     std::vector<std::string> loadErrors(count);
+    const size_t overlap = finishStageLayer ? (inFlight ? inFlight : StageLayerBatch::defaultInFlight()) : 1;
+    StageLayerPixels::FramePool spare(overlap);
     int done = 0;
     bool stopped = false;
     // The panel whose read-back the GUI thread still holds.
@@ -60,6 +62,7 @@ void QGenerateStageLayerProgressBarThread::exec() {
         }
         StageLayerPixels::Frame* frame = &frames[i];
         if (pendingReads) {
+            *frame = spare.take();
             bool begun = false;
             mainThreadRequest(workspace->mainThreadSemaphore(),
                               QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::beginPanelStageFrame),
@@ -75,7 +78,7 @@ void QGenerateStageLayerProgressBarThread::exec() {
     };
     steps.second = [&](size_t i) {
         finishStageLayer(panels[i], layers[i], frames[i]);
-        frames[i] = StageLayerPixels::Frame();
+        spare.give(std::move(frames[i]));
     };
     steps.done = [&](size_t i) {
         std::shared_ptr<Panel>& panel = panels[i];
@@ -105,8 +108,7 @@ void QGenerateStageLayerProgressBarThread::exec() {
             return frames[i].width > 0;
         };
     try {
-        StageLayerBatch::run(count, steps,
-                             finishStageLayer ? (inFlight ? inFlight : StageLayerBatch::defaultInFlight()) : 1);
+        StageLayerBatch::run(count, steps, overlap);
     } catch (...) {
         // The frames go with this call: the GUI thread must not write into them.
         if (guiPending) collect(false);

@@ -37,6 +37,7 @@
 #include <sstream>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -170,6 +171,8 @@ size_t finishFrame(Project& project, StageLayerPixels::Frame& frame) {
 }
 
 // 100 panels; argument 0 one after another, 1 overlapped over all cores.
+// Both take the workspace's path: the read-back left pending, collected
+// once the next render went out or, with nothing to overlap, at once.
 void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
     if (!gl.error.empty()) {
@@ -187,11 +190,15 @@ void BM_StageLayerBatch(benchmark::State& state) {
         const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
         std::vector<StageLayerPixels::Frame> frames(kPanels);
         std::atomic<size_t> previewBytes{0};
-        // Overlapped, each panel's read-back is collected after the next
-        // panel's render went out, as the workspace does it.
+        // Each panel's read-back is collected after the next panel's render
+        // went out (or, with nothing overlapping, at once), into buffers
+        // handed on from finished panels, as the workspace does it.
         StageViewGL::PendingRead reads[2];
+        StageLayerPixels::FramePool spare(inFlight);
         const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
+        std::optional<size_t> pending;
         const auto collect = [&](size_t i) {
+            pending.reset();
             StageLayerPixels::Frame& f = frames[i];
             if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
                 f.width = kWidth;
@@ -201,24 +208,21 @@ void BM_StageLayerBatch(benchmark::State& state) {
         for (auto _ : state) {
             StageLayerBatch::Steps steps;
             steps.first = [&](size_t i) {
-                if (inFlight <= 1) {
-                    renderFrame(scene, frames[i]);
-                    return true;
-                }
+                frames[i] = spare.take();
                 gl.device.setHostFramebuffer(gl.target.framebuffer);
                 scene.app.render(&gl.device, scene.surfaces, false);
                 StageViewGL::beginRead(reads[i % 2], gl.target, depth);
-                if (i > 0) collect(i - 1);
+                if (pending) collect(*pending);
+                pending = i;
                 return true;
             };
-            if (inFlight > 1)
-                steps.collect = [&](size_t i) {
-                    if (i + 1 == kPanels) collect(i);
-                    return frames[i].width > 0;
-                };
+            steps.collect = [&](size_t i) {
+                if (pending == i) collect(i);
+                return frames[i].width > 0;
+            };
             steps.second = [&](size_t i) {
                 previewBytes += finishFrame(scene.project, frames[i]);
-                frames[i] = StageLayerPixels::Frame();
+                spare.give(std::move(frames[i]));
             };
             StageLayerBatch::run(kPanels, steps, inFlight);
         }

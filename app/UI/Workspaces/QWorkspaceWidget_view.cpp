@@ -104,7 +104,7 @@ void QWorkspaceWidget::beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, S
     SemaphoreRelease release{m_semaphore};
     if (begun) *begun = false;
     if (!frame || !begun) return;
-    *frame = StageLayerPixels::Frame();
+    frame->width = frame->height = 0;
     if (Application::currentIsImageProduct() || !panel || !*panel || !m_workspaceGL) return;
     if (out)
         *out << "QWorkspaceWidget::renderPanelStageFrameSlot " << (*panel)->name() << " (read pending)" << std::endl;

@@ -159,7 +159,8 @@ bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, Sta
 
 bool WorkspaceGL::beginStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame* frame) {
     if (!frame) return false;
-    *frame = StageLayerPixels::Frame();
+    // Its buffers, when it has any, are read into again.
+    frame->width = frame->height = 0;
     if (m_pendingFrames[1].frame) collectStageLayerFrame();
     PendingFrame& slot = m_pendingFrames[m_pendingFrames[0].frame ? 1 : 0];
     const bool began = renderStageLayer(panel, *frame, &slot.read);
@@ -207,7 +208,7 @@ void WorkspaceGL::releasePendingReads() {
 
 bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
                                    StageViewGL::PendingRead* pending) {
-    frame = StageLayerPixels::Frame();
+    if (!pending) frame = StageLayerPixels::Frame();
     if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
     Canvas* canvas = panel->canvas(true);
