@@ -35,6 +35,8 @@
 #include "Workspace.h"
 #include <benchmark/benchmark.h>
 #include <sstream>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -341,14 +343,29 @@ void BM_StageLayerRenderPipelined(benchmark::State& state) {
         StageViewGL::PendingRead reads[2];
         StageLayerPixels::Frame frame;
         size_t k = 0;
+        // Where a panel's wall time goes on the calling thread.
+        using Clock = std::chrono::steady_clock;
+        Clock::duration render{}, begin{}, collect{};
         for (auto _ : state) {
             G3D::RenderDevice* rd = &gl.device;
+            const Clock::time_point t0 = Clock::now();
             rd->setHostFramebuffer(gl.target.framebuffer);
             scene.app.render(rd, scene.surfaces, false);
+            const Clock::time_point t1 = Clock::now();
             StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
+            const Clock::time_point t2 = Clock::now();
             StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+            collect += Clock::now() - t2;
+            begin += t2 - t1;
+            render += t1 - t0;
             ++k;
         }
+        const auto ms = [&](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count() / double(std::max<size_t>(k, 1));
+        };
+        state.counters["ms_render"] = ms(render);
+        state.counters["ms_begin_read"] = ms(begin);
+        state.counters["ms_collect"] = ms(collect);
         StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
         for (auto& r : reads) StageViewGL::releaseRead(r);
     }

@@ -105,10 +105,14 @@ void QWorkspaceWidget::beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, S
     if (begun) *begun = false;
     if (!frame || !begun) return;
     frame->width = frame->height = 0;
-    if (Application::currentIsImageProduct() || !panel || !*panel || !m_workspaceGL) return;
+    if (!m_workspaceGL) return;
+    // Nothing to draw: the read pending before is still collected in turn.
+    if (Application::currentIsImageProduct() || !panel || !*panel || !(*panel)->stage(true)) {
+        m_workspaceGL->collectStageLayerFrame();
+        return;
+    }
     if (out)
         *out << "QWorkspaceWidget::renderPanelStageFrameSlot " << (*panel)->name() << " (read pending)" << std::endl;
-    if (!(*panel)->stage(true)) return;
     if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
     updateStageElements(*panel, false);
     m_workspaceGL->beforeGenerateStageLayer();
