@@ -24,23 +24,38 @@ struct Pending {
 template <class Retire>
 void handOut(size_t count, const Steps& steps, size_t inFlight, tbb::task_group& group, std::deque<Pending>& pending,
              Retire& retireOldest) {
-    for (size_t i = 0; i < count; ++i) {
-        while (pending.size() >= inFlight) retireOldest();
-        Pending p{i, {}};
-        if (!steps.first || steps.first(i)) {
-            if (steps.second) {
-                auto task = std::make_shared<std::packaged_task<void()>>([&steps, i] { steps.second(i); });
-                p.finished = task->get_future();
-                group.run([task] { (*task)(); });
-            }
+    // The item whose first step started it and which waits for its collect.
+    bool started = false;
+    size_t startedItem = 0;
+    const auto queue = [&](size_t item, bool second) {
+        Pending p{item, {}};
+        if (second && steps.second) {
+            auto task = std::make_shared<std::packaged_task<void()>>([&steps, item] { steps.second(item); });
+            p.finished = task->get_future();
+            group.run([task] { (*task)(); });
         }
         pending.push_back(std::move(p));
+    };
+    for (size_t i = 0; i < count; ++i) {
+        while (pending.size() + (started ? 1 : 0) >= inFlight && !pending.empty()) retireOldest();
+        const bool first = !steps.first || steps.first(i);
+        if (started) {
+            started = false;
+            queue(startedItem, steps.collect(startedItem));
+        }
+        if (first && steps.collect) {
+            started = true;
+            startedItem = i;
+        } else {
+            queue(i, first);
+        }
         // Items whose second step has ended are handed back at once, in order.
         while (!pending.empty() &&
                (!pending.front().finished.valid() ||
                 pending.front().finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
             retireOldest();
     }
+    if (started) queue(startedItem, steps.collect(startedItem));
 }
 
 } // namespace
@@ -54,7 +69,7 @@ void run(size_t count, const Steps& steps, size_t inFlight) {
     if (inFlight <= 1 || !overlaps()) {
         for (size_t i = 0; i < count; ++i) {
             if (!steps.first || steps.first(i))
-                if (steps.second) steps.second(i);
+                if ((!steps.collect || steps.collect(i)) && steps.second) steps.second(i);
             if (steps.done) steps.done(i);
         }
         return;

@@ -9,6 +9,10 @@
 // `done` runs on the calling thread, in item order, once the item's second
 // step has ended (saving a panel). At most `inFlight` second steps wait or
 // run at once; 0 or 1 runs every item's steps one after the other.
+// With `collect` set, a first step only starts its item (a read-back left
+// pending on the GPU): collect(i) runs on the calling thread after item
+// i + 1's first step, or at once when no item follows or nothing overlaps,
+// and decides whether item i's second step runs.
 namespace StageLayerBatch {
 
 struct Steps {
@@ -16,6 +20,8 @@ struct Steps {
     std::function<bool(size_t item)> first;
     std::function<void(size_t item)> second;
     std::function<void(size_t item)> done;
+    // Only for items whose first step said true.
+    std::function<bool(size_t item)> collect;
 };
 
 void run(size_t count, const Steps& steps, size_t inFlight);

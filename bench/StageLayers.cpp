@@ -8,7 +8,8 @@
 // of 5,000 triangles) rendered High Quality by StageLumenbaseApp on a
 // headless Mesa context and read back, then its layer and its JPEG preview
 // made, one panel after another or overlapped (the next panel renders
-// while workers finish the one before), beside a plain GL 2.1 draw and
+// while workers finish the one before, and its commands go out before the
+// one before is read back), beside a plain GL 2.1 draw and
 // read-back of the same triangles in the same binary.
 // oneTBB before any Qt header: Qt's emit macro breaks its profiling header.
 #include <tbb/parallel_for.h>
@@ -34,8 +35,11 @@
 #include "Workspace.h"
 #include <benchmark/benchmark.h>
 #include <sstream>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -169,6 +173,8 @@ size_t finishFrame(Project& project, StageLayerPixels::Frame& frame) {
 }
 
 // 100 panels; argument 0 one after another, 1 overlapped over all cores.
+// Both take the workspace's path: the read-back left pending, collected
+// once the next render went out or, with nothing to overlap, at once.
 void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
     if (!gl.error.empty()) {
@@ -186,18 +192,43 @@ void BM_StageLayerBatch(benchmark::State& state) {
         const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
         std::vector<StageLayerPixels::Frame> frames(kPanels);
         std::atomic<size_t> previewBytes{0};
+        // Each panel's read-back is collected after the next panel's render
+        // went out (or, with nothing overlapping, at once), into buffers
+        // handed on from finished panels, as the workspace does it.
+        StageViewGL::PendingRead reads[2];
+        StageLayerPixels::FramePool spare(inFlight);
+        const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
+        std::optional<size_t> pending;
+        const auto collect = [&](size_t i) {
+            pending.reset();
+            StageLayerPixels::Frame& f = frames[i];
+            if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
+                f.width = kWidth;
+                f.height = kHeight;
+            }
+        };
         for (auto _ : state) {
             StageLayerBatch::Steps steps;
             steps.first = [&](size_t i) {
-                renderFrame(scene, frames[i]);
+                frames[i] = spare.take();
+                gl.device.setHostFramebuffer(gl.target.framebuffer);
+                scene.app.render(&gl.device, scene.surfaces, false);
+                StageViewGL::beginRead(reads[i % 2], gl.target, depth);
+                if (pending) collect(*pending);
+                pending = i;
                 return true;
+            };
+            steps.collect = [&](size_t i) {
+                if (pending == i) collect(i);
+                return frames[i].width > 0;
             };
             steps.second = [&](size_t i) {
                 previewBytes += finishFrame(scene.project, frames[i]);
-                frames[i] = StageLayerPixels::Frame();
+                spare.give(std::move(frames[i]));
             };
             StageLayerBatch::run(kPanels, steps, inFlight);
         }
+        for (auto& r : reads) StageViewGL::releaseRead(r);
         state.counters["in_flight"] = double(inFlight);
         state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
         state.counters["panels_per_second"] =
@@ -294,6 +325,54 @@ void BM_StageLayerRender(benchmark::State& state) {
     out = saved;
 }
 BENCHMARK(BM_StageLayerRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The GL half with the read-backs left to finish behind the next render:
+// each panel's pixels are collected after the next panel's commands went out.
+void BM_StageLayerRenderPipelined(benchmark::State& state) {
+    GLContext& gl = glContext();
+    if (!gl.error.empty()) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    {
+        stagebench::StageScene scene(kModels, &gl.device);
+        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+        StageViewGL::PendingRead reads[2];
+        StageLayerPixels::Frame frame;
+        size_t k = 0;
+        // Where a panel's wall time goes on the calling thread.
+        using Clock = std::chrono::steady_clock;
+        Clock::duration render{}, begin{}, collect{};
+        for (auto _ : state) {
+            G3D::RenderDevice* rd = &gl.device;
+            const Clock::time_point t0 = Clock::now();
+            rd->setHostFramebuffer(gl.target.framebuffer);
+            scene.app.render(rd, scene.surfaces, false);
+            const Clock::time_point t1 = Clock::now();
+            StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
+            const Clock::time_point t2 = Clock::now();
+            StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+            collect += Clock::now() - t2;
+            begin += t2 - t1;
+            render += t1 - t0;
+            ++k;
+        }
+        const auto ms = [&](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count() / double(std::max<size_t>(k, 1));
+        };
+        state.counters["ms_render"] = ms(render);
+        state.counters["ms_begin_read"] = ms(begin);
+        state.counters["ms_collect"] = ms(collect);
+        StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+        for (auto& r : reads) StageViewGL::releaseRead(r);
+    }
+    G3D::GLContextRecord::drainDeferredDeletes();
+    out = saved;
+}
+BENCHMARK(BM_StageLayerRenderPipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CPU half of one panel: its layer and its JPEG preview.
 void BM_StageLayerFinish(benchmark::State& state) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the core tests, the command mutex's, the effect preview's, the
-# transform preview's and the timeline playback's tests with ThreadSanitizer
-# in build-tsan (or $QUILL_TSAN_BUILD_DIR) and runs the threaded tests
-# there; extra arguments replace the default core test pattern, e.g.
-# scripts/tsan.sh 'PanelStress.*'.
+# transform preview's, the stage-layer batch's and the timeline playback's
+# tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
+# runs the threaded tests there; extra arguments replace the default core
+# test pattern, e.g. scripts/tsan.sh 'PanelStress.*'.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
@@ -13,7 +13,7 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
     -DQUILL_APP=OFF -DQUILL_BENCH=OFF
 fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
-  QuillTransformPreviewTests QuillPlaybackTests
+  QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests
 filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
 # the uninstrumented oneTBB runtime; a longer history keeps the stacks of
@@ -24,6 +24,7 @@ export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
+"$BUILD_DIR/bin/QuillStageLayerBatchTests"
 # The real sound server's test runs cubeb and PulseAudio, which are not
 # instrumented; the simulated device runs the same threads.
 "$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'

@@ -165,6 +165,96 @@ std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int w, int h) {
     return coverage;
 }
 
+namespace {
+
+bool sizePixelBuffer(unsigned& buffer, size_t bytes) {
+    if (!buffer) glGenBuffers(1, &buffer);
+    if (!buffer) return false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    GLint64 size = 0;
+    glGetBufferParameteri64v(GL_PIXEL_PACK_BUFFER, GL_BUFFER_SIZE, &size);
+    if (size != GLint64(bytes)) glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_READ);
+    return true;
+}
+
+void dropFence(PendingRead& read) {
+    if (read.fence) glDeleteSync(static_cast<GLsync>(read.fence));
+    read.fence = nullptr;
+    read.pending = false;
+}
+
+} // namespace
+
+bool beginRead(PendingRead& read, const LayerTarget& target, unsigned depthFramebuffer) {
+    dropFence(read);
+    const int w = target.width, h = target.height;
+    if (!target.framebuffer || w <= 0 || h <= 0) return false;
+    const size_t count = size_t(w) * size_t(h);
+    if (!sizePixelBuffer(read.colorPixels, count * 4) || !sizePixelBuffer(read.depthPixels, count * sizeof(float))) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        return false;
+    }
+    // Rows stay as GL gives them (from the bottom): they are turned over
+    // while being copied out, which costs nothing more.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read.colorPixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read.depthPixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, depthFramebuffer);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    read.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    read.width = w;
+    read.height = h;
+    read.pending = read.fence != nullptr;
+    return read.pending;
+}
+
+bool finishRead(PendingRead& read, std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& coverage) {
+    if (!read.pending) return false;
+    const GLsync fence = static_cast<GLsync>(read.fence);
+    while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) == GL_TIMEOUT_EXPIRED) {}
+    dropFence(read);
+    const int w = read.width, h = read.height;
+    const size_t row = size_t(w) * 4, count = size_t(w) * size_t(h);
+    bool ok = true;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read.colorPixels);
+    if (const auto* from = static_cast<const std::uint8_t*>(
+            glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(count * 4), GL_MAP_READ_BIT))) {
+        pixels.resize(count * 4);
+        for (int y = 0; y < h; ++y) std::copy_n(from + size_t(h - 1 - y) * row, row, pixels.data() + size_t(y) * row);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    } else {
+        ok = false;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read.depthPixels);
+    if (const auto* depth = static_cast<const float*>(
+            glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(count * sizeof(float)), GL_MAP_READ_BIT))) {
+        coverage.resize(count);
+        for (int y = 0; y < h; ++y) {
+            const float* from = depth + size_t(h - 1 - y) * size_t(w);
+            std::uint8_t* to = coverage.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x) to[x] = from[x] < 1.0f ? 255 : 0;
+        }
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    } else {
+        ok = false;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return ok;
+}
+
+void releaseRead(PendingRead& read) {
+    dropFence(read);
+    if (read.colorPixels) glDeleteBuffers(1, &read.colorPixels);
+    if (read.depthPixels) glDeleteBuffers(1, &read.depthPixels);
+    read = PendingRead();
+}
+
 unsigned makePictureTexture(const std::uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return 0;
     GLuint texture = 0;

@@ -55,7 +55,10 @@ WorkspaceGL::~WorkspaceGL() {
             renderer->setServices(services);
         }
         StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
-        if (gl.current()) StageViewGL::releaseTarget(m_layerTarget);
+        if (gl.current()) {
+            releasePendingReads();
+            StageViewGL::releaseTarget(m_layerTarget);
+        }
     } else if (view) {
         // The device's and the layer target's names are the stage context's:
         // freed with any other context current they would take that
@@ -63,6 +66,7 @@ WorkspaceGL::~WorkspaceGL() {
         {
             StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
             if (gl.current()) {
+                releasePendingReads();
                 StageViewGL::releaseTarget(m_layerTarget);
                 if (m_stageDevice) m_stageDevice->cleanup();
             }
@@ -150,7 +154,61 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
 }
 
 bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
-    frame = StageLayerPixels::Frame();
+    return renderStageLayer(panel, frame, nullptr);
+}
+
+bool WorkspaceGL::beginStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame* frame) {
+    if (!frame) return false;
+    // Its buffers, when it has any, are read into again.
+    frame->width = frame->height = 0;
+    if (m_pendingFrames[1].frame) collectStageLayerFrame();
+    PendingFrame& slot = m_pendingFrames[m_pendingFrames[0].frame ? 1 : 0];
+    const bool began = renderStageLayer(panel, *frame, &slot.read);
+    if (began) slot.frame = frame;
+    // This render's commands are out: the one before is read while they run.
+    if (m_pendingFrames[0].frame && m_pendingFrames[0].frame != frame) collectStageLayerFrame();
+    return began;
+}
+
+bool WorkspaceGL::collectStageLayerFrame() {
+    PendingFrame& oldest = m_pendingFrames[0];
+    if (!oldest.frame) return false;
+    StageLayerPixels::Frame* frame = oldest.frame;
+    bool ok = false;
+    if (QStageViewWidget* view = stageViewWidget()) {
+        StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+        if (gl.current()) {
+            const int w = oldest.read.width, h = oldest.read.height;
+            ok = StageViewGL::finishRead(oldest.read, frame->pixels, frame->coverage) &&
+                 frame->coverage.size() == size_t(w) * size_t(h) && frame->pixels.size() == frame->coverage.size() * 4;
+            if (ok) {
+                frame->width = w;
+                frame->height = h;
+            } else {
+                *frame = StageLayerPixels::Frame();
+            }
+        }
+    }
+    // The buffers go round: the emptied one becomes the newer.
+    oldest.frame = nullptr;
+    std::swap(m_pendingFrames[0], m_pendingFrames[1]);
+    return ok;
+}
+
+void WorkspaceGL::dropStageLayerFrames() {
+    for (PendingFrame& p : m_pendingFrames) p.frame = nullptr;
+}
+
+void WorkspaceGL::releasePendingReads() {
+    for (PendingFrame& p : m_pendingFrames) {
+        StageViewGL::releaseRead(p.read);
+        p.frame = nullptr;
+    }
+}
+
+bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
+                                   StageViewGL::PendingRead* pending) {
+    if (!pending) frame = StageLayerPixels::Frame();
     if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
     Canvas* canvas = panel->canvas(true);
@@ -170,6 +228,7 @@ bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, Sta
 
     view->initializeGL();
     std::vector<std::uint8_t> pixels, coverage;
+    bool began = false;
     {
         StageContextScope gl(m_stageContextInUse, primary);
         if (!gl.current()) return false;
@@ -203,9 +262,15 @@ bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, Sta
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
         renderer->render(rd, surfaces, false);
-        pixels = StageViewGL::readColor(m_layerTarget);
-        if (renderer->gbuffer() && renderer->gbuffer()->framebuffer())
-            coverage = StageViewGL::readCoverage(renderer->gbuffer()->framebuffer()->openGLID(), W, H);
+        const unsigned depth = renderer->gbuffer() && renderer->gbuffer()->framebuffer()
+                                   ? renderer->gbuffer()->framebuffer()->openGLID()
+                                   : 0;
+        if (pending) {
+            began = depth && StageViewGL::beginRead(*pending, m_layerTarget, depth);
+        } else {
+            pixels = StageViewGL::readColor(m_layerTarget);
+            if (depth) coverage = StageViewGL::readCoverage(depth, W, H);
+        }
         renderer->setGLWindow(nullptr);
         rd->setHostFramebuffer(oldHost);
         rd->resize(oldWidth, oldHeight);
@@ -215,6 +280,7 @@ bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, Sta
             StageViewGL::releaseTarget(m_layerTarget);
         }
     }
+    if (pending) return began;
     if (coverage.size() != size_t(W) * size_t(H) || pixels.size() != coverage.size() * 4) return false;
     frame.pixels = std::move(pixels);
     frame.coverage = std::move(coverage);

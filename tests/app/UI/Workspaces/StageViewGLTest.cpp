@@ -1,14 +1,58 @@
 // The stage layer's read-backs on a headless Mesa context: rows come back
-// from the top of the picture, colour and coverage alike.
+// from the top of the picture, colour and coverage alike, read at once or
+// left pending behind later drawing.
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/glheaders.h"
 #include "StageRenderHarness.h"
 #include "UI/Workspaces/StageViewGL.h"
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using stagerender::StageRenderGL;
+
+namespace {
+
+// Clears the target blue and empty, its top `marked` rows red and drawn on.
+void drawMarked(const StageViewGL::LayerTarget& target, int marked) {
+    const int w = target.width, h = target.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 1, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The top rows of the picture are GL's last ones.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h - marked, w, marked);
+    glClearColor(1, 0, 0, 1);
+    glClearDepth(0.5);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The device's own state again, for the tests after this one.
+    StageRenderGL::get().device().resetState();
+}
+
+void expectMarked(const std::vector<std::uint8_t>& color, const std::vector<std::uint8_t>& coverage, int w, int h,
+                  int marked, const std::string& what) {
+    ASSERT_EQ(color.size(), size_t(w * h * 4)) << what;
+    ASSERT_EQ(coverage.size(), size_t(w * h)) << what;
+    for (int y = 0; y < h; ++y) {
+        const bool top = y < marked;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &color[size_t(y * w + x) * 4];
+            EXPECT_EQ(p[0], top ? 255 : 0) << what << " row " << y;
+            EXPECT_EQ(p[2], top ? 0 : 255) << what << " row " << y;
+            EXPECT_EQ(coverage[size_t(y * w + x)], top ? 255 : 0) << what << " row " << y;
+        }
+    }
+}
+
+} // namespace
 
 TEST(StageViewGL, ReadBacksGiveRowsFromTheTop) {
     ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error();
@@ -50,5 +94,34 @@ TEST(StageViewGL, ReadBacksGiveRowsFromTheTop) {
                 EXPECT_EQ(coverage[size_t(y * w + x)], top ? 255 : 0) << "h " << h << " row " << y;
             }
         }
+    }
+}
+
+// A pending read gives what the target held when it was begun, rows from
+// the top as the direct read does, though the target was drawn over (and
+// another read begun) before it was finished, into buffers that held other
+// pictures; finishing twice gives nothing.
+TEST(StageViewGL, PendingReadsGiveThePictureAsItWasWhenBegun) {
+    ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error();
+    for (const int h : {6, 7}) {
+        const int w = 5;
+        StageViewGL::LayerTarget target;
+        ASSERT_TRUE(StageViewGL::makeTarget(target, w, h));
+        StageViewGL::PendingRead reads[2];
+        drawMarked(target, 2);
+        ASSERT_TRUE(StageViewGL::beginRead(reads[0], target, target.framebuffer));
+        drawMarked(target, 3);
+        ASSERT_TRUE(StageViewGL::beginRead(reads[1], target, target.framebuffer));
+        drawMarked(target, 0);
+        // Buffers handed on from other frames: the wrong size first, then
+        // the first read's picture under the second.
+        std::vector<std::uint8_t> color(3, 0x55), coverage(1000, 0x55);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(StageViewGL::finishRead(reads[k], color, coverage));
+            expectMarked(color, coverage, w, h, 2 + k, "h " + std::to_string(h) + " read " + std::to_string(k));
+            EXPECT_FALSE(StageViewGL::finishRead(reads[k], color, coverage));
+        }
+        for (auto& r : reads) StageViewGL::releaseRead(r);
+        StageViewGL::releaseTarget(target);
     }
 }

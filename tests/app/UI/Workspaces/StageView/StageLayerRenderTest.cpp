@@ -2,7 +2,8 @@
 // Xvfb: the layer fills exactly the canvas, the model inside the outline the
 // test projects from the panel camera's numbers is opaque, the rest clear,
 // the edge softened as the smoothing rule says; an unchanged render leaves
-// the panel as saved; the layer shows between the canvas layers around it.
+// the panel as saved; the layer shows between the canvas layers around it;
+// renders read back behind the next one give the same layers.
 #include "Canvas.h"
 #include "CanvasBaseSettings.h"
 #include "G3D/Rect2D.h"
@@ -353,4 +354,77 @@ TEST(StageLayerRender, AFocalLengthTypedIntoThePanelCameraReachesTheLayer) {
     EXPECT_EQ(wrongOutside, 0);
     // A wider lens: the chair covers fewer pixels than at 35 mm.
     EXPECT_LT(opaque(), before * 0.7);
+}
+
+// Renders whose read-backs are left pending (each collected once the next
+// render went out) give the layers of renders one at a time, byte for byte,
+// with the same change marking; a batch that stops with a read pending
+// leaves that panel's layer as it was, and the next render is whole again.
+TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    const std::shared_ptr<StageEntryCamera> camera = f.camera(0);
+    const auto place = [&](float z) {
+        camera->setTranslation(G3D::Vector3(4, 1.5f, z), false);
+        camera->setCameraLookAtPos(G3D::Vector3(4, 1.5f, 2), true, false, G3D::Vector3(0, 1, 0));
+        camera->updateEntryFrame();
+    };
+    // Three stands of the camera, as three panels would have.
+    const float stands[] = {14.0f, 10.0f, 18.0f};
+    constexpr int kStands = 3;
+    std::vector<std::vector<unsigned char>> direct;
+    for (const float z : stands) {
+        place(z);
+        const auto layer = std::make_shared<Layer>("Stage");
+        ASSERT_TRUE(f.gl->generateStageLayer(panel, layer));
+        direct.push_back(f.layerPixels(layer));
+    }
+    ASSERT_NE(direct[0], direct[1]);
+    ASSERT_NE(direct[0], direct[2]);
+
+    std::vector<StageLayerPixels::Frame> frames(kStands);
+    for (int k = 0; k < kStands; ++k) {
+        place(stands[k]);
+        ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &frames[size_t(k)])) << k;
+        EXPECT_EQ(frames[size_t(k)].width, 0) << "stand " << k << " is still being read";
+        if (k > 0) EXPECT_EQ(frames[size_t(k - 1)].width, StageLayerFixture::W) << "collected after stand " << k;
+    }
+    EXPECT_TRUE(f.gl->collectStageLayerFrame());
+    EXPECT_FALSE(f.gl->collectStageLayerFrame()) << "nothing left pending";
+    for (int k = 0; k < kStands; ++k) {
+        const auto layer = std::make_shared<Layer>("Stage");
+        panel->setChangedSinceSave(false);
+        StageLayerPixels::Frame again = frames[size_t(k)];
+        ASSERT_TRUE(f.gl->finishStageLayer(panel, layer, frames[size_t(k)])) << k;
+        EXPECT_TRUE(panel->changedSinceSave()) << k;
+        EXPECT_EQ(f.layerPixels(layer), direct[size_t(k)]) << "stand " << k;
+        // The same frame again changes nothing.
+        panel->setChangedSinceSave(false);
+        ASSERT_TRUE(f.gl->finishStageLayer(panel, layer, again)) << k;
+        EXPECT_FALSE(panel->changedSinceSave()) << k;
+    }
+
+    // Stopped with the second stand's read pending: its frame stays empty
+    // and its layer keeps what it held; the first stand is whole.
+    const auto kept = std::make_shared<Layer>("Stage");
+    const std::vector<unsigned char> before = f.layerPixels(kept);
+    StageLayerPixels::Frame first, second, third;
+    place(stands[0]);
+    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &first));
+    place(stands[1]);
+    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &second));
+    f.gl->dropStageLayerFrames();
+    EXPECT_FALSE(f.gl->collectStageLayerFrame());
+    EXPECT_EQ(second.width, 0);
+    EXPECT_FALSE(f.gl->finishStageLayer(panel, kept, second));
+    EXPECT_EQ(f.layerPixels(kept), before);
+    const auto whole = std::make_shared<Layer>("Stage");
+    ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, first));
+    EXPECT_EQ(f.layerPixels(whole), direct[0]);
+    place(stands[2]);
+    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &third));
+    ASSERT_TRUE(f.gl->collectStageLayerFrame());
+    ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, third));
+    EXPECT_EQ(f.layerPixels(whole), direct[2]);
 }

@@ -1,6 +1,7 @@
 // The overlapped batch: one item's second step runs on a worker while the
 // next item's first step runs on the calling thread; hand-backs come in
-// item order, each after its item's second step; the in-flight bound holds.
+// item order, each after its item's second step; the in-flight bound holds;
+// items started alone are collected one first step later.
 #include "StageLayerBatch.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -140,5 +141,52 @@ TEST(StageLayerBatch, AFailingStepReachesTheCallerOnceNothingRunsAnyMore) {
         EXPECT_EQ(ranAfterReturn.load(), 0) << c.what;
         // Run in turn, the failing step ends the batch at once.
         if (c.handedBack && StageLayerBatch::overlaps()) EXPECT_EQ(done.size(), c.handedBack) << c.what;
+    }
+}
+
+// Items started by their first step are collected after the next item's
+// first step (its commands go out before the last one's pixels are
+// waited for), or at once when nothing overlaps; a collect saying false
+// skips the second step, and the last item is collected too.
+TEST(StageLayerBatch, StartedItemsAreCollectedAfterTheNextFirstStep) {
+    for (size_t inFlight : {size_t(1), size_t(2), size_t(4)}) {
+        Trace trace;
+        std::atomic<int> wrongThread{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        StageLayerBatch::Steps steps;
+        steps.first = [&](size_t i) {
+            trace.add("first " + std::to_string(i));
+            return i != 1;
+        };
+        steps.collect = [&](size_t i) {
+            wrongThread += std::this_thread::get_id() != caller;
+            trace.add("collect " + std::to_string(i));
+            return i != 3;
+        };
+        steps.second = [&](size_t i) { trace.add("second " + std::to_string(i)); };
+        std::vector<size_t> done;
+        steps.done = [&](size_t i) { done.push_back(i); };
+        StageLayerBatch::run(5, steps, inFlight);
+        EXPECT_EQ(wrongThread.load(), 0);
+        EXPECT_EQ(done, (std::vector<size_t>{0, 1, 2, 3, 4})) << inFlight;
+        std::vector<std::string> onCaller, seconds;
+        for (const std::string& e : trace.events) (e.rfind("second", 0) == 0 ? seconds : onCaller).push_back(e);
+        const bool lagged = inFlight > 1 && StageLayerBatch::overlaps();
+        const std::vector<std::string> expected =
+            lagged ? std::vector<std::string>{"first 0",   "first 1", "collect 0", "first 2",  "first 3",
+                                              "collect 2", "first 4", "collect 3", "collect 4"}
+                   : std::vector<std::string>{"first 0", "collect 0", "first 1", "first 2",  "collect 2",
+                                              "first 3", "collect 3", "first 4", "collect 4"};
+        EXPECT_EQ(onCaller, expected) << inFlight;
+        std::sort(seconds.begin(), seconds.end());
+        EXPECT_EQ(seconds, (std::vector<std::string>{"second 0", "second 2", "second 4"})) << inFlight;
+        // Every second step comes after its item's collect.
+        for (const std::string& s : seconds) {
+            const std::string item = s.substr(7);
+            const auto at = [&](const std::string& e) {
+                return std::find(trace.events.begin(), trace.events.end(), e) - trace.events.begin();
+            };
+            EXPECT_LT(at("collect " + item), at(s)) << inFlight;
+        }
     }
 }
