@@ -50,6 +50,8 @@ TRACK_TOP, TRACK_ROW = PANEL_TOP + PANEL_ROW + 10, 50
 EDGE = (150, 150, 150)
 PLAYHEAD = (200, 50, 50)
 RATE = 44100
+# The standalone project's panels: a new project's size, as the animatic run has.
+PANEL_SIZE = ("1920", "1080")
 AAC_FRAME = 1024
 
 
@@ -182,32 +184,48 @@ def visible(p, name):
     return [w for w in p.widgets() if w["name"] == name and w["w"] > 0 and w["h"] > 0]
 
 
+EDITING_LAYOUT = "Editing Timeline"
+
+
+def choose_layout(p, key, times=1):
+    """Steps the layouts combo box by `times` entries and waits for the
+    layout to change (its widgets move, so the probe writes the new name)."""
+    box = p.find(name="workspaceComboBox", timeout=30)
+    p.click(box)
+    time.sleep(0.5)
+    for _ in range(times):
+        p.d.xdo("key", key)
+        time.sleep(0.1)
+    p.d.xdo("key", "Return")
+    wait_for("the layout did not change from %r" % box["text"],
+             lambda: p.find(name="workspaceComboBox")["text"] != box["text"], timeout=20)
+    time.sleep(1.0)
+
+
 def show_timeline(p, shot):
     """The palette in its timeline mode, tall enough for the first track; the
-    layout it was in (or None when it stayed)."""
+    layout it was in and the steps down from it to the editing layout (or
+    None when it stayed)."""
     if not visible(p, "panelTimelineArea"):
         p.click(p.find(name="timelineToolButton", timeout=30))
     area = p.find(name="panelTimelineArea", timeout=15)
     if area["h"] >= TRACK_TOP + TRACK_ROW + 5 and area["w"] >= 600:
         return area, None
-    # The editing layout gives the timeline the room for its tracks.
-    layouts = p.find(name="workspaceComboBox", timeout=30)
-    before = layouts["text"]
-    p.click(layouts)
-    time.sleep(0.5)
-    for _ in range(2):
-        p.d.xdo("key", "Down")
-        time.sleep(0.1)
-    p.d.xdo("key", "Return")
-    p.find(name="workspaceComboBox", text="Editing Timeline", timeout=20)
-    time.sleep(1.0)
+    # The editing layout gives the timeline the room for its tracks: the
+    # layouts combo box stepped down, one entry a time, until it shows.
+    before = p.find(name="workspaceComboBox", timeout=30)["text"]
+    steps = 0
+    while p.find(name="workspaceComboBox")["text"] != EDITING_LAYOUT:
+        check(steps < 6, "no %r layout below %r in the layouts box" % (EDITING_LAYOUT, before))
+        choose_layout(p, "Down")
+        steps += 1
     if not visible(p, "panelTimelineArea"):
         p.click(p.find(name="timelineToolButton", timeout=30))
     area = p.find(name="panelTimelineArea", timeout=15)
     shot("editing-layout")
     check(area["h"] >= TRACK_TOP + TRACK_ROW + 5 and area["w"] >= 600,
           "the timeline is too small for a track even in the editing layout: %d x %d" % (area["w"], area["h"]))
-    return area, before
+    return area, (before, steps)
 
 
 def set_durations(p, area, shot, durations):
@@ -662,13 +680,9 @@ def time_and_export(p, ctx):
 
     # Back to the layout the run came in.
     if layout is not None:
-        p.click(p.find(name="workspaceComboBox"))
-        time.sleep(0.5)
-        for _ in range(2):
-            p.d.xdo("key", "Up")
-            time.sleep(0.1)
-        p.d.xdo("key", "Return")
-        p.find(name="workspaceComboBox", text=layout, timeout=20)
+        name, steps = layout
+        choose_layout(p, "Up", steps)
+        check(p.find(name="workspaceComboBox")["text"] == name, "the run did not get back to the %r layout" % name)
     p.find(name="m_canvasGLContainerWidget", timeout=30)
     shot("back-to-canvas")
     exports = {"png": os.path.dirname(files["png"][0])}
@@ -688,7 +702,7 @@ def standalone(desktop, program, tool, artefacts, scratch):
         return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
 
     folder = os.path.join(scratch, "projects", "Animatic")
-    run_tool([tool, "make-drawn-project", folder, "Animatic", str(len(DURATIONS)), "960", "540"],
+    run_tool([tool, "make-drawn-project", folder, "Animatic", str(len(DURATIONS)), PANEL_SIZE[0], PANEL_SIZE[1]],
              "QuillE2ETool make-drawn-project")
     qmz = os.path.join(folder, "Animatic.qmz")
     p = Program(desktop, program, [qmz], os.path.join(scratch, "probe"), os.path.join(artefacts, "program.log"))
