@@ -565,6 +565,50 @@ def relaxng(xml, schema):
     check(r.returncode == 0, "%s does not match %s: %s" % (os.path.basename(xml), schema, r.stderr.strip()))
 
 
+def schema_rejects(xml, schema, scratch, name, mutate):
+    """A copy of the file broken by `mutate` (an element taken away or put
+    in the wrong parent) must fail the schema: the schema is strict."""
+    import xml.etree.ElementTree as ET
+    tree = ET.parse(xml)
+    mutate(tree.getroot())
+    broken = os.path.join(scratch, name + ".xml")
+    tree.write(broken, encoding="utf-8", xml_declaration=True)
+    r = subprocess.run(["xmllint", "--noout", "--relaxng", os.path.join(SCHEMAS, schema), broken],
+                       capture_output=True, text=True)
+    check(r.returncode != 0, "%s accepts %s" % (schema, name))
+
+
+def without(parent_path, child):
+    def mutate(root):
+        parent = root.find(parent_path)
+        parent.remove(parent.find(child))
+    return mutate
+
+
+def moved(child_path, new_parent_path):
+    def mutate(root):
+        parent_path, name = child_path.rsplit("/", 1)
+        parent = root.find(parent_path)
+        node = parent.find(name)
+        parent.remove(node)
+        root.find(new_parent_path).append(node)
+    return mutate
+
+
+def check_schemas(fcp7, project_xml, scratch):
+    relaxng(fcp7, "fcp7-xmeml.rng")
+    relaxng(project_xml, "project-xml.rng")
+    clip = "./sequence/media/video/track/clipitem"
+    schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-without-start", without(clip, "start"))
+    schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-rate-in-media", moved("./sequence/rate", "./sequence/media"))
+    schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-sound-clip-in-video",
+                   moved("./sequence/media/audio/track/clipitem", "./sequence/media/video/track"))
+    schema_rejects(project_xml, "project-xml.rng", scratch, "project-xml-without-rate",
+                   without("./document/project", "framesPerSecond"))
+    schema_rejects(project_xml, "project-xml.rng", scratch, "project-xml-canvas-in-stage",
+                   moved("./document/panels/panel/canvas", "./document/panels/panel/stage"))
+
+
 def panel_files(tool, qmz):
     out = run_tool([tool, "project-panels", qmz], "QuillE2ETool project-panels")
     return [l.split("\t", 1)[1] for l in out.splitlines() if l.startswith("panel=")]
@@ -660,8 +704,7 @@ def time_and_export(p, ctx):
     for kind in ("mp4", "pdf", "fcp7", "project_xml"):
         check(len(files[kind]) == 1, "the export wrote %d %s files" % (len(files[kind]), kind))
 
-    relaxng(files["fcp7"][0], "fcp7-xmeml.rng")
-    relaxng(files["project_xml"][0], "project-xml.rng")
+    check_schemas(files["fcp7"][0], files["project_xml"][0], scratch)
     check(project_xml_fps(files["project_xml"][0]) == fps, "the project runs at another frame rate than %d" % fps)
     clips, stills = fcp7_clips(files["fcp7"][0])
     check(stills == durations, "the edit XML times the panels %s, expected %s" % (stills, durations))
