@@ -731,8 +731,14 @@ def time_and_export(p, ctx):
     exports = {"png": os.path.dirname(files["png"][0])}
     for kind in ("mp4", "pdf", "fcp7", "project_xml"):
         exports[kind] = files[kind][0]
-    return {"durations": durations,
-            "clips": [{"track": 0, "file": "clicks.wav", "in_frames": 0, "out_frames": sum(durations)}],
+    # The clip as project-timing reads it back once saved: the track's
+    # index, times in microseconds (the clip lasts as long as the WAV) and
+    # the file's name.
+    with wave.open(wav) as w:
+        out_us = round(w.getnframes() * 1000000 / w.getframerate())
+    return {"durations": durations, "fps": fps,
+            "clips": [{"track": 0, "file": "clicks.wav", "in_us": 0, "out_us": out_us,
+                       "in_frames": 0, "out_frames": sum(durations)}],
             "export_seconds": export_seconds, "exports": exports}
 
 
@@ -770,11 +776,10 @@ def standalone(desktop, program, tool, artefacts, scratch):
     saved = [int(l.split("\t")[1]) for l in lines if l.startswith("panel=")]
     check(saved == result["durations"], "the saved durations are %s, set %s" % (saved, result["durations"]))
     clips = [l[5:].split("\t") for l in lines if l.startswith("clip=")]
-    fps = int(next(l[4:] for l in lines if l.startswith("fps=")))
-    end_us = round(sum(result["durations"]) / fps * 1e6)
-    check(len(clips) == 1 and clips[0][0] == "0" and int(clips[0][2]) == 0 and
-          abs(int(clips[0][3]) - end_us) <= 1000 and os.path.basename(clips[0][6]) == "clicks.wav",
-          "the saved clips are %s" % clips)
+    want = result["clips"][0]
+    check(len(clips) == 1 and int(clips[0][0]) == want["track"] and int(clips[0][2]) == want["in_us"] and
+          abs(int(clips[0][3]) - want["out_us"]) <= 1000 and os.path.basename(clips[0][6]) == want["file"],
+          "the saved clips are %s, the run imported %s" % (clips, result["clips"]))
     print("saved: durations %s, the sound clip 0-%s us on the first track" % (saved, clips[0][3]))
     p.menu("File", "Exit")
     check(p.wait_exit(60, os.path.join(artefacts, "exit-stuck.png")) == 0, "the program did not end with status 0")
