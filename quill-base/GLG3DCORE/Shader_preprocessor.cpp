@@ -155,7 +155,10 @@ void Shader::ShaderProgram::addUniformsFromText(const std::string& text, const U
             if (ti.peek().type() == Token::SYMBOL && ti.peek().string() == "[") {
                 ti.read();
                 int n = 0;
-                if (integerFromToken(ti.read(), args, n)) length = n;
+                // No GL takes more uniform components than this; a longer
+                // array is a broken text, whose elements would only spin.
+                constexpr int kMostUniformArrayElements = 1 << 16;
+                if (integerFromToken(ti.read(), args, n) && n <= kMostUniformArrayElements) length = n;
             }
             skipPast(ti, ";");
             const auto declare = [&table, type](const std::string& key, const std::string& declName, int index) {

@@ -3,6 +3,9 @@
 // same QuillCore a person's files go through.
 //
 //   QuillE2ETool make-project FOLDER NAME PANELS WIDTH HEIGHT
+//   QuillE2ETool make-drawn-project FOLDER NAME PANELS WIDTH HEIGHT
+//                                                 (the same, each panel with two bars of its own colours
+//                                                 and places on its first layer)
 //   QuillE2ETool panel-ppm PANEL.qmn OUT.ppm      (every layer, the stage layer too, over white; binary PPM)
 //   QuillE2ETool panel-info PANEL.qmn             (name, size, layer count, texts)
 //   QuillE2ETool project-panels PROJECT.qmz       (story order: "panel=NAME\tFILE")
@@ -79,7 +82,30 @@ std::shared_ptr<SimpleImage> blankPreview(const Project& project, int width, int
     return rgba.compressJPEG(90);
 }
 
-int makeProject(const std::string& folder, const std::string& name, int panels, int width, int height) {
+// Two bars on the panel's first layer, a wide one and a tall one, whose
+// colours and places differ from panel to panel.
+void drawBars(Panel& panel, int index, int width, int height) {
+    Layer* layer = panel.canvas(false) ? panel.canvas(false)->getLayer(0).get() : nullptr;
+    if (!layer) return;
+    const auto bar = [&](int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+        for (size_t p = 0; p < rgba.size() / 4; ++p) {
+            rgba[p * 4 + 0] = r;
+            rgba[p * 4 + 1] = g;
+            rgba[p * 4 + 2] = b;
+            rgba[p * 4 + 3] = 255;
+        }
+        layer->setPixels(rgba.data(), x, y, w, h);
+    };
+    const int step = index % 8;
+    bar(width / 10 + step * width / 20, height / 5, width / 3, height / 8, uint8_t(200 - 20 * step), 40,
+        uint8_t(60 + 24 * step));
+    bar(width * 3 / 5, height / 3 + step * height / 40, width / 12, height / 2, 30, uint8_t(90 + 18 * step), 160);
+    layer->generateBoundingBox();
+}
+
+int makeProject(const std::string& folder, const std::string& name, int panels, int width, int height,
+                bool drawn = false) {
     std::filesystem::create_directories(folder + "/Panels");
     Project project(width, height);
     const std::shared_ptr<SimpleImage> preview = blankPreview(project, width, height);
@@ -90,6 +116,7 @@ int makeProject(const std::string& folder, const std::string& name, int panels, 
         auto panel = std::make_shared<Panel>(panelName, width, height, project.defaults());
         panel->setCurrentFilePath(project.panelFolderPath() + "/" + panelName + ".qmn");
         panel->setPreviewImageCompressed(preview);
+        if (drawn) drawBars(*panel, i, width, height);
         std::string error;
         if (!panel->save(error, false, false)) {
             std::cerr << "panel not saved: " << error << "\n";
@@ -365,6 +392,8 @@ int main(int argc, char** argv) {
         for (size_t i = 4; i < a.size(); ++i) durations.push_back(std::stoi(a[i]));
         return makeTimelineProject(a[1], a[2], a[3], durations);
     }
+    if (a.size() == 6 && a[0] == "make-drawn-project")
+        return makeProject(a[1], a[2], std::stoi(a[3]), std::stoi(a[4]), std::stoi(a[5]), true);
     if (a.size() == 4 && a[0] == "make-edit-project")
         return makeTimelineProject(a[1], a[2], a[3], {24, 24, 24, 24},
                                    {{{"a", 0, 2000000}, {"b", 3000000, 5000000}}, {{"c", 1000000, 4000000}}});

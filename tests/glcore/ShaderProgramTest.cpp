@@ -161,6 +161,14 @@ TEST_F(ShaderProgramBuild, AnArrayLengthTheMacrosCannotGiveDeclaresTheBareName) 
     ASSERT_TRUE(table.containsKey("taps"));
     EXPECT_TRUE(table.at("taps").dummy);
     EXPECT_FALSE(table.containsKey("zero")) << "a length of 0 declares nothing";
+
+    // A length no GL accepts is not spelled out element by element.
+    G3D::Table<std::string, Program::UniformDeclaration> huge;
+    Program::addUniformsFromText("uniform vec4 weights[33333333];\nuniform vec4 most[65536];\n", Args(), huge);
+    ASSERT_TRUE(huge.containsKey("weights"));
+    EXPECT_FALSE(huge.containsKey("weights[0]"));
+    EXPECT_TRUE(huge.containsKey("most[65535]"));
+    EXPECT_EQ(huge.size(), 65537);
 }
 
 TEST(ShaderDeclarations, QualifiersLayoutsAndUnsignedTypes) {
