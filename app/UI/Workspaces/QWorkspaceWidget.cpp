@@ -2134,6 +2134,7 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
         for (std::string_view part : parts) text += part;
         return text;
     };
+    bool anyAdded = false;
     for (const auto& library : *incoming) {
         // The built-in libraries are every project's own.
         if (!library || library->uuid == "local" || library->uuid == "primitive") continue;
@@ -2194,8 +2195,11 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             byId[added->uuid] = added;
             byPath.emplace(added->path, added);
             byLabel.emplace(added->label, added);
+            anyAdded = true;
         }
     }
+    // The user sees the libraries that came in at once, and may move them.
+    if (anyAdded) manageAssetLibraries(true);
 }
 
 void QWorkspaceWidget::manageAssetLibraries(bool reloadModels) {
