@@ -1143,6 +1143,10 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
             else
                 command->redo();
         }
+        // The canvas view shows the stage through its layer: a step that
+        // changed the stage redraws it there, or it keeps the old picture.
+        if (m_viewportMode == 1 && m_panel && m_panel->stageLoaded() && m_panel->stagePreviewChanged())
+            generatePanelStageLayer(m_panel);
         // The step's own entry moves, wherever a command run by the step
         // left it.
         if (auto it = std::find(from.begin(), from.end(), command); it != from.end()) from.erase(it);
