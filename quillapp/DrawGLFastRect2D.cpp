@@ -39,8 +39,6 @@ void quad(std::vector<float>& v, float x0, float y0, float x1, float y1) {
 
 DrawGLFastRect2D::DrawGLFastRect2D() = default;
 
-DrawGLFastRect2D::~DrawGLFastRect2D() = default;
-
 bool DrawGLFastRect2D::makeProgram() {
     if (m_program) return true;
     const GLuint program = glLinkProgramFromText(vertexSource, pixelSource);

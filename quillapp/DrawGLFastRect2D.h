@@ -15,7 +15,7 @@ class Texture;
 class QUILLAPP_API DrawGLFastRect2D {
 public:
     DrawGLFastRect2D();
-    ~DrawGLFastRect2D();
+    ~DrawGLFastRect2D() = default;
     DrawGLFastRect2D(const DrawGLFastRect2D&) = delete;
     DrawGLFastRect2D& operator=(const DrawGLFastRect2D&) = delete;
 

@@ -12,7 +12,8 @@ outside library that lacks their files.
 - File > Import > Panel Files... with two panel files and a damaged one: the
   damaged one named, two panels added at the end.
 - Project Panels (Merge Projects)... with clashing names: renames listed,
-  the other project's library added, its models' files found.
+  the other project's library added and shown in the library manager, its
+  models' files found.
 - A project file that does not load: named, the open project unchanged.
 - Image Files As Layers... with a two-layer PSD made by ImageMagick: the
   layers psd-tools reads from it arrive on the panel; Ctrl+Z takes them out.
@@ -259,6 +260,10 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     shot("merge-renames")
     p.click(button(p, "OK"))
     p.click(button(p, "Add", timeout=30))
+    # The library manager opens on the added library.
+    p.find(name="manageAssetDirectoriesDialog", timeout=30)
+    shot("merge-library-manager")
+    p.click(button(p, "Close"))
     save(p, desktop)
     got = wait_refs(refs_tool, project, lambda r: "Panel 2_1" in [x[0] for x in r["panel"]])
     names = [x[0] for x in got["panel"]]

@@ -1143,6 +1143,10 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
             else
                 command->redo();
         }
+        // The canvas view shows the stage through its layer: a step that
+        // changed the stage redraws it there, or it keeps the old picture.
+        if (m_viewportMode == 1 && m_panel && m_panel->stageLoaded() && m_panel->stagePreviewChanged())
+            generatePanelStageLayer(m_panel);
         // The step's own entry moves, wherever a command run by the step
         // left it.
         if (auto it = std::find(from.begin(), from.end(), command); it != from.end()) from.erase(it);
@@ -2134,6 +2138,7 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
         for (std::string_view part : parts) text += part;
         return text;
     };
+    bool anyAdded = false;
     for (const auto& library : *incoming) {
         // The built-in libraries are every project's own.
         if (!library || library->uuid == "local" || library->uuid == "primitive") continue;
@@ -2194,8 +2199,11 @@ void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<Ass
             byId[added->uuid] = added;
             byPath.emplace(added->path, added);
             byLabel.emplace(added->label, added);
+            anyAdded = true;
         }
     }
+    // The user sees the libraries that came in at once, and may move them.
+    if (anyAdded) manageAssetLibraries(true);
 }
 
 void QWorkspaceWidget::manageAssetLibraries(bool reloadModels) {

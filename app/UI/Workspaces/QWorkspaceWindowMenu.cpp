@@ -36,45 +36,47 @@ void setChecked(QAction* action, bool checked) {
 
 QWorkspaceWindowMenu::QWorkspaceWindowMenu(QWidget* parent, QWorkspaceWidget* workspace)
     : QWorkspaceMenu(tr("&Window"), parent, workspace), m_imageProduct(Application::currentIsImageProduct()) {
-    connect(this, SIGNAL(aboutToShow()), this, SLOT(updateMenuShow()));
-    connect(this, SIGNAL(aboutToHide()), this, SLOT(updateMenuHide()));
+    connect(this, &QMenu::aboutToShow, this, &QWorkspaceWindowMenu::updateMenuShow);
+    connect(this, &QMenu::aboutToHide, this, &QWorkspaceWindowMenu::updateMenuHide);
 
     if (m_imageProduct) {
         m_resetWorkspace = addAction(tr("Reset Workspace"));
-        connect(m_resetWorkspace, SIGNAL(triggered()), this, SLOT(setResetDefaultWorkspacesMenuAction()));
+        connect(m_resetWorkspace, &QAction::triggered, this,
+                &QWorkspaceWindowMenu::setResetDefaultWorkspacesMenuAction);
     } else {
         addSeparator();
         QMenu* viewMode = addMenu(tr("View Mode"));
-        m_viewCanvas = addToggle(viewMode, "Canvas", SLOT(setViewportModeCanvasAction(bool)));
-        m_viewStage = addToggle(viewMode, "Stage", SLOT(setViewportModeStageAction(bool)));
+        m_viewCanvas = addToggle(viewMode, "Canvas", &QWorkspaceWindowMenu::setViewportModeCanvasAction);
+        m_viewStage = addToggle(viewMode, "Stage", &QWorkspaceWindowMenu::setViewportModeStageAction);
     }
     addSeparator();
-    m_hideDocks = addToggle(this, "Hide Palette Docks", SLOT(setHidePaletteDocksAction(bool)));
+    m_hideDocks = addToggle(this, "Hide Palette Docks", &QWorkspaceWindowMenu::setHidePaletteDocksAction);
     m_hideDocks->setShortcut(QKeySequence(tr("Shift+Tab"), QKeySequence::NativeText));
     QMenu* docks = addMenu(tr("Palette Docks Settings"));
     QMenu* prominent = docks->addMenu(tr("Prominent Docks"));
-    m_prominentVertical = addToggle(prominent, "Left/Right", SLOT(setProminentDocksVerticalAction(bool)));
-    m_prominentHorizontal = addToggle(prominent, "Top/Bottom", SLOT(setProminentDocksHorizontalAction(bool)));
+    m_prominentVertical = addToggle(prominent, "Left/Right", &QWorkspaceWindowMenu::setProminentDocksVerticalAction);
+    m_prominentHorizontal =
+        addToggle(prominent, "Top/Bottom", &QWorkspaceWindowMenu::setProminentDocksHorizontalAction);
     docks->addSeparator();
-    m_lockSize = addToggle(docks, "Lock Size", SLOT(setPaletteDocksLockSizeAction(bool)));
-    m_scrollable = addToggle(docks, "Scrollable", SLOT(setPaletteDocksScrollableAction(bool)));
+    m_lockSize = addToggle(docks, "Lock Size", &QWorkspaceWindowMenu::setPaletteDocksLockSizeAction);
+    m_scrollable = addToggle(docks, "Scrollable", &QWorkspaceWindowMenu::setPaletteDocksScrollableAction);
     addSeparator();
     QMenu* mainWindow = addMenu(tr("Main Window Settings"));
     m_commonMainWindow =
-        addToggle(mainWindow, "Common Main Window Settings", SLOT(setCommonMainWindowSettingsAction(bool)));
-    m_commonAssetPalette =
-        addToggle(mainWindow, "Common Asset Palette Settings", SLOT(setCommonAssetPaletteSettingsAction(bool)));
+        addToggle(mainWindow, "Common Main Window Settings", &QWorkspaceWindowMenu::setCommonMainWindowSettingsAction);
+    m_commonAssetPalette = addToggle(mainWindow, "Common Asset Palette Settings",
+                                     &QWorkspaceWindowMenu::setCommonAssetPaletteSettingsAction);
     m_commonAssetPalette->setVisible(false);
     QMenu* toolbar = addMenu(tr("Main Toolbar Settings"));
     QMenu* labels = toolbar->addMenu(tr("Show Labels"));
-    m_labelsAuto = addToggle(labels, "Auto", SLOT(setMainToolbarSettingsHideLabelsAutoAction(bool)));
-    m_labelsShow = addToggle(labels, "Show", SLOT(setMainToolbarSettingsHideLabelsShowAction(bool)));
-    m_labelsHide = addToggle(labels, "Hide", SLOT(setMainToolbarSettingsHideLabelsHideAction(bool)));
+    m_labelsAuto = addToggle(labels, "Auto", &QWorkspaceWindowMenu::setMainToolbarSettingsHideLabelsAutoAction);
+    m_labelsShow = addToggle(labels, "Show", &QWorkspaceWindowMenu::setMainToolbarSettingsHideLabelsShowAction);
+    m_labelsHide = addToggle(labels, "Hide", &QWorkspaceWindowMenu::setMainToolbarSettingsHideLabelsHideAction);
     addSeparator();
     for (const auto& [title, palette] : palettes()) {
         QAction* action = addAction(title);
         action->setCheckable(true);
-        connect(action, SIGNAL(toggled(bool)), this, SLOT(setPaletteMenuAction(bool)));
+        connect(action, &QAction::toggled, this, &QWorkspaceWindowMenu::setPaletteMenuAction);
         m_paletteActions[title] = action;
     }
     if (m_imageProduct) {
@@ -106,10 +108,10 @@ QAction* QWorkspaceWindowMenu::paletteAction(const QString& title) const {
     return found != m_paletteActions.end() ? found->second : nullptr;
 }
 
-QAction* QWorkspaceWindowMenu::addToggle(QMenu* menu, const char* text, const char* slot) {
+QAction* QWorkspaceWindowMenu::addToggle(QMenu* menu, const char* text, Toggle slot) {
     QAction* action = menu->addAction(tr(text));
     action->setCheckable(true);
-    connect(action, SIGNAL(toggled(bool)), this, slot);
+    connect(action, &QAction::toggled, this, slot);
     return action;
 }
 
@@ -133,7 +135,7 @@ void QWorkspaceWindowMenu::updateImageMenu() {
         action->setData(uuid);
         action->setChecked(panel->uuid() == current);
         // Bound after the mark is set, so building fires nothing.
-        connect(action, SIGNAL(toggled(bool)), this, SLOT(setImageMenuAction(bool)));
+        connect(action, &QAction::toggled, this, &QWorkspaceWindowMenu::setImageMenuAction);
         m_imageActions[uuid] = action;
     }
 }

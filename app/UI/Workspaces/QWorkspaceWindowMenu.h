@@ -48,7 +48,8 @@ public slots:
     void setImageMenuAction(bool checked);
 
 private:
-    QAction* addToggle(QMenu* menu, const char* text, const char* slot);
+    using Toggle = void (QWorkspaceWindowMenu::*)(bool);
+    QAction* addToggle(QMenu* menu, const char* text, Toggle slot);
     void updateImageMenu();
     void setProminence(bool horizontal);
     void setLabelsMode(int mode);

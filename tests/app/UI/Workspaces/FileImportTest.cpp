@@ -122,6 +122,7 @@ TEST_F(FileImportTest, MergedProjectPanelsAreRenamedListedAndKeepTheirLibraries)
     bool known = false;
     for (const auto& lib : project().externalAssetsFilePathsConst()) known |= lib && lib->uuid == outside->uuid;
     EXPECT_TRUE(known);
+    EXPECT_EQ(w.libraryManagerRuns, 1) << "the library manager shows the library that came over";
     for (uint64_t i = 1; i < project().panelCount(); ++i) {
         Panel copy;
         copy.setCurrentFilePath(project().panel(i)->currentFilePath());

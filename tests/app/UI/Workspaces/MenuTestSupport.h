@@ -41,6 +41,8 @@ struct MenuWorkspace {
         auto presenter = std::make_unique<ScriptedBoxes>();
         boxes = presenter.get();
         workspace->setMessagePresenter(std::move(presenter));
+        // The library manager is counted, never left waiting for a person.
+        workspace->runLibraryManager = [this](QManageAssetDirectoriesDialog&) { ++libraryManagerRuns; };
         app.setWorkspace(workspace);
         setProgramFileAccess(files);
     }
@@ -92,6 +94,7 @@ struct MenuWorkspace {
     QMainWindow window;
     QWorkspaceWidget* workspace = nullptr;
     ScriptedBoxes* boxes = nullptr;
+    int libraryManagerRuns = 0;
     std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
 };
 

@@ -22,6 +22,7 @@
 #include "StageEntryModel.h"
 #include "StageEntryCamera.h"
 #include "StageToolsSettings.h"
+#include "StageTransformCommands.h"
 #include "AudioOutput.h"
 #include "TimeLinePlayback.h"
 #include "UI/ApplicationWorkspaces.h"
@@ -603,6 +604,72 @@ TEST_F(WorkspaceModesTest, TheViewMenusWayBackToTheCanvasDrawsTheStageLayerOnce)
     ASSERT_EQ(workspace->viewportMode(), 1);
     EXPECT_EQ(drawn, 1u);
     EXPECT_FALSE(panel->stagePreviewChanged());
+}
+
+// Edit > Undo and Redo of a stage move while the canvas view shows: the
+// panel's stage layer follows the stage each time, not the picture drawn on
+// the way out of the stage view.
+TEST_F(WorkspaceModesTest, UndoAndRedoOfAStageMoveInTheCanvasViewRedrawTheStageLayer) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    const std::string obj = dir.path() + "/box.obj";
+    std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    auto box = std::make_shared<StageEntryModel>("Box");
+    box->setReference(true);
+    box->setReferenceFilename(obj);
+    stage->addEntryToRoot(box);
+    const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
+    camera->setTranslation(G3D::Vector3(0, 0, 8), false);
+    camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
+    camera->updateEntryFrame();
+
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    // The box moves out of the camera's sight, and the canvas view's layer
+    // is drawn without it.
+    workspace->runCommand(std::make_shared<TranslateGeometryCommand>(
+                              panel->uuid(), std::deque<std::string>{box->uuid()}, G3D::Vector3(100, 0, 0), true, true),
+                          std::string());
+    SwitchToCanvasModeCommand toCanvas;
+    toCanvas.exec();
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    settle();
+    ASSERT_EQ(opaqueStagePixels(*panel), 0) << "the moved box is out of sight";
+
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    for (QAction* action : workspace->menuBar()->editMenu()->actions()) {
+        const QString text = QString(action->text()).remove('&');
+        if (text.startsWith("Undo")) undo = action;
+        if (text.startsWith("Redo")) redo = action;
+    }
+    ASSERT_TRUE(undo && redo) << "no Edit > Undo or Redo entry";
+    const struct {
+        const char* step;
+        QAction* action;
+        bool boxShown;
+    } steps[] = {{"undo", undo, true}, {"redo", redo, false}, {"undo again", undo, true}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.action->trigger();
+        settle();
+        ASSERT_EQ(workspace->viewportMode(), 1);
+        const int drawn = opaqueStagePixels(*panel);
+        if (s.boxShown) {
+            EXPECT_GT(drawn, 100) << "the layer shows the box back in its place";
+            EXPECT_LT(drawn, 64 * 48 - 100);
+        } else {
+            EXPECT_EQ(drawn, 0) << "the layer shows the box gone again";
+        }
+        EXPECT_FALSE(panel->stagePreviewChanged());
+    }
 }
 
 // The way a person goes: the stage layout, File > Import's command for a

@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <deque>
 #include <filesystem>
@@ -90,6 +91,15 @@ struct WorkspaceTest : ::testing::Test {
         boxes = presenter.get();
         workspace->setMessagePresenter(std::move(presenter));
         workspace->refreshHistory = [this] { ++historyRefreshes; };
+        // The library manager runs for no person: each run keeps the
+        // labels its list shows.
+        workspace->runLibraryManager = [this](QManageAssetDirectoriesDialog& dialog) {
+            std::vector<std::string> labels;
+            if (auto* tree = dialog.findChild<QTreeWidget*>("treeWidget"))
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    labels.push_back(tree->topLevelItem(i)->text(0).toStdString());
+            managerRuns.push_back(labels);
+        };
         app.setWorkspace(workspace);
         setProgramFileAccess(files);
         prefs().setAutoSaveSeconds(0);
@@ -129,6 +139,7 @@ struct WorkspaceTest : ::testing::Test {
     ScriptedBoxes* boxes;
     std::shared_ptr<FakeFileAccessUtils> files = std::make_shared<FakeFileAccessUtils>();
     int historyRefreshes = 0;
+    std::vector<std::vector<std::string>> managerRuns;
 };
 
 // ---- Running, undo and redo ---------------------------------------------------------
@@ -1149,6 +1160,9 @@ TEST_F(WorkspaceTest, IncomingAssetLibrariesMergeOrJoin) {
     EXPECT_EQ(paths, (std::vector<std::string>{"/libs/props", "/new/place", "/n"}));
     EXPECT_EQ(ids.size(), paths.size()) << "one id names one library";
     EXPECT_TRUE(project.changedSinceSave());
+    // The manager opens once, after the last library, and lists the new
+    // ones (its list sorts by label).
+    EXPECT_EQ(managerRuns, (std::vector<std::vector<std::string>>{{"New", "Props", "Renamed"}}));
 }
 
 // A library whose id the project knows under another label: Merge keeps
@@ -1161,10 +1175,11 @@ TEST_F(WorkspaceTest, ALibraryOfAKnownIdWithAnotherLabelMergesOrJoinsUnderItsOwn
         std::deque<int> answers; // 1 Merge, 2 Add New, 0 closed; then the "Add" notice
         std::vector<std::string> labels;
         bool modelOnKnown;
+        size_t managerOpens; // the manager opens when a library was added
     } cases[] = {
-        {"merge", {1}, {"Props"}, true},
-        {"add new", {2}, {"Props", "Renamed"}, false},
-        {"closed, then added", {0, 1}, {"Props", "Renamed"}, false},
+        {"merge", {1}, {"Props"}, true, 0},
+        {"add new", {2}, {"Props", "Renamed"}, false, 1},
+        {"closed, then added", {0, 1}, {"Props", "Renamed"}, false, 1},
     };
     ASSERT_TRUE(workspace->newProject(request("Assets")));
     Project& project = *app.project();
@@ -1180,7 +1195,9 @@ TEST_F(WorkspaceTest, ALibraryOfAKnownIdWithAnotherLabelMergesOrJoinsUnderItsOwn
         std::deque<std::shared_ptr<Panel>> panels = {panel};
         boxes->shown.clear();
         boxes->answers = c.answers;
+        managerRuns.clear();
         workspace->mergeProjectAssetLibraries(&incoming, &panels);
+        EXPECT_EQ(managerRuns.size(), c.managerOpens);
         std::vector<std::string> labels;
         std::set<std::string> ids;
         for (const auto& l : project.externalAssetsFilePaths()) {
