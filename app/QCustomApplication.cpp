@@ -4,7 +4,6 @@
 #include "ApplicationPlugins.h"
 #include "ApplicationScriptHost.h"
 #include "ClipDataBase.h"
-#include "CubebAudioContext.h"
 #include "Core/QVersionCheck.h"
 #include "ModelExportBase.h"
 #include "UI/ApplicationResources.h"
@@ -137,10 +136,6 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
         *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
     m_scriptHost = std::make_unique<ApplicationScriptHost>(*this, [this] { return m_workspaceWidget; });
     m_plugins->setScriptHost(m_scriptHost.get());
-
-    // The process's one audio context, opened here on the GUI thread before
-    // any playback or preview thread can ask for it.
-    CubebAudioContext::instance();
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
     ApplicationResources::addResourceFonts(QString::fromStdString(resources));

@@ -4,6 +4,7 @@
 // status 0.
 #include "ApplicationState.h"
 #include "CrashReporter.h"
+#include "CubebAudioContext.h"
 #include "DebugLog.h"
 #include "DevelopmentProbe.h"
 #include "FirstWindowWork.h"
@@ -85,12 +86,16 @@ int main(int argc, char** argv) {
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
-    // The welcome wizard needs no OpenGL: the shared context and the driver
-    // check come once it is on screen, or at once when it does not show.
-    // An unusable driver ends the start, the wizard left unanswered.
+    // The welcome wizard needs neither sound nor OpenGL: the audio context,
+    // the shared OpenGL context and the driver check come once it is on
+    // screen, or at once when it does not show. An unusable driver ends the
+    // start, the wizard left unanswered.
     int vendor = 5;
     bool driverUsable = false;
-    FirstWindowWork driverCheck([&] {
+    FirstWindowWork afterFirstWindow([&] {
+        // The process's one audio context, opened on the GUI thread before
+        // any playback or preview thread can ask for it.
+        CubebAudioContext::instance();
         SharedOpenGLContext::create();
         driverUsable = checkOpenGLDriver(vendor);
         DevelopmentProbe::startupStage("driver");
@@ -101,7 +106,7 @@ int main(int argc, char** argv) {
     // Before the palettes and the main window: they wait for its answer.
     // A start that resets the settings clears its answer, so it shows.
     app->showWelcomeWizard(QCustomApplication::settingsWillReset());
-    driverCheck.run();
+    afterFirstWindow.run();
     if (sharesUsage()) startAnalytics();
     app->buildCentralWidget();
     DevelopmentProbe::startupStage("workspace");
