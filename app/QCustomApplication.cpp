@@ -1,9 +1,9 @@
 #include "QCustomApplication.h"
 #include "DevelopmentProbe.h"
+#include "FirstWindowWork.h"
 #include "ApplicationPlugins.h"
 #include "ApplicationScriptHost.h"
 #include "ClipDataBase.h"
-#include "CubebAudioContext.h"
 #include "Core/QVersionCheck.h"
 #include "ModelExportBase.h"
 #include "UI/ApplicationResources.h"
@@ -137,10 +137,6 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_scriptHost = std::make_unique<ApplicationScriptHost>(*this, [this] { return m_workspaceWidget; });
     m_plugins->setScriptHost(m_scriptHost.get());
 
-    // The process's one audio context, opened here on the GUI thread before
-    // any playback or preview thread can ask for it.
-    CubebAudioContext::instance();
-
     setEffectEnabled(Qt::UI_AnimateCombo, false);
     ApplicationResources::addResourceFonts(QString::fromStdString(resources));
     const QScreen* screen = primaryScreen();
@@ -166,6 +162,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
 QCustomApplication::~QCustomApplication() {
     if (out) *out << "~QCustomApplication" << std::endl;
     closeGUI();
+    SharedOpenGLContext::destroy();
     if (m_plugins) m_plugins->setScriptHost(nullptr);
     m_state.reset();
     m_versionCheck.reset();
@@ -342,6 +339,16 @@ QString QCustomApplication::configFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
+void QCustomApplication::prepareFirstWindow() {
+    if (std::exchange(m_styleSet, true)) return;
+    // The application takes the style over; the proxy keeps the old one.
+    setStyle(new QCustomProxyStyle(style()->name()));
+}
+
+bool QCustomApplication::settingsWillReset() {
+    return QSettings().value("App/settingsVersion", 0u).toUInt() < ApplicationState::resetBelowVersion;
+}
+
 void QCustomApplication::buildCentralWidget() {
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
     installProgramHooks();
@@ -350,8 +357,7 @@ void QCustomApplication::buildCentralWidget() {
         script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
                            prefs ? prefs->pythonInitScript() : std::string());
     }
-    // The application takes the style over; the proxy keeps the old one.
-    setStyle(new QCustomProxyStyle(style()->name()));
+    prepareFirstWindow();
 
     // In the order of the palette menus. The timeline, asset, stage, clip
     // information and script editor palettes join here as they land.
@@ -402,7 +408,9 @@ void QCustomApplication::buildCentralWidget() {
     if (loadSettings()) {
         // First start, or settings too old to read: begin from defaults.
         m_settingsNeedReset = false;
+        const QVariant welcome = QSettings().value(StartupNotices::welcomeWizardKey());
         resetAllSettings();
+        if (m_welcomeAnswered && welcome.isValid()) QSettings().setValue(StartupNotices::welcomeWizardKey(), welcome);
     }
 
     auto* separator = new QWidget(window);
@@ -518,7 +526,10 @@ QWidget* QCustomApplication::findReplacePanelsNameDialog() {
 
 bool QCustomApplication::showWelcomeWizard(bool force) {
     QSettings settings;
-    return StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
+    const bool shows = StartupNotices::showOncePerUser(force, settings, StartupNotices::welcomeWizardKey());
+    const bool accepted = StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
+    if (shows && accepted) m_welcomeAnswered = true;
+    return accepted;
 }
 
 bool QCustomApplication::showQuickStartHints(bool force) {

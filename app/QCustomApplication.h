@@ -93,8 +93,15 @@ public:
     // The folder of the brush and swatch files.
     static QString configFolder();
 
+    // What the start's first window (the welcome wizard) needs of the
+    // application: its style. buildCentralWidget does it when not done.
+    void prepareFirstWindow();
+    // Whether the stored settings are reset at this start (first start or
+    // too old): the reset clears the once-per-user notices' answers.
+    static bool settingsWillReset();
     // Creates and registers the palettes, the main window and its workspace
-    // widget, and loads the state (from defaults when it needs a reset).
+    // widget, and loads the state (from defaults when it needs a reset; an
+    // answer the welcome wizard gave earlier in this run is kept).
     void buildCentralWidget();
     // Stored settings back to their defaults: the state's groups, then the
     // palette windows and the workspace layouts of every workspace.
@@ -250,4 +257,7 @@ private:
     bool m_guiClosed = false;
     QSignalQuit* m_signalQuit = nullptr;
     bool m_settingsNeedReset = true;
+    bool m_styleSet = false;
+    // The wizard was answered in this run, before the start's reset.
+    bool m_welcomeAnswered = false;
 };

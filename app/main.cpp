@@ -1,11 +1,13 @@
 // The program's entry: identity, log, crash handler, application object,
-// driver check, main window, event loop, and the same steps back in
+// welcome wizard, driver check, main window, event loop, and the same steps back in
 // reverse. Closing the window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it with
 // status 0.
 #include "ApplicationState.h"
 #include "CrashReporter.h"
+#include "CubebAudioContext.h"
 #include "DebugLog.h"
 #include "DevelopmentProbe.h"
+#include "FirstWindowWork.h"
 #include "OpenGLDriverCheck.h"
 #include "ProgramStart.h"
 #include "QCustomApplication.h"
@@ -15,6 +17,7 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/WinQtUtils.h"
 #include "UsageAnalytics.h"
+#include <QDialog>
 #include <QSettings>
 #include <atomic>
 #include <cstdio>
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
     }
     const std::string document = ProgramStart::startupDocumentFromArguments(argc, argv);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Every window's views share one context, made after the first window.
+    SharedOpenGLContext::reserve();
     // Qt gets the program's name only: the rest is the document.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -82,16 +86,31 @@ int main(int argc, char** argv) {
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
+    // The welcome wizard needs neither sound nor OpenGL: the audio context,
+    // the shared OpenGL context and the driver check come once it is on
+    // screen, or at once when it does not show. An unusable driver ends the
+    // start, the wizard left unanswered.
     int vendor = 5;
-    const bool driverUsable = checkOpenGLDriver(vendor);
-    DevelopmentProbe::startupStage("driver");
+    bool driverUsable = false;
+    FirstWindowWork afterFirstWindow([&] {
+        // The process's one audio context, opened on the GUI thread before
+        // any playback or preview thread can ask for it.
+        CubebAudioContext::instance();
+        SharedOpenGLContext::create();
+        driverUsable = checkOpenGLDriver(vendor);
+        DevelopmentProbe::startupStage("driver");
+        if (auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget()); wizard && !driverUsable)
+            wizard->reject();
+    });
+    app->prepareFirstWindow();
+    // Before the palettes and the main window: they wait for its answer.
+    // A start that resets the settings clears its answer, so it shows.
+    app->showWelcomeWizard(QCustomApplication::settingsWillReset());
+    afterFirstWindow.run();
     if (sharesUsage()) startAnalytics();
     app->buildCentralWidget();
     DevelopmentProbe::startupStage("workspace");
     if (driverUsable) {
-        // Modal, before the main window shows; cancelling it only means it
-        // comes again at the next start.
-        app->showWelcomeWizard(false);
         app->gpuVendor = vendor;
         if (!document.empty()) app->setStartupDocument(document);
         app->showGUI();

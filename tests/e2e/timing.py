@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Times the program as a person meets it, on the end-to-end test's private
 Xvfb (1600 x 900): start-up to the first visible window beside Pencil2D's
-(Debian's pencil2d, started the same way), and a press on the canvas of a
+(Debian's pencil2d, started the same way) and to the main window with
+the first start's notices answering themselves, and a press on the canvas of a
 1920 x 1080 panel to the swap of the frame that shows its ink.
 
 Both use the development probe (QUILL_PROBE_FILE), which writes monotonic
@@ -68,10 +69,11 @@ def read_stages(path):
     return out
 
 
-def time_to_window(desktop, argv, title, probe=None):
+def time_to_window(desktop, argv, title, probe=None, extra_env=None):
     """Seconds from starting the process to its first visible window, and the
     probe's start-up stages in seconds from the same start."""
     env = dict(desktop.env)
+    env.update(extra_env or {})
     if probe:
         env["QUILL_PROBE_FILE"] = probe
         for suffix in (".startup", ".frames", ".widgets", ".layout"):
@@ -185,12 +187,16 @@ def main():
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
     desktop = Desktop(scratch)
     try:
-        ours, theirs, stages = [], [], []
+        ours, theirs, stages, main_window = [], [], [], []
         for _ in range(runs):
             seen, st = time_to_window(desktop, [program], "Quillmere", os.path.join(scratch, "start"))
             ours.append(seen)
             stages.append(st)
             theirs.append(time_to_window(desktop, ["pencil2d"], "Pencil2D")[0])
+            # The main window itself, the first start's notices answering
+            # themselves at once (no person's reading time in the figure).
+            main_window.append(time_to_window(desktop, [program], "^Welcome - Quillmere$", None,
+                                              {"QUILLMERE_AUTO_NOTICES": "1"})[0])
         lat, view = stroke_latency(desktop, program, tool, scratch, presses)
     finally:
         desktop.close()
@@ -205,14 +211,24 @@ def main():
     print("| start-up to first visible window, median of %d (min-max) | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | "
           "%.2f |" % (runs, mo * 1000, min(ours) * 1000, max(ours) * 1000, mt * 1000, min(theirs) * 1000,
                       max(theirs) * 1000, mo / mt))
+    mm = statistics.median(main_window)
+    print("| start-up to the main window, notices answered at once, median of %d (min-max) | %.0f ms (%.0f-%.0f) | "
+          "| %.2f |" % (runs, mm * 1000, min(main_window) * 1000, max(main_window) * 1000, mm / mt))
     print()
+    # In the order they came; stages after the first window is seen are
+    # marked (work put after it, or the palettes and the main window, which
+    # wait for the welcome notice's answer and so come as the run ends).
     print("| start-up stage, from process start | median | 95th percentile |")
     print("|---|---|---|")
+    rows = []
     for name in STARTUP_STAGES:
         v = [s[name] * 1000 for s in stages if name in s]
         if v:
             m, p, _, _ = spread(v)
-            print("| %s | %.0f ms | %.0f ms |" % (name, m, p))
+            rows.append((m, p, name))
+    first = statistics.median(ours) * 1000
+    for m, p, name in sorted(rows):
+        print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the first window)" if m > first else "", m, p))
     if not lat:
         print("\nNo press reached the screen.")
         return 1
