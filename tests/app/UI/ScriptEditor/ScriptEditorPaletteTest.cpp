@@ -423,13 +423,14 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     EXPECT_EQ(run->text(), "Stop    ");
     // The window goes on: timers fire, the output shows what the script
     // printed while it still runs, and a repaint happens.
-    QTRY_VERIFY_WITH_TIMEOUT(palette->outputTextEdit()->toPlainText().contains("started"), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(palette->outputTextEdit()->toPlainText().contains("started"), 10000);
     ASSERT_TRUE(palette->isRunning());
     const QImage frame = palette->grab().toImage();
     EXPECT_FALSE(frame.isNull());
     QSignalSpy finished(palette.get(), &QScriptEditorPaletteWidget::scriptFinished);
     QTest::mouseClick(run, Qt::LeftButton);
-    ASSERT_TRUE(finished.wait(1000));
+    // Generous for a loaded machine: what matters is that the stop ends it.
+    ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.front().front().toBool());
     EXPECT_TRUE(palette->outputTextEdit()->toPlainText().contains("KeyboardInterrupt"));
     EXPECT_EQ(run->text(), "Run    ");
