@@ -79,14 +79,22 @@ def model_point(image, outline):
     """A pixel of the model inside its outline, as far as may be from the
     manipulator's handles drawn over it."""
     xs, ys = [x for x, _ in outline], [y for _, y in outline]
+    # The box is convex: a pixel lies inside its silhouette when the outline
+    # reaches past it on both sides of its row and of its column.
+    rows, columns = {}, {}
+    for x, y in outline:
+        rows.setdefault(y, []).append(x)
+        columns.setdefault(x, []).append(y)
     px = image.load()
     handles, body = [], []
     for y in range(min(ys) - 8, max(ys) + 9):
         for x in range(min(xs) - 8, max(xs) + 9):
             r, g, b = px[x, y]
+            inside = (min(rows.get(y, [x])) < x < max(rows.get(y, [x]))
+                      and min(columns.get(x, [y])) < y < max(columns.get(x, [y])))
             if max(r, g, b) - min(r, g, b) > 120 and (r, g, b) != OUTLINE:
                 handles.append((x, y))
-            elif min(xs) < x < max(xs) and min(ys) < y < max(ys) and min(r, g, b) > 190:
+            elif inside and max(r, g, b) - min(r, g, b) < 12:
                 body.append((x, y))
     check(body, "the model shows no surface inside its outline")
     return max(body, key=lambda p: min([(p[0] - h[0]) ** 2 + (p[1] - h[1]) ** 2 for h in handles] or [0]))

@@ -113,7 +113,8 @@ TEST_F(StageResources, DeferredShadingLightsTheGBufferAsTheEnvironmentSays) {
     gbuffer->prepare(rd(), *camera, 0, 0, Vector2(0, 0), Vector2(0, 0));
     Surface::renderIntoGBuffer(rd(), surfaces, gbuffer);
 
-    // One directional light at 60 degrees from the floor's normal: lambert 0.5.
+    // One directional light at 60 degrees from the floor's normal: lambert
+    // 0.5, reflected over the hemisphere as albedo / pi.
     LocalLightingEnvironment environment;
     auto sun = Light::spot("sun", Vector3(0, 10, 0), Vector3(std::sin(1.0471976f), -std::cos(1.0471976f), 0), 1.0f,
                            Color3(1, 1, 1), 1, 0, 0, false);
@@ -135,7 +136,8 @@ TEST_F(StageResources, DeferredShadingLightsTheGBufferAsTheEnvironmentSays) {
 
     auto lit = colour->readBack();
     const Vector4 c = static_cast<const Vector4*>(lit->row(4))[4];
-    EXPECT_NEAR(c.x, 0.25f, 0.01f);
-    EXPECT_NEAR(c.y, 0.125f, 0.01f);
-    EXPECT_NEAR(c.z, 0.5f, 0.01f);
+    const float pi = 3.14159265f;
+    EXPECT_NEAR(c.x, 0.25f / pi, 0.003f);
+    EXPECT_NEAR(c.y, 0.125f / pi, 0.003f);
+    EXPECT_NEAR(c.z, 0.5f / pi, 0.003f);
 }

@@ -43,6 +43,10 @@ double stored(double v, const G3D::ImageFormat* format, int channel) {
     return packed ? std::floor(v / step) * step : std::round(v / step) * step;
 }
 
+// The camera light's intensity whose light reaches a face at n.l = 1 as 1:
+// 2 x intensity / (4 pi x 0.1) / pi = 1.
+constexpr double cameraLightForUnitSum = 3.14159265358979 * 3.14159265358979 / 5.0;
+
 // Camera on +z looking at a white-lit plane at z = 0 that fills the view.
 struct LitPlane {
     std::shared_ptr<StageEntryModel> plane;
@@ -57,7 +61,8 @@ LitPlane litPlane(StageRenderFixture& f) {
     settings.setStageAmbientOcclusionIntensity(0.0f);
     settings.setStageEnvironmentLightIntensity(0.0f);
     settings.setStageCameraLightColor(Color3(1, 1, 1));
-    settings.setStageCameraLightIntensity(0.05f); // x2, and 1 / 0.1 attenuation: 1
+    // Colour 2 x intensity, spread as 1 / (4 pi x 0.1) and reflected / pi: 1.
+    settings.setStageCameraLightIntensity(float(cameraLightForUnitSum));
     settings.setStageCameraGamma(2.0f);
     settings.setStageCameraSensitivity(1.0f);
     settings.setStageBloom(0.0f);
@@ -81,7 +86,7 @@ Vector3 storedNormal() {
 }
 
 // The deferred sum at a pixel of the plane: the camera light (at the eye,
-// attenuation 0.1, colour 2 x 0.05) on Lambert plus Blinn-Phong with
+// attenuation 0.1, a unit sum at n.l = 1) on Lambert plus Blinn-Phong with
 // exponent 2 / roughness^2 - 2.
 Color3 deferredSum(const LitPlane& s, const PinholeCamera& pinhole, int x, int y, double lightScale = 1.0) {
     double p[3];
@@ -95,7 +100,8 @@ Color3 deferredSum(const LitPlane& s, const PinholeCamera& pinhole, int x, int y
     // Sharpness mixes the soft highlight with its hard-edged (stepped) form.
     const double soft = std::pow(nl, exponent);
     const double highlight = s.specular * (soft + s.sharpness * ((soft >= 0.5 ? 1.0 : 0.0) - soft));
-    const double light = 0.1 * 10.0 * lightScale;
+    const double light =
+        2.0 * float(cameraLightForUnitSum) / (4.0 * 3.14159265358979 * 0.1) / 3.14159265358979 * lightScale;
     return Color3(float(light * (s.albedo.r * nl + highlight)), float(light * (s.albedo.g * nl + highlight)),
                   float(light * (s.albedo.b * nl + highlight)));
 }

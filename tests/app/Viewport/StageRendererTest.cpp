@@ -255,8 +255,6 @@ TEST_F(StageRenderer, NearerSurfaceWinsInTheFilledModes) {
         StageRenderFixture f(160, 120, 160, 120);
         overlap(f);
         f.settings().setStageAmbientOcclusionIntensity(0.0f);
-        // Dim enough that the deferred picture does not burn out to white.
-        if (mode == StageEntryCameraRenderModeHighQuality) f.settings().setStageCameraLightIntensity(0.05f);
         f.camera()->setCameraRenderMode(mode);
         const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
         double bothX, bothY, farX, farY;
@@ -346,4 +344,47 @@ TEST_F(StageRenderer, SelectionColoursAtTheEdges) {
     EXPECT_TRUE(edgeHas(boxes, cx, cy, kWire)) << "an unselected entry's box";
     EXPECT_TRUE(edgeHas(boxes, lx, ly, kSelected)) << "a selected entry's box";
     if (HasFailure()) boxes.save("StageRenderer-boxes");
+}
+
+// A white cube lit by nothing but a new project's camera light, seen from
+// three quarters: in both filled modes its three faces are shaded, none as
+// white as paper and each apart from the others.
+TEST_F(StageRenderer, DefaultCubeFacesAreShadedInTheFilledModes) {
+    for (const StageEntryCameraRenderMode mode :
+         {StageEntryCameraRenderModeFastQuality, StageEntryCameraRenderModeHighQuality}) {
+        SCOPED_TRACE(mode == StageEntryCameraRenderModeFastQuality ? "fast" : "high quality");
+        StageRenderFixture f(160, 120, 160, 120);
+        f.settings().setStageBackgroundColor(Color3::white());
+        std::vector<Vector3> positions, normals;
+        std::vector<int> indices;
+        const Vector3 axes[3] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+        for (int a = 0; a < 3; ++a) {
+            for (const float side : {-1.0f, 1.0f}) {
+                const Vector3 n = axes[a] * side, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3] * side;
+                const int base = int(positions.size());
+                for (const auto& [s, t] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+                    positions.push_back(n + u * s + v * t);
+                    normals.push_back(n);
+                }
+                for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+            }
+        }
+        f.addMesh("Cube", positions, indices, Color3::white(), normals);
+        const Vector3 eye = Vector3(0.3f, 0.55f, 0.78f).direction() * 8.0f;
+        f.look(eye, Vector3(0, 0, 0));
+        f.camera()->setCameraRenderMode(mode);
+        const Picture picture = f.frame();
+        const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
+        int face[3];
+        for (int a = 0; a < 3; ++a) {
+            double x, y;
+            pinhole.project(axes[a], x, y);
+            face[a] = picture.byte(int(x), int(y), 1);
+            EXPECT_LT(face[a], 235) << "face " << a << " is not paper-white";
+            EXPECT_GT(face[a], 20) << "face " << a << " is lit";
+        }
+        for (int a = 0; a < 3; ++a)
+            EXPECT_GE(std::abs(face[a] - face[(a + 1) % 3]), 20) << "faces " << a << " and " << (a + 1) % 3;
+        if (HasFailure()) picture.save("StageRenderer-default-cube");
+    }
 }

@@ -15,6 +15,7 @@
 #include "SimpleImage.h"
 #include "Stage.h"
 #include "StageEntryCamera.h"
+#include "StageEntryLight.h"
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
 #include "UI/Palettes/Stage/QStageObjectAttributesCameraWidgets.h"
@@ -166,6 +167,48 @@ TEST(StageLayerRender, FillsTheCanvasWithTheModelInsideItsOutline) {
     EXPECT_TRUE(f.gl->generateStageLayer(panel, layer));
     EXPECT_FALSE(panel->changedSinceSave());
     EXPECT_EQ(f.layerPixels(layer), px);
+}
+
+// The chair's white box under nothing but the project's camera light, seen
+// from three quarters: in the layer its three faces are shaded, none as
+// white as paper and each apart from the others.
+TEST(StageLayerRender, TheModelsFacesAreShadedNotPaperWhite) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    auto key = std::dynamic_pointer_cast<StageEntryLight>(f.entry("Key Light"));
+    ASSERT_TRUE(key);
+    key->setLightActive(false);
+    const G3D::Vector3 centre(4, 1.5f, 2);
+    const std::shared_ptr<StageEntryCamera> c = f.camera(0);
+    c->setTranslation(centre + G3D::Vector3(0.3f, 0.55f, 0.78f).direction() * 16.0f, false);
+    c->setCameraLookAtPos(centre, true, false, G3D::Vector3(0, 1, 0));
+    c->updateEntryFrame();
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+
+    const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+    const std::vector<unsigned char> px = f.layerPixels(layer);
+    const stagerender::PinholeCamera pinhole = stagerender::PinholeCamera::of(*c, W, H, W, H);
+    const G3D::Vector3 faces[3] = {centre + G3D::Vector3(1, 0, 0), centre + G3D::Vector3(0, 1.5f, 0),
+                                   centre + G3D::Vector3(0, 0, 2)};
+    int shade[3];
+    for (int a = 0; a < 3; ++a) {
+        double x, y;
+        pinhole.project(faces[a], x, y);
+        const unsigned char* p = &px[(size_t(y) * W + size_t(x)) * 4];
+        EXPECT_EQ(p[3], 255) << "face " << a << " is covered";
+        shade[a] = p[1];
+        EXPECT_LT(shade[a], 235) << "face " << a << " is not paper-white";
+        EXPECT_GT(shade[a], 20) << "face " << a << " is lit";
+    }
+    for (int a = 0; a < 3; ++a)
+        EXPECT_GE(std::abs(shade[a] - shade[(a + 1) % 3]), 20) << "faces " << a << " and " << (a + 1) % 3;
+    if (HasFailure()) {
+        std::vector<unsigned char> picture(px.begin(), px.end());
+        stageview::saveArtefact(QImage(picture.data(), W, H, W * 4, QImage::Format_RGBA8888).copy(),
+                                "stage-layer-faces");
+    }
 }
 
 TEST(StageLayerRender, AStageNotInMemoryKeepsTheOldLayer) {
