@@ -224,9 +224,21 @@ class Run:
             self.p.drag(line(to_screen(a), to_screen(b), 20))
         self.p.click(self.p.find(name="textToolButton"))
         self.p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *to_screen(self.CAPTION_AT))
-        time.sleep(1)
-        self.d.xdo("type", "--delay", "25", caption(i))
-        time.sleep(0.5)
+        # The click gives the view the keyboard; X tells the program a moment
+        # later, and on a loaded machine keys typed before that are lost: the
+        # placeholder then still shows, narrower than the caption. Typed
+        # again over Ctrl+A, as a person would.
+        cx, cy = to_screen(self.CAPTION_AT)
+        for attempt in range(3):
+            time.sleep(1)
+            if attempt:
+                self.d.xdo("key", "ctrl+a")
+            self.d.xdo("type", "--delay", "25", caption(i))
+            time.sleep(1)
+            img = self.d.screenshot(os.path.join(self.scratch, "caption.png"))
+            inked = [x for x in range(cx - 200, cx + 200) for y in range(cy - 8, cy + 9, 4) if is_ink(img.getpixel((x, y)))]
+            if inked and max(inked) - min(inked) > 170:
+                break
         # Another tool commits the text.
         self.p.click(self.p.find(name="paintToolButton"))
         self.shot("panel%d-drawn" % (i + 1))
@@ -377,6 +389,14 @@ class Run:
             durations = [int(l.split("\t")[1]) for l in saved["timing"] if l.startswith("panel=")]
             check(durations == list(timed["durations"]), "the saved durations are %r, not %r"
                   % (durations, timed["durations"]))
+            # Clips as "clip=TRACK\tLABEL\tIN\tOUT\tCLIPIN\tVOLUME\tFILE", times in microseconds.
+            fps = int(next(l[4:] for l in saved["timing"] if l.startswith("fps=")))
+            clips = [l[len("clip="):].split("\t") for l in saved["timing"] if l.startswith("clip=")]
+            for clip in timed.get("clips", []):
+                start, end = round(clip["in_frames"] / fps * 1e6), round(clip["out_frames"] / fps * 1e6)
+                check(any(c[0] == str(clip["track"]) and os.path.basename(c[6]) == clip["file"] and
+                          abs(int(c[2]) - start) <= 1000 and abs(int(c[3]) - end) <= 1000 for c in clips),
+                      "the saved clips %r lack %r" % (clips, clip))
 
     def reopen(self):
         self.p = Program(self.d, self.program, [], os.path.join(self.scratch, "probe-again"),
