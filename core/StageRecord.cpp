@@ -2,6 +2,7 @@
 #include "G3D/BinaryOutput.h"
 #include "Stage.h"
 #include "StageEntry.h"
+#include "StageEntryCamera.h"
 #include "StageEntryDecal.h"
 #include "StageEntryModel.h"
 #include "StageMaterial.h"
@@ -44,6 +45,21 @@ std::string dump(const Stage& stage) {
             o << "\tmaterial=" << model->material() << "\treference=" << model->referenceFilename();
         else if (auto decal = std::dynamic_pointer_cast<StageEntryDecal>(entry))
             o << "\tmaterial=" << decal->material();
+        o << '\n';
+    }
+    // The five cameras are no entries, yet a panel camera moved is a change
+    // the record keeps: their places are part of what is compared.
+    const std::pair<const char*, std::shared_ptr<StageEntryCamera>> cameras[] = {{"panel", stage.panelCamera()},
+                                                                                 {"edit", stage.editCamera()},
+                                                                                 {"left", stage.leftCamera()},
+                                                                                 {"top", stage.topCamera()},
+                                                                                 {"front", stage.frontCamera()}};
+    for (const auto& [name, camera] : cameras) {
+        if (!camera) continue;
+        o << "camera=" << name;
+        vector3(o, "t", camera->translation());
+        vector3(o, "r", camera->rotation());
+        vector3(o, "lookAt", camera->cameraLookAtPos());
         o << '\n';
     }
     for (const auto& [uuid, material] : stage.stageMaterials())

@@ -3,6 +3,7 @@
 #include "G3D/BinaryInput.h"
 #include "ProjectDefaults.h"
 #include "Stage.h"
+#include "StageEntryCamera.h"
 #include "StageEntryLight.h"
 #include "StageEntryModel.h"
 #include "StageEntryNull.h"
@@ -130,4 +131,16 @@ TEST(StageRecordText, EqualRecordsGiveEqualLinesAndAChangedFieldChangesTheHash) 
         c.apply(changed);
         EXPECT_NE(hashLine(StageRecord::text(changed)), hashLine(text)) << c.change;
     }
+}
+
+// A panel camera moved leaves every entry as it was: the dump still tells
+// the two stages apart, and names each of the five cameras once.
+TEST(StageRecordDump, NamesTheCamerasPlaces) {
+    Stage stage(std::make_shared<ProjectDefaults>());
+    const std::string before = StageRecord::dump(stage);
+    for (const char* name : {"panel", "edit", "left", "top", "front"})
+        EXPECT_TRUE(hasLine(before, std::string("camera=") + name + "\tt=")) << name << "\n" << before;
+    ASSERT_TRUE(stage.panelCamera());
+    stage.panelCamera()->setTranslation(stage.panelCamera()->translation() + G3D::Vector3(0, 0, -2));
+    EXPECT_NE(StageRecord::dump(stage), before);
 }

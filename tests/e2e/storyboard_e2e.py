@@ -176,10 +176,17 @@ class Program:
             end = time.monotonic() + wait
         return answered
 
+    def move_to(self, x, y):
+        """The pointer to (x, y), waiting until it is there. xdotool's --sync
+        waits for a motion event, which a move onto the spot the pointer is
+        already at never makes: it would stall there."""
+        if self.d.xdo("getmouselocation", "--shell", check_rc=False).split()[:2] != ["X=%d" % x, "Y=%d" % y]:
+            self.d.xdo("mousemove", "--sync", x, y)
+
     def click(self, w, dx=None, dy=None, button=1):
         x = w["x"] + (w["w"] // 2 if dx is None else dx)
         y = w["y"] + (w["h"] // 2 if dy is None else dy)
-        self.d.xdo("mousemove", "--sync", x, y)
+        self.move_to(x, y)
         time.sleep(0.05)
         self.d.xdo("click", button)
         time.sleep(0.2)
@@ -201,7 +208,7 @@ class Program:
         """Left-button drag through `points` (screen pixels); returns the
         monotonic time of the press."""
         x, y = points[0]
-        self.d.xdo("mousemove", "--sync", x, y)
+        self.move_to(x, y)
         t = time.monotonic()
         self.d.xdo("mousedown", 1)
         for x, y in points[1:]:
