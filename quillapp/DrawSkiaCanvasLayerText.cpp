@@ -506,6 +506,10 @@ std::shared_ptr<Paragraphs> DrawSkiaCanvasLayerText::generateParagraphs(std::sha
     return result;
 }
 
+namespace {
+const uchar kClearTileRow[size_t(kTile) * 4] = {};
+} // namespace
+
 bool DrawSkiaCanvasLayerText::rasterizeToLayer(std::shared_ptr<LayerText> text, std::shared_ptr<Paragraphs> paragraphs,
                                                std::shared_ptr<Layer> layer) const {
     if (!paragraphs || !layer) return false;
@@ -553,12 +557,15 @@ bool DrawSkiaCanvasLayerText::rasterizeToLayer(std::shared_ptr<LayerText> text, 
                 int minX = kTile, minY = kTile, maxX = -1, maxY = -1;
                 for (int y = 0; y < kTile; ++y) {
                     const uchar* row = band.constScanLine(y) + size_t(cx) * 4;
-                    for (int x = 0; x < kTile; ++x) {
-                        if (row[size_t(x) * 4 + 3]) {
-                            minX = std::min(minX, x), maxX = std::max(maxX, x);
-                            minY = std::min(minY, y), maxY = std::max(maxY, y);
-                        }
-                    }
+                    // Premultiplied: a clear pixel is four zero bytes, so a
+                    // clear row (most of a large text's rows) is one compare.
+                    if (std::memcmp(row, kClearTileRow, sizeof kClearTileRow) == 0) continue;
+                    int first = 0, last = kTile - 1;
+                    while (first < kTile && !row[size_t(first) * 4 + 3]) ++first;
+                    if (first == kTile) continue;
+                    while (!row[size_t(last) * 4 + 3]) --last;
+                    minX = std::min(minX, first), maxX = std::max(maxX, last);
+                    minY = std::min(minY, y), maxY = y;
                 }
                 if (maxX < 0) continue;
                 if (made >= maxRasterTiles) {
