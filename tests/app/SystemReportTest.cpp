@@ -192,7 +192,12 @@ TEST(SystemReport, ThisMachineMatchesGlxinfoAndProcCpuinfo) {
     const int cpu = lines.indexOf("  CPU: ");
     ASSERT_GE(cpu, 0) << text.toStdString();
     EXPECT_EQ(lines[cpu + 1], "  " + QString::fromStdString(model));
-    EXPECT_EQ(reportValue(text, "    Cores: ").toInt(), QThread::idealThreadCount());
+    // The machine's processors as /proc/cpuinfo lists them, not the ones this
+    // run may use: a test run pinned to two cores reports the whole machine.
+    int processors = 0;
+    for (const QString& l : QString::fromStdString(readFile("/proc/cpuinfo")).split('\n'))
+        if (l.startsWith("processor") && l.contains(':')) ++processors;
+    EXPECT_EQ(reportValue(text, "    Cores: ").toInt(), processors);
     EXPECT_EQ(reportValue(text, "  Program Filename: "), QCoreApplication::applicationFilePath());
     EXPECT_EQ(reportValue(text, "  Machine ID Hash: "), getMachineID());
     EXPECT_EQ(reportValue(text, "  Qt Runtime Version: "), qVersion());
