@@ -60,7 +60,9 @@ public:
         const int n = control.size();
         if (cyclic()) {
             const float period = duration();
-            const int wraps = int(std::floor(float(i) / float(n)));
+            // Whole laps in integers: a float quotient of a large index
+            // rounds, and the control index would leave 0..n-1.
+            const int wraps = i >= 0 ? i / n : -((n - 1 - i) / n);
             const int k = i - wraps * n;
             t = time[k] + period * float(wraps);
             c = control[k];
