@@ -29,11 +29,6 @@ from layouts_e2e import new_project, switch_layout  # noqa: E402
 from stage_e2e import entries_of, live_record, saved_record  # noqa: E402
 from storyboard_e2e import Failure, Program, check, line, near, run_on_desktop, tool_lines  # noqa: E402
 
-# The timeline and export half's first edge drag does not yet hold on this
-# run's drawn project (it splits the first panel's cells); until it does,
-# that half runs on its own project.
-JOIN_TIMELINE_AND_EXPORT = False
-
 try:
     import animatic_timeline_export
 except ImportError:
@@ -320,9 +315,6 @@ class Run:
                 self.wait(lambda: self.title() != before, "Ctrl+Right did not go on to panel %d" % (i + 2))
 
     def timeline_and_export(self):
-        if not JOIN_TIMELINE_AND_EXPORT:
-            print("note: the timeline and export half runs on its own project in AnimaticExportEndToEnd")
-            return None
         if animatic_timeline_export is None:
             print("note: tests/e2e/animatic_timeline_export.py is not here; the timeline and export step is left out")
             return None
@@ -335,11 +327,18 @@ class Run:
                 if l.startswith("panel=")]
 
     def save_and_quit(self):
-        # The project file is written last, after every changed panel's.
+        # The project file is written last, after every changed panel's. A
+        # project saved since its last change (File > Export... saves first)
+        # has nothing to write.
         written = os.stat(self.project).st_mtime_ns
+        changed = "Story.qmz*" in self.title()
         self.focus()
         self.d.xdo("key", "ctrl+s")
-        self.wait(lambda: os.stat(self.project).st_mtime_ns != written, "Ctrl+S did not write the project file", 90)
+        if changed:
+            self.wait(lambda: os.stat(self.project).st_mtime_ns != written, "Ctrl+S did not write the project file", 90)
+        else:
+            time.sleep(1.0)
+            check("Story.qmz*" not in self.title(), "Ctrl+S on a saved project left it marked as changed")
         self.shot("saved")
         with open("/proc/%d/status" % self.p.proc.pid) as f:
             rss = [int(l.split()[1]) for l in f if l.startswith("VmRSS:")][0]

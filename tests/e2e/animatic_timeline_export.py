@@ -38,8 +38,9 @@ from storyboard_e2e import Failure, Program, check, run_on_desktop  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCHEMAS = os.path.join(HERE, "schemas")
 
-# Frames per panel, set by dragging edges; all shorter than a new panel's 25
-# so the sequence only shrinks while it is timed and stays in view.
+# Frames per panel, set by dragging edges; all shorter than a new panel
+# (25 frames in the standalone project, 48 in the drawn run's) so the
+# sequence only shrinks while it is timed and stays in view.
 DURATIONS = [12, 20, 8, 16, 24, 10, 18, 14]
 
 # The timeline area's default geometry (area pixels): side bar, header,
@@ -67,8 +68,11 @@ def click_times(durations, fps):
 
 
 def write_clicks(path, times, seconds):
-    """A stereo 16-bit WAV, silent but for a 4 ms click at each time."""
-    n = int(round(seconds * RATE))
+    """A stereo 16-bit WAV, silent but for a 4 ms click at each time, one
+    sample longer than `seconds`: clip times are whole microseconds and
+    become frames truncated, so a sound that ends exactly on a frame rate
+    that does not divide a million (24 fps) would end a frame short."""
+    n = int(round(seconds * RATE)) + 1
     data = array.array("h", [0] * (n * 2))
     burst = int(0.004 * RATE)
     for t in times:
@@ -230,8 +234,15 @@ def show_timeline(p, shot):
 
 def set_durations(p, area, shot, durations):
     zoom = set_zoom(p, 200)
+    _, bounds = durations_on_screen(p, area, zoom, shot, "timeline-before-timing")
+    # The play head stays on its frame while a ripple drag moves the cells
+    # under it, and off an edge it reads as one: it goes to the first
+    # frame, the one edge no drag moves, by a click on the header there.
+    # (A run that drew its panels one after another leaves it on the last.)
+    head = (area["x"] + bounds[0], area["y"] + HEADER // 2)
+    drag(p.d, head, head)
     p.click(p.find(name="timelineRippleToolButton"))
-    now, bounds = durations_on_screen(p, area, zoom, shot, "timeline-before-timing")
+    now, bounds = durations_on_screen(p, area, zoom, shot, "timeline-head-at-start")
     check(len(now) == len(durations), "the timeline shows %d panels, expected %d" % (len(now), len(durations)))
     print("durations before: %s at zoom %.2f" % (now, zoom))
     y = area["y"] + PANEL_TOP + PANEL_ROW // 2 - 5
