@@ -18,7 +18,6 @@ memory, export seconds, step times) stay in ARTEFACTS_DIR.
 """
 import json
 import os
-import subprocess
 import sys
 import time
 
