@@ -33,6 +33,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from export_e2e import clear_and_type  # noqa: E402
 from storyboard_e2e import Failure, Program, check, run_on_desktop  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -342,14 +343,6 @@ def play_and_stop(p, area, shot):
 TABS = [("Image Sequence", "imageGroupBox"), ("Video", "videoGroupBox"), ("PDF", "exportPDFGroupBox"),
         ("3D Scene", "exportScene3DGroupBox"), ("Edit XML", "exportFinalCutProXMLGroupBox"),
         ("Project XML", "exportProjectXMLGroupBox"), ("Project", "exportProjectGroupBox")]
-
-
-def clear_and_type(p, w, text):
-    p.click(w)
-    p.d.xdo("key", "--clearmodifiers", "ctrl+a")
-    p.d.xdo("key", "BackSpace")
-    if text:
-        p.d.xdo("type", "--delay", "15", text)
 
 
 def open_tab(p, index):

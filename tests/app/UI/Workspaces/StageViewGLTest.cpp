@@ -61,39 +61,12 @@ TEST(StageViewGL, ReadBacksGiveRowsFromTheTop) {
         const int w = 5, marked = 2;
         StageViewGL::LayerTarget target;
         ASSERT_TRUE(StageViewGL::makeTarget(target, w, h));
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 1, 1);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // The top rows of the picture are GL's last ones: red, and drawn on.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, h - marked, w, marked);
-        glClearColor(1, 0, 0, 1);
-        glClearDepth(0.5);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        // The device's own state again, for the tests after this one.
-        StageRenderGL::get().device().resetState();
+        drawMarked(target, marked);
 
         const std::vector<std::uint8_t> color = StageViewGL::readColor(target);
         const std::vector<std::uint8_t> coverage = StageViewGL::readCoverage(target.framebuffer, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         StageViewGL::releaseTarget(target);
-        ASSERT_EQ(color.size(), size_t(w * h * 4));
-        ASSERT_EQ(coverage.size(), size_t(w * h));
-        for (int y = 0; y < h; ++y) {
-            const bool top = y < marked;
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t* p = &color[size_t(y * w + x) * 4];
-                EXPECT_EQ(p[0], top ? 255 : 0) << "h " << h << " row " << y;
-                EXPECT_EQ(p[2], top ? 0 : 255) << "h " << h << " row " << y;
-                EXPECT_EQ(coverage[size_t(y * w + x)], top ? 255 : 0) << "h " << h << " row " << y;
-            }
-        }
+        expectMarked(color, coverage, w, h, marked, "h " + std::to_string(h));
     }
 }
 

@@ -159,6 +159,22 @@ protected:
     }
 
     // A new project of one panel, shown on the canvas.
+    // A cube of side 2 at the origin from an OBJ written to `obj`, the panel
+    // camera 8 units in front of it looking at it.
+    std::shared_ptr<StageEntryModel> addBoxBeforePanelCamera(Stage& stage, const std::string& obj) {
+        std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                              "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+        auto box = std::make_shared<StageEntryModel>("Box");
+        box->setReference(true);
+        box->setReferenceFilename(obj);
+        stage.addEntryToRoot(box);
+        const std::shared_ptr<StageEntryCamera> camera = stage.panelCamera();
+        camera->setTranslation(G3D::Vector3(0, 0, 8), false);
+        camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
+        camera->updateEntryFrame();
+        return box;
+    }
+
     void newProject() {
         setProgramFileAccess(files);
         NewProjectRequest request;
@@ -511,16 +527,8 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     Stage* stage = workspace->stage();
     ASSERT_TRUE(stage && stage->panelCamera());
     const std::string obj = dir.path() + "/box.obj";
-    std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
-    auto box = std::make_shared<StageEntryModel>("Box");
-    box->setReference(true);
-    box->setReferenceFilename(obj);
-    stage->addEntryToRoot(box);
+    const std::shared_ptr<StageEntryModel> box = addBoxBeforePanelCamera(*stage, obj);
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
-    camera->setTranslation(G3D::Vector3(0, 0, 8), false);
-    camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
-    camera->updateEntryFrame();
     ASSERT_EQ(opaqueStagePixels(*panel), 0) << "a new panel's stage layer is clear";
     // A dark paper, so the lit box stands out in the preview.
     app.project()->settings()->setCanvasBackgroundColor(G3D::Color3(0.1f, 0.1f, 0.1f));
@@ -617,16 +625,8 @@ TEST_F(WorkspaceModesTest, UndoAndRedoOfAStageMoveInTheCanvasViewRedrawTheStageL
     Stage* stage = workspace->stage();
     ASSERT_TRUE(stage && stage->panelCamera());
     const std::string obj = dir.path() + "/box.obj";
-    std::ofstream(obj) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                          "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
-    auto box = std::make_shared<StageEntryModel>("Box");
-    box->setReference(true);
-    box->setReferenceFilename(obj);
-    stage->addEntryToRoot(box);
+    const std::shared_ptr<StageEntryModel> box = addBoxBeforePanelCamera(*stage, obj);
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
-    camera->setTranslation(G3D::Vector3(0, 0, 8), false);
-    camera->setCameraLookAtPos(G3D::Vector3(0, 0, 0), true, false, G3D::Vector3(0, 1, 0));
-    camera->updateEntryFrame();
 
     SwitchToStageModeCommand toStage;
     toStage.exec();
