@@ -381,7 +381,6 @@ void Paragraphs::draw(QPainter& painter) const {
 }
 
 DrawSkiaCanvasLayerText::DrawSkiaCanvasLayerText() = default;
-DrawSkiaCanvasLayerText::~DrawSkiaCanvasLayerText() = default;
 
 std::shared_ptr<Paragraphs> DrawSkiaCanvasLayerText::generateParagraphs(std::shared_ptr<LayerText> text,
                                                                         int selectionStart, int selectionEnd) const {

@@ -50,7 +50,7 @@ public:
     static constexpr float maxFontSize = 2000.0f;
 
     DrawSkiaCanvasLayerText();
-    ~DrawSkiaCanvasLayerText();
+    ~DrawSkiaCanvasLayerText() = default;
 
     // Empty for a null text. selectionStart and selectionEnd are cursor
     // locations; the range between them is drawn highlighted (-1: none).
