@@ -76,10 +76,16 @@ class Desktop:
     def wait_window(self, name, timeout=60):
         """Seconds until a visible window whose title holds `name` is mapped."""
         t0 = time.monotonic()
-        r = subprocess.run(["timeout", str(timeout), "xdotool", "search", "--sync", "--onlyvisible", "--name", name],
-                           env=self.env, capture_output=True, text=True)
-        check(r.returncode == 0, "no window named %r within %d s" % (name, timeout))
-        return time.monotonic() - t0
+        # Polled rather than `search --sync`: xdotool gives up at once with an
+        # X error when a window it is looking at goes away mid-search, as a
+        # starting program's short-lived windows do.
+        while True:
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               env=self.env, capture_output=True, text=True)
+            if r.returncode == 0 and r.stdout.strip():
+                return time.monotonic() - t0
+            check(time.monotonic() - t0 < timeout, "no window named %r within %d s" % (name, timeout))
+            time.sleep(0.05)
 
 
 class Program:
