@@ -11,4 +11,6 @@ cd build
 # A test that fails is run once more: the program tests drive real windows on
 # a software renderer at full load, where a rare stall is the machine's. Its
 # first run's output stays in the log above the summary.
-ctest --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
+jobs=$(../scripts/ctest-slots.sh)
+ctest --output-on-failure -j"$jobs" --resource-spec-file ctest-resources.json --timeout 600 \
+  --repeat until-pass:2 "$@"

@@ -12,6 +12,63 @@ function(quill_test_build target)
   target_compile_options(${target} PRIVATE -O1 -g1)
 endfunction()
 
+# quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s] [RESOURCE kind]):
+# one ctest test per GoogleTest suite of TARGET, listed after each build
+# (cmake/QuillListSuites.cmake). RESOURCE is the kind of slot the suite takes
+# from test.sh's resource file: "cores" (the default) for work that keeps a
+# core busy, "waits" for tests that mostly wait on a program or the clock.
+set(QUILL_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuillListSuites.cmake)
+function(quill_discover_suites target)
+  cmake_parse_arguments(A "" "TIMEOUT;DISCOVERY_TIMEOUT;RESOURCE" "" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  if(NOT A_DISCOVERY_TIMEOUT)
+    set(A_DISCOVERY_TIMEOUT 60)
+  endif()
+  if(NOT A_RESOURCE)
+    set(A_RESOURCE cores)
+  endif()
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${_out}
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}>
+      -D EMULATOR=$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>
+      -D OUT=${_out} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${A_TIMEOUT}
+      -D RESOURCE=${A_RESOURCE} -D DISCOVERY_TIMEOUT=${A_DISCOVERY_TIMEOUT}
+      -P ${QUILL_LIST_SUITES_SCRIPT}
+    VERBATIM)
+  # Before the first build there is nothing to list: say so rather than run
+  # no tests.
+  file(WRITE ${_include} "if(EXISTS [==[${_out}]==])\n  include([==[${_out}]==])\nelse()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+endfunction()
+
+# quill_test_paths(TARGET NAME=PATH...): folders and files of this build a
+# test names, as macros of the header "QuillTestPaths.h" the test includes.
+# Not compile definitions: those would put the clone's folder into every
+# file's compile line, and ccache would then miss every test file of a
+# clone in another folder.
+function(quill_test_paths target)
+  foreach(_def IN LISTS ARGN)
+    if(NOT _def MATCHES "^([A-Z0-9_]+)=(.*)$")
+      message(FATAL_ERROR "quill_test_paths: ${_def} is not NAME=PATH")
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY QUILL_TEST_PATHS "#define ${CMAKE_MATCH_1} \"${CMAKE_MATCH_2}\"")
+  endforeach()
+endfunction()
+
+# The header itself, written when the build is generated, so paths added
+# after the target was made (and generator expressions) are in it.
+function(quill_test_paths_header target)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  file(GENERATE OUTPUT ${_dir}/QuillTestPaths.h
+    CONTENT "// Where this build's test data, helpers and plug-ins are.\n#pragma once\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},QUILL_TEST_PATHS>>,\n>\n")
+  target_include_directories(${target} PRIVATE ${_dir})
+endfunction()
+
 # quill_add_test(NAME SOURCE_DIR LIBS...): one GoogleTest executable per library.
 function(quill_add_test name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -21,15 +78,15 @@ function(quill_add_test name dir)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE
-    QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"
-    QUILL_SYSTEM_PYTHON="/usr/bin/python3")
+  target_compile_definitions(${name} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
+  quill_test_paths(${name} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
+    QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts)
+  quill_test_paths_header(${name})
   quill_test_build(${name})
   if(NOT QUILL_FUZZ)
     target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  quill_discover_suites(${name})
 endfunction()
 
 # quill_qt_pch(TARGET): the Qt headers most program sources include, compiled
@@ -57,14 +114,13 @@ function(quill_add_qt_test name dir)
   if(TARGET QuillAppTestSupport)
     target_link_libraries(${name} PRIVATE QuillAppTestSupport)
   endif()
-  target_compile_definitions(${name} PRIVATE
-    QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    QUILL_TEST_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/tests/scripts"
-    QUILL_SYSTEM_PYTHON="/usr/bin/python3"
-    QUILL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${name} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
+  quill_test_paths(${name} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
+    QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts QUILL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
+  quill_test_paths_header(${name})
   if(NOT QUILL_FUZZ)
     target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/QtTestPrecompiled.h)
   endif()
   quill_test_build(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  quill_discover_suites(${name} DISCOVERY_TIMEOUT 120)
 endfunction()

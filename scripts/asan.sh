@@ -28,4 +28,5 @@ if [[ -e "$mesa_driver" ]]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS verify_asan_link_order=0"
 fi
 # Sanitized tests run several times slower: a longer timeout.
-ctest --output-on-failure -j"$JOBS" --timeout 1800 "$@"
+jobs=$(QUILL_TEST_CORES=$JOBS "$OLDPWD/scripts/ctest-slots.sh")
+ctest --output-on-failure -j"$jobs" --resource-spec-file ctest-resources.json --timeout 1800 "$@"

@@ -40,9 +40,9 @@ target_include_directories(QuillmereTests PRIVATE ${_app_test_dirs})
 
 add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
 target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
-target_compile_definitions(QuillmereTests PRIVATE
-  QUILL_CRASH_HELPER="${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper"
-  QUILL_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/plugins/app")
+quill_test_paths(QuillmereTests
+  QUILL_CRASH_HELPER=${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper
+  QUILL_TEST_PLUGIN_DIR=${CMAKE_BINARY_DIR}/tests/plugins/app)
 target_link_libraries(QuillmereTests PRIVATE ${CMAKE_DL_LIBS})
 
 # Requests that only the window system makes (a close from a window's frame)
@@ -51,7 +51,7 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(QuillmereTests PRIVATE PkgConfig::XCB)
 
 # Pictures tests leave for a person to look at.
-target_compile_definitions(QuillmereTests PRIVATE QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
+quill_test_paths(QuillmereTests QUILL_TEST_ARTEFACTS_DIR=${CMAKE_BINARY_DIR}/test-artefacts)
 
 # The stage renderer draws on a headless Mesa context (EGL surfaceless, no
 # display); its shaders and cube map are found beside QUILL_TEST_DATA_DIR.
@@ -67,8 +67,7 @@ target_sources(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CommandHarn
   ${CMAKE_CURRENT_LIST_DIR}/StageCommandHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/Viewport/StageRenderHarness.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
 target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/Viewport)
-target_compile_definitions(QuillStageViewTests PRIVATE
-  QUILL_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
+quill_test_paths(QuillStageViewTests QUILL_TEST_ARTEFACTS_DIR=${CMAKE_BINARY_DIR}/test-artefacts)
 target_link_libraries(QuillStageViewTests PRIVATE OpenGL::EGL)
 
 # Every picture resource path the program's sources name, collected at build
@@ -82,7 +81,7 @@ add_custom_command(OUTPUT ${_icon_list}
   COMMENT "Collecting the picture resources the program names")
 add_custom_target(QuillIconResourceList DEPENDS ${_icon_list})
 add_dependencies(QuillmereTests QuillIconResourceList)
-target_compile_definitions(QuillmereTests PRIVATE QUILL_ICON_RESOURCE_LIST="${_icon_list}")
+quill_test_paths(QuillmereTests QUILL_ICON_RESOURCE_LIST=${_icon_list})
 
 # The simulated sound device of the playback tests, for playing edited
 # timelines.
@@ -104,5 +103,5 @@ else()
 endif()
 if(TARGET QuillPluginPython)
   add_dependencies(QuillScriptEditorTests QuillPluginPython)
-  target_compile_definitions(QuillScriptEditorTests PRIVATE QUILL_PYTHON_PLUGIN="$<TARGET_FILE:QuillPluginPython>")
+  quill_test_paths(QuillScriptEditorTests QUILL_PYTHON_PLUGIN=$<TARGET_FILE:QuillPluginPython>)
 endif()

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include "QuillTestPaths.h"
 
 namespace {
 

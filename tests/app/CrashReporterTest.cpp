@@ -14,6 +14,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 namespace {
 

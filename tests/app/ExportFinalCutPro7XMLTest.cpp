@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
 

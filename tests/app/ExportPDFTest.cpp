@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

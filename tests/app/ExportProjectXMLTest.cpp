@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
 using quilltest::TempDir;

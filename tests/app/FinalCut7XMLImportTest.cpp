@@ -18,6 +18,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <filesystem>
 #include <map>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include "QuillTestPaths.h"
 
 using namespace commandtest;
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include "QuillTestPaths.h"
 
 using namespace commandtest;
 namespace fs = std::filesystem;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 using paneltest::PanelProject;
 using quilltest::TempDir;

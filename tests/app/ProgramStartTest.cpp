@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 using quilltest::fileBytes;
 using quilltest::TempDir;
@@ -446,11 +447,20 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
 }
 
 // The wizard's mapped window: Qt may name more than one window by its title.
+// Polled: `search --sync` gives up with an X error, not a match, when a
+// window it looks at goes away mid-search, as a starting program's do.
 QString visibleWizard() {
-    QProcess search;
-    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
-    search.waitForFinished(60000);
-    return QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    QString id;
+    waitFor(
+        [&] {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
+            search.waitForFinished(10000);
+            id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            return !id.isEmpty();
+        },
+        60000);
+    return id;
 }
 
 // Clicks a point of the wizard, in its own coordinates, as a person does.

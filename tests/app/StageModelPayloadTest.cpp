@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 using namespace commandtest;
 

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

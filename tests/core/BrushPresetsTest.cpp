@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include "QuillTestPaths.h"
 
 namespace {
 

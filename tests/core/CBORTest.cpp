@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 #include "TempDir.h"
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
+#include "QuillTestPaths.h"
 
 using modeltest::Log;
 using quilltest::TempDir;

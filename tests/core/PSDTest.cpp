@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unistd.h>
 #include "TempDir.h"
+#include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include "QuillTestPaths.h"
 
 using namespace panels;
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "QuillTestPaths.h"
 
 using namespace panels;
 

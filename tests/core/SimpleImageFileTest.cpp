@@ -14,6 +14,7 @@
 #include <vector>
 #include <zlib.h>
 #include "TempDir.h"
+#include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,5 @@ add_library(QuillTestParserPlugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/plugin/Test
 set_target_properties(QuillTestParserPlugin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
 target_link_libraries(QuillTestParserPlugin PRIVATE QuillCore)
 add_dependencies(QuillCoreTests QuillTestParserPlugin)
-target_compile_definitions(QuillCoreTests PRIVATE
-  QUILL_TEST_PARSER_PLUGIN="${CMAKE_BINARY_DIR}/tests/plugins/QuillTestParserPlugin.so")
+quill_test_paths(QuillCoreTests QUILL_TEST_PARSER_PLUGIN=${CMAKE_BINARY_DIR}/tests/plugins/QuillTestParserPlugin.so)
 target_link_libraries(QuillCoreTests PRIVATE ZLIB::ZLIB ${CMAKE_DL_LIBS})

@@ -197,11 +197,26 @@ class Program:
         self.d.xdo("click", button)
         time.sleep(0.2)
 
-    def menu(self, *path):
-        """Clicks through the menu bar: menu("File", "New Project...")."""
-        item = self.find(text=path[0], cls="QAction")
-        self.click(item)
-        for entry in path[1:]:
+    def menu(self, *path, tries=3):
+        """Clicks through the menu bar: menu("File", "New Project...").
+        A program busy with the last step can miss the click that opens a
+        menu; the menu is then closed and opened again. A retry never follows
+        a click inside a menu, so nothing runs twice."""
+        for attempt in range(tries):
+            item = self.find(text=path[0], cls="QAction")
+            self.click(item)
+            if len(path) == 1:
+                return
+            try:
+                first = self.find(prefix=path[1], cls="QAction", timeout=10 if attempt + 1 < tries else 15)
+                break
+            except Failure:
+                if attempt + 1 == tries:
+                    raise
+                self.d.xdo("key", "Escape")
+                time.sleep(0.5)
+        self.click(first)
+        for entry in path[2:]:
             item = self.find(prefix=entry, cls="QAction")
             self.click(item)
 

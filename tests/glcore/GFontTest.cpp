@@ -64,7 +64,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-class Font : public GLTest {
+class GFontTest : public GLTest {
 protected:
     std::shared_ptr<GFont> load(const FontSpec& spec) {
         const auto bytes = makeFont(spec);
@@ -73,7 +73,7 @@ protected:
     quilltest::TempDir dir{"quill-glcore"};
 };
 
-TEST_F(Font, AVersionOneFontHas128CellsOf16Texels) {
+TEST_F(GFontTest, AVersionOneFontHas128CellsOf16Texels) {
     auto f = load(FontSpec{});
     EXPECT_EQ(f->charsetSize(), 128);
     EXPECT_EQ(f->cellSize(), Vector2(16, 16));
@@ -90,7 +90,7 @@ TEST_F(Font, AVersionOneFontHas128CellsOf16Texels) {
     EXPECT_EQ(load(v2)->texture()->height(), 256);
 }
 
-TEST_F(Font, FilesAreSharedByNameWhileAlive) {
+TEST_F(GFontTest, FilesAreSharedByNameWhileAlive) {
     FontSpec a, b;
     a.baseline = 3;
     b.baseline = 9;
@@ -113,7 +113,7 @@ TEST_F(Font, FilesAreSharedByNameWhileAlive) {
     EXPECT_FALSE(GFont::fromFile(dir.file("missing.fnt")));
 }
 
-TEST_F(Font, DamagedFilesThrowAndAreNotCached) {
+TEST_F(GFontTest, DamagedFilesThrowAndAreNotCached) {
     FontSpec spec;
     writeFile(dir.file("short.fnt"), makeFont(spec, true));
     EXPECT_THROW(GFont::fromFile(dir.file("short.fnt")), const char*);
@@ -124,7 +124,7 @@ TEST_F(Font, DamagedFilesThrowAndAreNotCached) {
     EXPECT_TRUE(GFont::fromFile(dir.file("short.fnt"))) << "a good file of the same name loads afterwards";
 }
 
-TEST_F(Font, BoundsAndAlignment) {
+TEST_F(GFontTest, BoundsAndAlignment) {
     FontSpec spec;
     spec.widths = {{'M', 20}, {'i', 4}, {' ', 8}};
     auto f = load(spec);
@@ -152,7 +152,7 @@ TEST_F(Font, BoundsAndAlignment) {
     EXPECT_EQ(v[2].texCoord, Vector2(('M' % 16 + 1) * 16 - 1, ('M' / 16 + 1) * 16 - 2));
 }
 
-TEST_F(Font, BaselineAlignmentMovesUpByTheScaledBaseline) {
+TEST_F(GFontTest, BaselineAlignmentMovesUpByTheScaledBaseline) {
     FontSpec spec;
     spec.cell = 32;
     spec.baseline = 24;
@@ -166,7 +166,7 @@ TEST_F(Font, BaselineAlignmentMovesUpByTheScaledBaseline) {
     EXPECT_FLOAT_EQ(top[0].position.y - base[0].position.y, 11.25f);
 }
 
-TEST_F(Font, CodesWrapByTheCharacterMaskAndFixedSpacingDoesNotShift) {
+TEST_F(GFontTest, CodesWrapByTheCharacterMaskAndFixedSpacingDoesNotShift) {
     FontSpec spec;
     spec.widths = {{'M', 12}};
     auto f = load(spec);
@@ -180,7 +180,7 @@ TEST_F(Font, CodesWrapByTheCharacterMaskAndFixedSpacingDoesNotShift) {
     EXPECT_FLOAT_EQ(extent.x, 2 * 12 * 0.85f * 15.0f / 16);
 }
 
-TEST_F(Font, CharacterIndexAndWordWrap) {
+TEST_F(GFontTest, CharacterIndexAndWordWrap) {
     FontSpec spec;
     spec.defaultWidth = 16; // one pixel per texel at size 10 and cell 16: 15 px per character
     auto f = load(spec);
@@ -216,7 +216,7 @@ TEST_F(Font, CharacterIndexAndWordWrap) {
     EXPECT_EQ(f->boundsWordWrap(INFINITY, "aaa bbb ccc", 10), f->bounds("aaa bbb ccc", 10));
 }
 
-TEST_F(Font, DrawnGlyphsLandWhereLaidOutAndTheStateComesBack) {
+TEST_F(GFontTest, DrawnGlyphsLandWhereLaidOutAndTheStateComesBack) {
     FontSpec spec;
     spec.inked = {'A'};
     spec.widths = {{'A', 16}};
@@ -261,7 +261,7 @@ TEST(FontFile, PowersOfTwoAndContents) {
 
 namespace {
 
-TEST_F(Font, TheConverterWritesWhatTheReaderReads) {
+TEST_F(GFontTest, TheConverterWritesWhatTheReaderReads) {
     // A 256 x 256 grey glyph sheet: cells of 16; "E" (row 4, column 5) inked
     // down to its 11th row.
     const int size = 256;
@@ -308,7 +308,7 @@ TEST(FontTools, RecenterGlyphsPlacesEachCellInTheMiddle) {
     EXPECT_EQ(d[(4 * 15 + 1) * 64 + 4 * 15 + 2], 5) << "the last cell too";
 }
 
-TEST_F(Font, WrappedAnd3DTextReturnTheirExtents) {
+TEST_F(GFontTest, WrappedAnd3DTextReturnTheirExtents) {
     FontSpec spec;
     spec.defaultWidth = 16;
     auto f = load(spec);

@@ -5,6 +5,7 @@
 #include "GLG3DCORE/Shader.h"
 #include <glad/gl.h>
 #include <fstream>
+#include "QuillTestPaths.h"
 
 HeadlessGL& sharedGL() {
     static HeadlessGL* gl = new HeadlessGL(64, 64);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include "QuillTestPaths.h"
 
 using namespace textfixture;
 

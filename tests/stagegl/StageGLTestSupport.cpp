@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ quill_add_test(StageGLTests ${CMAKE_CURRENT_LIST_DIR} GLG3D OpenGL::EGL ${CMAKE_
 target_include_directories(StageGLTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_sources(StageGLTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support/HeadlessEGL.cpp)
 set_target_properties(StageGLTests PROPERTIES ENABLE_EXPORTS ON)
-target_compile_definitions(StageGLTests PRIVATE QUILL_RESOURCES_DIR="${CMAKE_SOURCE_DIR}/resources")
+quill_test_paths(StageGLTests QUILL_RESOURCES_DIR=${CMAKE_SOURCE_DIR}/resources)
 if(TARGET QuillApp)
   # The application library's stage drawing helpers and offscreen buffers.
   file(GLOB _stagegl_quillapp CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/quillapp/*.cpp)

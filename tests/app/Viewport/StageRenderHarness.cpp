@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include "QuillTestPaths.h"
 
 namespace stagerender {
 

@@ -32,6 +32,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

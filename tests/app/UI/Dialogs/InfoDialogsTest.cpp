@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 namespace {
 

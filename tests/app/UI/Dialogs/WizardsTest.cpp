@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include "QuillTestPaths.h"
 
 class WizardUrlRecorder : public QObject {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include "QuillTestPaths.h"
 
 namespace {
 

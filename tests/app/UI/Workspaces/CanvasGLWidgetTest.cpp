@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <deque>
+#include "QuillTestPaths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "QuillTestPaths.h"
 
 namespace {
 

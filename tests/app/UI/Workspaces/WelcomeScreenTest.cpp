@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <cmath>
 #include <filesystem>
+#include "QuillTestPaths.h"
 
 class WelcomeUrlRecorder : public QObject {
     Q_OBJECT

@@ -33,6 +33,7 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
+#include "QuillTestPaths.h"
 
 namespace {
 

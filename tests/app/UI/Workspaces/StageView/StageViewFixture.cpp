@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTest>
+#include "QuillTestPaths.h"
 
 namespace stageview {
 
