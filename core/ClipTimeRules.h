@@ -22,8 +22,8 @@ inline int64_t framesAt(int64_t microseconds, int fps) {
     int64_t whole = 0;
     if (__builtin_mul_overflow(s, int64_t(fps), &whole)) whole = std::numeric_limits<int64_t>::max();
     const int64_t part = ((r + 1) * fps - 1) / 1000000;
-    const int64_t clamped = whole > std::numeric_limits<int64_t>::max() - part ? std::numeric_limits<int64_t>::max()
-                                                                              : whole + part;
+    const int64_t clamped =
+        whole > std::numeric_limits<int64_t>::max() - part ? std::numeric_limits<int64_t>::max() : whole + part;
     return negative ? -clamped : clamped;
 }
 
