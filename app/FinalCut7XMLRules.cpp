@@ -1,4 +1,5 @@
 #include "FinalCut7XMLRules.h"
+#include "ClipTimeRules.h"
 #include <QDir>
 #include <QUrl>
 #include <algorithm>
@@ -12,10 +13,7 @@ QString pathUrl(const std::string& absolutePath) {
            QString::fromLatin1(encoded);
 }
 
-int64_t framesOf(int64_t microseconds, int fps) {
-    if (fps <= 0) return 0;
-    return int64_t(fps) * microseconds / 1000000;
-}
+int64_t framesOf(int64_t microseconds, int fps) { return ClipTimeRules::framesAt(microseconds, fps); }
 
 int64_t microsecondsOf(int64_t frames, int timebase) {
     if (timebase <= 0) return 0;

@@ -16,8 +16,7 @@ namespace FinalCut7XMLRules {
 // upper-case hexadecimal digits.
 QString pathUrl(const std::string& absolutePath);
 
-// A time in microseconds as whole frames, truncated toward zero; 0 for a
-// frame rate that is not positive.
+// A time in microseconds as whole frames (ClipTimeRules::framesAt).
 int64_t framesOf(int64_t microseconds, int fps);
 // Whole frames as microseconds, truncated toward zero; 0 for a time base
 // that is not positive.

@@ -1,6 +1,7 @@
 #include "DrawSkiaTimeline.h"
 #include "AudioWaveform.h"
 #include "Clip.h"
+#include "ClipTimeRules.h"
 #include "ClipDataBase.h"
 #include "DrawSkiaStyle.h"
 #include "Panel.h"
@@ -170,8 +171,8 @@ std::string DrawSkiaTimeline::timecode(int64_t time, int fps) {
     if (fps <= 0) fps = 1;
     const bool negative = time < 0;
     const int64_t t = negative ? -time : time;
-    const int64_t seconds = t / 1000000;
-    const int64_t frames = (t % 1000000) * fps / 1000000;
+    const int64_t all = ClipTimeRules::framesAt(t, fps);
+    const int64_t seconds = all / fps, frames = all % fps;
     char text[48];
     std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld:%02lld", negative ? "-" : "", (long long)(seconds / 3600),
                   (long long)(seconds / 60 % 60), (long long)(seconds % 60), (long long)frames);

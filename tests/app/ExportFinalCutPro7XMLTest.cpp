@@ -132,7 +132,8 @@ TEST(FinalCut7XMLRules, AudioRangesKeepTheirLengthWhateverTheTruncation) {
         int fps;
         FinalCut7XMLRules::AudioFrames want;
     } cases[] = {{1500000, 3000000, 250000, 25, {37, 75, 6, 44, 0}},
-                 {41666, 83333, 41667, 24, {0, 1, 1, 2, 0}},
+                 {41666, 83333, 41667, 24, {1, 2, 1, 2, 0}},
+                 {41665, 83332, 41667, 24, {0, 1, 1, 2, 0}},
                  {1000000, 2000000, 0, 0, {0, 0, 0, 0, 0}}};
     for (const auto& c : cases) {
         const auto f = FinalCut7XMLRules::audioFrames(c.in, c.out, c.clipIn, 0, c.fps);
@@ -242,6 +243,40 @@ TEST_F(ExportFinalCutPro7XML, ReadsBackThroughTheImportReader) {
             EXPECT_TRUE(QFile::exists(clips[i]->pathurl.mid(int(strlen("file://localhost")))));
         }
     }
+}
+
+// A sound of exactly 122 frames at 24 fps lasts 5083333 us, a third of a
+// microsecond short of its last frame's end: the edit still gives it 122
+// frames, and they read back as the same microseconds.
+TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
+    makePanels(2);
+    Project& p = project.project();
+    p.settings()->setFramesPerSecond(24);
+    const std::string wav = out.file("media/beat.wav");
+    std::ofstream(wav) << "RIFF";
+    const int tracksBefore = int(p.tracks().size());
+    auto track = std::make_shared<Track>("Audio");
+    p.addTrack(track, -1);
+    auto clip = std::make_shared<Clip>("", "");
+    clip->setLabel("Beat");
+    clip->setFullFilepath(wav);
+    clip->setTimelineIn(0);
+    clip->setTimelineOut(122 * 1000000 / 24);
+    clip->setDuration(122 * 1000000 / 24);
+    track->addClip(clip->uuid());
+    p.addClip(clip);
+    const auto worker = exportPanels();
+    ASSERT_EQ(worker->errorText(), "");
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XMLFile(QString::fromStdString(xmlPath()), data, error)) << error.toStdString();
+    const auto clips = data.trackClips(size_t(tracksBefore) + 1);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->timeStart.toStdString(), "0");
+    EXPECT_EQ(clips[0]->timeEnd.toStdString(), "122");
+    EXPECT_EQ(clips[0]->clipOut.toStdString(), "122");
+    EXPECT_EQ(clips[0]->duration.toStdString(), "122");
+    EXPECT_EQ(FinalCut7XMLRules::microsecondsOf(clips[0]->timeEnd.toLongLong(), 24), clip->timelineOut());
 }
 
 TEST_F(ExportFinalCutPro7XML, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {

@@ -129,16 +129,15 @@ TEST(DrawSkiaTimeline, WaveformsComeFromAWorkerAndMissingSamplesCountAsDone) {
     renderer.waitIdle();
 }
 
+// Frame 122 at 24 fps starts at 5083333.3 us, stored as 5083333.
 TEST(DrawSkiaTimeline, TimecodesAndRulerSteps) {
     struct Case {
         int64_t time;
         int fps;
         const char* text;
-    } codes[] = {{0, 24, "00:00:00:00"},
-                 {1500000, 24, "00:00:01:12"},
-                 {3723000000LL, 25, "01:02:03:00"},
-                 {-500000, 24, "-00:00:00:12"},
-                 {999999, 0, "00:00:00:00"}};
+    } codes[] = {{0, 24, "00:00:00:00"},        {1500000, 24, "00:00:01:12"}, {3723000000LL, 25, "01:02:03:00"},
+                 {-500000, 24, "-00:00:00:12"}, {5083333, 24, "00:00:05:02"}, {5083332, 24, "00:00:05:01"},
+                 {999999, 24, "00:00:00:23"},   {999999, 0, "00:00:00:00"}};
     for (const Case& c : codes) EXPECT_EQ(DrawSkiaTimeline::timecode(c.time, c.fps), c.text) << c.time;
     struct Step {
         float zoom;

@@ -1,4 +1,5 @@
 #include "UI/Palettes/TimelineRules.h"
+#include "ClipTimeRules.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,7 +31,7 @@ int panelAtFrame(const std::deque<int>& ends, int frame) {
 
 int totalFrames(const std::deque<int>& ends, const std::vector<int64_t>& lastClipOuts, int fps) {
     int64_t total = ends.empty() ? 0 : ends.back();
-    for (int64_t out : lastClipOuts) total = std::max<int64_t>(total, int64_t(fps) * out / 1000000);
+    for (int64_t out : lastClipOuts) total = std::max<int64_t>(total, ClipTimeRules::framesAt(out, fps));
     return int(total);
 }
 

@@ -69,6 +69,8 @@ TEST(TimelineRules, ContentReachesTheLastClipPastTheLastPanel) {
     EXPECT_EQ(totalFrames(ends, {}, 24), 24);
     EXPECT_EQ(totalFrames(ends, {500000}, 24), 24);
     EXPECT_EQ(totalFrames(ends, {500000, 10000000}, 24), 240);
+    // A sound of 122 frames, its end stored a third of a microsecond short.
+    EXPECT_EQ(totalFrames(ends, {5083333}, 24), 122);
     EXPECT_EQ(totalFrames({}, {}, 24), 0);
     EXPECT_EQ(contentWidth(240, 2.0f), 500);
     EXPECT_EQ(contentHeight(2, Layout{}), 60 * 2 + 55 + 40);

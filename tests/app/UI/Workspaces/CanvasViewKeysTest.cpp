@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QUrl>
 #include <cstdlib>
+#include <set>
 
 namespace {
 using G3D::Matrix2D;
@@ -380,6 +381,72 @@ TEST_F(CanvasViewDropTest, AnAssetWithAPreviewShowsItsRectangleAndLandsCentredOn
     EXPECT_TRUE(view->dropRect().isNull());
     drop(&data);
     EXPECT_EQ(pixeltest::pixel(*canvas->getCurrentLayer(), 80, 60)[1], 255);
+}
+
+// What each payload kind does with the drop point. Only a single picture key
+// shows a preview rectangle, and only that rectangle places a picture where it
+// is dropped; a library list, and files (also beside a key), are centred on
+// the canvas, so a key with its file's URL brings the picture twice.
+TEST_F(CanvasViewDropTest, OnlyASinglePictureKeyLandsOnTheDropPoint) {
+    const QString file = picture("d.png");
+    addAsset("flat", AssetEntryType::Image, file);
+    view->setAssetPreviewSize([](const AssetEntry&) { return QSize(20, 10); });
+    const QUrl url = QUrl::fromLocalFile(file);
+    struct Case {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        int atDropPoint, centred; // new layers
+    };
+    const Case cases[] = {
+        {"the key alone", [](QMimeData& d) { d.setData(AssetsDragPayload::imageMimeType, "flat"); }, 1, 0},
+        {"the key and the file's URL",
+         [&](QMimeData& d) {
+             d.setData(AssetsDragPayload::imageMimeType, "flat");
+             d.setUrls({url});
+         },
+         1, 1},
+        {"a library list",
+         [](QMimeData& d) {
+             d.setData(AssetsDragPayload::listMimeType, list({{"Image", "flat"}}));
+         },
+         0, 1},
+        {"the list and the file's URL",
+         [&](QMimeData& d) {
+             d.setData(AssetsDragPayload::listMimeType, list({{"Image", "flat"}}));
+             d.setUrls({url});
+         },
+         0, 2},
+        {"the file's URL alone", [&](QMimeData& d) { d.setUrls({url}); }, 0, 1},
+    };
+    // View (60, 50) is canvas (20, 20).
+    const QPointF at(60, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData data;
+        c.fill(data);
+        ASSERT_TRUE(dragEnter(&data));
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        std::set<std::string> before;
+        for (const auto& layer : canvas->getLayers()) before.insert(layer->uuid());
+        QDropEvent e(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+        std::vector<std::shared_ptr<Layer>> added;
+        for (const auto& layer : canvas->getLayers())
+            if (!before.count(layer->uuid())) added.push_back(layer);
+        ASSERT_EQ(int(added.size()), c.atDropPoint + c.centred);
+        int dropped = 0, centred = 0;
+        for (const auto& layer : added) {
+            // The 20 x 10 picture covers canvas (20, 20) or the canvas centre, never both.
+            const bool here = pixeltest::pixel(*layer, 20, 20)[1] == 255,
+                       middle = pixeltest::pixel(*layer, 80, 60)[1] == 255;
+            EXPECT_NE(here, middle);
+            dropped += here;
+            centred += middle;
+        }
+        EXPECT_EQ(dropped, c.atDropPoint);
+        EXPECT_EQ(centred, c.centred);
+    }
 }
 
 } // namespace
