@@ -8,10 +8,6 @@ BUILD_DIR=${QUILL_ASAN_BUILD_DIR:-build-asan}
 JOBS=${QUILL_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-# Qt's test library defines the test's source and build folders for
-# QFINDTESTDATA, which nothing here uses; hashed, they would make every Qt test
-# file of a clone in another folder miss. Our own paths are in a header.
-export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
 # The first report fails the run. Test discovery runs the test programs
 # while building, so the options hold for the build too. The suppressions
 # name leaks inside system libraries only (see the file).

@@ -9,10 +9,6 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 # The Qt targets build with a precompiled header, which ccache only caches
 # when told these differences do not matter.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-# Qt's test library defines the test's source and build folders for
-# QFINDTESTDATA, which nothing here uses; hashed, they would make every Qt test
-# file of a clone in another folder miss. Our own paths are in a header.
-export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
 if [[ ! -f "$BUILD_DIR/build.ninja" || $# -gt 0 ]]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
