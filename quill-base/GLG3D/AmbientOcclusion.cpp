@@ -94,8 +94,10 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         halfRegion = Rect2D::xyxy(float(hx0), float(hh - hy1), float(std::max(hx0, hx1)), float(hh - hy0));
         if (hx1 <= hx0 || hy1 <= hy0) halfRegion = Rect2D::xywh(0, 0, 0, 0);
     }
-    // Depth cannot be tested at another size: the shader skips the far plane.
+    // Depth cannot be tested at another size: the shader discards the far
+    // plane, which keeps the clear's 1.
     rd->pushState(m_halfFramebuffer);
+    rd->clear(true, false, false);
     rd->push2D();
     rd->setClip2D(halfRegion);
     args.setMacro("HALF_RESOLUTION", 1);
