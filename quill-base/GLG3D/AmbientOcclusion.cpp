@@ -94,12 +94,32 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         halfRegion = Rect2D::xyxy(float(hx0), float(hh - hy1), float(std::max(hx0, hx1)), float(hh - hy0));
         if (hx1 <= hx0 || hy1 <= hy0) halfRegion = Rect2D::xywh(0, 0, 0, 0);
     }
-    // Depth cannot be tested at another size: the shader discards the far
-    // plane, which keeps the clear's 1.
+    if (!m_halfDepth) {
+        m_halfDepth = Texture::createEmpty(m_name + " half depth", hw, hh, ImageFormat::DEPTH32F(),
+                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
+        m_halfFramebuffer->set(Framebuffer::DEPTH, m_halfDepth);
+    }
+    m_halfDepth->resize(hw, hh);
+    static const std::shared_ptr<Shader> halfDepth = Shader::getShaderFromPattern("AmbientOcclusion_halfDepth.pix");
     rd->pushState(m_halfFramebuffer);
-    rd->clear(true, false, false);
+    rd->setDepthClearValue(1.0f);
+    rd->clear(true, true, false);
     rd->push2D();
     rd->setClip2D(halfRegion);
+    // The sampled texels' depth first, so that, as at full size, the pass
+    // is a far-plane rectangle tested for greater and a software
+    // rasteriser skips the empty texels before shading them.
+    rd->setColorWrite(false);
+    rd->setDepthWrite(true);
+    rd->setDepthTest(RenderDevice::DEPTH_ALWAYS_PASS);
+    Args depthArgs;
+    depthArgs.setUniform("depth_buffer", depthTexture);
+    depthArgs.setUniform("size", Vector2(float(w), float(h)));
+    depthArgs.setRect(Rect2D::xywh(0, 0, float(hw), float(hh)), -1.0f);
+    rd->apply(halfDepth, depthArgs);
+    rd->setColorWrite(true);
+    rd->setDepthWrite(false);
+    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
     args.setMacro("HALF_RESOLUTION", 1);
     args.setRect(Rect2D::xywh(0, 0, float(hw), float(hh)), -1.0f);
     rd->apply(shader, args);

@@ -62,6 +62,7 @@ private:
     std::shared_ptr<Framebuffer> m_framebuffer;
     // Every other pixel of every other row, before the upsample.
     std::shared_ptr<Texture> m_halfTexture;
+    std::shared_ptr<Texture> m_halfDepth;
     std::shared_ptr<Framebuffer> m_halfFramebuffer;
     bool m_active = false;
     bool m_halfResolution = true;

@@ -50,6 +50,7 @@ TEST_F(StageResources, EveryShippedStageShaderBuildsWithTheArgumentsItIsGiven) {
              a.setMacro("NUM_SAMPLES", 16);
              a.setMacro("HALF_RESOLUTION", 1);
          }},
+        {"AmbientOcclusion_halfDepth.pix", [](Args&) {}},
         {"AmbientOcclusion_upsample.pix", [](Args&) {}},
         {"deferred.pix",
          [](Args& a) {
