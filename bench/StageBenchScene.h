@@ -3,6 +3,7 @@
 // on a grid, one material, seen from above at 35 degrees, through a
 // StageLumenbaseApp made for a 1920 x 1080 target.
 #include "G3D/CoordinateFrame.h"
+#include "GLG3D/GLContextRecord.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/Camera.h"
 #include "GLG3D/RenderDevice.h"
@@ -11,6 +12,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryModel.h"
@@ -18,12 +20,38 @@
 #include "StagePreferences.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageRenderWindow.h"
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace stagebench {
+
+// One benchmark's run on the shared GL context: skipped when the context
+// could not be made, the log quiet while it lasts. Declared before the
+// scene, it outlives it, so the GL objects the scene let go are deleted
+// before the log comes back.
+class QuietGLRun {
+public:
+    QuietGLRun(benchmark::State& state, const std::string& contextError) : m_ready(contextError.empty()), m_saved(out) {
+        if (!m_ready) state.SkipWithError(contextError.c_str());
+        out = &m_quiet;
+    }
+    ~QuietGLRun() {
+        if (m_ready) G3D::GLContextRecord::drainDeferredDeletes();
+        out = m_saved;
+    }
+    QuietGLRun(const QuietGLRun&) = delete;
+    QuietGLRun& operator=(const QuietGLRun&) = delete;
+    bool ready() const { return m_ready; }
+
+private:
+    bool m_ready;
+    std::ostringstream m_quiet;
+    std::ostream* m_saved;
+};
 
 constexpr int kWidth = 1920, kHeight = 1080;
 // 50 x 50 quads, two triangles each.

@@ -32,7 +32,6 @@
 #include "Viewport/StageCameraProjection.h"
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -68,42 +67,32 @@ Context& context() {
 }
 
 void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true,
-                   bool regionLimited = true) {
+                   bool regionLimited = true, bool halfOcclusion = true) {
     Context& gl = context();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
-    {
-        StageScene scene(int(state.range(0)), &gl.device);
-        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(mode);
-        if (!occlusion) scene.project.settings()->setStageAmbientOcclusionIntensity(0.0f);
-        scene.app.setRegionLimitedPasses(regionLimited);
-        G3D::RenderDevice* rd = &gl.device;
-        // The first frame uploads the geometry.
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
+    StageScene scene(int(state.range(0)), &gl.device);
+    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(mode);
+    if (!occlusion) scene.project.settings()->setStageAmbientOcclusionIntensity(0.0f);
+    scene.app.setRegionLimitedPasses(regionLimited);
+    scene.app.setHalfResolutionOcclusion(halfOcclusion);
+    G3D::RenderDevice* rd = &gl.device;
+    // The first frame uploads the geometry.
+    scene.app.renderPanelCamera(rd, scene.surfaces);
+    glFinish();
+    for (auto _ : state) {
         scene.app.renderPanelCamera(rd, scene.surfaces);
         glFinish();
-        for (auto _ : state) {
-            scene.app.renderPanelCamera(rd, scene.surfaces);
-            glFinish();
-        }
-        state.counters["triangles"] = double(state.range(0)) * kGrid * kGrid * 2;
     }
-    G3D::GLContextRecord::drainDeferredDeletes();
-    out = saved;
+    state.counters["triangles"] = double(state.range(0)) * kGrid * kGrid * 2;
 }
 
 // The same triangles as plain GL 2.1: one vertex and one index buffer per
 // copy, depth test, one flat colour, the camera as a fixed-function matrix.
 void BM_PlainGL21(benchmark::State& state) {
     Context& gl = context();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
     const int copies = int(state.range(0));
     const Mesh& m = dome();
     std::vector<GLuint> vertexBuffers(static_cast<size_t>(copies)), indexBuffers(static_cast<size_t>(copies));
@@ -169,45 +158,36 @@ struct ToolsSettings : StageToolsSettings {
 // one Fast frame of the same scene at the same size.
 void BM_MagicTransformMove(benchmark::State& state) {
     Context& gl = context();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
-    {
-        StageScene scene(int(state.range(0)), &gl.device);
-        Stage& stage = *scene.panel->stage(false);
-        stage.panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
-        for (const auto& [uuid, entry] : stage.stageEntries())
-            if (entry && entry->label() == "Dome 0") stage.stageEntriesSelected().push_back(uuid);
-        ToolsSettings tools;
-        tools.setMagicTransformActive(true);
-        tools.setMagicTransformRotate(true);
-        tools.setMagicTransformShowObject(true);
-        G3D::RenderDevice* rd = &gl.device;
-        scene.app.renderPanelCamera(rd, scene.surfaces);
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
+    StageScene scene(int(state.range(0)), &gl.device);
+    Stage& stage = *scene.panel->stage(false);
+    stage.panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+    for (const auto& [uuid, entry] : stage.stageEntries())
+        if (entry && entry->label() == "Dome 0") stage.stageEntriesSelected().push_back(uuid);
+    ToolsSettings tools;
+    tools.setMagicTransformActive(true);
+    tools.setMagicTransformRotate(true);
+    tools.setMagicTransformShowObject(true);
+    G3D::RenderDevice* rd = &gl.device;
+    scene.app.renderPanelCamera(rd, scene.surfaces);
+    glFinish();
+    MagicTransformUtils magic;
+    int step = 0, hits = 0;
+    for (auto _ : state) {
+        rd->pushState();
+        applyStageCamera(rd, stage.panelCamera(), kWidth, kHeight, false);
+        const G3D::Vector2 p(kWidth * 0.5f + float(step % 200) - 100.0f, kHeight * 0.5f + float(step % 50) - 25.0f);
+        magic.pickSurface(rd, p, &stage, stage.panelCamera(), tools);
+        magic.updatePreview(&stage, tools);
+        rd->popState();
         glFinish();
-        MagicTransformUtils magic;
-        int step = 0, hits = 0;
-        for (auto _ : state) {
-            rd->pushState();
-            applyStageCamera(rd, stage.panelCamera(), kWidth, kHeight, false);
-            const G3D::Vector2 p(kWidth * 0.5f + float(step % 200) - 100.0f, kHeight * 0.5f + float(step % 50) - 25.0f);
-            magic.pickSurface(rd, p, &stage, stage.panelCamera(), tools);
-            magic.updatePreview(&stage, tools);
-            rd->popState();
-            glFinish();
-            hits += magic.picked() ? 1 : 0;
-            ++step;
-        }
-        state.counters["surfaces"] = double(state.range(0));
-        state.counters["hit share"] = step ? double(hits) / step : 0.0;
-        state.counters["drawn"] = magic.candidateCount();
+        hits += magic.picked() ? 1 : 0;
+        ++step;
     }
-    G3D::GLContextRecord::drainDeferredDeletes();
-    out = saved;
+    state.counters["surfaces"] = double(state.range(0));
+    state.counters["hit share"] = step ? double(hits) / step : 0.0;
+    state.counters["drawn"] = magic.candidateCount();
 }
 
 void copies(benchmark::internal::Benchmark* b) {
@@ -231,6 +211,9 @@ BENCHMARK_CAPTURE(BM_StageFrame, HighQualityNoOcclusion, StageEntryCameraRenderM
 // Occlusion, lighting and exposure over the whole view rather than only
 // what was drawn: what limiting them to it saves.
 BENCHMARK_CAPTURE(BM_StageFrame, HighQualityWholeView, StageEntryCameraRenderModeHighQuality, true, false)
+    ->Apply(copies);
+// The occlusion sampled at every pixel rather than at half resolution.
+BENCHMARK_CAPTURE(BM_StageFrame, HighQualityFullOcclusion, StageEntryCameraRenderModeHighQuality, true, true, false)
     ->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
 

@@ -34,7 +34,6 @@
 #include "UI/Workspaces/WorkspaceRules.h"
 #include "Workspace.h"
 #include <benchmark/benchmark.h>
-#include <sstream>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -177,65 +176,56 @@ size_t finishFrame(Project& project, StageLayerPixels::Frame& frame) {
 // once the next render went out or, with nothing to overlap, at once.
 void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
-    {
-        stagebench::StageScene scene(kModels, &gl.device);
-        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
-        StageLayerPixels::Frame warm;
-        renderFrame(scene, warm);
-        const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
-        std::vector<StageLayerPixels::Frame> frames(kPanels);
-        std::atomic<size_t> previewBytes{0};
-        // Each panel's read-back is collected after the next panel's render
-        // went out (or, with nothing overlapping, at once), into buffers
-        // handed on from finished panels, as the workspace does it.
-        StageViewGL::PendingRead reads[2];
-        StageLayerPixels::FramePool spare(inFlight);
-        const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
-        std::optional<size_t> pending;
-        const auto collect = [&](size_t i) {
-            pending.reset();
-            StageLayerPixels::Frame& f = frames[i];
-            if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
-                f.width = kWidth;
-                f.height = kHeight;
-            }
-        };
-        for (auto _ : state) {
-            StageLayerBatch::Steps steps;
-            steps.first = [&](size_t i) {
-                frames[i] = spare.take();
-                gl.device.setHostFramebuffer(gl.target.framebuffer);
-                scene.app.render(&gl.device, scene.surfaces, false);
-                StageViewGL::beginRead(reads[i % 2], gl.target, depth);
-                if (pending) collect(*pending);
-                pending = i;
-                return true;
-            };
-            steps.collect = [&](size_t i) {
-                if (pending == i) collect(i);
-                return frames[i].width > 0;
-            };
-            steps.second = [&](size_t i) {
-                previewBytes += finishFrame(scene.project, frames[i]);
-                spare.give(std::move(frames[i]));
-            };
-            StageLayerBatch::run(kPanels, steps, inFlight);
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
+    stagebench::StageScene scene(kModels, &gl.device);
+    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    StageLayerPixels::Frame warm;
+    renderFrame(scene, warm);
+    const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
+    std::vector<StageLayerPixels::Frame> frames(kPanels);
+    std::atomic<size_t> previewBytes{0};
+    // Each panel's read-back is collected after the next panel's render
+    // went out (or, with nothing overlapping, at once), into buffers
+    // handed on from finished panels, as the workspace does it.
+    StageViewGL::PendingRead reads[2];
+    StageLayerPixels::FramePool spare(inFlight);
+    const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
+    std::optional<size_t> pending;
+    const auto collect = [&](size_t i) {
+        pending.reset();
+        StageLayerPixels::Frame& f = frames[i];
+        if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
+            f.width = kWidth;
+            f.height = kHeight;
         }
-        for (auto& r : reads) StageViewGL::releaseRead(r);
-        state.counters["in_flight"] = double(inFlight);
-        state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
-        state.counters["panels_per_second"] =
-            benchmark::Counter(double(kPanels), benchmark::Counter::kIsIterationInvariantRate);
+    };
+    for (auto _ : state) {
+        StageLayerBatch::Steps steps;
+        steps.first = [&](size_t i) {
+            frames[i] = spare.take();
+            gl.device.setHostFramebuffer(gl.target.framebuffer);
+            scene.app.render(&gl.device, scene.surfaces, false);
+            StageViewGL::beginRead(reads[i % 2], gl.target, depth);
+            if (pending) collect(*pending);
+            pending = i;
+            return true;
+        };
+        steps.collect = [&](size_t i) {
+            if (pending == i) collect(i);
+            return frames[i].width > 0;
+        };
+        steps.second = [&](size_t i) {
+            previewBytes += finishFrame(scene.project, frames[i]);
+            spare.give(std::move(frames[i]));
+        };
+        StageLayerBatch::run(kPanels, steps, inFlight);
     }
-    G3D::GLContextRecord::drainDeferredDeletes();
-    out = saved;
+    for (auto& r : reads) StageViewGL::releaseRead(r);
+    state.counters["in_flight"] = double(inFlight);
+    state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
+    state.counters["panels_per_second"] =
+        benchmark::Counter(double(kPanels), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StageLayerBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -244,10 +234,8 @@ BENCHMARK(BM_StageLayerBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 // back as the layer render reads them: what the GL half costs at least.
 void BM_PlainGLRenderAndReadBack(benchmark::State& state) {
     GLContext& gl = glContext();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
     const stagebench::Mesh& m = stagebench::dome();
     std::vector<GLuint> vertexBuffers(kModels), indexBuffers(kModels);
     glGenBuffers(kModels, vertexBuffers.data());
@@ -307,22 +295,13 @@ BENCHMARK(BM_PlainGLRenderAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTi
 // The stage layer's GL half alone, for the share of the batch it takes.
 void BM_StageLayerRender(benchmark::State& state) {
     GLContext& gl = glContext();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
-    {
-        stagebench::StageScene scene(kModels, &gl.device);
-        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
-        StageLayerPixels::Frame frame;
-        renderFrame(scene, frame);
-        for (auto _ : state) renderFrame(scene, frame);
-    }
-    G3D::GLContextRecord::drainDeferredDeletes();
-    out = saved;
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
+    stagebench::StageScene scene(kModels, &gl.device);
+    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    StageLayerPixels::Frame frame;
+    renderFrame(scene, frame);
+    for (auto _ : state) renderFrame(scene, frame);
 }
 BENCHMARK(BM_StageLayerRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -330,47 +309,38 @@ BENCHMARK(BM_StageLayerRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 // each panel's pixels are collected after the next panel's commands went out.
 void BM_StageLayerRenderPipelined(benchmark::State& state) {
     GLContext& gl = glContext();
-    if (!gl.error.empty()) {
-        state.SkipWithError(gl.error.c_str());
-        return;
-    }
-    std::ostringstream quiet;
-    std::ostream* saved = out;
-    out = &quiet;
-    {
-        stagebench::StageScene scene(kModels, &gl.device);
-        scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
-        StageViewGL::PendingRead reads[2];
-        StageLayerPixels::Frame frame;
-        size_t k = 0;
-        // Where a panel's wall time goes on the calling thread.
-        using Clock = std::chrono::steady_clock;
-        Clock::duration render{}, begin{}, collect{};
-        for (auto _ : state) {
-            G3D::RenderDevice* rd = &gl.device;
-            const Clock::time_point t0 = Clock::now();
-            rd->setHostFramebuffer(gl.target.framebuffer);
-            scene.app.render(rd, scene.surfaces, false);
-            const Clock::time_point t1 = Clock::now();
-            StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
-            const Clock::time_point t2 = Clock::now();
-            StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
-            collect += Clock::now() - t2;
-            begin += t2 - t1;
-            render += t1 - t0;
-            ++k;
-        }
-        const auto ms = [&](Clock::duration d) {
-            return std::chrono::duration<double, std::milli>(d).count() / double(std::max<size_t>(k, 1));
-        };
-        state.counters["ms_render"] = ms(render);
-        state.counters["ms_begin_read"] = ms(begin);
-        state.counters["ms_collect"] = ms(collect);
+    const stagebench::QuietGLRun run(state, gl.error);
+    if (!run.ready()) return;
+    stagebench::StageScene scene(kModels, &gl.device);
+    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    StageViewGL::PendingRead reads[2];
+    StageLayerPixels::Frame frame;
+    size_t k = 0;
+    // Where a panel's wall time goes on the calling thread.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration render{}, begin{}, collect{};
+    for (auto _ : state) {
+        G3D::RenderDevice* rd = &gl.device;
+        const Clock::time_point t0 = Clock::now();
+        rd->setHostFramebuffer(gl.target.framebuffer);
+        scene.app.render(rd, scene.surfaces, false);
+        const Clock::time_point t1 = Clock::now();
+        StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
+        const Clock::time_point t2 = Clock::now();
         StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
-        for (auto& r : reads) StageViewGL::releaseRead(r);
+        collect += Clock::now() - t2;
+        begin += t2 - t1;
+        render += t1 - t0;
+        ++k;
     }
-    G3D::GLContextRecord::drainDeferredDeletes();
-    out = saved;
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(std::max<size_t>(k, 1));
+    };
+    state.counters["ms_render"] = ms(render);
+    state.counters["ms_begin_read"] = ms(begin);
+    state.counters["ms_collect"] = ms(collect);
+    StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
+    for (auto& r : reads) StageViewGL::releaseRead(r);
 }
 BENCHMARK(BM_StageLayerRenderPipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 

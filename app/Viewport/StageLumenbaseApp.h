@@ -158,6 +158,9 @@ public:
     // the part of the view the frame drew, the rest taking the exposed
     // background; off, over the whole view, to compare against.
     void setRegionLimitedPasses(bool on) { m_regionLimitedPasses = on; }
+    // On (the default), the occlusion is sampled at half resolution and
+    // upsampled by depth; off, at every pixel, to compare against.
+    void setHalfResolutionOcclusion(bool on) { m_halfResolutionOcclusion = on; }
     // What the last frame drew into the High Quality picture.
     const StageRenderRules::ScreenRegion& drawnRegion() const { return m_drawnRegion; }
 
@@ -221,6 +224,7 @@ private:
     std::shared_ptr<G3D::Framebuffer> m_decalFramebuffer;
     CanvasGLSettings m_ownCanvasSettings;
     bool m_regionLimitedPasses = true;
+    bool m_halfResolutionOcclusion = true;
     // What this frame drew into the HDR picture; outside it the picture
     // holds its clear colour.
     StageRenderRules::ScreenRegion m_drawnRegion;

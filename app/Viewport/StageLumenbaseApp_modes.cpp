@@ -177,6 +177,7 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
 
     decalShade(rd, environment, 3, 3);
 
+    m_ambientOcclusion->setHalfResolution(m_halfResolutionOcclusion);
     m_ambientOcclusion->update(rd, environment.ambientOcclusionSettings, engineCamera, m_depthBuffer, nullptr,
                                m_gbuffer->texture(G3D::GBuffer::CS_FACE_NORMAL), G3D::Vector2(2.0f, -1.0f),
                                G3D::Vector2(0, 0), m_geometryClip);

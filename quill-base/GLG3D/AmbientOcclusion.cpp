@@ -4,6 +4,7 @@
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/Shader.h"
 #include "GLG3D/Texture.h"
+#include <algorithm>
 #include <cmath>
 
 namespace G3D {
@@ -41,15 +42,10 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         return;
     }
     static const std::shared_ptr<Shader> shader = Shader::getShaderFromPattern("AmbientOcclusion_sao.pix");
-    rd->push2D();
-    rd->setClip2D(region);
-    // A rectangle on the far plane passes only in front of the cleared depth,
-    // so a software rasteriser skips the empty pixels before shading them.
-    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
-    rd->setDepthWrite(false);
     Args args;
     args.setUniform("depth_buffer", depthTexture);
-    args.setUniform("invProjection", projection.inverse());
+    const Matrix4 invProjection = projection.inverse();
+    args.setUniform("invProjection", invProjection);
     args.setUniform("projectionScale", float(h) * 0.5f * projection[1][1]);
     args.setUniform("size", Vector2(float(w), float(h)));
     args.setUniform("radius", settings.radius);
@@ -62,8 +58,90 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         args.setUniform("normalReadScaleBias", normalReadScaleBias);
     }
     args.setMacro("NUM_SAMPLES", numSamples);
-    args.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
+
+    if (!m_halfResolution) {
+        rd->push2D();
+        rd->setClip2D(region);
+        // A rectangle on the far plane passes only in front of the cleared depth,
+        // so a software rasteriser skips the empty pixels before shading them.
+        rd->setDepthTest(RenderDevice::DEPTH_GREATER);
+        rd->setDepthWrite(false);
+        args.setMacro("HALF_RESOLUTION", 0);
+        args.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
+        rd->apply(shader, args);
+        rd->pop2D();
+        rd->popState();
+        return;
+    }
+
+    // Half texel (i, j) holds the occlusion of full texel (2i, 2j), rows
+    // counted from the bottom as GL stores them.
+    const int hw = (w + 1) / 2, hh = (h + 1) / 2;
+    if (!m_halfTexture) {
+        m_halfTexture = Texture::createEmpty(m_name + " half", hw, hh, ImageFormat::R8(), Texture::DIM_2D_NPOT,
+                                             Texture::Settings::buffer());
+        m_halfFramebuffer = Framebuffer::create(m_halfTexture);
+    }
+    m_halfTexture->resize(hw, hh);
+    Rect2D halfRegion = Rect2D::inf();
+    if (region.isFinite()) {
+        // The region's half texels, one more on each side: the upsample of
+        // a pixel on the region's edge reads its neighbour's texel.
+        const int gx0 = int(std::lround(region.x0())), gx1 = int(std::lround(region.x1()));
+        const int gy0 = h - int(std::lround(region.y1())), gy1 = h - int(std::lround(region.y0()));
+        const int hx0 = std::max(0, gx0 / 2 - 1), hx1 = std::min(hw, (gx1 + 1) / 2 + 1);
+        const int hy0 = std::max(0, gy0 / 2 - 1), hy1 = std::min(hh, (gy1 + 1) / 2 + 1);
+        halfRegion = Rect2D::xyxy(float(hx0), float(hh - hy1), float(std::max(hx0, hx1)), float(hh - hy0));
+        if (hx1 <= hx0 || hy1 <= hy0) halfRegion = Rect2D::xywh(0, 0, 0, 0);
+    }
+    if (!m_halfDepth) {
+        m_halfDepth = Texture::createEmpty(m_name + " half depth", hw, hh, ImageFormat::DEPTH32F(),
+                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
+        m_halfFramebuffer->set(Framebuffer::DEPTH, m_halfDepth);
+    }
+    m_halfDepth->resize(hw, hh);
+    static const std::shared_ptr<Shader> halfDepth = Shader::getShaderFromPattern("AmbientOcclusion_halfDepth.pix");
+    rd->pushState(m_halfFramebuffer);
+    rd->setDepthClearValue(1.0f);
+    rd->clear(true, true, false);
+    rd->push2D();
+    rd->setClip2D(halfRegion);
+    // The sampled texels' depth first, so that, as at full size, the pass
+    // is a far-plane rectangle tested for greater and a software
+    // rasteriser skips the empty texels before shading them.
+    rd->setColorWrite(false);
+    rd->setDepthWrite(true);
+    rd->setDepthTest(RenderDevice::DEPTH_ALWAYS_PASS);
+    Args depthArgs;
+    depthArgs.setUniform("depth_buffer", depthTexture);
+    depthArgs.setUniform("size", Vector2(float(w), float(h)));
+    depthArgs.setRect(Rect2D::xywh(0, 0, float(hw), float(hh)), -1.0f);
+    rd->apply(halfDepth, depthArgs);
+    rd->setColorWrite(true);
+    rd->setDepthWrite(false);
+    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
+    args.setMacro("HALF_RESOLUTION", 1);
+    args.setRect(Rect2D::xywh(0, 0, float(hw), float(hh)), -1.0f);
     rd->apply(shader, args);
+    rd->pop2D();
+    rd->popState();
+
+    static const std::shared_ptr<Shader> upsample = Shader::getShaderFromPattern("AmbientOcclusion_upsample.pix");
+    rd->push2D();
+    rd->setClip2D(region);
+    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
+    rd->setDepthWrite(false);
+    Args up;
+    up.setUniform("depth_buffer", depthTexture);
+    up.setUniform("half_buffer", m_halfTexture);
+    up.setUniform("size", Vector2(float(w), float(h)));
+    up.setUniform("halfSize", Vector2(float(hw), float(hh)));
+    // Camera-space z from window depth: the projection's inverse, whose
+    // last two rows do not depend on x and y.
+    up.setUniform("depthToZ",
+                  Vector4(invProjection[2][2], invProjection[2][3], invProjection[3][2], invProjection[3][3]));
+    up.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
+    rd->apply(upsample, up);
     rd->pop2D();
     rd->popState();
 }

@@ -29,13 +29,22 @@ public:
 
     // The guard band and peeled depth of the engine's call are not used.
     // Only pixels inside `region` (from the top left, y down) are worked
-    // out; the rest stay 1.
+    // out; the rest stay 1. At half resolution the occlusion is worked out
+    // for every other pixel of every other row (those exactly as at full
+    // resolution) and the rest take it from their nearest such pixels,
+    // weighted by how close their depths are, so it does not bleed across
+    // depth edges.
     void update(RenderDevice* rd, const LocalLightingEnvironment::AmbientOcclusionSettings& settings,
                 const Camera& camera, const std::shared_ptr<Texture>& depthTexture,
                 const std::shared_ptr<Texture>& peeledDepthTexture = nullptr,
                 const std::shared_ptr<Texture>& normalTexture = nullptr,
                 const Vector2& normalReadScaleBias = Vector2(2, -1), const Vector2& guardBand = Vector2(0, 0),
                 const Rect2D& region = Rect2D::inf());
+
+    // On by default: a quarter of the samples, for a term that stays close
+    // to the full one. Off, every pixel is sampled.
+    void setHalfResolution(bool on) { m_halfResolution = on; }
+    bool halfResolution() const { return m_halfResolution; }
 
     const std::string& name() const { return m_name; }
     // The occlusion of the last update, same size as its depth buffer.
@@ -51,7 +60,12 @@ private:
     std::string m_name;
     std::shared_ptr<Texture> m_texture;
     std::shared_ptr<Framebuffer> m_framebuffer;
+    // Every other pixel of every other row, before the upsample.
+    std::shared_ptr<Texture> m_halfTexture;
+    std::shared_ptr<Texture> m_halfDepth;
+    std::shared_ptr<Framebuffer> m_halfFramebuffer;
     bool m_active = false;
+    bool m_halfResolution = true;
 };
 
 } // namespace G3D

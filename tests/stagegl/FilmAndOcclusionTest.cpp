@@ -226,19 +226,28 @@ TEST_F(StageAmbientOcclusion, DarkensTheCreaseAndNotTheOpenFloor) {
     settings.bias = 0.02f;
     settings.intensity = 1.0f;
     settings.useNormalBuffer = false;
+    // The sum itself, at every pixel.
+    ao->setHalfResolution(false);
     ao->update(rd(), settings, *scene.camera, scene.depth);
-    rd()->popState();
     EXPECT_TRUE(ao->active());
     const auto a = occlusion(ao);
+    ao->setHalfResolution(true);
+    ao->update(rd(), settings, *scene.camera, scene.depth);
+    rd()->popState();
+    const auto half = occlusion(ao);
     // Which pixels see the crease and which the open floor: project.
     Matrix4 toScreen = CreaseScene::projection() * scene.camera->frame().toMatrix4().inverse();
-    const auto texel = [&](const Vector3& p) {
+    const auto texelOf = [&](const std::vector<uint8>& values, const Vector3& p) {
         const Vector4 c = toScreen * Vector4(p.x, p.y, p.z, 1);
         const int x = int((c.x / c.w * 0.5f + 0.5f) * 64), y = int((c.y / c.w * 0.5f + 0.5f) * 64);
-        return int(a[size_t(std::clamp(y, 0, 63) * 64 + std::clamp(x, 0, 63))]);
+        return int(values[size_t(std::clamp(y, 0, 63) * 64 + std::clamp(x, 0, 63))]);
     };
+    const auto texel = [&](const Vector3& p) { return texelOf(a, p); };
     EXPECT_LT(texel(Vector3(0.1f, 0.0f, 0.0f)), 200);
     EXPECT_LT(texel(Vector3(0.0f, 0.1f, 0.0f)), 200);
     EXPECT_GT(texel(Vector3(2.0f, 0.0f, 1.5f)), 245);
     EXPECT_GT(texel(Vector3(0.0f, 2.0f, 0.3f)), 245);
+    // Half resolution keeps the crease dark.
+    EXPECT_LT(texelOf(half, Vector3(0.1f, 0.0f, 0.0f)), 200);
+    EXPECT_LT(texelOf(half, Vector3(0.0f, 0.1f, 0.0f)), 200);
 }

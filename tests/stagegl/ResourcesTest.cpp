@@ -42,7 +42,16 @@ TEST_F(StageResources, EveryShippedStageShaderBuildsWithTheArgumentsItIsGiven) {
          [](Args& a) {
              a.setMacro("USE_NORMALS", 1);
              a.setMacro("NUM_SAMPLES", 16);
+             a.setMacro("HALF_RESOLUTION", 0);
          }},
+        {"AmbientOcclusion_sao.pix",
+         [](Args& a) {
+             a.setMacro("USE_NORMALS", 0);
+             a.setMacro("NUM_SAMPLES", 16);
+             a.setMacro("HALF_RESOLUTION", 1);
+         }},
+        {"AmbientOcclusion_halfDepth.pix", [](Args&) {}},
+        {"AmbientOcclusion_upsample.pix", [](Args&) {}},
         {"deferred.pix",
          [](Args& a) {
              a.setMacro("NUM_LIGHTS", 2);

@@ -1,6 +1,8 @@
 // The High Quality mode on Mesa: the deferred sum, the G-buffer passes the
 // view can show, the camera light and the decals, each predicted from the
 // stage's numbers.
+#include "G3D/CPUPixelTransferBuffer.h"
+#include "GLG3D/AmbientOcclusion.h"
 #include "GLG3D/Camera.h"
 #include "GLG3D/GBuffer.h"
 #include "GLG3D/Light.h"
@@ -403,5 +405,113 @@ TEST_F(StageRendererHighQuality, ExposedBackgroundFollowsEachFrame) {
         EXPECT_EQ(count, 0) << "background " << s.background.r << " gamma " << s.gamma << " sensitivity "
                             << s.sensitivity << ": largest difference " << largest;
         EXPECT_FALSE(f.app->drawnRegion().whole());
+    }
+}
+
+namespace {
+
+// A texture's pixels as floats or bytes, rows from the bottom as GL keeps them.
+template <typename T>
+std::vector<T> pixelsOf(const std::shared_ptr<G3D::Texture>& texture) {
+    const auto pixels = texture->readBack();
+    const T* p = static_cast<const T*>(pixels->buffer());
+    return std::vector<T>(p, p + pixels->size() / sizeof(T));
+}
+
+} // namespace
+
+// A box standing on a ground plane, seen from above and to one side. The
+// occlusion sampled at every other pixel of every other row and upsampled
+// by depth is the full one at those pixels; elsewhere it lies within the
+// full values of its nearest such pixels on its own surface (none taken
+// across the box's silhouette, where the open top meets the ground far
+// behind it: a neighbour of another face more than 0.4 away), keeps the
+// contact line's shade, and stays within 6/255 of the full term on average
+// (it measured 2-3).
+TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
+    for (const auto [w, h] : {std::pair{160, 120}, std::pair{161, 121}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        StageRenderFixture f(w, h, w, h);
+        ProjectSettings& settings = f.settings();
+        settings.setStageAmbientOcclusionIntensity(1.0f);
+        settings.setStageAmbientOcclusionRadius(0.8f);
+        settings.setStageAmbientOcclusionBias(0.05f);
+        f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+        f.look(Vector3(1.6f, 3.5f, 2.8f), Vector3(0, 0.3f, 0));
+        f.addMesh("Ground", {Vector3(-8, 0, -8), Vector3(8, 0, -8), Vector3(8, 0, 8), Vector3(-8, 0, 8)},
+                  {0, 2, 1, 0, 3, 2}, Color3(0.6f, 0.6f, 0.6f), std::vector<Vector3>(4, Vector3(0, 1, 0)));
+        addCube(f, "Box", Vector3(0, 0.5f, 0), 0.5f, Color3(0.7f, 0.5f, 0.3f));
+
+        f.app->setHalfResolutionOcclusion(false);
+        f.frame();
+        const std::vector<std::uint8_t> full = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
+        f.app->setHalfResolutionOcclusion(true);
+        f.frame();
+        const std::vector<std::uint8_t> half = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
+        const std::vector<float> depth = pixelsOf<float>(f.app->gbuffer()->texture(G3D::GBuffer::DEPTH));
+        const std::vector<float> position = pixelsOf<float>(f.app->gbuffer()->texture(G3D::GBuffer::WS_POSITION));
+        ASSERT_EQ(full.size(), size_t(w * h));
+        ASSERT_EQ(half.size(), full.size());
+        // Ground, the box's top, or one of its sides.
+        const auto surface = [](const Vector3& p) {
+            if (std::abs(p.y) < 0.01f) return 0;
+            if (std::abs(p.y - 1.0f) < 0.01f) return 1;
+            return std::abs(p.x) > std::abs(p.z) ? (p.x > 0 ? 2 : 3) : (p.z > 0 ? 4 : 5);
+        };
+        const auto at = [&](int x, int y) {
+            const float* p = &position[(size_t(y) * size_t(w) + size_t(x)) * 3];
+            return Vector3(p[0], p[1], p[2]);
+        };
+
+        int covered = 0, sampled = 0, exact = 0, outside = 0, contact = 0, edge = 0;
+        double difference = 0, contactFull = 0, contactHalf = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                if (depth[i] >= 1.0f) continue;
+                ++covered;
+                difference += std::abs(int(half[i]) - int(full[i]));
+                const Vector3 p = at(x, y);
+                if (x % 2 == 0 && y % 2 == 0) {
+                    ++sampled;
+                    exact += half[i] == full[i] ? 1 : 0;
+                    continue;
+                }
+                // The full values of the sampled pixels around it on its own surface.
+                int low = 255, high = 0;
+                bool across = false;
+                for (int dy = -(y % 2); dy <= y % 2; dy += 2)
+                    for (int dx = -(x % 2); dx <= x % 2; dx += 2) {
+                        const int sx = std::min(x + dx, w - 1 - (w - 1) % 2),
+                                  sy = std::min(y + dy, h - 1 - (h - 1) % 2);
+                        const size_t j = size_t(sy) * size_t(w) + size_t(sx);
+                        const Vector3 q = at(sx, sy);
+                        if (depth[j] >= 1.0f || (surface(q) != surface(p) && (q - p).length() > 0.4f)) {
+                            across = true;
+                            continue;
+                        }
+                        low = std::min(low, int(full[j]));
+                        high = std::max(high, int(full[j]));
+                    }
+                if (low > high) continue;
+                edge += across ? 1 : 0;
+                if (int(half[i]) < low - 2 || int(half[i]) > high + 2) ++outside;
+                // Ground within 0.1 of the box's foot.
+                if (std::abs(p.y) < 0.01f && std::max(std::abs(p.x), std::abs(p.z)) < 0.6f) {
+                    ++contact;
+                    contactFull += full[i];
+                    contactHalf += half[i];
+                }
+            }
+        }
+        ASSERT_GT(covered, w * h / 2);
+        EXPECT_EQ(exact, sampled);
+        EXPECT_GT(edge, 20) << "the fixture has depth edges";
+        EXPECT_EQ(outside, 0);
+        ASSERT_GT(contact, 20);
+        EXPECT_LT(contactFull / contact, 200.0) << "the contact line is shaded";
+        EXPECT_LT(contactHalf / contact, 200.0);
+        EXPECT_NEAR(contactHalf / contact, contactFull / contact, 4.0);
+        EXPECT_LT(difference / covered, 6.0);
     }
 }
