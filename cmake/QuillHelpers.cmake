@@ -12,14 +12,16 @@ function(quill_test_build target)
   target_compile_options(${target} PRIVATE -O1 -g1)
 endfunction()
 
-# quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s] [RESOURCE kind]):
+# quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s] [RESOURCE kind]
+#                       [CASE_BY_CASE suite...]):
 # one ctest test per GoogleTest suite of TARGET, listed after each build
 # (cmake/QuillListSuites.cmake). RESOURCE is the kind of slot the suite takes
 # from test.sh's resource file: "cores" (the default) for work that keeps a
 # core busy, "waits" for tests that mostly wait on a program or the clock.
+# CASE_BY_CASE suites run a process (and an X server) per case.
 set(QUILL_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuillListSuites.cmake)
 function(quill_discover_suites target)
-  cmake_parse_arguments(A "" "TIMEOUT;DISCOVERY_TIMEOUT;RESOURCE" "" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;DISCOVERY_TIMEOUT;RESOURCE" "CASE_BY_CASE" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
@@ -29,6 +31,7 @@ function(quill_discover_suites target)
   if(NOT A_RESOURCE)
     set(A_RESOURCE cores)
   endif()
+  list(APPEND A_CASE_BY_CASE ${QUILL_SUITES_CASE_BY_CASE})
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -37,6 +40,7 @@ function(quill_discover_suites target)
       -D EMULATOR=$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>
       -D OUT=${_out} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${A_TIMEOUT}
       -D RESOURCE=${A_RESOURCE} -D DISCOVERY_TIMEOUT=${A_DISCOVERY_TIMEOUT}
+      "-DCASE_BY_CASE=${A_CASE_BY_CASE}"
       -P ${QUILL_LIST_SUITES_SCRIPT}
     VERBATIM)
   # Before the first build there is nothing to list: say so rather than run
