@@ -430,14 +430,20 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
 namespace {
 
 // The id of the first window whose title matches `pattern`, waiting for it;
-// empty once the program ended or the time ran out.
-QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
+// empty once the program ended or the time ran out. `mapped` asks for a
+// window on screen: Qt may name more than one window by its title. Polled:
+// `search --sync` gives up with an X error, not a match, when a window it
+// looks at goes away mid-search, as a starting program's do.
+QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool mapped = false) {
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    QStringList args{"search"};
+    if (mapped) args << "--onlyvisible";
+    args << "--name" << pattern;
     QString id;
     waitFor(
         [&] {
             QProcess search;
-            search.start(xdotool, {"search", "--name", pattern});
+            search.start(xdotool, args);
             search.waitForFinished(10000);
             id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
             return !id.isEmpty() || run.program.state() == QProcess::NotRunning;
@@ -446,22 +452,7 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000) {
     return id;
 }
 
-// The wizard's mapped window: Qt may name more than one window by its title.
-// Polled: `search --sync` gives up with an X error, not a match, when a
-// window it looks at goes away mid-search, as a starting program's do.
-QString visibleWizard() {
-    QString id;
-    waitFor(
-        [&] {
-            QProcess search;
-            search.start("xdotool", {"search", "--onlyvisible", "--name", "^Welcome to 'Quillmere'$"});
-            search.waitForFinished(10000);
-            id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
-            return !id.isEmpty();
-        },
-        60000);
-    return id;
-}
+constexpr const char* kWizardTitle = "^Welcome to 'Quillmere'$";
 
 // Clicks a point of the wizard, in its own coordinates, as a person does.
 void clickWizard(const QString& wizard, int x, int y) {
@@ -486,8 +477,8 @@ bool answerWizard(ProgramRun& run, const QString& wizard) {
 }
 
 // Unticks Don't Show Again, ticked when the wizard opens; returns the window.
-QString untickWizard() {
-    const QString wizard = visibleWizard();
+QString untickWizard(ProgramRun& run) {
+    const QString wizard = findWindow(run, kWizardTitle, 60000, true);
     if (!wizard.isEmpty()) clickWizard(wizard, wizardBoxX, wizardBarY);
     return wizard;
 }
@@ -501,11 +492,11 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty());
     ProgramRun run;
     run.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
-    const QString wizard = findWindow(run, "^Welcome to 'Quillmere'$");
+    const QString wizard = findWindow(run, kWizardTitle);
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
     EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
-    const QString shown = untickWizard();
+    const QString shown = untickWizard(run);
     ASSERT_FALSE(shown.isEmpty());
     ASSERT_TRUE(answerWizard(run, shown)) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
@@ -521,9 +512,9 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
                           std::filesystem::copy_options::recursive);
     again.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
-    const QString second = findWindow(again, "^Welcome to 'Quillmere'$");
+    const QString second = findWindow(again, kWizardTitle);
     ASSERT_FALSE(second.isEmpty()) << again.output.toStdString();
-    const QString shownAgain = untickWizard();
+    const QString shownAgain = untickWizard(again);
     ASSERT_FALSE(shownAgain.isEmpty());
     ASSERT_TRUE(answerWizard(again, shownAgain)) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
