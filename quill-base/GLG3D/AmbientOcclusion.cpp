@@ -59,17 +59,21 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     }
     args.setMacro("NUM_SAMPLES", numSamples);
 
-    if (!m_halfResolution) {
+    // A full-size pass over what was drawn: a rectangle on the far plane
+    // passes only in front of the cleared depth, so a software rasteriser
+    // skips the empty pixels before shading them.
+    const auto shadeDrawnPixels = [&](const std::shared_ptr<Shader>& pass, Args& passArgs) {
         rd->push2D();
         rd->setClip2D(region);
-        // A rectangle on the far plane passes only in front of the cleared depth,
-        // so a software rasteriser skips the empty pixels before shading them.
         rd->setDepthTest(RenderDevice::DEPTH_GREATER);
         rd->setDepthWrite(false);
-        args.setMacro("HALF_RESOLUTION", 0);
-        args.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
-        rd->apply(shader, args);
+        passArgs.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
+        rd->apply(pass, passArgs);
         rd->pop2D();
+    };
+    if (!m_halfResolution) {
+        args.setMacro("HALF_RESOLUTION", 0);
+        shadeDrawnPixels(shader, args);
         rd->popState();
         return;
     }
@@ -127,10 +131,6 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     rd->popState();
 
     static const std::shared_ptr<Shader> upsample = Shader::getShaderFromPattern("AmbientOcclusion_upsample.pix");
-    rd->push2D();
-    rd->setClip2D(region);
-    rd->setDepthTest(RenderDevice::DEPTH_GREATER);
-    rd->setDepthWrite(false);
     Args up;
     up.setUniform("depth_buffer", depthTexture);
     up.setUniform("half_buffer", m_halfTexture);
@@ -140,9 +140,7 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     // last two rows do not depend on x and y.
     up.setUniform("depthToZ",
                   Vector4(invProjection[2][2], invProjection[2][3], invProjection[3][2], invProjection[3][3]));
-    up.setRect(Rect2D::xywh(Vector2(0, 0), rd->viewport().wh()), -1.0f);
-    rd->apply(upsample, up);
-    rd->pop2D();
+    shadeDrawnPixels(upsample, up);
     rd->popState();
 }
 
