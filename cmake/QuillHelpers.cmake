@@ -5,12 +5,6 @@ function(quill_glob_sources var dir)
   set(${var} ${_srcs} PARENT_SCOPE)
 endfunction()
 
-# quill_test_build(TARGET): test code needs line tables for backtraces, not
-# the program's optimisation and full debug information, which made up most of
-# a clean build's time.
-function(quill_test_build target)
-  target_compile_options(${target} PRIVATE -O1 -g1)
-endfunction()
 
 # quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s] [RESOURCE kind]
 #                       [CASE_BY_CASE suite...]):
@@ -51,7 +45,9 @@ function(quill_discover_suites target)
 endfunction()
 
 # quill_test_paths(TARGET NAME=PATH...): folders and files of this build a
-# test names, as macros of the header "QuillTestPaths.h" the test includes.
+# test names, as macros of the header "QuillTestPaths.h" the test includes
+# (written by quill_test_build when the build is generated, so paths added
+# later and generator expressions are in it).
 # Not compile definitions: those would put the clone's folder into every
 # file's compile line, and ccache would then miss every test file of a
 # clone in another folder.
@@ -64,9 +60,15 @@ function(quill_test_paths target)
   endforeach()
 endfunction()
 
-# The header itself, written when the build is generated, so paths added
-# after the target was made (and generator expressions) are in it.
-function(quill_test_paths_header target)
+
+# quill_test_build(TARGET): what every test executable is built with. Test
+# code needs line tables for backtraces, not the program's optimisation and
+# full debug information, which made up most of a clean build's time.
+function(quill_test_build target)
+  target_compile_options(${target} PRIVATE -O1 -g1)
+  target_compile_definitions(${target} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
+  quill_test_paths(${target} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
+    QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts)
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
   file(GENERATE OUTPUT ${_dir}/QuillTestPaths.h
     CONTENT "// Where this build's test data, helpers and plug-ins are.\n#pragma once\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},QUILL_TEST_PATHS>>,\n>\n")
@@ -82,10 +84,6 @@ function(quill_add_test name dir)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
-  quill_test_paths(${name} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
-    QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts)
-  quill_test_paths_header(${name})
   quill_test_build(${name})
   if(NOT QUILL_FUZZ)
     target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h)
@@ -118,10 +116,7 @@ function(quill_add_qt_test name dir)
   if(TARGET QuillAppTestSupport)
     target_link_libraries(${name} PRIVATE QuillAppTestSupport)
   endif()
-  target_compile_definitions(${name} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
-  quill_test_paths(${name} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
-    QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts QUILL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
-  quill_test_paths_header(${name})
+  quill_test_paths(${name} QUILL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
   if(NOT QUILL_FUZZ)
     target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/QtTestPrecompiled.h)
   endif()
