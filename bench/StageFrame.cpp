@@ -30,8 +30,10 @@
 #include "StageToolsSettings.h"
 #include "Viewport/MagicTransformUtils.h"
 #include "Viewport/StageCameraProjection.h"
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,14 +89,36 @@ void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, boo
     state.counters["triangles"] = double(state.range(0)) * kGrid * kGrid * 2;
 }
 
+// Each edge of the dome's triangles once, as line indices.
+const std::vector<int>& domeEdges() {
+    static const std::vector<int> edges = [] {
+        const std::vector<int>& t = dome().indices;
+        std::vector<std::pair<int, int>> pairs;
+        for (size_t i = 0; i + 2 < t.size(); i += 3)
+            for (int e = 0; e < 3; ++e) {
+                const int a = t[i + size_t(e)], b = t[i + size_t((e + 1) % 3)];
+                pairs.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        std::vector<int> out;
+        for (const auto& [a, b] : pairs) out.insert(out.end(), {a, b});
+        return out;
+    }();
+    return edges;
+}
+
 // The same triangles as plain GL 2.1: one vertex and one index buffer per
 // copy, depth test, one flat colour, the camera as a fixed-function matrix.
-void BM_PlainGL21(benchmark::State& state) {
+// With `edges`, the triangles' edges as lines instead, each once: the
+// plain form of the wireframe frame.
+void plainGL21(benchmark::State& state, bool edges) {
     Context& gl = context();
     const stagebench::QuietGLRun run(state, gl.error);
     if (!run.ready()) return;
     const int copies = int(state.range(0));
     const Mesh& m = dome();
+    const std::vector<int>& indices = edges ? domeEdges() : m.indices;
     std::vector<GLuint> vertexBuffers(static_cast<size_t>(copies)), indexBuffers(static_cast<size_t>(copies));
     glGenBuffers(copies, vertexBuffers.data());
     glGenBuffers(copies, indexBuffers.data());
@@ -104,8 +128,7 @@ void BM_PlainGL21(benchmark::State& state) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[size_t(k)]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(moved.size() * sizeof(G3D::Vector3)), moved.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers[size_t(k)]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(int)), m.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(int)), indices.data(), GL_STATIC_DRAW);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, gl.target.framebuffer);
     glViewport(0, 0, kWidth, kHeight);
@@ -133,7 +156,7 @@ void BM_PlainGL21(benchmark::State& state) {
             glBindBuffer(GL_ARRAY_BUFFER, vertexBuffers[size_t(k)]);
             glVertexPointer(3, GL_FLOAT, 0, nullptr);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers[size_t(k)]);
-            glDrawElements(GL_TRIANGLES, GLsizei(m.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(edges ? GL_LINES : GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
         }
         glFinish();
     };
@@ -147,6 +170,9 @@ void BM_PlainGL21(benchmark::State& state) {
     gl.device.resetState();
     state.counters["triangles"] = double(copies) * kGrid * kGrid * 2;
 }
+
+void BM_PlainGL21(benchmark::State& state) { plainGL21(state, false); }
+void BM_PlainGL21Edges(benchmark::State& state) { plainGL21(state, true); }
 
 struct ToolsSettings : StageToolsSettings {
     void load(const std::string&) override {}
@@ -197,6 +223,7 @@ void copies(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_PlainGL21)->Apply(copies);
+BENCHMARK(BM_PlainGL21Edges)->Apply(copies);
 // The magic transform's per-move pick against the Fast frame at 1,000 surfaces.
 BENCHMARK(BM_MagicTransformMove)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StageFrame, Fast1000, StageEntryCameraRenderModeFastQuality)
