@@ -171,6 +171,13 @@ size_t finishFrame(Project& project, StageLayerPixels::Frame& frame) {
     return jpeg ? size_t(jpeg->size) : 0;
 }
 
+// The batch's panel: ten domes drawn High Quality, as the stage layers are.
+struct HighQualityScene : stagebench::StageScene {
+    explicit HighQualityScene(G3D::RenderDevice* rd) : StageScene(kModels, rd) {
+        panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    }
+};
+
 // 100 panels; argument 0 one after another, 1 overlapped over all cores.
 // Both take the workspace's path: the read-back left pending, collected
 // once the next render went out or, with nothing to overlap, at once.
@@ -178,8 +185,7 @@ void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
     const stagebench::QuietGLRun run(state, gl.error);
     if (!run.ready()) return;
-    stagebench::StageScene scene(kModels, &gl.device);
-    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    HighQualityScene scene(&gl.device);
     StageLayerPixels::Frame warm;
     renderFrame(scene, warm);
     const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
@@ -297,8 +303,7 @@ void BM_StageLayerRender(benchmark::State& state) {
     GLContext& gl = glContext();
     const stagebench::QuietGLRun run(state, gl.error);
     if (!run.ready()) return;
-    stagebench::StageScene scene(kModels, &gl.device);
-    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    HighQualityScene scene(&gl.device);
     StageLayerPixels::Frame frame;
     renderFrame(scene, frame);
     for (auto _ : state) renderFrame(scene, frame);
@@ -311,8 +316,7 @@ void BM_StageLayerRenderPipelined(benchmark::State& state) {
     GLContext& gl = glContext();
     const stagebench::QuietGLRun run(state, gl.error);
     if (!run.ready()) return;
-    stagebench::StageScene scene(kModels, &gl.device);
-    scene.panel->stage(false)->panelCamera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    HighQualityScene scene(&gl.device);
     StageViewGL::PendingRead reads[2];
     StageLayerPixels::Frame frame;
     size_t k = 0;
