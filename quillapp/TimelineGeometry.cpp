@@ -1,5 +1,6 @@
 #include "TimelineGeometry.h"
 #include <algorithm>
+#include <cmath>
 
 namespace TimelineGeometry {
 
@@ -30,9 +31,15 @@ Span panelSpan(const std::deque<int>& ends, int index, const Layout& layout, int
 
 Span clipSpan(int64_t timelineIn, int64_t timelineOut, int fps, const Layout& layout, int width) {
     const double scale = double(fps) * double(layout.zoom) / 1000000.0;
-    const int start = layout.sideBar + layout.offsetX + int(double(timelineIn) * scale);
-    const int length = int(double(timelineOut - timelineIn) * scale);
-    return finishSpan(start, length, timelineOut > timelineIn, layout, width);
+    // Each edge rounds its own time, so abutting clips share an edge and the
+    // whole-pixel offsets never change a width. Times stored a fraction of a
+    // microsecond short of a frame still land on that frame's pixel.
+    const auto pixel = [scale](int64_t time) {
+        return int(std::clamp(std::floor(double(time) * scale + 0.5), -1e9, 1e9));
+    };
+    const int origin = layout.sideBar + layout.offsetX;
+    const int start = origin + pixel(timelineIn);
+    return finishSpan(start, origin + pixel(timelineOut) - start, timelineOut > timelineIn, layout, width);
 }
 
 int trackRowTop(int track, const Layout& layout) {

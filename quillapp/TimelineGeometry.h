@@ -32,7 +32,8 @@ struct Span {
 QUILLAPP_API float frameX(double frame, const Layout& layout);
 // Panel `index` of the cumulative end frames; a zero duration has no cell.
 QUILLAPP_API Span panelSpan(const std::deque<int>& ends, int index, const Layout& layout, int width);
-// A clip from its timeline in and out (microseconds).
+// A clip from its timeline in and out (microseconds): each edge is its own
+// time rounded to the nearest pixel.
 QUILLAPP_API Span clipSpan(int64_t timelineIn, int64_t timelineOut, int fps, const Layout& layout, int width);
 // Top of track k's clip row; the row is A high, the 10 pixels above it are
 // the track's too.

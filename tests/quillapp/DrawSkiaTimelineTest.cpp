@@ -5,6 +5,7 @@
 #include "ClipDataBase.h"
 #include "DrawSkiaStyle.h"
 #include "DrawSkiaTimeline.h"
+#include "TimelineGeometry.h"
 #include "Panel.h"
 #include "PanelThumbnailLoader.h"
 #include "Project.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <deque>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -98,6 +100,35 @@ TEST(DrawSkiaTimeline, CellsStartWhereTheGeometrySaysAndZeroDurationsHaveNone) {
             edges.push_back(x);
     // Frames 0 and 24 at zoom 2 with X = 10 and S = 100; the 0-frame panel has none.
     EXPECT_EQ(edges, (std::vector<int>{110, 158}));
+}
+
+TEST(DrawSkiaTimeline, AbuttingClipsOffWholePixelsLeaveNoGap) {
+    Timeline t;
+    // Frame 1 as stored (truncated microseconds) to 2.1 s, then on to 4 s:
+    // at zoom 2 the first clip spans 112 to 211, the second 211 to 302.
+    const std::deque<std::string> clips = t.project.tracks().back()->clips();
+    t.project.clip(clips[0])->setTimelineIn(41666);
+    t.project.clip(clips[0])->setTimelineOut(2100000);
+    t.project.clip(clips[1])->setTimelineIn(2100000);
+    DrawSkiaTimeline renderer;
+    t.draw(renderer, 2.0f);
+    renderer.waitIdle();
+    // The clip row's bottom lines, below the label and the waveform.
+    const int row = TimelineGeometry::trackRowTop(int(t.project.tracks().size()) - 1, TimelineGeometry::Layout{});
+    const QColor background(40, 40, 40);
+    const QColor edge(DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey, DrawSkiaTimeline::cellEdgeGrey);
+    for (int y : {row + 48, row + 49}) {
+        std::vector<int> edges, gaps;
+        for (int x = 112; x < 302; ++x) {
+            const QColor c = t.image.pixelColor(x, y);
+            if (c == edge) edges.push_back(x);
+            if (c == background) gaps.push_back(x);
+        }
+        EXPECT_EQ(edges, (std::vector<int>{112, 211})) << y;
+        EXPECT_TRUE(gaps.empty()) << "row background at x = " << gaps.front() << ", y = " << y;
+        EXPECT_EQ(t.image.pixelColor(111, y), background);
+        EXPECT_EQ(t.image.pixelColor(302, y), background);
+    }
 }
 
 TEST(DrawSkiaTimeline, WaveformsComeFromAWorkerAndMissingSamplesCountAsDone) {

@@ -2,6 +2,7 @@
 // play head, the glide, the splitters, the mode and width tables, the
 // strip's scrolling and the stored settings.
 #include "UI/Palettes/TimelineRules.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace TimelineRules;
@@ -64,6 +65,58 @@ TEST(TimelineRules, ClipsAndFramesMapThroughTheFrameRate) {
     EXPECT_EQ(panelAtFrame(ends, 36), -1);
 }
 
+TEST(TimelineRules, AbuttingClipsShareTheirEdgeAtEveryZoomAndFrameRate) {
+    // Edges on frame starts as a project stores them (truncated to whole
+    // microseconds) and on odd times between frames.
+    struct Case {
+        int fps;
+        float zoom;
+        int offsetX;
+    } cases[] = {
+        {24, 2.0f, 10},  {24, 0.03f, 10}, {24, 0.3f, -517}, {25, 2.5f, 10}, {30, 1.3f, -2000},
+        {60, 16.0f, 10}, {23, 0.7f, 10},  {48, 3.0f, -33},  {24, 1.0f, 10}, {29, 0.5f, 7},
+    };
+    for (const Case& c : cases) {
+        std::vector<int64_t> edges;
+        for (int frame : {1, 4, 5, 17, 50, 51, 123, 999}) edges.push_back(int64_t(frame) * 1000000 / c.fps);
+        for (int64_t odd : {2345678, 2345679, 3333333, 5000001}) edges.push_back(odd);
+        std::sort(edges.begin(), edges.end());
+        const Layout layout = layoutAt(c.zoom, c.offsetX);
+        Span previous = clipSpan(edges[0], edges[1], c.fps, layout, 100000);
+        for (size_t i = 1; i + 1 < edges.size(); ++i) {
+            const Span next = clipSpan(edges[i], edges[i + 1], c.fps, layout, 100000);
+            EXPECT_EQ(next.start, previous.end) << c.fps << " fps, zoom " << c.zoom << ", edge " << edges[i];
+            EXPECT_LE(next.start, next.end);
+            previous = next;
+        }
+        // The whole run is as wide as one clip over the same time.
+        const Span whole = clipSpan(edges.front(), edges.back(), c.fps, layout, 100000);
+        EXPECT_EQ(whole.start, clipSpan(edges[0], edges[1], c.fps, layout, 100000).start);
+        EXPECT_EQ(whole.end, previous.end) << c.fps << " fps, zoom " << c.zoom;
+        // Scrolling or a wider side bar moves a clip without changing its width.
+        for (int64_t in : {edges[1], edges[5]}) {
+            Layout moved = layout;
+            moved.offsetX -= 1234;
+            moved.sideBar = 157;
+            const Span here = clipSpan(in, in + 41666, c.fps, layout, 100000);
+            const Span there = clipSpan(in, in + 41666, c.fps, moved, 100000);
+            EXPECT_EQ(there.end - there.start, here.end - here.start) << c.fps << " fps, zoom " << c.zoom;
+        }
+    }
+
+    // Frames 1 to 4 at 24 fps and zoom 2, stored 0.67 and 0.67 microseconds
+    // short: three frames of two pixels, starting on frame 1's pixel.
+    const Span known = clipSpan(41666, 166666, 24, layoutAt(2.0f), 800);
+    EXPECT_EQ(known.start, 110 + 2);
+    EXPECT_EQ(known.end, 110 + 8);
+    // Less than a pixel long still has an edge of its own; the renderer
+    // gives it its minimum width.
+    const Span sliver = clipSpan(1000000, 1001000, 24, layoutAt(2.0f), 800);
+    EXPECT_TRUE(sliver.drawn);
+    EXPECT_EQ(sliver.start, 110 + 48);
+    EXPECT_EQ(sliver.end, 110 + 48);
+}
+
 TEST(TimelineRules, ContentReachesTheLastClipPastTheLastPanel) {
     const std::deque<int> ends{12, 24};
     EXPECT_EQ(totalFrames(ends, {}, 24), 24);
@@ -123,7 +176,9 @@ TEST(TimelineRules, PlayheadFollowJumpsFortyPixelsRightOfTheSideBar) {
     for (const Case& c : playing) {
         const int x = followPlayhead(c.offsetX, c.frame, 2.0f, 100, 800);
         EXPECT_EQ(x, c.expected) << c.offsetX << " " << c.frame;
-        if (x != c.offsetX) EXPECT_EQ(playheadX(x, c.frame, 2.0f, 100), 140);
+        if (x != c.offsetX) {
+            EXPECT_EQ(playheadX(x, c.frame, 2.0f, 100), 140);
+        }
     }
     // A new current panel brings the head back only once it leaves [S, W].
     EXPECT_EQ(followCurrentPanel(10, 340, 2.0f, 100, 800), 10);
