@@ -205,7 +205,9 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(files.size(), p.panels().size());
     for (const auto& entry : fs::directory_iterator(panelFolder())) {
         EXPECT_EQ(entry.path().string().find(".temp"), std::string::npos) << entry.path();
-        if (entry.is_regular_file()) EXPECT_TRUE(files.count(entry.path().filename().string())) << entry.path();
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(files.count(entry.path().filename().string())) << entry.path();
+        }
     }
 
     // The new still: 20 x 10, centred on the 64 x 48 canvas.
@@ -314,7 +316,9 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
             }
             importFinalCut7XMLTiming(w.workspace, prompts(c.file), &failing);
         }
-        if (!c.readOnly) EXPECT_EQ(failing.writes, c.writes) << c.what;
+        if (!c.readOnly) {
+            EXPECT_EQ(failing.writes, c.writes) << c.what;
+        }
         EXPECT_EQ(snapshot(folder), before) << c.what;
         EXPECT_EQ(names(), namesBefore) << c.what;
         EXPECT_EQ(durations(), durationsBefore) << c.what;

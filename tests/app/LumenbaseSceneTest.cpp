@@ -211,8 +211,12 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
             EXPECT_EQ(n->normalAmount(), m->normalAmount());
             EXPECT_EQ(n->diffuseFilename(), fs::path(m->diffuseFilename()).filename().string());
             EXPECT_EQ(n->normalFilename(), fs::path(m->normalFilename()).filename().string());
-            if (!m->diffuseFilename().empty()) EXPECT_EQ(n->diffuseLibrary(), import->libraryUuid());
-            if (!m->normalFilename().empty()) EXPECT_EQ(n->normalLibrary(), import->libraryUuid());
+            if (!m->diffuseFilename().empty()) {
+                EXPECT_EQ(n->diffuseLibrary(), import->libraryUuid());
+            }
+            if (!m->normalFilename().empty()) {
+                EXPECT_EQ(n->normalLibrary(), import->libraryUuid());
+            }
         }
     }
     // Table's geometry is its own, not Chair's under the same name.

@@ -133,7 +133,9 @@ TEST_F(RenamingPlans, RoomAfterAPanelMovesItsGroupUpByWholeSteps) {
         const int promised = utils.availableGapAfterPanel(uuids, names, ref, c.level);
         apply();
         EXPECT_EQ(utils.availableGapAfterPanel(ref, c.level), promised);
-        if (c.found) EXPECT_TRUE(promised < 0 || promised >= c.count) << promised;
+        if (c.found) {
+            EXPECT_TRUE(promised < 0 || promised >= c.count) << promised;
+        }
     }
 }
 
@@ -280,7 +282,9 @@ TEST_F(RenamingPlans, RenamingOnePanelCarriesItsFollowers) {
         ASSERT_EQ(manager.renamePanelName(uuids, names, uuidOf(c.panel), c.newName, PanelIncrement::Panel), c.found);
         if (c.keepPrefixSuffix) manager.copyBackOriginalPrefixSuffix(uuids, names);
         EXPECT_EQ(renames(), c.plan);
-        if (c.found) EXPECT_TRUE(utils.validateRenaming(uuids, names));
+        if (c.found) {
+            EXPECT_TRUE(utils.validateRenaming(uuids, names));
+        }
     }
 }
 
@@ -337,7 +341,9 @@ TEST(PanelNumberKeys, PackSortsAsTheNumbersAndUnpacksBack) {
         const Numbers& n = ordered[i];
         SCOPED_TRACE(i);
         const uint64_t key = ProjectPanelManagerUtils::packNumbers(n.ep, n.sc, n.sh, n.pn);
-        if (i > 0) EXPECT_GT(key, previous);
+        if (i > 0) {
+            EXPECT_GT(key, previous);
+        }
         previous = key;
         int ep = 0, sc = 0, sh = 0, pn = 0;
         ProjectPanelManagerUtils::unpackNumbers(key, ep, sc, sh, pn);

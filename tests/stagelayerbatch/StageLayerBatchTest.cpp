@@ -140,7 +140,9 @@ TEST(StageLayerBatch, AFailingStepReachesTheCallerOnceNothingRunsAnyMore) {
         EXPECT_EQ(running.load(), 0) << c.what;
         EXPECT_EQ(ranAfterReturn.load(), 0) << c.what;
         // Run in turn, the failing step ends the batch at once.
-        if (c.handedBack && StageLayerBatch::overlaps()) EXPECT_EQ(done.size(), c.handedBack) << c.what;
+        if (c.handedBack && StageLayerBatch::overlaps()) {
+            EXPECT_EQ(done.size(), c.handedBack) << c.what;
+        }
     }
 }
 

@@ -200,8 +200,9 @@ TEST_F(StageDrawGL2, NavigationItemsLightUpInsideTheirPressBands) {
     const Rect2D column = StageViewOverlayRules::navigationColumn(R, s);
     for (int y = 0; y < 480; y += 3)
         for (int x = 0; x < 120; x += 3)
-            if (!column.contains(Vector2(float(x) + 0.5f, float(y) + 0.5f)))
+            if (!column.contains(Vector2(float(x) + 0.5f, float(y) + 0.5f))) {
                 ASSERT_EQ(pane.at(plain, x, y), rgba(0, 0, 0, 0)) << x << ", " << y;
+            }
 
     using M = StageNavigationOverlayMode;
     for (M item : {M::Move, M::Pan, M::Dolly, M::Roll, M::Turn, M::Tilt, M::MoveHorizontal, M::MoveVertical}) {
@@ -249,8 +250,9 @@ TEST_F(StageDrawGL2, TransformRowsSplitAlongTheirDiagonalsAndLightUp) {
                                         StageViewOverlayRules::transformTop(overlay, s) + 114);
         for (int y = 0; y < 480; y += 2)
             for (int x = 0; x < 120; x += 2)
-                if (!all.contains(Vector2(float(x) + 0.5f, float(y) + 0.5f)))
+                if (!all.contains(Vector2(float(x) + 0.5f, float(y) + 0.5f))) {
                     ASSERT_EQ(pane.at(lit, x, y), rgba(0, 0, 0, 0)) << overlay << ": " << x << ", " << y;
+                }
     }
 }
 
