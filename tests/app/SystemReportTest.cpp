@@ -133,7 +133,9 @@ TEST(SystemReport, DriverStringsThatAreMissingOrNotNumbersStillCompleteTheReport
         sources.gl.version = row.version;
         sources.gl.vendor = std::nullopt;
         const std::string text = report(sources);
-        if (*row.versionLine) EXPECT_NE(text.find(std::string(row.versionLine) + "\n"), std::string::npos) << text;
+        if (*row.versionLine) {
+            EXPECT_NE(text.find(std::string(row.versionLine) + "\n"), std::string::npos) << text;
+        }
         EXPECT_EQ(text.find("    Shader Version: ") != std::string::npos, row.shaderLine) << text;
         EXPECT_NE(text.find("    Driver Vendor: unknown\n"), std::string::npos) << text;
         // Completed: the closing rule line and its empty line end it.

@@ -166,7 +166,9 @@ TEST_F(AssetLibraryScanTest, PreviewPicturesAndAlembicReplacements) {
         }
         const std::string preview = child(props, "chair.obj")->auxiliaryText;
         EXPECT_EQ(preview, c.preview.empty() ? "" : local + "/Props/" + c.preview);
-        if (!c.previews) EXPECT_EQ(child(props, "chair.png")->type, AssetEntryType::Image);
+        if (!c.previews) {
+            EXPECT_EQ(child(props, "chair.png")->type, AssetEntryType::Image);
+        }
     }
 }
 

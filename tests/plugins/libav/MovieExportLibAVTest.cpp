@@ -348,7 +348,9 @@ TEST_F(MovieExport, EveryChoiceIsTheStreamsAndFramesThatFFprobeReads) {
         const QJsonObject probed = probe(file);
         const QJsonObject video = streamOf(probed, "video");
         EXPECT_EQ(video["codec_name"].toString(), r.codec);
-        if (r.profile) EXPECT_EQ(video["profile"].toString(), r.profile);
+        if (r.profile) {
+            EXPECT_EQ(video["profile"].toString(), r.profile);
+        }
         EXPECT_EQ(video["pix_fmt"].toString(), r.pixels);
         EXPECT_EQ(video["width"].toInt(), r.frameWidth);
         EXPECT_EQ(video["height"].toInt(), r.frameHeight);

@@ -370,8 +370,9 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
         select(c.path);
         settle();
         for (int i : {0, 1, 2, 3, 6, 7})
-            if (!c.values[size_t(i)].empty())
+            if (!c.values[size_t(i)].empty()) {
                 EXPECT_EQ(palette->infoValue(i)->text().toStdString(), c.values[size_t(i)]) << i;
+            }
         EXPECT_EQ(palette->infoValue(8)->text().toStdString(), c.path);
         EXPECT_EQ(palette->previewImageLabel()->isVisible(), c.image);
         EXPECT_EQ(palette->generatePreviewPushButton()->isVisible(), c.button);

@@ -299,7 +299,9 @@ TEST(BrushEditorRulesTest, ControlsWriteTheBrushAndTheirPartner) {
         const auto edit = QCanvasBrushEditorWidget::editFromControl(c.kind, c.slider, c.input);
         EXPECT_NEAR(edit.stored, c.stored, 1e-3) << c.kind << (c.slider ? " slider " : " spin box ") << c.input;
         EXPECT_EQ(edit.hasPartner, c.hasPartner) << c.kind << " " << c.input;
-        if (c.hasPartner) EXPECT_EQ(edit.partner, c.partner) << c.kind << " " << c.input;
+        if (c.hasPartner) {
+            EXPECT_EQ(edit.partner, c.partner) << c.kind << " " << c.input;
+        }
     }
 }
 

@@ -48,7 +48,9 @@ TEST(TimelineEditRules, PanelRippleAndRollMoveTheBoundary) {
         const PanelRetime r = panelRetime(c.ripple, c.hasRight, 20, 10, c.dx, 300, c.zoom);
         EXPECT_EQ(r, c.expected) << c.ripple << c.hasRight << " dx " << c.dx << " -> " << r.left << " " << r.right
                                  << " " << r.guideX;
-        if (!c.ripple && c.hasRight) EXPECT_EQ(r.left + r.right, 30);
+        if (!c.ripple && c.hasRight) {
+            EXPECT_EQ(r.left + r.right, 30);
+        }
         EXPECT_GE(r.left, 0);
         EXPECT_GE(r.right, 0);
     }
@@ -308,7 +310,9 @@ TEST(TimelineEditRules, RandomDropsLeaveNoInvertedOrOverlappingClip) {
         for (const ClipTimes& c : r.others) {
             const auto old =
                 std::find_if(others.begin(), others.end(), [&](const ClipTimes& o) { return o.uuid == c.uuid; });
-            if (old != others.end()) EXPECT_EQ(c.clipIn - old->clipIn, c.in - old->in) << round;
+            if (old != others.end()) {
+                EXPECT_EQ(c.clipIn - old->clipIn, c.in - old->in) << round;
+            }
         }
     }
 }

@@ -159,7 +159,9 @@ TEST(CanvasTransformRules, FoldedCrossedConcaveAndFlatQuadsAreRefused) {
         EXPECT_EQ(acceptableQuad(c.quad), c.accepted);
         Matrix2D m = Matrix2D::identity();
         EXPECT_EQ(quadMatrix(box, c.quad, m), c.accepted);
-        if (!c.accepted) EXPECT_EQ(m, Matrix2D::identity()) << "a refused quad leaves the matrix";
+        if (!c.accepted) {
+            EXPECT_EQ(m, Matrix2D::identity()) << "a refused quad leaves the matrix";
+        }
     }
     Matrix2D unused;
     EXPECT_FALSE(quadMatrix(Rect2D(), start, unused));

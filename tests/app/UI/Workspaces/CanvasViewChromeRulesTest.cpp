@@ -69,7 +69,9 @@ TEST(CanvasViewChromeRules, ToolbarCompactLevelsByWidth) {
         EXPECT_EQ(l.zoomSlider, c.zoomSlider);
         EXPECT_EQ(l.rotateSpinBox, c.rotateSpin);
         EXPECT_EQ(l.labelsSet, !c.paintOnly);
-        if (!c.paintOnly) EXPECT_EQ(l.labels, c.labels);
+        if (!c.paintOnly) {
+            EXPECT_EQ(l.labels, c.labels);
+        }
         EXPECT_EQ(l.spacing, c.spacing);
     }
 }

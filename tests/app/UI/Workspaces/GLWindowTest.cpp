@@ -86,7 +86,9 @@ TEST_P(GLWindowTest, ViewOfEachContextKindClearsToItsExteriorColour) {
     ASSERT_TRUE(context) << "no context";
     EXPECT_TRUE(presenter.shown.empty());
     EXPECT_GE(context->format().version(), format.version());
-    if (kind.core) EXPECT_EQ(context->format().profile(), QSurfaceFormat::CoreProfile);
+    if (kind.core) {
+        EXPECT_EQ(context->format().profile(), QSurfaceFormat::CoreProfile);
+    }
 
     EmptyView view(context.get(), kind.core);
     view.setGeometry(40, 40, 64, 48);

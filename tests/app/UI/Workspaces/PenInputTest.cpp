@@ -578,7 +578,9 @@ TEST_P(QueuedSamples, AThousandTabletEventsBetweenTwoFramesAllArriveInOrder) {
     EXPECT_EQ(view.samples, sent);
     EXPECT_EQ(view.count("press"), 1);
     EXPECT_EQ(view.count("release"), 1);
-    if (GetParam() == 0) EXPECT_EQ(view.count("move"), n - 2);
+    if (GetParam() == 0) {
+        EXPECT_EQ(view.count("move"), n - 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stabilisation, QueuedSamples, ::testing::Values(0, 60000));

@@ -61,7 +61,9 @@ TEST(StageDropRules, ModelFilesByLowerCasedExtension) {
     for (const Case& c : cases) {
         const std::string path = StageDropRules::droppableModelFile(dir.filePath(c.name).toStdString());
         EXPECT_EQ(!path.empty(), c.taken) << c.name;
-        if (c.taken) EXPECT_EQ(path, QDir(dir.path()).absoluteFilePath(c.name).toStdString());
+        if (c.taken) {
+            EXPECT_EQ(path, QDir(dir.path()).absoluteFilePath(c.name).toStdString());
+        }
     }
     // A relative path comes back absolute.
     const QString here = QDir::currentPath();

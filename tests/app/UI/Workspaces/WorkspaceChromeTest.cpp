@@ -461,7 +461,9 @@ TEST_F(WorkspaceDropTest, DragShowsTheStripOfACollapsedSideThePaletteMayEnter) {
             EXPECT_FALSE(workspace->dropOverlay()->isVisibleTo(workspace));
         else
             EXPECT_EQ(workspace->dropOverlay()->geometry(), row.strip);
-        if (!row.strip.isEmpty()) EXPECT_TRUE(workspace->dropOverlay()->isVisibleTo(workspace));
+        if (!row.strip.isEmpty()) {
+            EXPECT_TRUE(workspace->dropOverlay()->isVisibleTo(workspace));
+        }
         window->close();
     }
 }

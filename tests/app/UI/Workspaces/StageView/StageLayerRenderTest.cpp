@@ -431,7 +431,9 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
         place(stands[k]);
         ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &frames[size_t(k)])) << k;
         EXPECT_EQ(frames[size_t(k)].width, 0) << "stand " << k << " is still being read";
-        if (k > 0) EXPECT_EQ(frames[size_t(k - 1)].width, StageLayerFixture::W) << "collected after stand " << k;
+        if (k > 0) {
+            EXPECT_EQ(frames[size_t(k - 1)].width, StageLayerFixture::W) << "collected after stand " << k;
+        }
     }
     EXPECT_TRUE(f.gl->collectStageLayerFrame());
     EXPECT_FALSE(f.gl->collectStageLayerFrame()) << "nothing left pending";
