@@ -429,7 +429,7 @@ std::vector<T> pixelsOf(const std::shared_ptr<G3D::Texture>& texture) {
 // contact line's shade, and stays within 6/255 of the full term on average
 // (it measured 2-3).
 TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
-    for (const auto [w, h] : {std::pair{160, 120}, std::pair{161, 121}}) {
+    for (const auto& [w, h] : {std::pair{160, 120}, std::pair{161, 121}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         StageRenderFixture f(w, h, w, h);
         ProjectSettings& settings = f.settings();
