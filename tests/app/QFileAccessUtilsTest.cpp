@@ -3,6 +3,7 @@
 #include "QFileAccessUtils.h"
 #include "TempDir.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +35,18 @@ struct Seen {
     QString directory;
 };
 
-// Answers the next file dialog once it is open: `answer` selects and
-// accepts, or rejects.
+// Answers the next file dialog once it is open and its file name field
+// has the focus, as a person sees it (or after two seconds without the
+// focus): `answer` types a name and confirms, or rejects.
 void answerNextDialog(Seen& seen, const std::function<void(QFileDialog&)>& answer) {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &seen, answer] {
+    auto shown = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [timer, shown, &seen, answer] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
+        if (!shown->isValid()) shown->start();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (edit && !edit->hasFocus() && shown->elapsed() < 2000) return;
         timer->stop();
         timer->deleteLater();
         seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
@@ -48,10 +55,14 @@ void answerNextDialog(Seen& seen, const std::function<void(QFileDialog&)>& answe
     timer->start(10);
 }
 
-// Presses Return in the file name field, as a person confirming would.
-void confirm(QFileDialog& dialog) {
+// Types `name` into the file name field and presses Return, as a person
+// would. (QFileDialog::selectFile leaves the field alone while it has the
+// focus, so a dialog answered through it once the focus had come kept an
+// empty name and stayed open.)
+void typeAndConfirm(QFileDialog& dialog, const QString& name) {
     auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
+    edit->setText(name);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -74,10 +85,7 @@ struct FileDialogTest : ::testing::Test {
 TEST_F(FileDialogTest, OpenFileReturnsTheChosenPath) {
     const std::string image = make("frame.png");
     std::string result = "before";
-    answerNextDialog(seen, [&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(image));
-        confirm(d);
-    });
+    answerNextDialog(seen, [&](QFileDialog& d) { typeAndConfirm(d, QString::fromStdString(image)); });
     EXPECT_TRUE(files.openFile(dir.path(), result, "png", "PNG Image", ""));
     EXPECT_EQ(result, image);
     EXPECT_EQ(seen.title, "Open file. Click 'Open' to continue.");
@@ -93,10 +101,7 @@ TEST_F(FileDialogTest, OpenFileReturnsTheChosenPath) {
 TEST_F(FileDialogTest, OpenFilesCancelledEmptiesTheList) {
     const std::string a = make("a.jpg"), b = make("b.jpg");
     std::vector<std::string> result;
-    answerNextDialog(seen, [&](QFileDialog& d) {
-        d.selectFile("\"a.jpg\" \"b.jpg\"");
-        confirm(d);
-    });
+    answerNextDialog(seen, [&](QFileDialog& d) { typeAndConfirm(d, "\"a.jpg\" \"b.jpg\""); });
     EXPECT_TRUE(files.openFiles(dir.path(), result, {{"jpg", "JPEG Image"}, {"png", "PNG Image"}}, ""));
     EXPECT_EQ(result, (std::vector<std::string>{a, b}));
     EXPECT_EQ(seen.title, "Open files. Click 'Open' to continue.");
@@ -110,10 +115,7 @@ TEST_F(FileDialogTest, OpenFilesCancelledEmptiesTheList) {
 TEST_F(FileDialogTest, SaveFileAndOpenFolder) {
     std::string result;
     const std::string target = dir.path() + "/Story.qmz";
-    answerNextDialog(seen, [&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(target));
-        confirm(d);
-    });
+    answerNextDialog(seen, [&](QFileDialog& d) { typeAndConfirm(d, QString::fromStdString(target)); });
     EXPECT_TRUE(files.saveFile(dir.path() + "/", result, "qmz", "Quillmere Project", ""));
     EXPECT_EQ(result, target);
     EXPECT_EQ(seen.title, "Save file. Click 'Save' to continue.");
