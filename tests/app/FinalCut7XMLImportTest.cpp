@@ -127,9 +127,11 @@ void writeImage(const std::string& path, int w, int h, const char* format) {
 }
 
 struct FinalCut7XMLImportTest : ::testing::Test {
-    menutest::MenuWorkspace w;
+    // Before the workspace, so they outlive it: closing its project writes
+    // into the new project's folder.
     quilltest::TempDir media{"quill-fcp7-media"};
     quilltest::TempDir target{"quill-fcp7-target"};
+    menutest::MenuWorkspace w;
     std::vector<QString> messages;
 
     FinalCut7XMLPrompts prompts(const QString& file) {
