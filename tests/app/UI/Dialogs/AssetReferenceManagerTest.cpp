@@ -54,9 +54,10 @@ std::vector<std::string> modelsInFile(const std::string& path) {
 }
 
 struct AssetReferenceTest : ::testing::Test {
-    MenuWorkspace w;
+    // Before the workspace, so they outlive it and what it writes on closing.
     quilltest::TempDir kept{"quill-lib-kept"};
     quilltest::TempDir empty{"quill-lib-empty"};
+    MenuWorkspace w;
     std::shared_ptr<AssetsDirectory> keptLibrary = std::make_shared<AssetsDirectory>();
     std::shared_ptr<AssetsDirectory> emptyLibrary = std::make_shared<AssetsDirectory>();
     std::vector<std::shared_ptr<Panel>> panels;

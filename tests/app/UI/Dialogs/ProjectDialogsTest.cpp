@@ -62,8 +62,10 @@ struct ProjectDialogsTest : ::testing::Test {
     }
     std::string currentName() { return project().currentPanel()->name(); }
 
-    MenuWorkspace w;
+    // Before the workspace, so the story outlives it: closing the
+    // project writes into the story's folder.
     std::unique_ptr<TestProject> story;
+    MenuWorkspace w;
     std::shared_ptr<DefaultManagerBoxes> managerBoxes = std::make_shared<DefaultManagerBoxes>();
 };
 

@@ -86,8 +86,10 @@ struct StageDialogsTest : ::testing::Test {
         return list;
     }
 
-    MenuWorkspace w;
+    // Before the workspace, so the story outlives it: closing the
+    // project writes into the story's folder.
     std::unique_ptr<TestProject> story;
+    MenuWorkspace w;
 };
 
 TEST_F(StageDialogsTest, TweenDialogRunsAsOneUndoStepOverEveryPanelFile) {

@@ -87,8 +87,10 @@ struct ProjectMenuTest : ::testing::Test {
     }
 
     PromptsScope prompts;
-    MenuWorkspace w;
+    // Before the workspace, so the story outlives it: closing the
+    // project writes into the story's folder.
     std::unique_ptr<TestProject> story;
+    MenuWorkspace w;
     std::shared_ptr<DefaultManagerBoxes> managerBoxes = std::make_shared<DefaultManagerBoxes>();
 };
 
