@@ -5,27 +5,20 @@ function(quill_glob_sources var dir)
   set(${var} ${_srcs} PARENT_SCOPE)
 endfunction()
 
-
-# quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s] [RESOURCE kind]
-#                       [CASE_BY_CASE suite...]):
-# one ctest test per GoogleTest suite of TARGET, listed after each build
-# (cmake/QuillListSuites.cmake). RESOURCE is the kind of slot the suite takes
-# from test.sh's resource file: "cores" (the default) for work that keeps a
-# core busy, "waits" for tests that mostly wait on a program or the clock.
-# CASE_BY_CASE suites run a process (and an X server) per case.
+# quill_discover_suites(TARGET [TIMEOUT s] [DISCOVERY_TIMEOUT s]): one ctest
+# test per GoogleTest suite of TARGET, listed after each build
+# (cmake/QuillListSuites.cmake). Each takes a "cores" slot from test.sh's
+# resource file. The suites named in QUILL_SUITES_CASE_BY_CASE run a process
+# (and an X server) per case.
 set(QUILL_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuillListSuites.cmake)
 function(quill_discover_suites target)
-  cmake_parse_arguments(A "" "TIMEOUT;DISCOVERY_TIMEOUT;RESOURCE" "CASE_BY_CASE" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;DISCOVERY_TIMEOUT" "" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
   if(NOT A_DISCOVERY_TIMEOUT)
     set(A_DISCOVERY_TIMEOUT 60)
   endif()
-  if(NOT A_RESOURCE)
-    set(A_RESOURCE cores)
-  endif()
-  list(APPEND A_CASE_BY_CASE ${QUILL_SUITES_CASE_BY_CASE})
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -33,8 +26,8 @@ function(quill_discover_suites target)
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}>
       -D EMULATOR=$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>
       -D OUT=${_out} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${A_TIMEOUT}
-      -D RESOURCE=${A_RESOURCE} -D DISCOVERY_TIMEOUT=${A_DISCOVERY_TIMEOUT}
-      "-DCASE_BY_CASE=${A_CASE_BY_CASE}"
+      -D DISCOVERY_TIMEOUT=${A_DISCOVERY_TIMEOUT}
+      "-DCASE_BY_CASE=${QUILL_SUITES_CASE_BY_CASE}"
       -P ${QUILL_LIST_SUITES_SCRIPT}
     VERBATIM)
   # Before the first build there is nothing to list: say so rather than run
@@ -59,7 +52,6 @@ function(quill_test_paths target)
     set_property(TARGET ${target} APPEND PROPERTY QUILL_TEST_PATHS "#define ${CMAKE_MATCH_1} \"${CMAKE_MATCH_2}\"")
   endforeach()
 endfunction()
-
 
 # quill_test_build(TARGET): what every test executable is built with. Test
 # code needs line tables for backtraces, not the program's optimisation and

@@ -3,7 +3,7 @@
 # runs in one process, which spares every case its own start (a display, Qt,
 # the GL driver) and is most of what the suite's run costs.
 #
-# Inputs: EXE, EMULATOR (may be empty), OUT, WORKDIR, TIMEOUT, RESOURCE,
+# Inputs: EXE, EMULATOR (may be empty), OUT, WORKDIR, TIMEOUT,
 # DISCOVERY_TIMEOUT, CASE_BY_CASE (suites whose cases each run in a process
 # and on an X server of their own, as ctest tests "Suite.Case").
 cmake_minimum_required(VERSION 3.20)
@@ -51,10 +51,6 @@ foreach(suite IN LISTS suites)
   string(APPEND cmd "[==[${EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests")
   string(APPEND script "add_test([==[${suite}]==] ${cmd})\n")
   string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " TIMEOUT ${TIMEOUT}")
-  if(RESOURCE)
-    string(APPEND script " RESOURCE_GROUPS ${RESOURCE}:1")
-  endif()
-  string(APPEND script ")\n")
+    " TIMEOUT ${TIMEOUT} RESOURCE_GROUPS cores:1)\n")
 endforeach()
 file(WRITE "${OUT}" "${script}")
