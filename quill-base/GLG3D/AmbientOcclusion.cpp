@@ -84,9 +84,13 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
     if (!m_halfTexture) {
         m_halfTexture = Texture::createEmpty(m_name + " half", hw, hh, ImageFormat::R8(), Texture::DIM_2D_NPOT,
                                              Texture::Settings::buffer());
+        m_halfDepth = Texture::createEmpty(m_name + " half depth", hw, hh, ImageFormat::DEPTH32F(),
+                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
         m_halfFramebuffer = Framebuffer::create(m_halfTexture);
+        m_halfFramebuffer->set(Framebuffer::DEPTH, m_halfDepth);
     }
     m_halfTexture->resize(hw, hh);
+    m_halfDepth->resize(hw, hh);
     Rect2D halfRegion = Rect2D::inf();
     if (region.isFinite()) {
         // The region's half texels, one more on each side: the upsample of
@@ -98,12 +102,6 @@ void AmbientOcclusion::update(RenderDevice* rd, const LocalLightingEnvironment::
         halfRegion = Rect2D::xyxy(float(hx0), float(hh - hy1), float(std::max(hx0, hx1)), float(hh - hy0));
         if (hx1 <= hx0 || hy1 <= hy0) halfRegion = Rect2D::xywh(0, 0, 0, 0);
     }
-    if (!m_halfDepth) {
-        m_halfDepth = Texture::createEmpty(m_name + " half depth", hw, hh, ImageFormat::DEPTH32F(),
-                                           Texture::DIM_2D_NPOT, Texture::Settings::buffer());
-        m_halfFramebuffer->set(Framebuffer::DEPTH, m_halfDepth);
-    }
-    m_halfDepth->resize(hw, hh);
     static const std::shared_ptr<Shader> halfDepth = Shader::getShaderFromPattern("AmbientOcclusion_halfDepth.pix");
     rd->pushState(m_halfFramebuffer);
     rd->setDepthClearValue(1.0f);

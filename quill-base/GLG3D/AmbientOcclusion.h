@@ -44,7 +44,6 @@ public:
     // On by default: a quarter of the samples, for a term that stays close
     // to the full one. Off, every pixel is sampled.
     void setHalfResolution(bool on) { m_halfResolution = on; }
-    bool halfResolution() const { return m_halfResolution; }
 
     const std::string& name() const { return m_name; }
     // The occlusion of the last update, same size as its depth buffer.
