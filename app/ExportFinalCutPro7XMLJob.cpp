@@ -134,7 +134,7 @@ void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder,
         close(w); // video
         close(w); // media
         close(w); // file
-        w.writeEmptyElement(QStringLiteral("filter"));
+        // A still has no effect, and a filter without one is no filter.
         open(w, "sourcetrack");
         text(w, "mediatype", "video");
         close(w);
@@ -346,8 +346,9 @@ bool ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(QIODevice* device, Project& 
     if (includePanels) videoTrack(w, folder, stills, fps, clipIds, fileIds);
     close(w); // video
     if (includeAudio) audio(w, project, fps, clipIds, fileIds);
-    text(w, "ismasterclip", "FALSE");
     close(w); // media
+    // A sequence's own flag: media holds only video and audio.
+    text(w, "ismasterclip", "FALSE");
     close(w); // sequence
     close(w); // xmeml
     w.writeEndDocument();

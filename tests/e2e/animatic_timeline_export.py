@@ -599,6 +599,13 @@ def moved(child_path, new_parent_path):
     return mutate
 
 
+def added(parent_path, child):
+    def mutate(root):
+        import xml.etree.ElementTree as ET
+        ET.SubElement(root.find(parent_path), child)
+    return mutate
+
+
 def check_schemas(fcp7, project_xml, scratch):
     relaxng(fcp7, "fcp7-xmeml.rng")
     relaxng(project_xml, "project-xml.rng")
@@ -607,6 +614,11 @@ def check_schemas(fcp7, project_xml, scratch):
     schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-rate-in-media", moved("./sequence/rate", "./sequence/media"))
     schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-sound-clip-in-video",
                    moved("./sequence/media/audio/track/clipitem", "./sequence/media/video/track"))
+    # The document type wants an effect in every filter and nothing in
+    # media but video and audio.
+    schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-empty-filter", added(clip, "filter"))
+    schema_rejects(fcp7, "fcp7-xmeml.rng", scratch, "edit-xml-flag-in-media",
+                   moved("./sequence/ismasterclip", "./sequence/media"))
     schema_rejects(project_xml, "project-xml.rng", scratch, "project-xml-without-rate",
                    without("./document/project", "framesPerSecond"))
     schema_rejects(project_xml, "project-xml.rng", scratch, "project-xml-canvas-in-stage",
