@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace FinalCut7XMLRules {
 
@@ -77,6 +79,12 @@ AudioFrames audioFrames(int64_t timelineIn, int64_t timelineOut, int64_t clipIn,
     return f;
 }
 
+int64_t ownEnd(int64_t start, int64_t length, bool hasNext, int64_t nextStart) {
+    if (start == -1 || length < 0 || (hasNext && nextStart == -1)) return -1;
+    const int64_t end = start + length;
+    return hasNext && nextStart >= start && nextStart < end ? nextStart : end;
+}
+
 std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem>& items) {
     std::vector<PlannedSequencePanel> panels;
     int64_t previousEnd = 0;
@@ -86,6 +94,10 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         // Panel lengths are ints; -1 is the only negative a track means.
         auto frame = [](int64_t t) { return t == -1 ? t : std::clamp<int64_t>(t, 0, INT32_MAX); };
         int64_t start = frame(item.start), end = frame(item.end);
+        if (end == -1) {
+            const bool hasNext = k + 1 < items.size() && items[k + 1].present;
+            end = ownEnd(start, item.length, hasNext, hasNext ? frame(items[k + 1].start) : -1);
+        }
         if (end == -1) {
             if (k + 1 < items.size() && items[k + 1].present) {
                 const int64_t s2 = frame(items[k + 1].start), e2 = frame(items[k + 1].end);
@@ -118,9 +130,21 @@ std::string panelNameFromClipName(const std::string& clipName) {
 
 std::string distinctName(const std::string& name, std::set<std::string>& used) {
     std::string n = name;
-    while (used.count(n)) n += "_copy";
+    for (int k = 1; used.count(n); ++k) n = name + "_copy" + (k == 1 ? std::string() : "_" + std::to_string(k));
     used.insert(n);
     return n;
+}
+
+std::string localMediaPath(const std::string& pathurl) {
+    std::string p;
+    for (const char* scheme : {"file://localhost/", "file:///"})
+        if (pathurl.compare(0, std::strlen(scheme), scheme) == 0) {
+            p = pathurl.substr(std::strlen(scheme) - 1);
+            break;
+        }
+    if (p.empty()) return p;
+    if (p.size() >= 3 && p[0] == '/' && std::isalpha(static_cast<unsigned char>(p[1])) && p[2] == ':') p.erase(0, 1);
+    return p;
 }
 
 bool isStillImagePath(const QString& path) {

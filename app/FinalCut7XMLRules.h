@@ -69,7 +69,16 @@ AudioFrames audioFrames(int64_t timelineIn, int64_t timelineOut, int64_t clipIn,
 struct TrackItem {
     bool present = false;
     int64_t start = 0, end = 0;
+    // What the item's own in and out give (sequence frames), -1 unknown.
+    int64_t length = -1;
 };
+
+// The end of an item whose end lies in a transition (-1) that its own
+// length places: start + length when both are known and no next item
+// shares the edge (a next start of -1 does), held at a next start that is
+// known; -1 when the item's length cannot say. A transition into a gap so
+// ends the clip where its source ends, and the gap stays a gap.
+int64_t ownEnd(int64_t start, int64_t length, bool hasNext, int64_t nextStart);
 // One panel of the new project: a blank one for a gap, or the image panel of
 // item `item`, lasting `frames` (never negative).
 struct PlannedSequencePanel {
@@ -77,8 +86,8 @@ struct PlannedSequencePanel {
     int item = -1;
     int64_t frames = 0;
 };
-// The panels of a track: an item whose end is -1 lasts until the next
-// item's start, or to the middle of the next item's end when that start is
+// The panels of a track: an item whose end is -1 ends as ownEnd places it,
+// else lasts until the next item's start, or to the middle of the next item's end when that start is
 // -1 too; the last item with end -1 lasts 0 frames. An item whose start is
 // -1 starts where the previous ended. A gap between items becomes a blank
 // panel; an overlap is no gap.
@@ -87,8 +96,9 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
 // A panel name from a clip name: ".xyz" then ".wxyz" endings dropped (take.jpeg
 // gives take, x.b.png gives x.b).
 std::string panelNameFromClipName(const std::string& clipName);
-// `name`, or name + "_copy" (repeated) while it is in `used`; the result is
-// added to `used`.
+// `name`, else name + "_copy", else name + "_copy_2", "_copy_3" ... the
+// first that is not in `used`; the result is added to `used`. Repeats only
+// ever add a number, so sixty clips of one name stay short.
 std::string distinctName(const std::string& name, std::set<std::string>& used);
 
 // Whether a file name is a still image by its extension.
@@ -98,5 +108,10 @@ bool isStillImagePath(const QString& path);
 // `path`, compared as text without regard to case (never as a pattern);
 // true with `found` set to that bare name, else false and `found` unchanged.
 bool findFileNameInDirectory(const std::string& folder, const std::string& path, std::string& found);
+
+// The local path a decoded media path names: "file://localhost" or
+// "file://" taken off, and the slash before a drive letter ("/C:/")
+// dropped; empty for a path of another scheme or host.
+std::string localMediaPath(const std::string& pathurl);
 
 } // namespace FinalCut7XMLRules

@@ -76,6 +76,11 @@ Match matchClip(const ClipFacts& clip, const std::vector<PanelEntry>& panels) {
 }
 
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times) {
+    return sequenceClips(times, {});
+}
+
+std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
+                                         const std::vector<int64_t>& lengths) {
     std::vector<SequenceEntry> out;
     int64_t prev = 0;
     int gap = 1;
@@ -83,6 +88,8 @@ std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, in
         int64_t s = held(times[i].first), e = held(times[i].second);
         const bool hasNext = i + 1 < times.size();
         bool noGap = false;
+        if (e == -1 && i < lengths.size())
+            e = FinalCut7XMLRules::ownEnd(s, lengths[i], hasNext, hasNext ? held(times[i + 1].first) : -1);
         if (e == -1 && hasNext) {
             const int64_t ns = held(times[i + 1].first), ne = held(times[i + 1].second);
             if (ns != -1)
@@ -143,7 +150,9 @@ std::string panelFileName(const std::string& name) {
 }
 
 std::string distinctPanelFilePath(const std::string& folder, const std::string& name, std::set<std::string>& taken) {
-    const std::string base = folder + panelFileName(name);
+    // File systems take names of 255 bytes: room is left for a number and
+    // the endings.
+    const std::string base = folder + panelFileName(name).substr(0, maximumPanelFileNameBytes);
     std::string path = base + ".qmn";
     for (int n = 2; taken.count(lower(path)); ++n) path = base + "_" + std::to_string(n) + ".qmn";
     taken.insert(lower(path));

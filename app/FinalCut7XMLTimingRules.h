@@ -69,6 +69,10 @@ struct SequenceEntry {
 // end to it (an overlap gives a gap that ends before it starts). Times
 // beyond 2^40 frames either way are held there.
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times);
+// The same where each clip's own length (from its in and out, -1 unknown)
+// may place a missing end first (FinalCut7XMLRules::ownEnd).
+std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
+                                         const std::vector<int64_t>& lengths);
 
 // A panel's length from its frames: never below 0; `clamped` when it was.
 struct Duration {
@@ -96,9 +100,13 @@ std::string stripClipNameExtension(const std::string& name);
 std::string panelFileName(const std::string& name);
 // A final panel file path in `folder` (which ends in a separator) for a
 // name: the file name plus ".qmn", numbered "_2", "_3" ... while the path
-// is in `taken` (compared without regard to case, as some file systems do).
+// is in `taken` (the name's file name cut to maximumPanelFileNameBytes;
+// compared without regard to case, as some file systems do).
 // The result is added to `taken`.
 std::string distinctPanelFilePath(const std::string& folder, const std::string& name, std::set<std::string>& taken);
+// The longest file name made from a panel name there, before its number
+// and endings: one that every file system takes.
+constexpr size_t maximumPanelFileNameBytes = 200;
 // The temporary path a panel file is written to before it is moved into
 // place.
 std::string temporaryPanelFilePath(const std::string& finalPath);

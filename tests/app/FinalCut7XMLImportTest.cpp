@@ -179,8 +179,9 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->settings()->framesPerSecond(), 30);
     EXPECT_EQ(p->settings()->playbackType(), ProjectPlaybackType::Custom);
-    EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030",
-                                                 "Blank Panel 2", "Nested shots", "boards_040"}));
+    // The disabled "alt take" keeps its place and length, as every item does.
+    EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030", "alt take",
+                                                 "Nested shots", "boards_040"}));
     EXPECT_EQ(durations(), (std::vector<int>{48, 12, 70, 70, 30, 70, 100}));
     EXPECT_EQ(p->currentPanelUuid(), p->panels().front()->uuid());
     EXPECT_EQ(p->panel("{a1b2c3d4-0000-4000-8000-000000000020}")->name(), "boards_020");
@@ -329,17 +330,20 @@ TEST_F(FinalCut7XMLImportTest, OurExportComesBackAsItWent) {
     EXPECT_EQ(messages[0], "Import Successful.");
 }
 
+// The fixture's dialogue is a split stereo pair on two tracks: one clip on
+// one track plays both channels.
 TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsCounted) {
     ASSERT_TRUE(w.newProject("Audio"));
     Project& p = *w.app.project();
     const size_t before = p.tracks().size();
     const bool onlyEmpty = before == 1 && p.tracks().front()->clips().empty();
+    const QString ntsc = "\nTimes were read at the sequence's NTSC rate of 29.97 frames per second.";
     struct Case {
         const char* what;
         bool outside;
         QString report;
-    } cases[] = {{"looked for outside", true, "Import Complete, 2 clips could not be found."},
-                 {"project folders only", false, "Import Successful."}};
+    } cases[] = {{"looked for outside", true, "Import Complete, 1 clips could not be found." + ntsc},
+                 {"project folders only", false, "Import Successful." + ntsc}};
     for (const auto& c : cases) {
         messages.clear();
         FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
@@ -353,23 +357,21 @@ TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsC
         importFinalCut7XMLAudio(w.workspace, prompts);
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_EQ(messages[0], c.report) << c.what;
-        ASSERT_GE(p.tracks().size(), 2u);
-        const auto& tracks = p.tracks();
-        const auto first = tracks[tracks.size() - 2], second = tracks.back();
-        EXPECT_EQ(first->label(), "FCP Audio Track 1");
-        EXPECT_EQ(second->label(), "FCP Audio Track 2");
-        EXPECT_TRUE(first->enabled());
-        EXPECT_FALSE(second->enabled());
-        const Clip& clip = *p.clips().at(first->clips().front());
+        ASSERT_GE(p.tracks().size(), 1u);
+        const auto track = p.tracks().back();
+        EXPECT_EQ(track->label(), "FCP Audio Track 1");
+        EXPECT_TRUE(track->enabled());
+        ASSERT_EQ(track->clips().size(), 1u);
+        const Clip& clip = *p.clips().at(track->clips().front());
         EXPECT_EQ(clip.label(), "Dialogue take 3");
-        // 30 fps: frames 15, 315, 30 and 900.
-        EXPECT_EQ(clip.timelineIn(), 500000);
-        EXPECT_EQ(clip.timelineOut(), 10500000);
-        EXPECT_EQ(clip.clipIn(), 1000000);
-        EXPECT_EQ(clip.duration(), 30000000);
+        // 29.97 fps: frames 15, 315, 30 and 900.
+        EXPECT_EQ(clip.timelineIn(), 500500);
+        EXPECT_EQ(clip.timelineOut(), 10510500);
+        EXPECT_EQ(clip.clipIn(), 1001000);
+        EXPECT_EQ(clip.duration(), 30030000);
         EXPECT_TRUE(clip.referenceFilename().empty());
         if (&c == &cases[0]) {
-            EXPECT_EQ(p.tracks().size(), (onlyEmpty ? tracksBefore - 1 : tracksBefore) + 2);
+            EXPECT_EQ(p.tracks().size(), (onlyEmpty ? tracksBefore - 1 : tracksBefore) + 1);
         }
     }
 }
@@ -389,9 +391,9 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskS
     importFinalCut7XMLAudio(w.workspace, prompts);
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Import Successful.");
-    ASSERT_GE(p.tracks().size(), 2u);
-    for (const auto& track : {p.tracks()[p.tracks().size() - 2], p.tracks().back()}) {
+    EXPECT_TRUE(messages[0].startsWith("Import Successful.")) << messages[0].toStdString();
+    ASSERT_GE(p.tracks().size(), 1u);
+    for (const auto& track : {p.tracks().back()}) {
         ASSERT_EQ(track->clips().size(), 1u);
         const Clip& clip = *p.clips().at(track->clips().front());
         EXPECT_EQ(clip.referenceLibraryUuid(), "local");
@@ -414,10 +416,191 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaIsLookedForOnlyInTheChosenLibraries) {
         return std::optional<ClipImportLocations>(where);
     };
     importFinalCut7XMLAudio(w.workspace, prompts);
-    ASSERT_GE(p.tracks().size(), 2u);
+    ASSERT_GE(p.tracks().size(), 1u);
     const Clip& clip = *p.clips().at(p.tracks().back()->clips().front());
     EXPECT_TRUE(clip.referenceLibraryUuid().empty());
     EXPECT_TRUE(clip.referenceFilename().empty());
+}
+
+std::string fixture(const char* name) { return std::string(QUILL_TEST_DATA_DIR "/fcp7/") + name; }
+
+// Each edit an editing program makes, through the sequence import: the
+// panels, their lengths, and whether every image was found.
+TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
+    for (const char* image : {"first.png", "fast.png", "last.png", "shot.png", "other.png", "opening.png", "middle.png",
+                              "closing.png", "one.png", "two.png", "three.png", "four.png"})
+        writeImage(media.path() + "/" + image, 8, 8, "PNG");
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<std::string> names;
+        std::vector<int> frames;
+        bool media = false; // the items name image files
+    } cases[] = {
+        // A 48 fps item's 96 frames are 48 of the sequence's 24.
+        {"times in each item's own rate", fixture("mixed-rates.xml"), {"first", "fast", "last"}, {24, 48, 24}},
+        // The fade into the gap ends the first item where its source ends.
+        {"a transition, then a gap",
+         fixture("transition-gap.xml"),
+         {"opening", "Blank Panel 1", "middle", "closing"},
+         {235, 79, 55, 55}},
+        {"items and files given by id",
+         fixture("references.xml"),
+         {"shot", "shot_copy", "other", "other_copy"},
+         {24, 12, 24, 6},
+         true},
+        // A switched-off item is the track's item all the same, at the end
+        // of the track too.
+        {"disabled items", fixture("disabled.xml"), {"one", "two", "three", "four"}, {24, 12, 24, 10}},
+    };
+    for (const auto& c : cases) {
+        w.boxes->shown.clear();
+        FinalCut7XMLPrompts p = prompts(QString::fromStdString(c.file));
+        importFinalCut7XMLSequence(w.workspace, p);
+        ASSERT_NE(w.app.project(), nullptr) << c.what;
+        EXPECT_EQ(names(), c.names) << c.what;
+        EXPECT_EQ(durations(), c.frames) << c.what;
+        if (c.media)
+            for (const auto& box : w.boxes->shown)
+                EXPECT_FALSE(box.text.contains("issues occurred")) << c.what << ": " << box.informative.toStdString();
+    }
+}
+
+TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
+    const std::string xml = media.path() + "/files.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Files</name><rate><timebase>24</timebase></rate>"
+                          "<media><video><track>"
+                          "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end></clipitem>"
+                          "<clipitem id=\"2\"><name>panel 02 \xC3\xA9</name><start>36</start><end>48</end></clipitem>"
+                          "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end></clipitem>"
+                          "</track></video></media></sequence></xmeml>";
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"panel01", "Blank Panel 1", "panel 02 \xC3\xA9", "offline"}));
+    std::vector<std::string> files;
+    for (const auto& panel : w.app.project()->panels()) {
+        files.push_back(fs::path(panel->currentFilePath()).filename().string());
+        EXPECT_EQ(panel->currentFilePath().find("//"), std::string::npos) << panel->currentFilePath();
+        EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->currentFilePath();
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"panel01.qmn", "Blank_Panel_1.qmn", "panel_02___.qmn", "offline.qmn"}));
+}
+
+// Media at the very path the file records is used without a question, by
+// the sequence and the audio import alike.
+TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathIsFoundFirst) {
+    const std::string elsewhere = media.path() + "/Edit Drive";
+    fs::create_directories(elsewhere);
+    writeImage(elsewhere + "/board one.png", 8, 8, "PNG");
+    std::ofstream(elsewhere + "/voice one.wav") << "RIFF";
+    const std::string url = FinalCut7XMLRules::pathUrl(elsewhere).toStdString();
+    fs::create_directories(target.path() + "/xml");
+    const std::string xml = target.path() + "/xml/exact.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Exact</name><rate><timebase>24</timebase></rate>"
+                          "<media><video><track><clipitem id=\"1\"><name>board one.png</name><start>0</start>"
+                          "<end>24</end><file id=\"f1\"><pathurl>" +
+                              url +
+                              "/board%20one.png</pathurl></file></clipitem></track></video><audio><track>"
+                              "<clipitem id=\"2\"><name>Voice</name><start>0</start><end>24</end><file id=\"f2\">"
+                              "<pathurl>" +
+                              url +
+                              "/voice%20one.wav</pathurl></file></clipitem></track></audio></media>"
+                              "</sequence></xmeml>";
+    int asked = 0;
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    p.missingMedia = [&](const QString&, const QString&) {
+        ++asked;
+        return Media::SkipAll;
+    };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"board one"}));
+    for (const auto& box : w.boxes->shown)
+        EXPECT_FALSE(box.text.contains("issues occurred")) << box.informative.toStdString();
+    messages.clear();
+    importFinalCut7XMLAudio(w.workspace, p);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Import Successful.");
+}
+
+// A file that lacks what an import takes says so, and nothing changes.
+TEST_F(FinalCut7XMLImportTest, AFileWithoutTheTracksAnImportTakesSaysWhatItLacks) {
+    ASSERT_TRUE(w.newProject("Kept"));
+    const size_t tracks = w.app.project()->tracks().size();
+    bool chose = false;
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(fixture("disabled.xml")));
+    p.chooseItem = [&](const QString&, const QStringList&, int) {
+        chose = true;
+        return 0;
+    };
+    importFinalCut7XMLAudio(w.workspace, p);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("has no audio tracks, so nothing was imported")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("Successful"));
+    EXPECT_EQ(w.app.project()->tracks().size(), tracks);
+
+    messages.clear();
+    p.openFile = [](const QString&, const QString&) { return QString::fromStdString(fixture("audio-only.xml")); };
+    importFinalCut7XMLSequence(w.workspace, p);
+    EXPECT_FALSE(chose) << "no empty track list is offered";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("has no video track with clips")) << messages[0].toStdString();
+}
+
+// Every time of an item is in its own rate, at the exact NTSC rate, and the
+// two halves of a split stereo pair are the one clip they are.
+TEST_F(FinalCut7XMLImportTest, AudioTimesAreReadAtEachItemsOwnExactRate) {
+    ASSERT_TRUE(w.newProject("Rates"));
+    Project& p = *w.app.project();
+    const struct {
+        const char* what;
+        std::string file;
+        size_t tracks;
+        int64_t in, out, clipIn, duration;
+        const char* note;
+    } cases[] = {
+        {"an item at 30 fps in a 24 fps sequence", fixture("mixed-rates.xml"), 1, 1000000, 3000000, 500000, 2000000,
+         ""},
+        // 502 frames at 24000/1001 a second: 20.938 s, not 20.917 s.
+        {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000,
+         "23.976"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        // A new project's one empty track makes way for the imported ones.
+        const size_t before = p.tracks().size() == 1 && p.tracks().front()->clips().empty() ? 0 : p.tracks().size();
+        FinalCut7XMLPrompts prompts = this->prompts(QString::fromStdString(c.file));
+        prompts.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        importFinalCut7XMLAudio(w.workspace, prompts);
+        EXPECT_EQ(p.tracks().size(), before + c.tracks) << c.what;
+        const std::shared_ptr<Track> track = p.tracks().back();
+        ASSERT_EQ(track->clips().size(), 1u) << c.what;
+        const Clip& clip = *p.clips().at(track->clips().front());
+        EXPECT_EQ(clip.timelineIn(), c.in) << c.what;
+        EXPECT_EQ(clip.timelineOut(), c.out) << c.what;
+        EXPECT_EQ(clip.clipIn(), c.clipIn) << c.what;
+        EXPECT_EQ(clip.duration(), c.duration) << c.what;
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_TRUE(messages[0].contains(c.note)) << messages[0].toStdString();
+    }
+}
+
+// The project holds whole frame rates: an NTSC sequence's panels keep their
+// frames at the nearest one, and the import says so.
+TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceSaysWhatTheProjectsRateBecomes) {
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(fixture("ntsc-stereo.xml")));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(w.app.project()->settings()->framesPerSecond(), 24);
+    EXPECT_EQ(durations(), (std::vector<int>{502, 24}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("23.976 frames per second (NTSC)")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("at 24 frames per second")) << messages[0].toStdString();
 }
 
 } // namespace

@@ -199,6 +199,12 @@ TEST(FinalCut7XMLRules, TrackItemsBecomePanelsWithBlankGaps) {
         {"transitions everywhere", {{true, 0, -1}, {true, -1, -1}}, "0:0 1:0"},
         {"ends before it starts", {{true, 10, 4}, {true, 12, 20}}, "B10 0:0 B2 1:8"},
         {"times beyond an int", {{true, 0, INT64_MAX}, {true, -5, 3}}, "0:2147483647 1:3"},
+        // Its own length ends an item that fades into a gap; a shared edge
+        // (the next start -1) is still the middle.
+        {"own length before a gap", {{true, 0, -1, 235}, {true, 314, 400}}, "0:235 B79 1:86"},
+        {"own length held at the next start", {{true, 0, -1, 90}, {true, 60, 100}}, "0:60 1:40"},
+        {"own length at the end", {{true, 10, 20}, {true, 20, -1, 15}}, "B10 0:10 1:15"},
+        {"shared edge", {{true, 0, -1, 50}, {true, -1, 80}}, "0:40 1:40"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -218,7 +224,7 @@ TEST(FinalCut7XMLRules, PanelNamesDropImageEndingsAndStayDistinct) {
     std::set<std::string> used;
     EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot");
     EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy");
-    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy_copy");
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy_2");
     EXPECT_EQ(FinalCut7XMLRules::distinctName("Shot", used), "Shot");
 }
 
@@ -241,6 +247,17 @@ TEST(FinalCut7XMLRules, MediaIsFoundByItsNameLiterallyWithoutRegardToCase) {
         EXPECT_EQ(FinalCut7XMLRules::findFileNameInDirectory(dir.path(), c.path, name), c.found) << c.path;
         EXPECT_EQ(name, c.found ? c.name : "unchanged") << c.path;
     }
+}
+
+TEST(FinalCut7XMLRules, RecordedMediaPathsAreLocalPaths) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"file://localhost/home/ann/My Edit/a.png", "/home/ann/My Edit/a.png"},
+        {"file:///home/ann/a.png", "/home/ann/a.png"},
+        {"file://localhost/C:/Edit/a.png", "C:/Edit/a.png"},
+        {"file://otherhost/home/a.png", ""},
+        {"http://localhost/a.png", ""},
+        {"a.png", ""}};
+    for (const auto& [url, path] : cases) EXPECT_EQ(FinalCut7XMLRules::localMediaPath(url), path) << url;
 }
 
 TEST(FinalCut7XMLRules, PathPartsAndTimes) {

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <filesystem>
 #include <map>
+#include <set>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -409,6 +410,96 @@ TEST_F(FinalCut7XMLTimingImportTest, SecondClipsGetCopiesAndNamesThatMakeOneFile
     EXPECT_EQ(files.size(), 6u);
     EXPECT_TRUE(files.count("a_b.qmn") && files.count("a_b_2.qmn"));
     EXPECT_EQ(p.panelWasteBin()->wastePanels().size(), 10u);
+}
+
+// Sixty clips of one name: numbered names that stay short, every file
+// written.
+TEST_F(FinalCut7XMLTimingImportTest, SixtyClipsOfOneNameGetNumberedPanels) {
+    makeBoard();
+    std::string clips;
+    for (int k = 0; k < 60; ++k)
+        clips += "<clipitem id=\"s" + std::to_string(k) + "\"><name>shot</name><start>" + std::to_string(2 * k) +
+                 "</start><end>" + std::to_string(2 * k + 2) + "</end></clipitem>";
+    keepUnused = false;
+    importFinalCut7XMLTiming(w.workspace, prompts(writeXML("sixty.xml", clips)));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
+    const std::vector<std::string> list = names();
+    ASSERT_EQ(list.size(), 60u);
+    EXPECT_EQ(list[0], "shot");
+    EXPECT_EQ(list[1], "shot_copy");
+    EXPECT_EQ(list[2], "shot_copy_2");
+    EXPECT_EQ(list[59], "shot_copy_59");
+    EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 60u);
+    for (const auto& panel : w.app.project()->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath()));
+}
+
+// A name the file system refuses is reported as that, not as a full disk;
+// a very long name is cut to a file name the file system takes.
+TEST_F(FinalCut7XMLTimingImportTest, ANameTheFileSystemRefusesSaysWhy) {
+    makeBoard();
+    const std::string longName(300, 'x');
+    struct TooLong : FinalCut7XMLTimingFiles {
+        bool writePanel(Panel&, const std::string&, const std::string& path, bool, std::string& error) override {
+            error = "\"" + path + "\" could not be written: File name too long";
+            return false;
+        }
+    } refusing;
+    const QString xml = writeXML("long.xml", "<clipitem id=\"1\"><name>" + longName +
+                                                 "</name><start>0</start><end>24</end></clipitem>");
+    importFinalCut7XMLTiming(w.workspace, prompts(xml), &refusing);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("longer than the file system takes")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("Make room")) << messages[0].toStdString();
+
+    messages.clear();
+    keepUnused = false;
+    importFinalCut7XMLTiming(w.workspace, prompts(xml));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
+    ASSERT_EQ(names(), (std::vector<std::string>{longName}));
+    EXPECT_LE(fs::path(w.app.project()->panels().front()->currentFilePath()).filename().string().size(), 255u);
+}
+
+// The same edits as the sequence import takes them: the clip ends where its
+// source does before a fade into a gap, a disabled clip keeps its panel,
+// and a file without video clips says so.
+TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImportReadsThem) {
+    makeBoard();
+    const struct {
+        const char* what;
+        const char* file;
+        std::vector<std::string> names;
+        std::vector<int> frames;
+    } cases[] = {
+        {"a transition, then a gap",
+         "transition-gap.xml",
+         {"opening", "Blank Panel 1", "middle", "closing"},
+         {235, 79, 55, 55}},
+        {"disabled clips", "disabled.xml", {"one", "two", "three", "four"}, {24, 12, 24, 10}},
+        {"times in each clip's own rate", "mixed-rates.xml", {"first", "fast", "last"}, {24, 48, 24}},
+    };
+    keepUnused = false;
+    for (const auto& c : cases) {
+        messages.clear();
+        importFinalCut7XMLTiming(w.workspace,
+                                 prompts(QString::fromStdString(std::string(QUILL_TEST_DATA_DIR "/fcp7/") + c.file)));
+        EXPECT_EQ(names(), c.names) << c.what;
+        EXPECT_EQ(durations(), c.frames) << c.what;
+    }
+    messages.clear();
+    const std::vector<std::string> before = names();
+    bool chose = false;
+    FinalCut7XMLTimingPrompts p = prompts(QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7/audio-only.xml"));
+    p.files.chooseItem = [&](const QString&, const QStringList&, int) {
+        chose = true;
+        return 0;
+    };
+    importFinalCut7XMLTiming(w.workspace, p);
+    EXPECT_FALSE(chose);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("has no video track with clips")) << messages[0].toStdString();
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(FinalCut7XMLTimingImportTest, CancelInTheMatchingDialogChangesNothingOnDisk) {

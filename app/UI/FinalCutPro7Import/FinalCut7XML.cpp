@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <ostream>
 #include <set>
 
@@ -26,6 +27,66 @@ std::deque<std::shared_ptr<FinalCut7XMLClip>> FinalCut7XMLData::trackClips(size_
 int FinalCut7XMLData::framesPerSecond() const {
     const int fps = project ? project->timebase.trimmed().toInt() : 0;
     return fps > 0 ? fps : 0;
+}
+
+namespace {
+
+struct Rate {
+    int64_t timebase = 0;
+    bool ntsc = false;
+};
+
+Rate rateOf(const FinalCut7XMLProject* project, const FinalCut7XMLClip& clip) {
+    Rate r;
+    const int64_t own = clip.timebase.trimmed().toLongLong();
+    r.timebase = own > 0 ? own : (project ? project->timebase.trimmed().toLongLong() : 0);
+    r.ntsc = clip.ntsc >= 0 ? clip.ntsc == 1 : (project && project->ntsc);
+    if (r.timebase < 0) r.timebase = 0;
+    return r;
+}
+
+// Frames from files: held where products stay inside 64 bits.
+constexpr int64_t frameLimit = int64_t(1) << 40;
+
+bool frameText(const QString& text, int64_t& frames) {
+    bool ok = false;
+    frames = text.trimmed().toLongLong(&ok);
+    if (!ok || frames == -1) return false;
+    frames = std::clamp<int64_t>(frames, -frameLimit, frameLimit);
+    return true;
+}
+
+} // namespace
+
+int64_t FinalCut7XMLData::sequenceFrames(const FinalCut7XMLClip& clip, const QString& time) const {
+    int64_t frames = 0;
+    if (!frameText(time, frames)) return -1;
+    const Rate own = rateOf(project.get(), clip);
+    const int64_t sequence = framesPerSecond();
+    if (own.timebase <= 0 || sequence <= 0 || own.timebase == sequence) return frames;
+    // Nearest sequence frame; NTSC scales both rates alike.
+    const int64_t scaled = frames * sequence;
+    const int64_t half = own.timebase / 2;
+    const int64_t result = (scaled >= 0 ? scaled + half : scaled - half) / own.timebase;
+    return result == -1 ? 0 : result;
+}
+
+int64_t FinalCut7XMLData::microseconds(const FinalCut7XMLClip& clip, const QString& time) const {
+    int64_t frames = 0;
+    if (!frameText(time, frames)) frames = time.trimmed().toLongLong() == -1 ? -1 : 0;
+    const Rate own = rateOf(project.get(), clip);
+    if (own.timebase <= 0) return 0;
+    // An NTSC second holds timebase * 1000 / 1001 frames.
+    return own.ntsc ? frames * 1001000 / own.timebase : frames * 1000000 / own.timebase;
+}
+
+int64_t FinalCut7XMLData::ownLength(const FinalCut7XMLClip& clip) const {
+    int64_t in = 0, out = 0;
+    if (!frameText(clip.clipIn, in) || !frameText(clip.clipOut, out) || out < in) return -1;
+    FinalCut7XMLClip length = clip;
+    length.clipOut = QString::number(out - in);
+    const int64_t frames = sequenceFrames(length, length.clipOut);
+    return frames < 0 ? -1 : frames;
 }
 
 namespace {
@@ -196,7 +257,18 @@ private:
 
     void clipItem(FinalCut7XMLTrack& t) {
         auto c = std::make_shared<FinalCut7XMLClip>();
-        c->name = r.attributes().value(QStringLiteral("id")).toString();
+        const QString id = r.attributes().value(QStringLiteral("id")).toString();
+        c->name = id;
+        // An id met before names that item again: this one starts as its
+        // copy and changes only what it gives itself.
+        const auto earlier = id.isEmpty() ? m_clipIds.end() : m_clipIds.find(id);
+        const bool reference = earlier != m_clipIds.end();
+        if (reference) {
+            *c = *earlier->second;
+            c->uuid.clear();
+            for (const QString& u : c->uuids)
+                if (c->uuid.isEmpty() && !m_usedUuids.count(u)) c->uuid = u;
+        }
         // Only the item's own children place it: a filter has a start and
         // an end of its own.
         while (r.readNextStartElement()) {
@@ -216,6 +288,26 @@ private:
                 c->duration = text();
             } else if (name == u"enabled") {
                 c->enabled = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+            } else if (name == u"rate") {
+                bool ntsc = false, given = false;
+                while (r.readNextStartElement()) {
+                    if (r.name() == u"timebase") {
+                        c->timebase = text();
+                    } else if (r.name() == u"ntsc") {
+                        ntsc = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+                        given = true;
+                    } else {
+                        skip();
+                    }
+                }
+                if (given) c->ntsc = ntsc ? 1 : 0;
+            } else if (name == u"sourcetrack") {
+                while (r.readNextStartElement()) {
+                    if (r.name() == u"trackindex")
+                        c->sourceTrack = text().trimmed().toInt();
+                    else
+                        skip();
+                }
             } else if (name == u"uuid") {
                 addUuid(*c, text());
             } else if (name == u"file") {
@@ -234,8 +326,22 @@ private:
         d.clips[c->uuid] = c;
         t.clipUuids.push_back(c->uuid);
         m_usedUuids.insert(c->uuid);
+        if (!id.isEmpty() && !reference) m_clipIds[id] = std::make_shared<FinalCut7XMLClip>(*c);
     }
 
+public:
+    // Files named by id before the element that describes them.
+    void resolveFiles() {
+        for (auto& [key, c] : d.clips) {
+            if (!c || !c->pathurl.isEmpty() || c->fileId.isEmpty()) continue;
+            const auto known = m_fileIds.find(c->fileId);
+            if (known == m_fileIds.end()) continue;
+            c->pathurl = known->second;
+            if (FinalCut7XMLRules::isStillImagePath(c->pathurl)) c->stillframe = QStringLiteral("TRUE");
+        }
+    }
+
+private:
     // The rest of a clip item's child: its uuids (item history), a Scale
     // parameter, and the files of a nested sequence.
     void details(FinalCut7XMLClip& c) {
@@ -277,6 +383,7 @@ private:
     // a known id is a reference to the first.
     void file(FinalCut7XMLClip* c) {
         const QString id = r.attributes().value(QStringLiteral("id")).toString();
+        if (c && !id.isEmpty()) c->fileId = id;
         if (c && !id.isEmpty()) {
             const auto known = m_fileIds.find(id);
             if (known != m_fileIds.end()) c->pathurl = known->second;
@@ -305,6 +412,7 @@ private:
     QXmlStreamReader& r;
     FinalCut7XMLData& d;
     std::map<QString, QString> m_fileIds;
+    std::map<QString, std::shared_ptr<FinalCut7XMLClip>> m_clipIds;
     std::set<QString> m_usedUuids;
     bool m_sequenceRead = false;
 };
@@ -315,6 +423,7 @@ bool parseChecked(QXmlStreamReader& reader, FinalCut7XMLData& data, QString& err
                   const FinalCut7XMLVersionPrompt& prompt) {
     Parser parser(reader, data);
     parser.document(prompt);
+    parser.resolveFiles();
     const QString what = tr("Open a Final Cut Pro 7 XML file as an editing program exports it.");
     if (reader.hasError()) {
         error = tr("XML error: %1 (line %2, column %3).\n%4")
@@ -344,7 +453,9 @@ bool parseChecked(QXmlStreamReader& reader, FinalCut7XMLData& data, QString& err
 } // namespace
 
 void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data, const FinalCut7XMLVersionPrompt& prompt) {
-    Parser(reader, data).document(prompt);
+    Parser parser(reader, data);
+    parser.document(prompt);
+    parser.resolveFiles();
 }
 
 bool readFinalCut7XML(const QByteArray& bytes, FinalCut7XMLData& data, QString& error,

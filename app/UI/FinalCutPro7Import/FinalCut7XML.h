@@ -52,6 +52,15 @@ struct FinalCut7XMLClip {
     std::deque<QString> uuids;
     // The item's own "enabled" is not FALSE.
     bool enabled = true;
+    // The item's own rate, when it gives one: its times are frames of it.
+    QString timebase;
+    // -1 when the item does not say, else whether its rate is NTSC.
+    int ntsc = -1;
+    // The channel of its file the item plays ("sourcetrack"), 0 when not
+    // given.
+    int sourceTrack = 0;
+    // The id of its file element.
+    QString fileId;
     int matchType = 5;
     std::string panelUuid;
     std::string imagePath;
@@ -67,6 +76,17 @@ struct FinalCut7XMLData {
     std::deque<std::shared_ptr<FinalCut7XMLClip>> trackClips(size_t index) const;
     // The sequence's frames per second; 0 when the file gives none.
     int framesPerSecond() const;
+
+    // A time of `clip` (the text of one of its times) as frames of the
+    // sequence: the item's times are frames of its own rate. -1 (an edge
+    // inside a transition) and a text that is no number give -1.
+    int64_t sequenceFrames(const FinalCut7XMLClip& clip, const QString& time) const;
+    // The same time in microseconds, at the item's exact rate (an NTSC
+    // time base of 24 is 24000/1001 frames a second).
+    int64_t microseconds(const FinalCut7XMLClip& clip, const QString& time) const;
+    // What the item's in and out give as a length in sequence frames; -1
+    // when either is missing or out is before in.
+    int64_t ownLength(const FinalCut7XMLClip& clip) const;
 };
 
 // Asked when the root's version is neither 4 nor 5: text and informative

@@ -9,6 +9,7 @@
 #include "ClipMediaSource.h"
 #include "FileAccessUtils.h"
 #include "FinalCut7XMLRules.h"
+#include "FinalCut7XMLTimingRules.h"
 #include "Matrix2D.h"
 #include "Guid.h"
 #include "ImportImageCommands.h"
@@ -25,6 +26,7 @@
 #include "Track.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include <QComboBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -37,8 +39,10 @@
 #include <QSemaphore>
 #include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 #include <set>
 #include <ostream>
+#include <tuple>
 
 using namespace FinalCut7XMLRules;
 
@@ -157,11 +161,68 @@ namespace {
 
 std::string mediaName(const FinalCut7XMLClip& clip) { return fileNameOf(clip.pathurl.toStdString()); }
 
+// The second items of split stereo pairs: an item of another audio track
+// that plays another channel of the same file over the same frames as an
+// earlier one. The earlier item's clip plays the whole file, both channels.
+std::set<QString> stereoPartners(const FinalCut7XMLData& data) {
+    struct Seen {
+        size_t track;
+        int channel;
+    };
+    std::map<std::tuple<QString, QString, QString, QString>, std::vector<Seen>> firsts;
+    std::set<QString> partners;
+    for (size_t n = 0; n < data.tracks.size(); ++n) {
+        const auto& t = data.tracks[n];
+        if (!t || t->type != 2) continue;
+        for (const QString& uuid : t->clipUuids) {
+            const auto c = data.clips.find(uuid);
+            if (c == data.clips.end() || !c->second) continue;
+            const FinalCut7XMLClip& item = *c->second;
+            const QString file = item.pathurl.isEmpty() ? item.fileId : item.pathurl;
+            if (file.isEmpty()) continue;
+            auto& seen = firsts[{file, item.timeStart.trimmed(), item.timeEnd.trimmed(), item.clipIn.trimmed()}];
+            const bool partner = std::any_of(
+                seen.begin(), seen.end(), [&](const Seen& s) { return s.track != n && s.channel != item.sourceTrack; });
+            if (partner)
+                partners.insert(uuid);
+            else
+                seen.push_back({n, item.sourceTrack});
+        }
+    }
+    return partners;
+}
+
 } // namespace
+
+QString finalCut7XMLRateNote(const FinalCut7XMLData& data, bool projectRate) {
+    if (!data.project || !data.project->ntsc) return QString();
+    const int fps = data.framesPerSecond();
+    const QString exact = QString::number(double(fps) * 1000.0 / 1001.0, 'f', fps % 30 == 0 ? 2 : 3);
+    return projectRate ? tr("\nThe sequence runs at %1 frames per second (NTSC); the project plays its frames at %2 "
+                            "frames per second, the nearest whole rate it can hold.")
+                             .arg(exact)
+                             .arg(fps)
+                       : tr("\nTimes were read at the sequence's NTSC rate of %1 frames per second.").arg(exact);
+}
+
+bool finalCut7XMLHasVideoClips(const FinalCut7XMLData& data) {
+    for (const auto& t : data.tracks)
+        if (t && t->type == 1 && !t->clipUuids.empty()) return true;
+    return false;
+}
+
+QString finalCut7XMLNoVideoText(const QString& path) {
+    return tr("\"%1\" has no video track with clips, so there are no panels to import.\nExport the sequence "
+              "with its video track from the editing program, and import that file.")
+        .arg(QFileInfo(path).fileName());
+}
 
 std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders) {
     const std::string name = mediaName(clip);
     if (name.empty()) return std::string();
+    // Where the file says the media is, when it is still there.
+    const std::string exact = localMediaPath(clip.pathurl.toStdString());
+    if (existsOnDisk(exact)) return exact;
     for (const std::string& folder : folders) {
         std::string found;
         if (findFileNameInDirectory(folder, name, found)) return std::string(folder).append("/").append(found);
@@ -210,10 +271,12 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
     for (const QString& uuid : data.tracks[trackIndex]->clipUuids) {
         const auto c = data.clips.find(uuid);
         const std::shared_ptr<FinalCut7XMLClip> clip = c == data.clips.end() ? nullptr : c->second;
-        // A disabled item shows nothing in the edit: its place is a gap.
-        const bool present = clip && clip->enabled;
-        items.push_back({present, present ? clip->timeStart.trimmed().toLongLong() : 0,
-                         present ? clip->timeEnd.trimmed().toLongLong() : 0});
+        // A disabled item is still the track's item, as the timing import
+        // takes it: its panel keeps its place and length.
+        const bool present = clip != nullptr;
+        items.push_back({present, present ? data.sequenceFrames(*clip, clip->timeStart) : 0,
+                         present ? data.sequenceFrames(*clip, clip->timeEnd) : 0,
+                         present ? data.ownLength(*clip) : -1});
         clips.push_back(clip);
     }
     std::set<std::string> used;
@@ -253,6 +316,17 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
     QSemaphore& semaphore = m_workspace->mainThreadSemaphore();
     const float step = 100.0f / float(m_panels.size());
     std::string after = project->currentPanelUuid();
+    // Each panel's file is named after the panel itself, made legal as the
+    // timing import makes it, and never one another panel has.
+    std::string folder;
+    std::set<std::string> taken;
+    runOnMainThread(semaphore, [&] {
+        folder = parentFolderOf(project->currentFilePath()) + project->panelFilePath() + "/";
+        for (const QFileInfo& f : QDir(qs(folder)).entryInfoList(QDir::Files | QDir::Hidden))
+            taken.insert((qs(folder) + f.fileName()).toLower().toStdString());
+        for (const auto& p : project->panels())
+            if (p) taken.insert(qs(p->currentFilePath()).toLower().toStdString());
+    });
     for (size_t k = 0; k < m_panels.size(); ++k) {
         const FinalCut7XMLSequencePanel& planned = m_panels[k];
         std::shared_ptr<Panel> panel;
@@ -263,6 +337,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             panel = uuid.empty() ? nullptr : project->panel(uuid);
             if (!panel) return;
             panel->setName(planned.name);
+            panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             if (planned.blank || planned.imagePath.empty()) return;
             Canvas* canvas = panel->canvas(true);
@@ -339,6 +414,7 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     QString error;
     if (!readFinalCut7XMLFile(path, data, error, prompts.version)) return fail(error);
     logFinalCut7XML(data);
+    if (!finalCut7XMLHasVideoClips(data)) return fail(finalCut7XMLNoVideoText(path));
     const int index = selectFinalCut7XMLTrack(data.tracks, prompts);
     if (index < 0) return;
     const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
@@ -393,6 +469,8 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
     workspace->saveAll(false, false);
+    const QString rate = finalCut7XMLRateNote(data, true);
+    if (!rate.isEmpty() && prompts.message) prompts.message(tr("Message"), rate.mid(1), false);
 }
 
 void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
@@ -411,10 +489,22 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
         return;
     }
     logFinalCut7XML(data);
+    bool hasAudio = false;
+    for (const auto& t : data.tracks)
+        if (t && t->type == 2) hasAudio = true;
+    if (!hasAudio) {
+        if (prompts.message)
+            prompts.message(tr("Error"),
+                            tr("\"%1\" has no audio tracks, so nothing was imported.\nExport the sequence from the "
+                               "editing program with its audio, and import that file.")
+                                .arg(QFileInfo(path).fileName()),
+                            true);
+        return;
+    }
     const std::optional<ClipImportLocations> locations =
         prompts.audioLocations ? prompts.audioLocations() : ClipImportLocations();
     if (!locations) return;
-    const int timebase = data.framesPerSecond();
+    const std::set<QString> partners = stereoPartners(data);
 
     // The project's own folders first: its asset libraries, then its local
     // and primitive assets.
@@ -430,7 +520,7 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
         if (!track || track->type != 2) continue;
         for (const QString& uuid : track->clipUuids) {
             const auto c = data.clips.find(uuid);
-            if (c == data.clips.end() || !c->second || found.count(uuid)) continue;
+            if (c == data.clips.end() || !c->second || found.count(uuid) || partners.count(uuid)) continue;
             const std::string media = c->second->pathurl.toStdString();
             std::string name;
             bool hit = false;
@@ -471,20 +561,27 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     int counter = 1;
     for (const auto& t : data.tracks) {
         if (!t || t->type != 2) continue;
+        // A track holding only the other halves of stereo pairs is played
+        // by their first halves' clips.
+        const bool onlyPartners =
+            !t->clipUuids.empty() && std::all_of(t->clipUuids.begin(), t->clipUuids.end(),
+                                                 [&](const QString& u) { return partners.count(u) > 0; });
+        if (onlyPartners) continue;
         auto track = std::make_shared<Track>(QStringLiteral("FCP Audio Track %1").arg(counter++).toStdString());
         track->setEnabled(t->enable);
         project->addTrack(track, -1);
         for (const QString& uuid : t->clipUuids) {
             const auto c = data.clips.find(uuid);
-            if (c == data.clips.end() || !c->second) continue;
+            if (c == data.clips.end() || !c->second || partners.count(uuid)) continue;
             const FinalCut7XMLClip& item = *c->second;
             auto clip = std::make_shared<Clip>(std::string(), std::string());
             clip->setLabel(item.name.toStdString());
             clip->setEnabled(item.enabled);
-            clip->setTimelineIn(microsecondsOf(item.timeStart.trimmed().toLongLong(), timebase));
-            clip->setTimelineOut(microsecondsOf(item.timeEnd.trimmed().toLongLong(), timebase));
-            clip->setClipIn(microsecondsOf(item.clipIn.trimmed().toLongLong(), timebase));
-            clip->setDuration(microsecondsOf(item.duration.trimmed().toLongLong(), timebase));
+            // Every time of an item is in its own rate.
+            clip->setTimelineIn(data.microseconds(item, item.timeStart));
+            clip->setTimelineOut(data.microseconds(item, item.timeEnd));
+            clip->setClipIn(data.microseconds(item, item.clipIn));
+            clip->setDuration(data.microseconds(item, item.duration));
             track->addClip(clip->uuid());
             project->addClip(clip);
             const auto where = found.find(uuid);
@@ -515,8 +612,9 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     app->updateProject();
     if (prompts.message)
         prompts.message(QString(),
-                        notFound > 0
-                            ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
-                            : tr("Import Successful."),
+                        (notFound > 0
+                             ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
+                             : tr("Import Successful.")) +
+                            finalCut7XMLRateNote(data, false),
                         false);
 }

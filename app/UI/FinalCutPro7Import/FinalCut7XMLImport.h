@@ -57,6 +57,16 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
 // The first folder + "/" + the media's file name that exists; empty if none.
 std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders);
 
+// Whether any video track of the file holds clips.
+bool finalCut7XMLHasVideoClips(const FinalCut7XMLData& data);
+// What the imports say of a file without video clips.
+QString finalCut7XMLNoVideoText(const QString& path);
+// For an NTSC sequence, a line (starting with a line break) saying at what
+// rate its times were read: for the panel imports (`projectRate`) what the
+// project's whole frame rate becomes, for the audio import the exact rate.
+// Empty for other sequences.
+QString finalCut7XMLRateNote(const FinalCut7XMLData& data, bool projectRate);
+
 // One panel the sequence import makes.
 struct FinalCut7XMLSequencePanel {
     std::string name;

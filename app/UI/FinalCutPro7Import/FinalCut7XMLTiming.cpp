@@ -95,16 +95,24 @@ void matchFinalCut7XMLClips(std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips
 }
 
 std::deque<std::shared_ptr<FinalCut7XMLClip>>
-sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips) {
+sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips, const FinalCut7XMLData* data) {
     std::vector<std::pair<int64_t, int64_t>> times;
+    std::vector<int64_t> lengths;
     std::vector<std::shared_ptr<FinalCut7XMLClip>> present;
     for (const auto& clip : clips) {
         if (!clip) continue;
         present.push_back(clip);
-        times.emplace_back(frameOf(clip->timeStart), frameOf(clip->timeEnd));
+        if (data) {
+            times.emplace_back(data->sequenceFrames(*clip, clip->timeStart),
+                               data->sequenceFrames(*clip, clip->timeEnd));
+            lengths.push_back(data->ownLength(*clip));
+        } else {
+            times.emplace_back(frameOf(clip->timeStart), frameOf(clip->timeEnd));
+            lengths.push_back(-1);
+        }
     }
     std::deque<std::shared_ptr<FinalCut7XMLClip>> out;
-    for (const SequenceEntry& e : sequenceClips(times)) {
+    for (const SequenceEntry& e : sequenceClips(times, lengths)) {
         std::shared_ptr<FinalCut7XMLClip> clip;
         if (e.item < 0) {
             clip = std::make_shared<FinalCut7XMLClip>();
@@ -163,7 +171,10 @@ std::shared_ptr<Panel> QImportFinalCut7XMLTimingProgressBarThread::imagePanel(co
                                                                               const std::string& name) {
     const std::string file = FinalCut7XMLRules::fileNameOf(clip.imagePath);
     std::string path;
-    if (!file.empty())
+    // Where the file says the image is, when it is still there.
+    const std::string exact = FinalCut7XMLRules::localMediaPath(clip.imagePath);
+    if (!exact.empty() && QFileInfo(qs(exact)).isFile()) path = exact;
+    if (!file.empty() && path.empty())
         for (const std::string& folder : *m_mediaLocations) {
             std::string candidate = folder;
             candidate.append("/").append(file);
@@ -360,6 +371,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     QString error;
     if (!readFinalCut7XMLFile(path, data, error, ask.version)) return tell(tr("Error"), error, true);
     logFinalCut7XML(data);
+    if (!finalCut7XMLHasVideoClips(data)) return tell(tr("Error"), finalCut7XMLNoVideoText(path), true);
     const int index = selectFinalCut7XMLTrack(data.tracks, ask);
     if (index < 0) return;
     std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
@@ -370,7 +382,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     for (const auto& panel : oldPanels)
         if (panel) panelsByUuid[panel->uuid()] = panel;
     matchFinalCut7XMLClips(clips, oldPanels);
-    clips = sequenceFinalCut7XMLClips(clips);
+    clips = sequenceFinalCut7XMLClips(clips, &data);
 
     bool reincrement = false, skipMedia = false;
     if (prompts.review && !prompts.review(clips, reincrement, skipMedia)) return;
@@ -436,11 +448,17 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
             if (!e.temporaryPath.empty()) disk.remove(e.temporaryPath);
     };
     auto failed = [&](const std::string& panel, const std::string& why, bool moving = false) {
+        // A name the file system refuses is no matter of disk space.
+        const bool tooLong = qs(why).contains(QStringLiteral("too long"), Qt::CaseInsensitive);
         tell(tr("Error"),
              (moving ? tr("The timing could not be imported: the panel \"%1\" could not be moved into place.\n%2\n")
                      : tr("The timing could not be imported: the panel \"%1\" could not be written.\n%2\n"))
                      .arg(qs(panel), qs(why).trimmed()) +
-                 tr("The project is as it was. Make room or choose a folder you may write to, and import again."),
+                 (tooLong ? tr("The project is as it was. The panel's name makes a path longer than the file system "
+                               "takes: shorten the clip's name or move the project to a shorter folder path, and "
+                               "import again.")
+                          : tr("The project is as it was. Make room or choose a folder you may write to, and import "
+                               "again.")),
              true);
     };
     if (!thread.failedPanel().empty()) {
@@ -564,6 +582,6 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
                    detailed);
         tell(QString(), tr("The Following issues occurred during import:") + "\n" + informative + detailed, true);
     } else {
-        tell(tr("Message"), tr("Timing updated successfully."), false);
+        tell(tr("Message"), tr("Timing updated successfully.") + finalCut7XMLRateNote(data, true), false);
     }
 }

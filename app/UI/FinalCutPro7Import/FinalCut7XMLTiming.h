@@ -130,8 +130,11 @@ void matchFinalCut7XMLClips(std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips
                             const std::deque<std::shared_ptr<Panel>>& panels);
 // The clips with gap clips "Blank Panel n" between them and every time
 // filled in; lengths that would be negative are listed in `clamped`.
+// Times are read as sequence frames by `data` (each item's own rate); without
+// it as the texts stand.
 std::deque<std::shared_ptr<FinalCut7XMLClip>>
-sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips);
+sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips,
+                          const FinalCut7XMLData* data = nullptr);
 
 // File > Import > Edit XML Panel Timing...: re-times the open project from
 // an editor's cut. The project is saved first; nothing of it changes until
