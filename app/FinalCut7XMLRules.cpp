@@ -97,6 +97,7 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         if (end == -1) {
             const bool hasNext = k + 1 < items.size() && items[k + 1].present;
             end = ownEnd(start, item.length, hasNext, hasNext ? frame(items[k + 1].start) : -1);
+            if (end != -1) end = frame(end);
         }
         if (end == -1) {
             if (k + 1 < items.size() && items[k + 1].present) {

@@ -64,10 +64,12 @@ int64_t FinalCut7XMLData::sequenceFrames(const FinalCut7XMLClip& clip, const QSt
     const Rate own = rateOf(project.get(), clip);
     const int64_t sequence = framesPerSecond();
     if (own.timebase <= 0 || sequence <= 0 || own.timebase == sequence) return frames;
-    // Nearest sequence frame; NTSC scales both rates alike.
-    const int64_t scaled = frames * sequence;
-    const int64_t half = own.timebase / 2;
-    const int64_t result = (scaled >= 0 ? scaled + half : scaled - half) / own.timebase;
+    // Nearest sequence frame; NTSC scales both rates alike. Rates come
+    // from files: the product is taken wide enough for any of them.
+    const __int128 scaled = __int128(frames) * sequence;
+    const __int128 half = own.timebase / 2;
+    const __int128 wide = (scaled >= 0 ? scaled + half : scaled - half) / own.timebase;
+    const int64_t result = int64_t(std::clamp<__int128>(wide, -frameLimit, frameLimit));
     return result == -1 ? 0 : result;
 }
 
