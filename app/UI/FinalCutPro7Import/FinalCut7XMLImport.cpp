@@ -221,7 +221,7 @@ std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::d
     const std::string name = mediaName(clip);
     if (name.empty()) return std::string();
     // Where the file says the media is, when it is still there.
-    const std::string exact = localMediaPath(clip.pathurl.toStdString());
+    std::string exact = localMediaPath(clip.pathurl.toStdString());
     if (existsOnDisk(exact)) return exact;
     for (const std::string& folder : folders) {
         std::string found;
