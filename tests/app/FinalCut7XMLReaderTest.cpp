@@ -6,6 +6,7 @@
 #include "UI/FinalCutPro7Import/FinalCut7XML.h"
 #include <QXmlStreamReader>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
 
@@ -247,6 +248,79 @@ TEST(FinalCut7XMLRules, MediaIsFoundByItsNameLiterallyWithoutRegardToCase) {
         EXPECT_EQ(FinalCut7XMLRules::findFileNameInDirectory(dir.path(), c.path, name), c.found) << c.path;
         EXPECT_EQ(name, c.found ? c.name : "unchanged") << c.path;
     }
+}
+
+// An item named again by its id starts as the first one and changes what it
+// gives; a file named before its description gets its path all the same.
+TEST(FinalCut7XMLReader, ItemsAndFilesGivenByIdAreTheOnesTheyName) {
+    const FinalCut7XMLData data = readFixture("references.xml");
+    const auto items = data.trackClips(0);
+    const struct {
+        const char *name, *start, *end, *path;
+    } want[] = {{"shot.png", "0", "24", "file://localhost/Volumes/Edit/shot.png"},
+                {"shot.png", "24", "36", "file://localhost/Volumes/Edit/shot.png"},
+                {"other.png", "36", "60", "file://localhost/Volumes/Edit/other.png"},
+                {"other.png", "60", "66", "file://localhost/Volumes/Edit/other.png"}};
+    ASSERT_EQ(items.size(), std::size(want));
+    std::set<QString> keys;
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->name, want[i].name);
+        EXPECT_EQ(items[i]->timeStart, want[i].start);
+        EXPECT_EQ(items[i]->timeEnd, want[i].end);
+        EXPECT_EQ(items[i]->pathurl, want[i].path);
+        EXPECT_EQ(items[i]->stillframe, "TRUE");
+        keys.insert(items[i]->uuid);
+    }
+    EXPECT_EQ(keys.size(), items.size()) << "each use is a clip of its own";
+    // A bare reference is the item it names, times and all.
+    FinalCut7XMLData bare;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XML(document(" version=\"5\"", "24",
+                                          "<clipitem id=\"a\"><name>A</name><start>0</start><end>5</end></clipitem>"
+                                          "<clipitem id=\"a\"/>"),
+                                 bare, error));
+    const auto two = bare.trackClips(0);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1]->name, "A");
+    EXPECT_EQ(two[1]->timeEnd, "5");
+}
+
+// Each item's times are frames of its own rate, the sequence's where it
+// gives none; NTSC rates are exact.
+TEST(FinalCut7XMLReader, TimesAreFramesOfTheItemsOwnRate) {
+    FinalCut7XMLData data;
+    data.project->timebase = "24";
+    FinalCut7XMLClip clip;
+    const struct {
+        const char* what;
+        const char* timebase;
+        int ntsc;
+        bool sequenceNtsc;
+        const char* time;
+        int64_t frames, us;
+    } cases[] = {
+        {"the sequence's rate", "", -1, false, "48", 48, 2000000},
+        {"an item at 30", "30", 0, false, "15", 12, 500000},
+        {"an item at 48", "48", -1, false, "96", 48, 2000000},
+        {"an NTSC sequence", "", -1, true, "502", 502, 20937583},
+        {"an item not NTSC in an NTSC sequence", "24", 0, true, "24", 24, 1000000},
+        {"an edge in a transition", "30", 0, false, "-1", -1, -33333},
+        {"no number", "30", 0, false, "x", -1, 0},
+    };
+    for (const auto& c : cases) {
+        clip.timebase = c.timebase;
+        clip.ntsc = c.ntsc;
+        data.project->ntsc = c.sequenceNtsc;
+        EXPECT_EQ(data.sequenceFrames(clip, c.time), c.frames) << c.what;
+        EXPECT_EQ(data.microseconds(clip, c.time), c.us) << c.what;
+    }
+    clip.timebase = "48";
+    clip.clipIn = "10";
+    clip.clipOut = "58";
+    EXPECT_EQ(data.ownLength(clip), 24);
+    clip.clipOut = "4";
+    EXPECT_EQ(data.ownLength(clip), -1) << "out before in";
 }
 
 TEST(FinalCut7XMLRules, RecordedMediaPathsAreLocalPaths) {

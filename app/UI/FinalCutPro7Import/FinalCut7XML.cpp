@@ -385,10 +385,12 @@ private:
     // a known id is a reference to the first.
     void file(FinalCut7XMLClip* c) {
         const QString id = r.attributes().value(QStringLiteral("id")).toString();
-        if (c && !id.isEmpty()) c->fileId = id;
         if (c && !id.isEmpty()) {
+            c->fileId = id;
+            // A file not described yet is not the one an earlier use of
+            // the item named: its path comes with its description.
             const auto known = m_fileIds.find(id);
-            if (known != m_fileIds.end()) c->pathurl = known->second;
+            c->pathurl = known != m_fileIds.end() ? known->second : QString();
         }
         int depth = 1;
         while (depth > 0 && !r.atEnd()) {
