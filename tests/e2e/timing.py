@@ -214,7 +214,11 @@ def panel_switch(desktop, program_path, tool, scratch, samples):
     xtest = XTest(desktop.display)
     unloaded_preview, unloaded_canvas, loaded = [], [], []
     try:
-        for direction, into in (("Right", "unloaded"), ("Left", "loaded")):
+        # From the last panel back to the first over panels not loaded yet,
+        # then forward again over loaded ones.
+        xtest.keys("Control_L", "Shift_L", "Right")
+        time.sleep(3)
+        for direction, into in (("Left", "unloaded"), ("Right", "loaded")):
             for _ in range(samples):
                 wait_quiet(p)
                 sent = time.monotonic()
