@@ -177,6 +177,26 @@ TEST_F(GLOverlays, GuidesMatchTheCPUPicture) {
     EXPECT_GT(countDifferent(draw(), *cpu, 3), 100);
 }
 
+// Guides show a panel only through its tag colour: another panel alike
+// draws the picture already painted, another tag paints it again.
+TEST_F(GLOverlays, GuidesArePaintedAgainOnlyForAnotherTag) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    view.setShowActionSafeRegion(true);
+    view.setShowPanelTagColor(true);
+    std::shared_ptr<Panel> first = panel, second = fixture.addPanel("EP001_SC010_SH010_PN020", false);
+    draw();
+    EXPECT_EQ(guides.paintCount(), 1);
+    panel = second;
+    draw();
+    EXPECT_EQ(guides.paintCount(), 1);
+    fixture.project().settings()->setPanelTagColor(second->uuid(), PanelTagColor::Red);
+    draw();
+    EXPECT_EQ(guides.paintCount(), 2);
+    panel = first;
+    draw();
+    EXPECT_EQ(guides.paintCount(), 3);
+}
+
 // Drawn in its painted parts only, a picture of lines and text gives the
 // frame the whole picture gives, on a turned and zoomed view too, while
 // drawing a small share of it.
