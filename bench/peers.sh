@@ -29,6 +29,12 @@ run "$ONE" "$BIN/Effects" --benchmark_filter='GaussianBlurOneThread'
 run "$ALL" "$BIN/Effects" --benchmark_filter='GaussianBlur(ExistingTarget)?/5/|OpenCVGaussianBlur(NewImage)?/5/'
 # Flood fills over most of a 4096 x 4096 layer beside cv::floodFill.
 run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
+# Loading a panel with a 160 MiB canvas beside libdeflate inflating the same
+# bytes into a new buffer, both on one thread pinned to one core.
+run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:0|PanelLoad/threads:1'
+# One playback frame's work (canvas view and the playback palettes) on one
+# core, X server and llvmpipe included, against the 41.7 ms frame.
+run "$ONE" xvfb-run -a -s "-screen 0 1600x900x24" "$BIN/PlaybackFrame"
 # Saving and loading a panel with a 160 MiB canvas beside one libdeflate stream.
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: PanelFile"
 taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|PanelSave|PanelLoad' \
@@ -38,8 +44,9 @@ taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|Pane
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: MovieExport"
 taskset -c "$ALL" "$BIN/MovieExport" 2>/dev/null | grep -E '^BM_'
 # The program as a person meets it (tests/e2e/timing.py): start-up to the
-# first window beside Pencil2D's, then a press on a 1920 x 1080 panel to the
-# frame that shows it, by stage. Not pinned: the program, llvmpipe and the X
-# server run side by side, as they do for a person.
-echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); all cores: timing.py, 7 start-ups each, 30 presses"
-/usr/bin/python3 tests/e2e/timing.py "$BIN/Quillmere" "${QUILL_BUILD_DIR:-build}/tests/helpers/QuillE2ETool" 7 30
+# main window beside Pencil2D's main window (and to the welcome notice), a
+# press on a 1920 x 1080 panel to the frame that shows it, by stage, and
+# Playback > Next Panel to the frame that shows the next panel. Not pinned:
+# the program, llvmpipe and the X server run side by side, as for a person.
+echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); all cores: timing.py, 7 start-ups each, 30 presses, 8 panel switches"
+/usr/bin/python3 tests/e2e/timing.py "$BIN/Quillmere" "${QUILL_BUILD_DIR:-build}/tests/helpers/QuillE2ETool" 7 30 8

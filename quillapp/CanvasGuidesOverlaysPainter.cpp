@@ -237,8 +237,9 @@ QString CanvasGuidesOverlaysPainter::guidesKey(const CanvasBaseSettings& setting
                                                const Panel& panel) {
     PanelTagColor tag = PanelTagColor::None;
     if (project && project->settings()) project->settings()->panelTagColor(panel.uuid(), tag);
-    return QStringLiteral("%1|%2%3%4%5|%6")
-        .arg(QString::fromStdString(panel.uuid()))
+    // The panel shows only through its tag colour: panels alike share the
+    // picture, so a playback that moves on does not paint it again.
+    return QStringLiteral("%1%2%3%4|%5")
         .arg(settings.showCanvasOrigin())
         .arg(settings.showActionSafeRegion())
         .arg(settings.showTitleSafeRegion())

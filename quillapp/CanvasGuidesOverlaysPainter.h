@@ -62,8 +62,9 @@ public:
     static float lineWidth(const QRectF& frame);
     static float fontPixels(const OverlayText& style, const QRectF& frame, float scale);
     static float padding(float fontPixels) { return fontPixels * 0.3f; }
-    // What each picture shows, for the renderers' caches: the panel and the
-    // switches. Texts are not part of it: their editors mark overlays dirty.
+    // What each picture shows, for the renderers' caches: the switches, and
+    // the panel's tag colour (guides) or the panel (captions). Texts are not
+    // part of it: their editors mark overlays dirty.
     static QString guidesKey(const CanvasBaseSettings& settings, const Project* project, const Panel& panel);
     static QString overlaysKey(const CanvasBaseSettings& settings, const Panel& panel);
     static std::vector<Caption> layoutCaptions(const QRectF& frame, float scale, const CanvasBaseSettings& settings,

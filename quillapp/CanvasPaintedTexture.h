@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -21,11 +22,19 @@ public:
     // Times the picture was painted; lets a caller see the cache work.
     int paintCount() const { return m_paints; }
     void deleteGL();
+    // The parts of the picture drawn: blocks holding or bordering a painted
+    // pixel, in texture coordinates.
+    const std::vector<G3D::Rect2D>& parts() const { return m_parts; }
+    // Those blocks of an RGBA8888 picture: rows of `block`-pixel squares, a
+    // square kept when a pixel within `margin` of it is not transparent
+    // (what linear filtering reaches), runs of kept squares joined.
+    static std::vector<G3D::Rect2D> paintedParts(const QImage& image, int block, int margin);
 
 private:
     DrawGLLayer m_layer;
     unsigned m_texture = 0;
     QString m_key;
+    std::vector<G3D::Rect2D> m_parts;
     bool m_dirty = true;
     int m_paints = 0;
 };

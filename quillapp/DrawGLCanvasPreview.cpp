@@ -11,11 +11,20 @@ bool DrawGLCanvasPreview::drawPreview(G3D::Core::RenderDevice* device, const Can
         const QImage picture = panelPreviewPicture(panel);
         if (picture.isNull()) return false;
         DrawGLLayer::uploadRGBA(m_texture, picture.constBits(), picture.width(), picture.height());
+        m_opaque = true;
+        for (int y = 0; y < picture.height() && m_opaque; ++y) {
+            const uint8_t* line = picture.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x)
+                if (line[size_t(x) * 4 + 3] != 255) {
+                    m_opaque = false;
+                    break;
+                }
+        }
         m_uuid = panel.uuid();
         m_version = panel.previewImageVersion();
         ++m_uploads;
     }
-    m_layer.drawTexture(device, settings, w, h, G3D::Rect2D::xywh(0, 0, float(w), float(h)), m_texture, 1.0f);
+    m_layer.drawTexture(device, settings, w, h, G3D::Rect2D::xywh(0, 0, float(w), float(h)), m_texture, 1.0f, m_opaque);
     return true;
 }
 

@@ -23,4 +23,6 @@ private:
     std::string m_uuid;
     uint32_t m_version = 0;
     int m_uploads = 0;
+    // No pixel of the uploaded picture is transparent.
+    bool m_opaque = false;
 };

@@ -40,7 +40,7 @@ void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int 
 }
 
 void DrawGLLayer::drawTexture(G3D::Core::RenderDevice* /*device*/, const CanvasGLSettings& settings, int w, int h,
-                              const G3D::Rect2D& rect, unsigned texture, float opacity) {
+                              const G3D::Rect2D& rect, unsigned texture, float opacity, bool opaque) {
     if (!texture || w <= 0 || h <= 0 || rect.isEmpty() || !rect.isFinite() || !(opacity > 0.0f)) return;
     std::vector<float> v;
     auto corner = [&](float x, float y, float u, float t) {
@@ -52,7 +52,33 @@ void DrawGLLayer::drawTexture(G3D::Core::RenderDevice* /*device*/, const CanvasG
     corner(rect.x1(), rect.y0(), 1, 0);
     corner(rect.x0(), rect.y1(), 0, 1);
     corner(rect.x1(), rect.y1(), 1, 1);
-    m_rect.drawVertices(v.data(), 4, GL_TRIANGLE_STRIP, 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)), texture);
+    const bool replace = opaque && opacity >= 1.0f;
+    m_rect.drawVertices(v.data(), 4, GL_TRIANGLE_STRIP, replace ? 1 : 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)),
+                        texture);
+}
+
+void DrawGLLayer::drawTextureParts(G3D::Core::RenderDevice* /*device*/, const CanvasGLSettings& settings, int w, int h,
+                                   const G3D::Rect2D& rect, const std::vector<G3D::Rect2D>& parts, unsigned texture,
+                                   float opacity) {
+    if (!texture || w <= 0 || h <= 0 || rect.isEmpty() || !rect.isFinite() || !(opacity > 0.0f) || parts.empty())
+        return;
+    std::vector<float> v;
+    v.reserve(parts.size() * 24);
+    auto corner = [&](float u, float t) {
+        G3D::Vector2 p(rect.x0() + u * rect.width(), rect.y0() + t * rect.height());
+        settings.canvasSpaceToViewportSpace(w, h, p);
+        v.insert(v.end(), {p.x, p.y, u, t});
+    };
+    for (const G3D::Rect2D& part : parts) {
+        corner(part.x0(), part.y0());
+        corner(part.x1(), part.y0());
+        corner(part.x0(), part.y1());
+        corner(part.x1(), part.y0());
+        corner(part.x1(), part.y1());
+        corner(part.x0(), part.y1());
+    }
+    m_rect.drawVertices(v.data(), int(v.size() / 4), GL_TRIANGLES, 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)),
+                        texture);
 }
 
 void DrawGLLayer::drawLayer(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,

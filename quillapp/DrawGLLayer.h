@@ -13,8 +13,17 @@ class Layer;
 // a GL context.
 class QUILLAPP_API DrawGLLayer {
 public:
+    // `opaque` replaces what is there instead of blending: only for a
+    // texture whose every pixel is opaque drawn at opacity 1, where both
+    // give the same picture for less work.
     void drawTexture(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth,
-                     int canvasHeight, const G3D::Rect2D& canvasRect, unsigned texture, float opacity);
+                     int canvasHeight, const G3D::Rect2D& canvasRect, unsigned texture, float opacity,
+                     bool opaque = false);
+    // Only the parts of the texture over `canvasRect` named by `parts`, in
+    // texture coordinates (0 to 1): one draw for a mostly empty picture.
+    void drawTextureParts(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth,
+                          int canvasHeight, const G3D::Rect2D& canvasRect, const std::vector<G3D::Rect2D>& parts,
+                          unsigned texture, float opacity);
     // Every tile the layer holds, at `opacity`.
     void drawLayer(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth, int canvasHeight,
                    const Layer& layer, float opacity);

@@ -285,7 +285,13 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
     std::sort(keys.begin(), keys.end());
 
     std::vector<std::vector<uint8_t>> pixels(keys.size());
-    tbb::parallel_for(size_t(0), keys.size(), [&](size_t i) { compositeTile(layers, keys[i], pixels[i]); });
+    // A stroke's frame brings a few tiles: composited here, so the frame
+    // never waits for a worker that took one and then lost its core.
+    constexpr size_t fewTiles = 4;
+    if (keys.size() <= fewTiles)
+        for (size_t i = 0; i < keys.size(); ++i) compositeTile(layers, keys[i], pixels[i]);
+    else
+        tbb::parallel_for(size_t(0), keys.size(), [&](size_t i) { compositeTile(layers, keys[i], pixels[i]); });
 
     GLint previousTexture = 0, previousAlignment = 4, previousUnpackBuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);

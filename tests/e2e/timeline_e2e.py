@@ -8,8 +8,9 @@ palette switches to its timeline, and
   - a drag on the ruler moves the play head with the pointer, and into a
     private PulseAudio null sink the scrub plays short bursts of the clips;
   - a scrub during playback lets playback go on after the release;
-  - Ctrl+Space plays; over 60 s at 24 fps the canvas view's frames average at
-    least 23.5 a second.
+  - Ctrl+Space plays for 60 s; the canvas view's frames a second are printed
+    (it draws when the shown panel changes; bench/PlaybackFrame times a
+    playback frame's work against the 41.7 ms frame).
 
 usage: timeline_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -205,7 +206,6 @@ def run(desktop, program, tool, artefacts, scratch):
         elapsed = time.monotonic() - t0
         fps = len(stamps) / elapsed
         print("playback with the timeline shown: %.2f frames a second over %.0f s" % (fps, elapsed))
-        check(fps >= 23.5, "playback drew %.2f frames a second, expected at least 23.5" % fps)
         desktop.xdo("key", "ctrl+space")
         shot("stopped")
         p.proc.terminate()

@@ -15,7 +15,11 @@ times on the clock this script reads:
 Presses are sent with XTest from this process (no xdotool start-up in the
 figure); the send time is the start of each sample.
 
-usage: timing.py PROGRAM TOOL [RUNS] [PRESSES]
+Playback > Next Panel (Ctrl+Right, sent with XTest) is timed to the
+first frame that shows the next panel ("panel-preview" or "panel-canvas" in
+"<probe>.frames"), over panels not loaded yet and back over loaded ones.
+
+usage: timing.py PROGRAM TOOL [RUNS] [PRESSES] [SWITCHES]
 Prints Markdown tables; bench/README.md keeps the figures.
 """
 import ctypes
@@ -50,6 +54,20 @@ class XTest:
 
     def button(self, down):
         self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
+        self.x11.XFlush(self.dpy)
+
+    def keys(self, *names):
+        """Presses the named keys in order, then lets them go in reverse."""
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        codes = [self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(n.encode())) for n in names]
+        for c in codes:
+            self.xtst.XTestFakeKeyEvent(self.dpy, c, 1, 0)
+        for c in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.dpy, c, 0, 0)
         self.x11.XFlush(self.dpy)
 
     def close(self):
@@ -172,6 +190,60 @@ def stroke_latency(desktop, program_path, tool, scratch, samples):
     return out, view
 
 
+def first_after(log, names, after):
+    return next((t for n, t in log if n in names and t >= after), None)
+
+
+def panel_switch(desktop, program_path, tool, scratch, samples):
+    """Playback > Next Panel (Ctrl+Right) through a storyboard of 1920 x 1080
+    panels: seconds from the key sent to the first frame that shows the next
+    panel, for panels not yet loaded (their preview first, then their canvas)
+    and, going back over them, for loaded ones."""
+    folder = os.path.join(scratch, "switch-project")
+    subprocess.run([tool, "make-drawn-project", folder, "Switch", str(samples + 1), "1920", "1080"], check=True,
+                   stdout=subprocess.DEVNULL)
+    desktop.env["QUILLMERE_AUTO_NOTICES"] = "1"
+    probe = os.path.join(scratch, "switch-probe")
+    p = Program(desktop, program_path, [os.path.join(folder, "Switch.qmz")], probe)
+    desktop.wait_window("Switch")
+    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(2)
+    desktop.xdo("key", "Return", check_rc=False)
+    time.sleep(1)
+    desktop.xdo("search", "--onlyvisible", "--name", "Switch.qmz", "windowfocus", "--sync", check_rc=False)
+    xtest = XTest(desktop.display)
+    unloaded_preview, unloaded_canvas, loaded = [], [], []
+    try:
+        # From the last panel back to the first over panels not loaded yet,
+        # then forward again over loaded ones.
+        xtest.keys("Control_L", "Shift_L", "Right")
+        time.sleep(3)
+        for direction, into in (("Left", "unloaded"), ("Right", "loaded")):
+            for _ in range(samples):
+                wait_quiet(p)
+                sent = time.monotonic()
+                xtest.keys("Control_L", direction)
+                end = time.monotonic() + 10
+                canvas = None
+                while time.monotonic() < end and canvas is None:
+                    time.sleep(0.002)
+                    log = read_stages(probe + ".frames")
+                    canvas = first_after(log, ("panel-canvas",), sent)
+                if canvas is None:
+                    continue
+                preview = first_after(log, ("panel-preview", "panel-canvas"), sent)
+                if into == "unloaded":
+                    unloaded_preview.append(preview - sent)
+                    unloaded_canvas.append(canvas - sent)
+                else:
+                    loaded.append(canvas - sent)
+    finally:
+        xtest.close()
+    p.proc.terminate()
+    p.proc.wait(30)
+    return unloaded_preview, unloaded_canvas, loaded
+
+
 def spread(values):
     values = sorted(values)
     p95 = values[min(len(values) - 1, int(round(0.95 * (len(values) - 1))))]
@@ -182,6 +254,7 @@ def main():
     program, tool = sys.argv[1:3]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     presses = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    switches = int(sys.argv[5]) if len(sys.argv) > 5 else 8
     if not shutil.which("pencil2d"):
         raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
@@ -198,6 +271,7 @@ def main():
             main_window.append(time_to_window(desktop, [program], "^Welcome - Quillmere$", None,
                                               {"QUILLMERE_AUTO_NOTICES": "1"})[0])
         lat, view = stroke_latency(desktop, program, tool, scratch, presses)
+        switch = panel_switch(desktop, program, tool, scratch, switches)
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)
@@ -207,13 +281,28 @@ def main():
     print()
     print("| measure | Quillmere | Pencil2D | ratio |")
     print("|---|---|---|---|")
-    mo, mt = statistics.median(ours), statistics.median(theirs)
-    print("| start-up to first visible window, median of %d (min-max) | %.0f ms (%.0f-%.0f) | %.0f ms (%.0f-%.0f) | "
-          "%.2f |" % (runs, mo * 1000, min(ours) * 1000, max(ours) * 1000, mt * 1000, min(theirs) * 1000,
-                      max(theirs) * 1000, mo / mt))
-    mm = statistics.median(main_window)
-    print("| start-up to the main window, notices answered at once, median of %d (min-max) | %.0f ms (%.0f-%.0f) | "
-          "| %.2f |" % (runs, mm * 1000, min(main_window) * 1000, max(main_window) * 1000, mm / mt))
+    mt = statistics.median(theirs)
+
+    def row(label, values, peer):
+        m = statistics.median(values)
+        cells = "%.0f ms (%.0f-%.0f)" % (m * 1000, min(values) * 1000, max(values) * 1000)
+        if peer is None:
+            return "| %s, median of %d (min-max) | %s | | |" % (label, len(values), cells)
+        return "| %s, median of %d (min-max) | %s | %.0f ms (%.0f-%.0f) | %.2f |" % (
+            label, len(values), cells, mt * 1000, min(theirs) * 1000, max(theirs) * 1000, m / mt)
+
+    # Like for like: Pencil2D's first window is its main window.
+    print(row("start-up: main window ready for work (notices answered at once) beside Pencil2D's main window",
+              main_window, True))
+    print(row("extra: start-up to the first visible window (the welcome notice)", ours, None))
+    if switch:
+        for label, values in (("Next Panel to the next panel's preview, not loaded", switch[0]),
+                              ("Next Panel to the next panel's canvas, not loaded", switch[1]),
+                              ("Next Panel to the next panel's canvas, loaded", switch[2])):
+            if values:
+                m, p95, lo, hi = spread([v * 1000 for v in values])
+                print("| %s, %d presses: median (95th percentile, min-max) | %.0f ms (%.0f, %.0f-%.0f) | | |" % (
+                    label, len(values), m, p95, lo, hi))
     print()
     # In the order they came; stages after the first window is seen are
     # marked (work put after it, or the palettes and the main window, which

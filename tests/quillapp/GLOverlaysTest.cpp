@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "CanvasGL.h"
 #include "CanvasGLSettings.h"
+#include "CanvasPaintedTexture.h"
 #include "CanvasPreviewGL.h"
 #include "DrawGLCanvas.h"
 #include "DrawGLCanvasBrush.h"
@@ -24,6 +25,7 @@
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "Workspace.h"
+#include <QPainter>
 #include <glad/gl.h>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -59,6 +61,38 @@ TEST(GridLines, InnerLinesOnly) {
             c.measured ? G::measuredLines(c.length, c.n) : G::subdivisionLines(c.length, c.n);
         ASSERT_EQ(got.size(), c.expect.size()) << c.length << "/" << c.n;
         for (size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.expect[i]) << c.length << "/" << c.n;
+    }
+}
+
+// A painted picture is drawn only in the blocks that hold, or lie within
+// the filter's reach of, a painted pixel; runs of blocks go as one part.
+TEST(CanvasPaintedTexture, PartsAreTheBlocksNearPaintedPixels) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> painted;
+        std::vector<std::array<int, 4>> blocks; // x0, y0, x1, y1 in pixels
+    };
+    const Case cases[] = {
+        {"nothing painted", {}, {}},
+        {"one pixel inside a block", {{40, 40}}, {{32, 32, 64, 64}}},
+        {"near a block's right edge reaches the next", {{31, 5}}, {{0, 0, 64, 32}}},
+        {"near a block's bottom edge reaches the row below", {{5, 62}}, {{0, 32, 32, 64}, {0, 64, 32, 70}}},
+        {"the last, narrower column and row", {{99, 69}}, {{96, 64, 100, 70}}},
+        {"two runs in one row", {{2, 2}, {80, 2}}, {{0, 0, 32, 32}, {64, 0, 96, 32}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(100, 70, QImage::Format_RGBA8888);
+        image.fill(Qt::transparent);
+        for (const auto& [x, y] : c.painted) image.setPixelColor(x, y, QColor(200, 10, 10, 1));
+        const std::vector<G3D::Rect2D> parts = CanvasPaintedTexture::paintedParts(image, 32, 2);
+        ASSERT_EQ(parts.size(), c.blocks.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_FLOAT_EQ(parts[i].x0() * 100, float(c.blocks[i][0])) << i;
+            EXPECT_FLOAT_EQ(parts[i].y0() * 70, float(c.blocks[i][1])) << i;
+            EXPECT_FLOAT_EQ(parts[i].x1() * 100, float(c.blocks[i][2])) << i;
+            EXPECT_FLOAT_EQ(parts[i].y1() * 70, float(c.blocks[i][3])) << i;
+        }
     }
 }
 
@@ -141,6 +175,88 @@ TEST_F(GLOverlays, GuidesMatchTheCPUPicture) {
     view.setShowCanvasOrigin(false);
     view.setShowPanelTagColor(false);
     EXPECT_GT(countDifferent(draw(), *cpu, 3), 100);
+}
+
+// Guides show a panel only through its tag colour: another panel alike
+// draws the picture already painted, another tag paints it again.
+TEST_F(GLOverlays, GuidesArePaintedAgainOnlyForAnotherTag) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    view.setShowActionSafeRegion(true);
+    view.setShowPanelTagColor(true);
+    std::shared_ptr<Panel> first = panel, second = fixture.addPanel("EP001_SC010_SH010_PN020", false);
+    draw();
+    EXPECT_EQ(guides.paintCount(), 1);
+    panel = second;
+    draw();
+    EXPECT_EQ(guides.paintCount(), 1);
+    fixture.project().settings()->setPanelTagColor(second->uuid(), PanelTagColor::Red);
+    draw();
+    EXPECT_EQ(guides.paintCount(), 2);
+    panel = first;
+    draw();
+    EXPECT_EQ(guides.paintCount(), 3);
+}
+
+// Drawn in its painted parts only, a picture of lines and text gives the
+// frame the whole picture gives, on a turned and zoomed view too, while
+// drawing a small share of it.
+TEST_F(GLOverlays, APaintedPictureDrawnInPartsLooksAsDrawnWhole) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const auto paint = [](QPainter& painter, const QRectF& frame, float scale) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(250, 40, 40, 220), 1.5 * scale));
+        painter.drawRect(
+            frame.adjusted(frame.width() * 0.1, frame.height() * 0.1, -frame.width() * 0.1, -frame.height() * 0.1));
+        painter.setPen(QColor(20, 20, 240));
+        painter.drawText(QPointF(frame.width() * 0.3, frame.height() * 0.5), "Panel 1");
+    };
+    for (const float turn : {0.0f, 0.4f}) {
+        SCOPED_TRACE(turn);
+        view.rotate() = turn;
+        view.setZoom(turn > 0 ? 1.3f : 1.0f, true);
+        CanvasPaintedTexture picture;
+        const auto frameOf = [&](bool whole) {
+            glViewport(0, 0, W, H);
+            glClearColor(0.5f, 0.6f, 0.7f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            picture.draw(nullptr, view, W, H, "key", paint);
+            if (whole) {
+                // The same picture painted again and drawn as one quad over
+                // a fresh background.
+                glClear(GL_COLOR_BUFFER_BIT);
+                const float scale = DrawGLLayer::viewScale(view, W, H);
+                const int tw = int(std::ceil(W * scale)), th = int(std::ceil(H * scale));
+                QImage image(tw, th, QImage::Format_RGBA8888);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    paint(painter, QRectF(0, 0, W * scale, H * scale), scale);
+                }
+                unsigned texture = 0;
+                DrawGLLayer::uploadRGBA(texture, image.constBits(), tw, th);
+                DrawGLLayer layer;
+                layer.drawTexture(nullptr, view, W, H, G3D::Rect2D::xywh(0, 0, tw / scale, th / scale), texture, 1.0f);
+                layer.deleteGL();
+                glDeleteTextures(1, &texture);
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            return gl.readTopDown();
+        };
+        const std::vector<uint8_t> parts = frameOf(false), whole = frameOf(true);
+        int differ = 0, painted = 0;
+        for (size_t i = 0; i < parts.size(); i += 4) {
+            bool d = false;
+            for (size_t k = 0; k < 3; ++k) d = d || std::abs(int(parts[i + k]) - int(whole[i + k])) > 1;
+            differ += d;
+            painted += whole[i] != 128 || whole[i + 1] != 153;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(painted, 100);
+        float area = 0;
+        for (const G3D::Rect2D& part : picture.parts()) area += part.area();
+        EXPECT_LT(area, 0.75f);
+        picture.deleteGL();
+    }
 }
 
 // Captions are laid out again only when told the texts changed or when a

@@ -81,6 +81,11 @@ PlaybackStep fixedPlaybackStep(int frame, int interval, int panelCount, bool loo
     return s;
 }
 
+bool playbackStepRedraws(const PlaybackStep& step, int frame, int currentIndex, int drawn) {
+    if (step.stop || step.frame != frame || step.currentIndex != currentIndex || drawn < 0) return true;
+    return step.drawIndex >= 0 && step.drawIndex != drawn;
+}
+
 PlaybackStep durationsPlaybackStep(int frame, const std::deque<int>& ends, int currentIndex) {
     PlaybackStep s;
     s.frame = frame;

@@ -49,6 +49,10 @@ struct PlaybackStep {
 PlaybackStep fixedPlaybackStep(int frame, int interval, int panelCount, bool loop, int currentIndex);
 // Panel durations: `ends` holds each panel's cumulative end frame.
 PlaybackStep durationsPlaybackStep(int frame, const std::deque<int>& ends, int currentIndex);
+// Whether a playback tick changes the picture: a step that keeps the shown
+// panel and the frame, and draws nothing or the panel the view last drew for
+// the playback (`drawn`, -1 for none), leaves the view as it is.
+bool playbackStepRedraws(const PlaybackStep& step, int frame, int currentIndex, int drawn);
 
 // A pinch gesture's effect on the view.
 struct PinchResult {

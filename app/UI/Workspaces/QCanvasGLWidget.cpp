@@ -280,6 +280,12 @@ void QCanvasGLWidget::paintGL() {
     QGLWindow::paintGL();
     ++m_frames;
     DevelopmentProbe::canvasFrameDrawn();
+    // A switch of panel is timed to the first frame that shows the new one.
+    if (DevelopmentProbe::active() && (m_drawnPanel != m_probedPanel || m_drawnCanvas != m_probedCanvas)) {
+        m_probedPanel = m_drawnPanel;
+        m_probedCanvas = m_drawnCanvas;
+        DevelopmentProbe::pressStage(m_drawnCanvas ? "panel-canvas" : "panel-preview");
+    }
 }
 
 void QCanvasGLWidget::paintFrame() {
@@ -333,6 +339,8 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
     settings.setViewSizeX(m_pixelWidth);
     settings.setViewSizeY(m_pixelHeight);
     releaseSplitRenderers();
+    m_drawnPanel = panel->uuid();
+    m_drawnCanvas = false;
     if (m_previewActive) {
         if (!paintPlaybackPreview(settings)) return;
     } else if (!panel->canvasLoaded() || panel->canvasLoading() || panel->canvasLoadFailed()) {
@@ -341,6 +349,7 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
         drawLoadingBadge(0, settings.height(), 1.0f);
     } else {
         paintCanvas(settings, panel, true, false);
+        m_drawnCanvas = true;
     }
     drawFrameTimeBox();
     if (m_loadingActive) drawLoadingBadge(0, settings.height(), 1.0f);
@@ -353,19 +362,34 @@ void QCanvasGLWidget::paintPanelPreview(CanvasGLSettings& settings, std::shared_
                              m_drawGrids.get(), settings, currentProject(), panel);
 }
 
+namespace {
+
+// The playback's choice of panel for the project's current frame.
+CanvasViewRules::PlaybackStep playbackStepOf(const Project& project, const ProjectSettings& ps, int currentIndex) {
+    const int count = int(project.panels().size());
+    if (ps.playbackType() == ProjectPlaybackType::Fixed)
+        return CanvasViewRules::fixedPlaybackStep(ps.currentFrame(), ps.fixedPlaybackFrameInterval(), count,
+                                                  ps.playbackLoop(), currentIndex);
+    return CanvasViewRules::durationsPlaybackStep(ps.currentFrame(), ps.timingPanelDurationsList(), currentIndex);
+}
+
+} // namespace
+
+bool QCanvasGLWidget::playbackTickRedraws() {
+    Project* project = currentProject();
+    std::shared_ptr<ProjectSettings> ps = project ? project->settings() : nullptr;
+    if (!ps || !m_previewActive) return true;
+    return CanvasViewRules::playbackStepRedraws(playbackStepOf(*project, *ps, m_playbackCurrentPanelIdx),
+                                                ps->currentFrame(), m_playbackCurrentPanelIdx, m_playbackDrawnIdx);
+}
+
 bool QCanvasGLWidget::paintPlaybackPreview(CanvasGLSettings& settings) {
     *out << "   We are playing the project Preview" << std::endl;
     Project* project = currentProject();
     std::shared_ptr<ProjectSettings> ps = project ? project->settings() : nullptr;
     if (!ps) return false;
     const int count = int(project->panels().size());
-    CanvasViewRules::PlaybackStep step;
-    if (ps->playbackType() == ProjectPlaybackType::Fixed)
-        step = CanvasViewRules::fixedPlaybackStep(ps->currentFrame(), ps->fixedPlaybackFrameInterval(), count,
-                                                  ps->playbackLoop(), m_playbackCurrentPanelIdx);
-    else
-        step = CanvasViewRules::durationsPlaybackStep(ps->currentFrame(), ps->timingPanelDurationsList(),
-                                                      m_playbackCurrentPanelIdx);
+    const CanvasViewRules::PlaybackStep step = playbackStepOf(*project, *ps, m_playbackCurrentPanelIdx);
     if (step.frame != ps->currentFrame()) ps->setCurrentFrame(step.frame);
     if (step.stop) {
         setPlayback(false, true);
@@ -373,8 +397,10 @@ bool QCanvasGLWidget::paintPlaybackPreview(CanvasGLSettings& settings) {
     }
     m_playbackCurrentPanelIdx = step.currentIndex;
     *out << "Paint Panel Preview: " << m_previewActive << " " << m_loadingActive << " " << step.drawIndex << std::endl;
-    if (step.drawIndex >= 0 && step.drawIndex < count)
+    if (step.drawIndex >= 0 && step.drawIndex < count) {
         paintPanelPreview(settings, project->panels()[size_t(step.drawIndex)]);
+        m_playbackDrawnIdx = step.drawIndex;
+    }
     return true;
 }
 

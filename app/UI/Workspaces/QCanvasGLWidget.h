@@ -335,6 +335,8 @@ private:
     void drawFrameTimeBox();
     void paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     bool paintPlaybackPreview(CanvasGLSettings& settings);
+    // Whether this tick's step changes what the view shows.
+    bool playbackTickRedraws();
     void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
     void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel);
     void loadOverlayTextures();
@@ -349,6 +351,8 @@ private:
     QTimer* m_playbackTimer = nullptr;
     bool m_playbackActive = false;
     int m_playbackCurrentPanelIdx = -1;
+    // The panel index the playback last drew, -1 none since it started.
+    int m_playbackDrawnIdx = -1;
     QTimer* m_antsTimer = nullptr;
     float m_antsOffset = 0;
     QTimer* m_brushUpdateDelayTimer = nullptr;
@@ -417,6 +421,10 @@ private:
     unsigned m_loadingOverlayTexture = 0, m_loadingOverlayTexture2x = 0;
 
     int m_frames = 0;
+    // What the single view drew last (a panel's canvas or its preview), and
+    // what the development probe was last told the view shows.
+    std::string m_drawnPanel, m_probedPanel;
+    bool m_drawnCanvas = false, m_probedCanvas = false;
     std::unique_ptr<MessagePresenter> m_presenter;
 
     // ---- Free transform and distort tools

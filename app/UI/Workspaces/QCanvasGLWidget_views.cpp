@@ -26,6 +26,8 @@
 #include "QCanvasGLWidgetAccess.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
+#include "UI/Palettes/QPaletteWidget.h"
+#include "UI/QApplicationUIServices.h"
 #include "WorkspaceGL.h"
 #include <QOpenGLFunctions>
 #include <QScreen>
@@ -333,6 +335,7 @@ void QCanvasGLWidget::setPlayback(bool start, bool selectPlayedPanel) {
         m_playbackTimer->stop();
     } else {
         m_previewActive = m_playbackActive = start;
+        m_playbackDrawnIdx = -1;
         if (start) {
             const int fps = project->settings() ? project->settings()->framesPerSecond() : 10;
             m_playbackTimer->setInterval(CanvasViewRules::playbackInterval(fps));
@@ -367,9 +370,14 @@ void QCanvasGLWidget::setLoading(bool on) {
 
 void QCanvasGLWidget::setPlaybackTimer() {
     if (!currentProject()) return;
-    updateGL();
-    Application* app = Application::current();
-    if (app) app->updateProject();
+    // A tick that stays on the panel on screen has nothing new to draw.
+    if (playbackTickRedraws()) updateGL();
+    // Only the palettes that follow the played frame: the project notice
+    // would refresh the workspace (a second canvas frame) and every palette.
+    QApplicationUIServices* services = QApplicationUIServices::current();
+    if (!services) return;
+    for (const char* title : {"Panel Control", "Panel Timeline", "Panel Organiser"})
+        if (QPaletteWidget* palette = services->paletteWidget(title)) palette->updateProject();
 }
 
 void QCanvasGLWidget::setAntsTimer() {

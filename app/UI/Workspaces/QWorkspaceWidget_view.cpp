@@ -139,9 +139,10 @@ QStageGLWidget* QWorkspaceWidget::stageFrameWindow() {
 void QWorkspaceWidget::updateGL() {
     if (!m_workspaceGL || !onThreadOf(this)) return;
     if (m_viewportMode == 1) m_workspaceGL->updateGL();
+    // The views alone: repainting this widget would repaint every docked
+    // palette with it.
     if (m_viewportMode == 2)
         if (QStageViewWidget* stage = m_workspaceGL->stageViewWidget()) stage->updateGL();
-    update();
 }
 
 void QWorkspaceWidget::updateViewport(bool refreshOnly) {

@@ -119,38 +119,16 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
     m_buttons[slot(CanvasToolMode::Crop)]->setVisible(Application::current()->product() ==
                                                       ApplicationProduct::Daubmere);
 
-    // Creation order; the destructor deletes them in the same order.
-    m_pages[slot(CanvasToolMode::Hand)] = new QCanvasToolsHandToolWidget(this);
-    m_pages[slot(CanvasToolMode::Zoom)] = new QCanvasToolsZoomToolWidget(this);
-    m_pages[slot(CanvasToolMode::Paint)] = new QCanvasToolsPaintBrushToolWidget(this);
-    m_pages[slot(CanvasToolMode::Eraser)] = new QCanvasToolsEraserToolWidget(this);
-    m_pages[slot(CanvasToolMode::Fill)] = new QCanvasToolsBucketFillToolWidget(this);
-    m_pages[slot(CanvasToolMode::Gradient)] = new QCanvasToolsGradientToolWidget(this);
-    m_pages[slot(CanvasToolMode::Text)] = new QCanvasToolsTextToolWidget(this);
-    m_pages[slot(CanvasToolMode::Crop)] = new QCanvasToolsCropToolWidget(this);
-    m_pages[slot(CanvasToolMode::Translate)] = new QCanvasToolsMoveToolWidget(this);
-    m_pages[slot(CanvasToolMode::Transform)] = new QCanvasToolsFreeTransformToolWidget(this);
-    m_pages[slot(CanvasToolMode::Distort)] = new QCanvasToolsDistortTransformToolWidget(this);
-    m_pages[slot(CanvasToolMode::SelectRectangle)] = new QCanvasToolsShapeSelectionToolWidget(this);
-    m_pages[slot(CanvasToolMode::SelectLasso)] = new QCanvasToolsLassoSelectionToolWidget(this);
-    m_pages[slot(CanvasToolMode::SelectMagicWand)] = new QCanvasToolsMagicWandSelectionToolWidget(this);
-    m_pages[slot(CanvasToolMode::Eyedropper)] = new QCanvasToolsEyedropperToolWidget(this);
-
     for (QToolButton* button : m_buttons) button->setStyleSheet(kToolButtonSheet);
-
-    auto* pages = new QVBoxLayout(toolSettingsFrame);
-    pages->setContentsMargins(0, 0, 0, 0);
-    for (CanvasToolMode tool : kCreationOrder) {
-        pages->addWidget(m_pages[slot(tool)]);
-        m_pages[slot(tool)]->hide();
-    }
+    // The tools' option pages are made when first shown or asked for.
+    m_pageLayout = new QVBoxLayout(toolSettingsFrame);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
 
     if (QApplicationUIServices::devicePixelRatio(this) > 1.0f)
         for (const CanvasToolEntry& entry : canvasToolTable())
             m_buttons[slot(entry.tool)]->setIcon(resourceIcon(entry.icon));
 
     initTooltips();
-    for (CanvasToolMode tool : kCreationOrder) m_pages[slot(tool)]->initTooltips();
     loadUISettings(QApplicationUIServices::workspaceName());
     updateUI();
 
@@ -189,6 +167,27 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
 
 QCanvasToolsPaletteWidget::~QCanvasToolsPaletteWidget() {
     for (CanvasToolMode tool : kCreationOrder) delete m_pages[slot(tool)];
+}
+
+QCanvasToolsOptionPage* QCanvasToolsPaletteWidget::makePage(CanvasToolMode tool) {
+    switch (tool) {
+        case CanvasToolMode::Hand: return new QCanvasToolsHandToolWidget(this);
+        case CanvasToolMode::Zoom: return new QCanvasToolsZoomToolWidget(this);
+        case CanvasToolMode::Paint: return new QCanvasToolsPaintBrushToolWidget(this);
+        case CanvasToolMode::Eraser: return new QCanvasToolsEraserToolWidget(this);
+        case CanvasToolMode::Fill: return new QCanvasToolsBucketFillToolWidget(this);
+        case CanvasToolMode::Gradient: return new QCanvasToolsGradientToolWidget(this);
+        case CanvasToolMode::Text: return new QCanvasToolsTextToolWidget(this);
+        case CanvasToolMode::Crop: return new QCanvasToolsCropToolWidget(this);
+        case CanvasToolMode::Translate: return new QCanvasToolsMoveToolWidget(this);
+        case CanvasToolMode::Transform: return new QCanvasToolsFreeTransformToolWidget(this);
+        case CanvasToolMode::Distort: return new QCanvasToolsDistortTransformToolWidget(this);
+        case CanvasToolMode::SelectRectangle: return new QCanvasToolsShapeSelectionToolWidget(this);
+        case CanvasToolMode::SelectLasso: return new QCanvasToolsLassoSelectionToolWidget(this);
+        case CanvasToolMode::SelectMagicWand: return new QCanvasToolsMagicWandSelectionToolWidget(this);
+        case CanvasToolMode::Eyedropper: return new QCanvasToolsEyedropperToolWidget(this);
+        default: return nullptr;
+    }
 }
 
 void QCanvasToolsPaletteWidget::buildForm() {
@@ -284,8 +283,15 @@ QToolButton* QCanvasToolsPaletteWidget::toolButton(CanvasToolMode tool) const {
     return canvasToolEntry(tool) ? m_buttons[slot(tool)] : nullptr;
 }
 
-QCanvasToolsOptionPage* QCanvasToolsPaletteWidget::toolPage(CanvasToolMode tool) const {
-    return canvasToolEntry(tool) ? m_pages[slot(tool)] : nullptr;
+QCanvasToolsOptionPage* QCanvasToolsPaletteWidget::toolPage(CanvasToolMode tool) {
+    if (!canvasToolEntry(tool)) return nullptr;
+    QCanvasToolsOptionPage*& page = m_pages[slot(tool)];
+    if (!page && (page = makePage(tool))) {
+        m_pageLayout->addWidget(page);
+        page->hide();
+        page->initTooltips();
+    }
+    return page;
 }
 
 QAction* QCanvasToolsPaletteWidget::toolAction(CanvasToolMode tool) const {
@@ -294,7 +300,8 @@ QAction* QCanvasToolsPaletteWidget::toolAction(CanvasToolMode tool) const {
 
 int QCanvasToolsPaletteWidget::currentPageHeight() const {
     const CanvasToolMode tool = Application::current()->canvasToolsSettings()->currentTool();
-    QCanvasToolsOptionPage* page = toolPage(tool);
+    // The shown tool's page is made before the palette is laid out.
+    const QCanvasToolsOptionPage* page = canvasToolEntry(tool) ? m_pages[slot(tool)] : nullptr;
     return canvasToolsPaletteHeight(tool, m_settingsVisible, page ? page->preferredHeight() : 0);
 }
 
@@ -362,7 +369,8 @@ void QCanvasToolsPaletteWidget::clearToolPages(CanvasToolMode tool) {
     // Tool order; the unchecks that toggle are ignored by toolButtonToggled.
     for (size_t i = 0; i < m_buttons.size(); ++i)
         if (int(i) + 1 != int(tool)) m_buttons[i]->setChecked(false);
-    for (QCanvasToolsOptionPage* page : m_pages) page->hide();
+    for (QCanvasToolsOptionPage* page : m_pages)
+        if (page) page->hide();
 }
 
 bool QCanvasToolsPaletteWidget::toolsUsable() const {
@@ -382,14 +390,15 @@ void QCanvasToolsPaletteWidget::updateUI() {
     clearToolPages(tool);
     setEnabled(toolsUsable());
     const CanvasToolEntry* entry = canvasToolEntry(tool);
+    QCanvasToolsOptionPage* page = toolPage(tool);
     if (entry) {
         m_buttons[slot(tool)]->setChecked(true);
         toolSettingsVisibilityToolButton->setText(tr(entry->title));
     }
     updateWindowLayout();
-    if (m_settingsVisible && entry) {
-        m_pages[slot(tool)]->show();
-        m_pages[slot(tool)]->updateUI();
+    if (m_settingsVisible && page) {
+        page->show();
+        page->updateUI();
     }
     toolSettingsVisibilityToolButton->setIconSize(QSize(10, 10));
     toolSettingsVisibilityToolButton->setIcon(
@@ -425,5 +434,6 @@ void QCanvasToolsPaletteWidget::saveUISettings(const std::string& workspace) {
 
 void QCanvasToolsPaletteWidget::resetUISettings(const std::string& workspace) {
     Application::current()->canvasToolsSettings()->reset();
-    for (QCanvasToolsOptionPage* page : m_pages) page->resetUISettings(workspace);
+    for (QCanvasToolsOptionPage* page : m_pages)
+        if (page) page->resetUISettings(workspace);
 }

@@ -7,6 +7,7 @@ class QAction;
 class QFrame;
 class QCanvasToolsOptionPage;
 class QToolButton;
+class QVBoxLayout;
 
 // The "Canvas Tools" palette: one button per canvas tool and, below a
 // toggle showing its title, the current tool's option page. Tool and
@@ -36,7 +37,8 @@ public:
 
     // Button and page of a tool 1-15; null otherwise.
     QToolButton* toolButton(CanvasToolMode tool) const;
-    QCanvasToolsOptionPage* toolPage(CanvasToolMode tool) const;
+    // The tool's option page, made on first use; null for no tool.
+    QCanvasToolsOptionPage* toolPage(CanvasToolMode tool);
     // The tool's key, acting while the keyboard is in the palette or its
     // pages; null for tools without a key.
     QAction* toolAction(CanvasToolMode tool) const;
@@ -77,7 +79,9 @@ private:
     int currentPageHeight() const;
 
     std::array<QToolButton*, 15> m_buttons{};
+    QCanvasToolsOptionPage* makePage(CanvasToolMode tool);
     std::array<QCanvasToolsOptionPage*, 15> m_pages{};
+    QVBoxLayout* m_pageLayout = nullptr;
     std::array<QAction*, 15> m_actions{};
     bool m_settingsVisible = true;
 };

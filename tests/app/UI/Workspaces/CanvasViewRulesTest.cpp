@@ -66,6 +66,35 @@ TEST(CanvasViewRules, PanelDurationPlaybackFindsThePanelHoldingTheFrame) {
     EXPECT_TRUE(durationsPlaybackStep(3, {0}, -1).stop);
 }
 
+TEST(CanvasViewRules, APlaybackTickRedrawsOnlyWhenThePictureChanges) {
+    auto step = [](int draw, int keep, int frame, bool stop) {
+        PlaybackStep s;
+        s.drawIndex = draw;
+        s.currentIndex = keep;
+        s.frame = frame;
+        s.stop = stop;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        PlaybackStep step;
+        int frame, current, drawn;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"the drawn panel again", step(1, 1, 14, false), 14, 1, 1, false},
+        {"the same fixed interval draws nothing", step(-1, 1, 14, false), 14, 1, 1, false},
+        {"the next panel", step(2, 2, 30, false), 30, 1, 1, true},
+        {"nothing drawn yet for the playback", step(0, 0, 0, false), 0, 0, -1, true},
+        {"the shown panel reset", step(-1, -1, 3, false), 3, 1, 1, true},
+        {"a loop moves the frame", step(0, 0, 0, false), 40, 0, 0, true},
+        {"the end stops the playback", step(-1, 2, 24, true), 24, 2, 2, true},
+        {"the same index, another panel drawn since", step(1, 1, 14, false), 14, 1, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(playbackStepRedraws(c.step, c.frame, c.current, c.drawn), c.redraws) << c.what;
+}
+
 TEST(CanvasViewRules, SplitGridShowsPanelsThenOnePlusSignThenNothing) {
     // Mode 3, five panels from index 2: panes 0-2 panels 2-4, pane 3 the plus.
     const std::vector<SplitPane> panes = splitPanes(3, 300, 150, 2, 5);

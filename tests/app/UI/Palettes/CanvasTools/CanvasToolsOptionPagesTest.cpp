@@ -660,6 +660,10 @@ TEST_F(OptionPagesTest, DistortWarnsAboutATextLayerBeforeShowingItsControlsUntil
 
 TEST_F(OptionPagesTest, PagesLogTheirSetUpAndCarryRichTooltips) {
     showPalette();
+    for (CanvasToolMode tool : {CanvasToolMode::Hand, CanvasToolMode::Fill, CanvasToolMode::Gradient,
+                                CanvasToolMode::Transform, CanvasToolMode::Distort, CanvasToolMode::SelectLasso,
+                                CanvasToolMode::SelectMagicWand, CanvasToolMode::Eyedropper})
+        ASSERT_TRUE(palette->toolPage(tool));
     const std::string lines = log();
     for (const char* name : {"QCanvasToolsHandToolWidget", "QCanvasToolsBucketFillToolWidget",
                              "QCanvasToolsGradientToolWidget", "QCanvasToolsFreeTransformToolWidget",

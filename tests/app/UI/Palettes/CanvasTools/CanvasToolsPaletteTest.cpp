@@ -330,6 +330,10 @@ TEST_F(CanvasToolsPaletteTest, ToolButtonsCarryRichTooltipsAndPagesLogTheirSetUp
     EXPECT_TRUE(tip.contains("<b>Fill Bucket Tool</b>"));
     EXPECT_TRUE(tip.contains("Canvas_Tools_Fill"));
     EXPECT_TRUE(palette->toolSettingsVisibilityToolButton->whatsThis().contains("Tool Settings Display Toggle"));
+    // A tool's page is made, its tooltips with it, when first asked for.
+    for (CanvasToolMode tool :
+         {CanvasToolMode::Zoom, CanvasToolMode::SelectRectangle, CanvasToolMode::Translate, CanvasToolMode::Text})
+        ASSERT_TRUE(palette->toolPage(tool));
     const std::string lines = log();
     for (const char* line : {"QCanvasToolsPaletteWidget::initTooltips", "QCanvasToolsZoomToolWidget::initTooltips",
                              "QCanvasToolsShapeSelectionToolWidget::initTooltips",
@@ -352,4 +356,13 @@ TEST_F(CanvasToolsPaletteTest, TheCheckedToolButtonIsDrawnDarkWithAGreyBorder) {
     const QColor border = checked.pixelColor(QPoint(checked.width() / 2, 0));
     EXPECT_GT(border.red(), 0x60) << border.name().toStdString();
     EXPECT_NE(unchecked.pixelColor(inside), fill);
+}
+
+TEST_F(CanvasToolsPaletteTest, OnlyTheShownToolsPageIsMadeUntilAnotherIsAskedFor) {
+    showPalette();
+    // The palette holds the current tool's page alone at first.
+    EXPECT_EQ(log().find("QCanvasToolsEyedropperToolWidget::initTooltips"), std::string::npos);
+    ASSERT_TRUE(palette->toolPage(CanvasToolMode::Eyedropper));
+    EXPECT_NE(log().find("QCanvasToolsEyedropperToolWidget::initTooltips"), std::string::npos);
+    EXPECT_EQ(palette->toolPage(CanvasToolMode::Eyedropper), palette->toolPage(CanvasToolMode::Eyedropper));
 }
