@@ -4,6 +4,8 @@
 #include "Canvas.h"
 #include "ClipDataBase.h"
 #include "ClipMediaSource.h"
+#include "ImageFileIO.h"
+#include "G3D/FileSystem.h"
 #include "Layer.h"
 #include "PSD.h"
 #include "Panel.h"
@@ -20,6 +22,7 @@
 #include <ostream>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,14 +32,27 @@ namespace {
 std::shared_ptr<SimpleImage> loadScaledJPEG(const std::string& path, int side, uint32_t& width, uint32_t& height) {
     static std::once_flag once;
     std::call_once(once, [] { FreeImage_Initialise(FALSE); });
-    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_JPEG) return nullptr;
-    FIBITMAP* header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
-    if (!header) return nullptr;
-    width = FreeImage_GetWidth(header);
-    height = FreeImage_GetHeight(header);
-    FreeImage_Unload(header);
-    if (width == 0 || height == 0) return nullptr;
-    FIBITMAP* loaded = FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | (std::max(1, side) << 16));
+    std::vector<G3D::uint8> bytes;
+    if (!G3D::FileSystem::readWholeFile(path, bytes) || bytes.empty()) return nullptr;
+    FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()));
+    if (!memory) return nullptr;
+    // Our own header rules first: the decoder only sees a JPEG whose size
+    // its bytes can hold.
+    std::string error;
+    FIBITMAP* loaded = nullptr;
+    if (FreeImage_GetFileTypeFromMemory(memory, 0) == FIF_JPEG &&
+        ImageFileIO::checkImageBytes(bytes.data(), bytes.size(), error)) {
+        FIBITMAP* header = FreeImage_LoadFromMemory(FIF_JPEG, memory, FIF_LOAD_NOPIXELS);
+        if (header) {
+            width = FreeImage_GetWidth(header);
+            height = FreeImage_GetHeight(header);
+            FreeImage_Unload(header);
+            FreeImage_SeekMemory(memory, 0, SEEK_SET);
+            if (width > 0 && height > 0)
+                loaded = FreeImage_LoadFromMemory(FIF_JPEG, memory, JPEG_ACCURATE | (std::max(1, side) << 16));
+        }
+    }
+    FreeImage_CloseMemory(memory);
     if (!loaded) return nullptr;
     FIBITMAP* rgba = FreeImage_ConvertTo32Bits(loaded);
     FreeImage_Unload(loaded);
