@@ -11,8 +11,7 @@ namespace {
 class OfferedData : public QMimeData {
 public:
     bool hasFormat(const QString& type) const override {
-        if (type == QLatin1String("application/x-qt-image"))
-            return QMimeData::hasFormat(type) || !formats().isEmpty();
+        if (type == QLatin1String("application/x-qt-image")) return QMimeData::hasFormat(type) || !formats().isEmpty();
         return QMimeData::hasFormat(type);
     }
 };

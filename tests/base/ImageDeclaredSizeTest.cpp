@@ -15,8 +15,12 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-void be32(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
-void le32(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void be32(Bytes& out, uint32_t v) {
+    out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+void le32(Bytes& out, uint32_t v) {
+    out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 void le16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
 
 // A 5 x 3 picture written by FreeImage in `fif`: 24-bit colour, or float
@@ -82,8 +86,8 @@ Bytes icon(uint32_t bits, size_t pixelBytes) {
 // Files other programs make in every format read as a texture still load:
 // our header rules take what a real encoder writes.
 TEST(ImageDeclaredSize, FilesFreeImageWritesInEveryTextureFormatLoad) {
-    const FREE_IMAGE_FORMAT formats[] = {FIF_PNG, FIF_BMP, FIF_TIFF, FIF_TARGA, FIF_PSD,
-                                         FIF_EXR, FIF_HDR, FIF_PPMRAW, FIF_XPM, FIF_JPEG, FIF_GIF};
+    const FREE_IMAGE_FORMAT formats[] = {FIF_PNG, FIF_BMP,    FIF_TIFF, FIF_TARGA, FIF_PSD, FIF_EXR,
+                                         FIF_HDR, FIF_PPMRAW, FIF_XPM,  FIF_JPEG,  FIF_GIF};
     for (FREE_IMAGE_FORMAT fif : formats) {
         SCOPED_TRACE(FreeImage_GetFormatFromFIF(fif));
         FreeImage_Initialise(FALSE);
