@@ -26,8 +26,8 @@ bool writeAll(int fd, const char* p, size_t n) {
 
 } // namespace
 
-bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit,
-                       std::string& result, std::string& reason) {
+bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
+                       std::string& reason) {
     result.clear();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -74,8 +74,7 @@ bool runInChildProcess(const std::function<std::string()>& work, std::chrono::mi
     ::close(fds[0]);
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut) {
         char text[64];
         std::snprintf(text, sizeof text, "it took longer than %.1f s", double(limit.count()) / 1000.0);

@@ -10,5 +10,5 @@
 // not wait for other threads, take locks they may hold, or log; it should
 // only compute from what it was given. False when the child crashed, was
 // killed, or could not be started; `reason` then says which.
-bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit,
-                       std::string& result, std::string& reason);
+bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
+                       std::string& reason);

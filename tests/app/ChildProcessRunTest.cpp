@@ -22,8 +22,12 @@ TEST(ChildProcessRun, AnswersCrashesAndHangsOfTheWork) {
         {"an empty answer", [] { return std::string(); }, true, "", ""},
         {"four megabytes", [] { return std::string(4 << 20, 'x'); }, true, std::string(4 << 20, 'x'), ""},
         {"an abort", []() -> std::string { std::abort(); }, false, "", "its reader failed"},
-        {"a segmentation fault", []() -> std::string { ::raise(SIGSEGV); return "late"; }, false, "",
-         "its reader failed"},
+        {"a segmentation fault",
+         []() -> std::string {
+             ::raise(SIGSEGV);
+             return "late";
+         },
+         false, "", "its reader failed"},
         {"work that never returns",
          []() -> std::string {
              for (;;) ::pause();
