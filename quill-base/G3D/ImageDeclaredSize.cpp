@@ -461,15 +461,25 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(r.be16(at + 8), r.be16(at + 10));
             return r.has(at + 8, 4);
         }
-        case FIF_PICT:
-            // The picture frame, after the 512-byte file header and the size word.
+        case FIF_PICT: {
+            // The picture frame, after the 512-byte file header (or none)
+            // and the size word, then the version opcode; the picture must
+            // end with the end opcode, since FreeImage reads past a picture
+            // cut short without end.
+            if (!r.has(0, 2) || r.p[r.n - 2] != 0x00 || r.p[r.n - 1] != 0xFF) return false;
             for (uint64 frame : {uint64(514), uint64(2)}) {
-                if (!r.has(frame, 8)) continue;
+                if (!r.has(frame, 12)) continue;
+                const bool v1 = r.p[frame + 8] == 0x11 && r.p[frame + 9] == 0x01;
+                const bool v2 = r.be16(frame + 8) == 0x0011 && r.be16(frame + 10) == 0x02FF;
+                if (!v1 && !v2) continue;
                 const int32_t top = int16_t(r.be16(frame)), left = int16_t(r.be16(frame + 2));
                 const int32_t bottom = int16_t(r.be16(frame + 4)), right = int16_t(r.be16(frame + 6));
-                if (right > left && bottom > top) s.atLeast(uint64(right - left), uint64(bottom - top));
+                if (right <= left || bottom <= top) return false;
+                s.atLeast(uint64(right - left), uint64(bottom - top));
+                return true;
             }
-            return r.has(2, 8);
+            return false;
+        }
         case FIF_XBM: {
             uint64 v[2] = {0, 0};
             const char* keys[2] = {"_width", "_height"};

@@ -146,12 +146,19 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         {"a Radiance height of 20 digits", text("#?\nFORMAT=32-bit_rle_rgbe\n\n-Y 11111111111111113111 +X 4\n3"),
          FIF_HDR, DeclaredImageSize::Unreadable},
         {"a PNG chunk of 2 GB after the image data", png, FIF_PNG, DeclaredImageSize::Damaged},
+        // FreeImage read on past the end of a picture without end opcode.
+        {"a PICT without version or end opcodes",
+         {0x49, 0x49, 0,    0x49, 0x49, 0,    0,    0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75,
+          0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x1D, 0,    0,    0x12, 0x10, 0,    4,    0,
+          0,    0,    0,    0x16, 0,    0xFC, 0xFF, 0xD7, 0,    0,    6,    0,    9},
+         FIF_PICT,
+         DeclaredImageSize::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
                   c.verdict);
-        EXPECT_NE(textureRefusal(c.bytes), "");
+        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT ? "picture.pict" : "picture"), "");
     }
     // The same file whole, with its bitmap there, loads.
     EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
