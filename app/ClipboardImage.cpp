@@ -1,5 +1,5 @@
 #include "ClipboardImage.h"
-#include "ImageFileIO.h"
+#include "CheckedImage.h"
 #include "SimpleImage.h"
 #include "Workspace.h"
 #include <QImage>
@@ -47,10 +47,7 @@ QImage checkedClipboardImage(const QMimeData* data) {
         if (bytes.isEmpty()) continue;
         offered = true;
         std::string error;
-        if (!ImageFileIO::checkImageBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                          G3D::uint64(bytes.size()), error))
-            continue;
-        const QImage image = QImage::fromData(bytes);
+        const QImage image = checkedImageFromBytes(bytes, error);
         if (!image.isNull()) return image;
     }
     // No bytes at all: an image held in this process, already decoded.

@@ -27,7 +27,7 @@ struct ClipboardImageRecord {
 std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image);
 
 // The image of clipboard data, decoded only from bytes of a kind we read
-// whose header passes our checks (`ImageFileIO::checkImageBytes`): Qt's own
+// whose header passes our checks (`checkedImageFromBytes`): Qt's own
 // conversion would hand any image/* bytes another program offers to its
 // decoders. An image put on the clipboard in this process is taken as it
 // is. Null when there is none or every offered form is refused.

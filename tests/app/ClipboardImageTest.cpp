@@ -44,7 +44,8 @@ TEST(ClipboardImage, OfferedBytesAreCheckedBeforeQtDecodesThem) {
         {"a PNG", "image/png", png, 3},
         {"a BMP", "image/bmp", encoded(picture, "BMP"), 3},
         {"a PNG with a chunk of 2 GB", "image/png", huge, 0},
-        {"a GIF, not a kind we read", "image/gif", encoded(picture.convertToFormat(QImage::Format_Indexed8), "GIF"), 0},
+        {"a GIF, not a kind we read", "image/gif",
+         QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b"), 0},
         {"bytes that are no image", "image/png", QByteArray("no picture here"), 0},
     };
     for (const Case& c : cases) {

@@ -367,26 +367,7 @@ void QWorkspaceManagerDialog::setImportToolButton() {
     // The file comes from anywhere: read it whole before anything changes.
     QString problem;
     QString group;
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            problem = tr("it cannot be read (%1)").arg(probe.errorString());
-        } else {
-            probe.close();
-            QSettings file(path, QSettings::IniFormat);
-            const QStringList groups = file.childGroups();
-            if (file.status() != QSettings::NoError)
-                problem = tr("it is not a settings file");
-            else if (groups.isEmpty())
-                problem = tr("it holds no workspace");
-            else {
-                group = groups.front();
-                file.beginGroup(group);
-                if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
-                file.endGroup();
-            }
-        }
-    }
+    readImportFile(path, group, problem);
     if (!problem.isEmpty()) {
         refuse(tr(importTitle), tr("\"%1\" could not be imported: %2.\n\nChoose a workspace settings file that "
                                    "Export wrote.")
@@ -424,6 +405,29 @@ void QWorkspaceManagerDialog::setHelpRequested() {
         return;
     }
     QDesktopServices::openUrl(QUrl(base + (base.endsWith('/') ? "" : "/") + "Workspace_Manager"));
+}
+
+void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group, QString& problem) {
+    group.clear();
+    problem.clear();
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        problem = tr("it cannot be read (%1)").arg(probe.errorString());
+        return;
+    }
+    probe.close();
+    QSettings file(path, QSettings::IniFormat);
+    const QStringList groups = file.childGroups();
+    if (file.status() != QSettings::NoError) {
+        problem = tr("it is not a settings file");
+    } else if (groups.isEmpty()) {
+        problem = tr("it holds no workspace");
+    } else {
+        group = groups.front();
+        file.beginGroup(group);
+        if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
+        file.endGroup();
+    }
 }
 
 void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to) {
