@@ -287,9 +287,8 @@ bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>
     // Before any pixels are read: what the layers will take once loaded.
     uint64_t bytes = 0;
     for (const auto& r : records) {
+        // Masks are not loaded.
         bytes += layerBytes(r->_left, r->_top, r->_right, r->_bottom);
-        if (r->_maskWidth > 0 && r->_maskHeight > 0)
-            bytes += layerBytes(r->_maskLeft, r->_maskTop, r->_maskRight, r->_maskBottom);
     }
     if (bytes > memoryLimit()) {
         error += G3D::format("The file's %d layers would take %.1f GB of memory once loaded, more than the %.1f GB "
@@ -341,15 +340,35 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
 
 void PSD::noteChanges(const PSDLayer& r) {
     if (r._dividerType == 3) return;
+    const char* name = r._layerName.c_str();
     if (r._isSolidColor) {
-        _notices += G3D::format("Layer '%s' is a %s and was left out.\n", r._layerName.c_str(),
+        _notices += G3D::format("Layer '%s' is a %s and was left out.\n", name,
                                 r._hasVectorMask ? "shape layer" : "solid colour fill layer");
         return;
     }
+    if (!r._adjustment.empty())
+        _notices += G3D::format("Layer '%s' is a %s adjustment or fill layer, whose effect is not applied.\n", name,
+                                r._adjustment.c_str());
+    if (r._hasEffects) _notices += G3D::format("Layer '%s' has layer effects, which are not drawn.\n", name);
+    if (r._maskWidth > 0 && r._maskHeight > 0)
+        _notices += G3D::format("Layer '%s' has a layer mask, which is not applied.\n", name);
+    if (r._isArtboard) _notices += G3D::format("Layer '%s' is an artboard, whose background is not drawn.\n", name);
+    if (r._clipping != 0)
+        _notices += G3D::format("Layer '%s' is clipped to the layer below; it is drawn unclipped.\n", name);
+    // Photoshop applies fill opacity inside the blend for these modes.
+    static const char* const insideBlend[] = {"idiv", "lbrn", "div ", "lddg", "vLit", "lLit", "hMix", "diff"};
+    if (r._fillOpacity != 255)
+        for (const char* code : insideBlend)
+            if (fourCC(code) == r._blendMode) {
+                _notices += G3D::format("Layer '%s' has a fill opacity of %d %% under a blend mode that applies it "
+                                        "inside the blend; it is drawn as a plain opacity.\n",
+                                        name, int(std::lround(r._fillOpacity * 100.0 / 255.0)));
+                break;
+            }
     // Groups pass their members through by default: that is no change.
     const bool group = r._dividerType == 1 || r._dividerType == 2;
     if (PSDLayer::isKnownBlendKey(r._blendMode) || (group && r._blendMode == fourCC("pass"))) return;
-    _notices += G3D::format("Layer '%s' uses the blend mode %s, which is drawn as Normal.\n", r._layerName.c_str(),
+    _notices += G3D::format("Layer '%s' uses the blend mode %s, which is drawn as Normal.\n", name,
                             unsupportedBlendName(r._blendMode).c_str());
 }
 

@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1366, 768)};
     const QRect available(0, 0, 1920, 1040);
     for (bool imageProduct : {false, true}) {
-        const RestoredWindowRect r = restoredWindowRect(copy.value("position", QPoint(100, 100)).toPoint(),
-                                                        copy.value("size", QSize(1200, 800)).toSize(), screens,
-                                                        available, imageProduct);
+        const RestoredWindowRect r =
+            restoredWindowRect(copy.value("position", QPoint(100, 100)).toPoint(),
+                               copy.value("size", QSize(1200, 800)).toSize(), screens, available, imageProduct);
         check(r.rect.width() > 0 && r.rect.height() > 0);
         check(r.rect.width() <= largestStoredWindowSide && r.rect.height() <= largestStoredWindowSide);
         if (r.fellBack) check(available.contains(r.rect));
-        const std::optional<int> mode = storedViewportMode(copy.value("viewportMode", "Canvas").toString(),
-                                                           imageProduct);
+        const std::optional<int> mode =
+            storedViewportMode(copy.value("viewportMode", "Canvas").toString(), imageProduct);
         check(!mode || *mode == 1 || (*mode == 2 && !imageProduct));
     }
     const int labels = parseShowLabelsMode(copy.value("showLabels", "Auto").toString(), 2);

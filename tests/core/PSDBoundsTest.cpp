@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,85 @@ struct Writer {
     }
     void text(const char* t) { s += t; }
 };
+
+// One layer record of a one-pixel layer named `name`, with `clipping`, a
+// user mask when `mask`, and extra additional-information blocks.
+struct LayerSpec {
+    std::string name;
+    std::string blend = "norm";
+    uint8_t clipping = 0;
+    bool mask = false;
+    std::vector<std::pair<std::string, std::string>> blocks; // key, data
+};
+
+std::string psdOf(const std::vector<LayerSpec>& layers) {
+    Writer records, pixels;
+    for (const LayerSpec& l : layers) {
+        records.u32(0);
+        records.u32(0);
+        records.u32(1);
+        records.u32(1);
+        records.u16(4);
+        for (int16_t id : {int16_t(-1), int16_t(0), int16_t(1), int16_t(2)}) {
+            records.u16(uint16_t(id));
+            records.u32(3);
+            pixels.u16(0);
+            pixels.u8(200);
+        }
+        records.text("8BIM");
+        records.text(l.blend.c_str());
+        records.u8(255);
+        records.u8(l.clipping);
+        records.u8(0);
+        records.u8(0);
+        Writer extra;
+        if (l.mask) {
+            extra.u32(20);
+            for (uint32_t v : {0u, 0u, 1u, 1u}) extra.u32(v);
+            extra.u8(0);
+            extra.u8(0);
+            extra.u16(0);
+        } else {
+            extra.u32(0);
+        }
+        extra.u32(0); // blending ranges
+        std::string name(1, char(l.name.size()));
+        name += l.name;
+        while (name.size() % 4) name += '\0';
+        extra.s += name;
+        for (const auto& [key, data] : l.blocks) {
+            extra.text("8BIM");
+            extra.text(key.c_str());
+            extra.u32(uint32_t(data.size()));
+            extra.s += data;
+            if (data.size() & 1) extra.u8(0);
+        }
+        records.u32(uint32_t(extra.s.size()));
+        records.s += extra.s;
+    }
+    Writer info;
+    info.u16(uint16_t(layers.size()));
+    info.s += records.s + pixels.s;
+    if (info.s.size() & 1) info.u8(0);
+    Writer out;
+    out.text("8BPS");
+    out.u16(1);
+    out.s += std::string(6, '\0');
+    out.u16(3);
+    out.u32(2);
+    out.u32(2);
+    out.u16(8);
+    out.u16(3);
+    out.u32(0);
+    out.u32(0);
+    out.u32(uint32_t(4 + info.s.size() + 4));
+    out.u32(uint32_t(info.s.size()));
+    out.s += info.s;
+    out.u32(0);
+    out.u16(0);
+    out.s += std::string(2 * 2 * 3, '\x7f');
+    return out.s;
+}
 
 // An RGB document of w x h with `layers` layers of one opaque white pixel
 // each, spread over the canvas, then a merged image section of `merged`
@@ -158,4 +239,34 @@ TEST(PSDBounds, AMergedImageShorterThanTheDeclaredSizeIsRefused) {
                       std::string::npos)
                 << error;
     }
+}
+
+// What a load does not draw is named in its notices, one line per layer and
+// kind, as blend modes and shape layers already are.
+TEST(PSDBounds, WhatALoadDropsIsNamedInItsNotices) {
+    const std::string none;
+    const std::vector<LayerSpec> layers = {
+        {"Plain"},
+        {"Levels", "norm", 0, false, {{"levl", std::string(4, '\0')}}},
+        {"Shadow", "norm", 0, false, {{"lfx2", std::string(8, '\0')}}},
+        {"Masked", "norm", 0, true, {}},
+        {"Board", "norm", 0, false, {{"artb", std::string(4, '\0')}}},
+        {"Clipped", "norm", 1, false, {}},
+        {"Light", "lLit", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}},
+        {"Faded", "norm", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}},
+    };
+    const std::string bytes = psdOf(layers);
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas(load(psd, bytes, error));
+    ASSERT_TRUE(canvas) << error;
+    // Notices run from the top layer down, as the tree is built.
+    EXPECT_EQ(psd.notices(),
+              "Layer 'Light' has a fill opacity of 50 % under a blend mode that applies it inside the blend; it is "
+              "drawn as a plain opacity.\n"
+              "Layer 'Clipped' is clipped to the layer below; it is drawn unclipped.\n"
+              "Layer 'Board' is an artboard, whose background is not drawn.\n"
+              "Layer 'Masked' has a layer mask, which is not applied.\n"
+              "Layer 'Shadow' has layer effects, which are not drawn.\n"
+              "Layer 'Levels' is a Levels adjustment or fill layer, whose effect is not applied.\n");
 }
