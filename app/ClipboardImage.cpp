@@ -47,7 +47,7 @@ QImage checkedClipboardImage(const QMimeData* data) {
         if (bytes.isEmpty()) continue;
         offered = true;
         std::string error;
-        const QImage image = checkedImageFromBytes(bytes, error);
+        QImage image = checkedImageFromBytes(bytes, error);
         if (!image.isNull()) return image;
     }
     // No bytes at all: an image held in this process, already decoded.

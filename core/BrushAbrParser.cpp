@@ -399,7 +399,7 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
                 const int64_t count = counts[size_t(r)];
                 if (count > 2 * W)
                     return fail("PackBits RLE line to long: " +
-                                G3D::format("%lld %lld", (long long)count, (long long)(2 * W)) + "\n");
+                                G3D::format("%lld %lld", (long long)count, 2 * (long long)W) + "\n");
                 need(in, count, recordEnd);
                 abrDecodeRLE(in.getCArray() + in.getPosition(), 0, int(count), plane.data() + r * W, 0, int(W));
                 in.skip(count);

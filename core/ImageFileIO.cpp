@@ -6,6 +6,7 @@
 #include "G3D/stringutils.h"
 #include <FreeImagePlus.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ unsigned char unit(float v) {
     // NaN and out-of-range values from HDR files end up at the nearest end.
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
-    return static_cast<unsigned char>(v * 255.0f + 0.5f);
+    return static_cast<unsigned char>(std::lround(v * 255.0f));
 }
 
 // Rebuilds `image` as 32-bit BGRA, pixel by pixel from the source rows.
