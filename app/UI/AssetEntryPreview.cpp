@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <ostream>
 #include <sys/stat.h>
@@ -209,9 +210,17 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
     } else if (entry->type == AssetEntryType::LayeredImage) {
         PSD psd;
         std::string error;
-        std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
-        if (!canvas || canvas->layerCount() == 0) return;
-        std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        std::shared_ptr<Layer> flat;
+        // A canvas too large for this machine's memory costs its thumbnail,
+        // not the program.
+        try {
+            std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
+            if (!canvas || canvas->layerCount() == 0) return;
+            flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        } catch (const std::bad_alloc&) {
+            *out << "  Not enough memory for the picture of " << entry->path << std::endl;
+            return;
+        }
         if (!flat) return;
         SimpleImage picture;
         flat->copyToImage(&picture);
