@@ -1,4 +1,5 @@
 #include "Layer.h"
+#include "PeakMemory.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
@@ -441,11 +442,14 @@ TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A refusal costs memory in proportion to the file, not to what it declares.
+        PeakMemory peak;
         SimpleImage img;
         std::string error;
         EXPECT_FALSE(img.loadFromMemory(c.bytes.data(), c.bytes.size(), error));
         EXPECT_EQ(error, c.reason);
         EXPECT_EQ(img.data, nullptr);
+        EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
     }
     // The PNG without its extra chunk loads.
     SimpleImage small(path("small.png"));
