@@ -430,8 +430,8 @@ uint64_t PSD::memoryLimit() {
 uint64_t PSD::layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     constexpr uint64_t layer = 4096;
     if (right <= left || bottom <= top) return layer;
-    const int64_t T = TileUtils::tileSize;
-    const auto tileOf = [T](int64_t v) { return v >= 0 ? v / T : -((-v + T - 1) / T); };
+    constexpr int64_t T = TileUtils::tileSize;
+    const auto tileOf = [](int64_t v) { return v >= 0 ? v / T : -((-v + T - 1) / T); };
     const uint64_t columns = uint64_t(tileOf(right - 1) - tileOf(left) + 1);
     const uint64_t rows = uint64_t(tileOf(bottom - 1) - tileOf(top) + 1);
     return layer + columns * rows * (uint64_t(T) * uint64_t(T) * 4 + 256);
