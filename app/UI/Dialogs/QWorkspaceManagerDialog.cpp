@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include <algorithm>
 #include "Guid.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
@@ -40,7 +41,13 @@ void setPrimary(QListWidgetItem* item, bool primary) {
 }
 
 // Whether the current group of the settings holds a key at any depth.
-bool holdsKeys(QSettings& settings) { return !settings.allKeys().isEmpty(); }
+// Keys with a name: QSettings reads a line "=value" as a key it cannot store.
+bool holdsKeys(QSettings& settings) {
+    const QStringList keys = settings.allKeys();
+    return std::any_of(keys.begin(), keys.end(), [](const QString& key) {
+        return !key.isEmpty() && !key.endsWith('/') && !key.contains(QLatin1String("//"));
+    });
+}
 
 } // namespace
 
