@@ -1,8 +1,13 @@
 #include "ClipboardImage.h"
+#include "CheckedImage.h"
 #include "SimpleImage.h"
 #include "Workspace.h"
 #include <QImage>
+#include <QMimeData>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 // A gigabyte of RGBA: beyond it a paste is refused rather than tried.
@@ -26,4 +31,26 @@ std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image) {
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) std::memcpy(pixels->data + static_cast<size_t>(y) * row, rgba.constScanLine(y), row);
     return pixels;
+}
+
+QImage checkedClipboardImage(const QMimeData* data) {
+    if (!data || !data->hasImage()) return QImage();
+    QStringList forms;
+    for (const QString& form : data->formats())
+        if (form.startsWith(QLatin1String("image/"))) forms.append(form);
+    // PNG first, as Qt itself prefers it.
+    std::stable_partition(forms.begin(), forms.end(),
+                          [](const QString& form) { return form == QLatin1String("image/png"); });
+    bool offered = false;
+    for (const QString& form : forms) {
+        const QByteArray bytes = data->data(form);
+        if (bytes.isEmpty()) continue;
+        offered = true;
+        std::string error;
+        QImage image = checkedImageFromBytes(bytes, error);
+        if (!image.isNull()) return image;
+    }
+    // No bytes at all: an image held in this process, already decoded.
+    if (!offered) return qvariant_cast<QImage>(data->imageData());
+    return QImage();
 }

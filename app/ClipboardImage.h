@@ -2,6 +2,7 @@
 #include <memory>
 
 class QImage;
+class QMimeData;
 class SimpleImage;
 
 // What the program remembers of the last image it put on the clipboard
@@ -24,3 +25,10 @@ struct ClipboardImageRecord {
 // RGBA rows for a new layer. Null for an empty image and for one whose
 // sides or pixel bytes go past what a canvas layer can take.
 std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image);
+
+// The image of clipboard data, decoded only from bytes of a kind we read
+// whose header passes our checks (`checkedImageFromBytes`): Qt's own
+// conversion would hand any image/* bytes another program offers to its
+// decoders. An image put on the clipboard in this process is taken as it
+// is. Null when there is none or every offered form is refused.
+QImage checkedClipboardImage(const QMimeData* data);

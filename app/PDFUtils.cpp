@@ -1,4 +1,5 @@
 #include "PDFUtils.h"
+#include "CheckedImage.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
 #include "ExportFile.h"
@@ -58,11 +59,12 @@ PDFUtils::PDFUtils(ExportContext& context) : m_context(context) {
     if (path.isEmpty()) {
         m_logo = ApplicationResources::programPicture();
     } else {
-        m_logo = QImage(path);
+        std::string why;
+        m_logo = checkedImageFromFile(path, why);
+        if (!why.empty() && why.back() == '.') why.pop_back();
         if (m_logo.isNull())
-            context.error("The PDF logo " + quoted(path.toStdString()) +
-                          " could not be read as a picture; the pages were written without a logo. Choose a PNG "
-                          "or JPEG file as the logo.\n");
+            context.error("The PDF logo " + quoted(path.toStdString()) + " could not be read as a picture (" + why +
+                          "); the pages were written without a logo. Choose a PNG or JPEG file as the logo.\n");
     }
     if (!m_logo.isNull() && m_logo.hasAlphaChannel()) {
         // Flattened on white, the page's colour: PDF viewers disagree on

@@ -1,4 +1,5 @@
 #include "BrushAbrParser.h"
+#include <cmath>
 #include "BrushFolder.h"
 #include "BrushPreset.h"
 #include "BrushPresets.h"
@@ -140,7 +141,9 @@ bool BrushAbrParser::loadData(const unsigned char* data, size_t size, std::strin
 bool BrushAbrParser::abrLoad(G3D::BinaryInput& in, std::string& error) {
     version = in.readUInt16();
     if (version <= 5) {
-        error += "File format version to old: " + std::to_string(version);
+        error += "The brush file is of version " + std::to_string(version) +
+                 ", which is too old to read: only brush files of version 6 and later (Photoshop 7 onwards) are "
+                 "read. Save the brushes again from a newer program.";
         return false;
     }
     subVersion = in.readUInt16();
@@ -283,7 +286,7 @@ bool BrushAbrParser::abrLoadBrushInStream(G3D::BinaryInput& in, int64_t sectionE
         for (int64_t r = 0; r < height; ++r) {
             const int64_t count = counts[size_t(r)];
             if (count > limit) {
-                error += "PackBits RLE line to long: " + G3D::format("%d %d", int(count), int(limit));
+                error += "PackBits RLE line to long: " + G3D::format("%lld %lld", (long long)count, (long long)limit);
                 in.setPosition(recordEnd);
                 return false;
             }
@@ -340,9 +343,14 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
     const uint32_t C = in.readUInt32();
     if (!(C == 24 && mode == 1) && C / mode != 8)
         return fail("Pattern Channel Depth Unsupported: " +
-                    G3D::format("%d/%d = %d != 8 \n", int(C), int(mode), int(C / mode)) + " \n");
-    if (W <= 0 || H <= 0 || W > maxImageDimension || H > maxImageDimension || A * B != W * H)
-        return fail(G3D::format("Pattern size mismatch: %d x %d, %d x %d \n", int(A), int(B), int(W), int(H)));
+                    G3D::format("%u/%u = %u != 8 \n", unsigned(C), unsigned(mode), unsigned(C / mode)) + " \n");
+    if (W > maxImageDimension || H > maxImageDimension)
+        return fail(G3D::format("The pattern of %lld x %lld pixels is larger than %lld pixels a side, the largest "
+                                "pattern read.\n",
+                                (long long)W, (long long)H, (long long)maxImageDimension));
+    if (W <= 0 || H <= 0 || A * B != W * H)
+        return fail(G3D::format("Pattern size mismatch: %lld x %lld, %lld x %lld \n", (long long)A, (long long)B,
+                                (long long)W, (long long)H));
 
     // The size words are vertical first, as the rectangles of the pattern
     // and its channels say: the image is W x H, stored row by row.
@@ -362,9 +370,11 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
         if (pixelDepth != 8) return fail("Pattern unsupported pixel depth A: " + std::to_string(pixelDepth) + " \n");
         const int64_t ct = in.readUInt32(), cl = in.readUInt32(), cb = in.readUInt32(), cr = in.readUInt32();
         if (cr - cl != W)
-            return fail("Pattern pixel width missmatch: " + G3D::format("%d %d", int(W), int(cr - cl)) + " \n");
+            return fail("Pattern pixel width missmatch: " +
+                        G3D::format("%lld %lld", (long long)W, (long long)(cr - cl)) + " \n");
         if (cb - ct != H)
-            return fail("Pattern pixel height missmatch: " + G3D::format("%d %d", int(H), int(cb - ct)) + " \n");
+            return fail("Pattern pixel height missmatch: " +
+                        G3D::format("%lld %lld", (long long)H, (long long)(cb - ct)) + " \n");
         const int depth = in.readUInt16();
         if (depth != 8) return fail("Pattern unsupported pixel depth B: " + std::to_string(depth) + " \n");
         const int compression = in.readUInt8();
@@ -375,7 +385,7 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
         if (compression == 0) {
             if (int64_t(length) - 23 != W * H)
                 return fail("Pattern unsupported uncompressed data: " +
-                            G3D::format("%d != %d", int(int64_t(length) - 23), int(W * H)) + " \n");
+                            G3D::format("%lld != %lld", (long long)(int64_t(length) - 23), (long long)(W * H)) + " \n");
             need(in, W * H, recordEnd);
             plane.assign(in.getCArray() + in.getPosition(), in.getCArray() + in.getPosition() + W * H);
             in.skip(W * H);
@@ -388,7 +398,8 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
             for (int64_t r = 0; r < H; ++r) {
                 const int64_t count = counts[size_t(r)];
                 if (count > 2 * W)
-                    return fail("PackBits RLE line to long: " + G3D::format("%d %d", int(count), int(2 * W)) + "\n");
+                    return fail("PackBits RLE line to long: " +
+                                G3D::format("%lld %lld", (long long)count, 2 * (long long)W) + "\n");
                 need(in, count, recordEnd);
                 abrDecodeRLE(in.getCArray() + in.getPosition(), 0, int(count), plane.data() + r * W, 0, int(W));
                 in.skip(count);
@@ -496,17 +507,79 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
         } else if (tag == "enum") {
             std::string type;
             abrReadString(in, type);
-            if (!contains(type, "BlnM")) {
-                error += "Unknown enum attKey: " + type;
-                return false;
-            }
             std::string value;
             abrReadString(in, value);
-            description.strings[key] = value;
+            // Only blend modes are used: other settings are passed over.
+            if (contains(type, "BlnM"))
+                description.strings[key] = value;
+            else
+                noteSkipped(key, "a setting of kind " + type, error);
+        } else if (tag == "VlLs") {
+            if (!skipList(in, error, depth + 1)) return false;
+            noteSkipped(key, "a list", error);
         } else {
             error += "Unknown tag: " + tag;
             return false;
         }
+    }
+    return true;
+}
+
+void BrushAbrParser::noteSkipped(const std::string& key, const std::string& what, std::string& notices) {
+    const std::string line = "The brush setting '" + key + "' (" + what + ") is not used and was passed over.\n";
+    if (notices.find(line) == std::string::npos) notices += line;
+}
+
+bool BrushAbrParser::skipValue(G3D::BinaryInput& in, const std::string& tag, std::string& error, int depth) {
+    if (depth > maxDescriptionDepth) {
+        error += "Descriptor nested too deep";
+        return false;
+    }
+    std::string s;
+    if (tag == "bool") {
+        in.skip(1);
+    } else if (tag == "doub") {
+        in.skip(8);
+    } else if (tag == "long") {
+        in.skip(4);
+    } else if (tag == "comp") {
+        in.skip(8);
+    } else if (tag == "UntF") {
+        in.skip(12);
+    } else if (tag == "TEXT") {
+        abrReadString16(in, s);
+    } else if (tag == "enum") {
+        abrReadString(in, s);
+        abrReadString(in, s);
+    } else if (tag == "type" || tag == "GlbC") {
+        abrReadString16(in, s);
+        abrReadString(in, s);
+    } else if (tag == "tdta" || tag == "alis") {
+        in.skip(in.readUInt32());
+    } else if (tag == "Objc" || tag == "GlbO") {
+        abrDescription unused;
+        std::string notices;
+        if (!abrReadDescription(in, unused, notices, depth)) {
+            error += notices;
+            return false;
+        }
+    } else if (tag == "VlLs") {
+        return skipList(in, error, depth);
+    } else {
+        error += "Unknown tag: " + tag;
+        return false;
+    }
+    return true;
+}
+
+bool BrushAbrParser::skipList(G3D::BinaryInput& in, std::string& error, int depth) {
+    const uint32_t items = in.readUInt32();
+    // Each item takes at least its four-byte type.
+    if (uint64_t(items) * 4 > uint64_t(in.remaining())) damaged("list runs past the end of the file");
+    for (uint32_t i = 0; i < items; ++i) {
+        std::string tag;
+        abrStringFromTypeCode(in.readUInt32(), tag);
+        if (!skipValue(in, tag, error, depth + 1)) return false;
     }
     return true;
 }
@@ -538,6 +611,14 @@ bool number(const Description* d, const char* key, double& v) {
     auto it = d->numbers.find(key);
     if (it == d->numbers.end()) return false;
     v = it->second.second;
+    return true;
+}
+
+// A number of the descriptor brought into [lo, hi]; NaN and infinities are
+// not taken, so no such value reaches a stroke.
+bool numberIn(const Description* d, const char* key, double lo, double hi, double& v) {
+    if (!number(d, key, v) || !std::isfinite(v)) return false;
+    v = std::clamp(v, lo, hi);
     return true;
 }
 
@@ -581,23 +662,25 @@ void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textur
     }
     double v = 0;
     bool bv = false;
-    if (number(&tip, "Dmtr", v)) {
+    // Diameters of 1 to 5000 pixels, as the brush editor takes them.
+    if (numberIn(&tip, "Dmtr", 1, 5000, v)) {
         preset.setRadius(float(v) * 0.5f);
         *out << "  Radius:   " << preset.radius() << std::endl;
     }
-    if (number(&tip, "Hrdn", v)) {
+    if (numberIn(&tip, "Hrdn", 0, 100, v)) {
         preset.setFallOff(1.0f - float(v) / 100.0f);
         *out << "  FallOff:   " << preset.fallOff() << std::endl;
     }
-    if (number(&tip, "Angl", v)) {
+    if (numberIn(&tip, "Angl", -360, 360, v)) {
         preset.setRotation(float(v * std::numbers::pi / 180.0));
         *out << "  Angle:   " << preset.rotation() << std::endl;
     }
-    if (number(&tip, "Rndn", v)) {
+    if (numberIn(&tip, "Rndn", 0, 100, v)) {
         preset.setShape(float(v) / 100.0f);
         *out << "  Roundness:   " << preset.shape() << std::endl;
     }
-    if (number(&tip, "Spcn", v)) {
+    // Spacing of 1 % to 1000 % of the diameter.
+    if (numberIn(&tip, "Spcn", 1, 1000, v)) {
         preset.setSpacing(float(v) / 100.0f);
         *out << "  Spacing:   " << preset.spacing() << std::endl;
     }
@@ -620,7 +703,8 @@ void applyDynamics(const Description* d, const std::function<void(int32_t)>& con
         control(iv);
         *out << "  Control:   " << iv << std::endl;
     }
-    if (number(d, "jitter", v)) {
+    // Scatter goes up to 1000 %.
+    if (numberIn(d, "jitter", 0, 1000, v)) {
         jitter(float(v) / 100.0f);
         *out << "  Jitter:   " << float(v) / 100.0f << std::endl;
     }
@@ -639,11 +723,11 @@ BrushDynamicsMode angleControl(int32_t v) {
 // Shape dynamics: size, angle and roundness; only when the brush uses them.
 void applyTipDynamics(BrushPreset& preset, const Description& d) {
     double v = 0;
-    if (number(&d, "minimumDiameter", v)) {
+    if (numberIn(&d, "minimumDiameter", 0, 100, v)) {
         preset.setRadiusMin(float(v) / 100.0f);
         *out << "Minimum Diameter:   " << preset.radiusMin() << std::endl;
     }
-    if (number(&d, "minimumRoundness", v)) {
+    if (numberIn(&d, "minimumRoundness", 0, 100, v)) {
         preset.setShapeMin(float(v) / 100.0f);
         *out << "Minimum Roundness:   " << preset.shapeMin() << std::endl;
     }
@@ -693,7 +777,7 @@ void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& text
     double v = 0;
     int32_t iv = 0;
     bool bv = false;
-    if (number(&d, "textureDepth", v)) {
+    if (numberIn(&d, "textureDepth", 0, 100, v)) {
         preset.setPatternTextureOpacity(float(v) / 100.0f);
         *out << "PatternTexture Depth (Opacity):   " << preset.patternTextureOpacity() << std::endl;
     }
@@ -708,7 +792,7 @@ void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& text
             }
         }
     }
-    if (number(&d, "textureScale", v)) {
+    if (numberIn(&d, "textureScale", 1, 1000, v)) {
         preset.setPatternTextureScale(float(v) / 100.0f);
         *out << "PatternTexture Scale:   " << preset.patternTextureScale() << std::endl;
     }

@@ -109,7 +109,8 @@ std::deque<std::shared_ptr<ColorSwatch>> readSection(G3D::BinaryInput& in, G3D::
             const float k = z / 65535.0f;
             c = G3D::Color3(w / 65535.0f * k, x / 65535.0f * k, y / 65535.0f * k);
         } else if (space == Grey) {
-            const float v = 1.0f - w / 10000.0f;
+            // 0 (white) to 10000 (black); larger values are black too.
+            const float v = 1.0f - std::min<G3D::uint16>(w, 10000) / 10000.0f;
             c = G3D::Color3(v, v, v);
         } else if (space == HSB) {
             c = fromHsb(w / 65535.0f, x / 65535.0f, y / 65535.0f);
@@ -129,15 +130,15 @@ std::deque<std::shared_ptr<ColorSwatch>> readSection(G3D::BinaryInput& in, G3D::
 
 // A version 1 section, optionally followed by a version 2 section of the
 // same swatches with names. Both are read by their counts: what follows
-// (Photoshop's swatch-group block, for one) is not ours to read. Words
-// before the first section that are no version are passed over.
+// (Photoshop's swatch-group block, for one) is not ours to read. A file
+// that does not start with a section is no swatch file: passing over its
+// words to the first 1 or 2 would read anything as an empty list.
 std::deque<std::shared_ptr<ColorSwatch>> parse(G3D::BinaryInput& in, LeftOut& leftOut) {
-    G3D::uint16 version = 0;
-    while (in.hasMore()) {
-        version = in.readUInt16();
-        if (version == 1 || version == 2) break;
-    }
-    if (version != 1 && version != 2) return {};
+    if (in.getLength() == 0) throw "The file is empty";
+    if (in.getLength() < 4) throw "The file is too short for a colour swatch file";
+    const G3D::uint16 version = in.readUInt16();
+    if (version != 1 && version != 2)
+        throw "The file is not a colour swatch file: it does not start with version 1 or 2";
     std::deque<std::shared_ptr<ColorSwatch>> got = readSection(in, version, leftOut);
     if (version == 1 && in.remaining() >= 4 && in.readUInt16() == 2) {
         LeftOut namedLeftOut;

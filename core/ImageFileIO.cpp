@@ -6,9 +6,11 @@
 #include "G3D/stringutils.h"
 #include <FreeImagePlus.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +30,7 @@ unsigned char unit(float v) {
     // NaN and out-of-range values from HDR files end up at the nearest end.
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
-    return static_cast<unsigned char>(v * 255.0f + 0.5f);
+    return static_cast<unsigned char>(std::lround(v * 255.0f));
 }
 
 // Rebuilds `image` as 32-bit BGRA, pixel by pixel from the source rows.
@@ -60,7 +62,9 @@ bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int fo
     switch (size.verdict) {
         case G3D::DeclaredImageSize::Fits: return true;
         case G3D::DeclaredImageSize::Undecodable: error = "The image could not be decoded."; break;
-        case G3D::DeclaredImageSize::IconTooShort: error = "The file is too short for its icon."; break;
+        case G3D::DeclaredImageSize::Damaged:
+            error = "The file is damaged: a part its header announces reaches past the end of the file.";
+            break;
         case G3D::DeclaredImageSize::Unreadable: error = "The image's size could not be read."; break;
         case G3D::DeclaredImageSize::Empty: error = "The image has no pixels."; break;
         case G3D::DeclaredImageSize::TooLarge:
@@ -73,6 +77,35 @@ bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int fo
             break;
     }
     return false;
+}
+
+bool ImageFileIO::readsFormat(int format) {
+    switch (FREE_IMAGE_FORMAT(format)) {
+        case FIF_PNG:
+        case FIF_JPEG:
+        case FIF_TARGA:
+        case FIF_TIFF:
+        case FIF_BMP:
+        case FIF_DDS:
+        case FIF_WEBP:
+        case FIF_EXR: return true;
+        default: return false;
+    }
+}
+
+bool ImageFileIO::checkImageBytes(const unsigned char* bytes, uint64 n, std::string& error) {
+    if (!bytes || n == 0 || n > 0xffffffffu) {
+        error = n == 0 ? "The file is empty." : "The file is too large.";
+        return false;
+    }
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+    const FREE_IMAGE_FORMAT fif = fipMemoryIO(const_cast<BYTE*>(bytes), DWORD(n)).getFileType();
+    if (fif == FIF_UNKNOWN || !readsFormat(fif)) {
+        error = "The file is not an image of a kind we read.";
+        return false;
+    }
+    return checkDeclaredSize(bytes, n, fif, error);
 }
 
 int ImageFileIO::loadFlags(int format) { return format == FIF_PNG ? PNG_IGNOREGAMMA : 0; }

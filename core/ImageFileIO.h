@@ -1,4 +1,5 @@
 #pragma once
+#include "QuillCoreExport.h"
 #include "G3D/platform.h"
 #include <string>
 
@@ -7,8 +8,13 @@ class fipImage;
 // The rules between FreeImage and our image buffers that are not FreeImage's
 // own: how a file is checked and decoded, how its pixels become 32-bit
 // BGRA, and how an image is written.
-class ImageFileIO {
+class QUILLCORE_API ImageFileIO {
 public:
+    // The formats image files are read in (FREE_IMAGE_FORMAT values): PNG,
+    // JPEG, TGA, TIFF, BMP, DDS, WebP and OpenEXR. Bytes of any other kind
+    // never reach a decoder, whatever the file is called.
+    static bool readsFormat(int format);
+
     // FreeImage's load flags for a format (its FREE_IMAGE_FORMAT value).
     // PNG gamma is ignored for every colour type, as most painting programs
     // and Pillow do: the samples are the colours.
@@ -21,6 +27,11 @@ public:
     // their format could inflate to (formats without a firm ratio get a
     // generous one). So no small file can make a decoder ask for much.
     static bool checkDeclaredSize(const unsigned char* bytes, G3D::uint64 n, int format, std::string& error);
+
+    // Both checks on bytes of any kind: a format we read (found by content)
+    // whose declared size passes `checkDeclaredSize`. For decoders other than
+    // ours (Qt's, on clipboard bytes) before they see the bytes.
+    static bool checkImageBytes(const unsigned char* bytes, G3D::uint64 n, std::string& error);
 
     // Whether a JPEG of `bytes` can hold a w x h image: every 8 x 8 block of
     // a complete JPEG takes at least one bit.

@@ -1,4 +1,7 @@
 #include "PSD.h"
+#include "TileUtils.h"
+#include <atomic>
+#include <unistd.h>
 #include "Canvas.h"
 #include "FileReplacement.h"
 #include "Layer.h"
@@ -158,6 +161,11 @@ bool PSD::readFileHeader(G3D::BinaryInput& in, std::string& error) {
     }
     _version = in.readUInt16();
     *out << "File format Version: " << _version << std::endl;
+    if (_version == 2) {
+        error += "The file is a large document (PSB), which is not supported: save it as a PSD of at most 30000 "
+                 "pixels a side.";
+        return false;
+    }
     if (_version != 1) {
         error += "File format version incorrect: " + std::to_string(_version);
         return false;
@@ -276,6 +284,18 @@ bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>
         }
         records.push_back(record);
     }
+    // Before any pixels are read: what the layers will take once loaded.
+    uint64_t bytes = 0;
+    for (const auto& r : records) {
+        // Masks are not loaded.
+        bytes += layerBytes(r->_left, r->_top, r->_right, r->_bottom);
+    }
+    if (bytes > memoryLimit()) {
+        error += G3D::format("The file's %d layers would take %.1f GB of memory once loaded, more than the %.1f GB "
+                             "one file may take on this computer.",
+                             int(records.size()), double(bytes) / 1e9, double(memoryLimit()) / 1e9);
+        return false;
+    }
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i]->readChannelData(in, error)) {
             *out << G3D::format("Could not read data for layer #%d '%s'", int(i), records[i]->_layerName.c_str())
@@ -320,15 +340,35 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
 
 void PSD::noteChanges(const PSDLayer& r) {
     if (r._dividerType == 3) return;
+    const char* name = r._layerName.c_str();
     if (r._isSolidColor) {
-        _notices += G3D::format("Layer '%s' is a %s and was left out.\n", r._layerName.c_str(),
+        _notices += G3D::format("Layer '%s' is a %s and was left out.\n", name,
                                 r._hasVectorMask ? "shape layer" : "solid colour fill layer");
         return;
     }
+    if (!r._adjustment.empty())
+        _notices += G3D::format("Layer '%s' is a %s adjustment or fill layer, whose effect is not applied.\n", name,
+                                r._adjustment.c_str());
+    if (r._hasEffects) _notices += G3D::format("Layer '%s' has layer effects, which are not drawn.\n", name);
+    if (r._maskWidth > 0 && r._maskHeight > 0)
+        _notices += G3D::format("Layer '%s' has a layer mask, which is not applied.\n", name);
+    if (r._isArtboard) _notices += G3D::format("Layer '%s' is an artboard, whose background is not drawn.\n", name);
+    if (r._clipping != 0)
+        _notices += G3D::format("Layer '%s' is clipped to the layer below; it is drawn unclipped.\n", name);
+    // Photoshop applies fill opacity inside the blend for these modes.
+    static const char* const insideBlend[] = {"idiv", "lbrn", "div ", "lddg", "vLit", "lLit", "hMix", "diff"};
+    if (r._fillOpacity != 255)
+        for (const char* code : insideBlend)
+            if (fourCC(code) == r._blendMode) {
+                _notices += G3D::format("Layer '%s' has a fill opacity of %d %% under a blend mode that applies it "
+                                        "inside the blend; it is drawn as a plain opacity.\n",
+                                        name, int(std::lround(r._fillOpacity * 100.0 / 255.0)));
+                break;
+            }
     // Groups pass their members through by default: that is no change.
     const bool group = r._dividerType == 1 || r._dividerType == 2;
     if (PSDLayer::isKnownBlendKey(r._blendMode) || (group && r._blendMode == fourCC("pass"))) return;
-    _notices += G3D::format("Layer '%s' uses the blend mode %s, which is drawn as Normal.\n", r._layerName.c_str(),
+    _notices += G3D::format("Layer '%s' uses the blend mode %s, which is drawn as Normal.\n", name,
                             unsupportedBlendName(r._blendMode).c_str());
 }
 
@@ -356,6 +396,10 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
             in.setPosition(layerMaskEnd);
             if (!readComposite(in, *canvas, error)) return nullptr;
         } else {
+            // The merged image is not read, but a file whose section cannot
+            // hold it is damaged, and is not taken at the size it declares.
+            in.setPosition(layerMaskEnd);
+            if (!imageDataFits(in, error)) return nullptr;
             buildLayerTree(records, root);
         }
         if (stage) {
@@ -368,6 +412,60 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
         error += G3D::format("The file is damaged or cut short (%s).", e);
     }
     return nullptr;
+}
+
+namespace {
+std::atomic<uint64_t> g_memoryLimit{0};
+} // namespace
+
+void PSD::setMemoryLimit(uint64_t bytes) { g_memoryLimit = bytes; }
+
+uint64_t PSD::memoryLimit() {
+    if (const uint64_t set = g_memoryLimit.load()) return set;
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return uint64_t(4) << 30;
+    return uint64_t(pages) * uint64_t(pageSize) / 2;
+}
+
+uint64_t PSD::layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    constexpr uint64_t layer = 4096;
+    if (right <= left || bottom <= top) return layer;
+    constexpr int64_t T = TileUtils::tileSize;
+    const auto tileOf = [](int64_t v) { return v >= 0 ? v / T : -((-v + T - 1) / T); };
+    const uint64_t columns = uint64_t(tileOf(right - 1) - tileOf(left) + 1);
+    const uint64_t rows = uint64_t(tileOf(bottom - 1) - tileOf(top) + 1);
+    return layer + columns * rows * (uint64_t(T) * uint64_t(T) * 4 + 256);
+}
+
+bool PSD::imageDataFits(G3D::BinaryInput& in, std::string& error) {
+    const int64_t start = in.getPosition();
+    const uint64_t w = _width, h = _height, rows = uint64_t(_channels) * h;
+    bool fits = false;
+    if (in.remaining() >= 2) {
+        const int compression = in.readUInt16();
+        if (compression == 0) {
+            fits = rows * w <= uint64_t(in.remaining());
+        } else if (compression == 1 && rows * 2 <= uint64_t(in.remaining())) {
+            // Every row takes at least a header byte and a value per 128 pixels.
+            const uint64_t least = 2 * ((w + 127) / 128);
+            uint64_t total = 0;
+            fits = true;
+            for (uint64_t r = 0; r < rows && fits; ++r) {
+                const uint64_t n = in.readUInt16();
+                total += n;
+                fits = n >= least;
+            }
+            fits = fits && total <= uint64_t(in.remaining());
+        } else {
+            // Compressed by zip: at least the declared rows' table is not there to check.
+            fits = compression == 2 || compression == 3;
+        }
+    }
+    in.setPosition(start);
+    if (!fits)
+        error += G3D::format("The file is damaged: its merged image is shorter than an image of %u x %u pixels.",
+                             _width, _height);
+    return fits;
 }
 
 bool PSD::readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error) {

@@ -32,6 +32,15 @@ public:
 
     PSD() = default;
 
+    // The most memory one file's layers may take once loaded: half of the
+    // machine's memory unless set (0 sets it back). A file whose layers would
+    // take more is refused before their pixels are read.
+    static void setMemoryLimit(uint64_t bytes);
+    static uint64_t memoryLimit();
+    // What a layer of that rectangle takes at most once loaded: a tile of
+    // 128 x 128 pixels for every tile the rectangle touches, and the layer.
+    static uint64_t layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom);
+
     // A new canvas the caller owns, or null. Failures are appended to `error`;
     // problems that still leave a canvas (an unreadable text block) too.
     Canvas* load(const std::string& path, std::string& error);
@@ -71,6 +80,9 @@ private:
     void buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, const std::shared_ptr<Layer>& root);
     // The image data section as one layer, for files without layer records.
     bool readComposite(G3D::BinaryInput& in, Canvas& canvas, std::string& error);
+    // Whether the image data section at the stream's place holds an image
+    // of the declared size; the stream is left where it was.
+    bool imageDataFits(G3D::BinaryInput& in, std::string& error);
     void noteChanges(const PSDLayer& record);
 
     uint16_t _version = 0;

@@ -121,7 +121,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
     }
     _blendMode = in.readUInt32();
     _opacity = in.readUInt8();
-    in.skip(1);
+    _clipping = in.readUInt8();
     const uint8_t flags = in.readUInt8();
     _transparencyProtected = (flags & 1) != 0;
     _visible = (flags & 2) == 0;
@@ -231,6 +231,12 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     _layerId = block.readUInt32();
                 } else if (key == fourCC("iOpa")) {
                     _fillOpacity = block.readUInt8();
+                } else if (key == fourCC("lfx2") || key == fourCC("lrFX") || key == fourCC("lmfx")) {
+                    _hasEffects = true;
+                } else if (key == fourCC("artb") || key == fourCC("artd") || key == fourCC("abdd")) {
+                    _isArtboard = true;
+                } else if (const char* kind = adjustmentName(key)) {
+                    _adjustment = kind;
                 }
             } catch (const char* e) {
                 // A short block of a kind the record needs: the record is damaged.
@@ -390,6 +396,21 @@ void PSDLayer::setPixels(Layer& layer, const unsigned char* r, const unsigned ch
             layer.updateTile(tile);
         }
     }
+}
+
+const char* PSDLayer::adjustmentName(uint32_t key) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"levl", "Levels"},          {"curv", "Curves"},         {"brit", "Brightness/Contrast"},
+        {"blnc", "Color Balance"},   {"hue2", "Hue/Saturation"}, {"hue ", "Hue/Saturation"},
+        {"selc", "Selective Color"}, {"mixr", "Channel Mixer"},  {"grdm", "Gradient Map"},
+        {"thrs", "Threshold"},       {"post", "Posterize"},      {"nvrt", "Invert"},
+        {"vibA", "Vibrance"},        {"expA", "Exposure"},       {"phfl", "Photo Filter"},
+        {"clrL", "Color Lookup"},    {"blwh", "Black & White"},  {"GdFl", "Gradient Fill"},
+        {"PtFl", "Pattern Fill"},
+    };
+    for (const auto& [code, name] : kinds)
+        if (fourCC(code) == key) return name;
+    return nullptr;
 }
 
 bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {

@@ -59,6 +59,8 @@ public:
     // Keys outside our blend modes read as 0 (Normal).
     static int blendTypeFromKey(uint32_t key);
     static bool isKnownBlendKey(uint32_t key);
+    // The name of the adjustment or fill layer a block key makes, or null.
+    static const char* adjustmentName(uint32_t key);
     static uint32_t fourCC(const char* code);
 
     std::shared_ptr<Layer> _layer;
@@ -77,6 +79,13 @@ public:
     bool _isSolidColor = false;
     // The record holds a vector mask: a shape layer when it is a fill.
     bool _hasVectorMask = false;
+    // What a load does not draw, for its notices: the kind of adjustment
+    // (empty when none), layer effects, an artboard, clipping to the layer
+    // below.
+    std::string _adjustment;
+    bool _hasEffects = false;
+    bool _isArtboard = false;
+    uint8_t _clipping = 0;
     uint32_t _dividerType = 0;
     std::deque<std::shared_ptr<PSDLayer>> _children;
     std::weak_ptr<PSDLayer> _parent;

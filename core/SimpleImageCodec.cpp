@@ -220,20 +220,12 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
 
 bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::string& error) {
     makeEmpty();
-    if (!bytes || n == 0 || n > 0xffffffffu) {
-        error = n == 0 ? "The file is empty." : "The file is too large.";
-        return false;
-    }
+    // The kind comes from the content, and only kinds we read, whose
+    // declared size the bytes can hold, reach the decoder.
+    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return false;
     initFreeImage();
     BYTE* raw = const_cast<BYTE*>(bytes);
     const FREE_IMAGE_FORMAT fif = fipMemoryIO(raw, DWORD(n)).getFileType();
-    if (fif == FIF_UNKNOWN) {
-        error = "The file is not an image of a kind we read.";
-        return false;
-    }
-    // Dimensions come from the file: refuse what no canvas could take, or
-    // what the file's bytes could not hold, before anything is decoded.
-    if (!ImageFileIO::checkDeclaredSize(bytes, n, fif, error)) return false;
     fipMemoryIO memory(raw, DWORD(n));
     fipImage image(FIT_BITMAP);
     if (!image.loadFromMemory(fif, memory, ImageFileIO::loadFlags(fif))) {

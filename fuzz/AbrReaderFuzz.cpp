@@ -7,6 +7,7 @@
 #include "BrushTextures.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& [uuid, brush] : presets.brushes()) {
         checkImage(brush->sampleTexture());
         checkImage(brush->patternTexture());
+        // No number from the file reaches a stroke as NaN, nor a negative size.
+        const float values[] = {brush->radius(),  brush->spacing(),  brush->shape(),
+                                brush->fallOff(), brush->rotation(), brush->flow()};
+        for (float v : values)
+            if (!std::isfinite(v)) std::abort();
+        if (brush->radius() <= 0 || brush->spacing() <= 0 || brush->shape() < 0) std::abort();
     }
     return 0;
 }

@@ -13,6 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::ostringstream sink;
     out = &sink;
+    // The layers of one input may take at most this much once loaded, well
+    // within the fuzzer's memory limit.
+    PSD::setMemoryLimit(uint64_t(512) << 20);
     sink.str("");
     std::string error;
     PSD psd;

@@ -3,7 +3,9 @@
 #include "AssetEntry.h"
 #include "Canvas.h"
 #include "ClipDataBase.h"
+#include "ChildProcessRun.h"
 #include "ClipMediaSource.h"
+#include "ImageFileIO.h"
 #include "Layer.h"
 #include "PSD.h"
 #include "Panel.h"
@@ -13,30 +15,49 @@
 #include "UI/AssetLibraryRules.h"
 #include <FreeImage.h>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <ostream>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 // A JPEG read at a fraction of its size (libjpeg's DCT scaling) that is
 // still at least `side` pixels on its longer side, as RGBA rows top first;
 // its full size in width and height. Null for other formats or failures.
-std::shared_ptr<SimpleImage> loadScaledJPEG(const std::string& path, int side, uint32_t& width, uint32_t& height) {
+std::shared_ptr<SimpleImage> loadScaledJPEG(std::vector<unsigned char>& bytes, int side, uint32_t& width,
+                                            uint32_t& height) {
     static std::once_flag once;
     std::call_once(once, [] { FreeImage_Initialise(FALSE); });
-    if (FreeImage_GetFileType(path.c_str(), 0) != FIF_JPEG) return nullptr;
-    FIBITMAP* header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
-    if (!header) return nullptr;
-    width = FreeImage_GetWidth(header);
-    height = FreeImage_GetHeight(header);
-    FreeImage_Unload(header);
-    if (width == 0 || height == 0) return nullptr;
-    FIBITMAP* loaded = FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | (std::max(1, side) << 16));
+    if (bytes.empty()) return nullptr;
+    FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()));
+    if (!memory) return nullptr;
+    // Our own header rules first: the decoder only sees a JPEG whose size
+    // its bytes can hold.
+    std::string error;
+    FIBITMAP* loaded = nullptr;
+    if (FreeImage_GetFileTypeFromMemory(memory, 0) == FIF_JPEG &&
+        ImageFileIO::checkImageBytes(bytes.data(), bytes.size(), error)) {
+        FIBITMAP* header = FreeImage_LoadFromMemory(FIF_JPEG, memory, FIF_LOAD_NOPIXELS);
+        if (header) {
+            width = FreeImage_GetWidth(header);
+            height = FreeImage_GetHeight(header);
+            FreeImage_Unload(header);
+            FreeImage_SeekMemory(memory, 0, SEEK_SET);
+            if (width > 0 && height > 0)
+                loaded = FreeImage_LoadFromMemory(FIF_JPEG, memory, JPEG_ACCURATE | (std::max(1, side) << 16));
+        }
+    }
+    FreeImage_CloseMemory(memory);
     if (!loaded) return nullptr;
     FIBITMAP* rgba = FreeImage_ConvertTo32Bits(loaded);
     FreeImage_Unload(loaded);
@@ -62,6 +83,41 @@ std::shared_ptr<SimpleImage> loadScaledJPEG(const std::string& path, int side, u
     return image;
 }
 
+// The picture's bytes swapped to RGBA; empty when they cannot be read.
+std::shared_ptr<SimpleImage> decodeRGBA(const std::vector<unsigned char>& bytes) {
+    auto image = std::make_shared<SimpleImage>();
+    std::string error;
+    if (!image->loadFromMemory(bytes.data(), bytes.size(), error) || image->channels() != 4) return nullptr;
+    unsigned char* p = image->data;
+    for (G3D::uint64 i = 0; i + 3 < image->size; i += 4) std::swap(p[i], p[i + 2]);
+    return image;
+}
+
+// The thumbnail of a picture file's bytes on the checkerboard, packed as
+// the full width and height, the thumbnail's width and height (four
+// uint32 each) and its RGBA bytes; empty when no thumbnail can be made.
+std::string pictureThumbnail(std::vector<unsigned char>& bytes, float ratio) {
+    uint32_t full[2] = {0, 0};
+    std::shared_ptr<SimpleImage> picture = loadScaledJPEG(bytes, int(180.0f * ratio), full[0], full[1]);
+    if (!picture) {
+        picture = decodeRGBA(bytes);
+        if (!picture) return {};
+        full[0] = uint32_t(picture->width);
+        full[1] = uint32_t(picture->height);
+    }
+    const AssetLibraryRules::Size box = AssetLibraryRules::thumbnailSize(int(full[0]), int(full[1]), ratio);
+    if (box.width <= 0 || box.height <= 0) return {};
+    std::shared_ptr<SimpleImage> thumbnail = picture->resampleImage(box.width, box.height, true, true, true);
+    if (!thumbnail || !thumbnail->data) return {};
+    AssetEntryPreview::putOnCheckerboard(*thumbnail, ratio);
+    const uint32_t head[4] = {full[0], full[1], uint32_t(thumbnail->width), uint32_t(thumbnail->height)};
+    std::string out(reinterpret_cast<const char*>(head), sizeof head);
+    out.append(reinterpret_cast<const char*>(thumbnail->data), size_t(thumbnail->size));
+    return out;
+}
+
+std::atomic<int64_t> pictureLimitMs{20000};
+
 std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
     const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(source.width, source.height, ratio);
     if (size.width <= 0 || size.height <= 0) return nullptr;
@@ -69,6 +125,8 @@ std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
 }
 
 } // namespace
+
+void AssetEntryPreview::setPictureTimeLimit(std::chrono::milliseconds limit) { pictureLimitMs = limit.count(); }
 
 std::shared_ptr<SimpleImage> AssetEntryPreview::loadRGBA(const std::string& path) {
     std::string error;
@@ -121,32 +179,48 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
     *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;
     if (entry->type == AssetEntryType::Image || !entry->auxiliaryText.empty()) {
         const std::string file = entry->auxiliaryText.empty() ? entry->path : entry->auxiliaryText;
-        // Photographs are read at about the thumbnail's size: a large JPEG
-        // takes a fraction of a full decode.
-        uint32_t fullWidth = 0, fullHeight = 0;
-        std::shared_ptr<SimpleImage> picture = loadScaledJPEG(file, int(180.0f * ratio), fullWidth, fullHeight);
-        if (picture) {
-            width = fullWidth;
-            height = fullHeight;
-        } else {
-            picture = loadRGBA(file);
-            if (!picture) return;
-            width = uint32_t(picture->width);
-            height = uint32_t(picture->height);
+        std::vector<unsigned char> bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return;
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-        const AssetLibraryRules::Size box = AssetLibraryRules::thumbnailSize(int(width), int(height), ratio);
-        if (box.width <= 0 || box.height <= 0) return;
-        std::shared_ptr<SimpleImage> thumbnail = picture->resampleImage(box.width, box.height, true, true, true);
-        if (!thumbnail) return;
-        putOnCheckerboard(*thumbnail, ratio);
+        // Photographs are read at about the thumbnail's size: a large JPEG
+        // takes a fraction of a full decode. The decoders run in a child
+        // process, so one that crashes or hangs on a hostile file costs
+        // only that picture's thumbnail.
+        std::string packed, reason;
+        if (!runInChildProcess([&] { return pictureThumbnail(bytes, ratio); },
+                               std::chrono::milliseconds(pictureLimitMs.load()), packed, reason)) {
+            *out << "  The picture was not read: " << reason << ": " << file << std::endl;
+            return;
+        }
+        uint32_t head[4] = {0, 0, 0, 0};
+        if (packed.size() < sizeof head) return;
+        std::memcpy(head, packed.data(), sizeof head);
+        const G3D::uint64 pixels = G3D::uint64(head[2]) * head[3] * 4;
+        if (head[2] == 0 || head[3] == 0 || packed.size() - sizeof head != pixels) return;
+        auto thumbnail = std::make_shared<SimpleImage>(int(head[2]), int(head[3]), 4);
+        if (!thumbnail->data) return;
+        std::memcpy(thumbnail->data, packed.data() + sizeof head, size_t(pixels));
+        width = head[0];
+        height = head[1];
         image = thumbnail;
         devicePixelRatio = ratio;
     } else if (entry->type == AssetEntryType::LayeredImage) {
         PSD psd;
         std::string error;
-        std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
-        if (!canvas || canvas->layerCount() == 0) return;
-        std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        std::shared_ptr<Layer> flat;
+        // A canvas too large for this machine's memory costs its thumbnail,
+        // not the program.
+        try {
+            std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
+            if (!canvas || canvas->layerCount() == 0) return;
+            flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
+        } catch (const std::bad_alloc&) {
+            *out << "  Not enough memory for the picture of " << entry->path << std::endl;
+            return;
+        }
         if (!flat) return;
         SimpleImage picture;
         flat->copyToImage(&picture);

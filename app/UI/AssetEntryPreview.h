@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ public:
     // meanwhile: a private copy, or the entry under its lock.
     // Failures leave the fields as they were.
     void generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio);
+
+    // How long a picture file's decode may take before its child process is
+    // killed and the picture goes without a thumbnail (20 s unless set).
+    static void setPictureTimeLimit(std::chrono::milliseconds limit);
 
     // The picture file's pixels as RGBA, rows top first; empty when it cannot
     // be read. FreeImage hands out BGRA: red and blue are swapped here.

@@ -28,12 +28,15 @@ std::vector<IconThemeDirectory> IconTheme::parseDirectories(const QByteArray& in
         return it == head.end() ? QStringList() : it->second.split(',', Qt::SkipEmptyParts);
     };
     if (inherits) {
-        *inherits = list("Inherits");
-        for (QString& name : *inherits) name = name.trimmed();
+        inherits->clear();
+        for (const QString& name : list("Inherits"))
+            if (!name.trimmed().isEmpty()) *inherits << name.trimmed();
     }
     std::vector<IconThemeDirectory> out;
     for (QString path : list("Directories") + list("ScaledDirectories")) {
         path = path.trimmed();
+        // A blank entry would name the lines before the first section.
+        if (path.isEmpty()) continue;
         const auto found = sections.find(path);
         if (found == sections.end()) continue;
         const auto& keys = found->second;

@@ -201,11 +201,18 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         append(got);
         return true;
     };
+    // Whether the latest audio packet could not be decoded: a file cut in
+    // the middle of a frame ends so, and keeps every whole frame before.
+    bool damaged = false;
     // Takes every frame the decoder has ready; false on a decoding error.
     const auto receive = [&]() -> bool {
         while (!full) {
             const int r = avcodec_receive_frame(codecContext, frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+            if (r == AVERROR_INVALIDDATA) {
+                damaged = true;
+                continue;
+            }
             if (r < 0) return false;
             const bool ok = convert(frame);
             av_frame_unref(frame);
@@ -218,21 +225,27 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     try {
         while (ok && !full && av_read_frame(formatContext, packet) >= 0) {
             if (packet->stream_index == audioStreamIndex) {
+                damaged = false;
                 const int sent = avcodec_send_packet(codecContext, packet);
                 if (sent == AVERROR_INVALIDDATA)
-                    logLine("LIBAV: Skipped a damaged packet in " + filePath());
+                    damaged = true;
                 else if (sent < 0)
                     ok = false;
                 else
                     ok = receive();
+                if (ok && damaged) logLine("LIBAV: Skipped a damaged packet in " + filePath());
             }
             av_packet_unref(packet);
         }
         // The decoder's last frames and the resampler's held-back samples
         // are the end of the sound.
         if (ok && !full) {
+            const bool lastDamaged = damaged;
             avcodec_send_packet(codecContext, nullptr);
             ok = receive();
+            if (ok && (lastDamaged || damaged))
+                logLine("LIBAV: The file is cut short: its sound ends with the last whole frame before the damage: " +
+                        filePath());
         }
         while (ok && !full && swr_get_delay(resampler, outputRate) > 0) {
             const size_t before = m_samples.size();

@@ -89,9 +89,13 @@ std::shared_ptr<Image> Image::fromMemory(const void* bytes, size_t n, const std:
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(mem, int(n));
     if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(filename.c_str());
     Bitmap bmp;
-    if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+    if (isTextureImageFormat(fif)) {
         const DeclaredImageSize size =
             readDeclaredImageSize(static_cast<const unsigned char*>(bytes), n, fif, maxSide, maxSide * maxSide);
+        if (size.verdict == DeclaredImageSize::Damaged) {
+            FreeImage_CloseMemory(mem);
+            throw Error("The file is damaged: a part its header announces reaches past its end", filename);
+        }
         if (size.verdict == DeclaredImageSize::TooLarge || size.verdict == DeclaredImageSize::TooShort) {
             FreeImage_CloseMemory(mem);
             throw Error(G3D::format(size.verdict == DeclaredImageSize::TooLarge

@@ -33,6 +33,7 @@ struct Reader {
 
 struct Size {
     uint64 w = 0, h = 0;
+    bool damaged = false; // a length or offset reaches past the file
     void atLeast(uint64 w2, uint64 h2) {
         if (w2 * h2 > w * h) w = w2, h = h2;
     }
@@ -71,26 +72,325 @@ bool pnmSize(const Reader& r, Size& s) {
     return true;
 }
 
-// Formats whose header we read ourselves: FreeImage's header-only load of a
-// TGA acts on a footer it did not manage to read (a file shorter than
-// header and footer), and its PNM reader overflows on long numbers.
-bool ownHeader(FREE_IMAGE_FORMAT fif) {
-    switch (fif) {
-        case FIF_TARGA:
-        case FIF_PBM:
-        case FIF_PBMRAW:
-        case FIF_PGM:
-        case FIF_PGMRAW:
-        case FIF_PPM:
-        case FIF_PPMRAW: return true;
-        default: return false;
-    }
+bool markDamaged(Size& s) {
+    s.damaged = true;
+    return false;
 }
 
-// Sizes of the formats FreeImage cannot report without decoding, and of
-// those whose header we read ourselves.
+// A PNG in bytes [at, end): the header chunk first, then chunks whose
+// lengths stay within the bytes, so no decoder is asked to allocate for a
+// chunk the file does not hold (libpng allocates a chunk's declared length
+// before reading it).
+bool pngSize(const Reader& r, uint64 at, uint64 end, Size& s) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!r.has(at, 8) || at + 8 > end || std::memcmp(r.p + at, signature, 8) != 0) return false;
+    uint64 chunk = at + 8;
+    if (!r.has(chunk, 8) || r.be32(chunk) != 13 || std::memcmp(r.p + chunk + 4, "IHDR", 4) != 0) return false;
+    const uint64 w = r.be32(chunk + 8), h = r.be32(chunk + 12);
+    if (!r.has(chunk + 8, 13) || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+    while (chunk + 8 <= end) {
+        const uint64 length = r.be32(chunk);
+        if (length > 0x7FFFFFFFu || length + 12 > end - chunk) return markDamaged(s);
+        const bool last = std::memcmp(r.p + chunk + 4, "IEND", 4) == 0;
+        chunk += length + 12;
+        if (last) break;
+    }
+    s.atLeast(w, h);
+    return true;
+}
+
+bool validBits(uint32_t bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// A bitmap information header at `at` of a bitmap file or an icon:
+// positive sides, one plane, a bit count the format has.
+bool dibHeader(const Reader& r, uint64 at, uint64& w, uint64& h, uint32_t& bits) {
+    const uint32_t header = r.le32(at);
+    if (header == 12) {
+        if (!r.has(at, 12) || r.le16(at + 8) != 1) return false;
+        w = r.le16(at + 4);
+        h = r.le16(at + 6);
+        bits = r.le16(at + 10);
+    } else {
+        if (header != 40 && header != 52 && header != 56 && header != 64 && header != 108 && header != 124)
+            return false;
+        if (!r.has(at, 40) || r.le16(at + 12) != 1) return false;
+        const int32_t width = int32_t(r.le32(at + 4)), height = int32_t(r.le32(at + 8));
+        if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+        w = uint64(width);
+        h = uint64(height < 0 ? -int64_t(height) : int64_t(height));
+        bits = r.le16(at + 14);
+        const uint32_t compression = r.le32(at + 16);
+        // Plain, run-length (8 and 4 bits) and bit-field rows.
+        if (compression > 3 && compression != 6) return false;
+    }
+    return validBits(bits) && bits != 2;
+}
+
+bool bmpSize(const Reader& r, Size& s) {
+    if (!r.has(0, 18) || r.p[0] != 'B' || r.p[1] != 'M') return false;
+    uint64 w = 0, h = 0;
+    uint32_t bits = 0;
+    if (!dibHeader(r, 14, w, h, bits)) return false;
+    s.atLeast(w, h);
+    return true;
+}
+
+// The first icon of the directory (the one loaded): a PNG or a bitmap
+// whose colour table, colour rows and mask rows are all in the file.
+bool icoSize(const Reader& r, Size& s) {
+    if (!r.has(0, 22) || r.le16(0) != 0 || r.le16(2) != 1 || r.le16(4) == 0) return false;
+    if (!r.has(6, uint64(r.le16(4)) * 16)) return markDamaged(s);
+    const uint64 at = r.le32(18), length = r.le32(14);
+    if (!r.has(at, 40) || (length > 0 && !r.has(at, length))) return markDamaged(s);
+    if (std::memcmp(r.p + at, "\x89PNG", 4) == 0) return pngSize(r, at, length > 0 ? at + length : r.n, s);
+    uint64 w = 0, h = 0;
+    uint32_t bits = 0;
+    if (r.le32(at) != 40 || !dibHeader(r, at, w, h, bits) || r.le32(at + 16) != 0 || int32_t(r.le32(at + 8)) < 0)
+        return false;
+    h /= 2; // the colour rows and the mask rows
+    const uint64 used = r.le32(at + 32);
+    if (bits <= 8 && used > (uint64(1) << bits)) return false;
+    const uint64 palette = bits <= 8 ? 4 * (used ? used : uint64(1) << bits) : 0;
+    const uint64 rows = ((w * bits + 31) / 32) * 4 * h + ((w + 31) / 32) * 4 * h;
+    if (!r.has(at, 40 + palette + rows)) return markDamaged(s);
+    s.atLeast(w, h);
+    return true;
+}
+
+// The first directory's width and length tags of a classic TIFF; the
+// directory must lie within the file.
+bool tiffSize(const Reader& r, Size& s) {
+    if (!r.has(0, 8)) return false;
+    const bool le = r.p[0] == 'I' && r.p[1] == 'I';
+    if (!le && !(r.p[0] == 'M' && r.p[1] == 'M')) return false;
+    const auto u16 = [&](uint64 at) { return le ? r.le16(at) : r.be16(at); };
+    const auto u32 = [&](uint64 at) { return le ? r.le32(at) : r.be32(at); };
+    if (u16(2) != 42) return false;
+    const uint64 dir = u32(4);
+    if (!r.has(dir, 2) || !r.has(dir + 2, uint64(u16(dir)) * 12)) return markDamaged(s);
+    uint64 w = 0, h = 0;
+    for (uint64 i = 0, count = u16(dir); i < count; ++i) {
+        const uint64 e = dir + 2 + 12 * i;
+        const uint32_t tag = u16(e), type = u16(e + 2);
+        if ((tag != 256 && tag != 257) || u32(e + 4) != 1) continue;
+        const uint64 v = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
+        (tag == 256 ? w : h) = v;
+    }
+    if (w == 0 || h == 0) return false;
+    s.atLeast(w, h);
+    return true;
+}
+
+// An OpenEXR header: single-part scan-line or tiled images only; every
+// attribute within the file, a channel list and a data window, and then
+// the table of chunk offsets.
+bool exrSize(const Reader& r, Size& s) {
+    if (!r.has(0, 8) || r.le32(0) != 20000630u || r.p[4] != 2) return false;
+    const unsigned flags = r.p[5];
+    if ((flags & ~0x06u) != 0 || r.p[6] != 0 || r.p[7] != 0) return false; // deep or multi-part
+    const uint64 maxName = (flags & 0x04) ? 255 : 31;
+    uint64 at = 8;
+    bool channels = false, window = false;
+    int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    unsigned compression = 0;
+    for (int attributes = 0;; ++attributes) {
+        if (!r.has(at, 1)) return markDamaged(s);
+        if (r.p[at] == 0) {
+            ++at;
+            break;
+        }
+        if (attributes == 1000) return false;
+        const uint64 name = at;
+        while (r.has(at, 1) && r.p[at] != 0) ++at;
+        const uint64 nameLength = at - name;
+        const uint64 type = ++at;
+        while (r.has(at, 1) && r.p[at] != 0) ++at;
+        ++at;
+        if (!r.has(at, 4) || nameLength > maxName || at - type - 1 > maxName) return markDamaged(s);
+        const uint64 size = r.le32(at);
+        at += 4;
+        if (size > 0x7FFFFFFFu || !r.has(at, size)) return markDamaged(s);
+        const auto is = [&](uint64 from, const char* text) {
+            const uint64 len = std::strlen(text) + 1;
+            return r.has(from, len) && std::memcmp(r.p + from, text, len) == 0;
+        };
+        if (is(name, "channels") && is(type, "chlist")) channels = size > 1;
+        if (is(name, "compression") && is(type, "compression") && size == 1) compression = r.p[at];
+        if (is(name, "dataWindow") && is(type, "box2i") && size == 16) {
+            x0 = int32_t(r.le32(at));
+            y0 = int32_t(r.le32(at + 4));
+            x1 = int32_t(r.le32(at + 8));
+            y1 = int32_t(r.le32(at + 12));
+            window = true;
+        }
+        at += size;
+    }
+    if (!channels || !window || x1 < x0 || y1 < y0 || compression > 9) return false;
+    const uint64 w = uint64(x1 - x0 + 1), h = uint64(y1 - y0 + 1);
+    // Scan lines per chunk by compression; a tiled file has at least one tile.
+    static const uint64 lines[10] = {1, 1, 1, 16, 32, 16, 32, 32, 32, 256};
+    const uint64 chunks = (flags & 0x02) ? 1 : (h + lines[compression] - 1) / lines[compression];
+    if (!r.has(at, chunks * 8)) return markDamaged(s);
+    s.atLeast(w, h);
+    return true;
+}
+
+// A Radiance picture: "#?" and header lines up to an empty line, then the
+// one orientation FreeImage reads, "-Y height +X width", in numbers an int
+// holds.
+bool hdrSize(const Reader& r, Size& s) {
+    if (!r.has(0, 2) || r.p[0] != '#' || r.p[1] != '?') return false;
+    uint64 at = 0;
+    for (;;) {
+        const uint64 line = at;
+        while (r.has(at, 1) && r.p[at] != '\n') ++at;
+        if (!r.has(at, 1)) return false;
+        ++at;
+        if (at - line == 1) break;
+    }
+    const auto number = [&](uint64& v) {
+        int digits = 0;
+        for (v = 0; r.has(at, 1) && r.p[at] >= '0' && r.p[at] <= '9'; ++at, ++digits) {
+            if (digits == 9) return false;
+            v = v * 10 + uint64(r.p[at] - '0');
+        }
+        return digits > 0;
+    };
+    const auto text = [&](const char* t) {
+        const uint64 len = std::strlen(t);
+        if (!r.has(at, len) || std::memcmp(r.p + at, t, len) != 0) return false;
+        at += len;
+        return true;
+    };
+    uint64 w = 0, h = 0;
+    if (!text("-Y ") || !number(h) || !text(" +X ") || !number(w) || !text("\n")) return false;
+    s.atLeast(w, h);
+    return true;
+}
+
+// A layered-image file as a picture (textures): the header's fields in
+// the format's ranges, its sections within the file, and the merged image
+// stored plainly or by runs, whose rows are all there.
+bool psdSize(const Reader& r, Size& s) {
+    if (!r.has(0, 26) || r.be32(0) != 0x38425053u || r.be16(4) != 1) return false;
+    for (int i = 6; i < 12; ++i)
+        if (r.p[i] != 0) return false;
+    const uint64 channels = r.be16(12), h = r.be32(14), w = r.be32(18);
+    const uint32_t depth = r.be16(22), mode = r.be16(24);
+    if (channels < 1 || channels > 56 || w < 1 || h < 1 || w > 30000 || h > 30000) return false;
+    bool fits = false;
+    switch (mode) {
+        case 0: fits = depth == 1; break;
+        case 1:
+        case 3: fits = depth == 8 || depth == 16 || depth == 32; break;
+        case 2: fits = depth == 8; break;
+        case 4:
+        case 7:
+        case 8:
+        case 9: fits = depth == 8 || depth == 16; break;
+        default: break;
+    }
+    const uint64 least = mode == 3 || mode == 9 ? 3 : mode == 4 ? 4 : 1;
+    if (!fits || channels < least) return false;
+    uint64 at = 26;
+    for (int section = 0; section < 3; ++section) {
+        if (!r.has(at, 4) || !r.has(at + 4, r.be32(at))) return markDamaged(s);
+        at += 4 + uint64(r.be32(at));
+    }
+    if (!r.has(at, 2)) return markDamaged(s);
+    const uint32_t compression = r.be16(at);
+    at += 2;
+    const uint64 rowBytes = (w * depth + 7) / 8, rows = channels * h;
+    if (compression == 0) {
+        if (!r.has(at, rows * rowBytes)) return markDamaged(s);
+    } else if (compression == 1) {
+        if (!r.has(at, rows * 2)) return markDamaged(s);
+        uint64 total = 0;
+        for (uint64 i = 0; i < rows; ++i) total += r.be16(at + 2 * i);
+        if (!r.has(at + rows * 2, total)) return markDamaged(s);
+    } else {
+        return false;
+    }
+    s.atLeast(w, h);
+    return true;
+}
+
+// A WebP file: the RIFF header, then a lossy, lossless or extended first
+// chunk whose header gives the canvas.
+bool webpSize(const Reader& r, Size& s) {
+    if (!r.has(0, 30) || std::memcmp(r.p, "RIFF", 4) != 0 || std::memcmp(r.p + 8, "WEBP", 4) != 0) return false;
+    if (!r.has(8, r.le32(4)) || !r.has(20, r.le32(16))) return markDamaged(s);
+    const unsigned char* tag = r.p + 12;
+    if (std::memcmp(tag, "VP8X", 4) == 0) {
+        s.atLeast((r.le32(24) & 0xFFFFFF) + 1, (r.le32(27) & 0xFFFFFF) + 1);
+    } else if (std::memcmp(tag, "VP8L", 4) == 0) {
+        if (r.p[20] != 0x2F) return false;
+        const uint32_t bits = r.le32(21);
+        s.atLeast((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+    } else if (std::memcmp(tag, "VP8 ", 4) == 0) {
+        if (r.p[23] != 0x9D || r.p[24] != 0x01 || r.p[25] != 0x2A) return false;
+        s.atLeast(r.le16(26) & 0x3FFF, r.le16(28) & 0x3FFF);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Every header is read here, never by a decoder: FreeImage's own header
+// reads act on fields they did not check (icons' bit counts, Radiance
+// heights of twenty digits, OpenEXR headers of a few bytes). False when the
+// size cannot be read; `s.verdict` says a damaged file apart.
 bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
     switch (fif) {
+        case FIF_PNG: return pngSize(r, 0, r.n, s);
+        case FIF_BMP: return bmpSize(r, s);
+        case FIF_ICO: return icoSize(r, s);
+        case FIF_TIFF: return tiffSize(r, s);
+        case FIF_EXR: return exrSize(r, s);
+        case FIF_HDR: return hdrSize(r, s);
+        case FIF_PSD: return psdSize(r, s);
+        case FIF_WEBP: return webpSize(r, s);
+        case FIF_PCX: {
+            if (!r.has(0, 128) || r.p[0] != 0x0A || r.p[2] != 1) return false;
+            const unsigned bits = r.p[3], planes = r.p[65];
+            if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || planes < 1 || planes > 4) return false;
+            const uint32_t x0 = r.le16(4), y0 = r.le16(6), x1 = r.le16(8), y1 = r.le16(10);
+            if (x1 < x0 || y1 < y0) return false;
+            s.atLeast(x1 - x0 + 1, y1 - y0 + 1);
+            return true;
+        }
+        case FIF_RAS: {
+            if (r.be32(0) != 0x59A66A95u || !r.has(0, 32)) return false;
+            const uint32_t depth = r.be32(12);
+            if (depth != 1 && depth != 8 && depth != 24 && depth != 32) return false;
+            if (!r.has(32, r.be32(28))) return markDamaged(s);
+            s.atLeast(r.be32(4), r.be32(8));
+            return true;
+        }
+        case FIF_CUT: s.atLeast(r.le16(0), r.le16(2)); return r.has(0, 6);
+        case FIF_XPM: {
+            // The first string holds width, height, colours and characters per pixel.
+            uint64 at = r.find("\"", 1);
+            if (at >= r.n) return false;
+            ++at;
+            uint64 v[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                while (r.has(at, 1) && (r.p[at] == ' ' || r.p[at] == '\t')) ++at;
+                int digits = 0;
+                for (; r.has(at, 1) && r.p[at] >= '0' && r.p[at] <= '9'; ++at, ++digits) {
+                    if (digits == 9) return false;
+                    v[k] = v[k] * 10 + uint64(r.p[at] - '0');
+                }
+                if (digits == 0) return false;
+            }
+            if (v[2] == 0 || v[3] == 0 || v[3] > 8) return false;
+            s.atLeast(v[0], v[1]);
+            return true;
+        }
+        // Photo CD files hold their base image at one size.
+        case FIF_PCD: s.atLeast(768, 512); return true;
         case FIF_PBM:
         case FIF_PBMRAW:
         case FIF_PGM:
@@ -128,7 +428,6 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(v[1], v[2]);
             return true;
         }
-        case FIF_MNG:
         case FIF_JNG: {
             // The stream's header and every image header inside it.
             bool any = false;
@@ -162,15 +461,25 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(r.be16(at + 8), r.be16(at + 10));
             return r.has(at + 8, 4);
         }
-        case FIF_PICT:
-            // The picture frame, after the 512-byte file header and the size word.
+        case FIF_PICT: {
+            // The picture frame, after the 512-byte file header (or none)
+            // and the size word, then the version opcode; the picture must
+            // end with the end opcode, since FreeImage reads past a picture
+            // cut short without end.
+            if (!r.has(0, 2) || r.p[r.n - 2] != 0x00 || r.p[r.n - 1] != 0xFF) return false;
             for (uint64 frame : {uint64(514), uint64(2)}) {
-                if (!r.has(frame, 8)) continue;
+                if (!r.has(frame, 12)) continue;
+                const bool v1 = r.p[frame + 8] == 0x11 && r.p[frame + 9] == 0x01;
+                const bool v2 = r.be16(frame + 8) == 0x0011 && r.be16(frame + 10) == 0x02FF;
+                if (!v1 && !v2) continue;
                 const int32_t top = int16_t(r.be16(frame)), left = int16_t(r.be16(frame + 2));
                 const int32_t bottom = int16_t(r.be16(frame + 4)), right = int16_t(r.be16(frame + 6));
-                if (right > left && bottom > top) s.atLeast(uint64(right - left), uint64(bottom - top));
+                if (right <= left || bottom <= top) return false;
+                s.atLeast(uint64(right - left), uint64(bottom - top));
+                return true;
             }
-            return r.has(2, 8);
+            return false;
+        }
         case FIF_XBM: {
             uint64 v[2] = {0, 0};
             const char* keys[2] = {"_width", "_height"};
@@ -186,7 +495,6 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             return true;
         }
         case FIF_TARGA: s.atLeast(r.le16(12), r.le16(14)); return r.has(0, 18);
-        case FIF_KOALA: s.atLeast(320, 200); return true;
         case FIF_JPEG: {
             // FreeImage's header-only load starts the decompressor, which
             // for a progressive file sets up buffers of the full size.
@@ -243,6 +551,8 @@ uint64 bytesNeeded(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 h) {
             }
         case FIF_PFM: return 4 * w * h;
         case FIF_WBMP: return (w + 7) / 8 * h;
+        // The base image's luma and chroma rows after the file's header.
+        case FIF_PCD: return 0x30000 + w * h * 3 / 2;
         default: return 0;
     }
 }
@@ -267,12 +577,47 @@ uint64 pixelsReachable(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 
         case FIF_TARGA: return 64 * n;
         // Block compression gives at least half a byte per pixel.
         case FIF_DDS: return 2 * n + 16;
-        case FIF_KOALA: return 320 * 200;
         default: return std::max(genericFloorPixels, genericPixelsPerByte * n);
     }
 }
 
 } // namespace
+
+bool isTextureImageFormat(int format) {
+    switch (FREE_IMAGE_FORMAT(format)) {
+        case FIF_JPEG:
+        case FIF_ICO:
+        case FIF_DDS:
+        case FIF_PNG:
+        case FIF_TARGA:
+        case FIF_BMP:
+        case FIF_PPM:
+        case FIF_PPMRAW:
+        case FIF_PGM:
+        case FIF_PGMRAW:
+        case FIF_PBM:
+        case FIF_PBMRAW:
+        case FIF_TIFF:
+        case FIF_EXR:
+        case FIF_CUT:
+        case FIF_PSD:
+        case FIF_XBM:
+        case FIF_XPM:
+        case FIF_GIF:
+        case FIF_HDR:
+        case FIF_IFF:
+        case FIF_JNG:
+        case FIF_PICT:
+        case FIF_RAS:
+        case FIF_WBMP:
+        case FIF_SGI:
+        case FIF_PCD:
+        case FIF_J2K:
+        case FIF_JP2:
+        case FIF_PCX: return true;
+        default: return false;
+    }
+}
 
 bool jpegCanHold(uint64 w, uint64 h, uint64 bytes) {
     const uint64 blocks = ((w + 7) / 8) * ((h + 7) / 8);
@@ -293,32 +638,8 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
             return out;
         }
     }
-    if (FreeImage_FIFSupportsNoPixels(fif) && fif != FIF_JPEG && !ownHeader(fif)) {
-        FIMEMORY* mem = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(n));
-        FIBITMAP* header = mem ? FreeImage_LoadFromMemory(fif, mem, FIF_LOAD_NOPIXELS) : nullptr;
-        if (mem) FreeImage_CloseMemory(mem);
-        if (!header) {
-            out.verdict = DeclaredImageSize::Undecodable;
-            return out;
-        }
-        size.atLeast(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
-        FreeImage_Unload(header);
-        // The first icon (the one loaded) is a PNG or a bitmap of its own
-        // size, and its bytes must be there.
-        if (fif == FIF_ICO) {
-            const uint64 at = r.le32(18), length = r.le32(14);
-            if (!r.has(6, 16) || !r.has(at, std::max<uint64>(length, 40))) {
-                out.verdict = DeclaredImageSize::IconTooShort;
-                return out;
-            }
-            if (std::memcmp(bytes + at, "\x89PNG", 4) == 0) {
-                size.atLeast(r.be32(at + 16), r.be32(at + 20));
-            } else {
-                const int32_t height = int32_t(r.le32(at + 8));
-                size.atLeast(r.le32(at + 4), uint64(height < 0 ? -int64_t(height) : height) / 2);
-            }
-        }
-    } else if (!parsedSize(r, fif, size)) {
+    if (!parsedSize(r, fif, size)) {
+        if (size.damaged) out.verdict = DeclaredImageSize::Damaged;
         return out;
     }
     const uint64 w = size.w, h = size.h;

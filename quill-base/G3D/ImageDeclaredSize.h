@@ -11,21 +11,26 @@ namespace G3D {
 struct DeclaredImageSize {
     enum Verdict {
         Fits,
-        Undecodable,  // the header-only decode failed
-        IconTooShort, // an icon file without the bytes of its first icon
-        Unreadable,   // the size could not be read
-        Empty,        // no pixels
-        TooLarge,     // beyond the caller's limits
-        TooShort,     // more pixels than the bytes could hold
+        Undecodable, // the header-only decode failed
+        Unreadable,  // the size could not be read
+        Empty,       // no pixels
+        TooLarge,    // beyond the caller's limits
+        TooShort,    // more pixels than the bytes could hold
+        Damaged,     // a length or offset in the header reaches past the file
     };
     Verdict verdict = Unreadable;
     uint64 width = 0, height = 0;
 };
 
 // `format` is a FREE_IMAGE_FORMAT value; `maxSide` and `maxPixels` are the
-// largest image the caller takes.
+// largest image the caller takes. Every header is read by our own rules;
+// formats we have no rules for are Unreadable.
 DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, int format, uint64 maxSide,
                                         uint64 maxPixels);
+
+// The formats read as textures (FREE_IMAGE_FORMAT values); no other reaches
+// a decoder.
+bool isTextureImageFormat(int format);
 
 // Whether a JPEG of `bytes` can hold a w x h image: every 8 x 8 block of a
 // complete JPEG takes at least one bit.

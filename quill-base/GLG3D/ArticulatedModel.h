@@ -219,6 +219,10 @@ public:
     // Drops everything the model holds but its name and specification.
     void clear();
 
+    // Model files may hold faces of at most this many corners: splitting a
+    // face into triangles takes time in the square of its corners.
+    static constexpr unsigned maxFaceCorners = 1024;
+
 protected:
     ArticulatedModel() = default;
     CoordinateFrame partFrame(int part, const CoordinateFrame& root, const Pose& pose) const;

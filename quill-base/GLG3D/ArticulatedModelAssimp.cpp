@@ -164,11 +164,29 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
     Assimp::Importer importer;
     // The importer owns its IO system.
     importer.SetIOHandler(new EngineIOSystem(path, toLower(FilePath::ext(path)) == "obj"));
-    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
-    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-        reason = importer.GetErrorString();
+    // Triangulation takes time in the square of a face's corners: it runs
+    // only once every face has at most maxFaceCorners.
+    const aiScene* scene = importer.ReadFile(path, 0);
+    const auto failed = [&] {
+        const std::string why = importer.GetErrorString();
+        // An importer that allocates what a damaged header declares.
+        reason = why == "std::bad_alloc" ? "The file is damaged: it declares more data than it holds." : why;
+        if (reason.empty()) reason = "The file could not be read.";
         return false;
+    };
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return failed();
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; mesh && f < mesh->mNumFaces; ++f) {
+            if (mesh->mFaces[f].mNumIndices > maxFaceCorners) {
+                reason = format("A face of the model has %u corners; faces of at most %u corners are read.",
+                                mesh->mFaces[f].mNumIndices, maxFaceCorners);
+                return false;
+            }
+        }
     }
+    scene = importer.ApplyPostProcessing(aiProcess_Triangulate);
+    if (!scene || !scene->mRootNode) return failed();
     if (scene->mNumMeshes == 0) {
         reason = "The file holds no mesh.";
         return false;

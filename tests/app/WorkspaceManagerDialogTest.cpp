@@ -232,6 +232,8 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         {"keys-only.qmw", "a=1\nb=2\n", "holds no workspace"},
         {"group-without-keys.qmw", "[Canvas]\n", "holds no workspace"},
         {"binary.qmw", QByteArray("\x00\xff\xfe[\x01\x02", 7), "no"},
+        // A line "=value" is a key without a name, which settings cannot hold.
+        {"nameless-key.qmw", "[Canvas]\n=1\n", "its workspace \"Canvas\" holds no settings"},
     };
     open();
     const auto namesBefore = ids(spaces);

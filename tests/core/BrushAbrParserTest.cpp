@@ -8,6 +8,9 @@
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <cmath>
 
 using namespace abrtest;
 
@@ -177,6 +180,37 @@ TEST(BrushAbrParser, PatternChannelsAndColours) {
     }
 }
 
+// Messages name the cause: the size limit for a large pattern, and the
+// numbers as the file holds them, not as they overflow.
+TEST(BrushAbrParser, PatternMessagesNameTheCause) {
+    LogCapture log;
+    Bytes unwrittenLength = patternRecord("raw", 1, 1, 1, 1, 1, {}, 8);
+    // One channel whose stored length is 0xFFFFFFFF.
+    unwrittenLength.u32(1).u32(0xFFFFFFFFu).u32(8).u32(0).u32(0).u32(1).u32(1).u16(8).u8(0).u8(7);
+    const struct {
+        const char* what;
+        Bytes record;
+        std::string error;
+    } cases[] = {
+        {"65535 x 65535", patternRecord("big", 1, 65535, 65535, 65535, 65535, {}, 8),
+         "The pattern of 65535 x 65535 pixels is larger than 16384 pixels a side, the largest pattern read.\n"
+         "Problem loading Pattern 0"},
+        {"a huge channel count", patternRecord("deep", 3, 2, 2, 2, 2, {}, 0xFFFFFFF8u),
+         "Pattern Channel Depth Unsupported: 4294967288/3 = 1431655762 != 8 \n \nProblem loading Pattern 0"},
+        {"a channel length of 0xFFFFFFFF", unwrittenLength,
+         "Pattern unsupported uncompressed data: 4294967272 != 1 \nProblem loading Pattern 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        File f;
+        f.patterns.push_back(c.record);
+        BrushAbrParser p;
+        std::string error;
+        EXPECT_TRUE(load(p, f.bytes(), error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(BrushAbrParser, AFailingPatternLeavesAWarningAndTheRestLoads) {
     LogCapture log;
     File f;
@@ -210,14 +244,7 @@ TEST(BrushAbrParser, RefusedFiles) {
     auto unknownTag = [] {
         File f;
         Desc d;
-        d.rawItem("list", "VlLs", {0, 0, 0, 0});
-        f.brushes.push_back(d);
-        return f.bytes();
-    };
-    auto unknownEnum = [] {
-        File f;
-        Desc d;
-        d.enm("mode", "Styl", "x");
+        d.rawItem("what", "Zzzz", {0, 0, 0, 0});
         f.brushes.push_back(d);
         return f.bytes();
     };
@@ -239,10 +266,11 @@ TEST(BrushAbrParser, RefusedFiles) {
         std::string error;
     };
     const Case cases[] = {
-        {"old version", withVersion(), "File format version to old: 2"},
+        {"old version", withVersion(),
+         "The brush file is of version 2, which is too old to read: only brush files of version 6 and later "
+         "(Photoshop 7 onwards) are read. Save the brushes again from a newer program."},
         {"no pattern section", withoutPatterns(), "'8BIM''patt' not found"},
-        {"unknown tag", unknownTag(), "Unknown tag: VlLs"},
-        {"unknown enum", unknownEnum(), "Unknown enum attKey: Styl"},
+        {"unknown tag", unknownTag(), "Unknown tag: Zzzz"},
         {"sample depth", badDepth(), "Texture Sample Depth incorrect: 4Problem loading brush 0"},
         {"row too long", longRow(), "PackBits RLE line to long: 5 4Problem loading brush 0"},
         {"empty", {}, "Photoshop brush file damaged: Read past end of data"},
@@ -386,6 +414,70 @@ TEST(BrushAbrMapping, TipSettingsAndFlowFromSpacing) {
     }
 }
 
+// Lists and settings other than blend modes are passed over with a notice;
+// the brushes around them load.
+TEST(BrushAbrParser, ListsAndOtherSettingsArePassedOverWithANotice) {
+    LogCapture log;
+    File f;
+    Desc first;
+    Bytes list;
+    // Three items: a number, a text and an object holding a nested list.
+    list.u32(3).tag("doub").f64(2.5).tag("TEXT").ustr("x").tag("Objc");
+    Desc inner;
+    inner.rawItem("deep", "VlLs", {0, 0, 0, 1, 'l', 'o', 'n', 'g', 0, 0, 0, 7});
+    inner.write(list);
+    first.rawItem("brushGroup", "VlLs", list.b).enm("Styl", "Styl", "Nrml").text("Nm  ", "First");
+    Desc second;
+    second.text("Nm  ", "Second").enm("BlnM", "BlnM", "Mltp");
+    f.brushes = {first, second};
+    BrushAbrParser p;
+    std::string notices;
+    ASSERT_TRUE(load(p, f.bytes(), notices)) << notices;
+    ASSERT_EQ(p.descriptions.size(), 2u);
+    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "First");
+    EXPECT_EQ(p.descriptions[1]->strings.at("Nm  "), "Second");
+    EXPECT_EQ(p.descriptions[1]->strings.at("BlnM"), "Mltp");
+    EXPECT_EQ(notices, "The brush setting 'brushGroup' (a list) is not used and was passed over.\n"
+                       "The brush setting 'Styl' (a setting of kind Styl) is not used and was passed over.\n");
+}
+
+// Numbers outside a setting's range are brought into it; NaN and infinite
+// ones are not taken at all, so the default stays and no NaN reaches a stroke.
+TEST(BrushAbrMapping, TipNumbersOutsideTheirRangesAreClampedOrLeftOut) {
+    LogCapture log;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        Desc brsh;
+        float radius, shape, spacing;
+    } cases[] = {
+        {"NaN everywhere", Desc().unit("Dmtr", "#Pxl", nan).unit("Rndn", "#Prc", nan).unit("Spcn", "#Prc", nan), 3, 1,
+         0.2f},
+        {"infinite", Desc().unit("Dmtr", "#Pxl", inf).unit("Rndn", "#Prc", -inf).unit("Spcn", "#Prc", inf), 3, 1, 0.2f},
+        {"negative", Desc().unit("Dmtr", "#Pxl", -40).unit("Rndn", "#Prc", -5).unit("Spcn", "#Prc", -25), 0.5f, 0,
+         0.01f},
+        {"too large", Desc().unit("Dmtr", "#Pxl", 1e9).unit("Rndn", "#Prc", 250).unit("Spcn", "#Prc", 1e6), 2500, 1,
+         10},
+    };
+    File f;
+    for (const Case& c : cases) {
+        Desc d;
+        d.obj("Brsh", c.brsh);
+        f.brushes.push_back(d);
+    }
+    Imported r;
+    importInto(r, f);
+    ASSERT_EQ(r.brushes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const BrushPreset& b = *r.brushes[i];
+        EXPECT_FLOAT_EQ(b.radius(), cases[i].radius);
+        EXPECT_FLOAT_EQ(b.shape(), cases[i].shape);
+        EXPECT_FLOAT_EQ(b.spacing(), cases[i].spacing);
+        EXPECT_TRUE(std::isfinite(b.flow()));
+    }
+}
+
 TEST(BrushAbrMapping, DynamicsJittersAndTheTipDynamicsSwitch) {
     LogCapture log;
     auto dyn = [](int32_t control, double jitter) {
@@ -517,7 +609,9 @@ TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
     BrushPresets other(std::make_shared<BrushTextures>());
     error.clear();
     EXPECT_FALSE(other.loadData(old.data(), old.size(), "old.abr", error, BrushPresetsLoadMode::Append));
-    EXPECT_EQ(error, "File format version to old: 3");
+    EXPECT_EQ(error,
+              "The brush file is of version 3, which is too old to read: only brush files of version 6 and later "
+              "(Photoshop 7 onwards) are read. Save the brushes again from a newer program.");
 }
 
 TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {

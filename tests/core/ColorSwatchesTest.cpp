@@ -126,9 +126,6 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
     entry(spaces, 0, 0, 65535, 0, 0);
     name(spaces, "Green");
 
-    Bytes junkVersion = {0, 9};
-    junkVersion.insert(junkVersion.end(), v1only.begin(), v1only.end());
-
     // Photoshop ends today's files with a swatch-group block after the
     // version 2 section; its bytes hold words that look like a version.
     Bytes groups = {0, 1, 0, 1};
@@ -163,10 +160,6 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
          {"hsb", "Cyan", "lab", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
          {G3D::Color3(0, 32767 / 65535.f, 0), G3D::Color3(0, 1, 1), G3D::Color3(0.46633f, 0.46633f, 0.46633f),
           G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
-        {"a stray version word is passed over",
-         junkVersion,
-         {"Red: 0.50, Green: 0.25, Blue: 0.00"},
-         {G3D::Color3(32767 / 65535.f, 16383 / 65535.f, 0)}},
         {"blocks after the sections are not read", groups, {"Red"}, {G3D::Color3(1, 0, 0)}},
         {"a name without its terminator keeps its last character", unterminated, {"Void"}, {G3D::Color3(0, 0, 0)}},
         {"names are UTF-16",
@@ -253,8 +246,6 @@ TEST(ColorSwatches, FilesWithoutSwatchesAndMissingFiles) {
     ColorSwatches none = decoded({0, 1, 0, 0, 0, 2, 0, 0}, &ok);
     EXPECT_TRUE(ok);
     std::string error;
-    EXPECT_TRUE(s.decode(nullptr, 0, "empty", error, false));
-    EXPECT_EQ(s.colors().size(), 1u);
     EXPECT_FALSE(s.load("", error, false));
     EXPECT_EQ(error, "");
     EXPECT_FALSE(s.load("/nonexistent/colourSwatches.aco", error, false));
@@ -320,4 +311,49 @@ TEST(ColorSwatches, HsbAndLabAreConvertedAndOtherSpacesAreNamed) {
     EXPECT_EQ(error, "1 swatch of \"mixed.aco\" was left out: colour space with no RGB conversion (1 in Trumatch).");
     ASSERT_EQ(s.colors().size(), 1u);
     EXPECT_EQ(s.colors()[0]->color(), G3D::Color3(1, 0, 0));
+}
+
+// A file that does not start with a swatch section is refused with the
+// reason, whatever it is called; the list stays as it was.
+TEST(ColorSwatches, FilesThatAreNoSwatchFilesAreRefused) {
+    Bytes strayVersion = {0, 9, 0, 1, 0, 1};
+    entry(strayVersion, 0, 32767, 16383, 0, 0);
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0, 2};
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"an empty file", {}, "The file is empty"},
+        {"two bytes", {0, 1}, "The file is too short for a colour swatch file"},
+        {"a PNG", png, "The file is not a colour swatch file: it does not start with version 1 or 2"},
+        {"a version 3 header",
+         {0, 3, 0, 1, 0, 2, 0, 0},
+         "The file is not a colour swatch file: it does not start with version 1 or 2"},
+        {"a stray word before a section", strayVersion,
+         "The file is not a colour swatch file: it does not start with version 1 or 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColorSwatches s;
+        s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+        std::string error;
+        EXPECT_FALSE(s.decode(c.bytes.data(), c.bytes.size(), "x.aco", error, false));
+        EXPECT_EQ(error, std::string("ColorSwatch File load failed \"") + c.reason + "\" \"x.aco\".");
+        ASSERT_EQ(s.colors().size(), 1u);
+    }
+}
+
+// Grey runs from 0 (white) to 10000 (black): larger values are black, not
+// negative colours.
+TEST(ColorSwatches, GreyBeyondItsRangeIsBlack) {
+    Bytes grey = {0, 1, 0, 3};
+    for (unsigned w : {10000u, 10001u, 65535u}) entry(grey, 8, w, 0, 0, 0);
+    ColorSwatches s = decoded(grey);
+    ASSERT_EQ(s.colors().size(), 3u);
+    for (const auto& swatch : s.colors()) {
+        SCOPED_TRACE(swatch->label());
+        EXPECT_EQ(swatch->color(), G3D::Color3(0, 0, 0));
+        EXPECT_EQ(swatch->label(), "Red: 0.00, Green: 0.00, Blue: 0.00");
+    }
 }

@@ -619,7 +619,8 @@ TEST_F(PSDTest, RefusesHeadersOutsideTheSubset) {
     const Case cases[] = {
         {"8BP", "Empty file  3."},
         {header("8BPX", 1, 3, 4, 4, 8, 3), "Invalid start signature '8BPS' not found."},
-        {header("8BPS", 2, 3, 4, 4, 8, 3), "File format version incorrect: 2"},
+        {header("8BPS", 2, 3, 4, 4, 8, 3), "The file is a large document (PSB), which is not supported: save it as a "
+                                           "PSD of at most 30000 pixels a side."},
         {header("8BPS", 1, 3, 4, 4, 8, 4), "Unsupported Colour Space Mode (4), only 'RGB' supported."},
         {header("8BPS", 1, 3, 4, 4, 16, 3), "Unsupported Colour Depth '16bit', only '8bit' Colour Supported."},
         {header("8BPS", 1, 3, 30001, 4, 8, 3), "Image size 4 x 30001 is out of range (1 to 30000)."},

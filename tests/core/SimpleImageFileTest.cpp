@@ -1,4 +1,5 @@
 #include "Layer.h"
+#include "PeakMemory.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
 #include <gtest/gtest.h>
@@ -209,9 +210,10 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
          "pixels)."},
         {"BMP of 1000 x 1000", bmp(1000, 1000), tooShort + "1000 x 1000 pixels."},
         {"PNG of 20000 x 20000", png, tooShort + "20000 x 20000 pixels."},
-        {"GIF of 65534 x 1787", gif, tooShort + "65534 x 1787 pixels."},
+        // Kinds image files are not read in are refused before their size.
+        {"GIF of 65534 x 1787", gif, "The file is not an image of a kind we read."},
         {"TGA of 100 x 100", tga, tooShort + "100 x 100 pixels."},
-        {"PPM of 4000 x 4000", ppm, tooShort + "4000 x 4000 pixels."},
+        {"PPM of 4000 x 4000", ppm, "The file is not an image of a kind we read."},
         {"JPEG of 24320 x 17655", jpeg, tooShort + "24320 x 17655 pixels."},
     };
     for (const Case& c : cases) {
@@ -305,7 +307,8 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
            "rgb.convert('L').save(p('grey.pgm')); rgb.save(p('rgb.ppm')); rgb.convert('1').save(p('mono.pbm'))\n"
            "rgb.save(p('base.jpg')); rgb.save(p('prog.jpg'), progressive=True)\n"
            "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('still.gif'))\n"
-           "rgb.save(p('lzw.tif'), compression='tiff_lzw'); im.save(p('icon.ico'), sizes=[(7, 5)])\n");
+           "rgb.save(p('lzw.tif'), compression='tiff_lzw'); im.save(p('icon.ico'), sizes=[(7, 5)])\n"
+           "im.save(p('lossless.webp'), lossless=True); rgb.save(p('lossy.webp'), quality=80)\n");
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() == ".py") continue;
@@ -313,11 +316,19 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
         ++files;
         std::string error;
         SimpleImage img(entry.path().string(), error);
+        // Image files are read in PNG, JPEG, TGA, TIFF, BMP, DDS, WebP and
+        // OpenEXR; the others are texture formats only.
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".gif" || ext == ".ico" || ext == ".pgm" || ext == ".ppm" || ext == ".pbm") {
+            EXPECT_EQ(error, "The file is not an image of a kind we read.");
+            EXPECT_EQ(img.data, nullptr);
+            continue;
+        }
         EXPECT_EQ(error, "");
         EXPECT_EQ(img.width, 7);
         EXPECT_EQ(img.height, 5);
     }
-    EXPECT_EQ(files, 16);
+    EXPECT_EQ(files, 18);
 }
 
 // A write that fails midway (here: the file size limit, as a full disk
@@ -394,4 +405,53 @@ TEST_F(SimpleImageFile, SaveRefusesWhatItCannotWrite) {
     EXPECT_FALSE(fs::exists(path("picture.unknownext")));
     EXPECT_FALSE(SimpleImage().saveImage(path("nothing.png")));
     EXPECT_FALSE(img.saveImage(path("no/such/folder/a.png")));
+}
+
+// Bytes that crashed, hung or exhausted the decoders beneath this reader
+// (an icon, a Radiance picture and a layered image under any name, a cut
+// OpenEXR header, a PNG chunk of 2 GB) are refused with a reason before any
+// decoder sees them.
+TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
+    python("im = Image.new('RGB', (8, 8), (255, 0, 0))\n"
+           "im.save(os.path.join(d, 'small.png'))\n"
+           "b = open(os.path.join(d, 'small.png'), 'rb').read()\n"
+           "end = b.rindex(b'IEND') - 4\n"
+           "huge = (0x7FFF0000).to_bytes(4, 'big') + b'tEXtdate:modify\\x002026'\n"
+           "open(os.path.join(d, 'huge-chunk.png'), 'wb').write(b[:end] + huge + b[end:])\n");
+    std::ifstream in(path("huge-chunk.png"), std::ios::binary);
+    const Bytes png((std::istreambuf_iterator<char>(in)), {});
+    const Bytes ico = {0,    0, 1,    0,    1,    0,    0x60, 0x70, 0,    0,    0x12, 0x10, 0,    4,    0,    0,
+                       0,    0, 0x16, 0,    0,    0,    0x28, 0,    0,    0,    4,    0,    0,    0,    2,    0,
+                       0,    0, 1,    0x94, 0,    0x20, 0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0x49, 0x49, 0x49,
+                       0x49, 0, 0,    0x4D, 0x4D, 0x4D, 0,    0xFF, 0x2F, 0x2A, 0,    0,    0,    0};
+    const Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0xFF, 0xFF, 1, 0, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0,
+                       0,   6,   0,   16,  0, 0, 0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::string hdr = "#?\nFORMAT=32-bit_rle_rgbe\n\n-Y 11111111111111113111 +X 4\n3";
+    const std::string damaged = "The file is damaged: a part its header announces reaches past the end of the file.";
+    const std::string notRead = "The file is not an image of a kind we read.";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"icon content", ico, notRead},
+        {"eight bytes of OpenEXR header", {0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0}, damaged},
+        {"16-bit layered-image content", psd, notRead},
+        {"a Radiance picture 20 digits high", Bytes(hdr.begin(), hdr.end()), notRead},
+        {"a PNG chunk of 2 GB after the image data", png, damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A refusal costs memory in proportion to the file, not to what it declares.
+        PeakMemory peak;
+        SimpleImage img;
+        std::string error;
+        EXPECT_FALSE(img.loadFromMemory(c.bytes.data(), c.bytes.size(), error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(img.data, nullptr);
+        EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
+    }
+    // The PNG without its extra chunk loads.
+    SimpleImage small(path("small.png"));
+    EXPECT_EQ(small.width, 8);
 }

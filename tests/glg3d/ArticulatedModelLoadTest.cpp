@@ -1,9 +1,12 @@
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
+#include "G3D/stringutils.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/Texture.h"
 #include "GLG3D/UniversalMaterial.h"
 #include "TestSupport.h"
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -241,4 +244,64 @@ TEST(ModelFileLoad, AFileWhoseNameGivesNoFormatSaysSo) {
     EXPECT_TRUE(model->meshArray().empty());
     EXPECT_NE(model->loadError().find("OBJ (.obj) and 3DS (.3ds)"), std::string::npos)
         << model->loadError() << capture.text();
+}
+
+// Splitting a face into triangles takes time in the square of its corners:
+// a face of more than maxFaceCorners is refused, saying so, so a model file
+// loads in time in proportion to its size.
+TEST(ModelFileLoad, FacesOfTooManyCornersAreRefused) {
+    const auto polygon = [](int corners) {
+        std::string obj;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 6.283185307179586 * i / corners;
+            obj += format("v %.6f %.6f 0\n", std::cos(a), std::sin(a));
+        }
+        obj += "f";
+        for (int i = 1; i <= corners; ++i) obj += format(" %d", i);
+        return obj + "\n";
+    };
+    const int most = int(ArticulatedModel::maxFaceCorners);
+    struct Case {
+        int corners;
+        int triangles;
+        std::string error;
+    } cases[] = {
+        {100000, 0, "A face of the model has 100000 corners; faces of at most 1024 corners are read."},
+        {most + 1, 0, format("A face of the model has %d corners; faces of at most 1024 corners are read.", most + 1)},
+        {most, most - 2, ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corners);
+        writeText(dir.file("polygon.obj"), polygon(c.corners));
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("polygon.obj");
+        auto model = ArticulatedModel::create(spec, "polygon");
+        EXPECT_EQ(model->loadError(), c.error);
+        EXPECT_EQ(triangleCount(*model), c.triangles);
+    }
+}
+
+// A 3DS whose position track declares four billion keys made the importer
+// allocate what it declared: the reason says the file is damaged.
+TEST(ModelFileLoad, AThreeDsDeclaringMoreThanItHoldsIsDamaged) {
+    const std::vector<Vector3> points = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    std::string v = bytesOf(uint16_t(points.size()));
+    for (const auto& p : points) v += bytesOf(p);
+    const std::string f = bytesOf(uint16_t(1)) + bytesOf(std::array<uint16_t, 4>{0, 1, 2, 0});
+    const std::string mesh = chunk(0x4100, chunk(0x4110, v) + chunk(0x4120, f));
+    const std::string object = chunk(0x4000, std::string("wedge") + '\0' + mesh);
+    const std::string header = chunk(0xB010, std::string("wedge") + '\0' + std::string(4, '\0') + bytesOf(int16_t(-1)));
+    const std::string track = chunk(0xB020, std::string(10, '\0') + bytesOf(uint32_t(0xFFFFFFFFu)));
+    const std::string keys = chunk(0xB000, chunk(0xB002, header + track));
+    const std::string file = chunk(0x4D4D, chunk(0x0002, bytesOf(uint32_t(3))) + chunk(0x3D3D, object) + keys);
+    TempDir dir;
+    writeText(dir.file("keys.3ds"), file);
+    CerrCapture capture;
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("keys.3ds");
+    auto model = ArticulatedModel::create(spec, "keys");
+    EXPECT_TRUE(model->meshArray().empty());
+    EXPECT_EQ(model->loadError(), "The file is damaged: it declares more data than it holds.");
 }

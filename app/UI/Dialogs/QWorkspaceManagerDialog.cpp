@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include <algorithm>
 #include "Guid.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
@@ -40,7 +41,13 @@ void setPrimary(QListWidgetItem* item, bool primary) {
 }
 
 // Whether the current group of the settings holds a key at any depth.
-bool holdsKeys(QSettings& settings) { return !settings.allKeys().isEmpty(); }
+// Keys with a name: QSettings reads a line "=value" as a key it cannot store.
+bool holdsKeys(QSettings& settings) {
+    const QStringList keys = settings.allKeys();
+    return std::any_of(keys.begin(), keys.end(), [](const QString& key) {
+        return !key.isEmpty() && !key.endsWith('/') && !key.contains(QLatin1String("//"));
+    });
+}
 
 } // namespace
 
@@ -367,26 +374,7 @@ void QWorkspaceManagerDialog::setImportToolButton() {
     // The file comes from anywhere: read it whole before anything changes.
     QString problem;
     QString group;
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            problem = tr("it cannot be read (%1)").arg(probe.errorString());
-        } else {
-            probe.close();
-            QSettings file(path, QSettings::IniFormat);
-            const QStringList groups = file.childGroups();
-            if (file.status() != QSettings::NoError)
-                problem = tr("it is not a settings file");
-            else if (groups.isEmpty())
-                problem = tr("it holds no workspace");
-            else {
-                group = groups.front();
-                file.beginGroup(group);
-                if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
-                file.endGroup();
-            }
-        }
-    }
+    readImportFile(path, group, problem);
     if (!problem.isEmpty()) {
         refuse(tr(importTitle), tr("\"%1\" could not be imported: %2.\n\nChoose a workspace settings file that "
                                    "Export wrote.")
@@ -424,6 +412,29 @@ void QWorkspaceManagerDialog::setHelpRequested() {
         return;
     }
     QDesktopServices::openUrl(QUrl(base + (base.endsWith('/') ? "" : "/") + "Workspace_Manager"));
+}
+
+void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group, QString& problem) {
+    group.clear();
+    problem.clear();
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        problem = tr("it cannot be read (%1)").arg(probe.errorString());
+        return;
+    }
+    probe.close();
+    QSettings file(path, QSettings::IniFormat);
+    const QStringList groups = file.childGroups();
+    if (file.status() != QSettings::NoError) {
+        problem = tr("it is not a settings file");
+    } else if (groups.isEmpty()) {
+        problem = tr("it holds no workspace");
+    } else {
+        group = groups.front();
+        file.beginGroup(group);
+        if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
+        file.endGroup();
+    }
 }
 
 void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to) {

@@ -45,6 +45,9 @@ public:
     // Copies every key and sub-group of the current group of `from` into
     // the current group of `to`.
     static void copySettingsTree(QSettings& from, QSettings& to);
+    // What Import reads of a settings file from anywhere: its first group,
+    // which must hold keys. `problem` is empty when the file can be taken.
+    static void readImportFile(const QString& path, QString& group, QString& problem);
     // Every key below `source` to the same relative key below `destination`.
     static void copySettingsGroup(QSettings& settings, const QString& source, const QString& destination);
 

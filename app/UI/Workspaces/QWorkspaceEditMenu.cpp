@@ -68,12 +68,12 @@ bool holds(const QMimeData* data, const char* type) { return data && data->hasFo
 // cannot be taken.
 std::shared_ptr<SimpleImage> clipboardImage(const QMimeData* data) {
     if (!data || !data->hasImage()) return nullptr;
-    return simpleImageFromClipboard(qvariant_cast<QImage>(data->imageData()));
+    return simpleImageFromClipboard(checkedClipboardImage(data));
 }
 
 bool ownImageOnClipboard(const QMimeData* data) {
     if (!data || !data->hasImage()) return false;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
+    const QImage image = checkedClipboardImage(data);
     return ClipboardImageRecord::current().matches(image.width(), image.height());
 }
 

@@ -397,7 +397,7 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
         QScreen* current = window->screen();
         const QRect available = current ? current->availableGeometry() : primaryAvailableGeometry();
         window->setWindowSize(
-            restoredWindowRect(QRect(position, size), screens, available, Application::currentIsImageProduct()).rect);
+            restoredWindowRect(position, size, screens, available, Application::currentIsImageProduct()).rect);
         if (settings.value("maximized", false).toBool())
             window->showMaximized();
         else

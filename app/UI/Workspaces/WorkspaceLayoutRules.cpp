@@ -48,6 +48,15 @@ RestoredWindowRect restoredWindowRect(const QRect& stored, const std::vector<QRe
     return {defaultWorkspaceWindow(currentAvailable, imageProduct).rect, true};
 }
 
+RestoredWindowRect restoredWindowRect(const QPoint& position, const QSize& size, const std::vector<QRect>& screens,
+                                      const QRect& currentAvailable, bool imageProduct) {
+    const auto far = [](int v) { return v > largestStoredWindowPosition || v < -largestStoredWindowPosition; };
+    if (far(position.x()) || far(position.y()) || size.width() <= 0 || size.height() <= 0 ||
+        size.width() > largestStoredWindowSide || size.height() > largestStoredWindowSide)
+        return {defaultWorkspaceWindow(currentAvailable, imageProduct).rect, true};
+    return restoredWindowRect(QRect(position, size), screens, currentAvailable, imageProduct);
+}
+
 WorkspaceChromeGeometry workspaceChromeGeometry(int width, int height) {
     const int top = workspaceToolbarHeight + 1;
     return {QRect(0, 0, width, workspaceToolbarHeight), QRect(0, top, width, std::max(0, height - top))};

@@ -36,6 +36,12 @@ struct RestoredWindowRect {
 RestoredWindowRect restoredWindowRect(const QRect& stored, const std::vector<QRect>& screens,
                                       const QRect& currentAvailable, bool imageProduct);
 constexpr int largestStoredWindowSide = 16384;
+// The same from the stored position and size, as settings hold them: a
+// position further than largestStoredWindowPosition from the origin is
+// absurd too (its rectangle would not fit an int).
+RestoredWindowRect restoredWindowRect(const QPoint& position, const QSize& size, const std::vector<QRect>& screens,
+                                      const QRect& currentAvailable, bool imageProduct);
+constexpr int largestStoredWindowPosition = 1 << 24;
 
 // ---- Workspace chrome
 

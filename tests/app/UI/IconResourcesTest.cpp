@@ -224,6 +224,19 @@ TEST_F(IconThemeFixture, TheEngineDrawsTheDesignNearestTheSizeOnScreen) {
 // The manifest compiled into the program: every line is well formed, every
 // theme name exists in the installed Breeze Dark (or what it inherits) and
 // every own SVG parses.
+// Blank entries of the lists name nothing: not the lines before the first
+// section, not a theme without a name.
+TEST(IconThemeParse, BlankListEntriesNameNothing) {
+    const QByteArray text = "Size=16\n[Icon Theme]\nInherits= , parent,\t,\nDirectories=, ,16x16,\n"
+                            "[16x16]\nSize=16\n[ ]\nSize=8\n";
+    QStringList inherits;
+    const std::vector<IconThemeDirectory> dirs = IconTheme::parseDirectories(text, &inherits);
+    EXPECT_EQ(inherits, QStringList{"parent"});
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_EQ(dirs[0].path, "16x16");
+    EXPECT_EQ(dirs[0].size, 16);
+}
+
 TEST(ProgramIconsTest, EveryManifestEntryResolves) {
     QFile file(":/IconManifest/icons.manifest");
     (void)IconManifest::program(); // registers the compiled-in pictures

@@ -83,6 +83,8 @@ protected:
             {"movie.mp4", picture + tone + "2 -c:v mpeg4 -c:a aac -shortest"},
             {"silent.mp4", picture + " -c:v mpeg4"},
             {"long.wav", tone + "6 -ac 2 -ar 44100 -c:a pcm_s16le"},
+            {"s24.wav", tone + "1 -ac 2 -ar 44100 -c:a pcm_s24le"},
+            {"f32.wav", tone + "1 -ac 1 -ar 44100 -c:a pcm_f32le"},
         };
         for (const auto& f : files)
             std::system(("ffmpeg -nostdin -v error -y" + f.args + " '" + (dir / f.name).string() + "'").c_str());
@@ -93,6 +95,16 @@ protected:
         const uint32_t rate = 1127161664;
         if (fast.size() > 28) std::memcpy(fast.data() + 24, &rate, 4);
         std::ofstream(dir / "fast.wav", std::ios::binary).write(fast.data(), std::streamsize(fast.size()));
+        // WAVs cut in the middle of a sample frame: a 24-bit half, and 16-bit
+        // and float files a byte short.
+        const auto cut = [](const std::string& from, const std::string& to, size_t size) {
+            std::string bytes = run("cat '" + (dir / from).string() + "'");
+            bytes.resize(std::min(bytes.size(), size));
+            std::ofstream(dir / to, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        };
+        cut("s24.wav", "s24-half.wav", size_t(fs::file_size(dir / "s24.wav") / 2 + 1));
+        cut("stereo.wav", "s16-odd.wav", size_t(fs::file_size(dir / "stereo.wav") - 1));
+        cut("f32.wav", "f32-odd.wav", size_t(fs::file_size(dir / "f32.wav") - 3));
         // Cut off halfway through a packet.
         const std::string mp3 = run("cat '" + (dir / "tone.mp3").string() + "'");
         std::ofstream(dir / "truncated.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size() * 3 / 5));
@@ -160,6 +172,36 @@ TEST_F(Fixtures, DecodesLikeFFmpeg) {
         }
         EXPECT_LE(worst, c.maxDifference) << "at value " << worstAt;
     }
+}
+
+// A PCM file cut in the middle of a sample frame keeps every whole frame
+// before the cut, as ffmpeg decodes it, and says it is cut short.
+TEST_F(Fixtures, WavsCutMidFrameKeepTheirWholeFrames) {
+    ASSERT_TRUE(plugin().allocate);
+    for (const char* name : {"s24-half.wav", "s16-odd.wav", "f32-odd.wav"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        const auto clip = decode(name);
+        const std::vector<int16_t> expected = reference(dir / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(clip->isLoaded());
+        EXPECT_FALSE(clip->isFailed());
+        const int64_t size = clip->bufferSize(true, 20);
+        const int16_t* samples = clip->buffer(true, 20);
+        ASSERT_TRUE(samples);
+        ASSERT_EQ(size, int64_t(expected.size()));
+        int worst = 0;
+        for (int64_t i = 0; i < size; ++i)
+            worst = std::max(worst, std::abs(int(samples[i]) - int(expected[size_t(i)])));
+        EXPECT_LE(worst, 1);
+        EXPECT_TRUE(
+            log.has("LIBAV: The file is cut short: its sound ends with the last whole frame before the damage: "))
+            << log.text();
+    }
+    // A whole file says nothing of the kind.
+    LogCapture log;
+    decode("stereo.wav");
+    EXPECT_FALSE(log.has("cut short")) << log.text();
 }
 
 TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {

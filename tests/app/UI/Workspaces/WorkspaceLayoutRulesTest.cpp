@@ -77,6 +77,25 @@ TEST(WorkspaceWindowGeometry, StoredRectOffEveryScreenOrAbsurdFallsBackToTheCurr
     }
     // No screen at all (a missing display) also falls back.
     EXPECT_TRUE(restoredWindowRect(QRect(100, 100, 1200, 800), {}, current, false).fellBack);
+    // From the stored values themselves: a position whose rectangle would not
+    // fit an int is absurd too, not a rectangle that overflows.
+    const struct {
+        QPoint position;
+        QSize size;
+        bool fellBack;
+    } stored[] = {
+        {QPoint(100, 100), QSize(1200, 800), false},
+        {QPoint(2147483600, 100), QSize(1200, 800), true},
+        {QPoint(100, -2147483600), QSize(1200, 800), true},
+        {QPoint(100, 100), QSize(2147483647, 800), true},
+        {QPoint(100, 100), QSize(-1, -1), true},
+    };
+    for (const auto& c : stored) {
+        SCOPED_TRACE(c.position.x());
+        const RestoredWindowRect r = restoredWindowRect(c.position, c.size, screens, current, false);
+        EXPECT_EQ(r.fellBack, c.fellBack);
+        EXPECT_EQ(r.rect, c.fellBack ? fallback : QRect(c.position, c.size));
+    }
 }
 
 TEST(WorkspaceChrome, ToolbarOnTopAndTheOuterSplitterBelowIt) {

@@ -1,0 +1,38 @@
+// Picture files a person chooses that Qt's readers decode: brush textures
+// (`QCanvasBrushEditorWidget::readTextureImage`, grey from the picture) and
+// the PDF logo (`checkedImageFromFile`, then flattened on white as the
+// export does). Both must refuse with a reason or give the picture's size,
+// and a texture must hold one byte a pixel.
+#include "CheckedImage.h"
+#include "FuzzSupport.h"
+#include "SimpleImage.h"
+#include "UI/Palettes/QCanvasBrushEditorWidget.h"
+#include <QImage>
+#include <QPainter>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/dev/shm/quill-outsideimagefuzz-" + std::to_string(::getpid()) + ".png";
+    writeFile(path, data, size);
+    const QString file = QString::fromStdString(path);
+    std::string reason;
+    const QImage logo = checkedImageFromFile(file, reason);
+    if (logo.isNull() == reason.empty()) std::abort();
+    QString error;
+    const std::shared_ptr<SimpleImage> texture = QCanvasBrushEditorWidget::readTextureImage(file, error);
+    if (bool(texture) == logo.isNull()) std::abort();
+    if (texture) {
+        if (texture->width != logo.width() || texture->height != logo.height()) std::abort();
+        if (texture->size != uint64_t(texture->width) * uint64_t(texture->height)) std::abort();
+    } else if (error.isEmpty()) {
+        std::abort();
+    }
+    if (!logo.isNull() && logo.hasAlphaChannel() && qint64(logo.width()) * logo.height() <= (1 << 22)) {
+        QImage flat(logo.size(), QImage::Format_RGB888);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, logo);
+        painter.end();
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "G3D/Image.h"
+#include "G3D/ImageDeclaredSize.h"
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using G3D::DeclaredImageSize;
+using G3D::Image;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void be32(Bytes& out, uint32_t v) {
+    out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+void le32(Bytes& out, uint32_t v) {
+    out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
+void le16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+
+// A 5 x 3 picture written by FreeImage in `fif`: 24-bit colour, or float
+// colour for the formats that only hold floats.
+Bytes written(FREE_IMAGE_FORMAT fif) {
+    FreeImage_Initialise(FALSE);
+    const bool floats = fif == FIF_EXR || fif == FIF_HDR;
+    const unsigned bytesPerPixel = floats ? 12 : fif == FIF_ICO ? 4 : 3;
+    FIBITMAP* bmp = floats ? FreeImage_AllocateT(FIT_RGBF, 5, 3) : FreeImage_Allocate(5, 3, 8 * bytesPerPixel);
+    for (unsigned y = 0; y < 3; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bmp, y);
+        for (unsigned i = 0; i < 5 * bytesPerPixel; ++i) row[i] = floats ? 0 : BYTE(40 * y + i);
+        if (floats)
+            for (unsigned x = 0; x < 15; ++x) reinterpret_cast<float*>(row)[x] = 0.1f * float(x % 7);
+    }
+    FIMEMORY* mem = FreeImage_OpenMemory();
+    const bool saved = FreeImage_SaveToMemory(fif, bmp, mem, 0) != FALSE;
+    FreeImage_Unload(bmp);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(mem, &data, &size);
+    Bytes out = saved ? Bytes(data, data + size) : Bytes();
+    FreeImage_CloseMemory(mem);
+    return out;
+}
+
+// The first offset of `tag` in `bytes`.
+size_t find(const Bytes& bytes, const char* tag) {
+    const size_t len = std::strlen(tag);
+    for (size_t i = 0; i + len <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, tag, len) == 0) return i;
+    return bytes.size();
+}
+
+// What the texture reader says of the bytes; empty when they decode.
+std::string textureRefusal(const Bytes& bytes, const std::string& name = "picture") {
+    try {
+        Image::fromMemory(bytes.data(), bytes.size(), name);
+    } catch (const Image::Error& e) {
+        return e.reason;
+    }
+    return "";
+}
+
+// An icon of one bitmap at offset 22 with the given bit count.
+Bytes icon(uint32_t bits, size_t pixelBytes) {
+    Bytes out = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0};
+    le16(out, bits);
+    le32(out, uint32_t(40 + pixelBytes));
+    le32(out, 22);
+    le32(out, 40);
+    le32(out, 4);
+    le32(out, 8); // colour rows and mask rows
+    le16(out, 1);
+    le16(out, bits);
+    out.insert(out.end(), 24, 0);
+    out.insert(out.end(), pixelBytes, 0x7F);
+    return out;
+}
+
+} // namespace
+
+// Files other programs make in every format read as a texture still load:
+// our header rules take what a real encoder writes.
+TEST(ImageDeclaredSize, FilesFreeImageWritesInEveryTextureFormatLoad) {
+    const FREE_IMAGE_FORMAT formats[] = {FIF_PNG, FIF_BMP,    FIF_TIFF, FIF_TARGA, FIF_PSD, FIF_EXR,
+                                         FIF_HDR, FIF_PPMRAW, FIF_XPM,  FIF_JPEG,  FIF_GIF};
+    for (FREE_IMAGE_FORMAT fif : formats) {
+        SCOPED_TRACE(FreeImage_GetFormatFromFIF(fif));
+        FreeImage_Initialise(FALSE);
+        Bytes bytes = written(fif);
+        if (fif == FIF_GIF) {
+            // GIF takes only palette images.
+            FIBITMAP* colour = FreeImage_Allocate(5, 3, 24);
+            FIBITMAP* palette = FreeImage_ColorQuantize(colour, FIQ_WUQUANT);
+            FIMEMORY* mem = FreeImage_OpenMemory();
+            ASSERT_TRUE(FreeImage_SaveToMemory(FIF_GIF, palette, mem, 0));
+            BYTE* data = nullptr;
+            DWORD size = 0;
+            FreeImage_AcquireMemory(mem, &data, &size);
+            bytes.assign(data, data + size);
+            FreeImage_CloseMemory(mem);
+            FreeImage_Unload(palette);
+            FreeImage_Unload(colour);
+        }
+        ASSERT_FALSE(bytes.empty());
+        const DeclaredImageSize size = G3D::readDeclaredImageSize(bytes.data(), bytes.size(), fif, 16384, 1u << 28);
+        EXPECT_EQ(size.verdict, DeclaredImageSize::Fits);
+        EXPECT_EQ(size.width, 5u);
+        EXPECT_EQ(size.height, 3u);
+        std::shared_ptr<Image> image;
+        EXPECT_NO_THROW(image = Image::fromMemory(bytes.data(), bytes.size(), "picture"));
+        if (image) {
+            EXPECT_EQ(image->width(), 5);
+            EXPECT_EQ(image->height(), 3);
+        }
+    }
+}
+
+// Inputs that crashed, hung or exhausted FreeImage and libpng: each is
+// refused by its header before any decoder sees it.
+TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
+    // A PNG whose chunk after the image data declares 2 GB.
+    Bytes png = written(FIF_PNG);
+    const size_t end = find(png, "IEND") - 4;
+    Bytes huge;
+    be32(huge, 0x7FFF0000u);
+    const Bytes tail = text("tEXtdate:modify\0002026");
+    huge.insert(huge.end(), tail.begin(), tail.end());
+    png.insert(png.begin() + long(end), huge.begin(), huge.end());
+    const Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0xFF, 0xFF, 1, 0, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0,
+                       0,   6,   0,   16,  0, 0, 0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        FREE_IMAGE_FORMAT fif;
+        DeclaredImageSize::Verdict verdict;
+    } cases[] = {
+        {"an icon of 8192 bits a pixel", icon(8192, 64), FIF_ICO, DeclaredImageSize::Unreadable},
+        {"an icon whose rows are cut", icon(32, 64), FIF_ICO, DeclaredImageSize::Damaged},
+        {"eight bytes of OpenEXR", {0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0}, FIF_EXR, DeclaredImageSize::Damaged},
+        {"a 16-bit bitmap-mode layered image", psd, FIF_PSD, DeclaredImageSize::Unreadable},
+        {"a Radiance height of 20 digits", text("#?\nFORMAT=32-bit_rle_rgbe\n\n-Y 11111111111111113111 +X 4\n3"),
+         FIF_HDR, DeclaredImageSize::Unreadable},
+        {"a PNG chunk of 2 GB after the image data", png, FIF_PNG, DeclaredImageSize::Damaged},
+        // FreeImage read on past the end of a picture without end opcode.
+        {"a PICT without version or end opcodes",
+         {0x49, 0x49, 0,    0x49, 0x49, 0,    0,    0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75,
+          0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x75, 0x1D, 0,    0,    0x12, 0x10, 0,    4,    0,
+          0,    0,    0,    0x16, 0,    0xFC, 0xFF, 0xD7, 0,    0,    6,    0,    9},
+         FIF_PICT,
+         DeclaredImageSize::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
+                  c.verdict);
+        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT ? "picture.pict" : "picture"), "");
+    }
+    // The same file whole, with its bitmap there, loads.
+    EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
+}
+
+// Lengths and offsets a header announces must lie inside the file; a cut
+// file says it is damaged.
+TEST(ImageDeclaredSize, SectionsReachingPastTheEndAreDamaged) {
+    struct Case {
+        FREE_IMAGE_FORMAT fif;
+        size_t keep; // bytes kept of the written file, from the end
+    } cases[] = {{FIF_PNG, 13}, {FIF_PSD, 8}, {FIF_EXR, 40}, {FIF_TIFF, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FreeImage_GetFormatFromFIF(c.fif));
+        Bytes bytes = written(c.fif);
+        if (c.fif == FIF_TIFF) {
+            // The first directory's offset beyond the file.
+            bytes[4] = bytes[5] = bytes[6] = 0x7F;
+        } else {
+            bytes.resize(bytes.size() - c.keep);
+        }
+        if (c.fif == FIF_EXR) bytes.resize(find(bytes, "screenWindowWidth") + 4);
+        EXPECT_EQ(G3D::readDeclaredImageSize(bytes.data(), bytes.size(), c.fif, 16384, 1u << 28).verdict,
+                  DeclaredImageSize::Damaged);
+        EXPECT_NE(textureRefusal(bytes).find("damaged"), std::string::npos);
+    }
+}
+
+// Formats the texture list does not name never reach a decoder, whatever
+// the file is called.
+TEST(ImageDeclaredSize, OnlyTheTextureFormatsAreRead) {
+    EXPECT_TRUE(G3D::isTextureImageFormat(FIF_PNG));
+    EXPECT_TRUE(G3D::isTextureImageFormat(FIF_HDR));
+    for (FREE_IMAGE_FORMAT fif : {FIF_RAW, FIF_JXR, FIF_PFM, FIF_KOALA, FIF_MNG, FIF_WEBP, FIF_FAXG3}) {
+        SCOPED_TRACE(FreeImage_GetFormatFromFIF(fif));
+        EXPECT_FALSE(G3D::isTextureImageFormat(fif));
+    }
+    const Bytes pfm = text("PF\n5 3\n-1.0\n");
+    Bytes floats = pfm;
+    floats.insert(floats.end(), 5 * 3 * 12, 0);
+    EXPECT_EQ(textureRefusal(floats, "picture.pfm"), "Unsupported or corrupt image file");
+}
