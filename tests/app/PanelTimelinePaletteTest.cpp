@@ -114,6 +114,36 @@ TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     }
 }
 
+TEST_F(PanelTimelinePaletteTest, EveryTimelineToolButtonAndMenuEntryChoosesItsTool) {
+    showTimeline(2.0f);
+    const struct {
+        const char* button;
+        const char* buttonSlot;
+        const char* actionSlot;
+        int tool;
+    } cases[] = {
+        {"timelineRippleToolButton", "setTimelineRippleToolButton(bool)", "setRippleTimelineToolAction()", 1},
+        {"timelineRollToolButton", "setTimelineRollToolButton(bool)", "setRollTimelineToolAction()", 2},
+        {"timelineRazorToolButton", "setTimelineRazorToolButton(bool)", "setRazorTimelineToolAction()", 3},
+        {"timelineHandToolButton", "setTimelineHandToolButton(bool)", "setHandTimelineToolAction()", 4},
+        {"timelineCursorToolButton", "setTimelineCursorToolButton(bool)", "setCursorTimelineToolAction()", 0},
+    };
+    const QList<QAction*> entries = button("timelineToolMenuButton")->menu()->actions();
+    ASSERT_EQ(entries.size(), 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_GE(palette.metaObject()->indexOfSlot(c.buttonSlot), 0);
+        EXPECT_GE(palette.metaObject()->indexOfSlot(c.actionSlot), 0);
+        QTest::mouseClick(button(c.button), Qt::LeftButton);
+        EXPECT_EQ(palette.timelineTool, c.tool);
+        // The menu's entry of another tool, then this tool's entry.
+        entries[(c.tool + 1) % 5]->trigger();
+        EXPECT_EQ(palette.timelineTool, (c.tool + 1) % 5);
+        entries[c.tool]->trigger();
+        EXPECT_EQ(palette.timelineTool, c.tool);
+    }
+}
+
 TEST_F(PanelTimelinePaletteTest, TimeSwitchesToTheTimelineAndToCustomTimingOnce) {
     settings().setPlaybackType(ProjectPlaybackType::Fixed);
     palette.updateUI();
