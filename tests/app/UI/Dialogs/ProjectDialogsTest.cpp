@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -250,6 +251,31 @@ TEST_F(ProjectDialogsTest, OverlaysAndGuidesOpenEachCaptionAndApplyGuidesOnOk) {
     d.apply();
     EXPECT_FLOAT_EQ(s->actionSafeRegion(), 0.75f);
     EXPECT_TRUE(project().changedSinceSave());
+}
+
+TEST_F(ProjectDialogsTest, OverlayCaptionControlsReachTheirSlotsAndSlidersMoveTheirBoxes) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentViewOverlaySettingsDialog d(nullptr, w.workspace);
+    std::shared_ptr<OverlayText> item = project().settings()->overlaysGuidesSettings()->panelCameraSettings();
+    d.setOverlayTextSettings(0, item);
+    d.updateUI();
+    for (const char* slot :
+         {"setTextPrefixLineEdit(QString)", "setTextSizeDoubleSpinBox(double)", "setTextSizeHorizontalSlider(int)",
+          "setTextSizeUnitsComboBox(int)", "setTextColourToolButton()", "setTextTransparencyDoubleSpinBox(double)",
+          "setTextTransparencyHorizontalSlider(int)", "setBackgroundColourToolButton()",
+          "setBackgroundTransparencyDoubleSpinBox(double)", "setBackgroundTransparencyHorizontalSlider(int)",
+          "setTextHorizontalAlignmentComboBox(int)", "setTextVerticalAlignmentComboBox(int)",
+          "setHorizontalOffsetDoubleSpinBox(double)", "setHorizontalOffsetHorizontalSlider(int)",
+          "setHorizontalOffsetUnitsComboBox(int)", "setVerticalOffsetDoubleSpinBox(double)",
+          "setVerticalOffsetHorizontalSlider(int)", "setVerticalOffsetUnitsComboBox(int)"})
+        EXPECT_GE(d.metaObject()->indexOfSlot(slot), 0) << slot;
+    // The slider moves the spin box, which stores the size.
+    d.textSizeSlider()->setValue(37);
+    EXPECT_DOUBLE_EQ(d.textSizeSpinBox()->value(), 37.0);
+    EXPECT_FLOAT_EQ(item->textSize, 37.0f);
+    d.textSizeSpinBox()->setValue(12.5);
+    EXPECT_EQ(d.textSizeSlider()->value(), 12) << "the box moves the slider to its whole value";
+    EXPECT_FLOAT_EQ(item->textSize, 12.5f);
 }
 
 TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) {
