@@ -424,6 +424,12 @@ TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
     ASSERT_FALSE(primitive.empty());
     EXPECT_FALSE(QAssetsPaletteWidget::canChangeAsset(app.assets().at(primitive)));
     EXPECT_FALSE(QAssetsPaletteWidget::canAddAssetFolder(app.assets().at(primitive)));
+
+    // The context menu's entries reach slots of its own, named as in its table.
+    QAssetContextMenu menu(palette, nullptr);
+    for (const char* slot : {"setAddAction()", "setAddInPlaceAction()", "setAddFolderAction()", "setRenameAction()",
+                             "setRemoveAction()", "setShowInOSAction()", "setRefreshAction()"})
+        EXPECT_GE(menu.metaObject()->indexOfSlot(slot), 0) << slot;
 }
 
 TEST_F(AssetsPaletteTest, NewFolderRenameAndTrashOnDiskWithTheirRefusals) {
