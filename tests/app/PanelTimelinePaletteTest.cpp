@@ -10,6 +10,7 @@
 #include "PanelSelectionCommands.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QProjectPanelManager.h"
 #include "ProjectSettings.h"
 #include "TestProject.h"
 #include "Track.h"
@@ -21,6 +22,7 @@
 #include "UI/Palettes/TimelineRules.h"
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "FakeCustomCursors.h"
+#include <cmath>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDrag>
@@ -457,6 +459,34 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
     // A panel without a stored preview is drawn as a placeholder: no repaint
     // waits for it.
     EXPECT_FALSE(palette.delayedUpdatePending());
+}
+
+TEST_F(PanelTimelinePaletteTest, TheCellAfterTheLastPanelAddsAPanelAfterIt) {
+    app.setProjectPanelManager(nullptr, true);
+    manager = std::make_unique<QProjectPanelManager>(&workspace, &p());
+    app.setProjectPanelManager(manager.get(), false);
+    // Snapping leaves room for one more cell at the end of the row.
+    palette.thumbnailSnap = true;
+    palette.updateUI();
+    QPanelTimelineScrollArea* strip = palette.stripView();
+    QScrollBar* bar = strip->horizontalBar();
+    strip->repaint();
+    bar->setValue(bar->maximum());
+    strip->repaint();
+    ASSERT_EQ(strip->lastVisibleIndex(), 11);
+    ASSERT_EQ(p().panelCount(), 12u);
+    const std::string last = p().panels()[11]->uuid();
+    const int step = palette.panelWidth() + 10;
+    const int offset = int(std::ceil(float(bar->value()) / float(step))) * step;
+    const QPoint cell(step * 12 + 4 - offset, 4);
+    ASSERT_LT(cell.x() + palette.panelWidth() / 2, strip->width());
+    // Between the last panel and the new-panel cell nothing is added.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, cell + QPoint(-5, 20));
+    EXPECT_EQ(p().panelCount(), 12u);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, cell + QPoint(palette.panelWidth() / 2, 20));
+    ASSERT_EQ(p().panelCount(), 13u);
+    EXPECT_EQ(p().panels()[11]->uuid(), last);
+    EXPECT_EQ(p().currentPanelUuid(), p().panels()[12]->uuid()) << "the new panel is made current";
 }
 
 TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {
