@@ -399,14 +399,15 @@ void QWorkspaceEditMenu::setCopyMenuAction() {
 
 void QWorkspaceEditMenu::setCutMenuAction() {
     recordEvent(eventKey, "Clipboard", "Cut");
+    Project* project = openProject();
     if (Stage* stage = currentStage()) {
-        if (m_workspace)
+        // Nothing selected: the clipboard and the panel stay as they are.
+        if (project && m_workspace && !stage->stageEntriesSelected().empty())
             m_workspace->runCommand(
                 std::make_shared<CutStageEntryCommand>(currentPanel()->uuid(), stage->stageEntriesSelected()),
                 std::string());
         return;
     }
-    Project* project = openProject();
     std::shared_ptr<Panel> panel = currentPanel();
     Canvas* canvas = currentCanvas();
     if (!project || !panel || !canvas || viewportMode() != 1 || !m_workspace) return;
