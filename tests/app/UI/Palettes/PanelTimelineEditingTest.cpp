@@ -346,11 +346,12 @@ TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
     int clipMenus = 0, panelMenus = 0;
     area().setClipMenuRunner([&](QClipContextMenu*, QPoint) { ++clipMenus; });
     area().setMenuRunner([&](QPanelContextMenu*, QPoint) { ++panelMenus; });
-    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(400, 70)}) {
+    // A track's row, its header in the side bar, and the panel band.
+    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(50, trackY(0)), QPoint(400, 70)}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, area().mapToGlobal(at));
         QApplication::sendEvent(&area(), &event);
     }
-    EXPECT_EQ(clipMenus, 1);
+    EXPECT_EQ(clipMenus, 2);
     EXPECT_EQ(panelMenus, 1);
 }
 
