@@ -11,6 +11,7 @@
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "QProjectPanelManager.h"
+#include "WorkspaceWidget.h"
 #include "ProjectSettings.h"
 #include "TestProject.h"
 #include "Track.h"
@@ -40,6 +41,18 @@ namespace {
 const int durations[12] = {12, 24, 6, 30, 0, 18, 12, 48, 10, 20, 8, 36};
 
 } // namespace
+
+// A workspace that is also a workspace widget, as the program's panel
+// manager needs one to show the panels it makes.
+class WidgetWorkspace : public UIWorkspace, public WorkspaceWidget {
+public:
+    void setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) override {
+        operations.push_back("setPanel " + (panel ? panel->uuid() : std::string()));
+    }
+    bool renamePanels(const std::vector<std::string>&, const std::vector<std::string>&, bool) override { return false; }
+    void updateProject() override {}
+    SplitCanvasView* splitCanvasView() override { return nullptr; }
+};
 
 class PanelTimelinePaletteTest : public PaletteTest {
 protected:
@@ -462,8 +475,12 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
 }
 
 TEST_F(PanelTimelinePaletteTest, TheCellAfterTheLastPanelAddsAPanelAfterIt) {
+    WidgetWorkspace widget;
+    // Selecting the new panel asks the application's workspace widget.
+    app.setWorkspace(&widget);
+    const std::shared_ptr<void> restore(nullptr, [this](void*) { app.setWorkspace(&workspace); });
     app.setProjectPanelManager(nullptr, true);
-    manager = std::make_unique<QProjectPanelManager>(&workspace, &p());
+    manager = std::make_unique<QProjectPanelManager>(&widget, &p());
     app.setProjectPanelManager(manager.get(), false);
     // Snapping leaves room for one more cell at the end of the row.
     palette.thumbnailSnap = true;

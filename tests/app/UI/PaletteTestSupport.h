@@ -8,8 +8,6 @@
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QWorkspaceUIServices.h"
 #include "UI/Workspaces/QWorkspacePaletteDockBaseWidget.h"
-#include "Panel.h"
-#include "WorkspaceWidget.h"
 #include <QPoint>
 #include <QSize>
 #include <gtest/gtest.h>
@@ -131,17 +129,8 @@ public:
 // operations, which do only what the test gives them.
 class UIWorkspace : public commandtest::CommandWorkspace,
                     public QWorkspaceUIServices,
-                    public QWorkspacePaletteOperations,
-                    public WorkspaceWidget {
+                    public QWorkspacePaletteOperations {
 public:
-    // The program's panel manager shows the panels it makes here.
-    void setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) override {
-        operations.push_back("setPanel " + (panel ? panel->uuid() : std::string()));
-    }
-    bool renamePanels(const std::vector<std::string>&, const std::vector<std::string>&, bool) override { return false; }
-    void updateProject() override {}
-    SplitCanvasView* splitCanvasView() override { return nullptr; }
-
     void runCommand(std::shared_ptr<Command> command, std::string mergeKey) override;
     void undoCommand() override;
     void redoCommand() override;
