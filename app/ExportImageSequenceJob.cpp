@@ -89,6 +89,16 @@ std::shared_ptr<Layer> overlaysLayer(const CanvasBaseSettings& settings, const P
     return layer;
 }
 
+// Every layer and group under `group`, depth first.
+void listLayers(const std::shared_ptr<Layer>& group, std::vector<std::string>& uuids) {
+    if (!group) return;
+    for (const std::shared_ptr<Layer>& layer : group->children()) {
+        if (!layer) continue;
+        uuids.push_back(layer->uuid());
+        if (layer->type() == LayerType::Group) listLayers(layer, uuids);
+    }
+}
+
 void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const ExportRules::ImageKind& kind,
               const CanvasBaseSettings& settings, const std::string& path) {
     const ExportOptions& o = c.options;
@@ -120,6 +130,12 @@ void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const
                 layer->setParent(root);
                 root->children().push_front(layer);
             }
+        }
+        // The full picture holds the stage as the PNG shows it: listed, its
+        // layer is written and drawn into the merged image as well.
+        if (stage) {
+            Canvas* written = copy ? copy.get() : guard.get();
+            listLayers(written->getRootLayerGroup(), psd.layerUuids);
         }
     } else if (stage) {
         psd.backgroundColorLayer = false;

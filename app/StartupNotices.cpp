@@ -1,4 +1,5 @@
 #include "StartupNotices.h"
+#include <QCoreApplication>
 #include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
 #include "UI/Dialogs/QTextInfoDialog.h"
 #include "UI/Dialogs/QWelcomeWizardDialog.h"
@@ -80,6 +81,9 @@ namespace StartupNotices {
 
 namespace {
 
+// The piece before the product's name, as the application translates it.
+QString titlePiece(const char* text) { return QCoreApplication::translate("QCustomApplication", text); }
+
 bool oncePerBuild(StartupNoticePresenter& presenter, QSettings& settings, bool force, const QString& key,
                   const QString& heading, const QString& fileName, const QString& title) {
     if (!showOncePerBuild(force, settings, key)) return true;
@@ -93,7 +97,7 @@ bool oncePerBuild(StartupNoticePresenter& presenter, QSettings& settings, bool f
 
 bool welcomeWizard(StartupNoticePresenter& presenter, QSettings& settings, bool force, const QString& productName) {
     if (!showOncePerUser(force, settings, welcomeWizardKey())) return true;
-    const NoticeAnswer answer = presenter.runWelcomeWizard("Welcome to '" + productName + "'");
+    const NoticeAnswer answer = presenter.runWelcomeWizard(titlePiece("Welcome to '") + productName + "'");
     if (!answer.accepted) return false;
     settings.setValue(welcomeWizardKey(), answer.dontShowAgain);
     return true;
@@ -102,7 +106,7 @@ bool welcomeWizard(StartupNoticePresenter& presenter, QSettings& settings, bool 
 bool quickStartHints(StartupNoticePresenter& presenter, const QSettings& settings, bool force,
                      const QString& productName, QWidget* parent) {
     if (!showOncePerUser(force, settings, quickStartHintsKey())) return false;
-    presenter.showQuickStartHints("'" + productName + "' Quick Start Hints", quickStartHintsKey(), parent);
+    presenter.showQuickStartHints(titlePiece("'") + productName + "' Quick Start Hints", quickStartHintsKey(), parent);
     return true;
 }
 

@@ -31,8 +31,8 @@ std::string Clip::fileNamePart(const std::string& path) {
 
 // Only a real change marks the project: the program sets values such as
 // the media's duration again whenever the media loads.
-template <class T>
-void Clip::store(T& member, const T& value) {
+template <class M, class T>
+void Clip::store(M& member, const T& value) {
     if (member == value) return;
     member = value;
     if (m_project) m_project->setChangedSinceSave(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillCoreExport.h"
+#include "RelaxedAtomic.h"
 #include <cstdint>
 #include <string>
 
@@ -60,14 +61,15 @@ public:
     void setProject(Project* project) { m_project = project; }
 
 private:
-    template <class T>
-    void store(T& member, const T& value);
+    template <class M, class T>
+    void store(M& member, const T& value);
 
     std::string m_uuid;
     std::string m_referenceLibraryUuid;
     std::string m_referenceFilename;
-    bool m_enabled = true;
-    float m_volume = 1.0f;
+    // Read by the audio callback while playing.
+    RelaxedAtomic<bool> m_enabled{true};
+    RelaxedAtomic<float> m_volume{1.0f};
     std::string m_label;
     bool m_stereo = true;
     int64_t m_clipIn = 0;

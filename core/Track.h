@@ -1,5 +1,6 @@
 #pragma once
 #include "QuillCoreExport.h"
+#include "RelaxedAtomic.h"
 #include <deque>
 #include <string>
 
@@ -56,9 +57,10 @@ private:
 
     std::string m_uuid;
     std::string m_label;
-    bool m_enabled = true;
+    // Read by the audio callback while playing.
+    RelaxedAtomic<bool> m_enabled{true};
     bool m_locked = false;
-    float m_volume = 1.0f;
+    RelaxedAtomic<float> m_volume{1.0f};
     std::deque<std::string> m_clips;
     std::deque<std::string> m_selectedClips;
     Project* m_project = nullptr;

@@ -58,9 +58,6 @@ void TimeLinePlayback::collectClips(Project* project) {
             entry.placement.start = audioPositionFromMicros(clip->timelineIn());
             entry.placement.end = audioPositionFromMicros(clip->timelineOut());
             entry.placement.offset = audioPositionFromMicros(clip->clipIn());
-            // Levels are taken as playback starts: the callback reads nothing
-            // the GUI thread may be writing.
-            entry.placement.gain = audioGain(clip->volume(), track->volume());
             sorted.emplace(clip->timelineIn(), std::move(entry));
         }
     }
@@ -275,10 +272,15 @@ long TimeLinePlayback::mix(int16_t* out, long frames) {
     for (size_t k = 0; k < m_clipQueue.size() && used < m_sources.size(); ++k) {
         const ClipEntry& entry = m_clipQueue[k];
         if (entry.placement.start >= end || entry.placement.end <= position) continue;
+        // The switches and levels as they are now: a change made while
+        // playing is heard from the next buffer on.
+        if (!entry.track->enabled() || !entry.clip->enabled()) continue;
+        const int64_t gain = audioGain(entry.clip->volume(), entry.track->volume());
         ClipSamples samples = entry.clipData->samples();
         if (!samples) continue;
         AudioMixSource& source = m_sources[used];
         source = entry.placement;
+        source.gain = gain;
         source.samples = samples.data();
         source.size = samples.size();
         m_held[used] = std::move(samples);

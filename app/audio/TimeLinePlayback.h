@@ -79,7 +79,7 @@ private:
         std::shared_ptr<Clip> clip;
         std::shared_ptr<ClipDataBase> clipData;
         std::shared_ptr<Track> track;
-        AudioMixSource placement; // without samples; filled per buffer
+        AudioMixSource placement; // without samples and gain; filled per buffer
     };
 
     void collectClips(Project* project);

@@ -77,7 +77,7 @@ void ClipDataLibAV::loadClipInfo() {
     // Raw streams (ADTS, MP3) announce their channels and rate only once
     // a few packets are read.
     if (avformat_find_stream_info(formatContext, nullptr) < 0)
-        return fail("LIBAV: Could not read stream info. " + filePath());
+        return fail("LIBAV: Could not find file info." + filePath());
     if (out) *out << "m_audioContext->nb_streams " << formatContext->nb_streams << std::endl;
     audioStreamIndex = -1;
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {

@@ -131,7 +131,8 @@ TEST_F(CanvasSizeDialogs, TypedSizesFollowTheInitialRatioWhileLinked) {
 
     QImageSizeDialog image(1920, 1080);
     fits(image);
-    EXPECT_EQ(image.windowTitle(), image.windowTitle().section(':', 0, 0) + ": Image Size");
+    EXPECT_EQ(image.windowTitle(), dialog.windowTitle()) << "the same title as the canvas size dialog";
+    EXPECT_TRUE(image.windowTitle().endsWith(": Canvas Size"));
     EXPECT_TRUE(image.linkCheckBox->isChecked());
     EXPECT_EQ(image.resampleMode(), 1);
     type(image.heightSpinBox, "500");

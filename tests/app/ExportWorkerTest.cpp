@@ -25,6 +25,7 @@
 #include "WriteFailures.h"
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -268,8 +269,45 @@ TEST_F(ExportWorker, PsdFilesCarryTheOverlaysLayerOnlyInTheFileAndCanvasFilesNoB
         return names;
     };
     EXPECT_EQ(layerNames(folder() + "/Open.psd"),
-              (std::vector<std::string>{"Overlays & Guides Layer", "Layer 1", "Background Color Layer"}));
+              (std::vector<std::string>{"Overlays & Guides Layer", "Layer 1", "Stage", "Background Color Layer"}));
     EXPECT_EQ(layerNames(folder() + "/Open_canvas.psd"), (std::vector<std::string>{"Layer 1"}));
+}
+
+TEST_F(ExportWorker, APsdOfAStagedPanelHoldsTheStageAsALayerAndInItsMergedImage) {
+    // The stage's picture of a model, where no drawing covers it.
+    const std::shared_ptr<Panel> open = project.project().panels()[0];
+    const std::shared_ptr<Layer> stage = open->canvas(false)->getStageLayer();
+    ASSERT_TRUE(stage);
+    stage->fillColorLayer(50, 30, 80, 50, 20, 140, 60, 255);
+    stage->generateBoundingBox();
+    options.imageGroupBox = true;
+    options.currentPanelRadioButton = true;
+    options.filenameSuffixLineEdit.clear();
+    for (const int type : {0, 2}) {
+        options.fileTypeComboBox = type;
+        EXPECT_EQ(exportWith()->errorText(), "");
+    }
+    const QImage png(QString::fromStdString(folder() + "/Open.png"));
+    ASSERT_FALSE(png.isNull());
+    ASSERT_EQ(png.pixelColor(60, 40), QColor(20, 140, 60)) << "the PNG shows the model";
+
+    const std::string psd = folder() + "/Open.psd";
+    const QStringList lines = run(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "dump",
+                                                        QString::fromStdString(psd)})
+                                  .split('\n');
+    std::vector<std::string> names;
+    QJsonObject stageRecord;
+    for (const QString& line : lines.mid(1)) {
+        const QJsonObject layer = QJsonDocument::fromJson(line.toUtf8()).object();
+        names.push_back(layer.value("name").toString().toStdString());
+        if (layer.value("name").toString() == "Stage") stageRecord = layer;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Layer 1", "Stage", "Background Color Layer"}));
+    ASSERT_FALSE(stageRecord.isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(stageRecord.value("bbox").toArray(), (QJsonArray{50, 30, 80, 50}));
+    const QString merged = run(QUILL_SYSTEM_PYTHON, {QString(QUILL_TEST_SCRIPTS_DIR) + "/psd_check.py", "merged",
+                                                     QString::fromStdString(psd), "60", "40"});
+    EXPECT_EQ(merged, "[20, 140, 60, 255]");
 }
 
 TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {

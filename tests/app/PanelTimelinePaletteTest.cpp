@@ -10,6 +10,8 @@
 #include "PanelSelectionCommands.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QProjectPanelManager.h"
+#include "WorkspaceWidget.h"
 #include "ProjectSettings.h"
 #include "TestProject.h"
 #include "Track.h"
@@ -21,6 +23,7 @@
 #include "UI/Palettes/TimelineRules.h"
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "FakeCustomCursors.h"
+#include <cmath>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDrag>
@@ -38,6 +41,18 @@ namespace {
 const int durations[12] = {12, 24, 6, 30, 0, 18, 12, 48, 10, 20, 8, 36};
 
 } // namespace
+
+// A workspace that is also a workspace widget, as the program's panel
+// manager needs one to show the panels it makes.
+class WidgetWorkspace : public UIWorkspace, public WorkspaceWidget {
+public:
+    void setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) override {
+        operations.push_back("setPanel " + (panel ? panel->uuid() : std::string()));
+    }
+    bool renamePanels(const std::vector<std::string>&, const std::vector<std::string>&, bool) override { return false; }
+    void updateProject() override {}
+    SplitCanvasView* splitCanvasView() override { return nullptr; }
+};
 
 class PanelTimelinePaletteTest : public PaletteTest {
 protected:
@@ -111,6 +126,36 @@ TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
           "audioInfoToolButton",     "audioDeleteToolButton"}) {
         ASSERT_TRUE(button(name)) << name;
         EXPECT_FALSE(button(name)->icon().isNull()) << name;
+    }
+}
+
+TEST_F(PanelTimelinePaletteTest, EveryTimelineToolButtonAndMenuEntryChoosesItsTool) {
+    showTimeline(2.0f);
+    const struct {
+        const char* button;
+        const char* buttonSlot;
+        const char* actionSlot;
+        int tool;
+    } cases[] = {
+        {"timelineRippleToolButton", "setTimelineRippleToolButton(bool)", "setRippleTimelineToolAction()", 1},
+        {"timelineRollToolButton", "setTimelineRollToolButton(bool)", "setRollTimelineToolAction()", 2},
+        {"timelineRazorToolButton", "setTimelineRazorToolButton(bool)", "setRazorTimelineToolAction()", 3},
+        {"timelineHandToolButton", "setTimelineHandToolButton(bool)", "setHandTimelineToolAction()", 4},
+        {"timelineCursorToolButton", "setTimelineCursorToolButton(bool)", "setCursorTimelineToolAction()", 0},
+    };
+    const QList<QAction*> entries = button("timelineToolMenuButton")->menu()->actions();
+    ASSERT_EQ(entries.size(), 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_GE(palette.metaObject()->indexOfSlot(c.buttonSlot), 0);
+        EXPECT_GE(palette.metaObject()->indexOfSlot(c.actionSlot), 0);
+        QTest::mouseClick(button(c.button), Qt::LeftButton);
+        EXPECT_EQ(palette.timelineTool, c.tool);
+        // The menu's entry of another tool, then this tool's entry.
+        entries[(c.tool + 1) % 5]->trigger();
+        EXPECT_EQ(palette.timelineTool, (c.tool + 1) % 5);
+        entries[c.tool]->trigger();
+        EXPECT_EQ(palette.timelineTool, c.tool);
     }
 }
 
@@ -427,6 +472,38 @@ TEST_F(PanelTimelinePaletteTest, StripFollowsTheCurrentPanelAndScrollsByTheWheel
     // A panel without a stored preview is drawn as a placeholder: no repaint
     // waits for it.
     EXPECT_FALSE(palette.delayedUpdatePending());
+}
+
+TEST_F(PanelTimelinePaletteTest, TheCellAfterTheLastPanelAddsAPanelAfterIt) {
+    WidgetWorkspace widget;
+    // Selecting the new panel asks the application's workspace widget.
+    app.setWorkspace(&widget);
+    const std::shared_ptr<void> restore(nullptr, [this](void*) { app.setWorkspace(&workspace); });
+    app.setProjectPanelManager(nullptr, true);
+    manager = std::make_unique<QProjectPanelManager>(&widget, &p());
+    app.setProjectPanelManager(manager.get(), false);
+    // Snapping leaves room for one more cell at the end of the row.
+    palette.thumbnailSnap = true;
+    palette.updateUI();
+    QPanelTimelineScrollArea* strip = palette.stripView();
+    QScrollBar* bar = strip->horizontalBar();
+    strip->repaint();
+    bar->setValue(bar->maximum());
+    strip->repaint();
+    ASSERT_EQ(strip->lastVisibleIndex(), 11);
+    ASSERT_EQ(p().panelCount(), 12u);
+    const std::string last = p().panels()[11]->uuid();
+    const int step = palette.panelWidth() + 10;
+    const int offset = int(std::ceil(float(bar->value()) / float(step))) * step;
+    const QPoint cell(step * 12 + 4 - offset, 4);
+    ASSERT_LT(cell.x() + palette.panelWidth() / 2, strip->width());
+    // Between the last panel and the new-panel cell nothing is added.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, cell + QPoint(-5, 20));
+    EXPECT_EQ(p().panelCount(), 12u);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, cell + QPoint(palette.panelWidth() / 2, 20));
+    ASSERT_EQ(p().panelCount(), 13u);
+    EXPECT_EQ(p().panels()[11]->uuid(), last);
+    EXPECT_EQ(p().currentPanelUuid(), p().panels()[12]->uuid()) << "the new panel is made current";
 }
 
 TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {

@@ -3,7 +3,9 @@
 #include "ScriptBaseInterpreter.h"
 #include "StartupNotices.h"
 #include "TempDir.h"
+#include <QCoreApplication>
 #include <QSettings>
+#include <QTranslator>
 #include <deque>
 #include <functional>
 #include <string>
@@ -171,4 +173,27 @@ TEST_F(StartupNoticesTest, LoggedAnswersAcceptWithoutRememberingTheWizard) {
     EXPECT_FALSE(settings.value(StartupNotices::welcomeWizardKey()).toBool());
     EXPECT_TRUE(StartupNotices::knownIssues(answers, settings, false, 241));
     EXPECT_FALSE(settings.contains(StartupNotices::knownIssuesKey(241)));
+}
+
+namespace {
+
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QByteArray(context) == "QCustomApplication" ? QString("<%1>").arg(QString::fromUtf8(source)) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(StartupNoticesTest, TheWizardTitlesTranslateThePieceBeforeTheProductName) {
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    StartupNotices::welcomeWizard(notices, settings, true, "Quillmere");
+    StartupNotices::quickStartHints(notices, settings, true, "Quillmere", nullptr);
+    QCoreApplication::removeTranslator(&marking);
+    ASSERT_EQ(notices.shown.size(), 2u);
+    EXPECT_EQ(notices.shown[0], "<Welcome to '>Quillmere'");
+    EXPECT_EQ(notices.shown[1], "<'>Quillmere' Quick Start Hints|UI/quickStartHintsViewed-080000");
 }

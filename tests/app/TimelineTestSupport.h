@@ -5,6 +5,8 @@
 #include "PaletteTestSupport.h"
 #include "PanelSelectionCommands.h"
 #include "UI/Palettes/TimelineWorkspace.h"
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,14 @@ public:
         m_workspace.runCommand(std::move(command), "");
     }
     void editTrackInformation(const std::string& trackUuid) override { calls.push_back("edit track " + trackUuid); }
+    void restorePanels(const std::vector<std::string>& wasteUuids, const std::string& targetUuid) override {
+        restored.emplace_back(wasteUuids, targetUuid);
+    }
+    // Panels made from panel assets are recorded, not inserted.
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) override {
+        for (const auto& panel : panels) assetPanels.emplace_back(panel, afterUuid);
+        return true;
+    }
 
     int viewport = 1;
     bool canvasView = true;
@@ -54,6 +64,8 @@ public:
     int canvasRepaints = 0;
     int commands = 0;
     std::vector<std::string> calls;
+    std::vector<std::pair<std::vector<std::string>, std::string>> restored;
+    std::vector<std::pair<std::shared_ptr<Panel>, std::string>> assetPanels;
 
 private:
     UIWorkspace& m_workspace;

@@ -107,7 +107,9 @@ TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOr
     click("duplicateToolButton");
     click("duplicateToolButton");
     EXPECT_EQ(dialog->listWidget()->item(4)->text(), "Canvas Drawing Copy");
-    EXPECT_EQ(dialog->listWidget()->item(5)->text(), "Canvas Drawing Copy 2");
+    EXPECT_EQ(dialog->listWidget()->item(5)->text(), "Canvas Drawing Copy") << "titles need not be unique";
+    EXPECT_NE(dialog->listWidget()->item(5)->data(QWorkspaceManagerDialog::identifierRole),
+              dialog->listWidget()->item(4)->data(QWorkspaceManagerDialog::identifierRole));
     const QString copy = dialog->listWidget()->item(4)->data(QWorkspaceManagerDialog::identifierRole).toString();
     EXPECT_EQ(copy.size(), 36) << "a uuid without braces";
     // A copy is renamed once the list is built again; the others at once.
@@ -149,7 +151,7 @@ TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOr
     QStringList texts;
     for (QAction* a : menu->workspaceActions()) texts << a->text();
     EXPECT_EQ(texts, QStringList({"Canvas Drawing Copy", "Canvas Drawing", "Layout", "Editing Timeline",
-                                  "Canvas Drawing Copy 2"}));
+                                  "Canvas Drawing Copy"}));
 }
 
 TEST_F(WorkspaceManagerDialogTest, CancelAndResetDropEditsAndTheLastWorkspaceCannotBeRemoved) {
@@ -207,7 +209,7 @@ TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEve
                   "Canvas " + std::to_string(keysBelow(store, "UI/Canvas").size()));
     }
 
-    for (const char* expectedTitle : {"Imported Workspace", "Imported Workspace 2"}) {
+    for (const char* expectedTitle : {"Imported Workspace", "Imported Workspace"}) {
         w.files->answers.push_back({file});
         dialog->askImportName = [] { return std::optional<QString>("Imported Workspace"); };
         const size_t before = spaces.workspaces().size();
@@ -316,8 +318,6 @@ TEST_F(WorkspaceManagerDialogTest, EveryButtonHasItsIconAndTheDialogFitsTheSmall
 
 TEST(WorkspaceManagerRulesTest, TitlesFoldersAndTheCurrentWorkspace) {
     using namespace WorkspaceManagerRules;
-    EXPECT_EQ(uniqueTitle("A", {"B"}), "A");
-    EXPECT_EQ(uniqueTitle("A", {"A", "A 2"}), "A 3");
     EXPECT_EQ(rememberedFolder("/home/a/b.qmw"), "/home/a/");
     EXPECT_EQ(rememberedFolder("C:\\x\\b.qmw"), "C:\\x\\");
     EXPECT_EQ(rememberedFolder("C:b.qmw"), "C:");

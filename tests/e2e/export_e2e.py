@@ -193,9 +193,9 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
         head, layers = json.loads(lines[0]), [json.loads(l) for l in lines[1:]]
         check((head["width"], head["height"]) == (W, H), "%s is %sx%s" % (name, head["width"], head["height"]))
         # The project shows overlays (the tag colour band, empty here): their
-        # layer sits on top of the panel's.
+        # layer sits on top of the panel's; the stage (empty here) below it.
         names = [l["name"] for l in layers]
-        check(names == ["Overlays & Guides Layer", "Layer 1", "Background Color Layer"],
+        check(names == ["Overlays & Guides Layer", "Layer 1", "Stage", "Background Color Layer"],
               "%s has the layers %s" % (name, names))
         layers = layers[1:]
         x, y = W // 8 + i * 8, H // 8 + i * 4

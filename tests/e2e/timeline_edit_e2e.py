@@ -11,7 +11,9 @@ server on a project of four 24-frame panels and two tracks of WAV clips
   - a clip dragged onto another program's window (which takes every drop)
     leaves the project as it was;
   - an MP3 dragged in from another program lands at the drop frame with the
-    decoder's duration, and an unreadable one is refused with a message.
+    decoder's duration, and an unreadable one is refused with a message;
+  - a sound of the project's library dragged from Asset Libraries onto the
+    second track lands at the drop frame with the file's length.
 
 usage: timeline_edit_e2e.py PROGRAM TOOL DROPSINK ARTEFACTS_DIR
 """
@@ -22,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from storyboard_e2e import Program, check, run_on_desktop  # noqa: E402
+from assets_e2e import rows  # noqa: E402
 
 S = 1000000
 
@@ -56,6 +59,11 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     check(r.returncode == 0, "the project was not made: " + r.stderr)
     qmz = os.path.join(folder, "Edit.qmz")
     original = timing(tool, qmz)
+    # A sound in the project's own asset library.
+    os.makedirs(os.path.join(folder, "Assets"), exist_ok=True)
+    bell = os.path.join(folder, "Assets", "bell.wav")
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=880:duration=2",
+                    "-ac", "2", "-ar", "44100", bell], check=True)
 
     started = time.monotonic()
     p = Program(desktop, program, [qmz], os.path.join(scratch, "probe"), os.path.join(artefacts, "program.log"))
@@ -283,6 +291,50 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     check(not [c for c in timing(tool, qmz)[1] if c[6] == "broken.mp3"] and
           not [w for w in p.widgets() if w["text"] == "broken.mp3"], "the unreadable file became a clip")
     print("unreadable file refused with a message (%.1f s in)" % (time.monotonic() - started))
+
+    # The bell dragged from Asset Libraries onto the second track: its
+    # picture is grabbed 20 pixels in, so it starts 20 pixels left of the
+    # drop point.
+    shot("before-asset-libraries")
+    # Shown from the Window menu unless the layout shows it already.
+    if not [w for w in p.widgets() if w["name"] == "assetsTreeView" and w["w"] > 0]:
+        p.menu("Window", "Asset Libraries")
+    tree = p.find(name="assetsTreeView", timeout=30)
+    time.sleep(1.5)
+    p.type_into(p.find(name="filterLineEdit"), "bell")
+    time.sleep(1.0)
+    viewport = [w for w in p.widgets() if w["name"] == "qt_scrollarea_viewport" and
+                tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]]
+    check(viewport, "the asset tree shows its rows")
+    viewport = max(viewport, key=lambda w: w["h"])
+    bands = rows(shot("asset-libraries"), viewport)
+    check(bands, "the filter leaves the library and the bell")
+    # The bell's row follows the library's, as high as it.
+    top, bottom = bands[1] if len(bands) >= 2 else (bands[0][1], 2 * bands[0][1] - bands[0][0])
+    start = (viewport["x"] + 60, (top + bottom) // 2)
+    window = [w for w in p.widgets() if w["cls"] == "QPaletteWindow" and w["text"] == "Asset Libraries"]
+    # A second whose drop point the palette window does not cover.
+    second = None
+    for t in range(6, 10):
+        x, y = at(110 + t * 48 + 20, track_y(1))
+        if x < area["x"] + area["w"] - 5 and not any(
+                w["x"] <= x < w["x"] + w["w"] and w["y"] <= y < w["y"] + w["h"] for w in window):
+            second = t
+            break
+    check(second is not None, "the palette window covers the second track")
+    drop = at(110 + second * 48 + 20, track_y(1))
+    path = [start] + [(start[0] + (drop[0] - start[0]) * i // 24, start[1] + (drop[1] - start[1]) * i // 24)
+                      for i in range(1, 25)] + [drop, drop]
+    p.drag(path, step_delay=0.05)
+    time.sleep(1.5)
+    shot("bell-dropped")
+    save()
+    got = [c for c in timing(tool, qmz)[1] if c[6] == "bell.wav"]
+    check(len(got) == 1 and got[0][0] == 1 and got[0][2] == second * S,
+          "the bell is not on the second track at %d s: %s" % (second, got))
+    length = (got[0][3] - got[0][2]) / S
+    check(abs(length - 2.0) < 0.05, "the bell clip lasts %.3f s, the file 2 s" % length)
+    print("bell dragged from Asset Libraries onto the second track at %d s lasting %.3f s" % (second, length))
     p.proc.terminate()
     p.proc.wait(30)
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -158,6 +160,52 @@ TEST(PlaybackWithSound, OnlyEnabledAudibleClipsWithMediaAreMixed) {
         EXPECT_EQ(story.device.pump(256), slice(base, 0, 512));
         story.playback.stop();
     }
+}
+
+TEST(PlaybackWithSound, SwitchesAndVolumesChangedWhilePlayingAreHeardFromTheNextBuffer) {
+    LogCapture log;
+    Story story(24);
+    const auto base = ramp(88200);
+    const std::vector<int16_t> loud(88200, 1000);
+    auto first = story.addClip("/base.wav", std::make_shared<TestClipData>(base));
+    auto other = std::make_shared<Track>("A2");
+    story.project.addTrack(other, -1);
+    auto second = story.addClip("/other.wav", std::make_shared<TestClipData>(loud), 0, other);
+    story.playback.play(&story.project);
+    ASSERT_TRUE(waitUntil([&] { return story.device.running(); }));
+    // Each step changes the project while the stream runs; the very next
+    // buffer carries base x b + 1000 x o at the following position.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int b;
+        double o;
+    } steps[] = {
+        {"as started", [] {}, 1, 1.0},
+        {"second track disabled", [&] { other->setEnabled(false); }, 1, 0.0},
+        {"enabled again at half volume",
+         [&] {
+             other->setEnabled(true);
+             second->setVolume(0.5f);
+         },
+         1, 0.5},
+        {"first clip at 200 %", [&] { first->setVolume(2.0f); }, 2, 0.5},
+        {"second track at 50 %", [&] { other->setVolume(0.5f); }, 2, 0.25},
+        {"first clip disabled", [&] { first->setEnabled(false); }, 0, 0.25},
+    };
+    int64_t position = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<int16_t> got = story.device.pump(256);
+        ASSERT_EQ(got.size(), 512u);
+        for (size_t i = 0; i < got.size(); i += 37) {
+            const int want = step.b * base[size_t(position) + i] + int(std::lround(1000 * step.o));
+            EXPECT_EQ(got[i], std::clamp(want, -32768, 32767)) << "value " << i;
+        }
+        position += 512;
+    }
+    story.playback.stop();
 }
 
 TEST(PlaybackWithSound, AClipStillBufferingIsSilentAndHoldsNothingUp) {

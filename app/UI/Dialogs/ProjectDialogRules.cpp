@@ -1,4 +1,5 @@
 #include "UI/Dialogs/ProjectDialogRules.h"
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -118,23 +119,21 @@ ReplacePlan planReplace(const QStringList& allNames, const std::vector<int>& can
 }
 
 QString refusalText(Refusal refusal, const QString& offendingName, bool selectedOnly) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("QFindReplacePanelsNameDialog", text); };
     switch (refusal) {
         case Refusal::None: return {};
-        case Refusal::EmptyFind: return QStringLiteral("Enter the text to find.");
-        case Refusal::EmptyReplacement:
-            return QStringLiteral("Enter the replacement text: text cannot be replaced by nothing.");
-        case Refusal::SameText: return QStringLiteral("The find and replacement texts are the same.");
+        case Refusal::EmptyFind: return tr("Enter the text to find.");
+        case Refusal::EmptyReplacement: return tr("Enter the replacement text: text cannot be replaced by nothing.");
+        case Refusal::SameText: return tr("The find and replacement texts are the same.");
         case Refusal::NoMatch:
-            return selectedOnly ? QStringLiteral("Text not found in any selected Panel.")
-                                : QStringLiteral("Text not found in any Panel.");
+            return selectedOnly ? tr("Text not found in any selected Panel.") : tr("Text not found in any Panel.");
         case Refusal::EmptyResult:
-            return QStringLiteral("Renaming \"%1\" would leave it without a name.\n\nNo Panel was renamed.")
-                .arg(offendingName);
+            return tr("Renaming \"%1\" would leave it without a name.\n\nNo Panel was renamed.").arg(offendingName);
         case Refusal::NameTaken:
-            return QStringLiteral("The name \"%1\" would be given to two Panels.\n\nNo Panel was renamed; choose "
-                                  "another replacement text.")
+            return tr("The name \"%1\" would be given to two Panels.\n\nNo Panel was renamed; choose another "
+                      "replacement text.")
                 .arg(offendingName);
-        case Refusal::NoPanels: return QStringLiteral("The project has no Panels to rename.");
+        case Refusal::NoPanels: return tr("The project has no Panels to rename.");
     }
     return {};
 }
@@ -147,7 +146,8 @@ QString renameListing(const std::vector<Rename>& renames) {
 
 QString renameCountLine(size_t count) {
     return QString::number(qulonglong(count)) +
-           QStringLiteral(" panels will be renamed. Are you sure you wish to make these changes?");
+           QCoreApplication::translate("QFindReplacePanelsNameDialog",
+                                       " panels will be renamed. Are you sure you wish to make these changes?");
 }
 
 // ---- View settings -----------------------------------------------------------------

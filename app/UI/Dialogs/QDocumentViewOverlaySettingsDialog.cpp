@@ -144,53 +144,92 @@ QDocumentViewOverlaySettingsDialog::QDocumentViewOverlaySettingsDialog(QWidget* 
     for (QSlider* s : {m_hOffsetSlider, m_vOffsetSlider}) s->setValue(100);
     for (QComboBox* c : {m_hUnits, m_vUnits}) c->setCurrentIndex(1);
 
-    connect(m_prefix, &QLineEdit::textChanged, this, [this](const QString& text) {
-        change("setTextPrefixLineEdit", [&](OverlayText& t) { t.textPrefix = text.toStdString(); });
-    });
-    // A slider only moves its spin box; the spin box stores.
-    const std::pair<QSlider*, QDoubleSpinBox*> pairs[] = {{m_sizeSlider, m_sizeSpin},
-                                                          {m_textAlphaSlider, m_textAlphaSpin},
-                                                          {m_backAlphaSlider, m_backAlphaSpin},
-                                                          {m_hOffsetSlider, m_hOffsetSpin},
-                                                          {m_vOffsetSlider, m_vOffsetSpin}};
-    for (const auto& [s, box] : pairs) {
-        QDoubleSpinBox* target = box;
-        connect(s, &QSlider::valueChanged, this, [target](int v) { target->setValue(v); });
-        QSlider* partner = s;
-        connect(box, &QDoubleSpinBox::valueChanged, this, [partner](double v) { setBlocked(partner, v); });
-    }
-    connect(m_sizeSpin, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { change("setTextSizeDoubleSpinBox", [&](OverlayText& t) { t.textSize = float(v); }); });
-    connect(m_textAlphaSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change("setTextTransparencyDoubleSpinBox", [&](OverlayText& t) { t.textColor.a = float(v / 100.0); });
-    });
-    connect(m_backAlphaSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change("setBackgroundTransparencyDoubleSpinBox",
-               [&](OverlayText& t) { t.backgroundColor.a = float(v / 100.0); });
-    });
-    connect(m_hOffsetSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change("setHorizontalOffsetDoubleSpinBox", [&](OverlayText& t) { t.horizontalOffset = float(v); });
-    });
-    connect(m_vOffsetSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        change("setVerticalOffsetDoubleSpinBox", [&](OverlayText& t) { t.verticalOffset = float(v); });
-    });
-    connect(m_sizeUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.textSizeUnits = i; });
-    });
-    connect(m_hAlign, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.horizontalAlignment = i; });
-    });
-    connect(m_vAlign, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.verticalAlignment = i; });
-    });
-    connect(m_hUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.horizontalOffsetUnits = i; });
-    });
-    connect(m_vUnits, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.verticalOffsetUnits = i == 1 ? 2 : 0; });
-    });
-    connect(m_textColour, &QToolButton::released, this, [this] { chooseColour(false); });
-    connect(m_backColour, &QToolButton::released, this, [this] { chooseColour(true); });
+    using D = QDocumentViewOverlaySettingsDialog;
+    connect(m_prefix, &QLineEdit::textChanged, this, &D::setTextPrefixLineEdit);
+    connect(m_sizeSpin, &QDoubleSpinBox::valueChanged, this, &D::setTextSizeDoubleSpinBox);
+    connect(m_sizeSlider, &QSlider::valueChanged, this, &D::setTextSizeHorizontalSlider);
+    connect(m_sizeUnits, &QComboBox::currentIndexChanged, this, &D::setTextSizeUnitsComboBox);
+    connect(m_textColour, &QToolButton::released, this, &D::setTextColourToolButton);
+    connect(m_textAlphaSpin, &QDoubleSpinBox::valueChanged, this, &D::setTextTransparencyDoubleSpinBox);
+    connect(m_textAlphaSlider, &QSlider::valueChanged, this, &D::setTextTransparencyHorizontalSlider);
+    connect(m_backColour, &QToolButton::released, this, &D::setBackgroundColourToolButton);
+    connect(m_backAlphaSpin, &QDoubleSpinBox::valueChanged, this, &D::setBackgroundTransparencyDoubleSpinBox);
+    connect(m_backAlphaSlider, &QSlider::valueChanged, this, &D::setBackgroundTransparencyHorizontalSlider);
+    connect(m_hAlign, &QComboBox::currentIndexChanged, this, &D::setTextHorizontalAlignmentComboBox);
+    connect(m_vAlign, &QComboBox::currentIndexChanged, this, &D::setTextVerticalAlignmentComboBox);
+    connect(m_hOffsetSpin, &QDoubleSpinBox::valueChanged, this, &D::setHorizontalOffsetDoubleSpinBox);
+    connect(m_hOffsetSlider, &QSlider::valueChanged, this, &D::setHorizontalOffsetHorizontalSlider);
+    connect(m_hUnits, &QComboBox::currentIndexChanged, this, &D::setHorizontalOffsetUnitsComboBox);
+    connect(m_vOffsetSpin, &QDoubleSpinBox::valueChanged, this, &D::setVerticalOffsetDoubleSpinBox);
+    connect(m_vOffsetSlider, &QSlider::valueChanged, this, &D::setVerticalOffsetHorizontalSlider);
+    connect(m_vUnits, &QComboBox::currentIndexChanged, this, &D::setVerticalOffsetUnitsComboBox);
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextPrefixLineEdit(const QString& text) {
+    change("setTextPrefixLineEdit", [&](OverlayText& t) { t.textPrefix = text.toStdString(); });
+}
+
+// A slider only moves its spin box; the spin box moves the slider back
+// without a signal and stores.
+void QDocumentViewOverlaySettingsDialog::setTextSizeDoubleSpinBox(double v) {
+    setBlocked(m_sizeSlider, v);
+    change("setTextSizeDoubleSpinBox", [&](OverlayText& t) { t.textSize = float(v); });
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextSizeHorizontalSlider(int v) { m_sizeSpin->setValue(v); }
+
+void QDocumentViewOverlaySettingsDialog::setTextSizeUnitsComboBox(int i) {
+    if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.textSizeUnits = i; });
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextColourToolButton() { chooseColour(false); }
+
+void QDocumentViewOverlaySettingsDialog::setTextTransparencyDoubleSpinBox(double v) {
+    setBlocked(m_textAlphaSlider, v);
+    change("setTextTransparencyDoubleSpinBox", [&](OverlayText& t) { t.textColor.a = float(v / 100.0); });
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextTransparencyHorizontalSlider(int v) { m_textAlphaSpin->setValue(v); }
+
+void QDocumentViewOverlaySettingsDialog::setBackgroundColourToolButton() { chooseColour(true); }
+
+void QDocumentViewOverlaySettingsDialog::setBackgroundTransparencyDoubleSpinBox(double v) {
+    setBlocked(m_backAlphaSlider, v);
+    change("setBackgroundTransparencyDoubleSpinBox", [&](OverlayText& t) { t.backgroundColor.a = float(v / 100.0); });
+}
+
+void QDocumentViewOverlaySettingsDialog::setBackgroundTransparencyHorizontalSlider(int v) {
+    m_backAlphaSpin->setValue(v);
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextHorizontalAlignmentComboBox(int i) {
+    if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.horizontalAlignment = i; });
+}
+
+void QDocumentViewOverlaySettingsDialog::setTextVerticalAlignmentComboBox(int i) {
+    if (i >= 0 && i <= 2) change("", [&](OverlayText& t) { t.verticalAlignment = i; });
+}
+
+void QDocumentViewOverlaySettingsDialog::setHorizontalOffsetDoubleSpinBox(double v) {
+    setBlocked(m_hOffsetSlider, v);
+    change("setHorizontalOffsetDoubleSpinBox", [&](OverlayText& t) { t.horizontalOffset = float(v); });
+}
+
+void QDocumentViewOverlaySettingsDialog::setHorizontalOffsetHorizontalSlider(int v) { m_hOffsetSpin->setValue(v); }
+
+void QDocumentViewOverlaySettingsDialog::setHorizontalOffsetUnitsComboBox(int i) {
+    if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.horizontalOffsetUnits = i; });
+}
+
+void QDocumentViewOverlaySettingsDialog::setVerticalOffsetDoubleSpinBox(double v) {
+    setBlocked(m_vOffsetSlider, v);
+    change("setVerticalOffsetDoubleSpinBox", [&](OverlayText& t) { t.verticalOffset = float(v); });
+}
+
+void QDocumentViewOverlaySettingsDialog::setVerticalOffsetHorizontalSlider(int v) { m_vOffsetSpin->setValue(v); }
+
+void QDocumentViewOverlaySettingsDialog::setVerticalOffsetUnitsComboBox(int i) {
+    if (i == 0 || i == 1) change("", [&](OverlayText& t) { t.verticalOffsetUnits = i == 1 ? 2 : 0; });
 }
 
 QDocumentViewOverlaySettingsDialog::~QDocumentViewOverlaySettingsDialog() = default;

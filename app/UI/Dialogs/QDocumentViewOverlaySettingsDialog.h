@@ -36,6 +36,26 @@ public:
     QComboBox* horizontalOffsetUnitsComboBox() const { return m_hUnits; }
     QComboBox* verticalOffsetUnitsComboBox() const { return m_vUnits; }
 
+public slots:
+    void setTextPrefixLineEdit(const QString& text);
+    void setTextSizeDoubleSpinBox(double value);
+    void setTextSizeHorizontalSlider(int value);
+    void setTextSizeUnitsComboBox(int index);
+    void setTextColourToolButton();
+    void setTextTransparencyDoubleSpinBox(double value);
+    void setTextTransparencyHorizontalSlider(int value);
+    void setBackgroundColourToolButton();
+    void setBackgroundTransparencyDoubleSpinBox(double value);
+    void setBackgroundTransparencyHorizontalSlider(int value);
+    void setTextHorizontalAlignmentComboBox(int index);
+    void setTextVerticalAlignmentComboBox(int index);
+    void setHorizontalOffsetDoubleSpinBox(double value);
+    void setHorizontalOffsetHorizontalSlider(int value);
+    void setHorizontalOffsetUnitsComboBox(int index);
+    void setVerticalOffsetDoubleSpinBox(double value);
+    void setVerticalOffsetHorizontalSlider(int value);
+    void setVerticalOffsetUnitsComboBox(int index);
+
 private:
     // Records the undo point, lets `edit` change the item, then marks and
     // redraws.

@@ -26,9 +26,11 @@ using namespace ProjectDialogRules;
 
 namespace {
 
+// The open project when it has something to find among: two panels at least.
 Project* openProject() {
     Application* app = Application::current();
-    return app ? app->project() : nullptr;
+    Project* project = app ? app->project() : nullptr;
+    return project && project->panels().size() >= 2 ? project : nullptr;
 }
 
 QString productName() {
@@ -39,6 +41,11 @@ QString productName() {
 
 QString settingsGroup(const std::string& workspace) {
     return QStringLiteral("UI/") + QString::fromStdString(workspace) + QStringLiteral("/FindReplacePanelsNameDialog/");
+}
+
+bool silent(Refusal refusal) {
+    return refusal == Refusal::EmptyFind || refusal == Refusal::EmptyReplacement || refusal == Refusal::SameText ||
+           refusal == Refusal::NoPanels;
 }
 
 QFrame* separator(QWidget* parent) {
@@ -178,10 +185,7 @@ void QFindReplacePanelsNameDialog::setFindNextPushButton() {
     Project* project = openProject();
     if (!project || !m_workspace) return;
     const QString find = m_find->text();
-    if (find.isEmpty()) {
-        notify(tr("Find Next"), refusalText(Refusal::EmptyFind, {}, false));
-        return;
-    }
+    if (find.isEmpty()) return;
     const int current = project->panelIdx(project->currentPanelUuid());
     if (current < 0) return;
     const MatchOptions options{m_case->isChecked(), m_wildcards->isChecked()};
@@ -205,10 +209,7 @@ void QFindReplacePanelsNameDialog::setFindAllPushButton() {
     Project* project = openProject();
     if (!project || !m_workspace) return;
     const QString find = m_find->text();
-    if (find.isEmpty()) {
-        notify(tr("Find All"), refusalText(Refusal::EmptyFind, {}, false));
-        return;
-    }
+    if (find.isEmpty()) return;
     if (project->panelIdx(project->currentPanelUuid()) < 0) return;
     const MatchOptions options{m_case->isChecked(), m_wildcards->isChecked()};
     std::vector<std::string> found;
@@ -248,6 +249,9 @@ void QFindReplacePanelsNameDialog::replaceIn(bool selectedOnly) {
     }
     if (!selectedOnly && project->panelIdx(current) < 0) return;
     const ReplacePlan plan = planReplace(names, candidates, m_find->text(), m_replace->text(), m_case->isChecked());
+    // Nothing to find, nothing to put in its place or nothing that changes:
+    // the action does nothing.
+    if (silent(plan.refusal)) return;
     if (plan.refusal != Refusal::None) {
         notify(title, refusalText(plan.refusal, plan.offendingName, selectedOnly));
         return;
@@ -300,6 +304,7 @@ void QFindReplacePanelsNameDialog::setReplaceFindPushButton() {
     const QString name = QString::fromStdString(panel->name());
     const QString find = m_find->text(), replacement = m_replace->text();
     const ReplacePlan plan = planReplace({name}, {0}, find, replacement, m_case->isChecked());
+    if (plan.refusal == Refusal::EmptyFind || plan.refusal == Refusal::EmptyReplacement) return;
     if (plan.refusal == Refusal::NoMatch || plan.refusal == Refusal::SameText) {
         notify(tr("Replace & Find"), tr("Text not found in current Panel."));
         return;

@@ -10,7 +10,8 @@
 QImageSizeDialog::QImageSizeDialog(int width, int height, QWidget* parent) : QLinkedSizeDialog(width, height, parent) {
     setObjectName("ImageSizeDialog");
     QBoxLayout* rows = canvasdialog::buildFrame(this, 420);
-    setWindowTitle(canvasdialog::productName() + tr(": Image Size"));
+    // Titled as the canvas size dialog is.
+    setWindowTitle(canvasdialog::productName() + tr(": Canvas Size"));
 
     linkCheckBox->setChecked(true);
     modeComboBox = new QComboBox(this);

@@ -215,12 +215,6 @@ void QWorkspaceManagerDialog::fillWorkspaceList() {
     }
 }
 
-QStringList QWorkspaceManagerDialog::titles() const {
-    QStringList list;
-    for (int i = 0; i < m_list->count(); ++i) list << m_list->item(i)->text();
-    return list;
-}
-
 void QWorkspaceManagerDialog::applyChanges() {
     ApplicationWorkspaces* spaces = workspaces();
     if (!spaces) return;
@@ -275,7 +269,8 @@ void QWorkspaceManagerDialog::setDuplicateToolButton() {
     if (!current) return;
     const std::string id = Guid::create(false);
     workspaceCopies[id] = current->data(identifierRole).toString().toStdString();
-    auto* item = new QListWidgetItem(WorkspaceManagerRules::uniqueTitle(current->text() + tr(" Copy"), titles()));
+    // Titles need not be unique; the identifier tells the copies apart.
+    auto* item = new QListWidgetItem(current->text() + tr(" Copy"));
     item->setData(identifierRole, QString::fromStdString(id));
     m_list->addItem(item);
 }
@@ -394,7 +389,7 @@ void QWorkspaceManagerDialog::setImportToolButton() {
         file.endGroup();
         store.sync();
     }
-    auto* item = new QListWidgetItem(WorkspaceManagerRules::uniqueTitle(name->trimmed(), titles()));
+    auto* item = new QListWidgetItem(name->trimmed());
     item->setData(identifierRole, QString::fromStdString(id));
     m_list->addItem(item);
     applyChanges();

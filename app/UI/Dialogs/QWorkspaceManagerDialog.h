@@ -69,7 +69,6 @@ public slots:
 private:
     void fillWorkspaceList();
     void applyChanges();
-    QStringList titles() const;
     QString startFolder() const;
     void rememberFolder(const QString& path);
     void refuse(const QString& title, const QString& text);

@@ -3,14 +3,6 @@
 
 namespace WorkspaceManagerRules {
 
-QString uniqueTitle(const QString& wanted, const QStringList& taken) {
-    if (!taken.contains(wanted)) return wanted;
-    for (int n = 2;; ++n) {
-        QString candidate = wanted + QLatin1Char(' ') + QString::number(n);
-        if (!taken.contains(candidate)) return candidate;
-    }
-}
-
 QString rememberedFolder(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0) return path.left(slash + 1);

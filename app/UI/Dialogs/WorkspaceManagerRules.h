@@ -7,8 +7,6 @@
 // The workspace manager's rules that need no dialog.
 namespace WorkspaceManagerRules {
 
-// `wanted`, or with " 2", " 3" ... added until no title of `taken` is it.
-QString uniqueTitle(const QString& wanted, const QStringList& taken);
 // The folder of a chosen file as the file dialogs remember it: the path up
 // to and including its last "/" or "\\"; without either, up to and
 // including its first ":"; else empty.

@@ -17,6 +17,7 @@
 #include "UI/QAssetUtils.h"
 #include "Workspace.h"
 #include <FreeImagePlus.h>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
 #include <memory>
@@ -28,6 +29,12 @@ namespace {
 bool fileExists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The drop's texts belong to the tree view they are dropped on.
+std::string t(const char* text) { return QCoreApplication::translate("QAssetsTreeView", text).toStdString(); }
+std::string t(const char* text, const std::string& argument) {
+    return QCoreApplication::translate("QAssetsTreeView", text).arg(q(argument)).toStdString();
+}
 
 } // namespace
 
@@ -42,6 +49,13 @@ void AssetLibraryExport::error(const std::string& title, const std::string& text
     notice.title = q(title);
     notice.text = q(text);
     m_shell.show(notice);
+}
+
+void AssetLibraryExport::refuseName(const std::string& name, const std::string& reason) {
+    const QString text = QCoreApplication::translate(
+        "QAssetsTreeView",
+        "The name \"%1\" cannot name a file: %2. Choose a name without \"/\", \"\\\", \"..\" or \":\".");
+    error(t("Error"), text.arg(q(name), q(reason)).toStdString());
 }
 
 std::string AssetLibraryExport::destinationFolder(const std::string& targetPath) {
@@ -88,7 +102,7 @@ bool AssetLibraryExport::exportPanels(const std::vector<std::string>& uuids, con
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!project || !manager) return false;
     if (folder.empty() || !fileExists(folder)) {
-        error("Error", "Destination Asset Directory not found \"" + folder + "\".\n");
+        error(t("Error"), t("Destination Asset Directory not found \"%1\".", folder) + "\n");
         return false;
     }
     const std::string base = folder + "/";
@@ -101,27 +115,27 @@ bool AssetLibraryExport::exportPanels(const std::vector<std::string>& uuids, con
             // A panel name that cannot be a file name is reported, not used.
             const std::string refused = AssetLibraryRules::refusedNameReason(panel->name());
             if (!refused.empty()) {
-                report += "Name cannot be a file name: \"" + panel->name() + "\" (" + refused + ")\n";
+                report += t("Name cannot be a file name: \"%1\"", panel->name()) + " (" + refused + ")\n";
                 continue;
             }
             file += panel->name() + ".qmn";
             if (fileExists(file)) {
-                report += "File already exists: \"" + panel->name() + "\"\n";
+                report += t("File already exists: ") + "\"" + panel->name() + "\"\n";
                 continue;
             }
         } else {
             QString name = q(panel->name());
-            if (!m_shell.askText(q(productName() + ": New Panel file name."), "Name: ", name) || name.isEmpty())
+            if (!m_shell.askText(q(productName() + t(": New Panel file name.")), q(t("Name: ")), name) ||
+                name.isEmpty())
                 return false;
             const std::string refused = AssetLibraryRules::refusedNameReason(name.toStdString());
             if (!refused.empty()) {
-                error("Error", "The name \"" + name.toStdString() + "\" cannot name a file: " + refused +
-                                   ". Choose a name without \"/\", \"\\\", \"..\" or \":\".");
+                refuseName(name.toStdString(), refused);
                 return false;
             }
             file += name.toStdString() + ".qmn";
             if (fileExists(file)) {
-                error("Error", "Filename already exists \"" + file + "\".");
+                error(t("Error"), t("Filename already exists \"%1\".", file));
                 return false;
             }
         }
@@ -144,9 +158,9 @@ bool AssetLibraryExport::exportPanels(const std::vector<std::string>& uuids, con
     if (!report.empty()) {
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
-        notice.title = q(productName() + ": Exporting Panels");
-        notice.text = "Export Panels:";
-        notice.informativeText = "Errors occurred during exporting Panels to Library:";
+        notice.title = q(productName() + t(": Exporting Panels"));
+        notice.text = q(t("Export Panels:"));
+        notice.informativeText = q(t("Errors occurred during exporting Panels to Library:"));
         notice.detailedText = q(report);
         m_shell.show(notice);
     }
@@ -166,31 +180,31 @@ bool AssetLibraryExport::exportLayers(const std::vector<std::pair<std::string, s
         if (std::shared_ptr<Layer> layer = canvas->getLayer(layerUuid)) layers.push_back(layer);
     }
     if (layers.empty()) {
-        error("Error", "No Valid Layers to Export.");
+        error(t("Error"), t("No Valid Layers to Export."));
         return false;
     }
     if (folder.empty() || !fileExists(folder)) {
-        error(productName() + ": Error", "Asset Directory not found \"" + folder + "\".");
+        error(productName() + t(": Error"), t("Asset Directory not found \"%1\".", folder));
         return false;
     }
-    QString name = layers.size() == 1 ? q(layers.front()->label()) : QString("Exported Layers");
-    if (!m_shell.askText(q(productName() + ": New Image file name"), "Name:  ", name) || name.isEmpty()) return false;
+    QString name = layers.size() == 1 ? q(layers.front()->label()) : q(t("Exported Layers"));
+    if (!m_shell.askText(q(productName() + t(": New Image file name")), q(t("Name:  ")), name) || name.isEmpty())
+        return false;
     const std::string refused = AssetLibraryRules::refusedNameReason(name.toStdString());
     if (!refused.empty()) {
-        error("Error", "The name \"" + name.toStdString() + "\" cannot name a file: " + refused +
-                           ". Choose a name without \"/\", \"\\\", \"..\" or \":\".");
+        refuseName(name.toStdString(), refused);
         return false;
     }
     const std::string file = folder + "/" + name.toStdString() + (layers.size() == 1 ? ".png" : ".psd");
     if (fileExists(file)) {
-        error("Error", "Filename alread exists \"" + file + "\".");
+        error(t("Error"), t("Filename alread exists \"%1\".", file));
         return false;
     }
     bool written = false;
     if (layers.size() == 1) {
         std::unique_ptr<fipImage> bitmap(layers.front()->toFreeImage(true));
         written = bitmap && bitmap->save(file.c_str());
-        if (!written) error("Error", "PNG file save error: \"" + file + "\" could not be written.");
+        if (!written) error(t("Error"), t("PNG file save error: \"%1\" could not be written.", file));
     } else {
         G3D::Rect2D bounds = G3D::Rect2D::empty();
         for (const auto& layer : layers) bounds = bounds.merge(layer->boundingBox());
@@ -214,7 +228,7 @@ bool AssetLibraryExport::exportLayers(const std::vector<std::pair<std::string, s
         PSD psd;
         std::string saveError;
         written = psd.save(file, saveError, &canvas, settings);
-        if (!written) error("Error", "PSD file save error: \"" + saveError + "\".");
+        if (!written) error(t("Error"), t("PSD file save error: \"%1\".", saveError));
     }
     if (written) m_written.push_back(file);
     return written;

@@ -29,6 +29,7 @@ public:
 
 private:
     void error(const std::string& title, const std::string& text);
+    void refuseName(const std::string& name, const std::string& reason);
     static std::string productName();
 
     AssetLibraryShell& m_shell;

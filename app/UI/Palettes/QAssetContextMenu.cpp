@@ -17,13 +17,14 @@ QAssetContextMenu::QAssetContextMenu(QAssetsPaletteWidget* palette, QWidget* par
     addSeparator();
     m_refresh = QMenu::addAction(tr("&Refresh"));
     connect(this, &QMenu::aboutToShow, this, &QAssetContextMenu::menuShow);
-    connect(m_add, &QAction::triggered, palette, &QAssetsPaletteWidget::setAddToolButton);
-    connect(m_addInPlace, &QAction::triggered, palette, &QAssetsPaletteWidget::setAddInPlaceToolButton);
-    connect(m_addFolder, &QAction::triggered, palette, &QAssetsPaletteWidget::setAddGroupToolButton);
-    connect(m_rename, &QAction::triggered, palette, &QAssetsPaletteWidget::setRenameToolButton);
-    connect(m_remove, &QAction::triggered, palette, &QAssetsPaletteWidget::setRemoveToolButton);
-    connect(m_showInOS, &QAction::triggered, palette, &QAssetsPaletteWidget::setShowInFinderToolButton);
-    connect(m_refresh, &QAction::triggered, palette, &QAssetsPaletteWidget::setRefreshToolButton);
+    using M = QAssetContextMenu;
+    connect(m_add, &QAction::triggered, this, &M::setAddAction);
+    connect(m_addInPlace, &QAction::triggered, this, &M::setAddInPlaceAction);
+    connect(m_addFolder, &QAction::triggered, this, &M::setAddFolderAction);
+    connect(m_rename, &QAction::triggered, this, &M::setRenameAction);
+    connect(m_remove, &QAction::triggered, this, &M::setRemoveAction);
+    connect(m_showInOS, &QAction::triggered, this, &M::setShowInOSAction);
+    connect(m_refresh, &QAction::triggered, this, &M::setRefreshAction);
 }
 
 void QAssetContextMenu::menuShow() {
@@ -40,3 +41,12 @@ void QAssetContextMenu::menuShow() {
     m_rename->setEnabled(QAssetsPaletteWidget::canChangeAsset(entry));
     m_remove->setEnabled(QAssetsPaletteWidget::canChangeAsset(entry));
 }
+
+// Each entry runs the palette's own action, as its tool button does.
+void QAssetContextMenu::setAddAction() { m_palette->setAddToolButton(); }
+void QAssetContextMenu::setAddInPlaceAction() { m_palette->setAddInPlaceToolButton(); }
+void QAssetContextMenu::setAddFolderAction() { m_palette->setAddGroupToolButton(); }
+void QAssetContextMenu::setRenameAction() { m_palette->setRenameToolButton(); }
+void QAssetContextMenu::setRemoveAction() { m_palette->setRemoveToolButton(); }
+void QAssetContextMenu::setShowInOSAction() { m_palette->setShowInFinderToolButton(); }
+void QAssetContextMenu::setRefreshAction() { m_palette->setRefreshToolButton(); }

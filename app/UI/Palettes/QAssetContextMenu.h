@@ -20,6 +20,13 @@ public:
 
 public slots:
     void menuShow();
+    void setAddAction();
+    void setAddInPlaceAction();
+    void setAddFolderAction();
+    void setRenameAction();
+    void setRemoveAction();
+    void setShowInOSAction();
+    void setRefreshAction();
 
 private:
     QAssetsPaletteWidget* m_palette;

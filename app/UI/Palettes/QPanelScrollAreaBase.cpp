@@ -309,6 +309,14 @@ void QPanelScrollAreaBase::mousePressEvent(QMouseEvent* event) {
             m_pressedPanelIndex = hit;
             m_pressOffset = pos - cellRect(hit).topLeft();
         }
+        const QRect newCell(m_newPanelCellX - m_viewOffsetX, m_newPanelCellY - m_viewOffsetY, m_palette->panelWidth(),
+                            m_palette->panelHeight());
+        QProjectPanelManager* manager = panelManager();
+        if (hit < 0 && m_showNewPanelCell && newCell.contains(pos) && manager && !p->panels().empty() &&
+            p->panels().back()) {
+            manager->newPanel(p->panels().back(), PanelIncrement::Panel, true, true, true);
+            return;
+        }
     }
     if (!m_pressedOnPanel) {
         if (m_palette->isOrganiser() && m_palette->grouping() != 0) {

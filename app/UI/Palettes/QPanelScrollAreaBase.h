@@ -102,6 +102,10 @@ protected:
 
     // Layout, kept current by the subclass's paint.
     std::vector<int> m_cellX, m_cellY, m_groupStart;
+    // A cell after the last panel that adds one; its content position is
+    // the subclass's, set at each paint.
+    bool m_showNewPanelCell = false;
+    int m_newPanelCellX = 0, m_newPanelCellY = 0;
     std::vector<QString> m_groupHeaders;
     std::vector<int> m_groupHeaderY;
     std::vector<uint64_t> m_groupNumbers;

@@ -230,8 +230,8 @@ void QPanelTimelineArea::setContextMenuRequested(const QPoint& pos) {
     Project* p = project();
     if (!isVisible() || !p) return;
     const TimelineRules::Layout l = layout();
-    if (TimelineRules::trackAtY(pos.y(), int(p->tracks().size()), l) >= 0 && pos.x() > l.sideBar) {
-        // Over the tracks: the menu of the selected clip.
+    if (TimelineRules::trackAtY(pos.y(), int(p->tracks().size()), l) >= 0) {
+        // Over a track row, its header included: the menu of the selected clip.
         if (m_workspace) m_clipContextMenu->setWorkspace(m_workspace);
         const QPoint global = mapToGlobal(pos);
         if (m_clipMenuRunner)

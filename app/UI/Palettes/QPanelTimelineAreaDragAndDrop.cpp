@@ -20,10 +20,13 @@
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "AssetEntry.h"
 #include "ImportImageCommands.h"
-#include "QProjectPanelManager.h"
+#include "ProjectPanelManager.h"
 #include "QuillCoreFileSystem.h"
 #include "G3D/FileSystem.h"
 #include "G3D/GMutex.h"
+#include "ApplicationPreferences.h"
+#include "UI/AssetEntryPreview.h"
+#include "UI/Palettes/PanelViewRules.h"
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
@@ -45,10 +48,28 @@ using TimelineEditRules::ClipTimes;
 
 namespace {
 
-const char* const knownTypes[] = {
-    PanelsDragPayload::panelsMimeType,   PanelsDragPayload::wasteMimeType,        LayersDragPayload::mimeType,
-    AssetsDragPayload::imageMimeType,    AssetsDragPayload::layeredImageMimeType, AssetsDragPayload::listMimeType,
-    TimelineDragPayloads::trackMimeType, TimelineDragPayloads::clipsMimeType};
+const char* const knownTypes[] = {PanelsDragPayload::panelsMimeType,       PanelsDragPayload::wasteMimeType,
+                                  AssetsDragPayload::panelMimeType,        AssetsDragPayload::imageMimeType,
+                                  AssetsDragPayload::layeredImageMimeType, AssetsDragPayload::audioMimeType,
+                                  AssetsDragPayload::listMimeType,         LayersDragPayload::mimeType,
+                                  TimelineDragPayloads::trackMimeType,     TimelineDragPayloads::clipsMimeType};
+
+// Payloads that land between panels of the panel row.
+bool betweenPanels(const QMimeData* mime) {
+    return mime->hasFormat(PanelsDragPayload::panelsMimeType) || mime->hasFormat(PanelsDragPayload::wasteMimeType) ||
+           mime->hasFormat(AssetsDragPayload::panelMimeType) || mime->hasFormat(AssetsDragPayload::listMimeType);
+}
+
+std::string keyOf(const QMimeData* mime, const char* type) {
+    const QByteArray bytes = mime->data(type);
+    return AssetsDragPayload::readKey(bytes.constData(), size_t(bytes.size()));
+}
+
+std::vector<std::string> storyOrder(const Project& project) {
+    std::vector<std::string> order;
+    for (const auto& panel : project.panels()) order.push_back(panel ? panel->uuid() : std::string());
+    return order;
+}
 
 bool onPanelCells(const QMimeData* mime) {
     return mime->hasFormat(LayersDragPayload::mimeType) || mime->hasFormat(AssetsDragPayload::imageMimeType) ||
@@ -93,6 +114,27 @@ std::string QPanelTimelineAreaDragAndDrop::audioFilePath(const QMimeData* mime) 
     if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
     const std::string path = mime->urls().first().toLocalFile().toStdString();
     return TimelineEditRules::isAudioFileName(path) ? path : std::string();
+}
+
+int64_t QPanelTimelineAreaDragAndDrop::assetAudioDuration(const std::string& key) {
+    const std::shared_ptr<AssetEntry> entry = findAsset(key);
+    if (!entry || entry->type != AssetEntryType::Audio) return 0;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(entry->lock);
+        if (entry->preview && entry->preview->duration > 0) return entry->preview->duration;
+        path = entry->path;
+    }
+    // Its preview is not made yet: the sound still drops, at its own length.
+    return audioDuration(path);
+}
+
+void QPanelTimelineAreaDragAndDrop::warn(const QString& text) {
+    MessageNotice notice;
+    notice.icon = MessageNotice::Icon::Warning;
+    notice.title = QPanelTimelineArea::tr("Warning");
+    notice.text = text;
+    m_area->messagePresenter().show(notice);
 }
 
 int64_t QPanelTimelineAreaDragAndDrop::audioDuration(const std::string& path) {
@@ -184,12 +226,20 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
             a.m_guideLineX = x0;
         }
     }
-    if (mime->hasFormat(TimelineDragPayloads::clipsMimeType)) {
+    const bool assetAudio = mime->hasFormat(AssetsDragPayload::audioMimeType);
+    if (assetAudio || mime->hasFormat(TimelineDragPayloads::clipsMimeType)) {
         std::vector<TimelineDragPayloads::ClipRecord> records;
         std::string error;
         const auto [track, top] = trackAt(pos);
-        if (track &&
-            TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records, error)) {
+        if (track && assetAudio) {
+            if (const int64_t d = assetAudioDuration(keyOf(mime, AssetsDragPayload::audioMimeType)); d > 0) {
+                const int x0 = pos.x() - 20;
+                a.m_guideLineX = x0;
+                a.m_dropRects = {QRect(x0, top, int(double(d) * double(fps) * l.zoom / 1000000.0), l.audio)};
+                hit = true;
+            }
+        } else if (track && TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records,
+                                                            error)) {
             const std::shared_ptr<Clip> anchor = p->clip(a.m_dragClipUuid);
             const int x = a.m_dragClipX == -1 ? pos.x()
                           : shiftHeld()       ? a.m_dragClipX
@@ -209,7 +259,7 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
     }
     const std::deque<int>& ends = p->settings()->timingPanelDurationsList();
     const auto& panels = p->panels();
-    if (mime->hasFormat(PanelsDragPayload::panelsMimeType) || mime->hasFormat(PanelsDragPayload::wasteMimeType)) {
+    if (betweenPanels(mime)) {
         // The gap after each panel, from its middle to the next one's.
         for (size_t j = 0; j < ends.size() && j < panels.size(); ++j) {
             const Span span = panelSpan(ends, int(j), l, a.width());
@@ -273,17 +323,13 @@ void QPanelTimelineAreaDragAndDrop::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
     *out << "QPanelTimelineArea::dropEvent " << firstFormat(mime).toStdString() << std::endl;
     const QPoint pos = event->position().toPoint();
-    bool used =
-        panelsDropped(event, pos) || layersDropped(event, pos) || trackDropped(event, pos) || clipsDropped(event, pos);
+    bool used = panelsDropped(event, pos) || wastePanelsDropped(event, pos) || assetPanelsDropped(event, pos) ||
+                layersDropped(event, pos) || assetImagesDropped(event, pos) || trackDropped(event, pos) ||
+                clipsDropped(event, pos);
     if (!used && mime->hasUrls() && !mime->urls().isEmpty()) used = audioFileDropped(event, pos) || true;
     a.m_dropTrackIndex = -1;
     a.m_dropPanelIndex = -1;
-    if (used) return;
-    MessageNotice notice;
-    notice.icon = MessageNotice::Icon::Warning;
-    notice.title = QPanelTimelineArea::tr("Warning");
-    notice.text = QPanelTimelineArea::tr("Drag & Drop source was not compatible.");
-    a.messagePresenter().show(notice);
+    if (!used) warn(QPanelTimelineArea::tr("Drag & Drop source was not compatible."));
 }
 
 bool QPanelTimelineAreaDragAndDrop::panelsDropped(QDropEvent* event, const QPoint&) {
@@ -297,16 +343,26 @@ bool QPanelTimelineAreaDragAndDrop::panelsDropped(QDropEvent* event, const QPoin
     std::string error;
     if (!PanelsDragPayload::read(bytesOf(mime, PanelsDragPayload::panelsMimeType), records, error)) return false;
     Project* p = QPanelTimelineArea::project();
-    std::vector<std::string> moved;
+    std::vector<std::string> dragged;
     for (const std::string& uuid : PanelsDragPayload::flaggedUuids(records))
-        if (p->panelIdx(uuid) >= 0 && p->panelIdx(uuid) != a.m_dropPanelIndex) moved.push_back(uuid);
-    if (moved.empty()) return false;
-    std::string anchor;
-    for (int i = a.m_dropPanelIndex - 1; i >= 0 && anchor.empty(); --i) {
-        const std::shared_ptr<Panel> panel = p->panel(uint64_t(i));
-        if (panel && std::find(moved.begin(), moved.end(), panel->uuid()) == moved.end()) anchor = panel->uuid();
+        if (p->panelIdx(uuid) >= 0) dragged.push_back(uuid);
+    const PanelViewRules::ReorderPlan plan =
+        PanelViewRules::reorderForDrop(storyOrder(*p), dragged, a.m_dropPanelIndex);
+    // Dropped where they stand: nothing to move, nothing to undo.
+    if (plan.moved.empty()) return true;
+    Application* app = Application::current();
+    const ApplicationPreferences* prefs = app ? app->preferences() : nullptr;
+    ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
+    if (prefs && manager && prefs->autoRenamingActive() && prefs->autoRenamingPanels() &&
+        prefs->autoRenamingActionsReorder() &&
+        !manager->autoRenamePanelsAfterReorder(plan.anchor, plan.moved, prefs->autoRenamingSettingsPrefixSuffix())) {
+        a.m_dropPanelIndex = -1;
+        return false;
     }
-    a.workspace().runCommand(std::make_shared<ReorderPanelsCommand>(anchor, moved, 0));
+    // The command puts each listed panel directly after the anchor, so the
+    // last listed ends first: listed backwards they keep their order.
+    a.workspace().runCommand(std::make_shared<ReorderPanelsCommand>(
+        plan.anchor, std::vector<std::string>(plan.moved.rbegin(), plan.moved.rend()), 0));
     return true;
 }
 
@@ -321,15 +377,64 @@ bool QPanelTimelineAreaDragAndDrop::wastePanelsDropped(QDropEvent* event, const 
     if (!PanelsDragPayload::read(bytesOf(mime, PanelsDragPayload::wasteMimeType), records, error) || records.empty())
         return false;
     Project* p = QPanelTimelineArea::project();
-    // Restored in front of the panel right after the gap; after the last
-    // panel without one.
-    std::string anchor;
-    if (a.m_dropPanelIndex >= 0 && a.m_dropPanelIndex < int(p->panels().size()))
-        if (const std::shared_ptr<Panel> panel = p->panel(uint64_t(a.m_dropPanelIndex))) anchor = panel->uuid();
-    Application* app = Application::current();
-    auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;
-    if (!manager) return false;
-    manager->restorePanels(PanelsDragPayload::allUuids(records), anchor, true, true);
+    // Restored after the panel before the gap, so they land in the gap.
+    a.workspace().restorePanels(PanelsDragPayload::allUuids(records),
+                                PanelViewRules::restoreTargetForDrop(storyOrder(*p), a.m_dropPanelIndex));
+    return true;
+}
+
+bool QPanelTimelineAreaDragAndDrop::assetPanelsDropped(QDropEvent* event, const QPoint&) {
+    const QMimeData* mime = event->mimeData();
+    if (!mime->hasFormat(AssetsDragPayload::panelMimeType) && !mime->hasFormat(AssetsDragPayload::listMimeType))
+        return false;
+    QPanelTimelineArea& a = *m_area;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (a.m_dropPanelIndex == -1) return false;
+    std::vector<std::string> keys;
+    if (mime->hasFormat(AssetsDragPayload::panelMimeType)) {
+        keys.push_back(keyOf(mime, AssetsDragPayload::panelMimeType));
+    } else {
+        std::vector<AssetsDragPayload::Record> records;
+        std::string error;
+        if (!AssetsDragPayload::read(bytesOf(mime, AssetsDragPayload::listMimeType), records, error))
+            *out << "Asset drop refused: " << error << std::endl;
+        for (const auto& record : records)
+            if (AssetEntry::stringToType(record.typeName) == AssetEntryType::Panel) keys.push_back(record.key);
+        if (keys.empty()) return false;
+        if (records.size() > keys.size())
+            warn(QString::number(records.size() - keys.size()) +
+                 QPanelTimelineArea::tr(" Assets ignored.\n\nUnsupported type for destination."));
+    }
+    std::vector<std::shared_ptr<Panel>> panels;
+    for (const std::string& key : keys) {
+        const std::shared_ptr<AssetEntry> asset = findAsset(key);
+        if (!asset) continue;
+        const AssetEntry entry(*asset);
+        auto panel = std::make_shared<Panel>();
+        panel->setCurrentFilePath(entry.path);
+        *out << "  LOAD PANEL: " << entry.path << std::endl;
+        std::string error;
+        if (!panel->loadHeader(error) || !panel->loadCanvas(error) || !panel->loadStage(error)) {
+            MessageNotice notice;
+            notice.icon = MessageNotice::Icon::Critical;
+            notice.title = QPanelTimelineArea::tr("Error");
+            notice.text = QPanelTimelineArea::tr("Panel failed to load:\n  ") + QString::fromStdString(error);
+            a.messagePresenter().show(notice);
+            return false;
+        }
+        panel->setName("TEMP");
+        panel->generateNewUuid();
+        panel->setCurrentFilePath(std::string());
+        panels.push_back(panel);
+    }
+    if (panels.empty()) return false;
+    Project* p = QPanelTimelineArea::project();
+    const int index = a.m_dropPanelIndex == 0 ? 0 : a.m_dropPanelIndex - 1;
+    std::shared_ptr<Panel> after = index < int(p->panels().size()) ? p->panels()[size_t(index)] : nullptr;
+    if (!after) after = p->currentPanel();
+    if (!after || !a.workspace().addAssetPanels(panels, after->uuid())) return false;
+    if (Application* app = Application::current()) app->updateProject();
     return true;
 }
 
@@ -363,14 +468,9 @@ bool QPanelTimelineAreaDragAndDrop::assetImagesDropped(QDropEvent* event, const 
             else
                 ++ignored;
         }
-        if (ignored != 0 && !keys.empty()) {
-            MessageNotice notice;
-            notice.icon = MessageNotice::Icon::Warning;
-            notice.title = QPanelTimelineArea::tr("Warning");
-            notice.text = QString::number(ignored) +
-                          QPanelTimelineArea::tr(" Assets ignored.\n\nUnsupported type for destination.");
-            a.messagePresenter().show(notice);
-        }
+        if (ignored != 0 && !keys.empty())
+            warn(QString::number(ignored) +
+                 QPanelTimelineArea::tr(" Assets ignored.\n\nUnsupported type for destination."));
     }
     std::deque<std::shared_ptr<Command>> commands;
     for (const std::string& key : keys) {
@@ -430,13 +530,15 @@ bool QPanelTimelineAreaDragAndDrop::trackDropped(QDropEvent* event, const QPoint
 
 bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint& pos) {
     const QMimeData* mime = event->mimeData();
-    if (!mime->hasFormat(TimelineDragPayloads::clipsMimeType)) return false;
+    const bool assetAudio = mime->hasFormat(AssetsDragPayload::audioMimeType);
+    if (!assetAudio && !mime->hasFormat(TimelineDragPayloads::clipsMimeType)) return false;
     QPanelTimelineArea& a = *m_area;
     event->accept();
     Project* p = QPanelTimelineArea::project();
     std::vector<TimelineDragPayloads::ClipRecord> records;
     std::string error;
-    if (!TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records, error)) {
+    if (!assetAudio &&
+        !TimelineDragPayloads::readClips(bytesOf(mime, TimelineDragPayloads::clipsMimeType), records, error)) {
         *out << "Clip drop refused: " << error << std::endl;
         return false;
     }
@@ -445,28 +547,53 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
     const Layout l = a.layout();
     const int fps = fpsOf(*p);
     int x = pos.x();
-    if (a.m_dragClipX != -1) x = shiftHeld() ? a.m_dragClipX : x + a.m_dragClipX - a.m_mousePressX;
+    if (assetAudio)
+        x -= 20;
+    else if (a.m_dragClipX != -1)
+        x = shiftHeld() ? a.m_dragClipX : x + a.m_dragClipX - a.m_mousePressX;
     const int64_t t0 = TimelineEditRules::dropTime(x, l.offsetX, l.sideBar, l.zoom, fps);
     *out << "inFrame " << t0 << std::endl;
-    std::vector<ClipTimes> dropped;
+    std::vector<TimelineEditRules::DroppedSpan> spans;
     std::set<std::string> droppedUuids;
-    for (const auto& record : records) {
-        const std::shared_ptr<Clip> clip = p->clip(record.clipUuid);
-        if (!clip || droppedUuids.count(record.clipUuid)) continue;
-        droppedUuids.insert(record.clipUuid);
-        dropped.push_back({clip->uuid(), clip->timelineIn(), clip->timelineOut(), clip->clipIn(), clip->duration()});
-    }
-    if (dropped.empty()) return false;
-    const std::vector<TimelineEditRules::DroppedSpan> spans =
-        TimelineEditRules::placeDropped(dropped, a.m_dragClipUuid, t0);
     std::deque<std::shared_ptr<Command>> commands;
-    commands.push_back(std::make_shared<SelectClipCommand>("", track->uuid(), true, true));
-    for (const auto& span : spans) {
-        *out << "inTimeAdjusted " << t0 << " " << span.in << std::endl;
-        commands.push_back(std::make_shared<MoveClipTrackCommand>(span.uuid, track->uuid()));
-        commands.push_back(std::make_shared<SelectClipCommand>(span.uuid, track->uuid(), false, false));
-        commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.in, 0));
-        commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.out, 2));
+    if (assetAudio) {
+        const std::string key = keyOf(mime, AssetsDragPayload::audioMimeType);
+        const std::shared_ptr<AssetEntry> entry = findAsset(key);
+        const int64_t d = assetAudioDuration(key);
+        if (!entry || d <= 0) return false;
+        event->setDropAction(Qt::MoveAction);
+        std::string library, name;
+        {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            library = entry->libraryId;
+            // Named as the library finds it: its path inside the library.
+            name = entry->relativePath.empty() ? entry->name : entry->relativePath;
+        }
+        const std::string uuid = Guid::create(false);
+        commands.push_back(std::make_shared<ImportClipTrackCommand>(library, name, track->uuid(), uuid));
+        commands.push_back(std::make_shared<SetTimingClipCommand>(uuid, t0, 0));
+        commands.push_back(std::make_shared<SetTimingClipCommand>(uuid, t0 + d, 2));
+        spans.push_back({uuid, t0, t0 + d});
+        droppedUuids.insert(uuid);
+    } else {
+        std::vector<ClipTimes> dropped;
+        for (const auto& record : records) {
+            const std::shared_ptr<Clip> clip = p->clip(record.clipUuid);
+            if (!clip || droppedUuids.count(record.clipUuid)) continue;
+            droppedUuids.insert(record.clipUuid);
+            dropped.push_back(
+                {clip->uuid(), clip->timelineIn(), clip->timelineOut(), clip->clipIn(), clip->duration()});
+        }
+        if (dropped.empty()) return false;
+        spans = TimelineEditRules::placeDropped(dropped, a.m_dragClipUuid, t0);
+        commands.push_back(std::make_shared<SelectClipCommand>("", track->uuid(), true, true));
+        for (const auto& span : spans) {
+            *out << "inTimeAdjusted " << t0 << " " << span.in << std::endl;
+            commands.push_back(std::make_shared<MoveClipTrackCommand>(span.uuid, track->uuid()));
+            commands.push_back(std::make_shared<SelectClipCommand>(span.uuid, track->uuid(), false, false));
+            commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.in, 0));
+            commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.out, 2));
+        }
     }
     std::vector<ClipTimes> others;
     for (const std::string& uuid : track->clips()) {
@@ -495,7 +622,8 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
         }
     }
     event->setDropAction(Qt::MoveAction);
-    a.workspace().runCommand(std::make_shared<CompoundCommand>(commands, "Move Timeline Clips", false));
+    a.workspace().runCommand(std::make_shared<CompoundCommand>(
+        commands, assetAudio ? "Import Timeline Clip" : "Move Timeline Clips", false));
     return true;
 }
 

@@ -11,16 +11,17 @@ class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QString;
 class QPanelTimelineArea;
 class Track;
 
 // What reaches the timeline area by drag and drop: panels dragged from the
 // panel views (moved between panels) or the waste bin (restored there),
-// layers and image assets (added to a panel), tracks
-// (reordered), clips (moved onto a track at the drop frame, trimming what
-// they land on) and audio files from the desktop (imported at the drop
-// frame). While a drag moves the target under the pointer is highlighted;
-// the drop runs one undoable command.
+// panel assets (new panels there), layers and image assets (added to a
+// panel), tracks (reordered), clips and sound assets (placed on a track at
+// the drop frame, trimming what they land on) and audio files from the
+// desktop (imported at the drop frame). While a drag moves the target under
+// the pointer is highlighted; the drop runs one undoable command.
 class QPanelTimelineAreaDragAndDrop {
 public:
     explicit QPanelTimelineAreaDragAndDrop(QPanelTimelineArea* area);
@@ -45,6 +46,7 @@ public:
 private:
     bool panelsDropped(QDropEvent* event, const QPoint& pos);
     bool wastePanelsDropped(QDropEvent* event, const QPoint& pos);
+    bool assetPanelsDropped(QDropEvent* event, const QPoint& pos);
     bool layersDropped(QDropEvent* event, const QPoint& pos);
     bool assetImagesDropped(QDropEvent* event, const QPoint& pos);
     bool trackDropped(QDropEvent* event, const QPoint& pos);
@@ -55,6 +57,10 @@ private:
     // The first URL's local path when it names an audio file.
     static std::string audioFilePath(const QMimeData* mime);
     int64_t audioDuration(const std::string& path);
+    // The sound asset's length: the one its preview found, else the file's.
+    int64_t assetAudioDuration(const std::string& key);
+    // A warning box with the text.
+    void warn(const QString& text);
     void clearTargets();
 
     QPanelTimelineArea* m_area;

@@ -201,7 +201,11 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
         QAction* action = toolMenu->addAction(resourceIcon(toolIcons[i]), toolNames[i]);
         action->setCheckable(true);
         m_toolActions.push_back(action);
-        connect(action, &QAction::triggered, this, [this, i] { setTimelineTool(i); });
+        using W = QPanelTimelinePaletteWidget;
+        static void (W::*const actionSlots[5])() = {&W::setCursorTimelineToolAction, &W::setRippleTimelineToolAction,
+                                                    &W::setRollTimelineToolAction, &W::setRazorTimelineToolAction,
+                                                    &W::setHandTimelineToolAction};
+        connect(action, &QAction::triggered, this, actionSlots[i]);
     }
     toolMenuButton->setMenu(toolMenu);
     QWidget* toolRow = group(tlTools, static_cast<QHBoxLayout*>(tlTools->layout()), "timelineToolWidget");
@@ -210,7 +214,11 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
         // The hand's only design is 22 pixels; smaller it turns too faint.
         const QSize iconSize = i == TimelineRules::handTool ? QSize(20, 20) : QSize(16, 16);
         QToolButton* b = toolButton(toolRow, toolButtons[i], QString(), toolIcons[i], QSize(26, 22), iconSize, true);
-        connect(b, &QToolButton::toggled, this, [this, i](bool) { setTimelineTool(i); });
+        using W = QPanelTimelinePaletteWidget;
+        static void (W::*const buttonSlots[5])(bool) = {&W::setTimelineCursorToolButton,
+                                                        &W::setTimelineRippleToolButton, &W::setTimelineRollToolButton,
+                                                        &W::setTimelineRazorToolButton, &W::setTimelineHandToolButton};
+        connect(b, &QToolButton::toggled, this, buttonSlots[i]);
         tools.push_back(b);
     }
     tools[0]->setChecked(true);
@@ -643,6 +651,17 @@ void QPanelTimelinePaletteWidget::setTimelineTool(int tool) {
     timelineTool = tool;
     updateUI();
 }
+
+void QPanelTimelinePaletteWidget::setTimelineCursorToolButton(bool) { setTimelineTool(0); }
+void QPanelTimelinePaletteWidget::setTimelineRippleToolButton(bool) { setTimelineTool(1); }
+void QPanelTimelinePaletteWidget::setTimelineRollToolButton(bool) { setTimelineTool(2); }
+void QPanelTimelinePaletteWidget::setTimelineRazorToolButton(bool) { setTimelineTool(3); }
+void QPanelTimelinePaletteWidget::setTimelineHandToolButton(bool) { setTimelineTool(4); }
+void QPanelTimelinePaletteWidget::setCursorTimelineToolAction() { setTimelineTool(0); }
+void QPanelTimelinePaletteWidget::setRippleTimelineToolAction() { setTimelineTool(1); }
+void QPanelTimelinePaletteWidget::setRollTimelineToolAction() { setTimelineTool(2); }
+void QPanelTimelinePaletteWidget::setRazorTimelineToolAction() { setTimelineTool(3); }
+void QPanelTimelinePaletteWidget::setHandTimelineToolAction() { setTimelineTool(4); }
 
 void QPanelTimelinePaletteWidget::setAudioInfoToolButton() {
     QApplicationUIServices* services = QApplicationUIServices::current();

@@ -96,6 +96,16 @@ public slots:
     void setThumbnailCursorToolButton(bool);
     void setThumbnailHandToolButton(bool);
     void setTimelineTool(int tool);
+    void setTimelineCursorToolButton(bool);
+    void setTimelineRippleToolButton(bool);
+    void setTimelineRollToolButton(bool);
+    void setTimelineRazorToolButton(bool);
+    void setTimelineHandToolButton(bool);
+    void setCursorTimelineToolAction();
+    void setRippleTimelineToolAction();
+    void setRollTimelineToolAction();
+    void setRazorTimelineToolAction();
+    void setHandTimelineToolAction();
     void setAudioInfoToolButton();
     void setAudioDeleteToolButton();
     void setThumbnailsScrollBar(int) { updateUI(); }

@@ -23,6 +23,7 @@ QPanelTimelineScrollArea::QPanelTimelineScrollArea(QPanelTimelinePaletteWidget* 
     setAcceptDrops(true);
     m_bar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar = m_bar;
+    m_showNewPanelCell = true;
 }
 
 QPanelTimelineScrollArea::~QPanelTimelineScrollArea() = default;
@@ -107,8 +108,11 @@ void QPanelTimelineScrollArea::paintEvent(QPaintEvent* event) {
             m_cellY[size_t(i)] = 4;
             m_groupStart[size_t(i)] = -1;
         }
+        m_newPanelCellX = step * (view.last + 1) + 4;
+        m_newPanelCellY = 4;
+        // Any later panel would lie under it; it is out of view then.
         if (view.last == count - 1)
-            m_thumbnailRenderer->drawPlusSymbol(&canvas, *style, step * (view.last + 1) + 4 - view.offsetX, 4, cellW,
+            m_thumbnailRenderer->drawPlusSymbol(&canvas, *style, m_newPanelCellX - view.offsetX, m_newPanelCellY, cellW,
                                                 cellH);
     }
     QPainter painter(this);

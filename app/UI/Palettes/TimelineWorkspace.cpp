@@ -1,6 +1,7 @@
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "Command.h"
 #include "QCustomApplication.h"
+#include "QProjectPanelManager.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/QWorkspaceProjectMenu.h"
@@ -59,6 +60,15 @@ public:
     }
     void runCommand(std::shared_ptr<Command> command) override {
         if (QWorkspaceWidget* w = widget(); w && command) w->runCommand(std::move(command), std::string());
+    }
+    void restorePanels(const std::vector<std::string>& wasteUuids, const std::string& targetUuid) override {
+        QCustomApplication* app = QCustomApplication::instance();
+        if (auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr)
+            manager->restorePanels(wasteUuids, targetUuid, true, true);
+    }
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) override {
+        QWorkspaceWidget* w = widget();
+        return w && w->addPanels(panels, afterUuid, true, true, true, false);
     }
     void editTrackInformation(const std::string& trackUuid) override {
         QWorkspaceWidget* w = widget();

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Command;
+class Panel;
 class QWorkspaceWidget;
 class TimeLinePlayback;
 
@@ -34,6 +36,12 @@ public:
     virtual void setCurrentPanel(const std::string& uuid, bool moveFrame, bool scrollSplitView, bool stopPlayback,
                                  bool delayedFullView) = 0;
     virtual void runCommand(std::shared_ptr<Command> command) = 0;
+    // Waste-bin entries back into the project after the panel `targetUuid`,
+    // selected, as one undoable step.
+    virtual void restorePanels(const std::vector<std::string>& wasteUuids, const std::string& targetUuid) = 0;
+    // Panels made from panel assets inserted after `afterUuid`, their asset
+    // libraries merged and previews made, the last one current.
+    virtual bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) = 0;
     // The Project menu's "Edit Track Information" action on one track.
     virtual void editTrackInformation(const std::string& trackUuid) = 0;
 };

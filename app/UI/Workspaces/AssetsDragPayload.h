@@ -15,6 +15,8 @@ public:
     static constexpr const char* imageMimeType = "application/x-quillmere-asset-image";
     static constexpr const char* layeredImageMimeType = "application/x-quillmere-asset-layeredimage";
     static constexpr const char* listMimeType = "application/x-quillmere-assets";
+    static constexpr const char* panelMimeType = "application/x-quillmere-asset-panel";
+    static constexpr const char* audioMimeType = "application/x-quillmere-asset-audio";
 
     struct Record {
         std::string typeName;

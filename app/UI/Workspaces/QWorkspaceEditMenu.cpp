@@ -123,12 +123,12 @@ QWorkspaceEditMenu::QWorkspaceEditMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_copySpecial = addMenu(tr("Copy Special"));
     connect(m_copySpecial, &QMenu::aboutToShow, this, &QWorkspaceEditMenu::copySpecialMenuShowAction);
     m_copyTransformAttributes =
-        entry(m_copySpecial, tr("Object Transform and Attributes"), {}, SLOT(copyStageTransformAttributesAction()));
+        entry(m_copySpecial, tr("Object Transform and Attributes"), {}, SLOT(copySpecialTransformAttributesAction()));
     m_copySpecial->addSeparator();
     m_copyTransform =
-        entry(m_copySpecial, tr("Object Transform"), native(tr("Ctrl+Shift+c")), SLOT(copyStageTransformAction()));
+        entry(m_copySpecial, tr("Object Transform"), native(tr("Ctrl+Shift+c")), SLOT(copySpecialTransformAction()));
     m_copyAttributes =
-        entry(m_copySpecial, tr("Object Attributes"), native(tr("Ctrl+Alt+c")), SLOT(copyStageAttributesAction()));
+        entry(m_copySpecial, tr("Object Attributes"), native(tr("Ctrl+Alt+c")), SLOT(copySpecialAttributesAction()));
     m_copyNone = entry(m_copySpecial, tr("None"), {}, nullptr);
     for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes, m_copyNone})
         stageEntry->setEnabled(false);
@@ -328,18 +328,18 @@ void QWorkspaceEditMenu::copyStageAttributes(int groups) {
     board->setMimeData(data, QClipboard::Clipboard);
 }
 
-void QWorkspaceEditMenu::copyStageTransformAttributesAction() {
-    recordEvent(eventKey, "Clipboard", "CopyTransformAttributes");
+void QWorkspaceEditMenu::copySpecialTransformAttributesAction() {
+    recordEvent(eventKey, "Clipboard", "CopySpecialTransformAttributes");
     copyStageAttributes(StageAttributesPayload::TransformAndAttributes);
 }
 
-void QWorkspaceEditMenu::copyStageTransformAction() {
-    recordEvent(eventKey, "Clipboard", "CopyTransform");
+void QWorkspaceEditMenu::copySpecialTransformAction() {
+    recordEvent(eventKey, "Clipboard", "CopySpecialTransform");
     copyStageAttributes(StageAttributesPayload::Transform);
 }
 
-void QWorkspaceEditMenu::copyStageAttributesAction() {
-    recordEvent(eventKey, "Clipboard", "CopyAttributes");
+void QWorkspaceEditMenu::copySpecialAttributesAction() {
+    recordEvent(eventKey, "Clipboard", "CopySpecialAttributes");
     copyStageAttributes(StageAttributesPayload::Attributes);
 }
 
@@ -399,14 +399,15 @@ void QWorkspaceEditMenu::setCopyMenuAction() {
 
 void QWorkspaceEditMenu::setCutMenuAction() {
     recordEvent(eventKey, "Clipboard", "Cut");
+    Project* project = openProject();
     if (Stage* stage = currentStage()) {
-        if (m_workspace)
+        // Nothing selected: the clipboard and the panel stay as they are.
+        if (project && m_workspace && !stage->stageEntriesSelected().empty())
             m_workspace->runCommand(
                 std::make_shared<CutStageEntryCommand>(currentPanel()->uuid(), stage->stageEntriesSelected()),
                 std::string());
         return;
     }
-    Project* project = openProject();
     std::shared_ptr<Panel> panel = currentPanel();
     Canvas* canvas = currentCanvas();
     if (!project || !panel || !canvas || viewportMode() != 1 || !m_workspace) return;

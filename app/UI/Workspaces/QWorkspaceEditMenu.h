@@ -84,9 +84,9 @@ public slots:
     void setPreferencesAction();
     // Copy Special: the first selected stage entry's transform, attributes
     // or both.
-    void copyStageTransformAttributesAction();
-    void copyStageTransformAction();
-    void copyStageAttributesAction();
+    void copySpecialTransformAttributesAction();
+    void copySpecialTransformAction();
+    void copySpecialAttributesAction();
 
 private:
     // The current panel's stage in the stage view; null elsewhere.

@@ -73,10 +73,12 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
 
     m_importMenu = addMenu(tr("Import"));
     // The scene-dump import and export come with their own subsystem.
-    m_importXMLTrack = addEntry(m_importMenu, "Edit XML Panel Track...", SLOT(setFileImportXMLSequenceAction()));
+    m_importXMLTrack = addEntry(m_importMenu, "Edit XML Panel Track...", nullptr);
+    connect(m_importXMLTrack, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportFinalCutXMLSequenceAction);
     m_importXMLTiming = addEntry(m_importMenu, "Edit XML Panel Timing...", nullptr);
-    connect(m_importXMLTiming, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportXMLTimingAction);
-    m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", SLOT(setFileImportXMLAudioAction()));
+    connect(m_importXMLTiming, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportFinalCutXMLTimingAction);
+    m_importXMLAudio = addEntry(m_importMenu, "Edit XML Audio Tracks...", nullptr);
+    connect(m_importXMLAudio, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportFinalCutXMLAudioAction);
     m_importMenu->addSeparator();
     if (!m_imageProduct) {
         m_importProjectPanels = addEntry(m_importMenu, "Project Panels (Merge Projects)...", nullptr);
@@ -312,18 +314,18 @@ void QWorkspaceFileMenu::setFileImportAudioClipAction() {
     importAudioFiles();
 }
 
-void QWorkspaceFileMenu::setFileImportXMLSequenceAction() {
-    record("ImportXMLSequence");
+void QWorkspaceFileMenu::setFileImportFinalCutXMLSequenceAction() {
+    record("ImportFinalCutXMLSequence");
     if (m_workspace) importFinalCut7XMLSequence(m_workspace, FinalCut7XMLPrompts::standard(m_workspace));
 }
 
-void QWorkspaceFileMenu::setFileImportXMLTimingAction() {
-    record("ImportXMLTiming");
+void QWorkspaceFileMenu::setFileImportFinalCutXMLTimingAction() {
+    record("ImportFinalCutXMLTiming");
     if (m_workspace) importFinalCut7XMLTiming(m_workspace, FinalCut7XMLTimingPrompts::standard(m_workspace));
 }
 
-void QWorkspaceFileMenu::setFileImportXMLAudioAction() {
-    record("ImportXMLAudio");
+void QWorkspaceFileMenu::setFileImportFinalCutXMLAudioAction() {
+    record("ImportFinalCutXMLAudio");
     if (m_workspace) importFinalCut7XMLAudio(m_workspace, FinalCut7XMLPrompts::standard(m_workspace));
 }
 

@@ -58,9 +58,9 @@ public slots:
     void setFileRevertImageAction();
     void setFileImportImagesAsPanelsAction();
     void setFileImportAudioClipAction();
-    void setFileImportXMLSequenceAction();
-    void setFileImportXMLAudioAction();
-    void setFileImportXMLTimingAction();
+    void setFileImportFinalCutXMLSequenceAction();
+    void setFileImportFinalCutXMLAudioAction();
+    void setFileImportFinalCutXMLTimingAction();
     void setFileImportGeometryAction();
     void setFileImportImageAsLayerAction();
     void setFileImportPanelsAction();

@@ -407,22 +407,31 @@ void QWorkspaceProjectMenu::rebuildTrackMenu(QMenu* menu, bool edit) {
         const QString label = QString::fromStdString(track->label());
         QAction* action = menu->addAction(edit ? QStringLiteral("Edit \"%1\"...").arg(label)
                                                : QStringLiteral("Remove \"%1\"").arg(label));
-        const std::string uuid = track->uuid();
-        action->setData(QString::fromStdString(uuid));
-        if (edit) {
-            connect(action, &QAction::triggered, this, [this, uuid] {
-                recordEvent(eventKey, "Edit", "EditInfoAudioTrack");
-                Project* p = openProject();
-                if (p && p->track(uuid) && editTrackHook()) editTrackHook()(m_workspace, uuid);
-            });
-        } else {
-            connect(action, &QAction::triggered, this, [this, uuid] {
-                recordEvent(eventKey, "Edit", "RemoveAudioTrack");
-                Project* p = openProject();
-                if (p && p->track(uuid) && m_workspace) m_workspace->runCommand(new RemoveTrackCommand(uuid));
-            });
-        }
+        action->setData(QString::fromStdString(track->uuid()));
+        connect(action, &QAction::triggered, this,
+                edit ? &QWorkspaceProjectMenu::setEditInfoAudioTrackAction
+                     : &QWorkspaceProjectMenu::setRemoveAudioTrackAction);
     }
+}
+
+// The track the triggering entry names, when the project still has it.
+std::string QWorkspaceProjectMenu::senderTrack() const {
+    auto* action = qobject_cast<QAction*>(sender());
+    Project* p = openProject();
+    const std::string uuid = action ? action->data().toString().toStdString() : std::string();
+    return p && !uuid.empty() && p->track(uuid) ? uuid : std::string();
+}
+
+void QWorkspaceProjectMenu::setEditInfoAudioTrackAction() {
+    recordEvent(eventKey, "Edit", "EditInfoAudioTrack");
+    const std::string uuid = senderTrack();
+    if (!uuid.empty() && editTrackHook()) editTrackHook()(m_workspace, uuid);
+}
+
+void QWorkspaceProjectMenu::setRemoveAudioTrackAction() {
+    recordEvent(eventKey, "Edit", "RemoveAudioTrack");
+    const std::string uuid = senderTrack();
+    if (!uuid.empty() && m_workspace) m_workspace->runCommand(new RemoveTrackCommand(uuid));
 }
 
 void QWorkspaceProjectMenu::setEditInfoAudioTrackMenuShow() {

@@ -64,11 +64,14 @@ public slots:
     void setSetPanelsNameAction();
     void setNewAudioTrackAction();
     void setEditInfoAudioTrackMenuShow();
+    void setEditInfoAudioTrackAction();
     void setRemoveAudioTrackMenuShow();
+    void setRemoveAudioTrackAction();
     void setShowThumbnailPaletteWindowAction();
     void setShowPanelWasteBinWindowAction();
 
 private:
+    std::string senderTrack() const;
     QAction* add(QMenu* menu, const QString& text, void (QWorkspaceProjectMenu::*slot)(),
                  const QString& shortcut = QString());
     void rebuildTrackMenu(QMenu* menu, bool edit);

@@ -228,15 +228,15 @@ void QWorkspaceWindowMenu::setProminence(bool horizontal) {
     m_workspace->saveUISettings(current);
     m_workspace->loadUISettings(current);
     QCoreApplication::processEvents();
-    m_workspace->updateUI();
+    m_workspace->refresh();
     QCoreApplication::processEvents();
-    m_workspace->updateUI();
+    m_workspace->refresh();
 }
 
 void QWorkspaceWindowMenu::setCommonMainWindowSettingsAction(bool checked) {
     recordEvent(eventKey, "Common", "MainWindowSettings");
     if (QApplicationPreferences* p = preferences()) p->setCommonMainWindowSettings(checked);
-    if (m_workspace) m_workspace->updateUI();
+    if (m_workspace) m_workspace->refresh();
 }
 
 void QWorkspaceWindowMenu::setCommonAssetPaletteSettingsAction(bool checked) {

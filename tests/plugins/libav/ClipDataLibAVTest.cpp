@@ -85,6 +85,7 @@ protected:
             {"long.wav", tone + "6 -ac 2 -ar 44100 -c:a pcm_s16le"},
             {"s24.wav", tone + "1 -ac 2 -ar 44100 -c:a pcm_s24le"},
             {"f32.wav", tone + "1 -ac 1 -ar 44100 -c:a pcm_f32le"},
+            {"tone.ts", tone + "1 -ac 1 -ar 44100 -c:a aac"},
         };
         for (const auto& f : files)
             std::system(("ffmpeg -nostdin -v error -y" + f.args + " '" + (dir / f.name).string() + "'").c_str());
@@ -108,6 +109,16 @@ protected:
         // Cut off halfway through a packet.
         const std::string mp3 = run("cat '" + (dir / "tone.mp3").string() + "'");
         std::ofstream(dir / "truncated.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size() * 3 / 5));
+        // A transport stream that keeps only its programme list and service
+        // table: the container opens, but no stream is ever described.
+        const std::string ts = run("cat '" + (dir / "tone.ts").string() + "'");
+        std::string streamless;
+        for (size_t at = 0; at + 188 <= ts.size(); at += 188) {
+            const int pid = (uint8_t(ts[at + 1]) & 0x1f) << 8 | uint8_t(ts[at + 2]);
+            if (pid == 0x00 || pid == 0x11) streamless += ts.substr(at, 188);
+        }
+        std::ofstream(dir / "streamless.ts", std::ios::binary)
+            .write(streamless.data(), std::streamsize(streamless.size()));
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
@@ -214,6 +225,7 @@ TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {
         {"empty.mp3", "LIBAV: Could not open input file."},
         {"missing.wav", "LIBAV: Could not open input file."},
         {"fast.wav", "LIBAV: Sample rate 1127161664 Hz is outside 1000 to 768000 Hz: "},
+        {"streamless.ts", "LIBAV: Could not find file info."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

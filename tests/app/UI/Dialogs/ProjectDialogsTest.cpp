@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -143,12 +144,38 @@ TEST_F(ProjectDialogsTest, FindNextWrapsOnlyWhenAskedAndReplaceAndFindMovesOn) {
     press(d, "findNextPushButton");
     EXPECT_EQ(currentName(), "SH020") << "Other is no match";
 
-    // An empty find text says so instead of doing nothing.
-    d.findLineEdit()->clear();
-    const size_t shown = w.boxes->shown.size();
-    press(d, "findNextPushButton");
-    ASSERT_EQ(w.boxes->shown.size(), shown + 1);
-    EXPECT_EQ(w.boxes->shown.back().text, "Enter the text to find.");
+    // Nothing to find, nothing to put in its place, or the same text: no
+    // action does anything or says anything.
+    const struct {
+        const char* find;
+        const char* replacement;
+    } idle[] = {{"", "Shot"}, {"SH", ""}, {"SH", "SH"}};
+    const auto namesNow = [this] {
+        std::vector<std::string> names;
+        for (const auto& panel : project().panels()) names.push_back(panel->name());
+        return names;
+    };
+    const std::vector<std::string> namesBefore = namesNow();
+    for (const auto& c : idle) {
+        d.findLineEdit()->setText(c.find);
+        d.replaceLineEdit()->setText(c.replacement);
+        const bool findsNothing = std::string(c.find).empty();
+        for (const char* button : {"findNextPushButton", "findAllPushButton", "replacePushButton",
+                                   "replaceAllPushButton", "replaceFindPushButton"}) {
+            const bool finds = std::string(button).rfind("find", 0) == 0;
+            if (finds && !findsNothing) continue;
+            const bool sameText = std::string(c.find) == c.replacement;
+            // Replace & Find says the current panel holds nothing to change.
+            if (sameText && std::string(button) == "replaceFindPushButton") continue;
+            SCOPED_TRACE(std::string(button) + " find \"" + c.find + "\" replace \"" + c.replacement + "\"");
+            const size_t shown = w.boxes->shown.size();
+            makeCurrent(2);
+            press(d, button);
+            EXPECT_EQ(w.boxes->shown.size(), shown);
+            EXPECT_EQ(currentName(), "SH020");
+            EXPECT_EQ(namesNow(), namesBefore);
+        }
+    }
 
     // Replace & Find renames the current panel, then finds the next.
     d.findLineEdit()->setText("SH");
@@ -170,14 +197,18 @@ TEST_F(ProjectDialogsTest, FindNextWrapsOnlyWhenAskedAndReplaceAndFindMovesOn) {
     EXPECT_EQ(project().panels()[2]->name(), "SH020");
 }
 
-TEST_F(ProjectDialogsTest, OnePanelProjectsAreSearchedAndTheWindowKeepsItsPlacePerLayout) {
+TEST_F(ProjectDialogsTest, OnePanelProjectsAreNotSearchedAndTheWindowKeepsItsPlacePerLayout) {
     openStory({"SH010"});
     QFindReplacePanelsNameDialog d(nullptr, w.workspace);
     d.findLineEdit()->setText("SH");
     d.replaceLineEdit()->setText("Shot");
     w.boxes->answers = {1};
-    press(d, "replaceAllPushButton");
-    EXPECT_EQ(currentName(), "Shot010");
+    for (const char* button : {"findNextPushButton", "findAllPushButton", "replacePushButton", "replaceAllPushButton",
+                               "replaceFindPushButton"}) {
+        press(d, button);
+        EXPECT_EQ(currentName(), "SH010") << button;
+    }
+    EXPECT_TRUE(w.boxes->shown.empty());
 
     const std::string layout = "TestLayout";
     d.resetUISettings(layout);
@@ -220,6 +251,31 @@ TEST_F(ProjectDialogsTest, OverlaysAndGuidesOpenEachCaptionAndApplyGuidesOnOk) {
     d.apply();
     EXPECT_FLOAT_EQ(s->actionSafeRegion(), 0.75f);
     EXPECT_TRUE(project().changedSinceSave());
+}
+
+TEST_F(ProjectDialogsTest, OverlayCaptionControlsReachTheirSlotsAndSlidersMoveTheirBoxes) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentViewOverlaySettingsDialog d(nullptr, w.workspace);
+    std::shared_ptr<OverlayText> item = project().settings()->overlaysGuidesSettings()->panelCameraSettings();
+    d.setOverlayTextSettings(0, item);
+    d.updateUI();
+    for (const char* slot :
+         {"setTextPrefixLineEdit(QString)", "setTextSizeDoubleSpinBox(double)", "setTextSizeHorizontalSlider(int)",
+          "setTextSizeUnitsComboBox(int)", "setTextColourToolButton()", "setTextTransparencyDoubleSpinBox(double)",
+          "setTextTransparencyHorizontalSlider(int)", "setBackgroundColourToolButton()",
+          "setBackgroundTransparencyDoubleSpinBox(double)", "setBackgroundTransparencyHorizontalSlider(int)",
+          "setTextHorizontalAlignmentComboBox(int)", "setTextVerticalAlignmentComboBox(int)",
+          "setHorizontalOffsetDoubleSpinBox(double)", "setHorizontalOffsetHorizontalSlider(int)",
+          "setHorizontalOffsetUnitsComboBox(int)", "setVerticalOffsetDoubleSpinBox(double)",
+          "setVerticalOffsetHorizontalSlider(int)", "setVerticalOffsetUnitsComboBox(int)"})
+        EXPECT_GE(d.metaObject()->indexOfSlot(slot), 0) << slot;
+    // The slider moves the spin box, which stores the size.
+    d.textSizeSlider()->setValue(37);
+    EXPECT_DOUBLE_EQ(d.textSizeSpinBox()->value(), 37.0);
+    EXPECT_FLOAT_EQ(item->textSize, 37.0f);
+    d.textSizeSpinBox()->setValue(12.5);
+    EXPECT_EQ(d.textSizeSlider()->value(), 12) << "the box moves the slider to its whole value";
+    EXPECT_FLOAT_EQ(item->textSize, 12.5f);
 }
 
 TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) {

@@ -41,6 +41,7 @@
 #include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTranslator>
 #include <QToolButton>
 #include <chrono>
 #include <deque>
@@ -424,6 +425,12 @@ TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
     ASSERT_FALSE(primitive.empty());
     EXPECT_FALSE(QAssetsPaletteWidget::canChangeAsset(app.assets().at(primitive)));
     EXPECT_FALSE(QAssetsPaletteWidget::canAddAssetFolder(app.assets().at(primitive)));
+
+    // The context menu's entries reach slots of its own, named as in its table.
+    QAssetContextMenu menu(palette, nullptr);
+    for (const char* slot : {"setAddAction()", "setAddInPlaceAction()", "setAddFolderAction()", "setRenameAction()",
+                             "setRemoveAction()", "setShowInOSAction()", "setRefreshAction()"})
+        EXPECT_GE(menu.metaObject()->indexOfSlot(slot), 0) << slot;
 }
 
 TEST_F(AssetsPaletteTest, NewFolderRenameAndTrashOnDiskWithTheirRefusals) {
@@ -711,6 +718,50 @@ TEST_F(AssetsDropTest, OneLayerBecomesAPNGOfItsBoxWithItsTransparency) {
     dropOn(palette->treeView()->viewport(), below, layersData({{panel->uuid(), ink->uuid(), true}}));
     ASSERT_EQ(shell->notices.size(), 1u);
     EXPECT_FALSE(fs::exists(project.folder() + "/escape.png"));
+}
+
+namespace {
+
+// A translation of the tree view's texts that marks each one it was asked for.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QByteArray(context) == "QAssetsTreeView" ? QString("<%1>").arg(QString::fromUtf8(source)) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(AssetsDropTest, TheDropsMessagesAndQuestionsAreTranslated) {
+    open();
+    finishThumbnails();
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    const QPoint below(20, palette->treeView()->viewport()->height() - 4);
+    struct Case {
+        std::vector<LayersDragPayload::Entry> entries;
+        QString answer;
+        QString title, text;
+    } cases[] = {
+        {{{panel->uuid(), ink->uuid(), false}}, "", "<Error>", "<No Valid Layers to Export.>"},
+        {{{panel->uuid(), ink->uuid(), true}, {panel->uuid(), wash->uuid(), true}},
+         "../out",
+         "<Error>",
+         "<The name \"%1\" cannot name a file: %2. Choose a name without \"/\", \"\\\", \"..\" or \":\".>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        shell->answers = {c.answer};
+        shell->notices.clear();
+        dropOn(palette->treeView()->viewport(), below, layersData(c.entries));
+        ASSERT_EQ(shell->notices.size(), 1u);
+        EXPECT_EQ(shell->notices[0].title, c.title);
+        EXPECT_TRUE(shell->notices[0].text.startsWith(c.text.left(c.text.indexOf('%'))))
+            << shell->notices[0].text.toStdString();
+    }
+    EXPECT_EQ(shell->asked.back(), "Quillmere<: New Image file name>|<Name:  >|<Exported Layers>");
+    QCoreApplication::removeTranslator(&marking);
 }
 
 TEST_F(AssetsDropTest, PanelsDroppedOnAFolderBecomePanelFilesAndTheProjectKeepsItsOwn) {

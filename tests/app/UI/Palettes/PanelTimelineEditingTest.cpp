@@ -28,6 +28,13 @@
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
 #include "UI/Palettes/TimelineRules.h"
+#include "ApplicationPreferences.h"
+#include "AssetEntry.h"
+#include "SimpleImage.h"
+#include "TempDir.h"
+#include "UI/AssetEntryPreview.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include <fstream>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
@@ -39,6 +46,28 @@
 namespace {
 
 constexpr int64_t second = 1000000;
+
+// The panel manager whose renaming after a reorder answers as the test says
+// and notes what it was asked.
+class AskingPanelManager : public ProjectPanelManager {
+public:
+    using ProjectPanelManager::ProjectPanelManager;
+    bool autoRenamePanelsAfterReorder(const std::string& target, const std::vector<std::string>& moved,
+                                      bool keep) override {
+        asked.push_back({target, moved, keep});
+        return answer;
+    }
+    struct Ask {
+        std::string target;
+        std::vector<std::string> moved;
+        bool keep;
+        bool operator==(const Ask&) const = default;
+    };
+    std::vector<Ask> asked;
+    bool answer = true;
+};
+
+QByteArray bytesOf(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
@@ -57,7 +86,7 @@ protected:
         }
         a = addClip(0, 0, 1 * second);
         b = addClip(0, 2 * second, 3 * second);
-        manager = std::make_unique<ProjectPanelManager>(&workspace, &pr);
+        manager = std::make_unique<AskingPanelManager>(&workspace, &pr);
         app.setProjectPanelManager(manager.get(), false);
         palette.setWorkspace(&timeline);
         palette.resize(1300, 380);
@@ -123,7 +152,7 @@ protected:
     }
 
     TestProject project;
-    std::unique_ptr<ProjectPanelManager> manager;
+    std::unique_ptr<AskingPanelManager> manager;
     RecordingTimeline timeline{workspace};
     QPanelTimelinePaletteWidget palette{nullptr};
     std::shared_ptr<FakePresenter> notices = std::make_shared<FakePresenter>();
@@ -317,11 +346,12 @@ TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
     int clipMenus = 0, panelMenus = 0;
     area().setClipMenuRunner([&](QClipContextMenu*, QPoint) { ++clipMenus; });
     area().setMenuRunner([&](QPanelContextMenu*, QPoint) { ++panelMenus; });
-    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(400, 70)}) {
+    // A track's row, its header in the side bar, and the panel band.
+    for (const QPoint at : {QPoint(400, trackY(1)), QPoint(50, trackY(0)), QPoint(400, 70)}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, area().mapToGlobal(at));
         QApplication::sendEvent(&area(), &event);
     }
-    EXPECT_EQ(clipMenus, 1);
+    EXPECT_EQ(clipMenus, 2);
     EXPECT_EQ(panelMenus, 1);
 }
 
@@ -459,4 +489,244 @@ TEST_F(PanelTimelineEditingTest, TheCursorSelectsClipsAndPanelsAndDragsPanels) {
     });
     drag(QPoint(230, 70), QPoint(300, 70));
     EXPECT_EQ(dragged, (std::vector<std::string>{panel(0), panel(2)}));
+}
+
+TEST_F(PanelTimelineEditingTest, EveryPayloadTheTimelineTakesIsAcceptedOnEntry) {
+    const struct {
+        const char* type;
+        bool taken;
+    } cases[] = {
+        {"application/x-quillmere-panels", true},
+        {"application/x-quillmere-waste-panels", true},
+        {"application/x-quillmere-asset-panel", true},
+        {"application/x-quillmere-asset-image", true},
+        {"application/x-quillmere-asset-layeredimage", true},
+        {"application/x-quillmere-asset-audio", true},
+        {"application/x-quillmere-assets", true},
+        {"application/x-quillmere-layers", true},
+        {"application/x-quillmere-clips", true},
+        {"application/x-quillmere-track", true},
+        {"application/x-quillmere-asset-geometry", false},
+        {"text/plain", false},
+    };
+    for (const auto& c : cases) {
+        QMimeData mime;
+        mime.setData(c.type, "x");
+        QDragEnterEvent enter(QPoint(300, trackY(0)), Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(&area(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken) << c.type;
+    }
+}
+
+TEST_F(PanelTimelineEditingTest, SoundAssetsDropOnATrackAtTheDropFrameTrimmingWhatTheyLandOn) {
+    std::map<std::string, int64_t> lengths{{"/lib/Sounds/rain.wav", 2 * second}};
+    area().dragAndDrop().setDurationReader([&](const std::string& path) { return lengths[path]; });
+    auto sound = [&](const std::string& relative, int64_t previewed) {
+        auto entry = std::make_shared<AssetEntry>();
+        entry->type = AssetEntryType::Audio;
+        entry->libraryId = "local";
+        entry->relativePath = relative;
+        entry->name = relative.substr(relative.rfind('/') + 1);
+        entry->path = "/lib/" + relative;
+        if (previewed > 0) {
+            entry->preview = std::make_shared<AssetEntryPreview>();
+            entry->preview->duration = previewed;
+        }
+        app.assets()[entry->path] = entry;
+        QMimeData* mime = new QMimeData();
+        mime->setData("application/x-quillmere-asset-audio", bytesOf(entry->path));
+        return std::unique_ptr<QMimeData>(mime);
+    };
+    const auto newClips = [&](int k, const std::deque<std::string>& before) {
+        std::vector<std::shared_ptr<Clip>> found;
+        for (const std::string& uuid : track(k)->clips())
+            if (std::find(before.begin(), before.end(), uuid) == before.end()) found.push_back(clip(uuid));
+        return found;
+    };
+
+    // A 1.5 s bell grabbed 20 pixels into its picture and let go so that it
+    // starts at 0.5 s on the first track: "a" loses its tail, "b" its head.
+    const std::unique_ptr<QMimeData> bell = sound("Sounds/bell.wav", 3 * second / 2);
+    const QPoint at(xAt(second / 2) + 20, trackY(0));
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, bell.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, bell.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(area().m_guideLineX, xAt(second / 2));
+    EXPECT_EQ(area().m_dropRects,
+              (std::list<QRect>{QRect(xAt(second / 2), TimelineRules::trackRowTop(0, area().layout()), 72, 50)}));
+    const std::deque<std::string> before = track(0)->clips();
+    dropOnArea(bell.get(), {at});
+    EXPECT_EQ(workspace.newestUndoName(), "Import Timeline Clip");
+    const auto added = newClips(0, before);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->timelineIn(), second / 2);
+    EXPECT_EQ(added[0]->timelineOut(), 2 * second);
+    EXPECT_EQ(added[0]->referenceLibraryUuid(), "local");
+    EXPECT_EQ(added[0]->referenceFilename(), "Sounds/bell.wav");
+    EXPECT_EQ(clip(a)->timelineOut(), second / 2 - 1);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second + 1);
+    EXPECT_EQ(clip(b)->clipIn(), 1);
+    EXPECT_TRUE(notices->shown.empty());
+    workspace.undoCommand();
+    EXPECT_EQ(track(0)->clips(), before);
+    EXPECT_EQ(clip(a)->timelineOut(), second);
+    EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
+
+    // A sound whose preview is not made yet drops at the file's own length.
+    const std::unique_ptr<QMimeData> rain = sound("Sounds/rain.wav", 0);
+    dropOnArea(rain.get(), {QPoint(xAt(3 * second) + 20, trackY(1))});
+    const auto dropped = newClips(1, {});
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0]->timelineIn(), 3 * second);
+    EXPECT_EQ(dropped[0]->timelineOut(), 5 * second);
+
+    // One with no length at all shows no target and is refused.
+    const std::unique_ptr<QMimeData> silent = sound("Sounds/silent.wav", 0);
+    QDragMoveEvent over(at, Qt::MoveAction, silent.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &over);
+    EXPECT_FALSE(over.isAccepted());
+    EXPECT_TRUE(area().m_dropRects.empty());
+    dropOnArea(silent.get(), {at});
+    EXPECT_EQ(track(0)->clips(), before);
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_EQ(notices->shown[0].text, "Drag & Drop source was not compatible.");
+}
+
+TEST_F(PanelTimelineEditingTest, WasteBinAndPanelAssetsLandInTheGapTheyAreDroppedIn) {
+    // Panel j spans x 110 + 48 j to 158 + 48 j; the gap after it is taken
+    // from its middle to the next one's middle.
+    const int row = 70;
+    QMimeData waste;
+    waste.setData("application/x-quillmere-waste-panels",
+                  bytesOf(PanelsDragPayload::write(std::vector<std::string>{"w1", "w2"})));
+    dropOnArea(&waste, {QPoint(170, row)});
+    dropOnArea(&waste, {QPoint(110 + 4 * 48 - 10, row)});
+    ASSERT_EQ(timeline.restored.size(), 2u);
+    EXPECT_EQ(timeline.restored[0].first, (std::vector<std::string>{"w1", "w2"}));
+    EXPECT_EQ(timeline.restored[0].second, panel(0)) << "after the panel before the gap";
+    EXPECT_EQ(timeline.restored[1].second, panel(3)) << "after the last panel";
+    EXPECT_TRUE(notices->shown.empty());
+
+    // A panel file from the library becomes a new panel after the one
+    // before the gap, named "TEMP" with a uuid of its own.
+    TestProject library;
+    const std::shared_ptr<Panel> shot = library.addPanel("Shot", true);
+    auto entry = std::make_shared<AssetEntry>();
+    entry->type = AssetEntryType::Panel;
+    entry->path = shot->currentFilePath();
+    app.assets()[entry->path] = entry;
+    QMimeData single;
+    single.setData("application/x-quillmere-asset-panel", bytesOf(entry->path));
+    dropOnArea(&single, {QPoint(215, row)});
+    ASSERT_EQ(timeline.assetPanels.size(), 1u);
+    EXPECT_EQ(timeline.assetPanels[0].second, panel(1));
+    EXPECT_EQ(timeline.assetPanels[0].first->name(), "TEMP");
+    EXPECT_NE(timeline.assetPanels[0].first->uuid(), shot->uuid());
+    EXPECT_TRUE(timeline.assetPanels[0].first->currentFilePath().empty());
+
+    // In a list with a sound, between the cells' edges: the panel is taken
+    // and the sound named as ignored.
+    auto bell = std::make_shared<AssetEntry>();
+    bell->type = AssetEntryType::Audio;
+    bell->path = "/lib/bell.wav";
+    app.assets()[bell->path] = bell;
+    QMimeData list;
+    list.setData("application/x-quillmere-assets",
+                 bytesOf(AssetsDragPayload::write({{"Audio", bell->path}, {"Panel", entry->path}})));
+    const int strip = area().layout().header + area().layout().offsetY - 2;
+    dropOnArea(&list, {QPoint(265, strip)});
+    ASSERT_EQ(timeline.assetPanels.size(), 2u);
+    EXPECT_EQ(timeline.assetPanels[1].second, panel(2));
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_EQ(notices->shown[0].text, "1 Assets ignored.\n\nUnsupported type for destination.");
+
+    // A damaged panel file adds nothing and says why; the drop is then not
+    // used.
+    std::ofstream(entry->path, std::ios::trunc) << "not a panel";
+    dropOnArea(&single, {QPoint(215, row)});
+    EXPECT_EQ(timeline.assetPanels.size(), 2u);
+    ASSERT_EQ(notices->shown.size(), 3u);
+    EXPECT_EQ(notices->shown[2].text, "Drag & Drop source was not compatible.");
+    EXPECT_EQ(notices->shown[1].title, "Error");
+    EXPECT_TRUE(notices->shown[1].text.startsWith("Panel failed to load:\n  ")) << notices->shown[1].text.toStdString();
+}
+
+TEST_F(PanelTimelineEditingTest, ImageAssetsDroppedOnAPanelBecomeItsLayers) {
+    quilltest::TempDir folder("quill-timeline-assets");
+    SimpleImage picture(6, 4, 4);
+    std::fill(picture.data, picture.data + picture.size, uint8_t(200));
+    std::vector<std::string> keys;
+    for (const char* name : {"red.png", "blue.png"}) {
+        auto entry = std::make_shared<AssetEntry>();
+        entry->type = AssetEntryType::Image;
+        entry->path = folder.path() + "/" + name;
+        ASSERT_TRUE(picture.saveImage(entry->path));
+        app.assets()[entry->path] = entry;
+        keys.push_back(entry->path);
+    }
+    auto rock = std::make_shared<AssetEntry>();
+    rock->type = AssetEntryType::Geometry;
+    rock->path = folder.path() + "/rock.obj";
+    app.assets()[rock->path] = rock;
+    Canvas* target = p().panels()[2]->canvas(true);
+    ASSERT_TRUE(target);
+    const int before = target->layerCount();
+
+    QMimeData single;
+    single.setData("application/x-quillmere-asset-image", bytesOf(keys[0]));
+    EXPECT_EQ(dropOnArea(&single, {QPoint(230, 70)}), Qt::CopyAction);
+    EXPECT_EQ(target->layerCount(), before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "New Layer From Image File");
+
+    // Two images and a model: one step for both images, the model named as
+    // ignored.
+    QMimeData list;
+    list.setData("application/x-quillmere-assets",
+                 bytesOf(AssetsDragPayload::write({{"Image", keys[0]}, {"Geometry", rock->path}, {"Image", keys[1]}})));
+    dropOnArea(&list, {QPoint(230, 70)});
+    EXPECT_EQ(target->layerCount(), before + 3);
+    EXPECT_EQ(workspace.newestUndoName(), "Import Image Assets");
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_EQ(notices->shown[0].text, "1 Assets ignored.\n\nUnsupported type for destination.");
+    workspace.undoCommand();
+    EXPECT_EQ(target->layerCount(), before + 1);
+}
+
+TEST_F(PanelTimelineEditingTest, PanelsReorderedOnTheTimelineAskTheAutomaticRenamingFirst) {
+    ApplicationPreferences& prefs = *app.preferences();
+    prefs.setAutoRenamingActive(true);
+    prefs.setAutoRenamingPanels(true);
+    prefs.setAutoRenamingActionsReorder(true);
+    prefs.setAutoRenamingSettingsPrefixSuffix(true);
+    QMimeData mime;
+    mime.setData("application/x-quillmere-panels",
+                 bytesOf(PanelsDragPayload::write(std::vector<std::string>{panel(0), panel(1)})));
+    const QPoint afterLast(110 + 4 * 48 - 10, 70);
+
+    // Declined: nothing moves and the drop is refused.
+    manager->answer = false;
+    const int before = timeline.commands;
+    dropOnArea(&mime, {afterLast});
+    ASSERT_EQ(manager->asked.size(), 1u);
+    EXPECT_EQ(manager->asked[0], (AskingPanelManager::Ask{panel(3), {panel(0), panel(1)}, true}));
+    EXPECT_EQ(timeline.commands, before);
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_EQ(notices->shown[0].text, "Drag & Drop source was not compatible.");
+
+    // Agreed: the reorder runs after the renaming.
+    manager->answer = true;
+    dropOnArea(&mime, {afterLast});
+    EXPECT_EQ(manager->asked.size(), 2u);
+    EXPECT_EQ(timeline.commands, before + 1);
+    EXPECT_EQ(workspace.newestUndoName(), "Reorder Panels");
+
+    // With renaming off for reorders it is not asked.
+    prefs.setAutoRenamingActionsReorder(false);
+    dropOnArea(&mime, {afterLast});
+    EXPECT_EQ(manager->asked.size(), 2u);
+    EXPECT_EQ(timeline.commands, before + 2);
 }

@@ -310,3 +310,25 @@ TEST(StageObjectPasteAttributesDialog, ObjectsAreOfferedByTheirPlaceInEveryStage
 }
 
 } // namespace
+
+TEST_F(EditMenuStageTest, CutInTheStageViewActsOnlyOnASelection) {
+    threePanels();
+    stage(0).stageEntriesSelected().clear();
+    QGuiApplication::clipboard()->setText("kept");
+    const size_t steps = w.workspace->undoQueue().size();
+    const std::string before = record(stage(0));
+    QMetaObject::invokeMethod(&edit(), "setCutMenuAction");
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps) << "nothing selected: no history entry";
+    EXPECT_EQ(record(stage(0)), before);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_FALSE(panels[0]->changedSinceSave());
+
+    select(0, "Source");
+    QMetaObject::invokeMethod(&edit(), "setCutMenuAction");
+    ASSERT_EQ(w.workspace->undoQueue().size(), steps + 1);
+    std::string name;
+    w.workspace->undoQueue().back()->name(name);
+    EXPECT_EQ(name, "Cut Stage Entrys");
+    EXPECT_EQ(stage(0).stageEntryFromlabel("Source", true), nullptr);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QWorkspaceEditMenu::stageModelMimeType));
+}

@@ -163,6 +163,33 @@ TEST_F(EditMenuTest, SeveralSelectedLayersTravelAsReferencesAndDuplicateIntoAnot
     EXPECT_EQ(canvas()->layerCount(), layers);
 }
 
+TEST_F(EditMenuTest, CopySpecialEntriesAreTheirSlotsAndRecordTheirSegments) {
+    QMenu* menu = &edit();
+    const struct {
+        const char* entry;
+        const char* slot;
+        const char* event;
+    } cases[] = {
+        {"Object Transform and Attributes", "copySpecialTransformAttributesAction()",
+         "MenuEdit:Clipboard=CopySpecialTransformAttributes"},
+        {"Object Transform", "copySpecialTransformAction()", "MenuEdit:Clipboard=CopySpecialTransform"},
+        {"Object Attributes", "copySpecialAttributesAction()", "MenuEdit:Clipboard=CopySpecialAttributes"},
+    };
+    // Nothing is selected on a stage: each records its event and copies
+    // nothing.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_GE(menu->metaObject()->indexOfSlot(c.slot), 0);
+        w.takeEvents();
+        QAction* action = menutest::entry(menu, {"Copy Special", c.entry});
+        ASSERT_TRUE(action);
+        // Whatever a selection would make of its enabled state.
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_EQ(w.takeEvents(), std::vector<std::string>{c.event});
+    }
+}
+
 TEST_F(EditMenuTest, CutLayersComeBackWithPasteAndCutOfOneLayerKeepsTheCopyRecord) {
     twoPanels();
     ASSERT_TRUE(click({"Copy"}));

@@ -116,6 +116,32 @@ TEST_F(FileMenuTest, EveryEnabledEntryRunsItsOperation) {
     }
 }
 
+TEST_F(FileMenuTest, TheEditXmlImportsAreTheirSlotsAndRecordTheirSegments) {
+    QMenu* menu = &file();
+    QMetaObject::invokeMethod(menu, "updateMenuHide");
+    const struct {
+        const char* entry;
+        const char* slot;
+        const char* event;
+    } cases[] = {
+        {"Edit XML Panel Track...", "setFileImportFinalCutXMLSequenceAction()",
+         "MenuFile:File=ImportFinalCutXMLSequence"},
+        {"Edit XML Panel Timing...", "setFileImportFinalCutXMLTimingAction()", "MenuFile:File=ImportFinalCutXMLTiming"},
+        {"Edit XML Audio Tracks...", "setFileImportFinalCutXMLAudioAction()", "MenuFile:File=ImportFinalCutXMLAudio"},
+    };
+    // No project is open: each records its event and then has nothing to do
+    // (the file dialog is cancelled).
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_GE(menu->metaObject()->indexOfSlot(c.slot), 0);
+        w.takeEvents();
+        QAction* action = menutest::entry(menu, {"Import", c.entry});
+        ASSERT_TRUE(action);
+        action->trigger();
+        EXPECT_EQ(w.takeEvents(), std::vector<std::string>{c.event});
+    }
+}
+
 TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSlots) {
     QMenu* menu = &file();
     const QStringList needProject[] = {{"Close Project"},

@@ -560,8 +560,11 @@ TEST_F(ProjectMenuTest, PanelAndTrackEntriesActAndUndo) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "MenuProject:Edit=RemoveAudioTrack"), 1);
     removes.back()->trigger();
     EXPECT_EQ(project().tracks().size(), tracks);
+    EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuProject:Edit=RemoveAudioTrack"});
     w.workspace->undoCommand();
     EXPECT_EQ(project().tracks().size(), tracks + 1);
+    for (const char* slot : {"setEditInfoAudioTrackAction()", "setRemoveAudioTrackAction()"})
+        EXPECT_GE(menu().metaObject()->indexOfSlot(slot), 0) << slot;
 }
 
 // The timeline's track header and the Project menu's track entry are one
