@@ -25,6 +25,7 @@
 #include "StageEntryCamera.h"
 #include "StagePreferences.h"
 #include "StageLayerPixels.h"
+#include "StageViewRules.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageRenderWindow.h"
 #include "QGLContextPlus.h"
@@ -117,7 +118,11 @@ void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::R
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
     std::unique_ptr<CanvasGLSettings>& s = m_settings[viewName];
-    if (!s) s = std::make_unique<CanvasGLSettings>();
+    if (!s) {
+        s = std::make_unique<CanvasGLSettings>();
+        s->setFitView(true);
+        *out << "WorkspaceGL::glWidgetCanvasGLSettings NEW: \"" << viewName << "\"." << std::endl;
+    }
     return s.get();
 }
 
@@ -224,7 +229,10 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
     if (!camera || !camera->camera()) return false;
     const int W = int(canvas->width()), H = int(canvas->height());
     if (W <= 0 || H <= 0) return false;
-    *out << "drawStageToFramebuffer " << W << " x " << H << std::endl;
+    // The target's sides are raised to multiples of 4; the picture is drawn
+    // and read at the canvas's size in its corner.
+    const int w = StageViewRules::raiseToMultipleOf4(W), h = StageViewRules::raiseToMultipleOf4(H);
+    *out << "drawStageToFramebuffer  " << w << " x " << h << std::endl;
 
     view->initializeGL();
     std::vector<std::uint8_t> pixels, coverage;
@@ -233,7 +241,15 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         StageContextScope gl(m_stageContextInUse, primary);
         if (!gl.current()) return false;
         G3D::RenderDevice* rd = m_stageDevice.get();
-        if (!rd->initialized() || !StageViewGL::makeTarget(m_layerTarget, W, H)) return false;
+        if (!rd->initialized()) return false;
+        if (m_layerTarget.width != w || m_layerTarget.height != h) {
+            *out << "Create OffscreenBufferTexture: ----- " << std::endl;
+            const bool made = StageViewGL::makeTarget(m_layerTarget, w, h);
+            *out << "------------------------------ " << std::endl;
+            if (!made) return false;
+        }
+        m_layerTarget.readWidth = W;
+        m_layerTarget.readHeight = H;
         const int oldWidth = rd->width(), oldHeight = rd->height();
         const unsigned oldHost = rd->hostFramebuffer();
         // The layer is the panel camera's finished picture: High Quality,
@@ -248,6 +264,10 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         auto selection = restoreLater(stage->stageEntriesSelected(),
                                       [&](const std::deque<std::string>& s) { stage->stageEntriesSelected() = s; });
         stage->stageEntriesSelected().clear();
+
+        auto layerRender =
+            restoreLater(renderer->stageLayerRender(), [&](bool on) { renderer->setStageLayerRender(on); });
+        renderer->setStageLayerRender(true);
 
         OffscreenStageWindow window;
         rd->resize(W, H);
@@ -265,12 +285,15 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         const unsigned depth = renderer->gbuffer() && renderer->gbuffer()->framebuffer()
                                    ? renderer->gbuffer()->framebuffer()->openGLID()
                                    : 0;
+        const bool strictFinish = app->preferences() && app->preferences()->strictGLFinish();
         if (pending) {
             began = depth && StageViewGL::beginRead(*pending, m_layerTarget, depth);
         } else {
             pixels = StageViewGL::readColor(m_layerTarget);
+            if (strictFinish) StageViewGL::finish();
             if (depth) coverage = StageViewGL::readCoverage(depth, W, H);
         }
+        if (strictFinish) StageViewGL::finish();
         renderer->setGLWindow(nullptr);
         rd->setHostFramebuffer(oldHost);
         rd->resize(oldWidth, oldHeight);

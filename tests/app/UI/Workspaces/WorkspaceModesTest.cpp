@@ -2,6 +2,11 @@
 // layout commands on the program's workspace widget, plus the rules behind
 // them.
 #include "Canvas.h"
+#include "UI/Workspaces/QStageGLWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "CanvasGLSettings.h"
+#include "CanvasPreferences.h"
+#include "../../../core/LogCapture.h"
 #include "CanvasToolsSettings.h"
 #include "Layer.h"
 #include "SimpleImage.h"
@@ -439,6 +444,44 @@ TEST_F(WorkspaceModesTest, LayoutSwitchStopsWhenTheStageAssetCheckIsCancelled) {
     answers->answers = {2};
     command.undo();
     EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
+}
+
+// The canvas preferences shape the contexts and the views' vertical sync
+// when the GL views are built.
+TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
+    struct Case {
+        int antialiasing, doubleBuffer;
+        bool vSync;
+        const char* line;
+    } cases[] = {
+        {0, 1, false, "canvasDoubleBuffer: Off -SingleBuffer\n"},
+        {2, 2, true, "canvasDoubleBuffer: On -DoubleBuffer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        preferences.canvas()->setAntialiasing(c.antialiasing);
+        preferences.canvas()->setDoubleBuffer(c.doubleBuffer);
+        preferences.canvas()->setVSync(c.vSync);
+        LogCapture log;
+        ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+        EXPECT_TRUE(log.has(c.line)) << log.text();
+        const QGLWindowSwapInterval expected =
+            c.vSync ? QGLWindowSwapInterval::VerticalSyncronization : QGLWindowSwapInterval::NoVerticalSyncronization;
+        QCanvasViewWidget* view = workspace->canvasViewWidget();
+        ASSERT_TRUE(view && view->canvasGLWidget());
+        EXPECT_EQ(view->canvasGLWidget()->swapInterval(), expected);
+        QStageViewWidget* stage = workspace->workspaceGL()->stageViewWidget();
+        ASSERT_TRUE(stage);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(stage->glWidget(i)->swapInterval(), expected);
+        // A view's settings are made once, fitted to the view.
+        CanvasGLSettings* first = workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View");
+        EXPECT_TRUE(first->fitView());
+        EXPECT_EQ(workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View"), first);
+        const std::string text = log.text();
+        const std::string made = "WorkspaceGL::glWidgetCanvasGLSettings NEW: \"Probe View\".\n";
+        EXPECT_EQ(text.find(made), text.rfind(made)) << "logged once";
+        EXPECT_NE(text.find(made), std::string::npos);
+    }
 }
 
 // With the real GL canvas view: playback switches the view into its

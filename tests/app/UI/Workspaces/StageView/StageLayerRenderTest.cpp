@@ -473,3 +473,111 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
     ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, third));
     EXPECT_EQ(f.layerPixels(whole), direct[2]);
 }
+
+namespace {
+
+// The mean of the layer's opaque pixels, red, green and blue together.
+double opaqueMean(const std::vector<unsigned char>& px) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        if (px[i + 3] == 255) {
+            sum += px[i] + px[i + 1] + px[i + 2];
+            n += 3;
+        }
+    return n ? sum / double(n) : 0.0;
+}
+
+} // namespace
+
+// The stage layer takes the project's brightness and contrast whenever one
+// is set, with the preview of them in the panes switched off.
+TEST(StageLayerRender, BrightnessAndContrastReachTheLayerWithThePreviewOff) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    ProjectSettings& settings = *f.project.project().settings();
+    settings.setStageLayerPreview(false);
+    settings.setStageBackgroundColor(G3D::Color3(0.1f, 0.6f, 0.2f));
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    auto render = [&](float brightness, float contrast) {
+        settings.setStageLayerBrightness(brightness);
+        settings.setStageLayerContrast(contrast);
+        EXPECT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        return f.layerPixels(layer);
+    };
+    const std::vector<unsigned char> plain = render(0, 0);
+    const double base = opaqueMean(plain);
+    ASSERT_GT(base, 20.0);
+    ASSERT_LT(base, 235.0) << "room to go brighter and darker";
+    struct Case {
+        float brightness, contrast;
+        int sign;
+    } cases[] = {{70, 0, +1}, {-70, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "brightness " << c.brightness << " contrast " << c.contrast);
+        const double mean = opaqueMean(render(c.brightness, c.contrast));
+        EXPECT_GT((mean - base) * c.sign, 4.0) << "mean " << mean << " against " << base;
+    }
+    // A contrast alone changes the picture too.
+    EXPECT_TRUE(render(0, 30) != plain);
+    // Both back at 0: the camera's curve is as the renderer set it.
+    EXPECT_TRUE(render(0, 0) == plain);
+}
+
+// The layer is cleared to the canvas's colour, not to the stage's
+// background: its softened edge fades towards what lies under the layer.
+TEST(StageLayerRender, TheSoftEdgeFadesTowardsTheCanvasNotTheStageBackground) {
+    struct Case {
+        G3D::Color3 canvas;
+    } cases[] = {{G3D::Color3(1, 1, 1)}, {G3D::Color3(0, 0, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvas.toString());
+        StageLayerFixture f;
+        ASSERT_TRUE(f.ok()) << f.error;
+        ProjectSettings& settings = *f.project.project().settings();
+        settings.setStageLayerPreview(false);
+        settings.setStageBackgroundColor(G3D::Color3(1, 0, 0));
+        settings.setCanvasBackgroundColor(c.canvas);
+        const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+        ASSERT_TRUE(layer);
+        ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+        const std::vector<P> outline = f.outline();
+        const std::vector<unsigned char> px = f.layerPixels(layer);
+        int fringe = 0, towardsStage = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const unsigned char* p = &px[(size_t(y) * W + x) * 4];
+                // Outside the model, yet partly covered through the smoothing.
+                if (p[3] == 0 || p[3] == 255 || signedDistance(outline, x + 0.5, y + 0.5) > -0.4) continue;
+                ++fringe;
+                const int expected[3] = {int(c.canvas.r * 255), int(c.canvas.g * 255), int(c.canvas.b * 255)};
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(p[k] - expected[k]) > 24) {
+                        ++towardsStage;
+                        break;
+                    }
+            }
+        EXPECT_GT(fringe, 50) << "the outline has a soft fringe outside the model";
+        EXPECT_EQ(towardsStage, 0) << "of " << fringe << " fringe pixels";
+    }
+}
+
+// A canvas whose sides are no multiples of 4 renders into a target raised
+// to them and fills exactly its own size; the log names the raised size.
+TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    stagerender::LogCapture log;
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    const std::string text = log.out();
+    EXPECT_NE(text.find("drawStageToFramebuffer  1004 x 564\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Create OffscreenBufferTexture: ----- \n------------------------------ \n"), std::string::npos);
+    const G3D::Rect2D box = layer->boundingBox();
+    EXPECT_LE(box.x1(), float(StageLayerFixture::W));
+    EXPECT_LE(box.y1(), float(StageLayerFixture::H));
+    EXPECT_GT(box.width(), 0.0f);
+}
