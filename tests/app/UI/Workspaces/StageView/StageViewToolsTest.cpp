@@ -616,18 +616,21 @@ TEST(StageViewOverlays, RotateOverlayTurnsATenthOfARadianAPixel) {
     expectOneUndoStep(t, before, "Rotate Stage Entrys");
 }
 
-TEST(StageViewOverlays, ALockedEntryStaysInThePreviewAndTheCommand) {
+TEST(StageViewOverlays, ALockedEntryMovesInThePreviewAndByTheCommand) {
     OverlayFixture t;
     ASSERT_TRUE(t.f.ok()) << t.f.error;
     const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
     chair->setLocked(true);
     const Vector3 start = chair->translation(), shown = chair->entity()->frame().translation;
+    const std::string before = stageRecord(t.f.stage("A"));
     const Vector2 a = t.rowPoint(0, 0, true);
     send(t.pane, QEvent::MouseButtonPress, QPointF(a.x, a.y), Qt::LeftButton);
     send(t.pane, QEvent::MouseMove, QPointF(a.x + 50, a.y), Qt::LeftButton);
-    EXPECT_EQ(chair->entity()->frame().translation, shown);
+    EXPECT_NE(chair->entity()->frame().translation, shown) << "the preview moves it";
     send(t.pane, QEvent::MouseButtonRelease, QPointF(a.x + 50, a.y), Qt::NoButton);
-    EXPECT_EQ(chair->translation(), start);
+    EXPECT_NE(chair->translation(), start) << "the command moves it";
+    EXPECT_TRUE(chair->locked());
+    expectOneUndoStep(t, before, "Translate Stage Entrys");
 }
 
 TEST(StageViewOverlays, AClickLatchesANavigationItemAndTheNextClickCommits) {
