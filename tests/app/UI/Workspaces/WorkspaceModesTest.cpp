@@ -558,6 +558,48 @@ int opaqueStagePixels(Panel& panel) {
 
 } // namespace
 
+// Keys pressed in a stage pane reach the Stage View menu's tools, view
+// cameras and view qualities by their current shortcuts.
+TEST_F(WorkspaceModesTest, KeysInAStagePaneTriggerTheStageViewShortcuts) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    QStageViewWidget* view = workspace->workspaceGL()->stageViewWidget();
+    QStageGLWidget* pane = view->primaryGLWidget();
+    ASSERT_TRUE(pane);
+    auto press = [&](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &up);
+    };
+    struct Case {
+        int key;
+        StageToolMode tool;
+    } tools[] = {{Qt::Key_E, StageToolMode(3)},
+                 {Qt::Key_R, StageToolMode(4)},
+                 {Qt::Key_W, StageToolMode(2)},
+                 {Qt::Key_Q, StageToolMode(1)}};
+    for (const Case& c : tools) {
+        SCOPED_TRACE(c.key);
+        press(c.key);
+        EXPECT_EQ(app.stageToolsSettings()->currentTool(), c.tool);
+    }
+    // 3 looks through the front camera (4), 1 through the panel camera again.
+    press(Qt::Key_3);
+    EXPECT_EQ(pane->viewCameraType(), 4);
+    press(Qt::Key_1);
+    EXPECT_EQ(pane->viewCameraType(), 0);
+    // 7 draws the view camera's bounding boxes.
+    press(Qt::Key_7);
+    ASSERT_TRUE(pane->viewCamera());
+    EXPECT_EQ(pane->viewCamera()->cameraRenderMode(), StageEntryCameraRenderModeBoundingBox);
+}
+
 // With the real GL views: a stage changed in the stage view reaches the
 // panel's stage layer and its preview on the way back to the canvas, and
 // Save All in the stage view writes the panel with its layer drawn and the
