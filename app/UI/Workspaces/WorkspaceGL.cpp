@@ -151,10 +151,12 @@ Restore<T, Set> restoreLater(T value, Set set) {
 bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer) {
     *out << "WorkspaceGL::generateStageLayer " << static_cast<const void*>(panel.get()) << " "
          << static_cast<const void*>(stageLayer.get()) << std::endl;
-    if (!panel || !stageLayer) return false;
+    if (!panel || !stageLayer || !panel->stageLoaded()) return false;
+    Stage* stage = panel->stage(true);
+    if (!stage || !stage->scene()) return false;
+    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     StageLayerPixels::Frame frame;
     if (!renderStageLayerFrame(panel, frame)) return false;
-    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     return finishStageLayer(panel, stageLayer, frame);
 }
 
