@@ -497,4 +497,10 @@ void WorkspaceGL::deleteGL() {
     // Whatever the textures held, the next frame uploads every tile again.
     if (m_tileTextureGenerator) m_tileTextureGenerator->setNeedsRebuild();
     if (m_drawGLCanvas) m_drawGLCanvas->setNeedsRefresh();
+    // The views' settings start again, fitted, in the objects callers keep.
+    for (auto& [name, settings] : m_settings)
+        if (settings) {
+            settings->resetSettings();
+            settings->setFitView(true);
+        }
 }

@@ -481,6 +481,11 @@ TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
         const std::string made = "WorkspaceGL::glWidgetCanvasGLSettings NEW: \"Probe View\".\n";
         EXPECT_EQ(text.find(made), text.rfind(made)) << "logged once";
         EXPECT_NE(text.find(made), std::string::npos);
+        // Releasing the GL objects starts the views' settings again, fitted.
+        first->setFitView(false);
+        workspace->workspaceGL()->deleteGL();
+        EXPECT_TRUE(first->fitView());
+        EXPECT_EQ(workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View"), first);
     }
 }
 
