@@ -519,6 +519,14 @@ TEST(StageLayerRender, BrightnessAndContrastReachTheLayerWithThePreviewOff) {
         const double mean = opaqueMean(render(c.brightness, c.contrast));
         EXPECT_GT((mean - base) * c.sign, 4.0) << "mean " << mean << " against " << base;
     }
+    // The batch's renders, read back behind the next one, take it as well.
+    const std::vector<unsigned char> brighter = render(70, 0);
+    StageLayerPixels::Frame frame;
+    ASSERT_TRUE(f.gl->beginStageLayerFrame(f.panel("A"), &frame));
+    ASSERT_TRUE(f.gl->collectStageLayerFrame());
+    const auto batchLayer = std::make_shared<Layer>("Stage");
+    ASSERT_TRUE(f.gl->finishStageLayer(f.panel("A"), batchLayer, frame));
+    EXPECT_TRUE(f.layerPixels(batchLayer) == brighter);
     // A contrast alone changes the picture too.
     EXPECT_TRUE(render(0, 30) != plain);
     // Both back at 0: the camera's curve is as the renderer set it.
