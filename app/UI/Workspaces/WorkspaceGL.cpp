@@ -59,6 +59,7 @@ WorkspaceGL::~WorkspaceGL() {
         if (gl.current()) {
             releasePendingReads();
             StageViewGL::releaseTarget(m_layerTarget);
+            StageViewGL::releaseTarget(m_imageTarget);
         }
     } else if (view) {
         // The device's and the layer target's names are the stage context's:
@@ -69,6 +70,7 @@ WorkspaceGL::~WorkspaceGL() {
             if (gl.current()) {
                 releasePendingReads();
                 StageViewGL::releaseTarget(m_layerTarget);
+                StageViewGL::releaseTarget(m_imageTarget);
                 if (m_stageDevice) m_stageDevice->cleanup();
             }
         }
@@ -160,6 +162,17 @@ bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_p
     return finishStageLayer(panel, stageLayer, frame);
 }
 
+std::shared_ptr<SimpleImage> WorkspaceGL::generateStageImage(std::shared_ptr<Panel> panel, int width, int height) {
+    *out << "WorkspaceGL::generateStageImage " << static_cast<const void*>(panel.get()) << std::endl;
+    if (!panel || !panel->stageLoaded() || width <= 0 || height <= 0) return nullptr;
+    Stage* stage = panel->stage(true);
+    if (!stage || !stage->scene()) return nullptr;
+    StageLayerPixels::Frame frame;
+    if (!renderStageLayer(panel, frame, nullptr, width, height)) return nullptr;
+    return std::make_shared<SimpleImage>(frame.pixels.data(), G3D::uint64(frame.pixels.size()), frame.width,
+                                         frame.height);
+}
+
 bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
     return renderStageLayer(panel, frame, nullptr);
 }
@@ -214,7 +227,11 @@ void WorkspaceGL::releasePendingReads() {
 }
 
 bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
-                                   StageViewGL::PendingRead* pending) {
+                                   StageViewGL::PendingRead* pending, int imageWidth, int imageHeight) {
+    // An image of a size asked for is drawn and read whole at that size
+    // raised to multiples of 4, into a target of its own, without coverage.
+    const bool image = imageWidth > 0 && imageHeight > 0;
+    StageViewGL::LayerTarget& target = image ? m_imageTarget : m_layerTarget;
     if (!pending) frame = StageLayerPixels::Frame();
     if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
@@ -229,11 +246,12 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         return false;
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
     if (!camera || !camera->camera()) return false;
-    const int W = int(canvas->width()), H = int(canvas->height());
+    const int w = StageViewRules::raiseToMultipleOf4(image ? imageWidth : int(canvas->width()));
+    const int h = StageViewRules::raiseToMultipleOf4(image ? imageHeight : int(canvas->height()));
+    // The layer's target is raised too, but its picture is drawn and read
+    // at the canvas's size in the target's corner.
+    const int W = image ? w : int(canvas->width()), H = image ? h : int(canvas->height());
     if (W <= 0 || H <= 0) return false;
-    // The target's sides are raised to multiples of 4; the picture is drawn
-    // and read at the canvas's size in its corner.
-    const int w = StageViewRules::raiseToMultipleOf4(W), h = StageViewRules::raiseToMultipleOf4(H);
     *out << "drawStageToFramebuffer  " << w << " x " << h << std::endl;
 
     view->initializeGL();
@@ -244,14 +262,14 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         if (!gl.current()) return false;
         G3D::RenderDevice* rd = m_stageDevice.get();
         if (!rd->initialized()) return false;
-        if (m_layerTarget.width != w || m_layerTarget.height != h) {
+        if (target.width != w || target.height != h) {
             *out << "Create OffscreenBufferTexture: ----- " << std::endl;
-            const bool made = StageViewGL::makeTarget(m_layerTarget, w, h);
+            const bool made = StageViewGL::makeTarget(target, w, h);
             *out << "------------------------------ " << std::endl;
             if (!made) return false;
         }
-        m_layerTarget.readWidth = W;
-        m_layerTarget.readHeight = H;
+        target.readWidth = W;
+        target.readHeight = H;
         const int oldWidth = rd->width(), oldHeight = rd->height();
         const unsigned oldHost = rd->hostFramebuffer();
         // The layer is the panel camera's finished picture: High Quality,
@@ -273,7 +291,7 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
 
         OffscreenStageWindow window;
         rd->resize(W, H);
-        rd->setHostFramebuffer(m_layerTarget.framebuffer);
+        rd->setHostFramebuffer(target.framebuffer);
         renderer->setGLWindow(&window);
         renderer->setProject(project);
         renderer->setPanel(panel);
@@ -289,11 +307,11 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
                                    : 0;
         const bool strictFinish = app->preferences() && app->preferences()->strictGLFinish();
         if (pending) {
-            began = depth && StageViewGL::beginRead(*pending, m_layerTarget, depth);
+            began = depth && StageViewGL::beginRead(*pending, target, depth);
         } else {
-            pixels = StageViewGL::readColor(m_layerTarget);
+            pixels = StageViewGL::readColor(target);
             if (strictFinish) StageViewGL::finish();
-            if (depth) coverage = StageViewGL::readCoverage(depth, W, H);
+            if (depth && !image) coverage = StageViewGL::readCoverage(depth, W, H);
         }
         if (strictFinish) StageViewGL::finish();
         renderer->setGLWindow(nullptr);
@@ -301,11 +319,18 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         rd->resize(oldWidth, oldHeight);
         const StagePreferences* prefs = app->preferences() ? app->preferences()->stage().get() : nullptr;
         if (prefs && !prefs->persistentStageLayerBuffer()) {
-            *out << "Clear Stage Layer Buffer" << std::endl;
-            StageViewGL::releaseTarget(m_layerTarget);
+            if (!image) *out << "Clear Stage Layer Buffer" << std::endl;
+            StageViewGL::releaseTarget(target);
         }
     }
     if (pending) return began;
+    if (image) {
+        if (pixels.size() != size_t(W) * size_t(H) * 4) return false;
+        frame.pixels = std::move(pixels);
+        frame.width = W;
+        frame.height = H;
+        return true;
+    }
     if (coverage.size() != size_t(W) * size_t(H) || pixels.size() != coverage.size() * 4) return false;
     frame.pixels = std::move(pixels);
     frame.coverage = std::move(coverage);

@@ -75,7 +75,7 @@ double signedDistance(const std::vector<P>& h, double x, double y) {
 
 struct StageLayerFixture : StageViewFixture {
     static constexpr int W = 1001, H = 563;
-    StageLayerFixture() : StageViewFixture(400, 300, W, H) {
+    explicit StageLayerFixture(int width = W, int height = H) : StageViewFixture(400, 300, width, height) {
         if (!ok()) return;
         const std::shared_ptr<StageEntryCamera> c = camera(0);
         c->setCameraType(StageEntryCameraTypePerspective);
@@ -588,4 +588,58 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
     EXPECT_LE(box.x1(), float(StageLayerFixture::W));
     EXPECT_LE(box.y1(), float(StageLayerFixture::H));
     EXPECT_GT(box.width(), 0.0f);
+}
+
+// The stage as an image of a size asked for: its sides raised to multiples
+// of 4, opaque all over (no coverage alpha), the layer's picture where the
+// sizes agree, and nothing for a stage not in memory.
+TEST(StageLayerRender, TheStageImageIsTheRaisedSizeAndTheLayersPicture) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {{1001, 563, 1004, 564}, {1000, 500, 1000, 500}, {63, 47, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::shared_ptr<SimpleImage> image = f.gl->generateStageImage(f.panel("A"), c.width, c.height);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.expectedWidth);
+        EXPECT_EQ(image->height, c.expectedHeight);
+        ASSERT_EQ(image->size, G3D::uint64(c.expectedWidth) * G3D::uint64(c.expectedHeight) * 4);
+        int seeThrough = 0;
+        for (G3D::uint64 i = 3; i < image->size; i += 4)
+            if (image->data[i] != 255) ++seeThrough;
+        EXPECT_EQ(seeThrough, 0);
+    }
+    const std::shared_ptr<Panel> b = f.panel("B");
+    std::string error;
+    ASSERT_TRUE(b->save(error, false, false)) << error;
+    b->closeStage();
+    EXPECT_FALSE(f.gl->generateStageImage(b, 100, 100));
+    EXPECT_FALSE(f.gl->generateStageImage(nullptr, 100, 100));
+}
+
+// At a canvas size that needs no raising the image is the layer's colour
+// wherever the layer is opaque.
+TEST(StageLayerRender, TheStageImageAtTheCanvasSizeIsTheLayersPicture) {
+    const int W = 1000, H = 500;
+    StageLayerFixture f(W, H);
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    std::vector<unsigned char> px(size_t(W) * H * 4);
+    layer->getPixelRect(px.data(), 0, 0, W, H);
+    const std::shared_ptr<SimpleImage> image = f.gl->generateStageImage(f.panel("A"), W, H);
+    ASSERT_TRUE(image);
+    int opaque = 0, differ = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        if (px[i + 3] != 255) continue;
+        ++opaque;
+        if (std::abs(px[i] - image->data[i]) > 1 || std::abs(px[i + 1] - image->data[i + 1]) > 1 ||
+            std::abs(px[i + 2] - image->data[i + 2]) > 1)
+            ++differ;
+    }
+    EXPECT_GT(opaque, 1000);
+    EXPECT_EQ(differ, 0);
 }
