@@ -102,6 +102,9 @@ QSurfaceFormat QGLContextPlus::canvasFormat(int antialiasing, int doubleBuffer, 
         f.setSwapBehavior(QSurfaceFormat::DefaultSwapBehavior);
     }
     f.setSwapInterval(0);
+    f.setRedBufferSize(8);
+    f.setGreenBufferSize(8);
+    f.setBlueBufferSize(8);
     return f;
 }
 

@@ -369,6 +369,8 @@ TEST(GLContextFormats, TheCanvasFormatFollowsAntialiasingAndBuffering) {
         EXPECT_EQ(f.swapInterval(), 0);
         EXPECT_EQ(f.version(), qMakePair(3, 3));
         EXPECT_EQ(f.profile(), QSurfaceFormat::CoreProfile);
+        EXPECT_EQ(f.alphaBufferSize(), 0);
+        EXPECT_EQ(f.redBufferSize(), 8);
     }
     const QSurfaceFormat stage = QGLContextPlus::stageFormat();
     EXPECT_EQ(stage.version(), qMakePair(2, 1));
