@@ -84,12 +84,14 @@ void PasteStageEntryAttributesCommand::apply(Stage& stage, StageEntry& entry, co
         bool decal = false;
         setEntryMaterial(stage, entry, text, decal);
     }
-    // Only the panel camera's focal length is the panel's.
-    if (a.name == "cameraFocalLength" && stage.panelCamera().get() == &entry) {
-        if (std::shared_ptr<Panel> p = panel()) {
+    // A focal length pasted onto any camera becomes the panel's.
+    if (a.name == "cameraFocalLength") {
+        auto* camera = dynamic_cast<StageEntryCamera*>(&entry);
+        std::shared_ptr<Panel> p = camera ? panel() : nullptr;
+        if (p) {
             if (!m_focalLengthChanged) m_previousFocalLength = p->stageCameraFocalLength();
             m_focalLengthChanged = true;
-            p->setStageCameraFocalLength(std::get<float>(a.value));
+            p->setStageCameraFocalLength(camera->cameraFocalLength());
         }
     }
 }

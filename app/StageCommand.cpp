@@ -236,6 +236,7 @@ StagePlacementCommand::~StagePlacementCommand() = default;
 
 void StagePlacementCommand::applyToTargets(Stage& stage, const Apply& apply) {
     if (!m_targets) {
+        if (m_fromSelection) m_entryUuids = stage.stageEntriesSelected();
         std::vector<size_t> targets = unlockedTargets(stage, m_entryUuids, m_ignoreLock);
         std::erase_if(targets, [&](size_t i) { return !accepts(*findEntry(stage, m_entryUuids[i])); });
         m_targets = std::move(targets);

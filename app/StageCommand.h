@@ -144,6 +144,8 @@ protected:
     // A command of one entry does nothing at all, not even a notice, once
     // its entry is gone or is not one it takes.
     void setSingleEntry() { m_singleEntry = true; }
+    // The entries are the stage's selection when the command first runs.
+    void takeSelectionWhenRun() { m_fromSelection = true; }
 
     std::deque<std::string> m_entryUuids;
     bool m_ignoreLock;
@@ -153,4 +155,5 @@ private:
     std::optional<std::vector<size_t>> m_targets;
     bool m_ran = false;
     bool m_singleEntry = false;
+    bool m_fromSelection = false;
 };

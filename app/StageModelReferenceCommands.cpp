@@ -1,8 +1,10 @@
 #include "StageModelReferenceCommands.h"
 #include "Application.h"
 #include "GLG3D/Scene.h"
+#include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "StageEntryModel.h"
+#include <ostream>
 
 namespace {
 
@@ -77,6 +79,11 @@ void SetGeometryReferenceLibrarySourceCommand::undo() {
     std::shared_ptr<StageEntryModel> model = modelOf(s, m_entryUuid);
     if (!model) return;
     model->setReferenceLibrary(m_previous);
+    if (Application* app = Application::current()) {
+        std::string folder, path;
+        app->getAssetFilePath(m_previous, model->referenceFilename(), folder, path);
+        *out << "PATH " << m_previous << " : " << path << std::endl;
+    }
     undoMessages.clear();
     reloadStageModel(*s, model, undoMessages);
     stageChanged();

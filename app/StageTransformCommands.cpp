@@ -60,7 +60,7 @@ void TransformObjectCommand::exec() {
 TranslateGeometryCommand::TranslateGeometryCommand(const std::string& panelUuid, const G3D::Vector3& offset,
                                                    bool worldSpace, bool ignoreLock)
     : TranslateGeometryCommand(panelUuid, {}, offset, worldSpace, ignoreLock) {
-    m_entryUuids = currentSelection();
+    takeSelectionWhenRun();
 }
 
 TranslateGeometryCommand::TranslateGeometryCommand(const std::string& panelUuid,
@@ -103,7 +103,7 @@ void TranslateGeometryCommand::exec() {
 RotateGeometryCommand::RotateGeometryCommand(const std::string& panelUuid, const G3D::Matrix3& rotation,
                                              bool worldSpace, bool ignoreLock)
     : RotateGeometryCommand(panelUuid, {}, rotation, worldSpace, ignoreLock) {
-    m_entryUuids = currentSelection();
+    takeSelectionWhenRun();
 }
 
 RotateGeometryCommand::RotateGeometryCommand(const std::string& panelUuid, const std::deque<std::string>& entryUuids,
@@ -154,7 +154,7 @@ void RotateGeometryCommand::exec() {
 ScaleGeometryCommand::ScaleGeometryCommand(const std::string& panelUuid, const G3D::Vector3& factor, bool worldSpace,
                                            bool ignoreLock)
     : ScaleGeometryCommand(panelUuid, {}, factor, worldSpace, ignoreLock) {
-    m_entryUuids = currentSelection();
+    takeSelectionWhenRun();
 }
 
 ScaleGeometryCommand::ScaleGeometryCommand(const std::string& panelUuid, const std::deque<std::string>& entryUuids,

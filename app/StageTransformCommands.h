@@ -6,9 +6,9 @@
 #include <deque>
 #include <string>
 
-// Moves, turns and sizes stage entries of one panel. Each command knows its
-// entries from the moment it is built; undo puts back where each one stood,
-// so it never drifts and never depends on what is selected by then.
+// Moves, turns and sizes stage entries of one panel. Each command keeps the
+// entries its first run reached; undo puts back where each one stood, so it
+// never drifts and never depends on what is selected by then.
 
 // Sets each entry to its own target frame (rotation, translation, scale).
 // With moveLookAtPoint a built-in camera carries its look-at point along
@@ -30,7 +30,7 @@ private:
 };
 
 // The selection-based commands below take the stage's selection when they
-// are built; the list form names the entries itself. World space gives the
+// first run; the list form names the entries itself. World space gives the
 // value in the stage's axes, object space in each entry's own.
 
 // Moves the entries by an offset; a built-in camera's look-at point moves

@@ -271,7 +271,7 @@ void StageLumenbaseApp::applyProjectSettings(RenderDevice* rd, std::shared_ptr<P
         film.setSensitivity(settings->stageCameraSensitivity());
         film.setVignetteTopStrength(0.0f);
         film.setVignetteBottomStrength(0.0f);
-        if (settings->stageLayerPreview() &&
+        if ((m_stageLayerRender || settings->stageLayerPreview()) &&
             (settings->stageLayerBrightness() != 0.0f || settings->stageLayerContrast() != 0.0f)) {
             applyStageLayerToneCurve(camera);
         } else {
@@ -294,8 +294,10 @@ void StageLumenbaseApp::applyProjectSettings(RenderDevice* rd, std::shared_ptr<P
     const bool highQuality = camera->cameraRenderMode() == StageEntryCameraRenderModeHighQuality;
     if (highQuality && engineCamera) engineCamera->filmSettings().setGamma(settings->stageCameraGamma());
     const Color3 background =
-        highQuality ? StageRenderRules::gammaAdjusted(settings->stageBackgroundColor(), settings->stageCameraGamma())
-                    : settings->stageBackgroundColor();
+        m_stageLayerRender
+            ? StageRenderRules::gammaAdjusted(settings->canvasBackgroundColor(), settings->stageCameraGamma())
+        : highQuality ? StageRenderRules::gammaAdjusted(settings->stageBackgroundColor(), settings->stageCameraGamma())
+                      : settings->stageBackgroundColor();
     rd->setColorClearValue(Color4(background, 1.0f));
 }
 

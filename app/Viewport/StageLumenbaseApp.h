@@ -158,6 +158,11 @@ public:
     // the part of the view the frame drew, the rest taking the exposed
     // background; off, over the whole view, to compare against.
     void setRegionLimitedPasses(bool on) { m_regionLimitedPasses = on; }
+    // A render into a panel's stage layer: the brightness and contrast
+    // curve whenever either is set, and a clear to the canvas's colour, so
+    // the layer's soft edges fade towards what lies under them.
+    void setStageLayerRender(bool on) { m_stageLayerRender = on; }
+    bool stageLayerRender() const { return m_stageLayerRender; }
     // On (the default), the occlusion is sampled at half resolution and
     // upsampled by depth; off, at every pixel, to compare against.
     void setHalfResolutionOcclusion(bool on) { m_halfResolutionOcclusion = on; }
@@ -224,6 +229,7 @@ private:
     std::shared_ptr<G3D::Framebuffer> m_decalFramebuffer;
     CanvasGLSettings m_ownCanvasSettings;
     bool m_regionLimitedPasses = true;
+    bool m_stageLayerRender = false;
     bool m_halfResolutionOcclusion = true;
     // What this frame drew into the HDR picture; outside it the picture
     // holds its clear colour.

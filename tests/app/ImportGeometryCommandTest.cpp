@@ -222,3 +222,17 @@ TEST(SetEntryReferencePathCommand, AMissingFileLeavesTheModelUnloadedNamedAndSav
     EXPECT_TRUE(chair->referenceLoaded());
     EXPECT_EQ(chair->referenceFilename(), f.objPath);
 }
+
+TEST(SetGeometryReferenceLibrarySourceCommand, UndoLogsThePathOfTheLibraryItGoesBackTo) {
+    StageFixture f;
+    auto chair = std::static_pointer_cast<StageEntryModel>(f.entry("Chair"));
+    ASSERT_EQ(chair->referenceLibrary(), "");
+    f.workspace.runCommand(
+        std::make_shared<SetGeometryReferenceLibrarySourceCommand>(f.uuid("A"), chair->uuid(), "local"), "");
+    EXPECT_EQ(chair->referenceLibrary(), "local");
+    EXPECT_EQ(f.log.text().find("PATH "), std::string::npos);
+    f.workspace.undoCommand();
+    EXPECT_EQ(chair->referenceLibrary(), "");
+    EXPECT_NE(f.log.text().find("PATH  : " + f.objPath + "\n"), std::string::npos) << f.log.text();
+    EXPECT_TRUE(chair->referenceLoaded());
+}

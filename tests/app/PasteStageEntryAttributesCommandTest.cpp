@@ -1,5 +1,5 @@
 // Copied attributes pasted onto entries of every kind: what each kind takes,
-// the panel camera's focal length, materials, the exact way back, and
+// a camera's focal length reaching the panel, materials, the exact way back, and
 // payloads refused whole.
 #include "G3D/BinaryOutput.h"
 #include "Panel.h"
@@ -57,15 +57,16 @@ TEST(PasteStageEntryAttributesCommand, EveryPasteUndoesAndRedoesByteForByte) {
     }
 }
 
-TEST(PasteStageEntryAttributesCommand, OnlyThePanelCameraCarriesItsFocalLengthToThePanel) {
-    for (const char* onto : {"panelCamera", "editCamera"}) {
+TEST(PasteStageEntryAttributesCommand, AFocalLengthPastedOntoAnyCameraBecomesThePanels) {
+    for (const char* onto : {"panelCamera", "editCamera", "Own Camera"}) {
         SCOPED_TRACE(onto);
         StageFixture f;
+        f.stage().addEntryToRoot(std::make_shared<StageEntryCamera>("Own Camera"));
         std::static_pointer_cast<StageEntryCamera>(f.entry("topCamera"))->setCameraFocalLength(85.0f);
         f.panel("A")->setStageCameraFocalLength(24.0f);
         f.workspace.runCommand(pasteOnto(f, onto, copied(f, "topCamera", Groups::Attributes)), "");
         EXPECT_EQ(std::static_pointer_cast<StageEntryCamera>(f.entry(onto))->cameraFocalLength(), 85.0f);
-        EXPECT_EQ(f.panel("A")->stageCameraFocalLength(), std::string(onto) == "panelCamera" ? 85.0f : 24.0f);
+        EXPECT_EQ(f.panel("A")->stageCameraFocalLength(), 85.0f);
         f.workspace.undoCommand();
         EXPECT_EQ(f.panel("A")->stageCameraFocalLength(), 24.0f);
     }

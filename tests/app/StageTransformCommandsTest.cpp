@@ -17,6 +17,7 @@
 #include "StageTransformCommands.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 using namespace commandtest;
 
@@ -294,5 +295,42 @@ TEST(StagePlacementCommands, UndoMovesTheRecordedEntriesOfTheRecordedPanel) {
         putBack();
         EXPECT_TRUE(sameRecord(moved, stageRecord(f.stage())));
         EXPECT_TRUE(f.workspace.messages().empty());
+    }
+}
+
+// The selection-based commands take the selection as it is when they run,
+// not when they were made.
+TEST(StagePlacementCommands, TheSelectionIsTakenWhenTheCommandRuns) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Command>(StageFixture&)> make;
+    } cases[] = {
+        {"translate",
+         [](StageFixture& f) {
+             return std::make_shared<TranslateGeometryCommand>(f.uuid("A"), G3D::Vector3(0, 2, 0), true, true);
+         }},
+        {"rotate",
+         [](StageFixture& f) {
+             return std::make_shared<RotateGeometryCommand>(
+                 f.uuid("A"), G3D::Matrix3::fromAxisAngle(G3D::Vector3(1, 0, 0), 0.5f), true, true);
+         }},
+        {"scale",
+         [](StageFixture& f) {
+             return std::make_shared<ScaleGeometryCommand>(f.uuid("A"), G3D::Vector3(2, 1, 1), false, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageFixture f;
+        f.select({"Chair"});
+        const std::shared_ptr<Command> command = c.make(f);
+        const G3D::Matrix4 chair = f.entry("Chair")->worldMatrix();
+        f.select({"Marker"});
+        const G3D::Matrix4 marker = f.entry("Marker")->worldMatrix();
+        f.workspace.runCommand(command, "");
+        EXPECT_TRUE(f.entry("Chair")->worldMatrix() == chair) << "selected only when the command was made";
+        EXPECT_FALSE(f.entry("Marker")->worldMatrix() == marker) << "selected when it ran";
+        f.workspace.undoCommand();
+        EXPECT_TRUE(f.entry("Marker")->worldMatrix() == marker);
     }
 }

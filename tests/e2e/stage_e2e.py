@@ -4,9 +4,10 @@
 usage: stage_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 
 On a private 1600 x 900 Xvfb: a new project, the Stage layout, File >
-Import > Model Geometry File... with a box the test writes as OBJ, Stage >
-Lights > New Spotlight, Stage > Materials > New Material, the box picked in
-the Stage Objects outliner and the material assigned to it, the stage
+Import > Model Geometry File... with a box the test writes as OBJ, dragged
+by its X arrow, nudged with the arrow keys and deleted with Delete in its
+pane (then brought back by Ctrl+Z), Stage > Lights > New Spotlight, Stage >
+Materials > New Material, the box picked in the Stage Objects outliner and the material assigned to it, the stage
 toolbar's Quad layout and then each of the active pane's cameras through the
 Stage View menu. After every command the program's probe writes the live
 stage record's SHA-256 and dump (QUILL_PROBE_FILE's ".stage"). Ctrl+Z back
@@ -234,6 +235,29 @@ def run(desktop, program_path, tool, artefacts, scratch):
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
     check(125 <= along <= 165 and across <= 12,
           "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
+
+    # The arrow keys in the pane nudge the selected box by the move tool's
+    # amount (1) in its nudge plane (XZ at first): Right along X, Up along
+    # Z, each one history step.
+    for key, axis in (("Right", 0), ("Up", 2)):
+        before_t = translation_of(live_record(p)[1], box_uuid)
+        desktop.xdo("key", key)
+        nudged = live_record(p, differs_from=hashes[-1])
+        hashes.append(nudged[0])
+        t = translation_of(nudged[1], box_uuid)
+        moved_by = [t[i] - before_t[i] for i in range(3)]
+        wanted = [1.0 if i == axis else 0.0 for i in range(3)]
+        check(all(abs(moved_by[i] - wanted[i]) < 1e-4 for i in range(3)),
+              "%s moved the box by %r, not %r" % (key, moved_by, wanted))
+    shot("box-nudged")
+    # Delete in the pane takes the selected box away; Ctrl+Z brings the
+    # record back as it was.
+    desktop.xdo("key", "Delete")
+    deleted = live_record(p, differs_from=hashes[-1])
+    check(not entries_of(deleted[1], 1), "Delete in the stage pane left the selected box")
+    shot("box-deleted")
+    desktop.xdo("key", "ctrl+z")
+    wait_hash(p, hashes[-1], "Ctrl+Z after Delete did not bring the box back as it was")
 
     p.menu("Stage", "Lights", "New Spotlight")
     light = live_record(p, differs_from=hashes[-1], contains="Untitled Spot Light")

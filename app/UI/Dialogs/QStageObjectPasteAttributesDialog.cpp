@@ -2,7 +2,6 @@
 #include "Application.h"
 #include "Canvas.h"
 #include "Command.h"
-#include "G3D/BinaryOutput.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "PasteStageEntryAttributesCommand.h"
@@ -38,14 +37,6 @@ std::shared_ptr<Panel> ensureLoaded(const std::shared_ptr<Panel>& panel, bool fi
         manager->loadPanel(panel->uuid(), first, second, PanelLoadPriority::Normal, ignored);
     }
     return panel;
-}
-
-std::string stageBytes(Stage* stage) {
-    if (!stage) return {};
-    G3D::BinaryOutput o;
-    std::string ignored;
-    stage->streamOut(o, ignored);
-    return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
 }
 
 } // namespace
@@ -163,34 +154,25 @@ void QStageObjectPasteAttributesDialog::pasteToSelectedPanels(QWorkspaceWidget* 
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     const QMimeData* data = board ? board->mimeData(QClipboard::Clipboard) : nullptr;
     const QString type = QString::fromLatin1(StageAttributesPayload::mimeType);
-    if (workspace->viewportMode() != 2 || !data || !data->hasFormat(type)) return;
-    const QByteArray bytes = data->data(type);
-
-    std::vector<std::string> before;
-    std::vector<bool> wasChanged;
-    std::deque<Command*> commands;
-    for (const std::shared_ptr<Panel>& panel : m_targetPanels) {
-        ensureLoaded(panel, false, true);
-        Stage* stage = panel ? panel->stage(true) : nullptr;
-        before.push_back(stageBytes(stage));
-        wasChanged.push_back(panel && panel->changedSinceSave());
-        // A panel without the object is passed over; the others still paste.
-        std::shared_ptr<StageEntry> entry = stage ? stage->stageEntryFromlabel(label, true) : nullptr;
-        if (!entry) continue;
-        commands.push_back(new PasteStageEntryAttributesCommand(panel->uuid(), entry->uuid(), bytes.constData(),
-                                                                size_t(bytes.size())));
-    }
-    workspace->runCommand(new CompoundCommand(commands, "Paste Objects Attributes", false), std::string());
-
-    // Only the panels whose stage the paste changed need saving and new pictures.
-    for (size_t i = 0; i < m_targetPanels.size(); ++i) {
-        std::shared_ptr<Panel> panel = ensureLoaded(m_targetPanels[i], true, false);
-        if (!panel) continue;
-        if (stageBytes(panel->stage(true)) == before[i]) {
-            // The commands mark their panel; a paste of equal values changed nothing.
-            panel->setChangedSinceSave(wasChanged[i]);
-            continue;
+    if (workspace->viewportMode() == 2 && data && data->hasFormat(type)) {
+        const QByteArray bytes = data->data(type);
+        std::deque<Command*> commands;
+        for (const std::shared_ptr<Panel>& panel : m_targetPanels) {
+            ensureLoaded(panel, false, true);
+            Stage* stage = panel ? panel->stage(true) : nullptr;
+            // A panel without the object is passed over; the others still paste.
+            std::shared_ptr<StageEntry> entry = stage ? stage->stageEntryFromlabel(label, true) : nullptr;
+            if (!entry) continue;
+            commands.push_back(new PasteStageEntryAttributesCommand(panel->uuid(), entry->uuid(), bytes.constData(),
+                                                                    size_t(bytes.size())));
         }
+        workspace->runCommand(new CompoundCommand(commands, "Paste Objects Attributes", false), std::string());
+    }
+
+    // Every target panel is marked and drawn again, pasted into or not.
+    for (const std::shared_ptr<Panel>& target : m_targetPanels) {
+        std::shared_ptr<Panel> panel = ensureLoaded(target, true, false);
+        if (!panel) continue;
         panel->setChangedSinceSave(true);
         Canvas* canvas = panel->canvas(true);
         std::shared_ptr<Layer> stageLayer = canvas ? canvas->getStageLayer() : nullptr;

@@ -56,6 +56,55 @@ QSurfaceFormat QGLContextPlus::stageFormat() {
     QSurfaceFormat f = canvasFormat();
     f.setVersion(2, 1);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    f.setOption(QSurfaceFormat::DeprecatedFunctions);
+    f.setSwapBehavior(QSurfaceFormat::DefaultSwapBehavior);
+    f.setSwapInterval(0);
+    f.setSamples(0);
+    f.setRedBufferSize(8);
+    f.setGreenBufferSize(8);
+    f.setBlueBufferSize(8);
+    return f;
+}
+
+QSurfaceFormat QGLContextPlus::canvasFormat(int antialiasing, int doubleBuffer, int graphicsAdapter, std::string& log) {
+    QSurfaceFormat f = canvasFormat();
+    switch (antialiasing) {
+        case 0: f.setSamples(0); break;
+        case 1: f.setSamples(2); break;
+        case 2: f.setSamples(4); break;
+        case 3: f.setSamples(8); break;
+        default: break;
+    }
+    struct Choice {
+        const char *a, *b, *c;
+        bool twoBuffers;
+    };
+    Choice choice{nullptr, nullptr, nullptr, true};
+    if (doubleBuffer == 0) {
+        switch (graphicsAdapter) {
+            case 0: choice = {"canvasBuffer: ", "WinIntel -", "SingleBuffer", false}; break;
+            case 1: choice = {"canvasBuffer ", "WinNvidia -", "SingleBuffer", false}; break;
+            case 2: choice = {"canvasBuffer ", "WinNvidiaOptimus -", "DoubleBuffer.", true}; break;
+            case 3: choice = {"canvasBuffer: ", "WinAMD -", "DoubleBuffer", true}; break;
+            case 4: choice = {"canvasBuffer: ", "macOS -", "SingleBuffer", false}; break;
+            default: choice = {"canvasBuffer: ", "Unknown -", "DoubleBuffer", true}; break;
+        }
+    } else if (doubleBuffer == 1) {
+        choice = {"canvasDoubleBuffer: ", "Off -", "SingleBuffer", false};
+    } else if (doubleBuffer == 2) {
+        choice = {"canvasDoubleBuffer: ", "On -", "DoubleBuffer", true};
+    }
+    log.clear();
+    if (choice.a) {
+        log = std::string(choice.a) + choice.b + choice.c;
+        f.setSwapBehavior(choice.twoBuffers ? QSurfaceFormat::DoubleBuffer : QSurfaceFormat::SingleBuffer);
+    } else {
+        f.setSwapBehavior(QSurfaceFormat::DefaultSwapBehavior);
+    }
+    f.setSwapInterval(0);
+    f.setRedBufferSize(8);
+    f.setGreenBufferSize(8);
+    f.setBlueBufferSize(8);
     return f;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QOpenGLContext>
+#include <string>
 
 class MessagePresenter;
 
@@ -21,6 +22,12 @@ public:
     // The formats of the canvas (3.3 core) and the stage (2.1 compatibility).
     static QSurfaceFormat canvasFormat();
     static QSurfaceFormat stageFormat();
+    // The canvas format by the preferences: antialiasing 0-3 gives 0, 2, 4
+    // or 8 samples (another value leaves them unset); buffering 0 follows
+    // the graphics adapter (0 Intel, 1 NVIDIA, 2 NVIDIA Optimus, 3 AMD,
+    // 4 macOS, other unknown), 1 single, 2 double, another value leaves the
+    // default. `log` gets the line naming the buffering chosen, if any.
+    static QSurfaceFormat canvasFormat(int antialiasing, int doubleBuffer, int graphicsAdapter, std::string& log);
 
     // Creates a context of `format` shared with `shareContext` (may be null).
     // When the driver cannot make it, or makes one older than asked for,

@@ -26,7 +26,11 @@
 #include "StageEntryCamera.h"
 #include "StagePreferences.h"
 #include "StageViewGL.h"
+#include "StageDeleteCommands.h"
+#include "StageToolsSettings.h"
+#include "StageTransformCommands.h"
 #include "StageViewRules.h"
+#include "QWorkspaceMenuBar.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageRenderRules.h"
 #include "Workspace.h"
@@ -34,6 +38,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <ostream>
@@ -568,6 +573,72 @@ void QStageGLWidget::wheelEvent(QWheelEvent* e) {
     StageCameraNavigation::wheelZoom(*camera, a, viewportWidth(), viewportHeight());
     cameraMoved();
     e->accept();
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The menu bar's actions a pane offers its keys to, in the order offered:
+// the stage tools always, the view cameras with a stage, the fits and view
+// qualities with a view camera too.
+constexpr int stageToolShortcuts[] = {28, 29, 30, 31, 32, 33, 34};
+constexpr int viewCameraShortcuts[] = {35, 36, 38, 37, 39};
+constexpr int viewFitQualityShortcuts[] = {44, 45, 40, 41, 42, 43};
+
+StageViewRules::NudgeKey nudgeKey(int key) {
+    switch (key) {
+        case Qt::Key_Up: return StageViewRules::NudgeKey::Up;
+        case Qt::Key_Down: return StageViewRules::NudgeKey::Down;
+        case Qt::Key_Left: return StageViewRules::NudgeKey::Left;
+        case Qt::Key_Right: return StageViewRules::NudgeKey::Right;
+        default: return StageViewRules::NudgeKey::Other;
+    }
+}
+
+} // namespace
+
+void QStageGLWidget::keyPressEvent(QKeyEvent* e) {
+    *out << "QStageGLWidget::keyPressEvent" << std::endl;
+    const QKeySequence keys(e->keyCombination());
+    QWorkspaceWidget* ws = workspace();
+    QWorkspaceMenuBar* menuBar = ws ? ws->menuBar() : nullptr;
+    // Every matching action is triggered: one key may serve two of them.
+    auto offer = [&](const auto& indices) {
+        if (menuBar)
+            for (int index : indices) menuBar->activateShortcut(keys, index);
+    };
+    offer(stageToolShortcuts);
+    const std::shared_ptr<Panel> panel = currentPanel();
+    if (Stage* stage = panel ? panel->stage(true) : nullptr) {
+        const int key = e->key();
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_host)
+            m_host->runCommand(std::make_shared<DeleteGeometryCommand>(panel->uuid(), stage->stageEntriesSelected()),
+                               std::string());
+        offer(viewCameraShortcuts);
+        if (viewCamera()) offer(viewFitQualityShortcuts);
+    }
+    if (currentTool() == 2 && currentPanel()) nudgeSelection(e->key());
+    QWindow::keyPressEvent(e);
+}
+
+void QStageGLWidget::keyReleaseEvent(QKeyEvent* e) { QWindow::keyReleaseEvent(e); }
+
+bool QStageGLWidget::nudgeSelection(int key) {
+    const std::shared_ptr<StageToolsSettings> tools = toolsSettings();
+    const std::shared_ptr<Panel> panel = currentPanel();
+    StageViewRules::Offset unit;
+    if (!tools || !panel || !StageViewRules::nudgeOffset(nudgeKey(key), int(tools->translateNudgeMode()), unit))
+        return false;
+    const float amount = tools->translateNudgeValue();
+    const G3D::Vector3 offset = G3D::Vector3(unit.x, unit.y, unit.z) * amount;
+    const bool world = tools->translateAxisMode() == StageToolAxisMode::World;
+    if (m_host)
+        m_host->runCommand(std::make_shared<TranslateGeometryCommand>(panel->uuid(), offset, world, true),
+                           std::string());
+    updateTransformManipulator();
+    refreshViewport();
+    return true;
 }
 
 // ---- Navigation ---------------------------------------------------------------------------------

@@ -194,6 +194,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
@@ -211,6 +213,8 @@ private:
     bool magicTransformActive() const;
     bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
     bool isActiveView() const;
+    // The move tool's arrow-key nudge of the selection; false for another key.
+    bool nudgeSelection(int key);
     void renderStage();
     // The render device and the renderer at this window's size; the stage
     // context is current.

@@ -214,11 +214,11 @@ bool QStageGLWidget::transformOverlayMove() {
     G3D::Vector3 offset;
     G3D::Matrix3 turn;
     if (!transformOverlayOffsets(first, offset, turn)) return false;
-    // The preview shows what the command will do: every selected entry the
-    // command moves, by the same amount; locked entries stay.
+    // The preview shows what the command will do: every selected entry,
+    // locked or not, by the same amount.
     for (const std::string& uuid : selection) {
         const std::shared_ptr<StageEntry> e = stage->stageEntry(uuid, true);
-        if (!e || e->worldLocked()) continue;
+        if (!e) continue;
         const G3D::Matrix4 W = e->worldMatrix();
         G3D::Matrix4 I;
         if (m_overlayPart.overlay == StageOverlayRules::Part::Translate) {
@@ -248,11 +248,12 @@ bool QStageGLWidget::transformOverlayRelease() {
     const bool screenPart = m_overlayPart.overlay == StageOverlayRules::Part::Translate && !m_overlayPart.axis;
     std::shared_ptr<Command> command;
     if (transformOverlayOffsets(first, offset, turn) && !(screenPart && !first)) {
-        // Locked entries are left alone, as the preview leaves them.
+        // The overlay is a direct move, as the manipulator is: a lock keeps
+        // an entry from being picked, not from the tools.
         if (m_overlayPart.overlay == StageOverlayRules::Part::Translate)
-            command = std::make_shared<TranslateGeometryCommand>(panel->uuid(), offset, true, false);
+            command = std::make_shared<TranslateGeometryCommand>(panel->uuid(), offset, true, true);
         else
-            command = std::make_shared<RotateGeometryCommand>(panel->uuid(), turn, true, false);
+            command = std::make_shared<RotateGeometryCommand>(panel->uuid(), turn, true, true);
     }
     m_overlayPart = {};
     if (command) m_host->runCommand(command, std::string());

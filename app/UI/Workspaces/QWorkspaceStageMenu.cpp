@@ -150,12 +150,13 @@ StageMenuRules::StageFacts QWorkspaceStageMenu::facts() const {
     if (const auto& make = alembicExporter()) f.alembicAvailable = make() != nullptr;
     Stage* stage = project() && m_workspace ? m_workspace->stage() : nullptr;
     if (!stage) return f;
-    const std::shared_ptr<StageEntry> entry = firstSelected(*stage);
-    f.entrySelected = entry != nullptr;
-    f.modelSelected = entry && entry->type() == StageEntryTypeModel;
-    f.decalSelected = entry && entry->type() == StageEntryTypeDecal;
+    std::vector<int> types;
+    for (const std::string& uuid : stage->stageEntriesSelected()) {
+        auto it = stage->stageEntries().find(uuid);
+        types.push_back(it != stage->stageEntries().end() && it->second ? int(it->second->type()) : 0);
+    }
+    StageMenuRules::gatherEntryFacts(types, f);
     f.materialSelected = !stage->stageMaterialSelected().empty();
-    f.assignTargets = int(materialTargets(*stage).size());
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include "AddLayersCommands.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
+#include "CanvasPreferences.h"
 #include "AssetEntry.h"
 #include "AssetsDirectory.h"
 #include "Guid.h"
@@ -940,13 +941,23 @@ bool QWorkspaceWidget::buildGLWidgets() {
     *out << "QWorkspaceWidget::buildGLWidgets()" << std::endl;
     releaseGLWidgets();
     WorkspaceGLPresenter boxes(*m_presenter);
-    m_canvasContext = QGLContextPlus::create(QGLContextPlus::canvasFormat(), nullptr, boxes);
+    const Application* app = Application::current();
+    const CanvasPreferences* canvasPrefs = app && app->preferences() ? app->preferences()->canvas().get() : nullptr;
+    const QCustomApplication* custom = QCustomApplication::instance();
+    std::string bufferLine;
+    const QSurfaceFormat format = QGLContextPlus::canvasFormat(canvasPrefs ? canvasPrefs->antialiasing() : 0,
+                                                               canvasPrefs ? canvasPrefs->doubleBuffer() : 0,
+                                                               custom ? custom->gpuVendor : 5, bufferLine);
+    if (!bufferLine.empty()) *out << bufferLine << std::endl;
+    m_canvasContext = QGLContextPlus::create(format, nullptr, boxes);
     if (!m_canvasContext) {
         m_glUnavailable = true;
         return false;
     }
     auto gl = std::make_shared<WorkspaceGL>(m_canvasContext.get(), this);
     m_canvasViewWidget = new QCanvasViewWidget(this, m_canvasContext.get(), m_centralWidget);
+    const bool vSync = !canvasPrefs || canvasPrefs->VSync();
+    m_canvasViewWidget->setSwapInterval(vSync ? 1 : 0);
     gl->setCanvasViewWidget(m_canvasViewWidget);
     m_workspaceGL = std::move(gl);
     m_centralWidget->setCanvasView(m_canvasViewWidget);
@@ -955,6 +966,7 @@ bool QWorkspaceWidget::buildGLWidgets() {
     // leaves the canvas working.
     if (!Application::currentIsImageProduct() && m_workspaceGL->buildStageView(m_centralWidget, boxes)) {
         QStageViewWidget* stage = m_workspaceGL->stageViewWidget();
+        stage->setSwapInterval(vSync ? 1 : 0);
         m_centralWidget->setStageView(stage);
         stage->loadUISettings(QApplicationUIServices::workspaceName());
         stage->initializeGL();

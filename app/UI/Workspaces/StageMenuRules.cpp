@@ -14,8 +14,8 @@ bool stageItemEnabledOnShow(StageItem item, const StageFacts& f) {
         case StageItem::ExportMenu: return f.entrySelected;
         case StageItem::ExportAlembic: return f.entrySelected && f.alembicAvailable;
         case StageItem::DeleteMaterial: return f.materialSelected;
-        case StageItem::AssignMaterial: return f.materialSelected && f.assignTargets > 0;
-        case StageItem::SelectMaterial: return f.modelSelected || f.decalSelected;
+        case StageItem::AssignMaterial: return f.materialSelected && f.modelSelected;
+        case StageItem::SelectMaterial: return f.modelSelected;
         case StageItem::Tween:
         case StageItem::Track:
         case StageItem::MaterialsMenu:
@@ -25,6 +25,13 @@ bool stageItemEnabledOnShow(StageItem item, const StageFacts& f) {
         case StageItem::DecalsMenu: return true;
     }
     return false;
+}
+
+void gatherEntryFacts(const std::vector<int>& selectedTypes, StageFacts& f) {
+    const int last = selectedTypes.empty() ? 0 : selectedTypes.back();
+    f.entrySelected = last != 0;
+    // A model is StageEntryType 1.
+    f.modelSelected = last == 1;
 }
 
 bool stageItemEnabledOnHide(StageItem item, const StageFacts& f) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <vector>
 
 // The pure rules of the Stage and Stage View menus and of the stage
 // toolbars: which entry is enabled from the document's state, how the
@@ -32,20 +33,20 @@ enum class StageItem {
 constexpr int stageItemCount = static_cast<int>(StageItem::ExportAlembic) + 1;
 
 // What the Stage menu's enable rules read. The entry facts are about the
-// first selected uuid that names an entry: the one Reset Transform and
-// Select Material act on.
+// last selected uuid.
 struct StageFacts {
     bool stageMode = false;
+    // The last selected uuid names an entry of the stage...
     bool entrySelected = false;
-    // That entry is a model, or a decal (both carry a material).
+    // ...and that entry is a model.
     bool modelSelected = false;
-    bool decalSelected = false;
     bool materialSelected = false;
-    // Selected models and decals that an assignment would reach.
-    int assignTargets = 0;
     // Whether the Alembic exporter can be made.
     bool alembicAvailable = false;
 };
+// The entry facts from the types of the selected uuids in selection order
+// (0 where a uuid names no entry of the stage).
+void gatherEntryFacts(const std::vector<int>& selectedTypes, StageFacts& facts);
 
 // The entry's state while the menu is open.
 bool stageItemEnabledOnShow(StageItem item, const StageFacts& facts);

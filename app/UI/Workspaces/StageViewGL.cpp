@@ -127,12 +127,20 @@ namespace {
 // every stage-layer render waits for; elsewhere the rows are swapped after.
 bool readsRowsFromTheTop() { return GLEW_MESA_pack_invert; }
 
+// The read corner's lowest GL row: the rows run from the bottom, where a
+// viewport of the read size at the origin draws.
+int readRegion(const LayerTarget& target, int& w, int& h) {
+    w = target.readWidth > 0 ? std::min(target.readWidth, target.width) : target.width;
+    h = target.readHeight > 0 ? std::min(target.readHeight, target.height) : target.height;
+    return 0;
+}
+
 template <class T>
-void readRowsFromTheTop(int w, int h, GLenum format, GLenum type, std::vector<T>& into) {
+void readRowsFromTheTop(int y0, int w, int h, GLenum format, GLenum type, std::vector<T>& into) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     const bool invert = readsRowsFromTheTop();
     if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    glReadPixels(0, 0, w, h, format, type, into.data());
+    glReadPixels(0, y0, w, h, format, type, into.data());
     if (invert) {
         glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
         return;
@@ -147,10 +155,12 @@ void readRowsFromTheTop(int w, int h, GLenum format, GLenum type, std::vector<T>
 } // namespace
 
 std::vector<std::uint8_t> readColor(const LayerTarget& target) {
-    std::vector<std::uint8_t> pixels(size_t(target.width) * size_t(target.height) * 4);
+    int w = 0, h = 0;
+    const int y0 = readRegion(target, w, h);
+    std::vector<std::uint8_t> pixels(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    readRowsFromTheTop(target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    readRowsFromTheTop(y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return pixels;
 }
@@ -158,7 +168,7 @@ std::vector<std::uint8_t> readColor(const LayerTarget& target) {
 std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int w, int h) {
     std::vector<float> depth(size_t(w) * size_t(h), 1.0f);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    readRowsFromTheTop(w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth);
+    readRowsFromTheTop(0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     std::vector<std::uint8_t> coverage(depth.size());
     for (size_t i = 0; i < depth.size(); ++i) coverage[i] = depth[i] < 1.0f ? 255 : 0;
@@ -187,7 +197,8 @@ void dropFence(PendingRead& read) {
 
 bool beginRead(PendingRead& read, const LayerTarget& target, unsigned depthFramebuffer) {
     dropFence(read);
-    const int w = target.width, h = target.height;
+    int w = 0, h = 0;
+    const int y0 = readRegion(target, w, h);
     if (!target.framebuffer || w <= 0 || h <= 0) return false;
     const size_t count = size_t(w) * size_t(h);
     if (!sizePixelBuffer(read.colorPixels, count * 4) || !sizePixelBuffer(read.depthPixels, count * sizeof(float))) {
@@ -200,10 +211,10 @@ bool beginRead(PendingRead& read, const LayerTarget& target, unsigned depthFrame
     glBindBuffer(GL_PIXEL_PACK_BUFFER, read.colorPixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glReadPixels(0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, read.depthPixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, depthFramebuffer);
-    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glReadPixels(0, y0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     read.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -278,6 +289,8 @@ void deleteTexture(unsigned& texture) {
     }
     texture = 0;
 }
+
+void finish() { glFinish(); }
 
 std::vector<std::uint8_t> readBackBuffer(int width, int height) {
     std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 4);

@@ -30,16 +30,19 @@ void releaseTarget(DoublingTarget& target);
 void drawDoubled(const DoublingTarget& target, int w0, int h0);
 
 // The offscreen target of a stage-layer render: RGBA8 colour with depth
-// and stencil, at the canvas's size.
+// and stencil. Its sides are the canvas's raised to multiples of 4; the
+// render draws the canvas's size at the origin, and the reads take that
+// corner (all of the target when the read size is 0).
 struct LayerTarget {
     unsigned framebuffer = 0;
     unsigned colorBuffer = 0;
     unsigned depthBuffer = 0;
     int width = 0, height = 0;
+    int readWidth = 0, readHeight = 0;
 };
 bool makeTarget(LayerTarget& target, int width, int height);
 void releaseTarget(LayerTarget& target);
-// The target's colour, RGBA rows from the top.
+// The target's read corner, RGBA rows from the top.
 std::vector<std::uint8_t> readColor(const LayerTarget& target);
 // What a framebuffer's depth says was drawn (255) or left empty (0), one
 // byte a pixel, rows from the top.
@@ -55,7 +58,7 @@ struct PendingRead {
     bool pending = false;
 };
 // Starts reading the target's colour and the depth of `depthFramebuffer`
-// (both width x height); false when GL cannot (nothing is then pending).
+// (both the target's size), in its read corner; false when GL cannot (nothing is then pending).
 bool beginRead(PendingRead& read, const LayerTarget& target, unsigned depthFramebuffer);
 // Waits for a begun read and hands over what readColor and readCoverage
 // give; false when nothing was pending or a buffer could not be mapped.
@@ -67,6 +70,9 @@ void releaseRead(PendingRead& read);
 // nearest magnification, clamped; 0 when GL made none.
 unsigned makePictureTexture(const std::uint8_t* rgba, int width, int height);
 void deleteTexture(unsigned& texture);
+
+// Waits until GL has finished every command given so far.
+void finish();
 
 // The window's back buffer, RGBA rows from the bottom.
 std::vector<std::uint8_t> readBackBuffer(int width, int height);

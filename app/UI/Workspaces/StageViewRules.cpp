@@ -122,6 +122,18 @@ int hotkeyNavigationMode(int hotkeysMode, bool alt, bool shift, bool control, bo
     return 0;
 }
 
+bool nudgeOffset(NudgeKey key, int mode, Offset& offset) {
+    offset = Offset();
+    if (mode < 0 || mode > 2 || key == NudgeKey::Other) return false;
+    // Up and Down: Y in XY, else Z. Left and Right: X, but Y in YZ.
+    const float step = key == NudgeKey::Up || key == NudgeKey::Right ? 1.0f : -1.0f;
+    if (key == NudgeKey::Up || key == NudgeKey::Down)
+        (mode == 0 ? offset.y : offset.z) = step;
+    else
+        (mode == 2 ? offset.y : offset.x) = step;
+    return true;
+}
+
 int raiseToMultipleOf4(int side) { return side <= 0 ? 0 : (side + 3) / 4 * 4; }
 
 void smoothCoverage(const std::uint8_t* coverage, int stride, int width, int height, std::uint8_t* alpha,

@@ -56,6 +56,14 @@ inline bool isMoveMode(int mode) { return mode == 1 || mode == 7 || mode == 8; }
 int hotkeyNavigationMode(int hotkeysMode, bool alt, bool shift, bool control, bool meta, bool left, bool middle,
                          bool right);
 
+// The arrow-key nudge of the move tool: the unit offset an arrow key gives
+// in nudge mode `mode` (0 XY, 1 XZ, 2 YZ); false for another key or mode.
+enum class NudgeKey { Up, Down, Left, Right, Other };
+struct Offset {
+    float x = 0, y = 0, z = 0;
+};
+bool nudgeOffset(NudgeKey key, int mode, Offset& offset);
+
 // A stage-layer render side: raised to the next multiple of 4.
 int raiseToMultipleOf4(int side);
 

@@ -25,6 +25,7 @@
 #include "StageEntryCamera.h"
 #include "StagePreferences.h"
 #include "StageLayerPixels.h"
+#include "StageViewRules.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageRenderWindow.h"
 #include "QGLContextPlus.h"
@@ -58,6 +59,7 @@ WorkspaceGL::~WorkspaceGL() {
         if (gl.current()) {
             releasePendingReads();
             StageViewGL::releaseTarget(m_layerTarget);
+            StageViewGL::releaseTarget(m_imageTarget);
         }
     } else if (view) {
         // The device's and the layer target's names are the stage context's:
@@ -68,6 +70,7 @@ WorkspaceGL::~WorkspaceGL() {
             if (gl.current()) {
                 releasePendingReads();
                 StageViewGL::releaseTarget(m_layerTarget);
+                StageViewGL::releaseTarget(m_imageTarget);
                 if (m_stageDevice) m_stageDevice->cleanup();
             }
         }
@@ -117,7 +120,11 @@ void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::R
 
 CanvasGLSettings* WorkspaceGL::glWidgetCanvasGLSettings(const std::string& viewName) {
     std::unique_ptr<CanvasGLSettings>& s = m_settings[viewName];
-    if (!s) s = std::make_unique<CanvasGLSettings>();
+    if (!s) {
+        s = std::make_unique<CanvasGLSettings>();
+        s->setFitView(true);
+        *out << "WorkspaceGL::glWidgetCanvasGLSettings NEW: \"" << viewName << "\"." << std::endl;
+    }
     return s.get();
 }
 
@@ -146,11 +153,24 @@ Restore<T, Set> restoreLater(T value, Set set) {
 bool WorkspaceGL::generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer) {
     *out << "WorkspaceGL::generateStageLayer " << static_cast<const void*>(panel.get()) << " "
          << static_cast<const void*>(stageLayer.get()) << std::endl;
-    if (!panel || !stageLayer) return false;
+    if (!panel || !stageLayer || !panel->stageLoaded()) return false;
+    Stage* stage = panel->stage(true);
+    if (!stage || !stage->scene()) return false;
+    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     StageLayerPixels::Frame frame;
     if (!renderStageLayerFrame(panel, frame)) return false;
-    *out << "generateStageLayer " << panel->name() << " " << stageLayer->label() << std::endl;
     return finishStageLayer(panel, stageLayer, frame);
+}
+
+std::shared_ptr<SimpleImage> WorkspaceGL::generateStageImage(std::shared_ptr<Panel> panel, int width, int height) {
+    *out << "WorkspaceGL::generateStageImage " << static_cast<const void*>(panel.get()) << std::endl;
+    if (!panel || !panel->stageLoaded() || width <= 0 || height <= 0) return nullptr;
+    Stage* stage = panel->stage(true);
+    if (!stage || !stage->scene()) return nullptr;
+    StageLayerPixels::Frame frame;
+    if (!renderStageLayer(panel, frame, nullptr, width, height)) return nullptr;
+    return std::make_shared<SimpleImage>(frame.pixels.data(), G3D::uint64(frame.pixels.size()), frame.width,
+                                         frame.height);
 }
 
 bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
@@ -207,7 +227,11 @@ void WorkspaceGL::releasePendingReads() {
 }
 
 bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
-                                   StageViewGL::PendingRead* pending) {
+                                   StageViewGL::PendingRead* pending, int imageWidth, int imageHeight) {
+    // An image of a size asked for is drawn and read whole at that size
+    // raised to multiples of 4, into a target of its own, without coverage.
+    const bool image = imageWidth > 0 && imageHeight > 0;
+    StageViewGL::LayerTarget& target = image ? m_imageTarget : m_layerTarget;
     if (!pending) frame = StageLayerPixels::Frame();
     if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
@@ -222,9 +246,13 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         return false;
     const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
     if (!camera || !camera->camera()) return false;
-    const int W = int(canvas->width()), H = int(canvas->height());
+    const int w = StageViewRules::raiseToMultipleOf4(image ? imageWidth : int(canvas->width()));
+    const int h = StageViewRules::raiseToMultipleOf4(image ? imageHeight : int(canvas->height()));
+    // The layer's target is raised too, but its picture is drawn and read
+    // at the canvas's size in the target's corner.
+    const int W = image ? w : int(canvas->width()), H = image ? h : int(canvas->height());
     if (W <= 0 || H <= 0) return false;
-    *out << "drawStageToFramebuffer " << W << " x " << H << std::endl;
+    *out << "drawStageToFramebuffer  " << w << " x " << h << std::endl;
 
     view->initializeGL();
     std::vector<std::uint8_t> pixels, coverage;
@@ -233,7 +261,15 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         StageContextScope gl(m_stageContextInUse, primary);
         if (!gl.current()) return false;
         G3D::RenderDevice* rd = m_stageDevice.get();
-        if (!rd->initialized() || !StageViewGL::makeTarget(m_layerTarget, W, H)) return false;
+        if (!rd->initialized()) return false;
+        if (target.width != w || target.height != h) {
+            *out << "Create OffscreenBufferTexture: ----- " << std::endl;
+            const bool made = StageViewGL::makeTarget(target, w, h);
+            *out << "------------------------------ " << std::endl;
+            if (!made) return false;
+        }
+        target.readWidth = W;
+        target.readHeight = H;
         const int oldWidth = rd->width(), oldHeight = rd->height();
         const unsigned oldHost = rd->hostFramebuffer();
         // The layer is the panel camera's finished picture: High Quality,
@@ -249,9 +285,13 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
                                       [&](const std::deque<std::string>& s) { stage->stageEntriesSelected() = s; });
         stage->stageEntriesSelected().clear();
 
+        auto layerRender =
+            restoreLater(renderer->stageLayerRender(), [&](bool on) { renderer->setStageLayerRender(on); });
+        renderer->setStageLayerRender(true);
+
         OffscreenStageWindow window;
         rd->resize(W, H);
-        rd->setHostFramebuffer(m_layerTarget.framebuffer);
+        rd->setHostFramebuffer(target.framebuffer);
         renderer->setGLWindow(&window);
         renderer->setProject(project);
         renderer->setPanel(panel);
@@ -265,22 +305,32 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         const unsigned depth = renderer->gbuffer() && renderer->gbuffer()->framebuffer()
                                    ? renderer->gbuffer()->framebuffer()->openGLID()
                                    : 0;
+        const bool strictFinish = app->preferences() && app->preferences()->strictGLFinish();
         if (pending) {
-            began = depth && StageViewGL::beginRead(*pending, m_layerTarget, depth);
+            began = depth && StageViewGL::beginRead(*pending, target, depth);
         } else {
-            pixels = StageViewGL::readColor(m_layerTarget);
-            if (depth) coverage = StageViewGL::readCoverage(depth, W, H);
+            pixels = StageViewGL::readColor(target);
+            if (strictFinish) StageViewGL::finish();
+            if (depth && !image) coverage = StageViewGL::readCoverage(depth, W, H);
         }
+        if (strictFinish) StageViewGL::finish();
         renderer->setGLWindow(nullptr);
         rd->setHostFramebuffer(oldHost);
         rd->resize(oldWidth, oldHeight);
         const StagePreferences* prefs = app->preferences() ? app->preferences()->stage().get() : nullptr;
         if (prefs && !prefs->persistentStageLayerBuffer()) {
-            *out << "Clear Stage Layer Buffer" << std::endl;
-            StageViewGL::releaseTarget(m_layerTarget);
+            if (!image) *out << "Clear Stage Layer Buffer" << std::endl;
+            StageViewGL::releaseTarget(target);
         }
     }
     if (pending) return began;
+    if (image) {
+        if (pixels.size() != size_t(W) * size_t(H) * 4) return false;
+        frame.pixels = std::move(pixels);
+        frame.width = W;
+        frame.height = H;
+        return true;
+    }
     if (coverage.size() != size_t(W) * size_t(H) || pixels.size() != coverage.size() * 4) return false;
     frame.pixels = std::move(pixels);
     frame.coverage = std::move(coverage);
@@ -472,4 +522,10 @@ void WorkspaceGL::deleteGL() {
     // Whatever the textures held, the next frame uploads every tile again.
     if (m_tileTextureGenerator) m_tileTextureGenerator->setNeedsRebuild();
     if (m_drawGLCanvas) m_drawGLCanvas->setNeedsRefresh();
+    // The views' settings start again, fitted, in the objects callers keep.
+    for (auto& [name, settings] : m_settings)
+        if (settings) {
+            settings->resetSettings();
+            settings->setFitView(true);
+        }
 }

@@ -14,6 +14,7 @@ class DrawGLCanvas;
 class GenerateGLCanvasTileTextures;
 class Layer;
 class Panel;
+class SimpleImage;
 class MessagePresenter;
 class QCanvasViewWidget;
 class QGLContextPlus;
@@ -89,6 +90,10 @@ public:
     // layer's pixels changed. False without the panel, its stage in memory,
     // the stage's scene or the stage view; the stage is never loaded here.
     bool generateStageLayer(std::shared_ptr<Panel> panel, std::shared_ptr<Layer> stageLayer);
+    // The same picture into a new RGBA image (rows from the top) of width x
+    // height, each raised to a multiple of 4; null where generateStageLayer
+    // gives false.
+    std::shared_ptr<SimpleImage> generateStageImage(std::shared_ptr<Panel> panel, int width, int height);
     // Its two halves, for batches that overlap one panel's CPU work with
     // the next panel's render. The render: GUI thread, the stage context;
     // false (and an empty frame) where generateStageLayer gives false.
@@ -154,7 +159,7 @@ private:
     bool m_ownsStageView = false;
     std::shared_ptr<G3D::RenderDevice> m_stageDevice;
     QPointer<QObject> m_stageViewWidget;
-    StageViewGL::LayerTarget m_layerTarget;
+    StageViewGL::LayerTarget m_layerTarget, m_imageTarget;
     struct PendingFrame {
         StageViewGL::PendingRead read;
         StageLayerPixels::Frame* frame = nullptr;
@@ -162,7 +167,7 @@ private:
     // Oldest first.
     PendingFrame m_pendingFrames[2];
     bool renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
-                          StageViewGL::PendingRead* pending);
+                          StageViewGL::PendingRead* pending, int imageWidth = 0, int imageHeight = 0);
     void releasePendingReads();
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
     std::shared_ptr<DrawGLCanvas> m_drawGLCanvas;

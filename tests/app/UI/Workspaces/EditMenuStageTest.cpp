@@ -162,7 +162,10 @@ TEST_F(EditMenuStageTest, PasteToSelectedPanelsIsOneUndoableStepOverThreePanels)
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(record(stage(i)), before[i]) << i;
 }
 
-TEST_F(EditMenuStageTest, APasteThatChangesNothingMarksNoPanelChanged) {
+// OK with nothing to paste, or with values the lamps already have, leaves
+// every stage as it was, yet marks every selected panel changed and draws
+// it again.
+TEST_F(EditMenuStageTest, APasteThatChangesNoStageStillMarksEveryPanel) {
     threePanels();
     edit().runPasteAttributesDialog = [](QStageObjectPasteAttributesDialog& dialog) {
         dialog.objectComboBox->setCurrentText("Lamp");
@@ -185,8 +188,16 @@ TEST_F(EditMenuStageTest, APasteThatChangesNothingMarksNoPanelChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.clipboard();
+        std::vector<std::string> before;
+        for (size_t i = 0; i < 3; ++i) {
+            before.push_back(record(stage(i)));
+            panels[i]->setChangedSinceSave(false);
+        }
         edit().toSelectedPanelsAction()->trigger();
-        for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(panels[i]->changedSinceSave()) << i;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(record(stage(i)), before[i]) << i;
+            EXPECT_TRUE(panels[i]->changedSinceSave()) << i;
+        }
     }
 }
 

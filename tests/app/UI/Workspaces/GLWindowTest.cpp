@@ -339,3 +339,45 @@ TEST_F(ContainerFixture, DestroyedWindowLeavesAPlainWidget) {
 }
 
 } // namespace
+
+TEST(GLContextFormats, TheCanvasFormatFollowsAntialiasingAndBuffering) {
+    struct Case {
+        int antialiasing, doubleBuffer, adapter;
+        int samples;
+        QSurfaceFormat::SwapBehavior swap;
+        const char* log;
+    } cases[] = {
+        {0, 0, 0, 0, QSurfaceFormat::SingleBuffer, "canvasBuffer: WinIntel -SingleBuffer"},
+        {1, 0, 1, 2, QSurfaceFormat::SingleBuffer, "canvasBuffer WinNvidia -SingleBuffer"},
+        {2, 0, 2, 4, QSurfaceFormat::DoubleBuffer, "canvasBuffer WinNvidiaOptimus -DoubleBuffer."},
+        {3, 0, 3, 8, QSurfaceFormat::DoubleBuffer, "canvasBuffer: WinAMD -DoubleBuffer"},
+        {0, 0, 4, 0, QSurfaceFormat::SingleBuffer, "canvasBuffer: macOS -SingleBuffer"},
+        {0, 0, 5, 0, QSurfaceFormat::DoubleBuffer, "canvasBuffer: Unknown -DoubleBuffer"},
+        {0, 1, 5, 0, QSurfaceFormat::SingleBuffer, "canvasDoubleBuffer: Off -SingleBuffer"},
+        {0, 2, 0, 0, QSurfaceFormat::DoubleBuffer, "canvasDoubleBuffer: On -DoubleBuffer"},
+        // Outside the ranges: samples unset, the default buffering, no line.
+        {4, 3, 0, -1, QSurfaceFormat::DefaultSwapBehavior, ""},
+        {-1, -1, 0, -1, QSurfaceFormat::DefaultSwapBehavior, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.antialiasing << " " << c.doubleBuffer << " " << c.adapter);
+        std::string log = "left over";
+        const QSurfaceFormat f = QGLContextPlus::canvasFormat(c.antialiasing, c.doubleBuffer, c.adapter, log);
+        EXPECT_EQ(f.samples(), c.samples);
+        EXPECT_EQ(f.swapBehavior(), c.swap);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(f.swapInterval(), 0);
+        EXPECT_EQ(f.version(), qMakePair(3, 3));
+        EXPECT_EQ(f.profile(), QSurfaceFormat::CoreProfile);
+        EXPECT_EQ(f.alphaBufferSize(), 0);
+        EXPECT_EQ(f.redBufferSize(), 8);
+    }
+    const QSurfaceFormat stage = QGLContextPlus::stageFormat();
+    EXPECT_EQ(stage.version(), qMakePair(2, 1));
+    EXPECT_EQ(stage.profile(), QSurfaceFormat::CompatibilityProfile);
+    EXPECT_EQ(stage.samples(), 0);
+    EXPECT_EQ(stage.swapInterval(), 0);
+    EXPECT_EQ(stage.depthBufferSize(), 24);
+    EXPECT_EQ(stage.stencilBufferSize(), 8);
+    EXPECT_EQ(stage.alphaBufferSize(), 0);
+}

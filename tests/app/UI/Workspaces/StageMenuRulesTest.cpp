@@ -30,44 +30,61 @@ TEST(StageMenuRules, StageMenuEnablesFromModeSelectionAndMaterial) {
         const char* onShow;
         const char* onHide;
     };
-    auto facts = [](bool stage, bool entry, bool model, bool decal, bool material, int targets, bool alembic) {
+    auto facts = [](bool stage, bool entry, bool model, bool material, bool alembic) {
         StageFacts f;
         f.stageMode = stage;
         f.entrySelected = entry;
         f.modelSelected = model;
-        f.decalSelected = decal;
         f.materialSelected = material;
-        f.assignTargets = targets;
         f.alembicAvailable = alembic;
         return f;
     };
     const Case cases[] = {
-        {"canvas view, everything selected", facts(false, true, true, false, true, 1, true), ".................",
+        {"canvas view, everything selected", facts(false, true, true, true, true), ".................",
          "................."},
-        {"stage, nothing selected", facts(true, false, false, false, false, 0, true), "..TK...MN...LIE..",
+        // Every entry works by its key in the stage view, whatever is selected.
+        {"stage, nothing selected", facts(true, false, false, false, true), "..TK...MN...LIE..", "CRTKDGUMNXASLIEPB"},
+        {"stage, a light selected", facts(true, true, false, false, true), "CRTKDGUMN...LIEPB", "CRTKDGUMNXASLIEPB"},
+        {"stage, a model and a material", facts(true, true, true, true, true), "CRTKDGUMNXASLIEPB",
          "CRTKDGUMNXASLIEPB"},
-        {"stage, a light selected", facts(true, true, false, false, false, 0, true), "CRTKDGUMN...LIEPB",
+        // Assigning needs a model as well as a material.
+        {"stage, a light and a material", facts(true, true, false, true, true), "CRTKDGUMNX..LIEPB",
          "CRTKDGUMNXASLIEPB"},
-        {"stage, a model and a material", facts(true, true, true, false, true, 1, true), "CRTKDGUMNXASLIEPB",
-         "CRTKDGUMNXASLIEPB"},
-        // The first selected entry is a decal: its material can be selected,
-        // and the decal takes an assignment.
-        {"stage, a decal and a material", facts(true, true, false, true, true, 1, true), "CRTKDGUMNXASLIEPB",
-         "CRTKDGUMNXASLIEPB"},
-        // A light first, a model behind it: assignment reaches the model,
-        // selecting a material looks at the light and has nothing.
-        {"stage, light then model", facts(true, true, false, false, true, 1, true), "CRTKDGUMNXA.LIEPB",
-         "CRTKDGUMNXASLIEPB"},
-        {"stage, material but no model", facts(true, true, false, false, true, 0, true), "CRTKDGUMNX..LIEPB",
+        {"stage, a model but no material", facts(true, true, true, false, true), "CRTKDGUMN..SLIEPB",
          "CRTKDGUMNXASLIEPB"},
         // Without the plug-in the export stays greyed even for its key.
-        {"stage, no Alembic plug-in", facts(true, true, true, false, false, 1, false), "CRTKDGUMN..SLIEP.",
-         "CRTKDGUMNXASLIEP."},
+        {"stage, no Alembic plug-in", facts(true, true, true, false, false), "CRTKDGUMN..SLIEP.", "CRTKDGUMNXASLIEP."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shown(c.facts, true), c.onShow);
         EXPECT_EQ(shown(c.facts, false), c.onHide);
+    }
+}
+
+TEST(StageMenuRules, EntryFactsComeFromTheLastSelectedUuid) {
+    // Types: 1 model, 2 null, 3 camera, 4 light, 5 decal; 0 no entry.
+    struct Case {
+        std::vector<int> types;
+        bool entry, model;
+    } cases[] = {
+        {{}, false, false},
+        {{1}, true, true},
+        {{4, 1}, true, true},
+        {{1, 4}, true, false},
+        // A decal carries a material but is no model.
+        {{5}, true, false},
+        {{1, 5}, true, false},
+        {{1, 0}, false, false},
+        {{0, 1}, true, true},
+        {{2}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.types));
+        StageFacts f;
+        gatherEntryFacts(c.types, f);
+        EXPECT_EQ(f.entrySelected, c.entry);
+        EXPECT_EQ(f.modelSelected, c.model);
     }
 }
 

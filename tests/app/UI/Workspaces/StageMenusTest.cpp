@@ -96,8 +96,8 @@ std::string read(const std::string& path) {
 
 } // namespace
 
-// The real menu over real selections: the first selected entry decides the
-// one-entry actions, and the hide rule enables everything in the stage view
+// The real menu over real selections: the last selected entry decides the
+// entry rules, and the hide rule enables everything in the stage view
 // only. Tween and track stay greyed until their dialogs are wired.
 TEST(StageMenu, EnablesFromViewportSelectionAndMaterial) {
     StageMenus w;
@@ -118,8 +118,10 @@ TEST(StageMenu, EnablesFromViewportSelectionAndMaterial) {
     const Case cases[] = {
         {"nothing", {}, false, 2, ".......MN...LI...", "CR..DGUMNXASLI.P."},
         {"a model", {model}, false, 2, "CR..DGUMN..SLI.P.", "CR..DGUMNXASLI.P."},
-        {"light then model, a material", {light, model}, true, 2, "CR..DGUMNXA.LI.P.", "CR..DGUMNXASLI.P."},
-        {"a decal, a material", {decal}, true, 2, "CR..DGUMNXASLI.P.", "CR..DGUMNXASLI.P."},
+        {"light then model, a material", {light, model}, true, 2, "CR..DGUMNXASLI.P.", "CR..DGUMNXASLI.P."},
+        {"model then light, a material", {model, light}, true, 2, "CR..DGUMNX..LI.P.", "CR..DGUMNXASLI.P."},
+        // A decal is no model: neither material entry takes it.
+        {"a decal, a material", {decal}, true, 2, "CR..DGUMNX..LI.P.", "CR..DGUMNXASLI.P."},
         {"a model in the canvas view", {model}, true, 1, ".................", "................."},
     };
     for (const Case& c : cases) {

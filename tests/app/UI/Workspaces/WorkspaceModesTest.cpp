@@ -2,6 +2,11 @@
 // layout commands on the program's workspace widget, plus the rules behind
 // them.
 #include "Canvas.h"
+#include "UI/Workspaces/QStageGLWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "CanvasGLSettings.h"
+#include "CanvasPreferences.h"
+#include "../../../core/LogCapture.h"
 #include "CanvasToolsSettings.h"
 #include "Layer.h"
 #include "SimpleImage.h"
@@ -441,6 +446,49 @@ TEST_F(WorkspaceModesTest, LayoutSwitchStopsWhenTheStageAssetCheckIsCancelled) {
     EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
 }
 
+// The canvas preferences shape the contexts and the views' vertical sync
+// when the GL views are built.
+TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
+    struct Case {
+        int antialiasing, doubleBuffer;
+        bool vSync;
+        const char* line;
+    } cases[] = {
+        {0, 1, false, "canvasDoubleBuffer: Off -SingleBuffer\n"},
+        {2, 2, true, "canvasDoubleBuffer: On -DoubleBuffer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        preferences.canvas()->setAntialiasing(c.antialiasing);
+        preferences.canvas()->setDoubleBuffer(c.doubleBuffer);
+        preferences.canvas()->setVSync(c.vSync);
+        LogCapture log;
+        ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+        EXPECT_TRUE(log.has(c.line)) << log.text();
+        const QGLWindowSwapInterval expected =
+            c.vSync ? QGLWindowSwapInterval::VerticalSyncronization : QGLWindowSwapInterval::NoVerticalSyncronization;
+        QCanvasViewWidget* view = workspace->canvasViewWidget();
+        ASSERT_TRUE(view && view->canvasGLWidget());
+        EXPECT_EQ(view->canvasGLWidget()->swapInterval(), expected);
+        QStageViewWidget* stage = workspace->workspaceGL()->stageViewWidget();
+        ASSERT_TRUE(stage);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(stage->glWidget(i)->swapInterval(), expected);
+        // A view's settings are made once, fitted to the view.
+        CanvasGLSettings* first = workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View");
+        EXPECT_TRUE(first->fitView());
+        EXPECT_EQ(workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View"), first);
+        const std::string text = log.text();
+        const std::string made = "WorkspaceGL::glWidgetCanvasGLSettings NEW: \"Probe View\".\n";
+        EXPECT_EQ(text.find(made), text.rfind(made)) << "logged once";
+        EXPECT_NE(text.find(made), std::string::npos);
+        // Releasing the GL objects starts the views' settings again, fitted.
+        first->setFitView(false);
+        workspace->workspaceGL()->deleteGL();
+        EXPECT_TRUE(first->fitView());
+        EXPECT_EQ(workspace->workspaceGL()->glWidgetCanvasGLSettings("Probe View"), first);
+    }
+}
+
 // With the real GL canvas view: playback switches the view into its
 // playback mode and back, and finishing the tools stops both playbacks.
 TEST_F(WorkspaceModesTest, PlaybackInTheGLCanvasView) {
@@ -514,6 +562,48 @@ int opaqueStagePixels(Panel& panel) {
 }
 
 } // namespace
+
+// Keys pressed in a stage pane reach the Stage View menu's tools, view
+// cameras and view qualities by their current shortcuts.
+TEST_F(WorkspaceModesTest, KeysInAStagePaneTriggerTheStageViewShortcuts) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    QStageViewWidget* view = workspace->workspaceGL()->stageViewWidget();
+    QStageGLWidget* pane = view->primaryGLWidget();
+    ASSERT_TRUE(pane);
+    auto press = [&](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &up);
+    };
+    struct Case {
+        int key;
+        StageToolMode tool;
+    } tools[] = {{Qt::Key_E, StageToolMode(3)},
+                 {Qt::Key_R, StageToolMode(4)},
+                 {Qt::Key_W, StageToolMode(2)},
+                 {Qt::Key_Q, StageToolMode(1)}};
+    for (const Case& c : tools) {
+        SCOPED_TRACE(c.key);
+        press(c.key);
+        EXPECT_EQ(app.stageToolsSettings()->currentTool(), c.tool);
+    }
+    // 3 looks through the front camera (4), 1 through the panel camera again.
+    press(Qt::Key_3);
+    EXPECT_EQ(pane->viewCameraType(), 4);
+    press(Qt::Key_1);
+    EXPECT_EQ(pane->viewCameraType(), 0);
+    // 7 draws the view camera's bounding boxes.
+    press(Qt::Key_7);
+    ASSERT_TRUE(pane->viewCamera());
+    EXPECT_EQ(pane->viewCamera()->cameraRenderMode(), StageEntryCameraRenderModeBoundingBox);
+}
 
 // With the real GL views: a stage changed in the stage view reaches the
 // panel's stage layer and its preview on the way back to the canvas, and

@@ -75,7 +75,7 @@ double signedDistance(const std::vector<P>& h, double x, double y) {
 
 struct StageLayerFixture : StageViewFixture {
     static constexpr int W = 1001, H = 563;
-    StageLayerFixture() : StageViewFixture(400, 300, W, H) {
+    explicit StageLayerFixture(int width = W, int height = H) : StageViewFixture(400, 300, width, height) {
         if (!ok()) return;
         const std::shared_ptr<StageEntryCamera> c = camera(0);
         c->setCameraType(StageEntryCameraTypePerspective);
@@ -472,4 +472,174 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
     ASSERT_TRUE(f.gl->collectStageLayerFrame());
     ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, third));
     EXPECT_EQ(f.layerPixels(whole), direct[2]);
+}
+
+namespace {
+
+// The mean of the layer's opaque pixels, red, green and blue together.
+double opaqueMean(const std::vector<unsigned char>& px) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        if (px[i + 3] == 255) {
+            sum += px[i] + px[i + 1] + px[i + 2];
+            n += 3;
+        }
+    return n ? sum / double(n) : 0.0;
+}
+
+} // namespace
+
+// The stage layer takes the project's brightness and contrast whenever one
+// is set, with the preview of them in the panes switched off.
+TEST(StageLayerRender, BrightnessAndContrastReachTheLayerWithThePreviewOff) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    ProjectSettings& settings = *f.project.project().settings();
+    settings.setStageLayerPreview(false);
+    settings.setStageBackgroundColor(G3D::Color3(0.1f, 0.6f, 0.2f));
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    auto render = [&](float brightness, float contrast) {
+        settings.setStageLayerBrightness(brightness);
+        settings.setStageLayerContrast(contrast);
+        EXPECT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        return f.layerPixels(layer);
+    };
+    const std::vector<unsigned char> plain = render(0, 0);
+    const double base = opaqueMean(plain);
+    ASSERT_GT(base, 20.0);
+    ASSERT_LT(base, 235.0) << "room to go brighter and darker";
+    struct Case {
+        float brightness, contrast;
+        int sign;
+    } cases[] = {{70, 0, +1}, {-70, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "brightness " << c.brightness << " contrast " << c.contrast);
+        const double mean = opaqueMean(render(c.brightness, c.contrast));
+        EXPECT_GT((mean - base) * c.sign, 4.0) << "mean " << mean << " against " << base;
+    }
+    // The batch's renders, read back behind the next one, take it as well.
+    const std::vector<unsigned char> brighter = render(70, 0);
+    StageLayerPixels::Frame frame;
+    ASSERT_TRUE(f.gl->beginStageLayerFrame(f.panel("A"), &frame));
+    ASSERT_TRUE(f.gl->collectStageLayerFrame());
+    const auto batchLayer = std::make_shared<Layer>("Stage");
+    ASSERT_TRUE(f.gl->finishStageLayer(f.panel("A"), batchLayer, frame));
+    EXPECT_TRUE(f.layerPixels(batchLayer) == brighter);
+    // A contrast alone changes the picture too.
+    EXPECT_TRUE(render(0, 30) != plain);
+    // Both back at 0: the camera's curve is as the renderer set it.
+    EXPECT_TRUE(render(0, 0) == plain);
+}
+
+// The layer is cleared to the canvas's colour, not to the stage's
+// background: its softened edge fades towards what lies under the layer.
+TEST(StageLayerRender, TheSoftEdgeFadesTowardsTheCanvasNotTheStageBackground) {
+    struct Case {
+        G3D::Color3 canvas;
+    } cases[] = {{G3D::Color3(1, 1, 1)}, {G3D::Color3(0, 0, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvas.toString());
+        StageLayerFixture f;
+        ASSERT_TRUE(f.ok()) << f.error;
+        ProjectSettings& settings = *f.project.project().settings();
+        settings.setStageLayerPreview(false);
+        settings.setStageBackgroundColor(G3D::Color3(1, 0, 0));
+        settings.setCanvasBackgroundColor(c.canvas);
+        const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+        ASSERT_TRUE(layer);
+        ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        const int W = StageLayerFixture::W, H = StageLayerFixture::H;
+        const std::vector<P> outline = f.outline();
+        const std::vector<unsigned char> px = f.layerPixels(layer);
+        int fringe = 0, towardsStage = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const unsigned char* p = &px[(size_t(y) * W + x) * 4];
+                // Outside the model, yet partly covered through the smoothing.
+                if (p[3] == 0 || p[3] == 255 || signedDistance(outline, x + 0.5, y + 0.5) > -0.4) continue;
+                ++fringe;
+                const int expected[3] = {int(c.canvas.r * 255), int(c.canvas.g * 255), int(c.canvas.b * 255)};
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(p[k] - expected[k]) > 24) {
+                        ++towardsStage;
+                        break;
+                    }
+            }
+        EXPECT_GT(fringe, 50) << "the outline has a soft fringe outside the model";
+        EXPECT_EQ(towardsStage, 0) << "of " << fringe << " fringe pixels";
+    }
+}
+
+// A canvas whose sides are no multiples of 4 renders into a target raised
+// to them and fills exactly its own size; the log names the raised size.
+TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    stagerender::LogCapture log;
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    const std::string text = log.out();
+    EXPECT_NE(text.find("drawStageToFramebuffer  1004 x 564\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Create OffscreenBufferTexture: ----- \n------------------------------ \n"), std::string::npos);
+    const G3D::Rect2D box = layer->boundingBox();
+    EXPECT_LE(box.x1(), float(StageLayerFixture::W));
+    EXPECT_LE(box.y1(), float(StageLayerFixture::H));
+    EXPECT_GT(box.width(), 0.0f);
+}
+
+// The stage as an image of a size asked for: its sides raised to multiples
+// of 4, opaque all over (no coverage alpha), the layer's picture where the
+// sizes agree, and nothing for a stage not in memory.
+TEST(StageLayerRender, TheStageImageIsTheRaisedSizeAndTheLayersPicture) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {{1001, 563, 1004, 564}, {1000, 500, 1000, 500}, {63, 47, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::shared_ptr<SimpleImage> image = f.gl->generateStageImage(f.panel("A"), c.width, c.height);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.expectedWidth);
+        EXPECT_EQ(image->height, c.expectedHeight);
+        ASSERT_EQ(image->size, G3D::uint64(c.expectedWidth) * G3D::uint64(c.expectedHeight) * 4);
+        int seeThrough = 0;
+        for (G3D::uint64 i = 3; i < image->size; i += 4)
+            if (image->data[i] != 255) ++seeThrough;
+        EXPECT_EQ(seeThrough, 0);
+    }
+    const std::shared_ptr<Panel> b = f.panel("B");
+    std::string error;
+    ASSERT_TRUE(b->save(error, false, false)) << error;
+    b->closeStage();
+    EXPECT_FALSE(f.gl->generateStageImage(b, 100, 100));
+    EXPECT_FALSE(f.gl->generateStageImage(nullptr, 100, 100));
+}
+
+// At a canvas size that needs no raising the image is the layer's colour
+// wherever the layer is opaque.
+TEST(StageLayerRender, TheStageImageAtTheCanvasSizeIsTheLayersPicture) {
+    const int W = 1000, H = 500;
+    StageLayerFixture f(W, H);
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    std::vector<unsigned char> px(size_t(W) * H * 4);
+    layer->getPixelRect(px.data(), 0, 0, W, H);
+    const std::shared_ptr<SimpleImage> image = f.gl->generateStageImage(f.panel("A"), W, H);
+    ASSERT_TRUE(image);
+    int opaque = 0, differ = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        if (px[i + 3] != 255) continue;
+        ++opaque;
+        if (std::abs(px[i] - image->data[i]) > 1 || std::abs(px[i + 1] - image->data[i + 1]) > 1 ||
+            std::abs(px[i + 2] - image->data[i + 2]) > 1)
+            ++differ;
+    }
+    EXPECT_GT(opaque, 1000);
+    EXPECT_EQ(differ, 0);
 }

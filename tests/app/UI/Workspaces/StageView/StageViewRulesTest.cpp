@@ -166,3 +166,30 @@ TEST(PanelPreviewRules, LongerSideByTheProjectsPreviewSize) {
         EXPECT_EQ(panelPreviewSize(c.w, c.h, c.size, c.percent, c.paintOnly), c.expected)
             << c.w << " x " << c.h << " " << c.size;
 }
+
+TEST(StageViewRules, ArrowKeyNudgePerMode) {
+    struct Case {
+        NudgeKey key;
+        int mode;
+        bool moves;
+        float x, y, z;
+    } cases[] = {
+        {NudgeKey::Up, 0, true, 0, 1, 0},      {NudgeKey::Down, 0, true, 0, -1, 0},
+        {NudgeKey::Left, 0, true, -1, 0, 0},   {NudgeKey::Right, 0, true, 1, 0, 0},
+        {NudgeKey::Up, 1, true, 0, 0, 1},      {NudgeKey::Down, 1, true, 0, 0, -1},
+        {NudgeKey::Left, 1, true, -1, 0, 0},   {NudgeKey::Right, 1, true, 1, 0, 0},
+        {NudgeKey::Up, 2, true, 0, 0, 1},      {NudgeKey::Down, 2, true, 0, 0, -1},
+        {NudgeKey::Left, 2, true, 0, -1, 0},   {NudgeKey::Right, 2, true, 0, 1, 0},
+        {NudgeKey::Other, 0, false, 0, 0, 0},  {NudgeKey::Up, 3, false, 0, 0, 0},
+        {NudgeKey::Right, -1, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << int(c.key) << " mode " << c.mode);
+        Offset o;
+        o.x = o.y = o.z = 7;
+        EXPECT_EQ(nudgeOffset(c.key, c.mode, o), c.moves);
+        EXPECT_EQ(o.x, c.x);
+        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(o.z, c.z);
+    }
+}

@@ -616,18 +616,21 @@ TEST(StageViewOverlays, RotateOverlayTurnsATenthOfARadianAPixel) {
     expectOneUndoStep(t, before, "Rotate Stage Entrys");
 }
 
-TEST(StageViewOverlays, ALockedEntryStaysInThePreviewAndTheCommand) {
+TEST(StageViewOverlays, ALockedEntryMovesInThePreviewAndByTheCommand) {
     OverlayFixture t;
     ASSERT_TRUE(t.f.ok()) << t.f.error;
     const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
     chair->setLocked(true);
     const Vector3 start = chair->translation(), shown = chair->entity()->frame().translation;
+    const std::string before = stageRecord(t.f.stage("A"));
     const Vector2 a = t.rowPoint(0, 0, true);
     send(t.pane, QEvent::MouseButtonPress, QPointF(a.x, a.y), Qt::LeftButton);
     send(t.pane, QEvent::MouseMove, QPointF(a.x + 50, a.y), Qt::LeftButton);
-    EXPECT_EQ(chair->entity()->frame().translation, shown);
+    EXPECT_NE(chair->entity()->frame().translation, shown) << "the preview moves it";
     send(t.pane, QEvent::MouseButtonRelease, QPointF(a.x + 50, a.y), Qt::NoButton);
-    EXPECT_EQ(chair->translation(), start);
+    EXPECT_NE(chair->translation(), start) << "the command moves it";
+    EXPECT_TRUE(chair->locked());
+    expectOneUndoStep(t, before, "Translate Stage Entrys");
 }
 
 TEST(StageViewOverlays, AClickLatchesANavigationItemAndTheNextClickCommits) {
@@ -976,4 +979,89 @@ TEST(StageViewSelection, ATieOnTheBorderGoesToTheLowerId) {
     send(t.pane, QEvent::MouseButtonPress, QPointF(460, border.y), Qt::LeftButton);
     send(t.pane, QEvent::MouseButtonRelease, QPointF(460, border.y), Qt::NoButton);
     EXPECT_EQ(t.selected(), std::vector<std::string>{"Stool"});
+}
+
+namespace {
+
+void press(QStageGLWidget* w, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+} // namespace
+
+TEST(StageViewKeys, ArrowKeysNudgeTheSelectionByTheMoveToolsAmount) {
+    struct Case {
+        StageToolNudgeMode mode;
+        int key;
+        Vector3 move;
+    } cases[] = {
+        {StageToolNudgeMode::XY, Qt::Key_Up, Vector3(0, 2.5f, 0)},
+        {StageToolNudgeMode::XY, Qt::Key_Left, Vector3(-2.5f, 0, 0)},
+        {StageToolNudgeMode::XZ, Qt::Key_Down, Vector3(0, 0, -2.5f)},
+        {StageToolNudgeMode::XZ, Qt::Key_Right, Vector3(2.5f, 0, 0)},
+        {StageToolNudgeMode::YZ, Qt::Key_Up, Vector3(0, 0, 2.5f)},
+        {StageToolNudgeMode::YZ, Qt::Key_Left, Vector3(0, -2.5f, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " key " << c.key);
+        ToolFixture t(StageToolMode::Translate);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        t.tools->setTranslateNudgeMode(c.mode);
+        t.tools->setTranslateNudgeValue(2.5f);
+        const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+        const Vector3 start = chair->translation();
+        const std::string before = stageRecord(t.f.stage("A"));
+        press(t.pane, c.key);
+        EXPECT_TRUE(near(chair->translation(), start + c.move, 1e-5f)) << chair->translation().toString();
+        EXPECT_TRUE(near(t.manipulator().initialFrame().translation, chair->worldRotationPivotPoint(), 1e-4f))
+            << "the manipulator follows the nudge";
+        expectOneUndoStep(t, before, "Translate Stage Entrys");
+    }
+}
+
+TEST(StageViewKeys, ANudgeInObjectSpaceGoesAlongTheEntrysOwnAxes) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.tools->setTranslateAxisMode(StageToolAxisMode::Object);
+    t.tools->setTranslateNudgeMode(StageToolNudgeMode::XY);
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    // A quarter turn about Y: the chair's own X is the stage's -Z.
+    chair->setRotation(G3D::Matrix3::fromAxisAngle(Vector3(0, 1, 0), float(M_PI / 2)));
+    const Vector3 start = chair->translation();
+    press(t.pane, Qt::Key_Right);
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(0, 0, -1), 1e-4f)) << chair->translation().toString();
+}
+
+TEST(StageViewKeys, ArrowsMoveNothingUnlessTheMoveToolIsCurrent) {
+    for (StageToolMode tool : {StageToolMode::Select, StageToolMode::Rotate, StageToolMode::Scale}) {
+        SCOPED_TRACE(int(tool));
+        ToolFixture t(tool);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        const std::string before = stageRecord(t.f.stage("A"));
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) press(t.pane, key);
+        EXPECT_EQ(stageRecord(t.f.stage("A")), before);
+        EXPECT_TRUE(t.f.workspace.undoQueue().empty());
+    }
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::string before = stageRecord(t.f.stage("A"));
+    press(t.pane, Qt::Key_PageUp);
+    EXPECT_EQ(stageRecord(t.f.stage("A")), before) << "another key nudges nothing";
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
+}
+
+TEST(StageViewKeys, DeleteAndBackspaceDeleteTheSelectedEntries) {
+    for (int key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        ToolFixture t(StageToolMode::Select);
+        ASSERT_TRUE(t.f.ok()) << t.f.error;
+        const std::string before = stageRecord(t.f.stage("A"));
+        press(t.pane, key);
+        EXPECT_FALSE(t.f.stage("A").stageEntryFromlabel("Chair", true)) << "the selected chair is gone";
+        EXPECT_TRUE(t.f.stage("A").stageEntryFromlabel("Marker", true)) << "only the selection goes";
+        expectOneUndoStep(t, before, "Delete Stage Entrys");
+    }
 }
