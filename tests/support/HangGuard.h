@@ -18,8 +18,8 @@ public:
         : m_what(std::move(what)), m_thread([this, limit] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (m_cv.wait_for(lock, limit, [this] { return m_done; })) return;
-              std::fprintf(stderr, "HangGuard: \"%s\" did not finish within %lld s: the test hangs.\n",
-                           m_what.c_str(), static_cast<long long>(limit.count()));
+              std::fprintf(stderr, "HangGuard: \"%s\" did not finish within %lld s: the test hangs.\n", m_what.c_str(),
+                           static_cast<long long>(limit.count()));
               std::fflush(stderr);
               std::_Exit(3);
           }) {}

@@ -511,6 +511,9 @@ private:
     // A failed save's box: files, reasons and Save As... as the way out;
     // true when the project was then saved elsewhere.
     bool reportSaveFailure(const std::string& error);
+    // The project's folder went while it was open: says so and offers Save
+    // As... or writing the whole folder again. The save's result.
+    bool answerMissingProjectFolder(bool offerDiscard);
     // A project that did not open: the file, the reason and, for a damaged
     // file whose panel files are there, the rebuild from them; true when the
     // rebuilt project opened.
