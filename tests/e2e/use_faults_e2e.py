@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Faults a person met while using the program, driven again as a person
+drives it: real X input through xdotool on a private Xvfb.
+
+1. A project saved with its asset libraries expanded opens, and the
+   workspace box switches to Editing Timeline: the program keeps answering
+   (its window map is rewritten, the box names the layout) and quits when
+   asked.
+2. A project's folder is removed from outside while it is open; a stroke
+   and Ctrl+S then bring a box that says the folder no longer exists and
+   which panels only the folder held, and "Re-create Folder" writes the
+   folder again (the project file, the Assets and waste bin folders) and
+   reports the panels it could not write instead of calling it saved.
+
+usage: use_faults_e2e.py PROGRAM TOOL ARTEFACTS_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+import wave
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from storyboard_e2e import Failure, Program, check, line, run_on_desktop  # noqa: E402
+from layouts_e2e import switch_layout  # noqa: E402
+
+
+def shot(desktop, artefacts, name):
+    desktop.screenshot(os.path.join(artefacts, name + ".png"))
+
+
+def quit_program(p, desktop, artefacts, title):
+    """Ctrl+Q, leaving unsaved changes unsaved."""
+    desktop.xdo("search", "--onlyvisible", "--name", title, "windowfocus", "--sync", check_rc=False)
+    desktop.xdo("key", "ctrl+q")
+    end = time.monotonic() + 20
+    while time.monotonic() < end and p.proc.poll() is None:
+        buttons = [w for w in p.widgets() if w["cls"] == "QPushButton" and
+                   w["text"] in ("Discard", "&Discard", "Don't Save", "Close without Saving")]
+        if buttons:
+            p.click(buttons[0])
+        time.sleep(0.5)
+    p.wait_exit(40, os.path.join(artefacts, "stuck.png"))
+
+
+def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story_One")
+    r = subprocess.run([tool, "make-expanded-assets-project", folder, "Story_One", "9"], capture_output=True,
+                       text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    assets = os.path.join(folder, "Assets")
+    Image.new("RGBA", (64, 48), (230, 20, 20, 255)).save(os.path.join(assets, "red.png"))
+    Image.new("RGBA", (32, 32), (20, 20, 230, 255)).save(os.path.join(assets, "Sounds", "cover.png"))
+    with wave.open(os.path.join(assets, "Sounds", "tone.wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(8000)
+        w.writeframes(b"\x00\x10" * 8000)
+    p = Program(desktop, binary, [os.path.join(folder, "Story_One.qmz")], os.path.join(scratch, "probe-hang"),
+                os.path.join(artefacts, "hang-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story_One.qmz", timeout=90)
+    p.dismiss_notices()
+    p.find(name="workspaceComboBox", timeout=30)
+    shot(desktop, artefacts, "01-hang-project-open")
+    switch_layout(p, desktop, "Canvas", "Edit")
+    time.sleep(1.0)
+    # A hung program no longer rewrites its window map: the box's new text
+    # never shows there, nor does the timeline's area.
+    try:
+        p.find(name="workspaceComboBox", text="Editing Timeline", timeout=60)
+    except Failure:
+        shot(desktop, artefacts, "02-hang-stuck")
+        p.proc.kill()
+        raise Failure("the program stopped answering after the switch to Editing Timeline")
+    p.dismiss_notices()
+    shot(desktop, artefacts, "02-editing-timeline")
+    check(p.proc.poll() is None, "the program ended after the switch")
+    quit_program(p, desktop, artefacts, "Story_One.qmz")
+
+
+def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story")
+    r = subprocess.run([tool, "make-project", folder, "Story", "2", "320", "240"], capture_output=True, text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    project_file = os.path.join(folder, "Story.qmz")
+    p = Program(desktop, binary, [project_file], os.path.join(scratch, "probe-gone"),
+                os.path.join(artefacts, "gone-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story.qmz", timeout=90)
+    p.dismiss_notices()
+    view = p.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
+    p.drag(line((cx - 60, cy - 20), (cx + 60, cy + 20)))
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    time.sleep(2.0)
+    panels = os.path.join(folder, "Panels")
+    check(any(n.endswith(".qmn") for n in os.listdir(panels)), "the first save wrote the panels")
+
+    shutil.rmtree(folder)
+    p.drag(line((cx - 60, cy + 30), (cx + 60, cy - 30)))
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    recreate = p.find(cls="QPushButton", text="Re-create Folder", timeout=30)
+    texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+    shot(desktop, artefacts, "03-folder-gone")
+    check("no longer exists" in texts, "the save does not say the folder went: %r" % texts)
+    # Panel 1 was never opened and the shown panel's stage was never read:
+    # both lived only in the folder.
+    check("panels were only in the folder" in texts, "the box does not say what cannot come back: %r" % texts)
+    check(p.find(cls="QPushButton", text="Save As...", timeout=5), "the box offers no Save As...")
+    p.click(recreate)
+    ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
+    texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+    shot(desktop, artefacts, "04-folder-recreated")
+    check("could not be saved" in texts, "the partial write is not reported: %r" % texts)
+    p.click(ok)
+    time.sleep(1.0)
+    check(os.path.exists(project_file), "the project file was written again")
+    check(os.path.isdir(os.path.join(folder, "Assets")), "the Assets folder was made again")
+    check(os.path.isdir(os.path.join(panels, "WasteBin")), "the waste bin folder was made again")
+    check(p.proc.poll() is None, "the program ended after the save")
+    quit_program(p, desktop, artefacts, "Story.qmz")
+
+
+def main():
+    binary, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+
+    def body(desktop, scratch):
+        expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch)
+        deleted_folder_then_save(desktop, binary, tool, artefacts, scratch)
+
+    return run_on_desktop("quill-use-faults-", body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
