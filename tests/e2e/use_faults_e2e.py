@@ -6,7 +6,9 @@ drives it: real X input through xdotool on a private Xvfb.
    workspace box switches to Editing Timeline: the program keeps answering
    (its window map is rewritten, the box names the layout) and quits when
    asked.
-2. A project's folder is removed from outside while it is open; a stroke
+2. A stroke, then File > Export...: Save at the question saves, and the
+   export then goes on with the dialog's choices and writes its pictures.
+3. The project's folder is removed from outside while it is open; a stroke
    and Ctrl+S then bring a box that says the folder no longer exists and
    which panels only the folder held, and "Re-create Folder" writes the
    folder again (the project file, the Assets and waste bin folders) and
@@ -98,11 +100,11 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     time.sleep(1.0)
     cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
     p.drag(line((cx - 60, cy - 20), (cx + 60, cy + 20)))
-    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
-    desktop.xdo("key", "ctrl+s")
-    time.sleep(2.0)
     panels = os.path.join(folder, "Panels")
-    check(any(n.endswith(".qmn") for n in os.listdir(panels)), "the first save wrote the panels")
+    before = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
+    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"))
+    after = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
+    check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
 
     shutil.rmtree(folder)
     p.drag(line((cx - 60, cy + 30), (cx + 60, cy - 30)))
@@ -110,7 +112,7 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     desktop.xdo("key", "ctrl+s")
     recreate = p.find(cls="QPushButton", text="Re-create Folder", timeout=30)
     texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
-    shot(desktop, artefacts, "03-folder-gone")
+    shot(desktop, artefacts, "07-folder-gone")
     check("no longer exists" in texts, "the save does not say the folder went: %r" % texts)
     # Panel 1 was never opened and the shown panel's stage was never read:
     # both lived only in the folder.
@@ -119,7 +121,7 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     p.click(recreate)
     ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
     texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
-    shot(desktop, artefacts, "04-folder-recreated")
+    shot(desktop, artefacts, "08-folder-recreated")
     check("could not be saved" in texts, "the partial write is not reported: %r" % texts)
     p.click(ok)
     time.sleep(1.0)
@@ -128,6 +130,46 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     check(os.path.isdir(os.path.join(panels, "WasteBin")), "the waste bin folder was made again")
     check(p.proc.poll() is None, "the program ended after the save")
     quit_program(p, desktop, artefacts, "Story.qmz")
+
+
+def export_after_save(p, desktop, artefacts, out):
+    """File > Export... with a change unsaved: Save at the question, then
+    the dialog's choices export the panels."""
+    os.makedirs(out, exist_ok=True)
+    p.menu("File", "Export...")
+    end = time.monotonic() + 20
+    save = []
+    while time.monotonic() < end and not save:
+        save = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("Save", "&Save")]
+        time.sleep(0.2)
+    check(save, "the export does not offer to save the unsaved stroke first")
+    save = save[0]
+    shot(desktop, artefacts, "03-export-save-first")
+    p.click(save)
+    group = p.find(name="imageGroupBox", timeout=30)
+    p.click(group, dx=10, dy=10)
+    for name, text in (("exportParentDirectoryLineEdit", out), ("exportDirectoryLineEdit", "Saved First")):
+        p.click(p.find(name=name))
+        desktop.xdo("key", "--clearmodifiers", "ctrl+a")
+        desktop.xdo("key", "BackSpace")
+        desktop.xdo("type", "--delay", "15", text)
+    shot(desktop, artefacts, "04-export-dialog")
+    p.click(p.find(cls="QPushButton", text="Export"))
+    target = os.path.join(out, "Saved First")
+    end = time.monotonic() + 120
+    while time.monotonic() < end:
+        ok = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK")]
+        if ok:
+            shot(desktop, artefacts, "05-export-report")
+            p.click(ok[0])
+        written = sorted(os.listdir(target)) if os.path.isdir(target) else []
+        if len(written) >= 2 and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
+                not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"]:
+            break
+        time.sleep(0.3)
+    written = sorted(os.listdir(target)) if os.path.isdir(target) else []
+    shot(desktop, artefacts, "06-exported")
+    check(len(written) >= 2, "the export after Save wrote the panels' pictures: %r" % written)
 
 
 def main():
