@@ -1093,6 +1093,8 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
     command->appendExecMessages(messages);
     reportCommand(name, command->execSucceeded(), messages, "Quillmere Command: \"", "");
     if (locked) m_commandMutex.unlock();
+    // A command may change the current panel, its name or what waits to be saved.
+    updateWindowTitle();
     if (DevelopmentProbe::active()) DevelopmentProbe::stageRecorded(stage());
 }
 
@@ -1103,6 +1105,8 @@ void QWorkspaceWidget::addUndoCommand(std::shared_ptr<Command> command, std::str
     undoQueue().push_back(command);
     trimUndoQueue();
     redoQueue().clear();
+    // A tool's edit (a stroke) was made before it is recorded here.
+    if (QThread::currentThread() == thread()) updateWindowTitle();
 }
 
 void QWorkspaceWidget::undoCommand() {

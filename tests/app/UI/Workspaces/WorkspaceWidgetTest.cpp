@@ -845,6 +845,41 @@ TEST_F(WorkspaceTest, ASaveAfterTheProjectFolderWentSaysSoAndWritesTheWholeFolde
     }
 }
 
+// The window title follows every edit: a change recorded by a tool or run as
+// a command, a rename and another current panel show at once.
+TEST_F(WorkspaceTest, TheWindowTitleFollowsEditsRenamesAndTheCurrentPanel) {
+    ASSERT_TRUE(workspace->newProject(request("Titled")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& project = *app.project();
+    auto title = [&] { return window.windowTitle().toStdString(); };
+    std::shared_ptr<Panel> current = workspace->panel();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(title().find('*'), std::string::npos) << title();
+
+    // A stroke: the tool changed the panel, then records its undo step.
+    current->setChangedSinceSave(true);
+    workspace->addUndoCommand(std::make_shared<ScriptCommand>("Stroke"), std::string());
+    EXPECT_EQ(title().rfind(current->name() + "*", 0), 0u) << title();
+
+    // A rename by a command.
+    auto* script = new ScriptCommand("Rename");
+    script->during = [&] { current->setName("Renamed"); };
+    run(script);
+    EXPECT_EQ(title().rfind("Renamed*", 0), 0u) << title();
+
+    // Another panel made current by a command.
+    std::shared_ptr<Panel> other =
+        project.panel(uint64_t(0)) == current ? project.panel(uint64_t(1)) : project.panel(uint64_t(0));
+    auto* choose = new ScriptCommand("Choose");
+    choose->during = [&] { workspace->setPanel(other, true, false, false, false); };
+    run(choose);
+    EXPECT_EQ(title().rfind(other->name() + " |", 0), 0u) << title();
+    boxes->defaultAnswer = -1;
+}
+
 TEST_F(WorkspaceTest, OpeningAReadOnlyProjectSaysSoOnce) {
     ASSERT_TRUE(workspace->newProject(request("Locked")));
     const std::string path = app.project()->currentFilePath();
