@@ -1122,7 +1122,11 @@ void QAssetsPaletteWidget::setCollapsed(const QModelIndex& index) {
 }
 
 void QAssetsPaletteWidget::setExpandedState(const QModelIndex& index, bool expanded) {
-    if (!m_filterLineEdit->text().isEmpty()) return;
+    // The filter's expansion is not the person's, nor the tree's own while
+    // it is built with nothing chosen.
+    if (!m_filterLineEdit->text().isEmpty() || !m_treeView->selectionModel() ||
+        !m_treeView->selectionModel()->hasSelection())
+        return;
     Application* app = Application::current();
     Project* project = openProject();
     if (!app || !project) return;

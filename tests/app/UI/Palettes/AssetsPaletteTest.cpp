@@ -303,6 +303,10 @@ TEST_F(AssetsPaletteTest, SavedExpansionComesBackAndARebuildInViewKeepsThePerson
     EXPECT_FALSE(tree->isExpanded(indexOf(local + "/Empty")));
     EXPECT_TRUE(tree->visualRect(indexOf(local + "/Props/chair.obj")).isValid()) << "the folder's rows show";
 
+    // With nothing chosen an expansion is not recorded.
+    tree->expand(indexOf(local + "/Empty"));
+    EXPECT_FALSE(saved.count("Empty"));
+    tree->collapse(indexOf(local + "/Empty"));
     // The person folds one folder and opens the other by the view's own signals.
     select(local + "/red.png");
     tree->collapse(indexOf(local + "/Props"));
