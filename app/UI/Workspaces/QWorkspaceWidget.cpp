@@ -1336,6 +1336,16 @@ bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
     return saveAllAsAsked();
 }
 
+void QWorkspaceWidget::noteSoundOff(const std::string& why) {
+    if (m_soundOffShown) return;
+    m_soundOffShown = true;
+    present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(productName() + ": Sound"),
+                            qs("Sound is off: " + why + "."),
+                            trq("Playback goes on without sound. Check that a sound device is connected and not "
+                                "in use by another program, then start ") +
+                                qs(productName()) + trq(" again.")));
+}
+
 bool QWorkspaceWidget::answerMissingProjectFolder(bool offerDiscard) {
     Project* project = currentProject();
     if (!project) return false;

@@ -880,6 +880,18 @@ TEST_F(WorkspaceTest, TheWindowTitleFollowsEditsRenamesAndTheCurrentPanel) {
     boxes->defaultAnswer = -1;
 }
 
+// A failing sound device is told once a run, with its reason; the log is
+// not the only place that knows.
+TEST_F(WorkspaceTest, ASoundDeviceFailureIsToldOnce) {
+    boxes->shown.clear();
+    workspace->noteSoundOff("no sound device could be opened for playback");
+    workspace->noteSoundOff("no sound device could be opened for playback");
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Warning);
+    EXPECT_TRUE(boxes->shown[0].text.contains("Sound is off: no sound device")) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[0].informative.contains("without sound"));
+}
+
 TEST_F(WorkspaceTest, OpeningAReadOnlyProjectSaysSoOnce) {
     ASSERT_TRUE(workspace->newProject(request("Locked")));
     const std::string path = app.project()->currentFilePath();
