@@ -118,16 +118,6 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     if (m_menuBar) m_menuBar->updateViewportMenus(mode);
     if (mode == 1 && !m_timeLinePlayback) {
         m_timeLinePlayback = std::make_shared<TimeLinePlayback>();
-        // Told on the playback thread; the person hears of it on the GUI thread.
-        QPointer<QWorkspaceWidget> self(this);
-        m_timeLinePlayback->setSoundFailureObserver([self](const std::string& why) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, why] {
-                    if (self) self->noteSoundOff(why);
-                },
-                Qt::QueuedConnection);
-        });
         updateTimeLinePlayback();
     }
     apply(*shown);
