@@ -4,8 +4,8 @@ drives it: real X input through xdotool on a private Xvfb.
 
 1. A project saved with its asset libraries expanded opens, and the
    workspace box switches to Editing Timeline: the program keeps answering
-   (its window map is rewritten, the box names the layout) and quits when
-   asked.
+   (its window map is rewritten, the box names the layout). There the
+   ripple tool drags the first panel's end, and the cells move at once.
 2. A stroke, then File > Export...: Save at the question saves, and the
    export then goes on with the dialog's choices and writes its pictures.
 3. The project's folder is removed from outside while it is open; a stroke
@@ -82,7 +82,51 @@ def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch
     p.dismiss_notices()
     shot(desktop, artefacts, "02-editing-timeline")
     check(p.proc.poll() is None, "the program ended after the switch")
+    ripple_drag_redraws(p, desktop, artefacts)
     quit_program(p, desktop, artefacts, "Story_One.qmz")
+
+
+def cell_edges(img, area, y):
+    """Columns of the panel row where the picture changes sharply."""
+    edges = []
+    for x in range(area["x"] + 100, area["x"] + min(area["w"], 700)):
+        a, b = img.getpixel((x - 1, y))[:3], img.getpixel((x, y))[:3]
+        if sum(abs(i - j) for i, j in zip(a, b)) > 90:
+            edges.append(x)
+    return edges
+
+
+def near(edges, x):
+    return any(abs(e - x) <= 3 for e in edges)
+
+
+def ripple_drag_redraws(p, desktop, artefacts):
+    """The project plays every panel at the fixed interval; the ripple tool
+    drags the first panel's end 20 pixels on, and the cells show it at once,
+    while the button is held and after the release."""
+    area = p.find(name="panelTimelineArea", timeout=20)
+    y = area["y"] + 70
+    before = cell_edges(desktop.screenshot(os.path.join(artefacts, "02a-timeline.png")), area, y)
+    check(before, "the timeline shows no panel cells")
+    first = before[0]
+    ends = [e for e in before if e > first + 20]
+    check(ends, "the first panel's end is not on screen: %r" % before)
+    end = ends[0]
+    p.click(p.find(name="timelineRippleToolButton"))
+    desktop.xdo("mousemove", end, y)
+    time.sleep(0.2)
+    desktop.xdo("mousedown", 1)
+    for dx in (4, 8, 12, 16, 20):
+        desktop.xdo("mousemove", "--sync", end + dx, y)
+        time.sleep(0.05)
+    time.sleep(0.5)
+    held = cell_edges(desktop.screenshot(os.path.join(artefacts, "02b-ripple-held.png")), area, y)
+    desktop.xdo("mouseup", 1)
+    time.sleep(0.8)
+    after = cell_edges(desktop.screenshot(os.path.join(artefacts, "02c-ripple-released.png")), area, y)
+    check(near(held, end + 20), "while dragged the end does not follow: %r (was %d)" % (held, end))
+    check(near(after, end + 20) and not near(after, end), "after the drag the cells show the old end: %r" % after)
+
 
 
 def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
