@@ -8,7 +8,9 @@ drives it: real X input through xdotool on a private Xvfb.
    ripple tool drags the first panel's end, and the cells move at once.
 2. A stroke, then File > Export...: Save at the question saves, and the
    export then goes on with the dialog's choices and writes its pictures.
-3. The project's folder is removed from outside while it is open; a stroke
+3. Another stroke, and Panel Information renames the panel: one question,
+   the file renamed, nothing asked at the next click.
+4. The project's folder is removed from outside while it is open; a stroke
    and Ctrl+S then bring a box that says the folder no longer exists and
    which panels only the folder held, and "Re-create Folder" writes the
    folder again (the project file, the Assets and waste bin folders) and
@@ -150,6 +152,8 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     after = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
     check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
 
+    rename_once(p, desktop, artefacts, view, panels)
+
     shutil.rmtree(folder)
     p.drag(line((cx - 60, cy + 30), (cx + 60, cy - 30)))
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
@@ -174,6 +178,35 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     check(os.path.isdir(os.path.join(panels, "WasteBin")), "the waste bin folder was made again")
     check(p.proc.poll() is None, "the program ended after the save")
     quit_program(p, desktop, artefacts, "Story.qmz")
+
+
+def rename_once(p, desktop, artefacts, view, panels):
+    """A stroke, then Panel Information renames the panel: Return asks once
+    to save and rename, the file takes the new name, and a click elsewhere
+    asks nothing more."""
+    cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
+    p.drag(line((cx - 40, cy + 50), (cx + 40, cy + 60)))
+    p.menu("Window", "Panel Information")
+    field = p.find(name="nameLineEdit", timeout=20)
+    p.click(field)
+    desktop.xdo("key", "--clearmodifiers", "ctrl+a")
+    desktop.xdo("type", "--delay", "20", "Renamed Once")
+    desktop.xdo("key", "Return")
+    ask = p.find(cls="QPushButton", text="Save and Rename", timeout=20)
+    shot(desktop, artefacts, "06a-rename-asks")
+    p.click(ask)
+    end = time.monotonic() + 20
+    while time.monotonic() < end and not os.path.exists(os.path.join(panels, "Renamed Once.qmn")):
+        time.sleep(0.3)
+    check(os.path.exists(os.path.join(panels, "Renamed Once.qmn")), "the panel file took the new name: %r"
+          % os.listdir(panels))
+    # The next click anywhere.
+    p.click(p.find(name="workspaceComboBox"))
+    desktop.xdo("key", "Escape")
+    time.sleep(2.0)
+    again = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] == "Save and Rename"]
+    shot(desktop, artefacts, "06b-after-rename")
+    check(not again, "the rename asked a second time")
 
 
 def export_after_save(p, desktop, artefacts, out):
