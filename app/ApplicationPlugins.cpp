@@ -6,7 +6,10 @@
 #include "ScriptBaseInterpreter.h"
 #include "ScriptHost.h"
 #include "ThreadPool.h"
+#include "QuillCoreStreams.h"
 #include <dlfcn.h>
+#include <ostream>
+#include <unistd.h>
 
 ApplicationPlugins::ApplicationPlugins(const std::string& folder, bool movies)
     : m_clipBufferPool(std::make_unique<ThreadPool>(1)), m_folder(folder) {
@@ -19,6 +22,15 @@ ApplicationPlugins::ApplicationPlugins(const std::string& folder, bool movies)
         open<ModelExportBase>(libraryPath(folder, PluginLoader::alembicExport.name), PluginLoader::alembicExport);
     m_usdExportLoader =
         open<ModelExportBase>(libraryPath(folder, PluginLoader::usdExport.name), PluginLoader::usdExport);
+    // Plug-ins an installation may lack: named once, in one line.
+    std::string absent;
+    for (const PluginLoader::PluginSymbols* p :
+         {&PluginLoader::interpreter, &PluginLoader::alembicExport, &PluginLoader::usdExport})
+        if (::access(libraryPath(folder, p->name).c_str(), F_OK) != 0)
+            absent += (absent.empty() ? "" : ", ") + std::string(p->name);
+    if (!absent.empty())
+        *out << "Plug-ins missing from this installation: " << absent << " (what they read and write is not offered)"
+             << std::endl;
     if (movies) {
         // The movie plug-in and the media libraries it brings open at the
         // first clip: no first window needs them, and they take a while

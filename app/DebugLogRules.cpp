@@ -15,6 +15,19 @@ bool logLineReportsAFault(std::string_view line) {
     if (line.find(" ! ") != std::string_view::npos) return true;
     std::string lower(line);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    // The plug-in loader's own steps: a plug-in that is there but cannot be
+    // used says why on a line of its own ("! ..."), and one that this
+    // installation lacks is named once by the program.
+    static constexpr std::string_view loaderSteps[] = {
+        "can't open and load ",
+        "can't close ",
+        "can't find allocator or deleter symbol in ",
+    };
+    for (std::string_view step : loaderSteps)
+        if (lower.compare(start == std::string_view::npos ? 0 : start, step.size(), step) == 0) return false;
+    // A report that all went well ("GLEW 0 No error").
+    for (size_t at = lower.find("no error"); at != std::string::npos; at = lower.find("no error"))
+        lower.replace(at, 8, "ok");
     static constexpr std::string_view words[] = {
         "error",     "warning",   "fail",  "falil",    "could not", "cannot",  "can't",        "unable",    "corrupt",
         "damaged",   "exception", "crash", "denied",   "refused",   "invalid", "not found",    "missing",   "abort",

@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Guid.h"
 #include "Panel.h"
+#include "PluginLoader.h"
 #include "ProgressWorkspace.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -109,17 +110,28 @@ void importAudioFiles() {
 }
 
 std::map<std::string, std::string> geometryImportTypes() {
-    return {{"abc", tr("Alembic Cache").toStdString()},
-            {"usd", tr("Universal Scene Description").toStdString()},
-            {"usda", tr("Universal Scene Description ASCII").toStdString()},
-            {"usdc", tr("Universal Scene Description Binary").toStdString()},
-            {"usdz", tr("Universal Scene Description Compressed").toStdString()},
-            {"obj", tr("Wavefront Object").toStdString()},
-            {"3ds", tr("3D Studio Scene").toStdString()},
-            {"qme", tr("Quillmere Geomentry Cache").toStdString()},
-            {"duf", tr("DAZ Studio Scene").toStdString()},
-            {"dsf", tr("DAZ Studio Asset").toStdString()},
-            {"lbg", tr("Lumenbase Geomentry Cache").toStdString()}};
+    const auto present = [](const PluginLoader::PluginSymbols& p) {
+        return QFileInfo::exists(QString::fromStdString(PluginLoader::libraryPath(p.name)));
+    };
+    return geometryImportTypes(present(PluginLoader::alembicExport), present(PluginLoader::usdExport));
+}
+
+std::map<std::string, std::string> geometryImportTypes(bool alembic, bool usd) {
+    std::map<std::string, std::string> types;
+    if (alembic) types["abc"] = tr("Alembic Cache").toStdString();
+    if (usd) {
+        types["usd"] = tr("Universal Scene Description").toStdString();
+        types["usda"] = tr("Universal Scene Description ASCII").toStdString();
+        types["usdc"] = tr("Universal Scene Description Binary").toStdString();
+        types["usdz"] = tr("Universal Scene Description Compressed").toStdString();
+    }
+    types.merge(std::map<std::string, std::string>{{"obj", tr("Wavefront Object").toStdString()},
+                                                   {"3ds", tr("3D Studio Scene").toStdString()},
+                                                   {"qme", tr("Quillmere Geomentry Cache").toStdString()},
+                                                   {"duf", tr("DAZ Studio Scene").toStdString()},
+                                                   {"dsf", tr("DAZ Studio Asset").toStdString()},
+                                                   {"lbg", tr("Lumenbase Geomentry Cache").toStdString()}});
+    return types;
 }
 
 void importGeometryFile() {

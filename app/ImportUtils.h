@@ -36,4 +36,7 @@ void rememberFolder(const char* key, const std::string& file);
 // The file types the dialogs offer, extension to description.
 std::map<std::string, std::string> imageImportTypes();
 std::map<std::string, std::string> audioImportTypes();
+// The model files this installation reads: Alembic and USD need their
+// parser plug-ins beside the program.
 std::map<std::string, std::string> geometryImportTypes();
+std::map<std::string, std::string> geometryImportTypes(bool alembic, bool usd);

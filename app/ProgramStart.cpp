@@ -16,6 +16,19 @@ ApplicationProduct productFromProgramPath(const std::string& argv0) {
     return name == QLatin1String("daubmere") ? ApplicationProduct::Daubmere : ApplicationProduct::Quillmere;
 }
 
+namespace {
+std::string nameOf(ApplicationProduct product) {
+    return product == ApplicationProduct::Daubmere ? "Daubmere" : "Quillmere";
+}
+} // namespace
+
+std::string startLogLine(ApplicationProduct product, const std::string& version, bool everyLine) {
+    return nameOf(product) + " " + version + " started" +
+           (everyLine ? ", logging every line." : "; set QUILL_LOG=development to log every line.");
+}
+
+std::string endLogLine(ApplicationProduct product) { return nameOf(product) + " ended normally."; }
+
 void setApplicationIdentity(ApplicationProduct product) {
     QCoreApplication::setOrganizationName("Quillmere");
     QCoreApplication::setOrganizationDomain("quillmere.app");

@@ -11,6 +11,9 @@ namespace ProgramStart {
 // product's executable is the same program under the name "Daubmere" (a
 // link beside it), in any case and with any extension.
 ApplicationProduct productFromProgramPath(const std::string& argv0);
+// The log's first and last lines, in the product's own name.
+std::string startLogLine(ApplicationProduct product, const std::string& version, bool everyLine);
+std::string endLogLine(ApplicationProduct product);
 // Organisation, domain, application name and the native settings format,
 // so every default QSettings reads and writes the program's store. Each
 // product keeps a store of its own.

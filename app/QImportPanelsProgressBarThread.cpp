@@ -1,4 +1,5 @@
 #include "QImportPanelsProgressBarThread.h"
+#include <filesystem>
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Panel.h"
@@ -40,7 +41,13 @@ void QImportPanelsProgressBarThread::exec() {
             emit updateProgress(int(float(++counter) * step));
             continue;
         }
-        panel->setName("TEMP");
+        // Named after its file, made unique among the project's panels as a
+        // merge does: a placeholder name would stay the panel's for good.
+        const std::string base = std::filesystem::path(path).stem().string();
+        std::string name = base.empty() ? std::string("Panel") : base;
+        for (int n = 1; project->panelNameIdx(name) != -1; ++n)
+            name = (base.empty() ? std::string("Panel") : base) + "_" + std::to_string(n);
+        panel->setName(name);
         panel->generateNewUuid();
         panel->setCurrentFilePath(std::string());
         *out << "stageUsedexternalAssetsFilePaths: " << panel->stageUsedexternalAssetsFilePaths().size() << std::endl;

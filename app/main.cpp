@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
 
     std::string version;
     WinQtUtils::executableVersionString(version);
-    logNotice("Quillmere " + version + " started" +
-              (log.level == DebugLogLevel::Development ? ", logging every line."
-                                                       : "; set QUILL_LOG=development "
-                                                         "to log every line."));
+    logNotice(ProgramStart::startLogLine(product, version, log.level == DebugLogLevel::Development));
     CrashReportSetup crash;
     crash.appVersion = version;
     crash.reportsFolder = CrashReporter::defaultReportsFolder();
@@ -123,6 +120,6 @@ int main(int argc, char** argv) {
     stopAnalytics();
     unexpectedExit = false;
     CrashReporter::uninstall();
-    logNotice("Quillmere ended normally.");
+    logNotice(ProgramStart::endLogLine(product));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace dlloader {
 
@@ -31,8 +32,13 @@ public:
         if (!m_module) {
             const char* reason = dlerror();
             *out << "Can't open and load " << m_path << std::endl;
-            // Why: no such file, not a library, a missing dependency.
-            if (reason) *out << "! " << reason << std::endl;
+            // Why: no such file, not a library, a missing dependency. A
+            // plug-in this installation lacks is no fault of its own: the
+            // program names the absent ones once.
+            if (::access(m_path.c_str(), F_OK) != 0)
+                *out << "  No such file or directory: " << m_path << std::endl;
+            else if (reason)
+                *out << "! " << reason << std::endl;
         }
     }
 

@@ -72,15 +72,19 @@ void TimeLinePlayback::collectClips(Project* project) {
 std::unique_ptr<AudioStream> TimeLinePlayback::startStream(const char* who) {
     if (out) *out << who << std::endl;
     AudioOutput* output = m_output ? m_output : CubebAudioContext::output();
+    auto failed = [this](const char* why) -> std::unique_ptr<AudioStream> {
+        if (m_soundFailureObserver) m_soundFailureObserver(why);
+        return nullptr;
+    };
     if (!output) {
         logLine("  Error getting Cubeb Context.");
-        return nullptr;
+        return failed("the computer's sound system could not be reached");
     }
     std::unique_ptr<AudioStream> stream = output->openStream(&TimeLinePlayback::dataCallback, this);
-    if (!stream) return nullptr;
+    if (!stream) return failed("no sound device could be opened for playback");
     if (!stream->start()) {
         logLine("  Error Starting stream.");
-        return nullptr;
+        return failed("the sound device did not start");
     }
     return stream;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -55,6 +56,11 @@ public:
 
     // Where the sound goes; the process's cubeb context unless set.
     void setAudioOutput(AudioOutput* output) { m_output = output; }
+    // Told, on the thread that tried, why a sound stream could not be
+    // opened or started: the playback goes on without sound.
+    void setSoundFailureObserver(std::function<void(const std::string& why)> observer) {
+        m_soundFailureObserver = std::move(observer);
+    }
     // Told, on the playback thread, each frame the audio clock moves to and
     // the played position (stereo frames) it came from.
     void setFrameObserver(std::function<void(int64_t frame, uint64_t played)> observer) {
@@ -105,6 +111,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::thread m_thread;
     AudioOutput* m_output = nullptr;
+    std::function<void(const std::string&)> m_soundFailureObserver;
     std::function<void(int64_t, uint64_t)> m_frameObserver;
 
     // Written by the playback thread before its stream starts, then only by

@@ -138,8 +138,9 @@ TEST_F(ImportRenameTest, ImportedPanelsAreAddedAndSavedAfterTheLast) {
     EXPECT_TRUE(thread.success()) << thread.errorText();
     EXPECT_EQ(log.values, (std::vector<int>{50, 100}));
     ASSERT_EQ(thread.createdPanels().size(), 2u);
-    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "TEMP", "TEMP"}));
-    EXPECT_EQ(workspace.merged, (std::vector<std::string>{"TEMP", "TEMP"}));
+    // Each is named after its file.
+    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "P1", "P2"}));
+    EXPECT_EQ(workspace.merged, (std::vector<std::string>{"P1", "P2"}));
     EXPECT_EQ(workspace.previewsOffGuiThread, 0);
     const std::string a = thread.createdPanels()[0]->currentFilePath();
     const std::string b = thread.createdPanels()[1]->currentFilePath();
@@ -151,6 +152,17 @@ TEST_F(ImportRenameTest, ImportedPanelsAreAddedAndSavedAfterTheLast) {
     EXPECT_FALSE(thread.createdPanels()[0]->changedSinceSave());
     // The source files are left as they were.
     EXPECT_TRUE(fs::is_regular_file(p1));
+}
+
+TEST_F(ImportRenameTest, AnImportedPanelWhoseNameIsTakenGetsTheNextFreeNumber) {
+    TestProject other;
+    const std::string a = other.addPanel("A", true, 5)->currentFilePath();
+    QImportPanelsProgressBarThread first(&workspace, {a});
+    runWithDialog(first, "Import Panels...");
+    QImportPanelsProgressBarThread second(&workspace, {a});
+    runWithDialog(second, "Import Panels...");
+    EXPECT_TRUE(second.success()) << second.errorText();
+    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "A_1", "A_2"}));
 }
 
 TEST_F(ImportRenameTest, ADamagedFileIsNamedAndPassedOverWhileTheOthersImport) {
@@ -166,7 +178,7 @@ TEST_F(ImportRenameTest, ADamagedFileIsNamedAndPassedOverWhileTheOthersImport) {
     EXPECT_EQ(thread.errorText().rfind("Panel failed to load:\n  " + bad + "\n", 0), 0u) << thread.errorText();
     EXPECT_EQ(log.values, (std::vector<int>{33, 66, 100}));
     ASSERT_EQ(thread.createdPanels().size(), 2u);
-    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "TEMP", "TEMP"}));
+    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "P1", "P2"}));
     for (const auto& panel : thread.createdPanels()) EXPECT_TRUE(fs::is_regular_file(panel->currentFilePath()));
 }
 

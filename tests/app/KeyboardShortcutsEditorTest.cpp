@@ -30,6 +30,25 @@ QTreeWidgetItem* itemFor(QKeyboardShortcutsWidget& editor, const QStringList& pa
     return nullptr;
 }
 
+// Answers as told while a window of its own holds the focus, as a real
+// question box does.
+class FocusTakingPresenter : public MessagePresenter {
+public:
+    MessageAnswer show(const MessageNotice& notice) override {
+        shown.push_back(notice);
+        QWidget modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.resize(200, 100);
+        modal.show();
+        modal.activateWindow();
+        (void)QTest::qWaitForWindowActive(&modal, 2000);
+        QTest::qWait(50);
+        return answer;
+    }
+    std::vector<MessageNotice> shown;
+    MessageAnswer answer{false, false};
+};
+
 class KeyboardShortcutsEditorTest : public ::testing::Test {
 protected:
     void SetUp() override { QSettings().remove("UI/KeyboardShortcuts"); }
@@ -67,6 +86,39 @@ TEST_F(KeyboardShortcutsEditorTest, ATypedKeyWorksAtOnceInTheViewAndIsStoredUnde
     const int before = layers(w);
     QTest::keyClick(&w.window, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(layers(w), before + 1);
+}
+
+// One key press that another entry holds brings one question, whether it
+// is refused or reassigned, though the box takes the focus from the field.
+TEST_F(KeyboardShortcutsEditorTest, AHeldKeyTypedInTheFieldAsksOnce) {
+    for (const bool reassign : {false, true}) {
+        SCOPED_TRACE(reassign ? "reassigned" : "refused");
+        QSettings().remove("UI/KeyboardShortcuts");
+        MenuWorkspace w;
+        FocusTakingPresenter asking;
+        asking.answer.accepted = reassign;
+        QKeyboardShortcutsWidget editor(&w.bar(), &asking);
+        const int b = editor.entryIndex(blank);
+        ASSERT_GE(b, 0);
+        ASSERT_TRUE(editor.setShortcut(b, QKeySequence("Ctrl+Alt+K")));
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QTreeWidgetItem* item = itemFor(editor, text);
+        ASSERT_NE(item, nullptr);
+        editor.tree()->scrollToItem(item);
+        QTest::mouseClick(editor.tree()->viewport(), Qt::LeftButton, {}, editor.tree()->visualItemRect(item).center());
+        ASSERT_EQ(editor.tree()->currentItem(), item);
+        editor.shortcutEdit()->setFocus();
+        QTest::keyClick(editor.shortcutEdit(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!asking.shown.empty(), 5000);
+        // Longer than the field waits before it finishes an edit.
+        QTest::qWait(1500);
+        EXPECT_EQ(asking.shown.size(), 1u);
+        const int t = editor.entryIndex(text);
+        EXPECT_EQ(editor.entries()[size_t(t)].shortcut.isEmpty(), !reassign);
+        EXPECT_EQ(editor.entries()[size_t(b)].shortcut.isEmpty(), reassign);
+    }
 }
 
 TEST_F(KeyboardShortcutsEditorTest, AHeldKeyIsRefusedUnlessReassignedAndAClearedKeyStaysClearedAfterARestart) {

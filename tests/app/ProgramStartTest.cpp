@@ -89,6 +89,15 @@ TEST(ProgramStart, TheNameAStartComesByChoosesTheProduct) {
     for (const auto& [path, product] : cases) EXPECT_EQ(ProgramStart::productFromProgramPath(path), product) << path;
 }
 
+TEST(ProgramStart, TheLogStartsAndEndsInTheProductsOwnName) {
+    using P = ApplicationProduct;
+    EXPECT_EQ(ProgramStart::endLogLine(P::Quillmere), "Quillmere ended normally.");
+    EXPECT_EQ(ProgramStart::endLogLine(P::Daubmere), "Daubmere ended normally.");
+    EXPECT_EQ(ProgramStart::startLogLine(P::Daubmere, "0.1.0", false),
+              "Daubmere 0.1.0 started; set QUILL_LOG=development to log every line.");
+    EXPECT_EQ(ProgramStart::startLogLine(P::Quillmere, "0.1.0", true), "Quillmere 0.1.0 started, logging every line.");
+}
+
 TEST(ProgramStart, DocumentOpeningByExtension) {
     using Action = ProgramStart::DocumentOpening::Action;
     const struct {

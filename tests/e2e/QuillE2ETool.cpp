@@ -63,7 +63,8 @@ int usage() {
                  "       QuillE2ETool panel-info PANEL.qmn\n"
                  "       QuillE2ETool project-panels PROJECT.qmz\n"
                  "       QuillE2ETool project-timing PROJECT.qmz\n"
-                 "       QuillE2ETool stage-record PANEL.qmn\n";
+                 "       QuillE2ETool stage-record PANEL.qmn\n"
+                 "       QuillE2ETool make-expanded-assets-project FOLDER NAME PANELS\n";
     return 2;
 }
 
@@ -125,6 +126,30 @@ int makeProject(const std::string& folder, const std::string& name, int panels, 
         project.panelPushBack(panel);
     }
     std::string error;
+    if (!project.save(error, false, true)) {
+        std::cerr << "project not saved: " << error << "\n";
+        return 1;
+    }
+    std::cout << project.currentFilePath() << "\n";
+    return 0;
+}
+
+// A project whose own asset library and its first folder, and the
+// primitives library, were left expanded in Asset Libraries.
+int makeExpandedAssetsProject(const std::string& folder, const std::string& name, int panels) {
+    if (makeProject(folder, name, panels, 320, 180) != 0) return 1;
+    Project project(320, 180);
+    project.setCurrentFilePath(folder + "/" + name + ".qmz");
+    std::string error;
+    if (!project.load(error, nullptr)) {
+        std::cerr << "project not read: " << error << "\n";
+        return 1;
+    }
+    std::filesystem::create_directories(folder + "/" + project.localAssetsFilePath() + "/Sounds");
+    project.localAssetsExpandedDirectories()[""] = true;
+    project.localAssetsExpandedDirectories()["Sounds"] = true;
+    project.primitiveAssetsExpandedDirectories()[""] = true;
+    project.setChangedSinceSave(true);
     if (!project.save(error, false, true)) {
         std::cerr << "project not saved: " << error << "\n";
         return 1;
@@ -405,5 +430,7 @@ int main(int argc, char** argv) {
     if ((a.size() == 5 || a.size() == 6) && a[0] == "make-library-project")
         return makeLibraryProject(a[1], a[2], a[3], a[4], a.size() == 6 ? a[5] : std::string());
     if (a.size() == 2 && a[0] == "project-libraries") return projectLibraries(a[1]);
+    if (a.size() == 4 && a[0] == "make-expanded-assets-project")
+        return makeExpandedAssetsProject(a[1], a[2], std::stoi(a[3]));
     return usage();
 }

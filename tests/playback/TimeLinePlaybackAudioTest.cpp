@@ -3,6 +3,7 @@
 // and scrubbing.
 #include "Clip.h"
 #include "FakeAudioOutput.h"
+#include <mutex>
 #include "LogCapture.h"
 #include "Project.h"
 #include "ProjectSettings.h"
@@ -289,6 +290,23 @@ TEST(PlaybackWithSound, WithoutAnOutputTheFramesStillMove) {
     for (size_t at = text.find("Failed to start"); at != std::string::npos; at = text.find("Failed to start", at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << text;
+}
+
+TEST(PlaybackWithSound, ADeviceThatCannotOpenIsToldWithItsReason) {
+    Story story(100);
+    story.device.failOpen(true);
+    std::mutex mutex;
+    std::vector<std::string> told;
+    story.playback.setSoundFailureObserver([&](const std::string& why) {
+        std::lock_guard<std::mutex> lock(mutex);
+        told.push_back(why);
+    });
+    story.playback.setDuration(int64_t(30) * 10000);
+    story.playback.play(&story.project);
+    EXPECT_TRUE(waitUntil([&] { return !story.playback.isPlaying(); }));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("sound device"), std::string::npos) << told[0];
 }
 
 TEST(PlaybackThreads, DeviceCallbackPlayHeadAndAFrameReaderRunTogether) {

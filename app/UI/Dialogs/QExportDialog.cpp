@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QExportDialog.h"
+#include "UI/WelcomePictures.h"
 #include "UI/WebLinks.h"
 #include "ExportRules.h"
 #include "FileAccessUtils.h"
@@ -136,12 +137,14 @@ QExportDialog::QExportDialog(QWidget* parent, const Project* project, std::share
     std::string resources;
     Shellkit::getResourcePath(resources);
     const QString folder = QString::fromStdString(resources).replace('\\', '/');
-    const std::pair<QLabel*, const char*> pictures[] = {
-        {pdfLayoutTemplateBLabel, "/Pixmaps-Qt/dialogs/pdfLayoutTemplateB@2x.png"},
-        {pdfLayoutTemplateCLabel, "/Pixmaps-Qt/dialogs/pdfLayoutTemplateC@2x.png"},
-        {pdfLayoutTemplateDLabel, "/Pixmaps-Qt/dialogs/pdfLayoutTemplateD@2x.png"},
-        {pdfLayoutTemplateALabel, "/Pixmaps-Qt/dialogs/pdfLayoutTemplateA@2x.png"}};
-    for (const auto& [label, file] : pictures) label->setPixmap(QPixmap(folder + file));
+    const std::pair<QLabel*, const char*> pictures[] = {{pdfLayoutTemplateBLabel, "dialogs/pdfLayoutTemplateB@2x.png"},
+                                                        {pdfLayoutTemplateCLabel, "dialogs/pdfLayoutTemplateC@2x.png"},
+                                                        {pdfLayoutTemplateDLabel, "dialogs/pdfLayoutTemplateD@2x.png"},
+                                                        {pdfLayoutTemplateALabel, "dialogs/pdfLayoutTemplateA@2x.png"}};
+    // The pictures are our own drawings: a PNG of the name where one is
+    // installed, else the SVG beside it.
+    for (const auto& [label, file] : pictures)
+        label->setPixmap(WelcomePictures::picture(folder + "/Pixmaps-Qt/", file, devicePixelRatioF()));
     ApplicationResources::setSmallTitlePixmap(label_2, folder,
                                               Application::current() && Application::currentIsImageProduct());
     setToolButtonIcon(exportParentDirectoryToolButton, ":/WorkspaceIcons/workspaceFolderDark");

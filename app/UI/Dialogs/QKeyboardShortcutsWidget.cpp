@@ -187,13 +187,18 @@ void QKeyboardShortcutsWidget::currentItemChanged() {
 }
 
 void QKeyboardShortcutsWidget::editFinished() {
+    // The question box takes the focus from the field, which finishes its
+    // edit once more: the same key press, asked about already.
+    if (m_asking) return;
     const int index = currentIndex();
     if (index < 0) return;
     // One chord per entry: the menus' shortcuts are single key presses.
     const QKeySequence typed = m_edit->keySequence();
     const QKeySequence keys = typed.isEmpty() ? QKeySequence() : QKeySequence(typed[0]);
     if (keys == m_entries[size_t(index)].shortcut) return;
+    m_asking = true;
     setShortcut(index, keys);
+    m_asking = false;
 }
 
 void QKeyboardShortcutsWidget::clearCurrent() { setShortcut(currentIndex(), QKeySequence()); }

@@ -63,6 +63,8 @@ private:
 
     QWorkspaceMenuBar* m_bar;
     MessagePresenter* m_presenter;
+    // While a key press is being asked about.
+    bool m_asking = false;
     std::vector<Entry> m_entries;
     std::map<QTreeWidgetItem*, int> m_items;
     std::vector<QTreeWidgetItem*> m_itemOf;

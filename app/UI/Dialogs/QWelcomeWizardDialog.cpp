@@ -107,7 +107,7 @@ const Tile tiles[] = {
      "a professionally created complete Quillmere animatic."},
     {"label_42",
      {50, 350, 411, 51},
-     "3) In depth \u2018Online Documentaion\u2019",
+     "3) In depth \u2018Online Documentation\u2019",
      "/v4",
      "overlayLink03widget",
      {50, 397, 380, 105},

@@ -462,22 +462,30 @@ void QAssetsPaletteWidget::updateUI() {
         // Deepest first, so that a row goes before the row that holds it.
         for (auto it = vanished.rbegin(); it != vanished.rend(); ++it) {
             const std::shared_ptr<AssetEntry>& entry = *it;
-            std::unique_lock<std::mutex> guard(entry->lock);
-            if (!app->assets().count(entry->path) && !m_assetItems.count(entry->path)) continue;
-            *out << "  Remove: " << entry->path << std::endl;
-            auto item = m_assetItems.find(entry->path);
+            std::string path;
+            {
+                std::lock_guard<std::mutex> guard(entry->lock);
+                path = entry->path;
+            }
+            if (!app->assets().count(path) && !m_assetItems.count(path)) continue;
+            *out << "  Remove: " << path << std::endl;
+            // The row goes outside the entry's lock: removing it changes the
+            // selection, whose slots read the entry.
+            auto item = m_assetItems.find(path);
             if (item == m_assetItems.end()) {
                 *out << "Broken!" << std::endl;
             } else {
                 // Top-level rows go too: a vanished file never lingers until
                 // the next rebuild.
-                if (QStandardItem* parentItem = item->second->parent())
-                    parentItem->removeRow(item->second->row());
-                else
-                    m_treeView->itemModel()->removeRow(item->second->row());
+                QStandardItem* row = item->second;
                 m_assetItems.erase(item);
+                if (QStandardItem* parentItem = row->parent())
+                    parentItem->removeRow(row->row());
+                else
+                    m_treeView->itemModel()->removeRow(row->row());
             }
-            app->assets().erase(entry->path);
+            app->assets().erase(path);
+            std::lock_guard<std::mutex> guard(entry->lock);
             if (entry->parent) {
                 auto& siblings = entry->parent->children;
                 auto found = std::find(siblings.begin(), siblings.end(), entry);
@@ -537,51 +545,67 @@ void QAssetsPaletteWidget::addAssetItems(const std::shared_ptr<AssetEntry>& entr
         {AssetEntryType::Audio, ":/AssetIcons/assetAudioIcon"},
     };
     for (const std::shared_ptr<AssetEntry>& c : entry->children) {
-        bool descend = false;
+        // Read under the entry's lock and shown after it: the view's signals
+        // (expanded, collapsed, selection) reach slots that take that lock.
+        RowFields f;
+        bool insert = false;
         {
             std::lock_guard<std::mutex> guard(c->lock);
             if (c->hidden) continue;
             if (!m_assetItems.count(c->path)) {
                 if (c->type == AssetEntryType::Unknown) continue;
-                *out << " Insert: " << c->path << std::endl;
-                QList<QStandardItem*> row;
-                for (int i = 0; i < 6; ++i) {
-                    auto* item = new QStandardItem();
-                    item->setEditable(false);
-                    row.push_back(item);
-                }
-                row[0]->setText(QString::fromStdString(c->extension.empty() ? c->name : c->name + "." + c->extension));
-                if (m_showLibraryColumn) {
-                    auto label = m_libraryLabels.find(c->libraryId);
-                    row[1]->setText(QString::fromStdString(
-                        R::libraryText(c->libraryId, label == m_libraryLabels.end() ? std::string() : label->second)));
-                }
-                if (m_showTypeColumn) {
-                    std::string type;
-                    AssetEntry::typeToString(c->type, type);
-                    row[2]->setText(QString::fromStdString(type));
-                }
-                if (m_showModifiedColumn) row[3]->setText(QString::fromStdString(R::dateText(c->modifiedTime)));
-                if (m_showSizeColumn) row[4]->setText(QString::fromStdString(R::sizeText(c->type, c->size)));
-                if (m_showPathColumn) row[5]->setText(QString::fromStdString(c->path));
-                auto icon = icons.find(c->type);
-                if (icon != icons.end()) row[0]->setIcon(resourceIcon(icon->second));
-                row[0]->setData(QString::fromStdString(c->path), Qt::UserRole);
-                QStandardItem* parentItem = m_treeView->itemModel()->invisibleRootItem();
-                if (c->parent && c->parent->parent) {
-                    auto found = m_assetItems.find(c->parent->path);
-                    if (found != m_assetItems.end()) parentItem = found->second;
-                }
-                parentItem->appendRow(row);
-                m_assetItems[c->path] = row[0];
-                const QModelIndex index = m_treeView->proxyModel()->mapFromSource(row[0]->index());
-                const bool container = c->type == AssetEntryType::Library || c->type == AssetEntryType::Folder;
-                m_treeView->setExpanded(index, container && c->expanded);
+                insert = true;
+                f.libraryId = c->libraryId;
+                f.name = c->name;
+                f.extension = c->extension;
+                f.modifiedTime = c->modifiedTime;
+                f.size = c->size;
+                f.expanded = c->expanded;
+                if (c->parent && c->parent->parent) f.parentPath = c->parent->path;
             }
-            descend = c->type == AssetEntryType::Library || c->type == AssetEntryType::Folder;
+            f.path = c->path;
+            f.type = c->type;
         }
-        if (descend) addAssetItems(c);
+        if (insert) insertAssetRow(f, icons);
+        if (f.type == AssetEntryType::Library || f.type == AssetEntryType::Folder) addAssetItems(c);
     }
+}
+
+void QAssetsPaletteWidget::insertAssetRow(const RowFields& c, const std::map<AssetEntryType, const char*>& icons) {
+    *out << " Insert: " << c.path << std::endl;
+    QList<QStandardItem*> row;
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new QStandardItem();
+        item->setEditable(false);
+        row.push_back(item);
+    }
+    row[0]->setText(QString::fromStdString(c.extension.empty() ? c.name : c.name + "." + c.extension));
+    if (m_showLibraryColumn) {
+        auto label = m_libraryLabels.find(c.libraryId);
+        row[1]->setText(QString::fromStdString(
+            R::libraryText(c.libraryId, label == m_libraryLabels.end() ? std::string() : label->second)));
+    }
+    if (m_showTypeColumn) {
+        std::string type;
+        AssetEntry::typeToString(c.type, type);
+        row[2]->setText(QString::fromStdString(type));
+    }
+    if (m_showModifiedColumn) row[3]->setText(QString::fromStdString(R::dateText(c.modifiedTime)));
+    if (m_showSizeColumn) row[4]->setText(QString::fromStdString(R::sizeText(c.type, c.size)));
+    if (m_showPathColumn) row[5]->setText(QString::fromStdString(c.path));
+    auto icon = icons.find(c.type);
+    if (icon != icons.end()) row[0]->setIcon(resourceIcon(icon->second));
+    row[0]->setData(QString::fromStdString(c.path), Qt::UserRole);
+    QStandardItem* parentItem = m_treeView->itemModel()->invisibleRootItem();
+    if (!c.parentPath.empty()) {
+        auto found = m_assetItems.find(c.parentPath);
+        if (found != m_assetItems.end()) parentItem = found->second;
+    }
+    parentItem->appendRow(row);
+    m_assetItems[c.path] = row[0];
+    const QModelIndex index = m_treeView->proxyModel()->mapFromSource(row[0]->index());
+    const bool container = c.type == AssetEntryType::Library || c.type == AssetEntryType::Folder;
+    m_treeView->setExpanded(index, container && c.expanded);
 }
 
 std::shared_ptr<AssetEntry> QAssetsPaletteWidget::currentEntry() const {
@@ -741,9 +765,11 @@ void QAssetsPaletteWidget::updateInfo() {
         for (QLabel* value : m_values) value->setText("---");
         return;
     }
-    std::shared_ptr<AssetEntry> entry = currentEntry();
-    if (!entry) return;
-    std::lock_guard<std::mutex> guard(entry->lock);
+    std::shared_ptr<AssetEntry> current = currentEntry();
+    if (!current) return;
+    // A copy taken under the entry's lock; the widgets are set outside it.
+    const AssetEntry snapshot(*current);
+    const AssetEntry* entry = &snapshot;
     button("renameToolButton")->show();
     button("removeToolButton")->show();
     const std::shared_ptr<AssetEntryPreview>& preview = entry->preview;
@@ -751,7 +777,7 @@ void QAssetsPaletteWidget::updateInfo() {
         m_generatePreviewPushButton->hide();
         m_previewLabel->hide();
         m_previewImageLabel->show();
-        m_previewImageLabel->setAsset(entry, entry->path);
+        m_previewImageLabel->setAsset(current, entry->path);
     } else {
         m_previewImageLabel->hide();
         if (entry->type == AssetEntryType::Panel || entry->type == AssetEntryType::Image ||
@@ -832,14 +858,15 @@ QWidget* dragPicture(const QString& text) {
 
 void QAssetsPaletteWidget::startAssetDrag(QObject* source, std::shared_ptr<AssetEntry> entry, std::string path) {
     if (!entry) return;
-    std::unique_lock<std::mutex> guard(entry->lock);
-    QMimeData* data = AssetDragData::singleAsset(*entry);
+    // A copy taken under the entry's lock; the drag is made outside it.
+    const AssetEntry copy(*entry);
+    QMimeData* data = AssetDragData::singleAsset(copy);
     if (!data) return;
-    const QString name = QString::fromStdString(entry->name);
+    const QString name = QString::fromStdString(copy.name);
     QWidget* picture = dragPicture(name);
-    if (entry->preview && entry->preview->image && entry->preview->image->data) {
-        const SimpleImage& image = *entry->preview->image;
-        const float r = entry->preview->devicePixelRatio;
+    if (copy.preview && copy.preview->image && copy.preview->image->data) {
+        const SimpleImage& image = *copy.preview->image;
+        const float r = copy.preview->devicePixelRatio;
         auto* label = new QLabel(picture);
         label->setFixedSize(int(float(image.width) / r), int(float(image.height) / r));
         QPixmap pixmap = QPixmap::fromImage(
@@ -848,7 +875,6 @@ void QAssetsPaletteWidget::startAssetDrag(QObject* source, std::shared_ptr<Asset
         label->setPixmap(pixmap);
         picture->layout()->addWidget(label);
     }
-    guard.unlock();
     (void)path;
     runDrag(source, data, picture, name);
 }
@@ -1096,7 +1122,11 @@ void QAssetsPaletteWidget::setCollapsed(const QModelIndex& index) {
 }
 
 void QAssetsPaletteWidget::setExpandedState(const QModelIndex& index, bool expanded) {
-    if (!m_filterLineEdit->text().isEmpty()) return;
+    // The filter's expansion is not the person's, nor the tree's own while
+    // it is built with nothing chosen.
+    if (!m_filterLineEdit->text().isEmpty() || !m_treeView->selectionModel() ||
+        !m_treeView->selectionModel()->hasSelection())
+        return;
     Application* app = Application::current();
     Project* project = openProject();
     if (!app || !project) return;
@@ -1174,14 +1204,21 @@ void QAssetsPaletteWidget::showChangedFiles(const std::vector<std::string>& path
         auto item = m_assetItems.find(path);
         auto found = app->assets().find(path);
         if (item == m_assetItems.end() || found == app->assets().end()) continue;
-        AssetEntry& entry = *found->second;
-        std::lock_guard<std::mutex> guard(entry.lock);
+        AssetEntryType type;
+        int64_t modifiedTime;
+        int32_t size;
+        {
+            std::lock_guard<std::mutex> guard(found->second->lock);
+            type = found->second->type;
+            modifiedTime = found->second->modifiedTime;
+            size = found->second->size;
+        }
         QStandardItem* parentItem = item->second->parent();
         QStandardItemModel* model = m_treeView->itemModel();
         const int r = item->second->row();
         auto cell = [&](int column) { return parentItem ? parentItem->child(r, column) : model->item(r, column); };
-        if (m_showModifiedColumn && cell(3)) cell(3)->setText(QString::fromStdString(R::dateText(entry.modifiedTime)));
-        if (m_showSizeColumn && cell(4)) cell(4)->setText(QString::fromStdString(R::sizeText(entry.type, entry.size)));
+        if (m_showModifiedColumn && cell(3)) cell(3)->setText(QString::fromStdString(R::dateText(modifiedTime)));
+        if (m_showSizeColumn && cell(4)) cell(4)->setText(QString::fromStdString(R::sizeText(type, size)));
     }
 }
 

@@ -138,7 +138,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What a new row shows of its entry, read under the entry's lock.
+    struct RowFields {
+        std::string path;
+        std::string parentPath;
+        std::string libraryId;
+        std::string name;
+        std::string extension;
+        int64_t modifiedTime = 0;
+        int32_t size = 0;
+        AssetEntryType type = AssetEntryType::Unknown;
+        bool expanded = false;
+    };
     void addAssetItems(const std::shared_ptr<AssetEntry>& entry);
+    void insertAssetRow(const RowFields& fields, const std::map<AssetEntryType, const char*>& icons);
     void showChangedFiles(const std::vector<std::string>& paths);
     void clearTree();
     void stopThumbnails();

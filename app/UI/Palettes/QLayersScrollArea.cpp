@@ -192,11 +192,10 @@ void QLayersScrollArea::paintEvent(QPaintEvent* event) {
     if (!hasWorkspaceWidget() || !app || !app->project()) return;
     std::shared_ptr<::Panel> panel = currentPanel();
     if (!panel) return;
-    PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
-    Canvas* canvas = guard.get();
-    if (canvas) {
+    if (panel->canvasLoaded()) {
         // Restarted by every paint: the check runs 250 ms after the latest
-        // paint, so it stays out of the way of fast repaints.
+        // paint, so it stays out of the way of fast repaints. Made before the
+        // canvas lock is taken: no Qt object is made or connected under it.
         if (m_missingPreviewsTimer) {
             disconnect(m_missingPreviewsTimer, nullptr, this, nullptr);
             delete m_missingPreviewsTimer;
@@ -206,6 +205,8 @@ void QLayersScrollArea::paintEvent(QPaintEvent* event) {
         connect(m_missingPreviewsTimer, &QTimer::timeout, this, &QLayersScrollArea::updateMissingLayerPreviewsTimer);
         m_missingPreviewsTimer->start();
     }
+    PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
+    Canvas* canvas = guard.get();
     updateSurface();
     if (!m_surface) return;
     const float ratio = pixelRatio();
@@ -516,10 +517,15 @@ void QLayersScrollArea::commitRename() {
     m_labelEditor->hide();
     std::shared_ptr<::Panel> panel = currentPanel();
     if (!panel || !panel->canvasLoaded()) return;
-    PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
-    Canvas* canvas = guard.get();
-    if (!canvas) return;
-    std::shared_ptr<Layer> layer = canvas->getLayer(m_labelEditLayerUuid);
+    std::shared_ptr<Layer> layer;
+    {
+        // Let go before the rename: it completes the tools and tells the
+        // palettes, which take the canvas lock themselves.
+        PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
+        Canvas* canvas = guard.get();
+        if (!canvas) return;
+        layer = canvas->getLayer(m_labelEditLayerUuid);
+    }
     *out << m_labelEditLayerUuid << " " << static_cast<void*>(layer.get()) << std::endl;
     QWorkspaceUIServices* services = QWorkspaceUIServices::current();
     if (!layer || !services || !hasWorkspaceWidget()) return;

@@ -10,6 +10,8 @@
 #include "Workspace.h"
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,14 +120,27 @@ bool QPanelInformationPaletteWidget::eventFilter(QObject* watched, QEvent* event
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        commitName();
+        // Another window taking the focus (a question box, a menu) is no
+        // leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) commitName();
     }
     return QPaletteWidget::eventFilter(watched, event);
 }
 
 void QPanelInformationPaletteWidget::commitName() {
+    if (m_committingName) return;
     *out << "'nameLineEdit' text changed." << std::endl;
+    m_committingName = true;
     PanelActions::renameCurrent(m_name->text().toStdString());
+    m_committingName = false;
+    // The field shows the name the panel has now: a refused or cancelled
+    // rename is not asked again at the next click.
+    const std::string now = PanelActions::currentName();
+    if (!now.empty() && m_name->text().toStdString() != now) {
+        const QSignalBlocker blocker(m_name);
+        m_name->setText(QString::fromStdString(now));
+    }
     if (Application* app = Application::current()) app->updateCanvas();
 }
 

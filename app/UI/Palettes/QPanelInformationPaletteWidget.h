@@ -47,6 +47,9 @@ protected:
 private:
     void commitName();
     QLineEdit* m_name = nullptr;
+    // A rename's question takes the focus from the field: that is no second
+    // commit of the same name.
+    bool m_committingName = false;
     QComboBox* m_type = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QPanelsTagColorsPaletteToolbarWidget* m_tags = nullptr;

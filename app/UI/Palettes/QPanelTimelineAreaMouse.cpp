@@ -23,6 +23,7 @@
 #include "Guid.h"
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/TimelineWorkspace.h"
+#include "WorkspaceModeCommands.h"
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLabel>
@@ -685,6 +686,18 @@ void QPanelTimelineAreaMouse::panelRetimeTool(bool ripple) {
                 a.m_retimeLeftDuration = settings.customTimingPanelDuration(panels.back()->uuid());
                 a.m_retimeRightPanelUuid.clear();
             }
+        }
+        if (a.m_mousePress && !a.m_retimeLeftPanelUuid.empty() &&
+            settings.playbackType() == ProjectPlaybackType::Fixed) {
+            // Fixed playback draws every cell at the fixed interval, so a
+            // retime would change lengths nothing shows: the project first
+            // plays each panel's own length, as the TIME button makes it.
+            a.workspace().runCommand(std::make_shared<SetPlaybackTypeCommand>(ProjectPlaybackType::Custom));
+            const std::deque<int> now = settings.timingPanelDurationsList();
+            const int left = p->panelIdx(a.m_retimeLeftPanelUuid);
+            if (left >= 0 && size_t(left) < now.size())
+                a.m_guideLineX = a.m_retimeEdgeX = panelSpan(now, left, l, a.viewWidth()).end;
+            a.update();
         }
         return;
     }

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QPreviewImageLabel.h"
+#include <mutex>
 #include "AssetEntry.h"
 #include "SimpleImage.h"
 #include "UI/AssetEntryPreview.h"
@@ -20,11 +21,18 @@ QPreviewImageLabel::QPreviewImageLabel(QWidget* parent, QObject* dragSource)
 void QPreviewImageLabel::setAsset(std::shared_ptr<AssetEntry> entry, const std::string& path) {
     m_entry = std::move(entry);
     m_path = path;
-    if (!m_entry || !m_entry->preview || !m_entry->preview->image || !m_entry->preview->image->data) return;
-    const SimpleImage& image = *m_entry->preview->image;
+    if (!m_entry) return;
+    // The worker replaces the preview under the entry's lock.
+    std::shared_ptr<AssetEntryPreview> preview;
+    {
+        std::lock_guard<std::mutex> guard(m_entry->lock);
+        preview = m_entry->preview;
+    }
+    if (!preview || !preview->image || !preview->image->data) return;
+    const SimpleImage& image = *preview->image;
     QPixmap pixmap = QPixmap::fromImage(
         QImage(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBX8888).copy());
-    if (m_entry->preview->devicePixelRatio > 1.0f) pixmap.setDevicePixelRatio(m_entry->preview->devicePixelRatio);
+    if (preview->devicePixelRatio > 1.0f) pixmap.setDevicePixelRatio(preview->devicePixelRatio);
     setPixmap(pixmap);
 }
 

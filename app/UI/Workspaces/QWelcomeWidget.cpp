@@ -340,7 +340,7 @@ QWelcomeWidget::QWelcomeWidget(QWidget* parent, QWorkspaceWidget* workspace)
                                    "/", "/workspaces/WelcomeForumIcon@2x.png", {}));
     right->addWidget(createInfoItem(false, 2, tr("Bug Tracker"), tr("Submit Bugs to Quillmere \nDevelopers to Fix."),
                                     Site::BugTracker, "/", "/workspaces/WelcomeBugsIcon@2x.png", {}));
-    right->addWidget(createInfoItem(false, 2, tr("Whats New in '") + version + "'",
+    right->addWidget(createInfoItem(false, 2, tr("What's New in '") + version + "'",
                                     tr("List of the exciting new features \nin this version of Quillmere."),
                                     Site::Documentation, "Version_History",
                                     "/workspaces/WelcomeWhatsNewPageIcon@2x.png", {}));
@@ -418,7 +418,7 @@ QWelcomePaintWidget::QWelcomePaintWidget(QWidget* parent, QWorkspaceWidget* work
                                    "/workspaces/WelcomeForumIcon@2x.png", {}));
     info->addWidget(createInfoItem(false, 2, tr("Bug Tracker"), tr("Submit Bugs to Daubmere \nDevelopers to Fix."),
                                    Site::BugTracker, "/", "/workspaces/WelcomeBugsIcon@2x.png", {}));
-    info->addWidget(createInfoItem(false, 2, tr("Whats New in '") + version + "'",
+    info->addWidget(createInfoItem(false, 2, tr("What's New in '") + version + "'",
                                    tr("List of the exciting new features \nin this version of Daubmere."),
                                    Site::Documentation, "Daubmere_Version_History",
                                    "/workspaces/WelcomeWhatsNewPageIcon@2x.png", {}));

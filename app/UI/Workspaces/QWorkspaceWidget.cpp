@@ -1105,6 +1105,8 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
     command->appendExecMessages(messages);
     reportCommand(name, command->execSucceeded(), messages, "Quillmere Command: \"", "");
     if (locked) m_commandMutex.unlock();
+    // A command may change the current panel, its name or what waits to be saved.
+    updateWindowTitle();
     if (DevelopmentProbe::active()) DevelopmentProbe::stageRecorded(stage());
 }
 
@@ -1115,6 +1117,8 @@ void QWorkspaceWidget::addUndoCommand(std::shared_ptr<Command> command, std::str
     undoQueue().push_back(command);
     trimUndoQueue();
     redoQueue().clear();
+    // A tool's edit (a stroke) was made before it is recorded here.
+    if (QThread::currentThread() == thread()) updateWindowTitle();
 }
 
 void QWorkspaceWidget::undoCommand() {
@@ -1243,6 +1247,15 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
             m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
         generatePanelStageLayer(m_panel);
     }
+    // Writing the changed panels alone into a folder that went would make a
+    // folder no one can open, and call it saved.
+    if (project && !project->currentFilePath().empty() &&
+        !QFileInfo(qs(G3D::FilePath::parent(project->currentFilePath()))).isDir()) {
+        const bool result = answerMissingProjectFolder(offerDiscard);
+        updateWindowTitle();
+        startAutoSaveTimer();
+        return result;
+    }
     const bool projectChanged = project && project->changedSinceSave();
     std::vector<std::string> changedPanels;
     if (project)
@@ -1333,6 +1346,61 @@ bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
         return false;
     }
     return saveAllAsAsked();
+}
+
+void QWorkspaceWidget::noteSoundOff(const std::string& why) {
+    if (m_soundOffShown) return;
+    m_soundOffShown = true;
+    present(workspaceNotice(WorkspaceMessage::Icon::Warning, qs(productName() + ": Sound"),
+                            qs("Sound is off: " + why + "."),
+                            trq("Playback goes on without sound. Check that a sound device is connected and not "
+                                "in use by another program, then start ") +
+                                qs(productName()) + trq(" again.")));
+}
+
+bool QWorkspaceWidget::answerMissingProjectFolder(bool offerDiscard) {
+    Project* project = currentProject();
+    if (!project) return false;
+    // An auto-save says it once, as for any failing auto-save.
+    if (m_autoSaving && m_autoSaveFailureShown) return false;
+    if (m_autoSaving) m_autoSaveFailureShown = true;
+    const std::string file = project->currentFilePath();
+    const std::string folder = G3D::FilePath::parent(file);
+    // A section not in memory is read from the old file on a save: gone.
+    std::vector<std::string> lost;
+    for (const std::shared_ptr<Panel>& panel : project->panels())
+        if (panel && !(panel->canvasLoaded() && panel->stageLoaded())) lost.push_back(panel->name());
+    const SavePromptTexts t = missingProjectFolderTexts(folder, lost, project->panelCount());
+    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
+                                         qs(t.informative), qs(t.detailed));
+    m.buttons = {
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Save As..."), WorkspaceMessage::Role::Accept,
+                                 2},
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Re-create Folder"),
+                                 WorkspaceMessage::Role::Accept, 3},
+        WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
+    if (offerDiscard)
+        m.buttons.insert(m.buttons.begin() + 2, WorkspaceMessage::Button{WorkspaceMessage::Standard::Discard, QString(),
+                                                                         WorkspaceMessage::Role::Destructive, 4});
+    m.defaultButton = 0;
+    m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
+    const int answer = present(m);
+    if (answer == 4) return true;
+    if (answer != 2 && answer != 3) return false;
+    // The whole folder again at its old place, named as the project file is.
+    const QFileInfo where(qs(file));
+    const QString parent = QFileInfo(where.absolutePath()).absolutePath(), name = where.completeBaseName();
+    if (m_autoSaving) {
+        // Save As must not run under the auto-save's hold of the command mutex.
+        QTimer::singleShot(0, this, [this, answer, parent, name] {
+            if (answer == 2)
+                saveAllAsAsked();
+            else
+                saveAllAs(parent, name);
+        });
+        return false;
+    }
+    return answer == 2 ? saveAllAsAsked() : saveAllAs(parent, name);
 }
 
 bool QWorkspaceWidget::saveProjectFile(std::string& error) {

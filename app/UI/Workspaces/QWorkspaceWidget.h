@@ -216,6 +216,9 @@ public:
     // project there, which then is the open project. File > Save As... and
     // the way out of a failed save.
     bool saveAllAsAsked();
+    // The sound device failed: the person is told once a run that playback
+    // goes on without sound, and why.
+    void noteSoundOff(const std::string& why);
     bool saveProject(bool ask);
     bool saveProjectFile(std::string& error);
     bool closeProject(bool ask, bool hideMainWindow);
@@ -511,6 +514,10 @@ private:
     // A failed save's box: files, reasons and Save As... as the way out;
     // true when the project was then saved elsewhere.
     bool reportSaveFailure(const std::string& error);
+    // The project's folder went while it was open: says so and offers Save
+    // As... or writing the whole folder again. The save's result.
+    bool answerMissingProjectFolder(bool offerDiscard);
+    bool m_soundOffShown = false;
     // A project that did not open: the file, the reason and, for a damaged
     // file whose panel files are there, the rebuild from them; true when the
     // rebuilt project opened.

@@ -177,6 +177,49 @@ SavePromptTexts saveFailureTexts(const std::string& errors) {
     return out;
 }
 
+SavePromptTexts exportWriteFailureTexts(const std::string& errors) {
+    bool full = false, locked = false;
+    size_t start = 0;
+    while (start < errors.size()) {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos) end = errors.size();
+        const std::string line = errors.substr(start, end - start);
+        const WriteFailureKind kind = writeFailureKind(line);
+        // A short write that the system gave no reason for.
+        full |=
+            kind == WriteFailureKind::NoSpace || line.find("the disk is full or the file grew") != std::string::npos;
+        locked |= kind == WriteFailureKind::NotWritable;
+        start = end + 1;
+    }
+    SavePromptTexts out;
+    if (!full && !locked) return out;
+    out.text = "The export did not finish: some of its files could not be written.";
+    if (full)
+        out.informative += "The disk is full. Make room on it, or choose another Export Folder Location, and "
+                           "export again.";
+    if (locked) {
+        if (!out.informative.empty()) out.informative += "\n";
+        out.informative += "The export folder cannot be written. Choose another Export Folder Location.";
+    }
+    out.detailed = errors;
+    return out;
+}
+
+SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::vector<std::string>& lostPanels,
+                                          size_t panelCount) {
+    SavePromptTexts out;
+    out.text = "The project folder \"" + folder +
+               "\" no longer exists: it was moved or deleted while the project was open. Nothing was saved.";
+    out.informative = "Save As... writes the whole project to a folder you choose; Re-create Folder writes it again "
+                      "where it was, with its project file, Assets and waste bin folders.";
+    if (!lostPanels.empty()) {
+        out.informative += "\n\n" + std::to_string(lostPanels.size()) + " of " + std::to_string(panelCount) +
+                           " panels were only in the folder and cannot be written again; the details name them.";
+        for (const std::string& name : lostPanels) out.detailed += "\"" + name + "\"\n";
+    }
+    return out;
+}
+
 ProjectLoadFailure projectLoadFailure(const std::string& errors) {
     struct Known {
         const char* says;
@@ -210,7 +253,10 @@ SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::stri
         if (!out.informative.empty() && out.informative.back() != '\n') out.informative += "\n";
         out.informative += "\nIts panel files are still there. Rebuild makes the project again from them, in the "
                            "order of their names; the damaged file is kept beside it with \".damaged\" added to "
-                           "its name.";
+                           "its name.\n\nWhat only the project file held cannot be rebuilt: every panel's length "
+                           "goes back to the default, the sound tracks and their clips are lost (their sound files "
+                           "stay in the project's folder), and so are the project's settings, panel folders and tag "
+                           "colours.";
     }
     return out;
 }

@@ -101,6 +101,18 @@ SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::stri
 // system's reasons; from 20 lines on in the details) and what to do.
 SavePromptTexts saveFailureTexts(const std::string& errors);
 
+// The box of an export that could not write its files for want of room or
+// of permission: one line per cause, the files and the system's words in
+// the details, so the box keeps its size whatever the panel count.
+// Empty texts when no such cause is found.
+SavePromptTexts exportWriteFailureTexts(const std::string& errors);
+
+// The box of a save whose project folder has gone: which folder, that
+// nothing was written, and what Save As... and re-creating the folder can
+// bring back: only panels held whole in memory; `lostPanels` names the rest.
+SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::vector<std::string>& lostPanels,
+                                          size_t panelCount);
+
 // A panel preview's size for a canvas of width x height: its longer side at
 // most `longestSide` pixels (`percent`: that percentage of the canvas's
 // longer side; the paint-only product always 1024), never larger than the

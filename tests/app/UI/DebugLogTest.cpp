@@ -194,6 +194,16 @@ TEST(DebugLogRules, FaultLinesAreToldFromDevelopmentLines) {
         {"Dropped colour ignored: not a colour", true},
         {"Missing selected Panel: {x}  2", true},
         {"Warning: the font is not installed", true},
+        // Steps of ordinary use and of the plug-in loader: only the reason
+        // of a plug-in that cannot be used, or the one line naming those
+        // the installation lacks, is a fault.
+        {"GLEW 0 No error", false},
+        {"GLEW 1 Missing GL version", true},
+        {"Can't open and load /opt/q/QuillPluginUSD.so", false},
+        {"Can't close /opt/q/QuillPluginUSD.so", false},
+        {"Can't find allocator or deleter symbol in /opt/q/QuillPluginUSD.so", false},
+        {"! /opt/q/QuillPluginPython.so: libpython3.11.so.1.0: cannot open shared object file", true},
+        {"Plug-ins missing from this installation: QuillPluginAlembic, QuillPluginUSD", true},
     };
     for (const auto& [line, fault] : lines) EXPECT_EQ(logLineReportsAFault(line), fault) << line;
     EXPECT_EQ(debugLogLevelFor(nullptr, true), DebugLogLevel::Development);

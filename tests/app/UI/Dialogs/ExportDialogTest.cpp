@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -237,6 +238,28 @@ TEST_F(ExportDialog, WidgetsFollowTheTypesTheAudioAndTheLayouts) {
         for (QRadioButton* r : layouts) EXPECT_EQ(r->isChecked(), r == clicked) << r->objectName().toStdString();
     }
     EXPECT_TRUE(d->options().pdfPortraintDetailedRadioButton);
+}
+
+// Each PDF layout choice shows a picture of its page: drawn, in the shape
+// of its label, and unlike the other three.
+TEST_F(ExportDialog, EveryPdfLayoutShowsAPictureOfItsPage) {
+    auto d = open();
+    std::vector<QImage> seen;
+    for (QLabel* label : {d->pdfLayoutTemplateBLabel, d->pdfLayoutTemplateCLabel, d->pdfLayoutTemplateDLabel,
+                          d->pdfLayoutTemplateALabel}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QPixmap pixmap = label->pixmap();
+        ASSERT_FALSE(pixmap.isNull()) << "an empty box";
+        const QSizeF logical = pixmap.deviceIndependentSize();
+        EXPECT_EQ(logical.width() > logical.height(), label->width() > label->height()) << "the page's shape";
+        const QImage image = pixmap.toImage().scaled(50, 50);
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 3u) << "a drawing, not a fill";
+        for (const QImage& other : seen) EXPECT_NE(image, other) << "a picture of its own";
+        seen.push_back(image);
+    }
 }
 
 TEST_F(ExportDialog, ExportRefusesOrAsksBeforeItAccepts) {

@@ -7,6 +7,7 @@
 #include "AssetEntry.h"
 #include "Canvas.h"
 #include "CommandHarness.h"
+#include "HangGuard.h"
 #include "Layer.h"
 #include "PaletteTestSupport.h"
 #include "Panel.h"
@@ -284,6 +285,55 @@ TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheEx
     EXPECT_EQ(palette->filterLineEdit()->text(), "");
     EXPECT_TRUE(shows(local + "/red.png"));
     EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
+}
+
+// Folders saved expanded come back expanded. The view tells of each
+// expansion it is given while the tree is built, and the palette records it
+// under the entry's lock: building, rebuilding in view and refreshing after a
+// folder vanished must not wait on that lock themselves.
+TEST_F(AssetsPaletteTest, SavedExpansionComesBackAndARebuildInViewKeepsThePersonsChanges) {
+    quilltest::HangGuard guard("building and rebuilding an expanded asset tree");
+    auto& saved = project.project().localAssetsExpandedDirectories();
+    saved[""] = true;
+    saved["Props"] = true;
+    open();
+    QAssetsTreeView* tree = palette->treeView();
+    ASSERT_TRUE(indexOf(local + "/Props").isValid());
+    EXPECT_TRUE(tree->isExpanded(indexOf(local)));
+    EXPECT_TRUE(tree->isExpanded(indexOf(local + "/Props")));
+    EXPECT_FALSE(tree->isExpanded(indexOf(local + "/Empty")));
+    EXPECT_TRUE(tree->visualRect(indexOf(local + "/Props/chair.obj")).isValid()) << "the folder's rows show";
+
+    // With nothing chosen an expansion is not recorded.
+    tree->expand(indexOf(local + "/Empty"));
+    EXPECT_FALSE(saved.count("Empty"));
+    tree->collapse(indexOf(local + "/Empty"));
+    // The person folds one folder and opens the other by the view's own signals.
+    select(local + "/red.png");
+    tree->collapse(indexOf(local + "/Props"));
+    tree->expand(indexOf(local + "/Empty"));
+    EXPECT_FALSE(saved["Props"]);
+    EXPECT_TRUE(saved["Empty"]);
+
+    // A rebuild while the palette shows, as "Rebuild List" does.
+    palette->setRebuildAction();
+    settle();
+    ASSERT_TRUE(indexOf(local + "/Props").isValid());
+    EXPECT_TRUE(tree->isExpanded(indexOf(local)));
+    EXPECT_FALSE(tree->isExpanded(indexOf(local + "/Props")));
+    EXPECT_TRUE(tree->isExpanded(indexOf(local + "/Empty")));
+
+    // The current row's folder vanishes while it shows expanded.
+    tree->expand(indexOf(local + "/Props"));
+    select(local + "/Props/chair.obj");
+    settle();
+    fs::remove_all(local + "/Props");
+    palette->updateUI();
+    settle();
+    EXPECT_FALSE(shows(local + "/Props/chair.obj"));
+    EXPECT_FALSE(app.assets().count(local + "/Props"));
+    EXPECT_TRUE(shows(local + "/red.png"));
+    finishThumbnails();
 }
 
 TEST_F(AssetsPaletteTest, ThumbnailsAreMadeOnTheWorkerInRGBAOrder) {

@@ -60,6 +60,24 @@ public:
     std::vector<std::string> shown;
 };
 
+// Answers as the default button does, while a window of its own holds the
+// focus as a real question box does.
+class FocusTakingBoxes : public PanelManagerBoxPresenter {
+public:
+    PanelManagerAnswer show(const PanelManagerBox& box) override {
+        shown.push_back(box.text);
+        QWidget modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.resize(200, 100);
+        modal.show();
+        modal.activateWindow();
+        (void)QTest::qWaitForWindowActive(&modal, 2000);
+        QTest::qWait(50);
+        return {box.defaultButton, box.checked};
+    }
+    std::vector<std::string> shown;
+};
+
 class RecordedNotices : public MessagePresenter {
 public:
     MessageAnswer show(const MessageNotice& notice) override {
@@ -714,6 +732,37 @@ TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
     EXPECT_EQ(p.at(7)->name(), "Seven");
     EXPECT_TRUE(p.folderMatches());
+}
+
+// A panel with unsaved changes is renamed from Panel Information: Return
+// asks once, the answer renames it, and neither the box taking the focus
+// nor the next click elsewhere asks again.
+TEST_F(PanelOrganiserTest, PanelInformationAsksOnceToSaveAndRename) {
+    auto asking = std::make_shared<FocusTakingBoxes>();
+    qm->setPresenter(asking);
+    QPanelInformationPaletteWidget info(nullptr);
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    click(7);
+    info.updateUI();
+    p.at(7)->setChangedSinceSave(true);
+    info.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+    info.nameLineEdit()->setFocus();
+    info.nameLineEdit()->selectAll();
+    QTest::keyClicks(info.nameLineEdit(), "Seven");
+    QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
+    ASSERT_EQ(asking->shown.size(), 1u);
+    EXPECT_NE(asking->shown[0].find("Save and rename"), std::string::npos) << asking->shown[0];
+    EXPECT_EQ(p.at(7)->name(), "Seven");
+    EXPECT_TRUE(p.folderMatches());
+    // The next click anywhere: the field gives up the focus.
+    info.nameLineEdit()->setFocus();
+    info.typeComboBox()->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(50);
+    EXPECT_EQ(asking->shown.size(), 1u) << "asked again";
+    EXPECT_EQ(info.nameLineEdit()->text(), "Seven");
+    qm->setPresenter(boxes);
 }
 
 TEST(PanelDragPixmap, TheCardShowsTheThumbnailOrTheBackgroundAndTheName) {

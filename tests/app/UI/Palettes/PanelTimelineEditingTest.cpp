@@ -28,6 +28,7 @@
 #include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
 #include "UI/Palettes/TimelineRules.h"
+#include "TimelineGeometry.h"
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "SimpleImage.h"
@@ -196,6 +197,60 @@ TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableSt
     const int quiet = timeline.commands;
     drag(QPoint(190, 70), QPoint(230, 70));
     EXPECT_EQ(timeline.commands, quiet);
+}
+
+// Columns of the panel row where the picture changes sharply from its left
+// neighbour: the cells' edges.
+std::vector<int> cellEdges(QPanelTimelineArea& area, int y) {
+    const QImage image = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<int> edges;
+    for (int x = 111; x < image.width() - 1; ++x) {
+        const QColor a = image.pixelColor(x - 1, y), b = image.pixelColor(x, y);
+        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 90)
+            edges.push_back(x);
+    }
+    return edges;
+}
+
+bool edgeNear(const std::vector<int>& edges, int x) {
+    return std::any_of(edges.begin(), edges.end(), [x](int e) { return std::abs(e - x) <= 2; });
+}
+
+// A new project plays each panel at the fixed interval. A ripple drag of a
+// panel's end still moves that end on screen while it is dragged and after
+// the release, and one drag lengthens the panel once.
+TEST_F(PanelTimelineEditingTest, ARippleDragRedrawsTheCellsAtOnceInFixedPlayback) {
+    settings().setFixedPlaybackFrameInterval(24);
+    settings().setPlaybackType(ProjectPlaybackType::Fixed);
+    settings().updateTimingPanelDurationsList();
+    palette.updateUI();
+    settle();
+    useTool(1);
+    const int y = TimelineGeometry::panelRowTop(area().layout()) + area().layout().panel / 2;
+    const std::vector<int> before = cellEdges(area(), y);
+    ASSERT_TRUE(edgeNear(before, 158)) << "panel 1 ends 48 pixels after x 110";
+    ASSERT_FALSE(edgeNear(before, 178));
+
+    QTest::mouseMove(&area(), QPoint(158, 70));
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
+    QTest::mouseMove(&area(), QPoint(168, 70));
+    QTest::mouseMove(&area(), QPoint(178, 70));
+    const std::vector<int> dragging = cellEdges(area(), y);
+    EXPECT_TRUE(edgeNear(dragging, 178)) << "the end follows the pointer";
+    EXPECT_FALSE(edgeNear(dragging, 158));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(178, 70));
+    EXPECT_EQ(workspace.newestUndoName(), "Panel Timeline Retiming");
+    EXPECT_EQ(duration(0), 34);
+    EXPECT_EQ(settings().timingPanelDurationsList(), (std::deque<int>{34, 58, 82, 106}));
+    const std::vector<int> after = cellEdges(area(), y);
+    EXPECT_TRUE(edgeNear(after, 178));
+    EXPECT_FALSE(edgeNear(after, 158));
+    EXPECT_TRUE(edgeNear(after, 110 + 58 * 2)) << "the next panel moved along";
+
+    // The same drag again adds its 10 frames once more, not the first drag's.
+    drag(QPoint(178, 70), QPoint(198, 70));
+    EXPECT_EQ(duration(0), 44);
+    EXPECT_TRUE(edgeNear(cellEdges(area(), y), 198));
 }
 
 TEST_F(PanelTimelineEditingTest, ClipEdgesRollAndRippleWithinTheirNeighbours) {

@@ -245,7 +245,29 @@ TEST_F(FileImportTest, AModelFileBecomesAStageEntryNamedAfterIt) {
     EXPECT_TRUE(found);
     EXPECT_EQ(w.files->calls.back().title, "Open 3D Geometry File:");
     EXPECT_EQ(w.files->calls.back().types, geometryImportTypes());
-    EXPECT_EQ(geometryImportTypes().size(), 11u);
+}
+
+TEST(GeometryImportTypes, OnlyFormatsWhoseReaderIsInstalledAreOffered) {
+    const struct {
+        bool alembic, usd;
+        size_t count;
+        bool abc, usdz;
+    } cases[] = {
+        {false, false, 6, false, false},
+        {true, false, 7, true, false},
+        {false, true, 10, false, true},
+        {true, true, 11, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alembic) + std::to_string(c.usd));
+        const auto types = geometryImportTypes(c.alembic, c.usd);
+        EXPECT_EQ(types.size(), c.count);
+        EXPECT_EQ(types.count("abc") == 1, c.abc);
+        EXPECT_EQ(types.count("usdz") == 1, c.usdz);
+        EXPECT_EQ(types.count("obj"), 1u);
+    }
+    // This build has neither parser plug-in.
+    EXPECT_EQ(geometryImportTypes(), geometryImportTypes(false, false));
 }
 
 } // namespace

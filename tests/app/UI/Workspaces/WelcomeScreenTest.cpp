@@ -210,7 +210,7 @@ TEST_F(WelcomeScreenTest, LinkItemsOpenTheirPageOnlyOnceTheAddressIsSet) {
     }
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(fresh.findChildren<QPushButton*>("titleButton").last()->text(),
-              "Whats New in '" + fresh.versionNumberLabel->text() + "'");
+              "What's New in '" + fresh.versionNumberLabel->text() + "'");
 }
 
 // The screen as a person sees it: the banner, the background and each

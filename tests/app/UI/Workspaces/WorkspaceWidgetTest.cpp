@@ -441,6 +441,9 @@ TEST_F(WorkspaceTest, ADamagedProjectFileIsNamedWithItsReasonAndCanBeRebuiltFrom
     EXPECT_TRUE(box.text.contains("cut short")) << box.text.toStdString();
     ASSERT_EQ(box.buttons.size(), 2u);
     EXPECT_EQ(box.buttons[0].label, "Rebuild");
+    // What the rebuild cannot bring back is said before it is chosen.
+    for (const char* lost : {"length", "sound tracks", "clips", "settings"})
+        EXPECT_TRUE(box.informative.contains(lost)) << lost << ": " << box.informative.toStdString();
     EXPECT_EQ(bytes(path), damaged);
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
@@ -739,6 +742,154 @@ TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
         }
         ASSERT_TRUE(workspace->closeProject(false, false));
     }
+}
+
+// The project folder removed from outside while the project is open, then a
+// save: it says so, writes nothing by itself, and Save As... or re-creating
+// writes the whole project, or says which panels could not come back.
+TEST_F(WorkspaceTest, ASaveAfterTheProjectFolderWentSaysSoAndWritesTheWholeFolderOrNothing) {
+    enum class Answer { Cancel = 1, SaveAs = 2, Recreate = 3 };
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool unloadOne;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"cancelled", Answer::Cancel, false, false},
+        {"re-created whole", Answer::Recreate, false, true},
+        {"re-created, one panel only on disk", Answer::Recreate, true, false},
+        {"saved elsewhere", Answer::SaveAs, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("Gone") + char('A' + (&c - cases));
+        ASSERT_TRUE(workspace->newProject(request(name)));
+        workspace->runCommand(std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(),
+                                                                PanelIncrement::Panel, false, false),
+                              std::string());
+        ASSERT_TRUE(workspace->saveAll(false, false));
+        Project& project = *app.project();
+        ASSERT_EQ(project.panelCount(), 2u);
+        const std::string file = project.currentFilePath();
+        const std::string folder = G3D::FilePath::parent(file);
+        std::shared_ptr<Panel> current = workspace->panel();
+        ASSERT_TRUE(current);
+        std::shared_ptr<Panel> other =
+            project.panel(uint64_t(0)) == current ? project.panel(uint64_t(1)) : project.panel(uint64_t(0));
+        if (c.unloadOne) {
+            ASSERT_TRUE(app.projectPanelManager()->unloadPanel(other->uuid()));
+            ASSERT_FALSE(other->canvasLoaded());
+        } else {
+            ASSERT_TRUE(other->canvas(true) && other->stage(true));
+        }
+        ASSERT_TRUE(current->canvas(true) && current->stage(true));
+        std::filesystem::remove_all(folder);
+        current->setChangedSinceSave(true);
+        const std::string copyFolder = dir.file(name + "Copy");
+        std::filesystem::create_directories(copyFolder);
+        workspace->askSaveAllAs = [&] {
+            return std::optional<std::pair<QString, QString>>({QString::fromStdString(copyFolder), "Copy"});
+        };
+
+        boxes->shown.clear();
+        boxes->answers = {int(c.answer)};
+        EXPECT_EQ(workspace->saveAll(false, false), c.saved);
+        ASSERT_FALSE(boxes->shown.empty());
+        const WorkspaceMessage& box = boxes->shown.front();
+        EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(folder))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("no longer exists")) << box.text.toStdString();
+        ASSERT_GE(box.buttons.size(), 3u);
+        EXPECT_EQ(box.buttons[0].label, "Save As...");
+        EXPECT_EQ(box.buttons[1].label, "Re-create Folder");
+        EXPECT_EQ(box.detailed.contains(QString::fromStdString(other->name())), c.unloadOne)
+            << "names the panel that only the folder held";
+
+        if (c.answer == Answer::Cancel) {
+            EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is written by itself";
+            EXPECT_TRUE(current->changedSinceSave());
+            EXPECT_TRUE(workspace->window()->windowTitle().contains("*"));
+            // A second save asks again instead of doing nothing.
+            boxes->answers = {1};
+            EXPECT_FALSE(workspace->saveAll(false, false));
+            EXPECT_EQ(boxes->shown.size(), 2u);
+        } else if (c.answer == Answer::Recreate) {
+            const std::string panels = folder + "/" + project.panelFilePath();
+            EXPECT_TRUE(std::filesystem::exists(file));
+            EXPECT_TRUE(std::filesystem::is_directory(folder + "/" + project.localAssetsFilePath()));
+            EXPECT_TRUE(std::filesystem::is_directory(panels + "/" + project.wasteBinFilePath()));
+            EXPECT_TRUE(std::filesystem::exists(current->currentFilePath()));
+            EXPECT_EQ(project.currentFilePath(), file);
+            if (c.unloadOne) {
+                ASSERT_GE(boxes->shown.size(), 2u) << "the partial write is reported";
+                EXPECT_EQ(boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+            } else {
+                EXPECT_TRUE(std::filesystem::exists(other->currentFilePath()));
+                EXPECT_FALSE(current->changedSinceSave());
+                // The folder opens again with both panels.
+                ASSERT_TRUE(workspace->closeProject(false, false));
+                ASSERT_TRUE(workspace->openProject(file, false));
+                ASSERT_NE(app.project(), nullptr);
+                EXPECT_EQ(app.project()->panelCount(), 2u);
+            }
+        } else {
+            const std::string copy = copyFolder + "/Copy/Copy.qmz";
+            EXPECT_EQ(project.currentFilePath(), copy);
+            EXPECT_TRUE(std::filesystem::exists(copy));
+            EXPECT_FALSE(current->changedSinceSave());
+        }
+        // Closing a project whose folder is gone offers to drop the changes.
+        boxes->answers = {4};
+        ASSERT_TRUE(workspace->closeProject(false, false));
+    }
+}
+
+// The window title follows every edit: a change recorded by a tool or run as
+// a command, a rename and another current panel show at once.
+TEST_F(WorkspaceTest, TheWindowTitleFollowsEditsRenamesAndTheCurrentPanel) {
+    ASSERT_TRUE(workspace->newProject(request("Titled")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& project = *app.project();
+    auto title = [&] { return window.windowTitle().toStdString(); };
+    std::shared_ptr<Panel> current = workspace->panel();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(title().find('*'), std::string::npos) << title();
+
+    // A stroke: the tool changed the panel, then records its undo step.
+    current->setChangedSinceSave(true);
+    workspace->addUndoCommand(std::make_shared<ScriptCommand>("Stroke"), std::string());
+    EXPECT_EQ(title().rfind(current->name() + "*", 0), 0u) << title();
+
+    // A rename by a command.
+    auto* script = new ScriptCommand("Rename");
+    script->during = [&] { current->setName("Renamed"); };
+    run(script);
+    EXPECT_EQ(title().rfind("Renamed*", 0), 0u) << title();
+
+    // Another panel made current by a command.
+    std::shared_ptr<Panel> other =
+        project.panel(uint64_t(0)) == current ? project.panel(uint64_t(1)) : project.panel(uint64_t(0));
+    auto* choose = new ScriptCommand("Choose");
+    choose->during = [&] { workspace->setPanel(other, true, false, false, false); };
+    run(choose);
+    EXPECT_EQ(title().rfind(other->name() + " |", 0), 0u) << title();
+    boxes->defaultAnswer = -1;
+}
+
+// A failing sound device is told once a run, with its reason; the log is
+// not the only place that knows.
+TEST_F(WorkspaceTest, ASoundDeviceFailureIsToldOnce) {
+    boxes->shown.clear();
+    workspace->noteSoundOff("no sound device could be opened for playback");
+    workspace->noteSoundOff("no sound device could be opened for playback");
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Warning);
+    EXPECT_TRUE(boxes->shown[0].text.contains("Sound is off: no sound device")) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[0].informative.contains("without sound"));
 }
 
 TEST_F(WorkspaceTest, OpeningAReadOnlyProjectSaysSoOnce) {

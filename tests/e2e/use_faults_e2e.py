@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""Faults a person met while using the program, driven again as a person
+drives it: real X input through xdotool on a private Xvfb.
+
+1. A project saved with its asset libraries expanded opens, and the
+   workspace box switches to Editing Timeline: the program keeps answering
+   (its window map is rewritten, the box names the layout). There the
+   ripple tool drags the first panel's end, and the cells move at once.
+2. A stroke, then File > Export...: Save at the question saves, and the
+   export then goes on with the dialog's choices and writes its pictures.
+3. Another stroke, and Panel Information renames the panel: one question,
+   the file renamed, nothing asked at the next click.
+4. The project's folder is removed from outside while it is open; a stroke
+   and Ctrl+S then bring a box that says the folder no longer exists and
+   which panels only the folder held, and "Re-create Folder" writes the
+   folder again (the project file, the Assets and waste bin folders) and
+   reports the panels it could not write instead of calling it saved.
+
+usage: use_faults_e2e.py PROGRAM TOOL ARTEFACTS_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+import wave
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from storyboard_e2e import Failure, Program, check, line, run_on_desktop  # noqa: E402
+from layouts_e2e import switch_layout  # noqa: E402
+
+
+def shot(desktop, artefacts, name):
+    desktop.screenshot(os.path.join(artefacts, name + ".png"))
+
+
+def quit_program(p, desktop, artefacts, title):
+    """Ctrl+Q, leaving unsaved changes unsaved."""
+    desktop.xdo("search", "--onlyvisible", "--name", title, "windowfocus", "--sync", check_rc=False)
+    desktop.xdo("key", "ctrl+q")
+    end = time.monotonic() + 20
+    while time.monotonic() < end and p.proc.poll() is None:
+        buttons = [w for w in p.widgets() if w["cls"] == "QPushButton" and
+                   w["text"] in ("Discard", "&Discard", "Don't Save", "Close without Saving")]
+        if buttons:
+            p.click(buttons[0])
+        time.sleep(0.5)
+    p.wait_exit(40, os.path.join(artefacts, "stuck.png"))
+
+
+def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story_One")
+    r = subprocess.run([tool, "make-expanded-assets-project", folder, "Story_One", "9"], capture_output=True,
+                       text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    assets = os.path.join(folder, "Assets")
+    Image.new("RGBA", (64, 48), (230, 20, 20, 255)).save(os.path.join(assets, "red.png"))
+    Image.new("RGBA", (32, 32), (20, 20, 230, 255)).save(os.path.join(assets, "Sounds", "cover.png"))
+    with wave.open(os.path.join(assets, "Sounds", "tone.wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(8000)
+        w.writeframes(b"\x00\x10" * 8000)
+    p = Program(desktop, binary, [os.path.join(folder, "Story_One.qmz")], os.path.join(scratch, "probe-hang"),
+                os.path.join(artefacts, "hang-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story_One.qmz", timeout=90)
+    p.dismiss_notices()
+    p.find(name="workspaceComboBox", timeout=30)
+    shot(desktop, artefacts, "01-hang-project-open")
+    switch_layout(p, desktop, "Canvas", "Edit")
+    time.sleep(1.0)
+    # A hung program no longer rewrites its window map: the box's new text
+    # never shows there, nor does the timeline's area.
+    try:
+        p.find(name="workspaceComboBox", text="Editing Timeline", timeout=60)
+    except Failure:
+        shot(desktop, artefacts, "02-hang-stuck")
+        p.proc.kill()
+        raise Failure("the program stopped answering after the switch to Editing Timeline")
+    p.dismiss_notices()
+    shot(desktop, artefacts, "02-editing-timeline")
+    check(p.proc.poll() is None, "the program ended after the switch")
+    ripple_drag_redraws(p, desktop, artefacts)
+    quit_program(p, desktop, artefacts, "Story_One.qmz")
+
+
+def cell_edges(img, area, y):
+    """Columns of the panel row where the picture changes sharply."""
+    edges = []
+    for x in range(area["x"] + 100, area["x"] + min(area["w"], 700)):
+        a, b = img.getpixel((x - 1, y))[:3], img.getpixel((x, y))[:3]
+        if sum(abs(i - j) for i, j in zip(a, b)) > 90:
+            edges.append(x)
+    return edges
+
+
+def near(edges, x):
+    return any(abs(e - x) <= 3 for e in edges)
+
+
+def ripple_drag_redraws(p, desktop, artefacts):
+    """The project plays every panel at the fixed interval; the ripple tool
+    drags the first panel's end 20 pixels on, and the cells show it at once,
+    while the button is held and after the release."""
+    area = p.find(name="panelTimelineArea", timeout=20)
+    y = area["y"] + 70
+    before = cell_edges(desktop.screenshot(os.path.join(artefacts, "02a-timeline.png")), area, y)
+    check(before, "the timeline shows no panel cells")
+    first = before[0]
+    ends = [e for e in before if e > first + 20]
+    check(ends, "the first panel's end is not on screen: %r" % before)
+    end = ends[0]
+    p.click(p.find(name="timelineRippleToolButton"))
+    desktop.xdo("mousemove", end, y)
+    time.sleep(0.2)
+    desktop.xdo("mousedown", 1)
+    for dx in (4, 8, 12, 16, 20):
+        desktop.xdo("mousemove", "--sync", end + dx, y)
+        time.sleep(0.05)
+    time.sleep(0.5)
+    held = cell_edges(desktop.screenshot(os.path.join(artefacts, "02b-ripple-held.png")), area, y)
+    desktop.xdo("mouseup", 1)
+    time.sleep(0.8)
+    after = cell_edges(desktop.screenshot(os.path.join(artefacts, "02c-ripple-released.png")), area, y)
+    check(near(held, end + 20), "while dragged the end does not follow: %r (was %d)" % (held, end))
+    check(near(after, end + 20) and not near(after, end), "after the drag the cells show the old end: %r" % after)
+
+
+
+def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
+    folder = os.path.join(scratch, "projects", "Story")
+    r = subprocess.run([tool, "make-project", folder, "Story", "2", "320", "240"], capture_output=True, text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    project_file = os.path.join(folder, "Story.qmz")
+    p = Program(desktop, binary, [project_file], os.path.join(scratch, "probe-gone"),
+                os.path.join(artefacts, "gone-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    desktop.wait_window("Story.qmz", timeout=90)
+    p.dismiss_notices()
+    view = p.find(name="m_canvasGLContainerWidget", timeout=30)
+    time.sleep(1.0)
+    cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
+    p.drag(line((cx - 60, cy - 20), (cx + 60, cy + 20)))
+    panels = os.path.join(folder, "Panels")
+    before = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
+    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"))
+    after = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
+    check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
+
+    rename_once(p, desktop, artefacts, view, panels)
+
+    shutil.rmtree(folder)
+    p.drag(line((cx - 60, cy + 30), (cx + 60, cy - 30)))
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    recreate = p.find(cls="QPushButton", text="Re-create Folder", timeout=30)
+    texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+    shot(desktop, artefacts, "07-folder-gone")
+    check("no longer exists" in texts, "the save does not say the folder went: %r" % texts)
+    # Panel 1 was never opened and the shown panel's stage was never read:
+    # both lived only in the folder.
+    check("panels were only in the folder" in texts, "the box does not say what cannot come back: %r" % texts)
+    check(p.find(cls="QPushButton", text="Save As...", timeout=5), "the box offers no Save As...")
+    p.click(recreate)
+    ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
+    texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+    shot(desktop, artefacts, "08-folder-recreated")
+    check("could not be saved" in texts, "the partial write is not reported: %r" % texts)
+    p.click(ok)
+    time.sleep(1.0)
+    check(os.path.exists(project_file), "the project file was written again")
+    check(os.path.isdir(os.path.join(folder, "Assets")), "the Assets folder was made again")
+    check(os.path.isdir(os.path.join(panels, "WasteBin")), "the waste bin folder was made again")
+    check(p.proc.poll() is None, "the program ended after the save")
+    quit_program(p, desktop, artefacts, "Story.qmz")
+
+
+def rename_once(p, desktop, artefacts, view, panels):
+    """A stroke, then Panel Information renames the panel: Return asks once
+    to save and rename, the file takes the new name, and a click elsewhere
+    asks nothing more."""
+    cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
+    p.drag(line((cx - 40, cy + 50), (cx + 40, cy + 60)))
+    p.menu("Window", "Panel Information")
+    field = p.find(name="nameLineEdit", timeout=20)
+    p.click(field)
+    desktop.xdo("key", "--clearmodifiers", "ctrl+a")
+    desktop.xdo("type", "--delay", "20", "Renamed Once")
+    desktop.xdo("key", "Return")
+    ask = p.find(cls="QPushButton", text="Save and Rename", timeout=20)
+    shot(desktop, artefacts, "06a-rename-asks")
+    p.click(ask)
+    end = time.monotonic() + 20
+    while time.monotonic() < end and not os.path.exists(os.path.join(panels, "Renamed Once.qmn")):
+        time.sleep(0.3)
+    check(os.path.exists(os.path.join(panels, "Renamed Once.qmn")), "the panel file took the new name: %r"
+          % os.listdir(panels))
+    # The next click anywhere.
+    p.click(p.find(name="workspaceComboBox"))
+    desktop.xdo("key", "Escape")
+    time.sleep(2.0)
+    again = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] == "Save and Rename"]
+    shot(desktop, artefacts, "06b-after-rename")
+    check(not again, "the rename asked a second time")
+
+
+def export_after_save(p, desktop, artefacts, out):
+    """File > Export... with a change unsaved: Save at the question, then
+    the dialog's choices export the panels."""
+    os.makedirs(out, exist_ok=True)
+    p.menu("File", "Export...")
+    end = time.monotonic() + 20
+    save = []
+    while time.monotonic() < end and not save:
+        save = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("Save", "&Save")]
+        time.sleep(0.2)
+    check(save, "the export does not offer to save the unsaved stroke first")
+    save = save[0]
+    shot(desktop, artefacts, "03-export-save-first")
+    p.click(save)
+    group = p.find(name="imageGroupBox", timeout=30)
+    p.click(group, dx=10, dy=10)
+    for name, text in (("exportParentDirectoryLineEdit", out), ("exportDirectoryLineEdit", "Saved First")):
+        p.click(p.find(name=name))
+        desktop.xdo("key", "--clearmodifiers", "ctrl+a")
+        desktop.xdo("key", "BackSpace")
+        desktop.xdo("type", "--delay", "15", text)
+    shot(desktop, artefacts, "04-export-dialog")
+    p.click(p.find(cls="QPushButton", text="Export"))
+    target = os.path.join(out, "Saved First")
+    end = time.monotonic() + 120
+    while time.monotonic() < end:
+        ok = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK")]
+        if ok:
+            shot(desktop, artefacts, "05-export-report")
+            p.click(ok[0])
+        written = sorted(os.listdir(target)) if os.path.isdir(target) else []
+        if len(written) >= 2 and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
+                not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"]:
+            break
+        time.sleep(0.3)
+    written = sorted(os.listdir(target)) if os.path.isdir(target) else []
+    shot(desktop, artefacts, "06-exported")
+    check(len(written) >= 2, "the export after Save wrote the panels' pictures: %r" % written)
+
+
+def main():
+    binary, tool, artefacts = sys.argv[1:4]
+    os.makedirs(artefacts, exist_ok=True)
+
+    def body(desktop, scratch):
+        expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch)
+        deleted_folder_then_save(desktop, binary, tool, artefacts, scratch)
+
+    return run_on_desktop("quill-use-faults-", body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
