@@ -191,8 +191,7 @@ def run(program_path, artefacts, scale, size, report):
             faults += tooltip_table(buttons, artefacts)
         else:
             desktop.screenshot(os.path.join(artefacts, "icons-x2.png"))
-        p.proc.terminate()
-        p.wait_exit(60)
+        p.quit()
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)

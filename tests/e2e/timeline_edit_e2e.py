@@ -283,8 +283,7 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     check(not [c for c in timing(tool, qmz)[1] if c[6] == "broken.mp3"] and
           not [w for w in p.widgets() if w["text"] == "broken.mp3"], "the unreadable file became a clip")
     print("unreadable file refused with a message (%.1f s in)" % (time.monotonic() - started))
-    p.proc.terminate()
-    p.proc.wait(30)
+    p.quit()
 
 
 def main():
