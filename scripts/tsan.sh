@@ -2,8 +2,10 @@
 # Builds the core tests, the command mutex's, the effect preview's, the
 # transform preview's, the stage-layer batch's and the timeline playback's
 # tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
-# runs the threaded tests there; extra arguments replace the default core
-# test pattern, e.g. scripts/tsan.sh 'PanelStress.*'.
+# runs them there: every core case, since the core library's brushes,
+# effects, saves and stage caches start threads and thread pools of their
+# own. An argument replaces the core test pattern, e.g. scripts/tsan.sh
+# 'PanelStress.*'.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
@@ -14,7 +16,7 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
 fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
   QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests
-filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
+filter=${1:-'*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
 # the uninstrumented oneTBB runtime; a longer history keeps the stacks of
 # accesses made inside its workers, which the suppressions need to match.
