@@ -142,8 +142,13 @@ def run(desktop, program, tool, artefacts, scratch):
             if percent != 200:
                 p.type_into(zoom_box, str(percent))
                 desktop.xdo("key", "Return")
-            img = shot("zoom-%d" % percent)
-            found, want = edges(img, percent / 100.0)
+            # A slow program may still be drawing the zoom: looked at again
+            # for a while before it counts.
+            for attempt in range(10):
+                img = shot("zoom-%d" % percent)
+                found, want = edges(img, percent / 100.0)
+                if want and found == want:
+                    break
             check(want and found == want, "at %d %% the cell edges are at %s, expected %s" % (percent, found, want))
         # The play head's tab at frame 0.
         img = shot("play-head")
