@@ -40,7 +40,7 @@ for i in "${!pids[@]}"; do
   fi
 done
 ((failed == 0)) || exit 1
-echo "tsan: every core case passed in $shards shards"
+echo "tsan: the core cases passed in $shards shards"
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
