@@ -19,14 +19,16 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
 fi
 cmake --build "$BUILD_DIR" -j"$JOBS"
 cd "$BUILD_DIR"
-# Mesa unloads its software driver when a display closes, and the tables the
-# driver keeps would then be reported as leaks of an unknown module; loaded
-# first, the driver stays, and what it keeps stays reachable.
-mesa_driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-if [[ -e "$mesa_driver" ]]; then
-  export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
-  export ASAN_OPTIONS="$ASAN_OPTIONS verify_asan_link_order=0"
-fi
+# Mesa unloads its software driver and its GLX vendor library (through
+# libglvnd) when a display closes, and what they keep would then be reported
+# as leaks of an unknown module; loaded first, both stay to the exit, so
+# what they keep is named and matched by the suppressions.
+for mesa_library in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0; do
+  if [[ -e "$mesa_library" ]]; then
+    export LD_PRELOAD="$mesa_library${LD_PRELOAD:+:$LD_PRELOAD}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS% verify_asan_link_order=0} verify_asan_link_order=0"
+  fi
+done
 # Sanitized tests run several times slower: a longer timeout.
 jobs=$(QUILL_TEST_CORES=$JOBS "$OLDPWD/scripts/ctest-slots.sh")
 ctest --output-on-failure -j"$jobs" --resource-spec-file ctest-resources.json --timeout 1800 "$@"

@@ -6,8 +6,6 @@
 # work). `ctest -j` is the sum, so neither kind waits for the other.
 set -euo pipefail
 cores=${QUILL_TEST_CORES:-$(nproc)}
-# The playback test asks for two cores of its own.
-((cores >= 2)) || cores=2
 waits=${QUILL_TEST_WAITS:-4}
 cat > ctest-resources.json <<JSON
 {

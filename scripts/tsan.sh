@@ -2,8 +2,10 @@
 # Builds the core tests, the command mutex's, the effect preview's, the
 # transform preview's, the stage-layer batch's and the timeline playback's
 # tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
-# runs the threaded tests there; extra arguments replace the default core
-# test pattern, e.g. scripts/tsan.sh 'PanelStress.*'.
+# runs the threaded tests there; an argument replaces the default core test
+# pattern, e.g. scripts/tsan.sh '*' for every core case (the library's
+# brushes, effects and saves run on oneTBB's workers, whose side of a race
+# the uninstrumented library often leaves without a stack).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
@@ -20,7 +22,25 @@ filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelC
 # accesses made inside its workers, which the suppressions need to match.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
-"$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter"
+# The core cases in shards side by side (QUILL_JOBS of them): under the
+# sanitizer every case in one process would take most of an hour.
+shards=${QUILL_JOBS:-$(nproc)}
+pids=()
+for ((i = 0; i < shards; i++)); do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" \
+    >"$BUILD_DIR/tsan-core-$i.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "tsan: core shard $i of $shards failed ($BUILD_DIR/tsan-core-$i.log):" >&2
+    tail -60 "$BUILD_DIR/tsan-core-$i.log" >&2
+    failed=1
+  fi
+done
+((failed == 0)) || exit 1
+echo "tsan: the core cases passed in $shards shards"
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"

@@ -18,11 +18,11 @@ static void registerMediaResources() {
 
 namespace ApplicationResources {
 
-int addResourceFonts(const QString& resourcesFolder) {
+QList<int> addResourceFonts(const QString& resourcesFolder) {
     const QDir fonts(resourcesFolder + "/Fonts/");
-    int added = 0;
+    QList<int> added;
     for (const QString& name : fonts.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name))
-        if (QFontDatabase::addApplicationFont(fonts.filePath(name)) >= 0) ++added;
+        if (const int id = QFontDatabase::addApplicationFont(fonts.filePath(name)); id >= 0) added.push_back(id);
     return added;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -11,8 +12,9 @@ class QWidget;
 namespace ApplicationResources {
 
 // Adds every "*.ttf" and "*.otf" file of `resourcesFolder` + "/Fonts/";
-// returns how many the font database took (broken files are skipped).
-int addResourceFonts(const QString& resourcesFolder);
+// returns the font database's ids of those it took (broken files are
+// skipped).
+QList<int> addResourceFonts(const QString& resourcesFolder);
 
 // The program icon at 256 and 128 pixels, and the window-sized one at 32
 // pixels on a high-density primary screen (`primaryScreenRatio` above 1),

@@ -134,10 +134,13 @@ TEST(ApplicationResources, AddsTheFontsOfTheResourcesFolderAndSkipsBrokenOnes) {
     std::ofstream(dir.path() + "/Fonts/Broken.otf") << "not a font";
     std::ofstream(dir.path() + "/Fonts/readme.txt") << "fonts for the program";
     const QString folder = QString::fromStdString(dir.path());
-    EXPECT_EQ(ApplicationResources::addResourceFonts(folder), 1);
+    const QList<int> added = ApplicationResources::addResourceFonts(folder);
+    EXPECT_EQ(added.size(), 1);
     EXPECT_TRUE(QFontDatabase::families().contains("DejaVu Sans"));
     // No folder, no fonts, no failure.
-    EXPECT_EQ(ApplicationResources::addResourceFonts(folder + "/nowhere"), 0);
+    EXPECT_TRUE(ApplicationResources::addResourceFonts(folder + "/nowhere").isEmpty());
+    // The bold face would stand in for the regular one in later tests.
+    for (int id : added) QFontDatabase::removeApplicationFont(id);
 }
 
 TEST(ApplicationResources, WindowIconSizesFollowThePrimaryScreen) {

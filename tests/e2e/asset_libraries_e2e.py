@@ -244,8 +244,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     check([l[:2] for l in libs_now] == [["{A}", "Alpha"]], "only Alpha is left: %r" % libs_now)
     check(sorted(m[1] for m in models) == ["{A}"] * 3, "every model names Alpha: %r" % models)
     check(sorted(c[0] for c in clips) == ["{A}"] * 2, "every clip names Alpha: %r" % clips)
-    p.proc.terminate()
-    p.wait_exit(timeout=30)
+    p.quit()
 
 
 def main():

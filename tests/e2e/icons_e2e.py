@@ -90,8 +90,18 @@ def settled(path, since, timeout=30):
 def window_menu_entries(program):
     """The Window menu's entries: text and checked state of each. The menu's
     own entries are the ones in the column of "Hide Palette Docks"."""
-    program.menu("Window")
-    anchor = program.find(text="Hide Palette Docks", cls="QAction")
+    # A program busy with the last step can miss the click that opens the
+    # menu: then it is opened again.
+    for attempt in range(3):
+        program.menu("Window")
+        try:
+            anchor = program.find(text="Hide Palette Docks", cls="QAction", timeout=10)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+            program.d.xdo("key", "Escape")
+            time.sleep(0.5)
     entries = []
     for line in read_lines(program.probe + ".widgets"):
         p = line.split("\t")
@@ -191,8 +201,7 @@ def run(program_path, artefacts, scale, size, report):
             faults += tooltip_table(buttons, artefacts)
         else:
             desktop.screenshot(os.path.join(artefacts, "icons-x2.png"))
-        p.proc.terminate()
-        p.wait_exit(60)
+        p.quit()
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -136,8 +136,7 @@ def run_screen(program_path, artefacts, docs, size, report):
                   % (w, h, title, [(x["x"], x["y"]) for x in windows]))
             opened.append((new[0]["x"], new[0]["y"]))
         desktop.screenshot(os.path.join(artefacts, "floating-%dx%d.png" % size))
-        p.proc.terminate()
-        p.wait_exit(60)
+        p.quit()
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)

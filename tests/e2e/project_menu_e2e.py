@@ -199,10 +199,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     focus_main(desktop)
     desktop.xdo("key", "ctrl+q")
     p.dismiss_notices(wait=2.0)
-    try:
-        p.wait_exit(30)
-    except Failure:
-        pass
+    check(p.wait_exit(30) == 0, "Ctrl+Q did not end the program with status 0")
 
 
 def main():

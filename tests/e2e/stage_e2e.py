@@ -336,8 +336,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
 
     desktop.xdo("key", "ctrl+s")
     time.sleep(3)
-    p.proc.terminate()
-    p.wait_exit(60)
+    p.quit()
     panels = glob.glob(os.path.join(parent, "Story", "**", "*.qmn"), recursive=True)
     check(len(panels) == 1, "one panel file was expected, found %r" % panels)
     saved = saved_record(tool, panels[0])
@@ -367,8 +366,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.wait_window("Story", timeout=90)
     again.dismiss_notices()
     shot("reopened")
-    again.proc.terminate()
-    again.wait_exit(60)
+    again.quit()
     check(saved_record(tool, panels[0])[0] == hashes[-1], "reopening changed the saved stage record")
 
 

@@ -67,8 +67,7 @@ def session(desktop, program_path, artefacts, scratch, name, choose):
     check(not any(w["name"] == "nudgeModeXYToolButton" and w["w"] > 0 for w in p.widgets()),
           "the move tool's nudge buttons still show")
     desktop.screenshot(os.path.join(artefacts, "stage-tools-%s.png" % name))
-    p.proc.terminate()
-    p.wait_exit(60)
+    p.quit()
 
 
 def main():

@@ -51,6 +51,7 @@ class Desktop:
             number += chunk
         os.close(r)
         self.display = ":" + number.decode().strip()
+        self.programs = []
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display, "HOME": os.path.join(scratch, "home"),
@@ -60,6 +61,12 @@ class Desktop:
         })
 
     def close(self):
+        # A run that failed half-way leaves its program running: it goes
+        # with the X server, never to outlive the test.
+        for proc in self.programs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
 
@@ -100,6 +107,7 @@ class Program:
         self.log = open(log or probe + ".log", "a")
         self.started = time.monotonic()
         self.proc = subprocess.Popen([binary] + args, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        desktop.programs.append(self.proc)
 
     def widgets(self):
         try:
@@ -249,6 +257,22 @@ class Program:
                 return [int(l.split()[1]) / 1e9 for l in f if l.startswith("frame ")]
         except FileNotFoundError:
             return []
+
+    def quit(self, stuck_shot=None, answers=("Don't Save", "Discard", "Close without Saving", "No")):
+        """Ends the program as a person does: File > Exit, a question about
+        unsaved changes answered with the first of `answers` it offers; fails
+        unless the program ends with status 0."""
+        self.menu("File", "Exit")
+        end = time.monotonic() + 3
+        while self.proc.poll() is None and time.monotonic() < end:
+            offered = {w["text"].replace("&", ""): w for w in self.widgets()
+                       if w["cls"] == "QPushButton" and w["w"] > 0}
+            answer = next((offered[a] for a in answers if a in offered), None)
+            if answer:
+                self.click(answer)
+                end = time.monotonic() + 3
+            time.sleep(0.2)
+        check(self.wait_exit(60, stuck_shot) == 0, "File > Exit did not end the program with status 0")
 
     def wait_exit(self, timeout=60, stuck_shot=None):
         try:

@@ -8,9 +8,11 @@ palette switches to its timeline, and
   - a drag on the ruler moves the play head with the pointer, and into a
     private PulseAudio null sink the scrub plays short bursts of the clips;
   - a scrub during playback lets playback go on after the release;
-  - Ctrl+Space plays for 60 s; the canvas view's frames a second are printed
-    (it draws when the shown panel changes; bench/PlaybackFrame times a
-    playback frame's work against the 41.7 ms frame).
+  - Ctrl+Space plays: with the whole cut in view, the play head's tab moves
+    from the start never ahead of the clock at 24 fps and over the run a
+    good part of the way the clock gives, while the canvas view draws the
+    panels it passes; File > Exit then ends the program with status 0.
+    (What a playback frame costs is bench/PlaybackFrame's figure.)
 
 usage: timeline_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -140,8 +142,13 @@ def run(desktop, program, tool, artefacts, scratch):
             if percent != 200:
                 p.type_into(zoom_box, str(percent))
                 desktop.xdo("key", "Return")
-            img = shot("zoom-%d" % percent)
-            found, want = edges(img, percent / 100.0)
+            # A slow program may still be drawing the zoom: looked at again
+            # for a while before it counts.
+            for attempt in range(10):
+                img = shot("zoom-%d" % percent)
+                found, want = edges(img, percent / 100.0)
+                if want and found == want:
+                    break
             check(want and found == want, "at %d %% the cell edges are at %s, expected %s" % (percent, found, want))
         # The play head's tab at frame 0.
         img = shot("play-head")
@@ -198,18 +205,54 @@ def run(desktop, program, tool, artefacts, scratch):
                  if img.getpixel((x, area["y"] + 5))[0] > 120 and img.getpixel((x, area["y"] + 5))[1] < 80]
         check(moved, "playback did not go on after the scrub")
 
-        # 60 s of playback: the canvas view's frame rate.
-        first = len(p.frames())
-        t0 = time.monotonic()
-        time.sleep(60)
-        stamps = p.frames()[first:]
-        elapsed = time.monotonic() - t0
-        fps = len(stamps) / elapsed
-        print("playback with the timeline shown: %.2f frames a second over %.0f s" % (fps, elapsed))
-        desktop.xdo("key", "ctrl+space")
-        shot("stopped")
-        p.proc.terminate()
-        p.proc.wait(30)
+        # The play head against the clock. At 50 % the whole cut fits the
+        # view, which then never scrolls: the tab's x is the frame. A scrub
+        # back to the start lets playback go on from there, as above; it
+        # stops at the cut's end. Each screenshot is taken somewhere inside
+        # its call, so the frames the clock allows between two lie within
+        # the calls' outer and inner spans.
+        p.type_into(zoom_box, "50")
+        desktop.xdo("key", "Return")
+        time.sleep(0.5)
+        first = (area["x"] + X + S + 1, ruler_y)
+        desktop.xdo("mousemove", "--sync", *first)
+        desktop.xdo("mousedown", 1)
+        time.sleep(0.3)
+        desktop.xdo("mouseup", 1)
+        started = time.monotonic()
+        playing = e[-1] / 24.0 - 0.5
+        samples = []
+        while not samples or samples[-1][1] - started < playing:
+            before = time.monotonic()
+            drawn = len(p.frames())
+            img = desktop.screenshot(os.path.join(artefacts, "playing-%d.png" % len(samples)))
+            after = time.monotonic()
+            reds = [x for x in range(area["x"] + S - 10, area["x"] + area["w"] - 15)
+                    if img.getpixel((x, area["y"] + 5))[0] > 120 and img.getpixel((x, area["y"] + 5))[1] < 80]
+            check(reds, "no play head tab in the ruler during playback (playing-%d.png)" % len(samples))
+            samples.append((before, after, (reds[0] + reds[-1]) / 2.0, drawn))
+            time.sleep(0.5)
+        if samples[-1][1] - started > playing:
+            samples.pop()
+        check(len(samples) >= 3, "only %d screenshots in %.1f s of playback" % (len(samples), playing))
+        # The canvas view draws when the shown panel changes, not every tick.
+        check(samples[-1][3] > samples[0][3], "the canvas drew no frame in %.1f s of playback"
+              % (samples[-1][1] - samples[0][0]))
+        for (b0, a0, x0, n0), (b1, a1, x1, n1) in zip(samples, samples[1:]):
+            moved = (x1 - x0) / 0.5
+            high = 24 * (a1 - b0) + 3
+            print("play head moved %.0f frames, the clock allows at most %.0f" % (moved, high))
+            check(-3 <= moved <= high, "the play head moved %.0f frames where the clock at 24 fps allows 0 to %.0f"
+                  % (moved, high))
+        # The sound's clock drives the play head: on a starved machine the
+        # sound falls behind and the picture with it, so over the whole run
+        # it only has to keep a good part of the wall clock's pace.
+        moved = (samples[-1][2] - samples[0][2]) / 0.5
+        low = 24 * (samples[-1][0] - samples[0][1]) / 3
+        print("play head moved %.0f frames in all, at least %.0f expected" % (moved, low))
+        check(moved >= low, "the play head moved %.0f frames where the clock at 24 fps gave %.0f" % (moved, low * 3))
+        shot("played")
+        p.quit()
     finally:
         pulse.close()
 

@@ -335,8 +335,7 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     length = (got[0][3] - got[0][2]) / S
     check(abs(length - 2.0) < 0.05, "the bell clip lasts %.3f s, the file 2 s" % length)
     print("bell dragged from Asset Libraries onto the second track at %d s lasting %.3f s" % (second, length))
-    p.proc.terminate()
-    p.proc.wait(30)
+    p.quit()
 
 
 def main():

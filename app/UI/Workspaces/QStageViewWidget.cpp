@@ -80,9 +80,11 @@ QStageViewWidget::~QStageViewWidget() {
         t = nullptr;
     }
     for (size_t i = 0; i < m_containers.size(); ++i) {
-        // The container takes its pane with it.
+        // The container lets its pane go (a pane never shown would otherwise
+        // go with the container's stand-in parent): the view owns its panes.
         delete m_containers[i];
         m_containers[i] = nullptr;
+        delete m_glWidgets[i];
         m_glWidgets[i] = nullptr;
     }
     delete m_verticalSeparator;

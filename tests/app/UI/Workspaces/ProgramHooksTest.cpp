@@ -8,14 +8,42 @@
 #include "UI/OptionMenuDialogs.h"
 #include "UI/Workspaces/QWorkspaceCanvasEffectsMenu.h"
 #include "UI/Workspaces/QWorkspaceCanvasMenu.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
+#include "UI/Workspaces/QWorkspaceStageMenu.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace {
+
+// The hooks are the process's: put back as they were, so the tests that run
+// later in the same process meet the menus they expect (no tween entries, no
+// real dialogs).
+struct HooksPutBack {
+    CanvasViewChromeHooks chrome = canvasViewChromeHooks();
+    CanvasViewMenuHooks view = QWorkspaceViewportCanvasMenu::hooks();
+    CanvasMenuDialogs canvas = QWorkspaceCanvasMenu::dialogs();
+    OptionMenuDialogs options = OptionMenuDialogs::shared();
+    decltype(QWorkspaceCanvasEffectsMenu::openEffectDialog()) effect = QWorkspaceCanvasEffectsMenu::openEffectDialog();
+    std::function<void(QWorkspaceWidget*, bool)> tweenTrack = QWorkspaceStageMenu::tweenTrackHook();
+    ~HooksPutBack() {
+        canvasViewChromeHooks() = chrome;
+        QWorkspaceViewportCanvasMenu::hooks() = view;
+        QWorkspaceCanvasMenu::dialogs() = canvas;
+        OptionMenuDialogs::shared() = options;
+        QWorkspaceCanvasEffectsMenu::openEffectDialog() = effect;
+        QWorkspaceStageMenu::tweenTrackHook() = tweenTrack;
+        QWorkspaceMenuBar::setMenuFactory(QWorkspaceMenuBar::MenuId::Edit, {});
+    }
+};
+
+} // namespace
+
 // Menus and dialogs built apart reach each other only through these hooks:
 // after the program installs them, every one makes what its place needs.
 TEST(ProgramHooks, EveryHookMakesTheMenuOrDialogOfItsPlace) {
+    HooksPutBack putBack;
     installProgramHooks();
     CanvasViewChromeHooks& chrome = canvasViewChromeHooks();
     ASSERT_TRUE(chrome.onionSkinOptionsMenu && chrome.lightBoxOptionsMenu && chrome.gridsOptionsMenu);

@@ -12,6 +12,7 @@
 #include "UI/Workspaces/QStageViewToolbarWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/StageViewRules.h"
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -173,4 +174,22 @@ TEST(StageViewWidget, APressMakesItsPaneActiveAndOnlyTheActivePaneTakesMoves) {
     QTest::mouseRelease(f.pane(2), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_EQ(f.view->activeViewIndicator()->geometry(),
               StageViewRules::activeIndicator(3, 2, f.view->width(), f.view->height()));
+}
+
+TEST(StageViewWidget, DeletingTheViewFreesItsPanesShownOrNever) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    std::vector<QPointer<QStageGLWidget>> shown;
+    for (int i = 0; i < 4; ++i) shown.emplace_back(f.pane(i));
+    f.view->deleteGL();
+    delete f.view;
+    f.view = nullptr;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(shown[size_t(i)].isNull()) << "shown pane " << i;
+
+    QWidget window;
+    auto* hidden = new QStageViewWidget(nullptr, f.stageContext(), nullptr, &window);
+    std::vector<QPointer<QStageGLWidget>> never;
+    for (int i = 0; i < 4; ++i) never.emplace_back(hidden->glWidget(i));
+    delete hidden;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(never[size_t(i)].isNull()) << "pane " << i << " never shown";
 }
