@@ -37,17 +37,9 @@ def shot(desktop, artefacts, name):
 
 
 def quit_program(p, desktop, artefacts, title):
-    """Ctrl+Q, leaving unsaved changes unsaved."""
-    desktop.xdo("search", "--onlyvisible", "--name", title, "windowfocus", "--sync", check_rc=False)
-    desktop.xdo("key", "ctrl+q")
-    end = time.monotonic() + 20
-    while time.monotonic() < end and p.proc.poll() is None:
-        buttons = [w for w in p.widgets() if w["cls"] == "QPushButton" and
-                   w["text"] in ("Discard", "&Discard", "Don't Save", "Close without Saving")]
-        if buttons:
-            p.click(buttons[0])
-        time.sleep(0.5)
-    p.wait_exit(40, os.path.join(artefacts, "stuck.png"))
+    """File > Exit, leaving unsaved changes unsaved; fails unless the program
+    ends with status 0."""
+    p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
 
 
 def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch):
