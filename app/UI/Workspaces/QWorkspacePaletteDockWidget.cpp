@@ -6,6 +6,7 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QApplicationUIServices.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -67,6 +68,7 @@ void QWorkspacePaletteDockWidget::clearEntries() {
 }
 
 void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::loadUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     clearEntries();
     QApplicationUIServices* services = QApplicationUIServices::current();
     QSettings settings;
@@ -82,6 +84,8 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
             window->hide();
             dockAsChild(window, this);
             window->setGeometry(QRect(position, size));
+            *out << "Palette Window SetGeometry: " << i << " " << identifier.toStdString() << " " << position.x() << " "
+                 << position.y() << " " << size.width() << " " << size.height() << std::endl;
         }
         // A window that is gone keeps its place empty.
         m_paletteWindows.push_back(window);
@@ -99,6 +103,7 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
 }
 
 void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::saveUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -110,6 +115,8 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
         settings.setValue("uuid", window->identifier());
         settings.setValue("position", window->pos());
         settings.setValue("size", window->size());
+        *out << " Save Docked Palette Window Geometry: " << i << " " << window->identifier().toStdString() << " "
+             << window->x() << " " << window->y() << " " << window->width() << " " << window->height() << std::endl;
     }
     settings.endArray();
     settings.setValue("scrollValue", m_scrollBar->value());
@@ -117,6 +124,7 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
 }
 
 void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::resetUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -156,6 +164,7 @@ void QWorkspacePaletteDockWidget::paletteAppend(QPaletteWindow* window) {
 
 void QWorkspacePaletteDockWidget::paletteRemove(QPaletteWindow* window) {
     if (!window) return;
+    *out << "QWorkspacePaletteDockWidget::paletteRemove " << window->windowTitle().toStdString() << std::endl;
     auto it = std::find(m_paletteWindows.begin(), m_paletteWindows.end(), window);
     if (it != m_paletteWindows.end()) {
         window->hide();

@@ -383,6 +383,7 @@ std::array<QWorkspacePaletteDockBaseWidget*, 4> QWorkspaceWidget::docks() const 
 }
 
 void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
+    *out << "QWorkspaceWidget::loadUISettings " << workspace << std::endl;
     auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow);
     QSettings settings;
     if (window) {
@@ -1224,13 +1225,6 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
     stopAutoSaveTimer();
     completeTools(true);
     Project* project = currentProject();
-    // In the stage view the panel takes the stage camera's focal length and
-    // its stage layer along before it is written.
-    if (project && m_viewportMode == 2 && m_panel && m_panel->stageLoaded()) {
-        if (Stage* current = m_panel->stage(true); current && current->panelCamera())
-            m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
-        generatePanelStageLayer(m_panel);
-    }
     const bool projectChanged = project && project->changedSinceSave();
     std::vector<std::string> changedPanels;
     if (project)
@@ -1247,6 +1241,18 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
                 startAutoSaveTimer();
                 return answer == -1;
             }
+        }
+        // In the stage view a changed stage goes into the panel's layer, and
+        // its camera's focal length into the panel, before it is written.
+        if (m_viewportMode == 2 && m_panel && m_panel->stagePreviewChanged() && m_panel->canvas(true)) {
+            generatePanelStageLayer(m_panel);
+            if (m_panel->stageLoaded())
+                if (Stage* current = m_panel->stage(true); current && current->panelCamera())
+                    m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
+            notify([](Application& app) {
+                app.updateProject();
+                app.updateAssets();
+            });
         }
         processEventsUnlocked();
         QSaveAllProgressBarThread thread(this);
@@ -2600,18 +2606,94 @@ bool QWorkspaceWidget::renamePanels(const std::vector<std::string>& uuids, const
     return thread.succeeded();
 }
 
-void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number) {
-    Project* project = currentProject();
-    ProjectPanelManager* manager = panelManager();
-    if (!project || !manager) return;
-    // Keyed by name: walked in name order, the later of two equal names wins.
+namespace {
+
+// The current panel and the selected ones, keyed by name: walked in name
+// order, the later of two equal names wins.
+std::map<std::string, std::shared_ptr<Panel>> panelsToRename(const Project& project,
+                                                             const std::map<std::string, bool>& selected) {
     std::map<std::string, std::shared_ptr<Panel>> renameSet;
-    for (const auto& panel : project->panels()) {
+    for (const auto& panel : project.panels()) {
         if (!panel) continue;
         auto chosen = selected.find(panel->uuid());
-        if (panel->uuid() == project->currentPanelUuid() || (chosen != selected.end() && chosen->second))
+        if (panel->uuid() == project.currentPanelUuid() || (chosen != selected.end() && chosen->second))
             renameSet[panel->name()] = panel;
     }
+    return renameSet;
+}
+
+} // namespace
+
+void QWorkspaceWidget::finishPanelsRename(const std::vector<std::string>& uuids,
+                                          const std::vector<std::string>& names) {
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    // Changed panels are written first, so their files are renamed whole;
+    // a person who declines keeps the old names.
+    if (!manager || !manager->saveUnsavedPanels(uuids, true)) return;
+    runCommand(new QRenamePanelsCommand(uuids, names));
+}
+
+void QWorkspaceWidget::stepPanelsName(const std::map<std::string, bool>& selected, int part, bool increment) {
+    Project* project = currentProject();
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (!project || !manager) return;
+    ProjectPanelManagerUtils& utils = *manager->utils();
+    const int step = std::max(1, utils.scheme().step());
+    const int delta = increment ? step : -step;
+    const std::map<std::string, std::shared_ptr<Panel>> renameSet = panelsToRename(*project, selected);
+    std::set<std::string> held, freed;
+    for (const auto& entry : renameSet) held.insert(entry.first);
+    std::vector<std::string> uuids, names;
+    // Upwards the highest name moves first, downwards the lowest, so each
+    // panel steps into a place the one before it left.
+    auto visit = [&](const std::string& oldName, const std::shared_ptr<Panel>& panel) {
+        int episode = -1, scene = -1, shot = -1, number = -1;
+        utils.getNameNumbering(oldName, episode, scene, shot, number);
+        *out << "Rename " << panel->uuid() << " " << oldName << " " << episode << " " << scene << " " << shot << " "
+             << number << std::endl;
+        int& stepped = part == 0 ? number : part == 1 ? shot : scene;
+        const bool numbered = number >= 0 && stepped >= 0;
+        stepped += delta;
+        std::string name = oldName;
+        // A name off the scheme, or a number stepped below zero, keeps its
+        // name: there is nothing to count from.
+        if (numbered && stepped >= 0 && number < 9999) {
+            auto available = [&](const std::string& n) {
+                return (project->panelNameIdx(n) < 0 || freed.count(n) > 0) && held.count(n) == 0;
+            };
+            for (int n = number; n <= 9998; ++n) {
+                std::string candidate;
+                utils.generateName(episode, scene, shot, n, candidate);
+                if (available(candidate)) {
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+        *out << "Remove name " << oldName << std::endl;
+        held.erase(oldName);
+        freed.insert(oldName);
+        if (name != oldName) {
+            uuids.push_back(panel->uuid());
+            names.push_back(name);
+        }
+    };
+    if (increment)
+        for (auto it = renameSet.rbegin(); it != renameSet.rend(); ++it) visit(it->first, it->second);
+    else
+        for (const auto& entry : renameSet) visit(entry.first, entry.second);
+    if (increment) {
+        std::reverse(uuids.begin(), uuids.end());
+        std::reverse(names.begin(), names.end());
+    }
+    finishPanelsRename(uuids, names);
+}
+
+void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (!project || !manager) return;
+    const std::map<std::string, std::shared_ptr<Panel>> renameSet = panelsToRename(*project, selected);
     std::vector<std::string> uuids, names;
     for (auto it = renameSet.rbegin(); it != renameSet.rend(); ++it) {
         *out << "Rename " << it->second->uuid() << " " << it->first << std::endl;
@@ -2623,20 +2705,13 @@ void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected
     }
     std::reverse(uuids.begin(), uuids.end());
     std::reverse(names.begin(), names.end());
-    // Changed panels are written first, so their files are renamed whole.
-    std::string error;
-    const ApplicationPreferences* p = prefs();
-    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
-        critical("Error", error);
-        return;
-    }
-    runCommand(new QRenamePanelsCommand(uuids, names));
+    finishPanelsRename(uuids, names);
 }
 
 void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>& selected, int start,
                                                bool restartPerShot) {
     Project* project = currentProject();
-    ProjectPanelManager* manager = panelManager();
+    ProjectPanelManager* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
     if (!project || !manager) return;
     ProjectPanelManagerUtils& utils = *manager->utils();
     const int step = std::max(1, utils.scheme().step());
@@ -2686,13 +2761,7 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
         given.insert(name);
         counter += step;
     }
-    std::string error;
-    const ApplicationPreferences* p = prefs();
-    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
-        critical("Error", error);
-        return;
-    }
-    runCommand(new QRenamePanelsCommand(uuids, names));
+    finishPanelsRename(uuids, names);
 }
 
 void QWorkspaceWidget::uniquePanelName(std::string& name, bool force) {

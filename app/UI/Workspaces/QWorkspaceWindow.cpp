@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
+#include "QuillCoreStreams.h"
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
@@ -50,6 +51,7 @@ void QWorkspaceWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if (windowState() == Qt::WindowMinimized || change->oldState() != Qt::WindowMinimized) return;
+    *out << "Window Un-Minimize" << std::endl;
     Application* app = Application::current();
     if (Workspace* workspace = app ? app->workspace() : nullptr) workspace->updateViewport(false);
 }

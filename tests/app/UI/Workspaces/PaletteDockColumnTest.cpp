@@ -198,8 +198,19 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
     EXPECT_EQ(windows[3], fixed);
     EXPECT_EQ(column->resizeWidgets().size(), 4u);
     EXPECT_EQ(fixed->geometry().bottom(), 599);
+    const std::string lines = log();
+    for (const std::string& line :
+         {std::string("QWorkspacePaletteDockWidget::saveUISettings UI/Canvas/PaletteDocks/right/\n"),
+          " Save Docked Palette Window Geometry: 1 " + lower->identifier().toStdString() + " ",
+          std::string("QWorkspacePaletteDockWidget::loadUISettings UI/Canvas/PaletteDocks/right/\n"),
+          "Palette Window SetGeometry: 0 " + upper->identifier().toStdString() + " ",
+          "Palette Window SetGeometry: 3 " + fixed->identifier().toStdString() + " "})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
+    EXPECT_EQ(lines.find("Palette Window SetGeometry: 2 "), std::string::npos) << "no window, no geometry";
 
     column->resetUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspacePaletteDockWidget::resetUISettings UI/Edit/PaletteDocks/right/\n"),
+              std::string::npos);
     settings.beginGroup("UI/Edit/PaletteDocks/right/");
     ASSERT_EQ(settings.beginReadArray("Windows"), 1);
     settings.setArrayIndex(0);

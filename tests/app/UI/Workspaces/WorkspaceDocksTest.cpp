@@ -181,6 +181,7 @@ TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
     EXPECT_EQ(QSettings().value("UI/Stage/workspace/viewportMode").toString(), "Stage");
 
     workspace->loadUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspaceWidget::loadUISettings Edit\n"), std::string::npos);
     QTest::qWait(10);
     EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
     EXPECT_EQ(workspace->outerSplitter(), workspace->verticalSplitter());

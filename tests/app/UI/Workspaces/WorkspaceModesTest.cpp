@@ -573,12 +573,22 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     camera->setTranslation(G3D::Vector3(0, 0, 4), false);
     camera->setCameraFocalLength(70.0f);
     camera->updateEntryFrame();
+    // As a stage command marks it.
+    panel->setStagePreviewChanged(true);
     auto boxes = std::make_unique<ScriptedBoxes>();
+    ScriptedBoxes* asked = boxes.get();
     workspace->setMessagePresenter(std::move(boxes));
     ASSERT_TRUE(workspace->saveAll(false, false));
     EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
     EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
     EXPECT_FALSE(panel->changedSinceSave());
+
+    // Nothing edited since: Save All in the stage view asks nothing and
+    // leaves the panel as saved, as an auto-save with a question does.
+    ASSERT_TRUE(workspace->saveAll(true, false));
+    EXPECT_TRUE(asked->shown.empty());
+    EXPECT_FALSE(panel->changedSinceSave());
+    EXPECT_FALSE(app.project()->changedSinceSave());
 }
 
 // Window > View Mode > Canvas from the stage view with the stage edited:
