@@ -117,6 +117,7 @@ void QWorkspacePaletteDockSimpleWidget::updateUI() {
     // The limits a floating window keeps would stop it filling the dock.
     m_paletteWindow->setMinimumSize(0, 0);
     m_paletteWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    *out << "QWorkspacePaletteDockSimpleWidget::updateUI " << width() << " " << height() << std::endl;
     m_paletteWindow->setGeometry(0, 0, width(), height());
     m_paletteWindow->show();
 }

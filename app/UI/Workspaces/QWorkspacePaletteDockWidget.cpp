@@ -213,7 +213,21 @@ void QWorkspacePaletteDockWidget::updateUI() {
 
     using Kind = DockColumnEntry::Kind;
     int contentEnd = 0;
+    int leastTotal = 0, currentTotal = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].kind != DockColumnEntry::Kind::Resizable || !m_paletteWindows[i]) continue;
+        leastTotal += entries[i].minimum;
+        currentTotal += entries[i].current;
+        if (QPaletteWidget* palette = m_paletteWindows[i]->currentPalette())
+            *out << "iii " << palette->title().toStdString() << " " << entries[i].current << " " << palette->height()
+                 << std::endl;
+    }
     if (!layout.scrolled) {
+        if (leastTotal > 0) {
+            *out << "unresizablePaletteHeight " << layout.fixedHeight << std::endl;
+            *out << "totalCurrent " << currentTotal << std::endl;
+            *out << "avalibleHeightTotal " << layout.available << std::endl;
+        }
         const std::vector<DockPlacement> places = fittedDockPlacements(entries, layout, columnWidth);
         for (size_t i = 0; i < places.size(); ++i) {
             const DockPlacement& p = places[i];
@@ -250,7 +264,9 @@ void QWorkspacePaletteDockWidget::updateUI() {
                           : m_overflowing           ? e.minimum + dockTitleHeight
                                                     : window->height();
             const int end = y + h + (resizable && !m_overflowing ? dockHandleGap : 0);
+            *out << top << " " << end << " " << bottom << " " << y << std::endl;
             if (top < end && y < bottom) {
+                *out << h << std::endl;
                 window->setMinimumSize(0, 0);
                 window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
                 window->setGeometry(0, y - top, columnWidth - reserved - 1, h);

@@ -77,6 +77,11 @@ TEST_F(PaletteDockColumnTest, PalettesFillTheColumnTheLowerOneGivingFirst) {
     EXPECT_FALSE(handles[2]->isVisible());
     EXPECT_FALSE(handles[3]->isVisible());
     EXPECT_EQ(handles[3]->belowPaletteWindow(), nullptr);
+    // Fixed parts 27 + 27 + 25 + 83 beside 150 + 150 of resizable content.
+    const std::string lines = log();
+    EXPECT_NE(lines.find("iii Upper 150 "), std::string::npos);
+    EXPECT_NE(lines.find("unresizablePaletteHeight 162\ntotalCurrent 300\navalibleHeightTotal 438\n"),
+              std::string::npos);
 }
 
 TEST_F(PaletteDockColumnTest, ColumnThatCannotHoldTheMinimumsScrolls) {
@@ -105,6 +110,7 @@ TEST_F(PaletteDockColumnTest, DraggingAHandleMovesHeightBetweenItsWindowsWithinT
     const QPoint grab(100, 5);
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
     QTest::mouseMove(handle, grab + QPoint(0, 40));
+    EXPECT_NE(log().find("QWorkspacePaletteDockWidgetResizeWidget::mouseMoveEvent 40\n"), std::string::npos);
     EXPECT_EQ(upper->height(), 213);
     EXPECT_EQ(lower->height(), 271);
     // The lower one stops at its minimum, the upper one at its maximum.
