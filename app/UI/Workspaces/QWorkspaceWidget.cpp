@@ -2,6 +2,7 @@
 #include "DevelopmentProbe.h"
 #include "UI/Workspaces/QWelcomeWidget.h"
 #include "WorkspaceGL.h"
+#include "CanvasToolsSettings.h"
 #include "QStageViewWidget.h"
 #include "CanvasGLSettings.h"
 #include "QCanvasGLWidget.h"
@@ -295,9 +296,11 @@ void QWorkspaceWidget::fillSplitters() {
 
 void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
     const bool prominent = m_paletteDocksHorizontalProminent;
+    *out << "QWorkspaceWidget::updatePaletteDocksHorizontalProminent " << prominent << std::endl;
     if (prominent ? m_horizontalSplitter->parentWidget() == m_verticalSplitter
                   : m_verticalSplitter->parentWidget() == m_horizontalSplitter)
         return;
+    *out << "  REBUILD! " << std::endl;
     QWorkspaceSplitter* oldHorizontal = m_horizontalSplitter;
     QWorkspaceSplitter* oldVertical = m_verticalSplitter;
     QWorkspaceSplitter* oldOuter = oldHorizontal->parentWidget() == this ? oldHorizontal : oldVertical;
@@ -425,6 +428,11 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     foldEmptyDocks();
     m_toolbar->loadUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->loadUISettings(workspace);
+    if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->loadUISettings(workspace);
+    if (m_menuBar)
+        if (Application* app = Application::current(); app && app->canvasToolsSettings())
+            m_menuBar->setTextToolMode(app->canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
 }
 
 void QWorkspaceWidget::foldEmptyDocks() {
@@ -471,6 +479,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
         settings.setValue("size", window->nativeFrameSize());
         settings.endGroup();
     }
+    *out << "QWorkspaceWidget::saveUISettings " << workspaceGroup(workspace).toStdString() << std::endl;
     settings.beginGroup(workspaceGroup(workspace));
     // Docks still on screen while the preference turns them off are the
     // layout to keep.
@@ -502,6 +511,8 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
     }
     m_toolbar->saveUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->saveUISettings(workspace);
+    if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->saveUISettings(workspace);
     settings.sync();
 }
 
@@ -538,6 +549,8 @@ void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
         view->resetUISettings(workspace);
     else
         QCanvasViewWidget::writeDefaultMode(workspace);
+    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->resetUISettings(workspace);
 }
 
 void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {

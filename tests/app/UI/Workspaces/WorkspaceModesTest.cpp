@@ -11,6 +11,8 @@
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
+#include "UI/Workspaces/StageViewRules.h"
+#include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "ProjectDefaults.h"
@@ -334,6 +336,19 @@ TEST_F(WorkspaceModesTest, HiddenDocksComeBackWithAnyModeChange) {
     EXPECT_TRUE(preferences.paletteDocksVisible());
     EXPECT_TRUE(workspace->leftDock()->isVisible());
     EXPECT_EQ(workspace->viewportMode(), 2);
+}
+
+TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QStageViewWidget* stageView = workspace->workspaceGL()->stageViewWidget();
+    ASSERT_TRUE(stageView) << "no stage context";
+    newProject();
+    workspace->setViewportMode(2, false);
+    stageView->setLayoutMode(StageViewRules::Quad);
+    workspace->saveUISettings("Stage");
+    stageView->setLayoutMode(StageViewRules::Single);
+    workspace->loadUISettings("Stage");
+    EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
 }
 
 TEST_F(WorkspaceModesTest, StageModeAndBackCopiesTheStageCameraFocalLength) {
