@@ -30,6 +30,8 @@ QWorkspaceWindow::QWorkspaceWindow() {
 }
 
 void QWorkspaceWindow::setWindowSize(const QRect& rect) {
+    *out << "QWorkspaceWindow::setWindowSize " << rect.x() << ":" << rect.y() << " " << rect.width() << "x"
+         << rect.height() << std::endl;
     // Qt moves the frame but sizes the client area: take the frame's
     // margins off the size so a stored frame comes back as it was.
     const QSize margins = frameGeometry().size() - geometry().size();

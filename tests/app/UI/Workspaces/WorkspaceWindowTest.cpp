@@ -81,7 +81,12 @@ TEST_F(WorkspaceWindowTest, StoredFrameGeometryComesBackUnchanged) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect stored(120, 90, 1100, 760);
+    std::ostringstream log;
+    std::ostream* saved = out;
+    out = &log;
     window.setWindowSize(stored);
+    out = saved;
+    EXPECT_EQ(log.str(), "QWorkspaceWindow::setWindowSize 120:90 1100x760\n");
     QTest::qWait(20);
     EXPECT_EQ(window.nativeFramePosition(), stored.topLeft());
     EXPECT_EQ(window.nativeFrameSize(), stored.size());
