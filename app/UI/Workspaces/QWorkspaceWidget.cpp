@@ -421,8 +421,19 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     for (int side = 0; side < 2; ++side) m_heldHorizontalDocks[side] = m_heldVerticalDocks[side] = 0;
     if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(),
                                              Application::currentIsImageProduct());
-        mode && !m_restoringDocks)
+        mode && !m_restoringDocks) {
+        // A canvas layout loaded over the stage view takes the stage
+        // camera's focal length into the panel, as the way back by the
+        // menu does; the stage layer is drawn by the switch itself.
+        if (*mode == 1 && m_viewportMode == 2 && m_panel)
+            if (Stage* current = stage(); current && current->panelCamera()) {
+                const float focalLength = current->panelCamera()->cameraFocalLength();
+                *out << "X cameraFocalLength " << focalLength << std::endl;
+                m_panel->setStageCameraFocalLength(focalLength);
+                setCanvasOverlaysDirty();
+            }
         setViewportMode(*mode, false);
+    }
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
     foldEmptyDocks();
@@ -940,6 +951,11 @@ void QWorkspaceWidget::releaseGLWidgets() {
 
 QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
 
+void QWorkspaceWidget::setCanvasOverlaysDirty() {
+    QCanvasViewWidget* view = shownCanvasView();
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+}
+
 QCanvasViewWidget* QWorkspaceWidget::shownCanvasView() const {
     if (m_canvasViewWidget) return m_canvasViewWidget;
     return m_workspaceGL ? m_workspaceGL->canvasViewWidget() : nullptr;
@@ -1260,8 +1276,10 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         if (m_viewportMode == 2 && m_panel && m_panel->stagePreviewChanged() && m_panel->canvas(true)) {
             generatePanelStageLayer(m_panel);
             if (m_panel->stageLoaded())
-                if (Stage* current = m_panel->stage(true); current && current->panelCamera())
+                if (Stage* current = m_panel->stage(true); current && current->panelCamera()) {
                     m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
+                    setCanvasOverlaysDirty();
+                }
             notify([](Application& app) {
                 app.updateProject();
                 app.updateAssets();

@@ -493,6 +493,8 @@ private:
     // The end of every panel naming: changed panels saved after asking, then
     // one "Rename Panels" command.
     void finishPanelsRename(const std::vector<std::string>& uuids, const std::vector<std::string>& names);
+    // The canvas view's overlays follow a changed panel camera.
+    void setCanvasOverlaysDirty();
     void makeSplitters();
     // The drop strip of a collapsed side, in this widget's coordinates.
     QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;

@@ -351,6 +351,21 @@ TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
     EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
 }
 
+TEST_F(WorkspaceModesTest, ACanvasLayoutLoadedOverTheStageViewTakesTheStageCameraFocalLength) {
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    workspace->setViewportMode(2, false);
+    stage->panelCamera()->setCameraFocalLength(85.0f);
+    ASSERT_NE(panel->stageCameraFocalLength(), 85.0f);
+    QSettings().setValue("UI/Canvas/workspace/viewportMode", "Canvas");
+    workspace->loadUISettings("Canvas");
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(panel->stageCameraFocalLength(), 85.0f);
+    EXPECT_NE(log().find("X cameraFocalLength 85\n"), std::string::npos);
+}
+
 TEST_F(WorkspaceModesTest, StageModeAndBackCopiesTheStageCameraFocalLength) {
     newProject();
     std::shared_ptr<Panel> panel = workspace->panel();
