@@ -230,7 +230,7 @@ TEST_F(ProjectDialogsTest, OverlaysAndGuidesOpenEachCaptionAndApplyGuidesOnOk) {
     EXPECT_TRUE(project().changedSinceSave());
 }
 
-TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) {
+TEST_F(ProjectDialogsTest, NotesDefaultsAndRenameWriteOnlyWhatTheyShow) {
     ASSERT_TRUE(w.newProject());
     project().setChangedSinceSave(false);
     {
