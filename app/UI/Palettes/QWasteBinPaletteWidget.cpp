@@ -118,7 +118,10 @@ QWasteBinTreeWidget::QWasteBinTreeWidget(QWasteBinPaletteWidget* palette, QWidge
 QWasteBinTreeWidget::~QWasteBinTreeWidget() = default;
 
 // The item view's own drag never starts: the list makes its own.
-QMimeData* QWasteBinTreeWidget::mimeData(const QList<QTreeWidgetItem*>&) const { return nullptr; }
+QMimeData* QWasteBinTreeWidget::mimeData(const QList<QTreeWidgetItem*>&) const {
+    *out << "WmimeData" << std::endl;
+    return nullptr;
+}
 
 void QWasteBinTreeWidget::mousePressEvent(QMouseEvent* event) {
     if (isVisible()) {
@@ -175,6 +178,7 @@ void QWasteBinTreeWidget::startDrag() {
 }
 
 void QWasteBinTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+    *out << "WdragEnterEvent" << std::endl;
     // Entries dragged within the bin find no target here.
     if (!event->mimeData()->hasFormat(PanelsDragPayload::panelsMimeType)) return;
     event->acceptProposedAction();
@@ -182,6 +186,7 @@ void QWasteBinTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void QWasteBinTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+    *out << "WdragMoveEvent" << std::endl;
     if (!event->mimeData()->hasFormat(PanelsDragPayload::panelsMimeType)) return;
     event->acceptProposedAction();
     if (m_overlay) {
@@ -191,10 +196,12 @@ void QWasteBinTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QWasteBinTreeWidget::dragLeaveEvent(QDragLeaveEvent*) {
+    *out << "WdragLeaveEvent" << std::endl;
     if (m_overlay) m_overlay->hide();
 }
 
 void QWasteBinTreeWidget::dropEvent(QDropEvent* event) {
+    *out << "WdropEvent " << std::endl;
     // The source does nothing itself: the panels move into the bin here.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();

@@ -26,6 +26,7 @@
 #include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include "QuillCoreStreams.h"
+#include "../core/LogCapture.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
@@ -344,7 +345,11 @@ TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) 
     click(12, true);
     dragFrom(11);
     ASSERT_TRUE(dragged.mime);
-    dropAt(bin.tree()->viewport(), *dragged.mime, QPoint(100, 100));
+    {
+        LogCapture log;
+        dropAt(bin.tree()->viewport(), *dragged.mime, QPoint(100, 100));
+        EXPECT_TRUE(log.has("WdragEnterEvent\nWdragMoveEvent\nWdropEvent \n")) << log.text();
+    }
     EXPECT_EQ(p.uuids().size(), 47u);
     EXPECT_EQ(p.wasteUuids().size(), 3u);
     EXPECT_TRUE(p.folderMatches());
