@@ -145,10 +145,12 @@ void QCanvasGLWidget::initializeGL() {
     QOpenGLFunctions* f = c->functions();
     f->glGetError();
     coreRenderDevice()->init(width(), height());
-    GLint samples = 0;
+    f->glEnable(GL_MULTISAMPLE);
+    GLint samples = 0, maxSamples = 0;
     f->glGetIntegerv(GL_SAMPLES, &samples);
+    f->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_defaultSamples = samples;
-    *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
+    *out << "Anti Aliasing: " << samples << "x/" << maxSamples << "x" << std::endl;
     loadOverlayTextures();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) {
@@ -561,7 +563,10 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_dropRect.isNull() ? G3D::Rect2D::xyxy(10, 10, float(settings.width() - 10), float(settings.height() - 10))
                                 : G3D::Rect2D::xywh(float(m_dropRect.x()), float(m_dropRect.y()),
                                                     float(m_dropRect.width()), float(m_dropRect.height()));
-        m_drawFastRect2D->drawFill(device, r, 0, G3D::Color4(0.2f, 0.4f, 0.9f, 0.7f), nullptr);
+        QColor hl(51, 102, 230);
+        if (QApplicationUIServices* ui = QApplicationUIServices::current()) hl = ui->highlightColor();
+        m_drawFastRect2D->drawFill(device, r, 0,
+                                   G3D::Color4(float(hl.redF()), float(hl.greenF()), float(hl.blueF()), 0.7f), nullptr);
     }
     if (!inSplitPane && prefs && prefs->canvas() && prefs->canvas()->showRulers()) {
         const G3D::Vector2& p = input()->curentMousePos();

@@ -9,11 +9,15 @@
 #include "G3D/System.h"
 #include "SimpleImage.h"
 #include <QFile>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointingDevice>
 #include <QSettings>
 #include <QTabletEvent>
 #include <QTimer>
+#include "UI/QApplicationUIServices.h"
 #include <algorithm>
 #include <deque>
 #include "QuillTestPaths.h"
@@ -498,6 +502,62 @@ TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
             yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
         }
     EXPECT_GT(yellow, 20);
+}
+
+// The application's own highlight colour, as its style gives it.
+struct HighlightApp : FakeApplication, QApplicationUIServices {
+    QPaletteWidget* paletteWidget(const QString&) override { return nullptr; }
+    QPaletteWindow* createPaletteWindow(QPaletteTabWidget*) override { return nullptr; }
+    QPaletteWindow* paletteWindow(const QString&) override { return nullptr; }
+    void removePaletteWindow(const QString&) override {}
+    QWidget* workspaceWindow() override { return nullptr; }
+    std::string currentWorkspace() override { return "Canvas"; }
+    QColor highlightColor() override { return QColor(0, 200, 0); }
+    std::shared_ptr<DrawSkiaStyle> drawSkiaStyle() override { return nullptr; }
+    void showToolTip(const QString&, const QPoint&) override {}
+    void recordEvent(const std::string&, const std::string&, const std::string&) override {}
+};
+
+struct CanvasViewDragTest : canvastooltest::CanvasToolView<CW, CH, VW, VH, HighlightApp> {};
+
+// A file dragged over the view that it can take is shown by a veil of the
+// application's highlight colour at 0.7 over the view, 10 pixels in from its
+// edges; one it cannot take shows nothing, and leaving takes the veil away.
+TEST_F(CanvasViewDragTest, AnImageFileDraggedOverTheViewIsVeiledInTheHighlightColour) {
+    quilltest::TempDir files{"quill-canvas-drag"};
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"sketch.png", true}, {"SCAN.TIF", true}, {"loop.gif", false}};
+    const QPoint inside(20, VH / 2), outside(4, 4);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString(files.path()) + "/" + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(VW / 2, VH / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        EXPECT_EQ(view->dragActive(), c.accepted);
+        const QImage shot = screenshot();
+        const QColor under = before.pixelColor(inside), shown = shot.pixelColor(inside);
+        if (c.accepted) {
+            EXPECT_LE(std::abs(shown.red() - int(std::lround(0.3 * under.red()))), 2);
+            EXPECT_LE(std::abs(shown.green() - int(std::lround(0.7 * 200 + 0.3 * under.green()))), 2);
+            EXPECT_LE(std::abs(shown.blue() - int(std::lround(0.3 * under.blue()))), 2);
+        } else {
+            EXPECT_EQ(shown, under);
+        }
+        EXPECT_EQ(shot.pixelColor(outside), before.pixelColor(outside));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(view->dragActive());
+        EXPECT_EQ(screenshot().pixelColor(inside), under);
+    }
 }
 
 } // namespace
