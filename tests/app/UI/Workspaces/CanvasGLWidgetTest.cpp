@@ -433,6 +433,46 @@ TEST_F(CanvasViewTest, TheSplitGridShowsThePanelsSelectionInItsPane) {
     EXPECT_LT(changed, VW * VH / 8);
 }
 
+// Each pane of the split grid carries a selection box in its top left
+// corner, 16 pixels of white at 0.7 with a black frame, ticked for a panel
+// of the selection.
+TEST_F(CanvasViewTest, TheSplitGridTicksTheSelectionBoxOfEachSelectedPanel) {
+    auto second = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    selected.clear();
+    selected[panel->uuid()] = true;
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    // The box of pane (px, py): from (px + 2, py + 5), 16 pixels a side.
+    auto dark = [&](int px, int py) {
+        int n = 0;
+        for (int y = py + 7; y < py + 19; ++y)
+            for (int x = px + 4; x < px + 16; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::max({c.red(), c.green(), c.blue()}) < 90;
+            }
+        return n;
+    };
+    const struct {
+        const char* pane;
+        int x, y;
+        bool ticked;
+    } panes[] = {{"selected", 0, 0, true}, {"not selected", VW / 2, 0, false}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.pane);
+        // The box's white shows inside its frame, ticked or not.
+        const QColor inside = shot.pixelColor(p.x + 4, p.y + 7);
+        EXPECT_GE(std::min({inside.red(), inside.green(), inside.blue()}), 170);
+        if (p.ticked)
+            EXPECT_GT(dark(p.x, p.y), 8);
+        else
+            EXPECT_EQ(dark(p.x, p.y), 0);
+    }
+}
+
 TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::vector<std::shared_ptr<Panel>> panels = {panel};
     for (int i = 1; i < 10; ++i) {

@@ -52,7 +52,7 @@ TEST_F(TransformToolTest, ACornerDragScalesThePreviewAndTheCompletionAppliesOneU
 
     workspace->completeTools(true);
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, "Apply Current Transform?");
+    EXPECT_EQ(boxes->shown[0].text, "Apply Current Transform?\n");
     EXPECT_EQ(view->transformToolState(), 0);
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     EXPECT_TRUE(newest()->executed());
