@@ -147,6 +147,8 @@ void QWorkspacePaletteDockWidget::paletteAdd(int index, QPaletteWindow* window) 
     window->show();
     window->updateTitleBar();
     QPaletteWindow* below = at < m_paletteWindows.size() ? m_paletteWindows[at] : nullptr;
+    *out << "QWorkspacePaletteDockWidget::paletteAdd nextPaletteWindow " << static_cast<const void*>(below)
+         << std::endl;
     m_paletteWindows.insert(m_paletteWindows.begin() + static_cast<long>(at), window);
     auto* handle = new QWorkspacePaletteDockWidgetResizeWidget(this, window, below);
     handle->hide();

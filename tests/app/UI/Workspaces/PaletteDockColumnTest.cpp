@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <sstream>
 
 namespace {
 
@@ -180,6 +181,18 @@ TEST_F(PaletteDockColumnTest, ADroppedDuplicateLeavesTheHandleAboveOnTheNextWind
     ASSERT_EQ(column->resizeWidgets().size(), 2u);
     EXPECT_EQ(column->resizeWidgets()[0]->belowPaletteWindow(), c);
     EXPECT_EQ(column->resizeWidgets()[1]->belowPaletteWindow(), nullptr) << "C's handle still names the dropped entry";
+}
+
+// An insert names the window it goes above in the log, none at the end.
+TEST_F(PaletteDockColumnTest, AnInsertLogsTheWindowItGoesAbove) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* c = open("C", 100, 400, 150);
+    column->paletteAppend(a);
+    const size_t before = log().size();
+    column->paletteAdd(0, c);
+    std::ostringstream above;
+    above << "QWorkspacePaletteDockWidget::paletteAdd nextPaletteWindow " << static_cast<const void*>(a) << "\n";
+    EXPECT_NE(log().find(above.str(), before), std::string::npos) << log().substr(before);
 }
 
 TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltInWindows) {
