@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <deque>
 #include "QuillTestPaths.h"
+#include "../core/LogCapture.h"
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 namespace {
 
@@ -154,10 +157,20 @@ TEST_F(CanvasViewTest, TinyOrHiddenResizesChangeNothingAndSetUpRunsOnce) {
     EXPECT_EQ(view->pixelWidth(), w);
     EXPECT_EQ(view->viewportHeight(), h);
     view->deleteGL();
+    LogCapture log;
     view->resizeGL(VW, VH);
     view->resizeGL(VW, VH);
     EXPECT_TRUE(view->glInitialized());
     EXPECT_EQ(view->viewportWidth(), VW);
+    // Set-up runs once and reports the samples it has against the most the driver offers.
+    ASSERT_TRUE(view->context()->makeCurrent(view));
+    GLint samples = -1, most = -1;
+    view->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+    view->context()->functions()->glGetIntegerv(GL_MAX_SAMPLES, &most);
+    view->context()->doneCurrent();
+    const std::string line = "Anti Aliasing: " + std::to_string(samples) + "x/" + std::to_string(most) + "x\n";
+    EXPECT_TRUE(log.has(line)) << log.text();
+    EXPECT_EQ(log.text().find("Anti Aliasing"), log.text().rfind("Anti Aliasing"));
 }
 
 TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
