@@ -38,6 +38,7 @@
 #include "G3D/Color4.h"
 #include "GLG3DCORE/GFont.h"
 #include "GLG3DCORE/RenderDevice.h"
+#include "GLG3DCORE/Texture.h"
 #include "G3D/FileSystem.h"
 #include "G3D/GMutex.h"
 #include "G3D/System.h"
@@ -52,6 +53,7 @@
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
+#include "SimpleImage.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "WorkspaceGL.h"
@@ -65,6 +67,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace {
 using namespace canvasview;
@@ -256,8 +259,8 @@ void QCanvasGLWidget::deleteGL() {
         for (auto& buffer : m_splitFramebuffers)
             if (buffer) buffer->remove();
         QOpenGLFunctions* f = context()->functions();
-        for (unsigned* t :
-             {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture, &m_loadingOverlayTexture2x})
+        for (unsigned* t : {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture,
+                            &m_loadingOverlayTexture2x, &m_brushTipTexture})
             if (*t) {
                 f->glDeleteTextures(1, t);
                 *t = 0;
@@ -266,6 +269,7 @@ void QCanvasGLWidget::deleteGL() {
     }
     // The buffers were made on this context; a new one makes them again.
     m_splitFramebuffers.clear();
+    m_brushTipSource.reset();
     for (PreviewCacheEntry& e : m_splitPreviewCache) e = PreviewCacheEntry();
     m_lastPaintedRegion = G3D::Rect2D();
     QGLWindow::deleteGL();
@@ -554,8 +558,27 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 const G3D::Vector2& tilt = in.tabletTilt();
                 rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
             }
-            m_drawBrush->drawOval(device, in.curentMousePos(), settings.zoom() * preset->radius(), preset->fallOff(),
-                                  preset->shape(), rotation);
+            const float r = settings.zoom() * preset->radius();
+            std::shared_ptr<SimpleImage> tip =
+                preset->sampleTextureActive() ? preset->sampleTextureAdjusted() : nullptr;
+            const unsigned tipTexture = brushTipTexture(tip);
+            if (tipTexture) {
+                // The tip's own shape: its longer side spans the brush's diameter.
+                float hw = r, hh = r;
+                if (tip->width > tip->height)
+                    hh = r * float(tip->height) / float(tip->width);
+                else
+                    hw = r * float(tip->width) / float(tip->height);
+                hh *= preset->shape();
+                const G3D::Vector2& p = in.curentMousePos();
+                auto texture = G3D::Core::Texture::fromGLTexture(
+                    tipTexture, tip->width, tip->height, G3D::Core::Texture::Encoding(G3D::ImageFormat::RGBA8()),
+                    G3D::Core::Texture::DIM_2D);
+                m_drawBrush->drawTexture(device, G3D::Rect2D::xyxy(p.x - hw, p.y - hh, p.x + hw, p.y + hh), rotation,
+                                         settings.zoom() * 10.0f, texture);
+            } else {
+                m_drawBrush->drawOval(device, in.curentMousePos(), r, preset->fallOff(), preset->shape(), rotation);
+            }
         }
     }
     if (m_dragActive) {
@@ -612,6 +635,31 @@ void QCanvasGLWidget::drawTextCursor(CanvasGLSettings& settings, Canvas* canvas)
     const bool light = !m_textCursorVisible && QGuiApplication::focusWindow() == this;
     const G3D::Color4 colour = light ? G3D::Color4(0.8f, 0.8f, 0.8f, 1) : G3D::Color4(0, 0, 0, 1);
     m_drawFastLine->draw(coreRenderDevice(), line, 0, colour, pixelRatio() > 1.5f ? 2.0f : 1.0f);
+}
+
+unsigned QCanvasGLWidget::brushTipTexture(const std::shared_ptr<SimpleImage>& tip) {
+    const bool usable = tip && tip->data && tip->width > 0 && tip->height > 0 &&
+                        tip->size >= uint64_t(tip->width) * uint64_t(tip->height);
+    if (!usable || !context()) return 0;
+    if (tip == m_brushTipSource && m_brushTipTexture) return m_brushTipTexture;
+    // The tip's first channel is the paint it lays: the outline shows it as coverage.
+    const uint64_t pixels = uint64_t(tip->width) * uint64_t(tip->height);
+    const uint64_t stride = std::max<uint64_t>(1, tip->size / pixels);
+    std::vector<unsigned char> rgba(pixels * 4, 255);
+    for (uint64_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = tip->data[i * stride];
+    QOpenGLFunctions* f = context()->functions();
+    if (!m_brushTipTexture) f->glGenTextures(1, &m_brushTipTexture);
+    f->glBindTexture(GL_TEXTURE_2D, m_brushTipTexture);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tip->width, tip->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    m_brushTipSource = tip;
+    return m_brushTipTexture;
 }
 
 void QCanvasGLWidget::drawFrameTimeBox() {

@@ -9,6 +9,7 @@
 #include "../../../quillapp/TextLayerFixture.h"
 #include "AddLayersCommands.h"
 #include "BrushPreset.h"
+#include "SimpleImage.h"
 #include "TranslateCommands.h"
 #include "TransformLayersCommand.h"
 #include "LayerText.h"
@@ -426,6 +427,47 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
         if (d >= 10.0) ++outer;
     }
     EXPECT_GT(outer, 20);
+}
+
+// A brush with a sample tip shows the tip itself under the pointer, its
+// coverage as a half-dark veil over the brush's box, not the round outline.
+TEST_F(MoveToolTest, ABrushWithASampleTipShowsTheTipUnderThePointer) {
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(12.0f);
+    // A tip twice as wide as high, solid in its left half only.
+    auto tip = std::make_shared<SimpleImage>(16, 8, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) tip->data[y * 16 + x] = x < 8 ? 255 : 0;
+    brush->setSampleTexture("tip", tip);
+    brush->setSampleTextureActive(true);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage unpainted = screenshot();
+    const QPoint c = viewFloor(80, 60);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const QImage shown = screenshot();
+    struct Probe {
+        const char* where;
+        QPoint at;
+        bool veiled;
+    } probes[] = {
+        {"left half of the tip", c + QPoint(-6, 2), true},
+        {"right half of the tip, empty", c + QPoint(6, 2), false},
+        {"below the tip's box, inside the radius", c + QPoint(-6, 9), false},
+        {"beyond the box", c + QPoint(-16, 0), false},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        const QColor before = unpainted.pixelColor(p.at), after = shown.pixelColor(p.at);
+        if (p.veiled) {
+            EXPECT_LE(std::abs(after.red() - before.red() / 2), 3);
+            EXPECT_LE(std::abs(after.green() - before.green() / 2), 3);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 // While the view loads, the badge sits in its lower left corner: the
