@@ -392,6 +392,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     if (!project || !panel || !gl) return;
     Canvas* canvas = panel->canvas(false);
     if (!canvas) return;
+    // A pane's place in the view: outlines drawn in view pixels are moved by it.
+    const int paneOffsetX = settings.viewOffsetX(), paneOffsetY = settings.viewOffsetY();
     settings.setViewOffsetX(0);
     settings.setViewOffsetY(0);
     G3D::Matrix2D& matrix = m_pending.matrices[panel->uuid()];
@@ -532,7 +534,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
     }
     drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
-    if (!inSplitPane) drawSelectionAnts(settings);
+    settings.setViewOffsetX(paneOffsetX);
+    settings.setViewOffsetY(paneOffsetY);
+    drawSelectionAnts(settings);
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
         const auto& layers = canvas->getLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {

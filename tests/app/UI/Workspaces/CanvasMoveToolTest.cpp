@@ -429,6 +429,33 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
     EXPECT_GT(outer, 20);
 }
 
+// In the split grid a rectangle being drawn shows its ants in the pane under
+// it, at the place in that pane where the pointer drew it.
+TEST_F(MoveToolTest, TheRectangleBeingDrawnShowsInItsPaneOfTheSplitGrid) {
+    auto second = std::make_shared<Panel>("P", 160, 120, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    tools().setCurrentTool(CanvasToolMode::SelectRectangle);
+    const QImage plain = screenshot();
+    // Pane 1 is the top right quarter of the 240 x 180 view.
+    const QPoint a(140, 20), b(200, 70);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    const std::vector<QPoint> ants = changed(plain, screenshot());
+    view->setMouseLeft(false);
+    ASSERT_FALSE(ants.empty()) << "no ants in the split grid";
+    for (const QPoint& p : ants) {
+        const bool onEdge = std::abs(p.x() - a.x()) <= 2 || std::abs(p.x() - b.x()) <= 2 ||
+                            std::abs(p.y() - a.y()) <= 2 || std::abs(p.y() - b.y()) <= 2;
+        EXPECT_TRUE(onEdge && p.x() >= a.x() - 2 && p.x() <= b.x() + 2 && p.y() >= a.y() - 2 && p.y() <= b.y() + 2)
+            << p.x() << "," << p.y();
+    }
+    view->setSplitMode(1);
+}
+
 // A brush with a sample tip shows the tip itself under the pointer, its
 // coverage as a half-dark veil over the brush's box, not the round outline.
 TEST_F(MoveToolTest, ABrushWithASampleTipShowsTheTipUnderThePointer) {
