@@ -500,7 +500,6 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
         if (tiles->uploadCount() != uploadsBefore) DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
     }
-    (void)isCurrent;
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
     device->push2D();
@@ -552,9 +551,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
         }
     }
-    if (!inSplitPane) drawTextCursor(settings, canvas);
+    // In the split grid only the panes of the panels the tools work on.
+    const bool toolPane = !inSplitPane || isCurrent;
+    if (toolPane) drawTextCursor(settings, canvas);
     // The brush outline under the pointer.
-    if (!inSplitPane && brushTool && m_mouseInside &&
+    if (toolPane && brushTool && m_mouseInside &&
         (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
         std::shared_ptr<BrushPreset> preset =
             tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
@@ -565,6 +566,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
             }
             const float r = settings.zoom() * preset->radius();
+            // The pointer in the pane's own pixels.
+            const G3D::Vector2 pointer = in.curentMousePos() - G3D::Vector2(float(paneOffsetX), float(paneOffsetY));
             std::shared_ptr<SimpleImage> tip =
                 preset->sampleTextureActive() ? preset->sampleTextureAdjusted() : nullptr;
             const unsigned tipTexture = brushTipTexture(tip);
@@ -576,14 +579,14 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 else
                     hw = r * float(tip->width) / float(tip->height);
                 hh *= preset->shape();
-                const G3D::Vector2& p = in.curentMousePos();
+                const G3D::Vector2 p = pointer;
                 auto texture = G3D::Core::Texture::fromGLTexture(
                     tipTexture, tip->width, tip->height, G3D::Core::Texture::Encoding(G3D::ImageFormat::RGBA8()),
                     G3D::Core::Texture::DIM_2D);
                 m_drawBrush->drawTexture(device, G3D::Rect2D::xyxy(p.x - hw, p.y - hh, p.x + hw, p.y + hh), rotation,
                                          settings.zoom() * 10.0f, texture);
             } else {
-                m_drawBrush->drawOval(device, in.curentMousePos(), r, preset->fallOff(), preset->shape(), rotation);
+                m_drawBrush->drawOval(device, pointer, r, preset->fallOff(), preset->shape(), rotation);
             }
         }
     }

@@ -456,6 +456,34 @@ TEST_F(MoveToolTest, TheRectangleBeingDrawnShowsInItsPaneOfTheSplitGrid) {
     view->setSplitMode(1);
 }
 
+// In the split grid the brush outline rings the pointer in the pane of the
+// panel the brush paints.
+TEST_F(MoveToolTest, TheBrushOutlineRingsThePointerInItsPaneOfTheSplitGrid) {
+    auto second = std::make_shared<Panel>("P", 160, 120, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(8.0f);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage plain = screenshot();
+    // The pane of the current panel, 120 x 90 in the 240 x 180 view; the
+    // pane's zoom fits the canvas to it, so the ring's radius is 8 times that.
+    const int i = app.project()->panelIdx(app.project()->currentPanelUuid());
+    ASSERT_TRUE(i == 0 || i == 1);
+    const QPoint c(i * 120 + 60, 45);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const std::vector<QPoint> ring = changed(plain, screenshot());
+    ASSERT_FALSE(ring.empty()) << "no outline in the split grid";
+    for (const QPoint& p : ring) EXPECT_LE(std::hypot(p.x() - c.x(), p.y() - c.y()), 12.0) << p.x() << "," << p.y();
+    view->leaveEvent();
+    view->setSplitMode(1);
+}
+
 // A brush with a sample tip shows the tip itself under the pointer, its
 // coverage as a half-dark veil over the brush's box, not the round outline.
 TEST_F(MoveToolTest, ABrushWithASampleTipShowsTheTipUnderThePointer) {
