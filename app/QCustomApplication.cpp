@@ -502,7 +502,7 @@ QWidget* QCustomApplication::projectViewSettingsDialog() {
 
 QWidget* QCustomApplication::setPanelsNameDialog() {
     if (!m_panelsNameDialog) {
-        m_panelsNameDialog = new QSetPanelsNameDialog(m_workspaceWindow);
+        m_panelsNameDialog = new QSetPanelsNameDialog(m_workspaceWindow, m_workspaceWidget);
         m_panelsNameDialog->hide();
     }
     return m_panelsNameDialog;

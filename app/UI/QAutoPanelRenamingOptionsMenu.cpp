@@ -102,9 +102,9 @@ void QAutoPanelRenamingOptionsMenu::menuShow() {
     setWidgetValue(m_activeAction, p->autoRenamingActive(), true);
     for (size_t i = 0; i < m_targetActions.size(); ++i) {
         setWidgetValue(m_targetActions[i], (p->*targets[i].first)(), true);
-        // No action starts a new episode, so episode numbers never need room.
-        m_targetActions[i]->setEnabled(i < 3);
-        if (i == 3) m_targetActions[i]->setToolTip(tr("No panel action starts a new episode yet."));
+        // Only panel numbers are chosen here; shots, scenes and episodes
+        // show their state and are set with Activate All.
+        m_targetActions[i]->setEnabled(i == 0);
     }
     for (size_t i = 0; i < m_actionActions.size(); ++i)
         setWidgetValue(m_actionActions[i], (p->*edits[i].first)(), true);

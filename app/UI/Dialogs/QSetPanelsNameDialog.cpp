@@ -3,7 +3,9 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManagerUtils.h"
-#include "UI/Palettes/PanelActions.h"
+#include "QuillAppEnums.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,37 +22,66 @@ Project* openProject() {
 
 } // namespace
 
-QSetPanelsNameDialog::QSetPanelsNameDialog(QWidget* parent) : QDialog(parent) {
+QSetPanelsNameDialog::QSetPanelsNameDialog(QWidget* parent, QWorkspaceWidget* workspace)
+    : QDialog(parent), m_workspace(workspace) {
     setObjectName("SetPanelsNameDialog");
     setWindowTitle(tr("Set Panels Name"));
     setWindowFlags(Qt::Tool);
     auto* grid = new QGridLayout(this);
-    const QString labels[4] = {tr("Episode:"), tr("Scene:"), tr("Shot:"), tr("Panel:")};
-    const char* names[4] = {"episodeSpinBox", "sceneSpinBox", "shotSpinBox", "panelSpinBox"};
+    // Per row: its spin box, the part its set button sets (-1: none) and
+    // the part its step buttons step (-1: none).
+    const struct {
+        QString label;
+        const char* name;
+        int setPart, stepPart;
+    } rows[4] = {
+        {tr("Episode:"), "episode", int(PanelNumberingType::Episode), -1},
+        {tr("Scene:"), "scene", int(PanelNumberingType::Scene), 2},
+        {tr("Shot:"), "shot", int(PanelNumberingType::Shot), 1},
+        {tr("Panel:"), "panel", -1, 0},
+    };
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(new QLabel(labels[i], this), i, 0);
+        const QString name = QString::fromLatin1(rows[i].name);
+        grid->addWidget(new QLabel(rows[i].label, this), i, 0);
         m_numbers[i] = new QSpinBox(this);
-        m_numbers[i]->setObjectName(names[i]);
-        m_numbers[i]->setRange(0, 65534);
+        m_numbers[i]->setObjectName(name + "SpinBox");
+        m_numbers[i]->setRange(0, 9998);
         grid->addWidget(m_numbers[i], i, 1);
-        auto* step = new QToolButton(this);
-        step->setText(tr("+"));
-        step->setObjectName(QString(names[i]).replace("SpinBox", "IncrementToolButton"));
-        QSpinBox* box = m_numbers[i];
-        connect(step, &QToolButton::released, this, [box] {
-            Project* p = openProject();
-            box->setValue(box->value() + (p && p->numSchemeIncreament() > 0 ? p->numSchemeIncreament() : 1));
-        });
-        grid->addWidget(step, i, 2);
-        connect(box, &QSpinBox::valueChanged, this, &QSetPanelsNameDialog::updatePreview);
+        if (rows[i].setPart >= 0) {
+            auto* set = new QPushButton(tr("Set"), this);
+            set->setObjectName(name + "SetPushButton");
+            QSpinBox* box = m_numbers[i];
+            const int part = rows[i].setPart;
+            connect(set, &QPushButton::released, this, [this, box, part] { this->set(part, box->value()); });
+            grid->addWidget(set, i, 2);
+        }
+        if (rows[i].stepPart >= 0) {
+            const int part = rows[i].stepPart;
+            auto* down = new QToolButton(this);
+            down->setText(QStringLiteral("-"));
+            down->setObjectName(name + "DecrementToolButton");
+            connect(down, &QToolButton::released, this, [this, part] { step(part, false); });
+            grid->addWidget(down, i, 3);
+            auto* up = new QToolButton(this);
+            up->setText(QStringLiteral("+"));
+            up->setObjectName(name + "IncrementToolButton");
+            connect(up, &QToolButton::released, this, [this, part] { step(part, true); });
+            grid->addWidget(up, i, 4);
+        }
     }
-    m_preview = new QLabel(this);
-    m_preview->setObjectName("namePreviewLabel");
-    grid->addWidget(m_preview, 4, 0, 1, 3);
-    auto* set = new QPushButton(tr("Set Name"), this);
-    set->setObjectName("setNamePushButton");
-    connect(set, &QPushButton::released, this, &QSetPanelsNameDialog::setSetNamePushButton);
-    grid->addWidget(set, 5, 0, 1, 3);
+    grid->addWidget(new QLabel(tr("Sequence Start:"), this), 4, 0);
+    m_numbers[4] = new QSpinBox(this);
+    m_numbers[4]->setObjectName("sequenceStartSpinBox");
+    m_numbers[4]->setRange(0, 9998);
+    grid->addWidget(m_numbers[4], 4, 1);
+    auto* sequence = new QPushButton(tr("Number in Sequence"), this);
+    sequence->setObjectName("sequencePushButton");
+    connect(sequence, &QPushButton::released, this, &QSetPanelsNameDialog::number);
+    grid->addWidget(sequence, 4, 2, 1, 3);
+    m_restartPerShot = new QCheckBox(tr("Restart per Shot"), this);
+    m_restartPerShot->setObjectName("restartPerShotCheckBox");
+    m_restartPerShot->setChecked(true);
+    grid->addWidget(m_restartPerShot, 5, 1, 1, 4);
 }
 
 QSetPanelsNameDialog::~QSetPanelsNameDialog() = default;
@@ -78,21 +109,28 @@ void QSetPanelsNameDialog::updateUI() {
         const QSignalBlocker block(m_numbers[i]);
         m_numbers[i]->setValue(n[i] >= 0 ? n[i] : std::max(0, project->numSchemeStart()));
     }
-    updatePreview();
+    const QSignalBlocker block(m_numbers[4]);
+    m_numbers[4]->setValue(std::max(0, project->numSchemeStart()));
 }
 
-QString QSetPanelsNameDialog::nameShown() const {
+void QSetPanelsNameDialog::step(int part, bool increment) {
     Project* project = openProject();
-    if (!project) return {};
-    std::string name;
-    ProjectPanelManagerUtils(project).generateName(m_numbers[0]->value(), m_numbers[1]->value(), m_numbers[2]->value(),
-                                                   m_numbers[3]->value(), name);
-    return QString::fromStdString(name);
+    if (!m_workspace || !project) return;
+    m_workspace->stepPanelsName(project->currentSelectedPanelsUuids(), part, increment);
+    updateUI();
 }
 
-void QSetPanelsNameDialog::updatePreview() { m_preview->setText(nameShown()); }
+void QSetPanelsNameDialog::set(int part, int number) {
+    Project* project = openProject();
+    if (!m_workspace || !project) return;
+    m_workspace->setPanelsName(project->currentSelectedPanelsUuids(), PanelNumberingType(part), number);
+    updateUI();
+}
 
-void QSetPanelsNameDialog::setSetNamePushButton() {
-    const QString name = nameShown();
-    if (!name.isEmpty()) PanelActions::renameCurrent(name.toStdString());
+void QSetPanelsNameDialog::number() {
+    Project* project = openProject();
+    if (!m_workspace || !project) return;
+    m_workspace->setPanelsNameSequential(project->currentSelectedPanelsUuids(), m_numbers[4]->value(),
+                                         m_restartPerShot->isChecked());
+    updateUI();
 }

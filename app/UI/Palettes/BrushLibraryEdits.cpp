@@ -1,4 +1,5 @@
 #include "UI/Palettes/BrushLibraryEdits.h"
+#include "QuillCoreStreams.h"
 #include "BrushFolder.h"
 #include "BrushPreset.h"
 #include "BrushPresets.h"
@@ -140,11 +141,13 @@ bool dropOnFavourite(BrushPresets& favourites, BrushPresets* library, CanvasTool
     if (sourceIndex != -1) {
         // A favourite only changes places; past the last tile it stays.
         if (dropIndex >= count) return false;
+        *out << "Switch existing quick Favourite position." << std::endl;
         auto& children = root->children();
         std::swap(children[size_t(dropIndex)], children[size_t(sourceIndex)]);
         favourites.setNeedSave();
         return true;
     }
+    *out << "Copy Brush from current/main brush library." << std::endl;
     auto copy = std::make_shared<BrushPreset>(*source, true);
     if (dropIndex < count && copy->abbreviatedLabel().empty())
         if (auto replaced = std::dynamic_pointer_cast<BrushPreset>(root->getBrushPresetBase(dropIndex)))

@@ -19,6 +19,7 @@ struct BrushStrokePreview::Job {
     int height = 0;
     float ratio = 1.0f;
     int generation = 0;
+    bool waitLogged = false;
 };
 
 void BrushStrokePreview::renderStroke(std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int width,
@@ -75,6 +76,9 @@ void BrushStrokePreview::launch(std::shared_ptr<Job> job) {
 void BrushStrokePreview::poll() {
     if (!m_running) return;
     if (!m_running->done.load()) {
+        // Once per stroke: the timer looks far more often than a person would read.
+        if (!m_running->waitLogged) *out << m_logName << " delayedUpdateUI required" << std::endl;
+        m_running->waitLogged = true;
         m_timer->start();
         return;
     }

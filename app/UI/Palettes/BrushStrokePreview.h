@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 class BrushPreset;
 class QCanvasBrushPreviewWidget;
@@ -31,6 +32,8 @@ public:
     ~BrushStrokePreview() override;
 
     void setRenderer(Renderer renderer) { m_renderer = std::move(renderer); }
+    // The owner's class name, which begins the log line of a stroke still rendering.
+    void setLogName(std::string name) { m_logName = std::move(name); }
     // Renders the brush anew at the strip's current size; a null brush
     // renders nothing and leaves the strip as it is.
     void restart(const std::shared_ptr<BrushPreset>& brush);
@@ -56,4 +59,5 @@ private:
     int m_generation = 0;
     int m_started = 0;
     int m_shown = 0;
+    std::string m_logName = "BrushStrokePreview";
 };

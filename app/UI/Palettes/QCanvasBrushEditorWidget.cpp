@@ -250,6 +250,7 @@ QCanvasBrushEditorWidget::QCanvasBrushEditorWidget(QWidget* parent) : QPaletteWi
     m_previewWidget = new QCanvasBrushPreviewWidget(m_previewArea);
     m_previewArea->layout()->addWidget(m_previewWidget);
     m_strokePreview = new BrushStrokePreview(m_previewWidget, this);
+    m_strokePreview->setLogName("QCanvasBrushEditorWidget");
     m_previewArea->setStyleSheet("border-radius: 10px; background-color: rgba(255, 255, 255, 255); color: black;");
     findChild<QWidget*>("behindWidget_5")->setEnabled(false);
 
@@ -647,6 +648,7 @@ void QCanvasBrushEditorWidget::updateUI() {
         findChild<QWidget*>(name)->setEnabled(paper);
     showThumbnail(true, brush->sampleTextureAdjusted(), ratio);
     showThumbnail(false, brush->patternTextureAdjusted(), ratio);
+    *out << "QCanvasBrushEditorWidget::drawBrushPreview() " << std::endl;
     m_strokePreview->restart(brush);
 }
 

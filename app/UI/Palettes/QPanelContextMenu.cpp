@@ -1,8 +1,9 @@
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "ProjectSettings.h"
 #include "QuillAppEnums.h"
+#include "UI/Dialogs/ProjectDialogActions.h"
+#include "UI/Dialogs/QRenamePanelDialog.h"
 #include "UI/Palettes/PanelActions.h"
-#include <QInputDialog>
 
 namespace {
 
@@ -41,9 +42,12 @@ QPanelContextMenu::QPanelContextMenu(const QString& title, QWidget* parent) : QM
     addSeparator();
     renamePanelAction = addAction(tr("&Rename Panel..."));
     connect(renamePanelAction, &QAction::triggered, this, &QPanelContextMenu::setRenamePanelAction);
-    // The naming window comes with its own issue; the entry only records its
-    // use until then.
-    setPanelsNameAction = add(this, tr("&Set Panels Name..."), "SetPanelsName", {});
+    setPanelsNameAction = add(this, tr("&Set Panels Name..."), "SetPanelsName", [this] {
+        if (m_showSetPanelsName)
+            m_showSetPanelsName();
+        else
+            ProjectDialogActions::showSetPanelsName();
+    });
     addSeparator();
     QMenu* tagMenu = addMenu(tr("&Colour Tag Panels"));
     tagNoneAction = add(tagMenu, tr("&None"), "TagColorNone", [] { PanelActions::tagSelected(PanelTagColor::None); });
@@ -57,7 +61,8 @@ QPanelContextMenu::QPanelContextMenu(const QString& title, QWidget* parent) : QM
     tagPurpleAction =
         add(tagMenu, tr("&Purple"), "TagColorPurple", [] { PanelActions::tagSelected(PanelTagColor::Purple); });
     addSeparator();
-    sortPanelsAction = add(this, tr("&Re-Sort Selected Panels"), "Sort", [] { PanelActions::sortSelected(); });
+    // Only counted: sorting is the organiser's Sort Panels button.
+    sortPanelsAction = add(this, tr("&Re-Sort Selected Panels"), "Sort", {});
     addSeparator();
     connect(this, &QMenu::aboutToShow, this, &QPanelContextMenu::menuShow);
 }
@@ -66,14 +71,10 @@ QPanelContextMenu::~QPanelContextMenu() = default;
 
 void QPanelContextMenu::setRenamePanelAction() {
     record("Rename");
-    QString name = QString::fromStdString(PanelActions::currentName());
+    const QString name = QString::fromStdString(PanelActions::currentName());
     if (name.isEmpty()) return;
-    bool accepted = false;
-    if (m_prompt) {
-        accepted = m_prompt(name);
-    } else {
-        name =
-            QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel Name:"), QLineEdit::Normal, name, &accepted);
-    }
-    if (accepted) PanelActions::renameCurrent(name.toStdString());
+    QRenamePanelDialog dialog(nullptr, name);
+    dialog.setModal(true);
+    const int result = m_runner ? m_runner(dialog) : dialog.exec();
+    if (result == QDialog::Accepted) PanelActions::renameCurrent(dialog.panelName().toStdString());
 }

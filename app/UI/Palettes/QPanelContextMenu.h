@@ -2,6 +2,8 @@
 #include <QMenu>
 #include <functional>
 
+class QRenamePanelDialog;
+
 // The right-click menu over panels: new, duplicate, remove, rename, name and
 // colour-tag. It works on the project's current and selected panels; the
 // view first makes an unselected panel under the pointer the one selected.
@@ -12,10 +14,12 @@ public:
     QPanelContextMenu(const QString& title, QWidget* parent);
     ~QPanelContextMenu() override;
 
-    // Asks for the current panel's new name, starting from `name`; false
-    // when cancelled. Tests answer it themselves.
-    using NamePrompt = std::function<bool(QString& name)>;
-    void setNamePrompt(NamePrompt prompt) { m_prompt = std::move(prompt); }
+    // Runs the rename dialog and returns its result (exec() unless set);
+    // tests answer it themselves.
+    using DialogRunner = std::function<int(QRenamePanelDialog& dialog)>;
+    void setDialogRunner(DialogRunner runner) { m_runner = std::move(runner); }
+    // Shows the application's Set Panels Name window; tests count it.
+    void setSetPanelsNameOpener(std::function<void()> opener) { m_showSetPanelsName = std::move(opener); }
 
     QAction *newPanelAction, *newSceneAction, *newShotAction;
     QAction *duplicatePanelAction, *duplicateSceneAction, *duplicateShotAction;
@@ -28,5 +32,6 @@ public slots:
     void setRenamePanelAction();
 
 private:
-    NamePrompt m_prompt;
+    DialogRunner m_runner;
+    std::function<void()> m_showSetPanelsName;
 };

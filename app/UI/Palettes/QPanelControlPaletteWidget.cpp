@@ -160,6 +160,24 @@ QString QPanelControlPaletteWidget::description() const {
     return tr("Control Panel Playback & Panel Timeline Adjustments.");
 }
 
+void QPanelControlPaletteWidget::loadUISettings(const std::string& workspace) {
+    QPaletteWidget::loadUISettings(workspace);
+    *out << "QPanelControlPaletteWidget::loadUISettings " << settingsGroup(workspace, title()).toStdString()
+         << std::endl;
+}
+
+void QPanelControlPaletteWidget::saveUISettings(const std::string& workspace) {
+    QPaletteWidget::saveUISettings(workspace);
+    *out << "QPanelControlPaletteWidget::saveUISettings " << settingsGroup(workspace, title()).toStdString()
+         << std::endl;
+}
+
+void QPanelControlPaletteWidget::resetUISettings(const std::string& workspace) {
+    QPaletteWidget::resetUISettings(workspace);
+    *out << "QPanelControlPaletteWidget::resetUISettings " << settingsGroup(workspace, title()).toStdString()
+         << std::endl;
+}
+
 void QPanelControlPaletteWidget::initTooltips() { *out << "QPanelControlPaletteWidget::initTooltips" << std::endl; }
 
 QToolButton* QPanelControlPaletteWidget::button(const char* objectName) const {

@@ -34,6 +34,10 @@ public:
     void updateStage() override { updateUI(); }
     void updateUI() override;
     void initTooltips() override;
+    // The base's size, and a log line: the palette stores nothing of its own.
+    void loadUISettings(const std::string& workspace) override;
+    void saveUISettings(const std::string& workspace) override;
+    void resetUISettings(const std::string& workspace) override;
 
     QToolButton* button(const char* objectName) const;
     QDoubleSpinBox* speedSpinBox() const { return m_speed; }

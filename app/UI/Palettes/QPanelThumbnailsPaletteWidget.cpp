@@ -81,7 +81,11 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
     row->addWidget(more);
     row->addSpacing(10);
 
-    row->addWidget(new QLabel(tr("Grouping: "), this));
+    {
+        auto* label = new QLabel(tr("Grouping: "), this);
+        label->setObjectName("groupingLabel");
+        row->addWidget(label);
+    }
     const char* groupingNames[3] = {"groupingEPToolButton", "groupingSCToolButton", "groupingSHToolButton"};
     const QString groupingTexts[3] = {tr(" EP"), tr("SC"), tr("SH")};
     for (int i = 0; i < 3; ++i) {
@@ -99,7 +103,11 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
     }
     row->addSpacing(10);
 
-    row->addWidget(new QLabel(tr("Zoom: "), this));
+    {
+        auto* label = new QLabel(tr("Zoom: "), this);
+        label->setObjectName("zoomLabel");
+        row->addWidget(label);
+    }
     m_zoomSlider = new QSlider(Qt::Horizontal, this);
     m_zoomSlider->setObjectName("zoomHorizontalSlider");
     m_zoomSlider->setRange(0, 100);
@@ -198,12 +206,18 @@ QToolButton* QPanelThumbnailsPaletteWidget::toggle(const QString& text, const QS
 }
 
 void QPanelThumbnailsPaletteWidget::initTooltips() {
+    *out << "QPanelThumbnailsPaletteWidget::initTooltips" << std::endl;
+    QWidget* groupingLabel = findChild<QWidget*>("groupingLabel");
+    QWidget* zoomLabel = findChild<QWidget*>("zoomLabel");
     const struct {
         QWidget* widget;
         const char* title;
         const char* text;
     } tips[] = {
         {m_sortButton, "Sort Panels", "Reorder the selected panels into alphabetic order."},
+        {m_dialogButtons[0], "Set Panels Names Tools Window", "Additional tools for quickly editing Panel names."},
+        {m_dialogButtons[1], "Find and Replace Panel Names Window",
+         "Detailed options to Find and Replace Panel Names."},
         {m_toggles[0].first, "Thumbnails", "Show Panel Thumbnails in the Panel List View."},
         {m_toggles[1].first, "Name/Title", "Show Panel Title Names in the Panel List View."},
         {m_toggles[2].first, "Info", "Show Panel Info Items in the Panel List View."},
@@ -211,15 +225,17 @@ void QPanelThumbnailsPaletteWidget::initTooltips() {
         {m_toggles[4].first, "Dialogue", "Show Panel Dialogue Text in the Panel List View."},
         {m_toggles[5].first, "Camera", "Show Panel Camera Text in the Panel List View."},
         {m_toggles[6].first, "Notes", "Show Panel Notes Text in the Panel List View."},
+        {groupingLabel, "Panel Grouping", "Adjust depth of Panel grouping in Panel List View."},
         {m_groupingButtons[0], "Panel Grouping", "Adjust depth of Panel grouping in Panel List View."},
         {m_groupingButtons[1], "Panel Grouping", "Adjust depth of Panel grouping in Panel List View."},
         {m_groupingButtons[2], "Panel Grouping", "Adjust depth of Panel grouping in Panel List View."},
+        {zoomLabel, "Panel View Zoom", "Adjust the size of the Panel Thumbnails in the Panel List view."},
         {m_zoomSlider, "Panel View Zoom", "Adjust the size of the Panel Thumbnails in the Panel List view."},
     };
     for (const auto& tip : tips) {
         QString html;
         toolTipHtml(html, tr(tip.title), tr(tip.text), "PanelOrganiser");
-        tip.widget->setWhatsThis(html);
+        if (tip.widget) tip.widget->setWhatsThis(html);
     }
 }
 

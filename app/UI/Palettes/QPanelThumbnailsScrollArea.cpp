@@ -121,6 +121,7 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
         (cellW != m_previousCellWidth || cellH != m_previousCellHeight ||
          m_organiser->grouping() != m_previousGrouping) &&
         m_anchorIndex != -1) {
+        *out << m_anchorIndex << " " << count << std::endl;
         scroll = m_anchorIndex < count ? m_cellY[size_t(m_anchorIndex)] - m_anchorOffset : 9999999;
         if (content - float(H) > 0 && float(scroll) >= content - float(H)) scroll = int(content - float(H));
     }
@@ -232,7 +233,11 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
     painter.drawImage(contentsRect(), *m_surface);
     m_lastImageWidth = imageW;
     m_lastImageHeight = imageH;
-    if (pending) *out << "delayedUpdateUI required" << std::endl;
+    // A cell whose picture is not ready yet is drawn again shortly.
+    if (pending) {
+        *out << "delayedUpdateUI required" << std::endl;
+        QTimer::singleShot(200, m_organiser, &QPanelThumbnailsPaletteWidget::delayedUpdateUI);
+    }
 }
 
 // ---- Mini map -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillAppEnums.h"
+#include "QuillCoreStreams.h"
 #include "UI/Dialogs/ProjectDialogActions.h"
 #include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
@@ -51,13 +52,33 @@ QPaletteWidget* panelInformationPalette() {
 
 const PanelIncrement increments[3] = {PanelIncrement::Panel, PanelIncrement::Shot, PanelIncrement::Scene};
 
+struct HelpText {
+    const char* control;
+    const char* title;
+    const char* text;
+};
+
+// What's-this texts on the panel timeline's help page, translated in the
+// toolbar's context.
+template <class Toolbar>
+void setHelpTexts(Toolbar* toolbar, std::initializer_list<HelpText> texts) {
+    for (const HelpText& t : texts)
+        if (QWidget* control = toolbar->template findChild<QWidget*>(QString::fromLatin1(t.control))) {
+            QString html;
+            toolTipHtml(html, Toolbar::tr(t.title), Toolbar::tr(t.text), QStringLiteral("Panel_Timeline"));
+            control->setWhatsThis(html);
+        }
+}
+
 } // namespace
 
 QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new QLabel(tr("Panels: "), this));
+    auto* panelsLabel = new QLabel(tr("Panels: "), this);
+    panelsLabel->setObjectName("panelsLabel");
+    row->addWidget(panelsLabel);
     QToolButton* info = makeButton(this, row, "panelInfoToolButton", tr("Info..."), true);
     QToolButton* names = makeButton(this, row, "panelSetPanelsNameToolButton", tr("Set Panel(s) Name..."), true);
     QToolButton* find = makeButton(this, row, "panelFindAndReplaceToolButton", tr("Find and Replace..."), true);
@@ -115,7 +136,32 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         joinGroup({numbered[0], numbered[1], numbered[2]});
         row->addSpacing(4);
     }
+    initTooltips();
     updateUI();
+}
+
+void QPanelsPaletteToolbarWidget::initTooltips() {
+    *out << "QPanelsPaletteToolbarWidget::initTooltips" << std::endl;
+    setHelpTexts(this, {{"panelsLabel", QT_TR_NOOP("Panel Adjustment Tools"),
+                         QT_TR_NOOP("Manage Current Selected Panels in sequence.")},
+                        {"panelRemoveToolButton", QT_TR_NOOP("Remove Panels"),
+                         QT_TR_NOOP("Move the current selected Panels to the 'Panel Waste Bin'.")},
+                        {"panelDuplicatePNToolButton", QT_TR_NOOP("Duplicate Panel"),
+                         QT_TR_NOOP("Duplicate the current Panel and increament the Panel Number.")},
+                        {"panelDuplicateSHToolButton", QT_TR_NOOP("Duplicate 'Shot' Panel"),
+                         QT_TR_NOOP("Duplicate the current Panel and increament the Shot Number.")},
+                        {"panelDuplicateSCToolButton", QT_TR_NOOP("Duplicate 'Scene' Panel"),
+                         QT_TR_NOOP("Duplicate the current Panel and increament the Scene Number.")},
+                        {"panelNewPNToolButton", QT_TR_NOOP("New Panel"),
+                         QT_TR_NOOP("Create new Panel after current in sequence with incremented Panel Number.")},
+                        {"panelNewSHToolButton", QT_TR_NOOP("New 'Shot' Panel"),
+                         QT_TR_NOOP("Create new Panel after current in sequence with incremented Shot Number.")},
+                        {"panelNewSCToolButton", QT_TR_NOOP("New 'Scene' Panel"),
+                         QT_TR_NOOP("Create new Panel after current in sequence with incremented Scene Number.")},
+                        {"panelSetPanelsNameToolButton", QT_TR_NOOP("Set Panels Names Tools Window"),
+                         QT_TR_NOOP("Additional tools for quickly editing Panel names.")},
+                        {"panelFindAndReplaceToolButton", QT_TR_NOOP("Find and Replace Panel Names Window"),
+                         QT_TR_NOOP("Detailed options to Find and Replace Panel Names.")}});
 }
 
 QPanelsPaletteToolbarWidget::~QPanelsPaletteToolbarWidget() = default;
@@ -216,7 +262,9 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new QLabel(tr("Tag: "), this));
+    auto* tagLabel = new QLabel(tr("Tag: "), this);
+    tagLabel->setObjectName("label_5");
+    row->addWidget(tagLabel);
     QToolButton* menuButton = makeButton(this, row, "panelTagMenuToolButton", QString(), false);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton);
@@ -238,7 +286,20 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
         group.push_back(b);
     }
     joinGroup({group[0], group[1], group[2], group[3], group[4]});
+    initTooltips();
     updateUI();
+}
+
+void QPanelsTagColorsPaletteToolbarWidget::initTooltips() {
+    *out << "QPanelsTagColorsPaletteToolbarWidget::initTooltips" << std::endl;
+    const char* title = QT_TR_NOOP("Panel Colour Tag");
+    const char* text = QT_TR_NOOP("Toggle a Colour label Tag to associate with currently selected Panels.");
+    setHelpTexts(this, {{"label_5", title, text},
+                        {tagButtons[0], title, text},
+                        {tagButtons[1], title, text},
+                        {tagButtons[2], title, text},
+                        {tagButtons[3], title, text},
+                        {tagButtons[4], title, text}});
 }
 
 QPanelsTagColorsPaletteToolbarWidget::~QPanelsTagColorsPaletteToolbarWidget() = default;

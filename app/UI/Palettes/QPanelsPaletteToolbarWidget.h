@@ -28,6 +28,7 @@ public slots:
     void setPanelFindAndReplaceToolButton();
 
 private:
+    void initTooltips();
     bool m_showExtraButtons = true;
     bool m_compactButtons = false;
     bool m_compactLabels = false;
@@ -47,6 +48,7 @@ public:
     QToolButton* button(const char* objectName) const;
 
 private:
+    void initTooltips();
     void applyPanelTagColor(bool on, int color);
     bool m_compact = false;
 };

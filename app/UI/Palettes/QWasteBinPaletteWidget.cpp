@@ -5,7 +5,10 @@
 #include "PanelWasteBin.h"
 #include "Project.h"
 #include "QProjectPanelManager.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
 #include "UI/MessagePresenter.h"
 #include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelsDragPayload.h"
@@ -27,10 +30,26 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
-#include <filesystem>
 #include <map>
 
 namespace {
+
+// The waste file at `path` as it is on disk, its name matched ignoring
+// case; empty when there is none. The file system is shared: queries hold
+// its lock.
+std::string wasteFileOnDisk(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    if (!G3D::FileSystem::exists(path, false, false)) return std::string();
+    const std::string found = G3D::FileSystem::resolveCase(path);
+    return found.empty() ? path : found;
+}
+
+bool removeWasteFile(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    const bool removed = G3D::FileSystem::removeFile(path);
+    G3D::FileSystem::clearCache(path);
+    return removed;
+}
 
 Project* currentProject() {
     Application* app = Application::current();
@@ -99,7 +118,10 @@ QWasteBinTreeWidget::QWasteBinTreeWidget(QWasteBinPaletteWidget* palette, QWidge
 QWasteBinTreeWidget::~QWasteBinTreeWidget() = default;
 
 // The item view's own drag never starts: the list makes its own.
-QMimeData* QWasteBinTreeWidget::mimeData(const QList<QTreeWidgetItem*>&) const { return nullptr; }
+QMimeData* QWasteBinTreeWidget::mimeData(const QList<QTreeWidgetItem*>&) const {
+    *out << "WmimeData" << std::endl;
+    return nullptr;
+}
 
 void QWasteBinTreeWidget::mousePressEvent(QMouseEvent* event) {
     if (isVisible()) {
@@ -156,6 +178,7 @@ void QWasteBinTreeWidget::startDrag() {
 }
 
 void QWasteBinTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+    *out << "WdragEnterEvent" << std::endl;
     // Entries dragged within the bin find no target here.
     if (!event->mimeData()->hasFormat(PanelsDragPayload::panelsMimeType)) return;
     event->acceptProposedAction();
@@ -163,6 +186,7 @@ void QWasteBinTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void QWasteBinTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+    *out << "WdragMoveEvent" << std::endl;
     if (!event->mimeData()->hasFormat(PanelsDragPayload::panelsMimeType)) return;
     event->acceptProposedAction();
     if (m_overlay) {
@@ -172,10 +196,12 @@ void QWasteBinTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QWasteBinTreeWidget::dragLeaveEvent(QDragLeaveEvent*) {
+    *out << "WdragLeaveEvent" << std::endl;
     if (m_overlay) m_overlay->hide();
 }
 
 void QWasteBinTreeWidget::dropEvent(QDropEvent* event) {
+    *out << "WdropEvent " << std::endl;
     // The source does nothing itself: the panels move into the bin here.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -346,9 +372,8 @@ void QWasteBinPaletteWidget::deleteWastePanels(const QList<QTreeWidgetItem*>& it
             errors += tr("Waste Panel Invalid: '") + item->text(0) + "'.\n";
             continue;
         }
-        const std::string path = folder + bin[position]->filenameInWasteBin;
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) {
+        const std::string path = wasteFileOnDisk(folder + bin[position]->filenameInWasteBin);
+        if (!path.empty()) {
             doomed[position] = path;
             names += QString::fromStdString(bin[position]->panelName) + "\n";
         } else {
@@ -377,8 +402,12 @@ void QWasteBinPaletteWidget::deleteWastePanels(const QList<QTreeWidgetItem*>& it
             // stay valid.
             for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
                 *out << "Remove File: " << it->first << " " << it->second << std::endl;
-                std::error_code error;
-                std::filesystem::remove(it->second, error);
+                // A file that would not go keeps its entry, and says so.
+                if (!removeWasteFile(it->second)) {
+                    errors +=
+                        tr("File Not Removed: '") + QString::fromStdString(bin[it->first]->filenameInWasteBin) + "'.\n";
+                    continue;
+                }
                 bin.erase(bin.begin() + std::ptrdiff_t(it->first));
             }
     }
@@ -437,8 +466,7 @@ void QWasteBinPaletteWidget::setShowInFinderToolButton() {
     QTreeWidgetItem* item = m_tree->currentItem();
     const auto waste = item ? entry(item->data(0, Qt::UserRole).toString().toStdString()) : nullptr;
     const std::string path = waste ? wasteBinFolder() + waste->filenameInWasteBin : std::string();
-    std::error_code error;
-    if (waste && std::filesystem::exists(path, error)) {
+    if (waste && !wasteFileOnDisk(path).empty()) {
         // Linux file managers take the folder; none selects a file in it.
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(wasteBinFolder())));
         return;

@@ -346,9 +346,36 @@ bool CanvasSelectionTool::key(const CanvasToolKey& key) {
         }
     } else if ((key.key == Qt::Key_Return || key.key == Qt::Key_Enter) && tool == CanvasToolMode::SelectLasso &&
                !m_moveActive && tools->lassoSettings() == CanvasToolLassoMode::Polygonal) {
-        completeLasso();
+        returnLasso();
     }
     return false;
+}
+
+void CanvasSelectionTool::returnLasso() {
+    std::shared_ptr<Panel> panel = m_host.currentPanel();
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    Workspace* ws = m_host.toolWorkspace();
+    CanvasGLSettings* settings = m_host.viewSettings();
+    // The selection set aside at the first corner comes back; without one
+    // the outline's own mask stops showing. With no outline there is
+    // nothing to finish and a shown selection stays.
+    if (m_savedQuickMaskLayer)
+        restoreSavedSelection(canvas);
+    else if (canvas && !m_lassoPoints.empty())
+        canvas->setSelectionMode(CanvasSelectionMode::None);
+    // Fewer than four points, the one under the pointer included, is no
+    // outline yet: the points stay for the next corner.
+    if (m_lassoPoints.size() >= 4) {
+        m_lassoPoints.pop_back();
+        if (panel && ws && settings && m_host.toolProject() && lassoSelects(m_lassoPoints, m_host.pixelRatio()))
+            run(ws,
+                new LassoSelectionCommand(panel->uuid(), m_lassoPoints,
+                                          shapeSelectionOption(m_host.shiftHeld(), m_host.altHeld()), *settings),
+                std::string());
+        m_lassoPoints.clear();
+    }
+    if (panel) m_host.setMasksNeedRebuild(panel->uuid());
+    m_host.repaint();
 }
 
 void CanvasSelectionTool::drawOverlay(CanvasToolOverlay& overlay) const {

@@ -23,7 +23,10 @@ public:
 
     void begin();
     void update();
+    // The double click that closes a polygonal outline.
     void completeLasso();
+    // Return or Enter on a polygonal outline.
+    void returnLasso();
     void completeSelection();
     // Drops an unfinished outline and gives back the selection its press set aside.
     void cancelPending();

@@ -38,6 +38,7 @@
 #include "G3D/Color4.h"
 #include "GLG3DCORE/GFont.h"
 #include "GLG3DCORE/RenderDevice.h"
+#include "GLG3DCORE/Texture.h"
 #include "G3D/FileSystem.h"
 #include "G3D/GMutex.h"
 #include "G3D/System.h"
@@ -52,6 +53,7 @@
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
+#include "SimpleImage.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "WorkspaceGL.h"
@@ -65,6 +67,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace {
 using namespace canvasview;
@@ -145,10 +148,12 @@ void QCanvasGLWidget::initializeGL() {
     QOpenGLFunctions* f = c->functions();
     f->glGetError();
     coreRenderDevice()->init(width(), height());
-    GLint samples = 0;
+    f->glEnable(GL_MULTISAMPLE);
+    GLint samples = 0, maxSamples = 0;
     f->glGetIntegerv(GL_SAMPLES, &samples);
+    f->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_defaultSamples = samples;
-    *out << "Anti Aliasing: " << samples << "x/" << samples << "x" << std::endl;
+    *out << "Anti Aliasing: " << samples << "x/" << maxSamples << "x" << std::endl;
     loadOverlayTextures();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) {
@@ -254,8 +259,8 @@ void QCanvasGLWidget::deleteGL() {
         for (auto& buffer : m_splitFramebuffers)
             if (buffer) buffer->remove();
         QOpenGLFunctions* f = context()->functions();
-        for (unsigned* t :
-             {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture, &m_loadingOverlayTexture2x})
+        for (unsigned* t : {&m_checkboxTickTexture, &m_checkboxTickTexture2x, &m_loadingOverlayTexture,
+                            &m_loadingOverlayTexture2x, &m_brushTipTexture})
             if (*t) {
                 f->glDeleteTextures(1, t);
                 *t = 0;
@@ -264,6 +269,7 @@ void QCanvasGLWidget::deleteGL() {
     }
     // The buffers were made on this context; a new one makes them again.
     m_splitFramebuffers.clear();
+    m_brushTipSource.reset();
     for (PreviewCacheEntry& e : m_splitPreviewCache) e = PreviewCacheEntry();
     m_lastPaintedRegion = G3D::Rect2D();
     QGLWindow::deleteGL();
@@ -412,6 +418,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     if (!project || !panel || !gl) return;
     Canvas* canvas = panel->canvas(false);
     if (!canvas) return;
+    // A pane's place in the view: outlines drawn in view pixels are moved by it.
+    const int paneOffsetX = settings.viewOffsetX(), paneOffsetY = settings.viewOffsetY();
     settings.setViewOffsetX(0);
     settings.setViewOffsetY(0);
     G3D::Matrix2D& matrix = m_pending.matrices[panel->uuid()];
@@ -518,7 +526,6 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
         if (tiles->uploadCount() != uploadsBefore) DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
     }
-    (void)isCurrent;
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
     device->push2D();
@@ -552,7 +559,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
     }
     drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
-    if (!inSplitPane) drawSelectionAnts(settings);
+    settings.setViewOffsetX(paneOffsetX);
+    settings.setViewOffsetY(paneOffsetY);
+    drawSelectionAnts(settings);
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
         const auto& layers = canvas->getLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -566,9 +577,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
         }
     }
-    if (!inSplitPane) drawTextCursor(settings, canvas);
+    // In the split grid only the panes of the panels the tools work on.
+    const bool toolPane = !inSplitPane || isCurrent;
+    if (toolPane) drawTextCursor(settings, canvas);
     // The brush outline under the pointer.
-    if (!inSplitPane && brushTool && m_mouseInside &&
+    if (toolPane && brushTool && m_mouseInside &&
         (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
         std::shared_ptr<BrushPreset> preset =
             tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
@@ -578,8 +591,29 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 const G3D::Vector2& tilt = in.tabletTilt();
                 rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
             }
-            m_drawBrush->drawOval(device, in.curentMousePos(), settings.zoom() * preset->radius(), preset->fallOff(),
-                                  preset->shape(), rotation);
+            const float r = settings.zoom() * preset->radius();
+            // The pointer in the pane's own pixels.
+            const G3D::Vector2 pointer = in.curentMousePos() - G3D::Vector2(float(paneOffsetX), float(paneOffsetY));
+            std::shared_ptr<SimpleImage> tip =
+                preset->sampleTextureActive() ? preset->sampleTextureAdjusted() : nullptr;
+            const unsigned tipTexture = brushTipTexture(tip);
+            if (tipTexture) {
+                // The tip's own shape: its longer side spans the brush's diameter.
+                float hw = r, hh = r;
+                if (tip->width > tip->height)
+                    hh = r * float(tip->height) / float(tip->width);
+                else
+                    hw = r * float(tip->width) / float(tip->height);
+                hh *= preset->shape();
+                const G3D::Vector2 p = pointer;
+                auto texture = G3D::Core::Texture::fromGLTexture(
+                    tipTexture, tip->width, tip->height, G3D::Core::Texture::Encoding(G3D::ImageFormat::RGBA8()),
+                    G3D::Core::Texture::DIM_2D);
+                m_drawBrush->drawTexture(device, G3D::Rect2D::xyxy(p.x - hw, p.y - hh, p.x + hw, p.y + hh), rotation,
+                                         settings.zoom() * 10.0f, texture);
+            } else {
+                m_drawBrush->drawOval(device, pointer, r, preset->fallOff(), preset->shape(), rotation);
+            }
         }
     }
     if (m_dragActive) {
@@ -587,7 +621,10 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_dropRect.isNull() ? G3D::Rect2D::xyxy(10, 10, float(settings.width() - 10), float(settings.height() - 10))
                                 : G3D::Rect2D::xywh(float(m_dropRect.x()), float(m_dropRect.y()),
                                                     float(m_dropRect.width()), float(m_dropRect.height()));
-        m_drawFastRect2D->drawFill(device, r, 0, G3D::Color4(0.2f, 0.4f, 0.9f, 0.7f), nullptr);
+        QColor hl(51, 102, 230);
+        if (QApplicationUIServices* ui = QApplicationUIServices::current()) hl = ui->highlightColor();
+        m_drawFastRect2D->drawFill(device, r, 0,
+                                   G3D::Color4(float(hl.redF()), float(hl.greenF()), float(hl.blueF()), 0.7f), nullptr);
     }
     if (!inSplitPane && prefs && prefs->canvas() && prefs->canvas()->showRulers()) {
         const G3D::Vector2& p = input()->curentMousePos();
@@ -633,6 +670,31 @@ void QCanvasGLWidget::drawTextCursor(CanvasGLSettings& settings, Canvas* canvas)
     const bool light = !m_textCursorVisible && QGuiApplication::focusWindow() == this;
     const G3D::Color4 colour = light ? G3D::Color4(0.8f, 0.8f, 0.8f, 1) : G3D::Color4(0, 0, 0, 1);
     m_drawFastLine->draw(coreRenderDevice(), line, 0, colour, pixelRatio() > 1.5f ? 2.0f : 1.0f);
+}
+
+unsigned QCanvasGLWidget::brushTipTexture(const std::shared_ptr<SimpleImage>& tip) {
+    const bool usable = tip && tip->data && tip->width > 0 && tip->height > 0 &&
+                        tip->size >= uint64_t(tip->width) * uint64_t(tip->height);
+    if (!usable || !context()) return 0;
+    if (tip == m_brushTipSource && m_brushTipTexture) return m_brushTipTexture;
+    // The tip's first channel is the paint it lays: the outline shows it as coverage.
+    const uint64_t pixels = uint64_t(tip->width) * uint64_t(tip->height);
+    const uint64_t stride = std::max<uint64_t>(1, tip->size / pixels);
+    std::vector<unsigned char> rgba(pixels * 4, 255);
+    for (uint64_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = tip->data[i * stride];
+    QOpenGLFunctions* f = context()->functions();
+    if (!m_brushTipTexture) f->glGenTextures(1, &m_brushTipTexture);
+    f->glBindTexture(GL_TEXTURE_2D, m_brushTipTexture);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tip->width, tip->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    m_brushTipSource = tip;
+    return m_brushTipTexture;
 }
 
 void QCanvasGLWidget::drawFrameTimeBox() {

@@ -62,6 +62,7 @@ class Panel;
 class QDropEvent;
 class QMimeData;
 class QTimer;
+class SimpleImage;
 class WorkspaceGL;
 enum class CanvasToolBrushMode : int32_t;
 enum class CanvasToolMode : int32_t;
@@ -333,6 +334,8 @@ private:
     void findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text, int location);
     void drawTextCursor(CanvasGLSettings& settings, Canvas* canvas);
     void drawFrameTimeBox();
+    // The GL texture of a sample tip, made again when the tip image changes; 0 without one.
+    unsigned brushTipTexture(const std::shared_ptr<SimpleImage>& tip);
     void paintSingleView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     bool paintPlaybackPreview(CanvasGLSettings& settings);
     // Whether this tick's step changes what the view shows.
@@ -419,6 +422,9 @@ private:
     float m_pinchStartRotation = 0;
     unsigned m_checkboxTickTexture = 0, m_checkboxTickTexture2x = 0;
     unsigned m_loadingOverlayTexture = 0, m_loadingOverlayTexture2x = 0;
+    // The brush tip picture the outline shows, and the image it was made from.
+    unsigned m_brushTipTexture = 0;
+    std::shared_ptr<SimpleImage> m_brushTipSource;
 
     int m_frames = 0;
     // What the single view drew last (a panel's canvas or its preview), and

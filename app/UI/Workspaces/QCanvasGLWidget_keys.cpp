@@ -322,7 +322,9 @@ void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     toolKey.viewActive = isActive();
     CanvasToolBase* tool = currentToolObject();
     const bool used = tool && tool->key(toolKey);
-    if (used) return;
+    // Only text typed into a text layer keeps the key from the shortcuts.
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    if (used && tools && tools->currentTool() == CanvasToolMode::Text) return;
 
     if (menuBar)
         for (int index : shortcutDispatchOrder) menuBar->activateShortcut(keys, index);

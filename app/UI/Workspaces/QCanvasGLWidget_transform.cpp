@@ -151,7 +151,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         cancelTransformTool();
         return;
     }
-    if (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?"))) {
+    if (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n"))) {
         cancelTransformTool();
         return;
     }
@@ -164,6 +164,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     // The state goes before the command runs: its exec may complete tools.
     clearTransformPreviews();
     m_pending.resetTransform();
+    if (!ws->undoQueue().empty()) *out << "XYundoCommand" << std::endl;
     if (!dropUnrun(ws->undoQueue(), command)) {
         ws->updateViewport(false);
         return;

@@ -4,6 +4,7 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QApplicationUIServices.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QSettings>
 
@@ -14,6 +15,7 @@ QWorkspacePaletteDockSimpleWidget::QWorkspacePaletteDockSimpleWidget(QWidget* pa
 }
 
 void QWorkspacePaletteDockSimpleWidget::loadUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockSimpleWidget::loadUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     m_paletteWindow = nullptr;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
@@ -32,6 +34,7 @@ void QWorkspacePaletteDockSimpleWidget::loadUISettings(const std::string& worksp
 }
 
 void QWorkspacePaletteDockSimpleWidget::saveUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockSimpleWidget::saveUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -40,6 +43,8 @@ void QWorkspacePaletteDockSimpleWidget::saveUISettings(const std::string& worksp
 }
 
 void QWorkspacePaletteDockSimpleWidget::resetUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockSimpleWidget::resetUISettings " << settingsGroup(workspace).toStdString()
+         << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -112,6 +117,7 @@ void QWorkspacePaletteDockSimpleWidget::updateUI() {
     // The limits a floating window keeps would stop it filling the dock.
     m_paletteWindow->setMinimumSize(0, 0);
     m_paletteWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    *out << "QWorkspacePaletteDockSimpleWidget::updateUI " << width() << " " << height() << std::endl;
     m_paletteWindow->setGeometry(0, 0, width(), height());
     m_paletteWindow->show();
 }

@@ -6,6 +6,7 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QApplicationUIServices.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -67,6 +68,7 @@ void QWorkspacePaletteDockWidget::clearEntries() {
 }
 
 void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::loadUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     clearEntries();
     QApplicationUIServices* services = QApplicationUIServices::current();
     QSettings settings;
@@ -82,6 +84,8 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
             window->hide();
             dockAsChild(window, this);
             window->setGeometry(QRect(position, size));
+            *out << "Palette Window SetGeometry: " << i << " " << identifier.toStdString() << " " << position.x() << " "
+                 << position.y() << " " << size.width() << " " << size.height() << std::endl;
         }
         // A window that is gone keeps its place empty.
         m_paletteWindows.push_back(window);
@@ -99,6 +103,7 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
 }
 
 void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::saveUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -110,6 +115,8 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
         settings.setValue("uuid", window->identifier());
         settings.setValue("position", window->pos());
         settings.setValue("size", window->size());
+        *out << " Save Docked Palette Window Geometry: " << i << " " << window->identifier().toStdString() << " "
+             << window->x() << " " << window->y() << " " << window->width() << " " << window->height() << std::endl;
     }
     settings.endArray();
     settings.setValue("scrollValue", m_scrollBar->value());
@@ -117,6 +124,7 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
 }
 
 void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) {
+    *out << "QWorkspacePaletteDockWidget::resetUISettings " << settingsGroup(workspace).toStdString() << std::endl;
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
@@ -139,6 +147,8 @@ void QWorkspacePaletteDockWidget::paletteAdd(int index, QPaletteWindow* window) 
     window->show();
     window->updateTitleBar();
     QPaletteWindow* below = at < m_paletteWindows.size() ? m_paletteWindows[at] : nullptr;
+    *out << "QWorkspacePaletteDockWidget::paletteAdd nextPaletteWindow " << static_cast<const void*>(below)
+         << std::endl;
     m_paletteWindows.insert(m_paletteWindows.begin() + static_cast<long>(at), window);
     auto* handle = new QWorkspacePaletteDockWidgetResizeWidget(this, window, below);
     handle->hide();
@@ -156,6 +166,7 @@ void QWorkspacePaletteDockWidget::paletteAppend(QPaletteWindow* window) {
 
 void QWorkspacePaletteDockWidget::paletteRemove(QPaletteWindow* window) {
     if (!window) return;
+    *out << "QWorkspacePaletteDockWidget::paletteRemove " << window->windowTitle().toStdString() << std::endl;
     auto it = std::find(m_paletteWindows.begin(), m_paletteWindows.end(), window);
     if (it != m_paletteWindows.end()) {
         window->hide();
@@ -204,7 +215,21 @@ void QWorkspacePaletteDockWidget::updateUI() {
 
     using Kind = DockColumnEntry::Kind;
     int contentEnd = 0;
+    int leastTotal = 0, currentTotal = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].kind != DockColumnEntry::Kind::Resizable || !m_paletteWindows[i]) continue;
+        leastTotal += entries[i].minimum;
+        currentTotal += entries[i].current;
+        if (QPaletteWidget* palette = m_paletteWindows[i]->currentPalette())
+            *out << "iii " << palette->title().toStdString() << " " << entries[i].current << " " << palette->height()
+                 << std::endl;
+    }
     if (!layout.scrolled) {
+        if (leastTotal > 0) {
+            *out << "unresizablePaletteHeight " << layout.fixedHeight << std::endl;
+            *out << "totalCurrent " << currentTotal << std::endl;
+            *out << "avalibleHeightTotal " << layout.available << std::endl;
+        }
         const std::vector<DockPlacement> places = fittedDockPlacements(entries, layout, columnWidth);
         for (size_t i = 0; i < places.size(); ++i) {
             const DockPlacement& p = places[i];
@@ -241,7 +266,9 @@ void QWorkspacePaletteDockWidget::updateUI() {
                           : m_overflowing           ? e.minimum + dockTitleHeight
                                                     : window->height();
             const int end = y + h + (resizable && !m_overflowing ? dockHandleGap : 0);
+            *out << top << " " << end << " " << bottom << " " << y << std::endl;
             if (top < end && y < bottom) {
+                *out << h << std::endl;
                 window->setMinimumSize(0, 0);
                 window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
                 window->setGeometry(0, y - top, columnWidth - reserved - 1, h);

@@ -1,4 +1,5 @@
 #include "QWorkspacePaletteDockWidgetResizeWidget.h"
+#include "QuillCoreStreams.h"
 #include "Application.h"
 #include "CustomCursors.h"
 #include "QWorkspacePaletteDockWidget.h"
@@ -51,6 +52,7 @@ void QWorkspacePaletteDockWidgetResizeWidget::mouseReleaseEvent(QMouseEvent* eve
 void QWorkspacePaletteDockWidgetResizeWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!m_pressed) return;
     const int delta = static_cast<int>(event->globalPosition().y() - m_lastGlobalPos.y());
+    *out << "QWorkspacePaletteDockWidgetResizeWidget::mouseMoveEvent " << delta << std::endl;
     auto* column = qobject_cast<QWorkspacePaletteDockWidget*>(parentWidget());
     if (column) column->setUpdating(true);
     // Each window is held by its own limits, so one at its limit does not

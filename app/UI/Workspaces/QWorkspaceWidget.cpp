@@ -2,6 +2,7 @@
 #include "DevelopmentProbe.h"
 #include "UI/Workspaces/QWelcomeWidget.h"
 #include "WorkspaceGL.h"
+#include "CanvasToolsSettings.h"
 #include "QStageViewWidget.h"
 #include "CanvasGLSettings.h"
 #include "QCanvasGLWidget.h"
@@ -296,9 +297,11 @@ void QWorkspaceWidget::fillSplitters() {
 
 void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
     const bool prominent = m_paletteDocksHorizontalProminent;
+    *out << "QWorkspaceWidget::updatePaletteDocksHorizontalProminent " << prominent << std::endl;
     if (prominent ? m_horizontalSplitter->parentWidget() == m_verticalSplitter
                   : m_verticalSplitter->parentWidget() == m_horizontalSplitter)
         return;
+    *out << "  REBUILD! " << std::endl;
     QWorkspaceSplitter* oldHorizontal = m_horizontalSplitter;
     QWorkspaceSplitter* oldVertical = m_verticalSplitter;
     QWorkspaceSplitter* oldOuter = oldHorizontal->parentWidget() == this ? oldHorizontal : oldVertical;
@@ -384,6 +387,7 @@ std::array<QWorkspacePaletteDockBaseWidget*, 4> QWorkspaceWidget::docks() const 
 }
 
 void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
+    *out << "QWorkspaceWidget::loadUISettings " << workspace << std::endl;
     auto* window = qobject_cast<QWorkspaceWindow*>(m_mainWindow);
     QSettings settings;
     if (window) {
@@ -418,13 +422,29 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     for (int side = 0; side < 2; ++side) m_heldHorizontalDocks[side] = m_heldVerticalDocks[side] = 0;
     if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(),
                                              Application::currentIsImageProduct());
-        mode && !m_restoringDocks)
+        mode && !m_restoringDocks) {
+        // A canvas layout loaded over the stage view takes the stage
+        // camera's focal length into the panel, as the way back by the
+        // menu does; the stage layer is drawn by the switch itself.
+        if (*mode == 1 && m_viewportMode == 2 && m_panel)
+            if (Stage* current = stage(); current && current->panelCamera()) {
+                const float focalLength = current->panelCamera()->cameraFocalLength();
+                *out << "X cameraFocalLength " << focalLength << std::endl;
+                m_panel->setStageCameraFocalLength(focalLength);
+                setCanvasOverlaysDirty();
+            }
         setViewportMode(*mode, false);
+    }
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
     foldEmptyDocks();
     m_toolbar->loadUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->loadUISettings(workspace);
+    if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->loadUISettings(workspace);
+    if (m_menuBar)
+        if (Application* app = Application::current(); app && app->canvasToolsSettings())
+            m_menuBar->setTextToolMode(app->canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
 }
 
 void QWorkspaceWidget::foldEmptyDocks() {
@@ -471,6 +491,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
         settings.setValue("size", window->nativeFrameSize());
         settings.endGroup();
     }
+    *out << "QWorkspaceWidget::saveUISettings " << workspaceGroup(workspace).toStdString() << std::endl;
     settings.beginGroup(workspaceGroup(workspace));
     // Docks still on screen while the preference turns them off are the
     // layout to keep.
@@ -502,6 +523,8 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
     }
     m_toolbar->saveUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->saveUISettings(workspace);
+    if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->saveUISettings(workspace);
     settings.sync();
 }
 
@@ -538,6 +561,8 @@ void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
         view->resetUISettings(workspace);
     else
         QCanvasViewWidget::writeDefaultMode(workspace);
+    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+        stage->resetUISettings(workspace);
 }
 
 void QWorkspaceWidget::resizeEvent(QResizeEvent* event) {
@@ -927,6 +952,11 @@ void QWorkspaceWidget::releaseGLWidgets() {
 
 QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
 
+void QWorkspaceWidget::setCanvasOverlaysDirty() {
+    QCanvasViewWidget* view = shownCanvasView();
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+}
+
 QCanvasViewWidget* QWorkspaceWidget::shownCanvasView() const {
     if (m_canvasViewWidget) return m_canvasViewWidget;
     return m_workspaceGL ? m_workspaceGL->canvasViewWidget() : nullptr;
@@ -1240,13 +1270,6 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
     stopAutoSaveTimer();
     completeTools(true);
     Project* project = currentProject();
-    // In the stage view the panel takes the stage camera's focal length and
-    // its stage layer along before it is written.
-    if (project && m_viewportMode == 2 && m_panel && m_panel->stageLoaded()) {
-        if (Stage* current = m_panel->stage(true); current && current->panelCamera())
-            m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
-        generatePanelStageLayer(m_panel);
-    }
     // Writing the changed panels alone into a folder that went would make a
     // folder no one can open, and call it saved.
     if (project && !project->currentFilePath().empty() &&
@@ -1272,6 +1295,20 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
                 startAutoSaveTimer();
                 return answer == -1;
             }
+        }
+        // In the stage view a changed stage goes into the panel's layer, and
+        // its camera's focal length into the panel, before it is written.
+        if (m_viewportMode == 2 && m_panel && m_panel->stagePreviewChanged() && m_panel->canvas(true)) {
+            generatePanelStageLayer(m_panel);
+            if (m_panel->stageLoaded())
+                if (Stage* current = m_panel->stage(true); current && current->panelCamera()) {
+                    m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
+                    setCanvasOverlaysDirty();
+                }
+            notify([](Application& app) {
+                app.updateProject();
+                app.updateAssets();
+            });
         }
         processEventsUnlocked();
         QSaveAllProgressBarThread thread(this);
@@ -2680,18 +2717,94 @@ bool QWorkspaceWidget::renamePanels(const std::vector<std::string>& uuids, const
     return thread.succeeded();
 }
 
-void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number) {
-    Project* project = currentProject();
-    ProjectPanelManager* manager = panelManager();
-    if (!project || !manager) return;
-    // Keyed by name: walked in name order, the later of two equal names wins.
+namespace {
+
+// The current panel and the selected ones, keyed by name: walked in name
+// order, the later of two equal names wins.
+std::map<std::string, std::shared_ptr<Panel>> panelsToRename(const Project& project,
+                                                             const std::map<std::string, bool>& selected) {
     std::map<std::string, std::shared_ptr<Panel>> renameSet;
-    for (const auto& panel : project->panels()) {
+    for (const auto& panel : project.panels()) {
         if (!panel) continue;
         auto chosen = selected.find(panel->uuid());
-        if (panel->uuid() == project->currentPanelUuid() || (chosen != selected.end() && chosen->second))
+        if (panel->uuid() == project.currentPanelUuid() || (chosen != selected.end() && chosen->second))
             renameSet[panel->name()] = panel;
     }
+    return renameSet;
+}
+
+} // namespace
+
+void QWorkspaceWidget::finishPanelsRename(const std::vector<std::string>& uuids,
+                                          const std::vector<std::string>& names) {
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    // Changed panels are written first, so their files are renamed whole;
+    // a person who declines keeps the old names.
+    if (!manager || !manager->saveUnsavedPanels(uuids, true)) return;
+    runCommand(new QRenamePanelsCommand(uuids, names));
+}
+
+void QWorkspaceWidget::stepPanelsName(const std::map<std::string, bool>& selected, int part, bool increment) {
+    Project* project = currentProject();
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (!project || !manager) return;
+    ProjectPanelManagerUtils& utils = *manager->utils();
+    const int step = std::max(1, utils.scheme().step());
+    const int delta = increment ? step : -step;
+    const std::map<std::string, std::shared_ptr<Panel>> renameSet = panelsToRename(*project, selected);
+    std::set<std::string> held, freed;
+    for (const auto& entry : renameSet) held.insert(entry.first);
+    std::vector<std::string> uuids, names;
+    // Upwards the highest name moves first, downwards the lowest, so each
+    // panel steps into a place the one before it left.
+    auto visit = [&](const std::string& oldName, const std::shared_ptr<Panel>& panel) {
+        int episode = -1, scene = -1, shot = -1, number = -1;
+        utils.getNameNumbering(oldName, episode, scene, shot, number);
+        *out << "Rename " << panel->uuid() << " " << oldName << " " << episode << " " << scene << " " << shot << " "
+             << number << std::endl;
+        int& stepped = part == 0 ? number : part == 1 ? shot : scene;
+        const bool numbered = number >= 0 && stepped >= 0;
+        stepped += delta;
+        std::string name = oldName;
+        // A name off the scheme, or a number stepped below zero, keeps its
+        // name: there is nothing to count from.
+        if (numbered && stepped >= 0 && number < 9999) {
+            auto available = [&](const std::string& n) {
+                return (project->panelNameIdx(n) < 0 || freed.count(n) > 0) && held.count(n) == 0;
+            };
+            for (int n = number; n <= 9998; ++n) {
+                std::string candidate;
+                utils.generateName(episode, scene, shot, n, candidate);
+                if (available(candidate)) {
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+        *out << "Remove name " << oldName << std::endl;
+        held.erase(oldName);
+        freed.insert(oldName);
+        if (name != oldName) {
+            uuids.push_back(panel->uuid());
+            names.push_back(name);
+        }
+    };
+    if (increment)
+        for (auto it = renameSet.rbegin(); it != renameSet.rend(); ++it) visit(it->first, it->second);
+    else
+        for (const auto& entry : renameSet) visit(entry.first, entry.second);
+    if (increment) {
+        std::reverse(uuids.begin(), uuids.end());
+        std::reverse(names.begin(), names.end());
+    }
+    finishPanelsRename(uuids, names);
+}
+
+void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number) {
+    Project* project = currentProject();
+    ProjectPanelManager* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (!project || !manager) return;
+    const std::map<std::string, std::shared_ptr<Panel>> renameSet = panelsToRename(*project, selected);
     std::vector<std::string> uuids, names;
     for (auto it = renameSet.rbegin(); it != renameSet.rend(); ++it) {
         *out << "Rename " << it->second->uuid() << " " << it->first << std::endl;
@@ -2703,20 +2816,13 @@ void QWorkspaceWidget::setPanelsName(const std::map<std::string, bool>& selected
     }
     std::reverse(uuids.begin(), uuids.end());
     std::reverse(names.begin(), names.end());
-    // Changed panels are written first, so their files are renamed whole.
-    std::string error;
-    const ApplicationPreferences* p = prefs();
-    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
-        critical("Error", error);
-        return;
-    }
-    runCommand(new QRenamePanelsCommand(uuids, names));
+    finishPanelsRename(uuids, names);
 }
 
 void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>& selected, int start,
                                                bool restartPerShot) {
     Project* project = currentProject();
-    ProjectPanelManager* manager = panelManager();
+    ProjectPanelManager* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
     if (!project || !manager) return;
     ProjectPanelManagerUtils& utils = *manager->utils();
     const int step = std::max(1, utils.scheme().step());
@@ -2766,13 +2872,7 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
         given.insert(name);
         counter += step;
     }
-    std::string error;
-    const ApplicationPreferences* p = prefs();
-    if (!manager->savePanels(uuids, p && p->validateSavedFiles(), error)) {
-        critical("Error", error);
-        return;
-    }
-    runCommand(new QRenamePanelsCommand(uuids, names));
+    finishPanelsRename(uuids, names);
 }
 
 void QWorkspaceWidget::uniquePanelName(std::string& name, bool force) {

@@ -334,6 +334,9 @@ public:
                                     bool mergeAssetLibraries, bool generatePreviews, bool makeCurrent,
                                     bool noAutoRename);
     bool renamePanels(const std::vector<std::string>& uuids, const std::vector<std::string>& newNames);
+    // Steps the panel number (part 0), the shot (1) or the scene (other
+    // values) of the current and selected panels by the naming scheme's step.
+    void stepPanelsName(const std::map<std::string, bool>& selected, int part, bool increment);
     // Sets the episode, scene or shot of the current and selected panels.
     void setPanelsName(const std::map<std::string, bool>& selected, PanelNumberingType part, int number);
     // Numbers the chosen panels in story order from `start` by the naming
@@ -490,6 +493,11 @@ protected:
 
 private:
     enum class Step { Undo, Redo };
+    // The end of every panel naming: changed panels saved after asking, then
+    // one "Rename Panels" command.
+    void finishPanelsRename(const std::vector<std::string>& uuids, const std::vector<std::string>& names);
+    // The canvas view's overlays follow a changed panel camera.
+    void setCanvasOverlaysDirty();
     void makeSplitters();
     // The drop strip of a collapsed side, in this widget's coordinates.
     QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
+#include "QuillCoreStreams.h"
 #include "Workspace.h"
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,6 +30,8 @@ QWorkspaceWindow::QWorkspaceWindow() {
 }
 
 void QWorkspaceWindow::setWindowSize(const QRect& rect) {
+    *out << "QWorkspaceWindow::setWindowSize " << rect.x() << ":" << rect.y() << " " << rect.width() << "x"
+         << rect.height() << std::endl;
     // Qt moves the frame but sizes the client area: take the frame's
     // margins off the size so a stored frame comes back as it was.
     const QSize margins = frameGeometry().size() - geometry().size();
@@ -50,6 +53,7 @@ void QWorkspaceWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if (windowState() == Qt::WindowMinimized || change->oldState() != Qt::WindowMinimized) return;
+    *out << "Window Un-Minimize" << std::endl;
     Application* app = Application::current();
     if (Workspace* workspace = app ? app->workspace() : nullptr) workspace->updateViewport(false);
 }

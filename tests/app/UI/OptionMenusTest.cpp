@@ -487,32 +487,47 @@ TEST_F(OptionMenusTest, RenamingTogglesFlipTheirPreferenceAndTwiceRestoreIt) {
     EXPECT_EQ(refreshes(), std::make_pair(0, 0));
 }
 
-TEST_F(OptionMenusTest, TheEpisodeTargetRefusesButItsSlotStillTogglesWhileShotsAndScenesAreChosen) {
+TEST_F(OptionMenusTest, OnlyThePanelTargetIsChosenInTheMenuWhileTheOtherSlotsStillToggle) {
     QAutoPanelRenamingOptionsMenu menu(nullptr);
     open(menu);
-    QAction* shots = entry(&menu, {"Auto Renaming Targets", "Shot Number Auto Renaming"});
-    QAction* episodes = entry(&menu, {"Auto Renaming Targets", "Episode Number Auto Renaming"});
-    shots->trigger();
-    EXPECT_TRUE(prefs().autoRenamingShots());
-    episodes->trigger();
-    EXPECT_FALSE(prefs().autoRenamingEpisodes());
-    menu.setAutoRenamingScenesAction();
-    menu.setAutoRenamingEpisodesAction();
-    EXPECT_TRUE(prefs().autoRenamingScenes() && prefs().autoRenamingEpisodes());
-    open(menu);
-    EXPECT_TRUE(shots->isChecked());
-    EXPECT_TRUE(shots->isEnabled());
-    EXPECT_TRUE(episodes->isChecked());
-    EXPECT_FALSE(episodes->isEnabled());
+    QAction* panels = entry(&menu, {"Auto Renaming Targets", "Panel Number Auto Renaming"});
+    const bool panelsBefore = prefs().autoRenamingPanels();
+    panels->trigger();
+    EXPECT_NE(prefs().autoRenamingPanels(), panelsBefore);
+    struct Case {
+        const char* label;
+        bool (ApplicationPreferences::*get)() const;
+        void (QAutoPanelRenamingOptionsMenu::*slot)();
+    } cases[] = {
+        {"Shot Number Auto Renaming", &ApplicationPreferences::autoRenamingShots,
+         &QAutoPanelRenamingOptionsMenu::setAutoRenamingShotsAction},
+        {"Scene Number Auto Renaming", &ApplicationPreferences::autoRenamingScenes,
+         &QAutoPanelRenamingOptionsMenu::setAutoRenamingScenesAction},
+        {"Episode Number Auto Renaming", &ApplicationPreferences::autoRenamingEpisodes,
+         &QAutoPanelRenamingOptionsMenu::setAutoRenamingEpisodesAction},
+    };
+    for (const Case& c : cases) {
+        QAction* target = entry(&menu, {"Auto Renaming Targets", c.label});
+        const bool before = (prefs().*c.get)();
+        // A disabled entry refuses a trigger; its slot still toggles.
+        target->trigger();
+        EXPECT_EQ((prefs().*c.get)(), before) << c.label;
+        (menu.*c.slot)();
+        EXPECT_NE((prefs().*c.get)(), before) << c.label;
+        open(menu);
+        EXPECT_EQ(target->isChecked(), !before) << c.label;
+        EXPECT_FALSE(target->isEnabled()) << c.label;
+    }
+    EXPECT_TRUE(panels->isEnabled());
 }
 
-TEST_F(OptionMenusTest, ActivateAllTurnsOnEveryTargetThoughEpisodesCannotBeChosen) {
+TEST_F(OptionMenusTest, ActivateAllTurnsOnEveryTargetThoughOnlyPanelsCanBeChosen) {
     QAutoPanelRenamingOptionsMenu menu(nullptr);
     prefs().setAutoRenamingPanels(false);
     prefs().setAutoRenamingActionsReorder(false);
     prefs().setAutoRenamingActionsDelete(false);
     open(menu);
-    const bool enabled[] = {true, true, true, false};
+    const bool enabled[] = {true, false, false, false};
     int i = 0;
     for (const char* label : {"Panel Number Auto Renaming", "Shot Number Auto Renaming", "Scene Number Auto Renaming",
                               "Episode Number Auto Renaming"})

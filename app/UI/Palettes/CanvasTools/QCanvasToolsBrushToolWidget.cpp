@@ -123,6 +123,7 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette)
     brushPreviewWidget->setMinimumHeight(65);
     brushPreviewWidget->setMaximumHeight(65);
     m_strokePreview = new BrushStrokePreview(brushPreviewWidget, this);
+    m_strokePreview->setLogName("QCanvasToolsBrushToolWidget");
 
     static_cast<QVBoxLayout*>(settingsWidget->layout())->setSpacing(2);
 

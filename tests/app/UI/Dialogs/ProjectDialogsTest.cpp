@@ -4,6 +4,7 @@
 // overlays and guides dialog, notes, stage defaults, rename and set names.
 #include "../Workspaces/MenuTestSupport.h"
 #include "OverlayText.h"
+#include "PanelCommands.h"
 #include "ProjectDefaults.h"
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectSettings.h"
@@ -30,6 +31,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +65,11 @@ struct ProjectDialogsTest : ::testing::Test {
         QTest::mouseClick(d.findChild<QPushButton*>(button), Qt::LeftButton);
     }
     std::string currentName() { return project().currentPanel()->name(); }
+    std::vector<std::string> names() {
+        std::vector<std::string> all;
+        for (const auto& panel : project().panels()) all.push_back(panel->name());
+        return all;
+    }
 
     // Before the workspace, so the story outlives it: closing the
     // project writes into the story's folder.
@@ -278,7 +286,7 @@ TEST_F(ProjectDialogsTest, OverlayCaptionControlsReachTheirSlotsAndSlidersMoveTh
     EXPECT_FLOAT_EQ(item->textSize, 12.5f);
 }
 
-TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) {
+TEST_F(ProjectDialogsTest, NotesDefaultsAndRenameWriteOnlyWhatTheyShow) {
     ASSERT_TRUE(w.newProject());
     project().setChangedSinceSave(false);
     {
@@ -316,14 +324,144 @@ TEST_F(ProjectDialogsTest, NotesDefaultsRenameAndSetNamesWriteOnlyWhatTheyShow) 
         rename.nameLineEdit()->setText(" New ");
         EXPECT_EQ(rename.panelName(), "New");
     }
-    {
-        QSetPanelsNameDialog names(nullptr);
-        names.updateUI();
-        EXPECT_EQ(names.nameShown(), QString::fromStdString(currentName()));
-        names.numberSpinBox(3)->setValue(30);
-        EXPECT_EQ(names.nameShown(), "EP010_SC010_SH010_PN030");
-        QTest::mouseClick(names.findChild<QPushButton*>("setNamePushButton"), Qt::LeftButton);
-        EXPECT_EQ(currentName(), "EP010_SC010_SH010_PN030");
+}
+
+// The panels' names in story order, and whether each one's file is on disk
+// under that name (and no file is left under an old one).
+std::vector<std::string> namesOnDisk(Project& project, const std::vector<std::string>& oldNames) {
+    std::vector<std::string> names;
+    for (const auto& panel : project.panels()) {
+        const std::string path = panel->currentFilePath();
+        const bool named = path.find(panel->name()) != std::string::npos;
+        names.push_back(panel->name() + (named && std::filesystem::exists(path) ? "" : " (no file)"));
+    }
+    const std::string folder = project.panelFolderPath();
+    for (const std::string& old : oldNames) {
+        if (std::find(names.begin(), names.end(), old) != names.end()) continue;
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            if (file.path().filename().string().rfind(old, 0) == 0) names.push_back(old + " (left on disk)");
+    }
+    return names;
+}
+
+TEST_F(ProjectDialogsTest, SetPanelsNameStepsTheSelectedShotsUpAndDownThroughItsButtons) {
+    const std::vector<std::string> story = {"EP010_SC010_SH010_PN010", "EP010_SC010_SH020_PN010",
+                                            "EP010_SC010_SH030_PN010", "EP010_SC010_SH050_PN010"};
+    openStory(story);
+    makeCurrent(0);
+    auto& selection = project().currentSelectedPanelsUuids();
+    selection.clear();
+    for (int i = 0; i < 3; ++i) selection[project().panels()[size_t(i)]->uuid()] = true;
+    selection[project().panels()[3]->uuid()] = false;
+
+    QSetPanelsNameDialog dialog(nullptr, w.workspace);
+    dialog.updateUI();
+    EXPECT_EQ(dialog.numberSpinBox(2)->value(), 10) << "the current panel's shot";
+    auto click = [&](const char* button) {
+        auto* b = dialog.findChild<QAbstractButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const std::vector<std::string> up = {"EP010_SC010_SH020_PN010", "EP010_SC010_SH030_PN010",
+                                         "EP010_SC010_SH040_PN010", "EP010_SC010_SH050_PN010"};
+    click("shotIncrementToolButton");
+    EXPECT_EQ(namesOnDisk(project(), story), up);
+    ASSERT_FALSE(w.workspace->undoQueue().empty());
+    std::string entry;
+    w.workspace->undoQueue().back()->name(entry);
+    EXPECT_EQ(entry, "Rename Panels");
+    EXPECT_EQ(dialog.numberSpinBox(2)->value(), 20) << "the dialog follows the current panel";
+
+    click("shotDecrementToolButton");
+    EXPECT_EQ(namesOnDisk(project(), up), story);
+
+    // A changed panel is saved first, after asking; no keeps every name.
+    project().panels()[1]->setChangedSinceSave(true);
+    const size_t boxesBefore = w.boxes->shown.size();
+    w.boxes->answers = {0};
+    click("shotIncrementToolButton");
+    ASSERT_EQ(w.boxes->shown.size(), boxesBefore + 1);
+    EXPECT_EQ(w.boxes->shown.back().title, "Quillmere: Save changes");
+    EXPECT_EQ(namesOnDisk(project(), story), story);
+    w.boxes->answers = {1};
+    click("shotIncrementToolButton");
+    EXPECT_EQ(namesOnDisk(project(), story), up);
+    EXPECT_FALSE(project().panels()[1]->changedSinceSave());
+}
+
+TEST_F(ProjectDialogsTest, SetPanelsNameSetsAndNumbersTheSelectionFromItsSpinBoxes) {
+    openStory({"EP010_SC010_SH010_PN010", "EP010_SC010_SH010_PN020", "EP010_SC010_SH020_PN010"});
+    makeCurrent(0);
+    auto& selection = project().currentSelectedPanelsUuids();
+    selection.clear();
+    for (const auto& panel : project().panels()) selection[panel->uuid()] = true;
+    QSetPanelsNameDialog dialog(nullptr, w.workspace);
+    dialog.updateUI();
+    dialog.numberSpinBox(0)->setValue(30);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("episodeSetPushButton"), Qt::LeftButton);
+    EXPECT_EQ(names(), (std::vector<std::string>{"EP030_SC010_SH010_PN010", "EP030_SC010_SH010_PN020",
+                                                 "EP030_SC010_SH020_PN010"}));
+    dialog.numberSpinBox(4)->setValue(100);
+    dialog.findChild<QCheckBox*>("restartPerShotCheckBox")->setChecked(false);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("sequencePushButton"), Qt::LeftButton);
+    EXPECT_EQ(names(), (std::vector<std::string>{"EP030_SC010_SH010_PN100", "EP030_SC010_SH010_PN110",
+                                                 "EP030_SC010_SH020_PN120"}));
+}
+
+TEST_F(ProjectDialogsTest, SteppingPanelNumbersMovesIntoFreedNamesAndSkipsNamesHeldOutside) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> story;
+        std::vector<int> chosen; // the first is current
+        int part;
+        bool increment;
+        std::vector<std::string> expected;
+        std::vector<std::string> commandOldNames; // in the command's order
+    } cases[] = {
+        {"up into the name the other one frees",
+         {"EP010_SC010_SH010_PN010", "EP010_SC010_SH010_PN020"},
+         {0, 1},
+         0,
+         true,
+         {"EP010_SC010_SH010_PN020", "EP010_SC010_SH010_PN030"},
+         {"EP010_SC010_SH010_PN010", "EP010_SC010_SH010_PN020"}},
+        {"down past a name held outside the selection",
+         {"EP010_SC010_SH010_PN010", "EP010_SC010_SH010_PN030"},
+         {1},
+         0,
+         false,
+         {"EP010_SC010_SH010_PN010", "EP010_SC010_SH010_PN020"},
+         {"EP010_SC010_SH010_PN030"}},
+        {"down onto a name held outside: the next free number",
+         {"EP010_SC010_SH010_PN020", "EP010_SC010_SH010_PN030", "EP010_SC010_SH010_PN021"},
+         {1},
+         0,
+         false,
+         {"EP010_SC010_SH010_PN020", "EP010_SC010_SH010_PN022", "EP010_SC010_SH010_PN021"},
+         {"EP010_SC010_SH010_PN030"}},
+        {"scene up",
+         {"EP010_SC010_SH010_PN010", "EP010_SC020_SH010_PN010"},
+         {0},
+         2,
+         true,
+         {"EP010_SC020_SH010_PN011", "EP010_SC020_SH010_PN010"},
+         {"EP010_SC010_SH010_PN010"}},
+    };
+    for (const Case& c : cases) {
+        openStory(c.story);
+        makeCurrent(c.chosen.front());
+        auto& selection = project().currentSelectedPanelsUuids();
+        selection.clear();
+        for (int i : c.chosen) selection[project().panels()[size_t(i)]->uuid()] = true;
+        w.workspace->stepPanelsName(selection, c.part, c.increment);
+        EXPECT_EQ(names(), c.expected) << c.what;
+        ASSERT_FALSE(w.workspace->undoQueue().empty()) << c.what;
+        auto* command = dynamic_cast<QRenamePanelsCommand*>(&*w.workspace->undoQueue().back());
+        ASSERT_NE(command, nullptr) << c.what;
+        EXPECT_EQ(command->oldNames(), c.commandOldNames) << c.what;
+        w.workspace->undoCommand();
+        EXPECT_EQ(names(), c.story) << c.what << ": undo";
+        w.workspace->closeProject(false, false);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "UI/Palettes/BrushLibraryEdits.h"
 #include "UI/Palettes/BrushesDragPayload.h"
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
+#include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "TempDir.h"
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace brushtest;
 
@@ -255,15 +257,28 @@ TEST_F(BrushLibraryEditsTest, DropsOnFavouriteTilesSwapOrCopy) {
             return true;
         };
     };
+    std::ostringstream log;
+    std::ostream* saved = out;
+    out = &log;
+    auto logged = [&] {
+        std::string text = log.str();
+        log.str("");
+        return text;
+    };
     const std::string a = favourites.rootFolder()->getBrushPresetBase(0)->uuid();
     EXPECT_TRUE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, a, 2, answer(nullptr)));
     EXPECT_EQ(labels(), "CBA") << "a favourite swaps without a question";
+    EXPECT_EQ(logged().rfind("Switch existing quick Favourite position.\n", 0), 0u);
 
     const std::string pencil = find(library, "Pencil")->uuid();
     EXPECT_FALSE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, pencil, 1, answer(nullptr)));
     EXPECT_FALSE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, pencil, 1, answer("")));
     EXPECT_EQ(labels(), "CBA") << "a cancelled or empty name changes nothing";
-    ASSERT_TRUE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, pencil, 1, answer("P")));
+    logged();
+    const bool copied = BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, pencil, 1, answer("P"));
+    EXPECT_EQ(logged().rfind("Copy Brush from current/main brush library.\n", 0), 0u);
+    out = saved;
+    ASSERT_TRUE(copied);
     EXPECT_EQ(labels(), "CPA");
     EXPECT_EQ(favourites.brushes().size(), 3u) << "the replaced favourite left the table";
     EXPECT_NE(favourites.brushes().at(pencil), library.brushes().at(pencil)) << "a copy, not the library's";

@@ -10,6 +10,7 @@
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -109,4 +110,18 @@ TEST_F(PanelControlPlayTest, TheInfoButtonBringsUpThePanelInformation) {
     EXPECT_TRUE(info->isChecked()) << "a second click does not hide it";
     EXPECT_EQ(workspace.shownPalettes.size(), 2u);
     window->close();
+}
+
+TEST_F(PanelControlPlayTest, ItsSettingsAreThoseOfEveryPaletteAndALogLine) {
+    control.resize(1000, 28);
+    control.saveUISettings("Canvas");
+    EXPECT_EQ(QSettings().value("UI/Canvas/Panel Control/size").toSize().width(), 1000);
+    control.resize(700, 28);
+    control.loadUISettings("Canvas");
+    control.resetUISettings("Canvas");
+    const std::string lines = log();
+    for (const char* line : {"QPanelControlPaletteWidget::saveUISettings UI/Canvas/Panel Control/\n",
+                             "QPanelControlPaletteWidget::loadUISettings UI/Canvas/Panel Control/\n",
+                             "QPanelControlPaletteWidget::resetUISettings UI/Canvas/Panel Control/\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
 }

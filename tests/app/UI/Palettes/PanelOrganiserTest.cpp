@@ -20,10 +20,13 @@
 #include "UI/Palettes/PanelDragSupport.h"
 #include "UI/Palettes/PanelViewRules.h"
 #include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Dialogs/QRenamePanelDialog.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
 #include "UI/Palettes/QPanelInformationPaletteWidget.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
+#include "QuillCoreStreams.h"
+#include "../core/LogCapture.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
@@ -42,6 +45,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <sstream>
+#include <QLabel>
 #include <filesystem>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -302,7 +307,9 @@ TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     }
     const int step = PanelViewRules::edgeScrollStep(edge.y(), view()->height());
     ASSERT_GT(step, 0);
+    LogCapture log;
     for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(bar->value(), 2 * step);
     QDragLeaveEvent leave;
@@ -328,7 +335,11 @@ TEST_F(PanelOrganiserTest, DropPlacesAndUnusableDrops) {
               }()),
               std::vector<std::string>{p.uuid(8)});
     // Before the first cell: to the front.
-    dropAt(view(), *dragged.mime, gapBefore(0));
+    {
+        LogCapture log;
+        dropAt(view(), *dragged.mime, gapBefore(0));
+        EXPECT_TRUE(log.has("XdropEvent\n")) << log.text();
+    }
     EXPECT_EQ(p.uuids().front(), before[8]);
     EXPECT_TRUE(p.folderMatches());
 
@@ -358,7 +369,11 @@ TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) 
     click(12, true);
     dragFrom(11);
     ASSERT_TRUE(dragged.mime);
-    dropAt(bin.tree()->viewport(), *dragged.mime, QPoint(100, 100));
+    {
+        LogCapture log;
+        dropAt(bin.tree()->viewport(), *dragged.mime, QPoint(100, 100));
+        EXPECT_TRUE(log.has("WdragEnterEvent\nWdragMoveEvent\nWdropEvent \n")) << log.text();
+    }
     EXPECT_EQ(p.uuids().size(), 47u);
     EXPECT_EQ(p.wasteUuids().size(), 3u);
     EXPECT_TRUE(p.folderMatches());
@@ -414,9 +429,25 @@ TEST_F(PanelOrganiserTest, DeletingFromTheWasteBinAsksAndRemovesTheFiles) {
     EXPECT_TRUE(notices->texts[0].startsWith("Permanently Delete the following Panels:"));
     EXPECT_EQ(p.wasteUuids().size(), 2u) << "cancel keeps the bin";
 
+    // A waste file whose name differs only in case is still the entry's:
+    // it is found and removed with the others.
+    const std::filesystem::path folder = std::filesystem::path(p.project().currentFilePath()).parent_path() /
+                                         p.project().panelFilePath() / p.project().wasteBinFilePath();
+    std::filesystem::path renamed;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        if (file.path().extension() == ".qmn") {
+            renamed = file.path();
+            renamed.replace_extension(".QMN");
+            std::filesystem::rename(file.path(), renamed);
+            break;
+        }
+    ASSERT_FALSE(renamed.empty());
     notices->accept = true;
     QTest::mouseClick(bin.emptyButton(), Qt::LeftButton);
+    ASSERT_EQ(notices->texts.size(), 2u) << "the question only, no error box";
+    EXPECT_TRUE(notices->texts[1].contains("Permanently Delete the following Panels:"));
     EXPECT_TRUE(p.wasteUuids().empty());
+    EXPECT_FALSE(std::filesystem::exists(renamed));
     EXPECT_EQ(bin.tree()->topLevelItemCount(), 0);
     p.files.save();
     EXPECT_TRUE(p.folderMatches());
@@ -544,7 +575,7 @@ TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
 }
 
-TEST_F(PanelOrganiserTest, ReSortFromTheMenuKeepsEqualNamesAndIgnoresClearedEntries) {
+TEST_F(PanelOrganiserTest, ReSortFromTheMenuOnlyCountsItsUseWhileSortPanelsKeepsEqualNames) {
     const std::vector<std::string> before = p.uuids();
     // Two panels share a name (only the name sorts; files are not touched),
     // and a cleared selection entry stays in the map.
@@ -557,7 +588,11 @@ TEST_F(PanelOrganiserTest, ReSortFromTheMenuKeepsEqualNamesAndIgnoresClearedEntr
     p.project().currentSelectedPanelsUuids()[p.uuid(9)] = false;
     view()->setMenuRunner([](QPanelContextMenu*, QPoint) {});
     emit view()->customContextMenuRequested(centreOf(5));
+    const std::string undoBefore = p.workspace.newestUndoName();
     view()->contextMenu()->sortPanelsAction->trigger();
+    EXPECT_EQ(p.uuids(), before) << "the menu entry sorts nothing";
+    EXPECT_EQ(p.workspace.newestUndoName(), undoBefore);
+    palette->sortSelectedPanels();
     const std::vector<int> now = places(p.uuids(), before);
     EXPECT_EQ(std::vector<int>(now.begin(), now.begin() + 10), (std::vector<int>{0, 1, 2, 5, 7, 3, 4, 6, 8, 9}));
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
@@ -596,14 +631,93 @@ TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
     EXPECT_EQ(color, PanelTagColor::Red);
     EXPECT_EQ(p.workspace.newestUndoName(), "Set Panels Tag Colour");
 
-    view()->contextMenu()->setNamePrompt([](QString& name) {
-        name += " renamed";
-        return true;
-    });
     const std::string old = p.at(20)->name();
+    std::vector<QString> asked;
+    int answer = QDialog::Rejected;
+    view()->contextMenu()->setDialogRunner([&](QRenamePanelDialog& dialog) {
+        for (QLabel* label : dialog.findChildren<QLabel*>()) asked.push_back(label->text());
+        asked.push_back(dialog.nameLineEdit()->text());
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        dialog.nameLineEdit()->setText(dialog.nameLineEdit()->text() + " renamed");
+        return answer;
+    });
+    view()->contextMenu()->renamePanelAction->trigger();
+    EXPECT_EQ(asked, (std::vector<QString>{"Set Panel Name:", QString::fromStdString(old)}));
+    EXPECT_EQ(p.at(20)->name(), old) << "a cancelled dialog renames nothing";
+    answer = QDialog::Accepted;
     view()->contextMenu()->renamePanelAction->trigger();
     EXPECT_EQ(p.at(20)->name(), old + " renamed");
     EXPECT_TRUE(p.folderMatches());
+
+    int shown = 0;
+    view()->contextMenu()->setSetPanelsNameOpener([&] { ++shown; });
+    view()->contextMenu()->setPanelsNameAction->trigger();
+    EXPECT_EQ(shown, 1) << "the entry opens the Set Panels Name window";
+}
+
+TEST_F(PanelOrganiserTest, TheToolbarsAndTheOrganiserCarryTheirHelpTexts) {
+    std::ostringstream log;
+    std::ostream* saved = out;
+    out = &log;
+    QWidget host;
+    auto* panels = new QPanelsPaletteToolbarWidget(&host);
+    auto* tags = new QPanelsTagColorsPaletteToolbarWidget(&host);
+    auto organiser = std::make_unique<QPanelThumbnailsPaletteWidget>(nullptr);
+    out = saved;
+    for (const char* line :
+         {"QPanelsPaletteToolbarWidget::initTooltips", "QPanelsTagColorsPaletteToolbarWidget::initTooltips",
+          "QPanelThumbnailsPaletteWidget::initTooltips"})
+        EXPECT_NE(log.str().find(line), std::string::npos) << line;
+    struct Case {
+        QWidget* owner;
+        const char* control;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {panels, "panelsLabel", "Panel Adjustment Tools", "Manage Current Selected Panels in sequence."},
+        {panels, "panelRemoveToolButton", "Remove Panels",
+         "Move the current selected Panels to the 'Panel Waste Bin'."},
+        {panels, "panelDuplicatePNToolButton", "Duplicate Panel",
+         "Duplicate the current Panel and increament the Panel Number."},
+        {panels, "panelDuplicateSHToolButton", "Duplicate 'Shot' Panel",
+         "Duplicate the current Panel and increament the Shot Number."},
+        {panels, "panelDuplicateSCToolButton", "Duplicate 'Scene' Panel",
+         "Duplicate the current Panel and increament the Scene Number."},
+        {panels, "panelNewPNToolButton", "New Panel",
+         "Create new Panel after current in sequence with incremented Panel Number."},
+        {panels, "panelNewSHToolButton", "New 'Shot' Panel",
+         "Create new Panel after current in sequence with incremented Shot Number."},
+        {panels, "panelNewSCToolButton", "New 'Scene' Panel",
+         "Create new Panel after current in sequence with incremented Scene Number."},
+        {panels, "panelSetPanelsNameToolButton", "Set Panels Names Tools Window",
+         "Additional tools for quickly editing Panel names."},
+        {panels, "panelFindAndReplaceToolButton", "Find and Replace Panel Names Window",
+         "Detailed options to Find and Replace Panel Names."},
+        {tags, "label_5", "Panel Colour Tag", "Toggle a Colour label Tag to associate with currently selected Panels."},
+        {tags, "panelTagColorGreenToolButton", "Panel Colour Tag",
+         "Toggle a Colour label Tag to associate with currently selected Panels."},
+        {tags, "panelTagColorPurpleToolButton", "Panel Colour Tag",
+         "Toggle a Colour label Tag to associate with currently selected Panels."},
+        {organiser.get(), "panelSetPanelsNameToolButton", "Set Panels Names Tools Window",
+         "Additional tools for quickly editing Panel names."},
+        {organiser.get(), "panelFindAndReplaceToolButton", "Find and Replace Panel Names Window",
+         "Detailed options to Find and Replace Panel Names."},
+        {organiser.get(), "groupingLabel", "Panel Grouping", "Adjust depth of Panel grouping in Panel List View."},
+        {organiser.get(), "zoomLabel", "Panel View Zoom",
+         "Adjust the size of the Panel Thumbnails in the Panel List view."},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = c.owner->findChild<QWidget*>(c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        const QString help = control->whatsThis();
+        EXPECT_TRUE(help.contains(QString("<b>") + c.title + "</b>")) << c.control << ": " << help.toStdString();
+        EXPECT_TRUE(help.contains(QString(c.text).toHtmlEscaped()) || help.contains(c.text))
+            << c.control << ": " << help.toStdString();
+    }
+    for (const char* none : {"panelInfoToolButton", "panelDuplicateToolButton", "panelNewToolButton"})
+        EXPECT_TRUE(panels->findChild<QWidget*>(none)->whatsThis().isEmpty()) << none;
+    EXPECT_TRUE(tags->findChild<QWidget*>("panelTagMenuToolButton")->whatsThis().isEmpty());
 }
 
 TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {

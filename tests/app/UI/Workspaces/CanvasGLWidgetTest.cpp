@@ -9,14 +9,21 @@
 #include "G3D/System.h"
 #include "SimpleImage.h"
 #include <QFile>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointingDevice>
 #include <QSettings>
 #include <QTabletEvent>
 #include <QTimer>
+#include "UI/QApplicationUIServices.h"
 #include <algorithm>
 #include <deque>
 #include "QuillTestPaths.h"
+#include "../core/LogCapture.h"
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 namespace {
 
@@ -150,10 +157,20 @@ TEST_F(CanvasViewTest, TinyOrHiddenResizesChangeNothingAndSetUpRunsOnce) {
     EXPECT_EQ(view->pixelWidth(), w);
     EXPECT_EQ(view->viewportHeight(), h);
     view->deleteGL();
+    LogCapture log;
     view->resizeGL(VW, VH);
     view->resizeGL(VW, VH);
     EXPECT_TRUE(view->glInitialized());
     EXPECT_EQ(view->viewportWidth(), VW);
+    // Set-up runs once and reports the samples it has against the most the driver offers.
+    ASSERT_TRUE(view->context()->makeCurrent(view));
+    GLint samples = -1, most = -1;
+    view->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+    view->context()->functions()->glGetIntegerv(GL_MAX_SAMPLES, &most);
+    view->context()->doneCurrent();
+    const std::string line = "Anti Aliasing: " + std::to_string(samples) + "x/" + std::to_string(most) + "x\n";
+    EXPECT_TRUE(log.has(line)) << log.text();
+    EXPECT_EQ(log.text().find("Anti Aliasing"), log.text().rfind("Anti Aliasing"));
 }
 
 TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
@@ -429,6 +446,46 @@ TEST_F(CanvasViewTest, TheSplitGridShowsThePanelsSelectionInItsPane) {
     EXPECT_LT(changed, VW * VH / 8);
 }
 
+// Each pane of the split grid carries a selection box in its top left
+// corner, 16 pixels of white at 0.7 with a black frame, ticked for a panel
+// of the selection.
+TEST_F(CanvasViewTest, TheSplitGridTicksTheSelectionBoxOfEachSelectedPanel) {
+    auto second = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    selected.clear();
+    selected[panel->uuid()] = true;
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    // The box of pane (px, py): from (px + 2, py + 5), 16 pixels a side.
+    auto dark = [&](int px, int py) {
+        int n = 0;
+        for (int y = py + 7; y < py + 19; ++y)
+            for (int x = px + 4; x < px + 16; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::max({c.red(), c.green(), c.blue()}) < 90;
+            }
+        return n;
+    };
+    const struct {
+        const char* pane;
+        int x, y;
+        bool ticked;
+    } panes[] = {{"selected", 0, 0, true}, {"not selected", VW / 2, 0, false}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.pane);
+        // The box's white shows inside its frame, ticked or not.
+        const QColor inside = shot.pixelColor(p.x + 4, p.y + 7);
+        EXPECT_GE(std::min({inside.red(), inside.green(), inside.blue()}), 170);
+        if (p.ticked)
+            EXPECT_GT(dark(p.x, p.y), 8);
+        else
+            EXPECT_EQ(dark(p.x, p.y), 0);
+    }
+}
+
 TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::vector<std::shared_ptr<Panel>> panels = {panel};
     for (int i = 1; i < 10; ++i) {
@@ -498,6 +555,62 @@ TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
             yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
         }
     EXPECT_GT(yellow, 20);
+}
+
+// The application's own highlight colour, as its style gives it.
+struct HighlightApp : FakeApplication, QApplicationUIServices {
+    QPaletteWidget* paletteWidget(const QString&) override { return nullptr; }
+    QPaletteWindow* createPaletteWindow(QPaletteTabWidget*) override { return nullptr; }
+    QPaletteWindow* paletteWindow(const QString&) override { return nullptr; }
+    void removePaletteWindow(const QString&) override {}
+    QWidget* workspaceWindow() override { return nullptr; }
+    std::string currentWorkspace() override { return "Canvas"; }
+    QColor highlightColor() override { return QColor(0, 200, 0); }
+    std::shared_ptr<DrawSkiaStyle> drawSkiaStyle() override { return nullptr; }
+    void showToolTip(const QString&, const QPoint&) override {}
+    void recordEvent(const std::string&, const std::string&, const std::string&) override {}
+};
+
+struct CanvasViewDragTest : canvastooltest::CanvasToolView<CW, CH, VW, VH, HighlightApp> {};
+
+// A file dragged over the view that it can take is shown by a veil of the
+// application's highlight colour at 0.7 over the view, 10 pixels in from its
+// edges; one it cannot take shows nothing, and leaving takes the veil away.
+TEST_F(CanvasViewDragTest, AnImageFileDraggedOverTheViewIsVeiledInTheHighlightColour) {
+    quilltest::TempDir files{"quill-canvas-drag"};
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"sketch.png", true}, {"SCAN.TIF", true}, {"loop.gif", false}};
+    const QPoint inside(20, VH / 2), outside(4, 4);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString(files.path()) + "/" + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(VW / 2, VH / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        EXPECT_EQ(view->dragActive(), c.accepted);
+        const QImage shot = screenshot();
+        const QColor under = before.pixelColor(inside), shown = shot.pixelColor(inside);
+        if (c.accepted) {
+            EXPECT_LE(std::abs(shown.red() - int(std::lround(0.3 * under.red()))), 2);
+            EXPECT_LE(std::abs(shown.green() - int(std::lround(0.7 * 200 + 0.3 * under.green()))), 2);
+            EXPECT_LE(std::abs(shown.blue() - int(std::lround(0.3 * under.blue()))), 2);
+        } else {
+            EXPECT_EQ(shown, under);
+        }
+        EXPECT_EQ(shot.pixelColor(outside), before.pixelColor(outside));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(view->dragActive());
+        EXPECT_EQ(screenshot().pixelColor(inside), under);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "../../../quillapp/TextLayerFixture.h"
 #include "AddLayersCommands.h"
 #include "BrushPreset.h"
+#include "SimpleImage.h"
 #include "TranslateCommands.h"
 #include "TransformLayersCommand.h"
 #include "LayerText.h"
@@ -426,6 +427,102 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
         if (d >= 10.0) ++outer;
     }
     EXPECT_GT(outer, 20);
+}
+
+// In the split grid a rectangle being drawn shows its ants in the pane under
+// it, at the place in that pane where the pointer drew it.
+TEST_F(MoveToolTest, TheRectangleBeingDrawnShowsInItsPaneOfTheSplitGrid) {
+    auto second = std::make_shared<Panel>("P", 160, 120, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    tools().setCurrentTool(CanvasToolMode::SelectRectangle);
+    const QImage plain = screenshot();
+    // Pane 1 is the top right quarter of the 240 x 180 view.
+    const QPoint a(140, 20), b(200, 70);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    const std::vector<QPoint> ants = changed(plain, screenshot());
+    view->setMouseLeft(false);
+    ASSERT_FALSE(ants.empty()) << "no ants in the split grid";
+    for (const QPoint& p : ants) {
+        const bool onEdge = std::abs(p.x() - a.x()) <= 2 || std::abs(p.x() - b.x()) <= 2 ||
+                            std::abs(p.y() - a.y()) <= 2 || std::abs(p.y() - b.y()) <= 2;
+        EXPECT_TRUE(onEdge && p.x() >= a.x() - 2 && p.x() <= b.x() + 2 && p.y() >= a.y() - 2 && p.y() <= b.y() + 2)
+            << p.x() << "," << p.y();
+    }
+    view->setSplitMode(1);
+}
+
+// In the split grid the brush outline rings the pointer in the pane of the
+// panel the brush paints.
+TEST_F(MoveToolTest, TheBrushOutlineRingsThePointerInItsPaneOfTheSplitGrid) {
+    auto second = std::make_shared<Panel>("P", 160, 120, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(8.0f);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage plain = screenshot();
+    // The pane of the current panel, 120 x 90 in the 240 x 180 view; the
+    // pane's zoom fits the canvas to it, so the ring's radius is 8 times that.
+    const int i = app.project()->panelIdx(app.project()->currentPanelUuid());
+    ASSERT_TRUE(i == 0 || i == 1);
+    const QPoint c(i * 120 + 60, 45);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const std::vector<QPoint> ring = changed(plain, screenshot());
+    ASSERT_FALSE(ring.empty()) << "no outline in the split grid";
+    for (const QPoint& p : ring) EXPECT_LE(std::hypot(p.x() - c.x(), p.y() - c.y()), 12.0) << p.x() << "," << p.y();
+    view->leaveEvent();
+    view->setSplitMode(1);
+}
+
+// A brush with a sample tip shows the tip itself under the pointer, its
+// coverage as a half-dark veil over the brush's box, not the round outline.
+TEST_F(MoveToolTest, ABrushWithASampleTipShowsTheTipUnderThePointer) {
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(12.0f);
+    // A tip twice as wide as high, solid in its left half only.
+    auto tip = std::make_shared<SimpleImage>(16, 8, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) tip->data[y * 16 + x] = x < 8 ? 255 : 0;
+    brush->setSampleTexture("tip", tip);
+    brush->setSampleTextureActive(true);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    view->setTabletPressure(0.0f);
+    const QImage unpainted = screenshot();
+    const QPoint c = viewFloor(80, 60);
+    view->setCurentMousePos(float(c.x()), float(c.y()));
+    view->enterEvent();
+    const QImage shown = screenshot();
+    struct Probe {
+        const char* where;
+        QPoint at;
+        bool veiled;
+    } probes[] = {
+        {"left half of the tip", c + QPoint(-6, 2), true},
+        {"right half of the tip, empty", c + QPoint(6, 2), false},
+        {"below the tip's box, inside the radius", c + QPoint(-6, 9), false},
+        {"beyond the box", c + QPoint(-16, 0), false},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        const QColor before = unpainted.pixelColor(p.at), after = shown.pixelColor(p.at);
+        if (p.veiled) {
+            EXPECT_LE(std::abs(after.red() - before.red() / 2), 3);
+            EXPECT_LE(std::abs(after.green() - before.green() / 2), 3);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 // While the view loads, the badge sits in its lower left corner: the

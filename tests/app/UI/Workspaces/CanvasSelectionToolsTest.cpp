@@ -212,6 +212,53 @@ TEST_F(SelectionToolsTest, PolygonalLassoOfTwoCornersDeselects) {
     EXPECT_TRUE(selected(80, 55));
 }
 
+TEST_F(SelectionToolsTest, ReturnClosesAPolygonOfThreeCornersAndKeepsAShorterOutline) {
+    selectRect(70, 50, 90, 60);
+    const std::shared_ptr<Layer> mask = c()->getQuickMaskLayer();
+    tools().setCurrentTool(CanvasToolMode::SelectLasso);
+    tools().setLassoSettings(CanvasToolLassoMode::Polygonal);
+    const QPoint a = onView(10, 10);
+    struct Case {
+        const char* what;
+        std::vector<QPoint> corners;
+        size_t pointsAfter; // the outline left after Return
+        bool selects;       // a "Lasso Selection" ran
+    } cases[] = {
+        // Two corners and the point under the pointer: no outline yet.
+        {"two corners", {a, onView(50, 10)}, 3, false},
+        {"three corners", {a, onView(50, 10), onView(50, 50)}, 0, true},
+        // An outline narrower than five pixels both ways selects nothing.
+        {"three corners too close", {a, a + QPoint(3, 0), a + QPoint(3, 3)}, 0, false},
+    };
+    for (const Case& k : cases) {
+        const size_t before = history();
+        for (const QPoint& p : k.corners) corner(p);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(view->lassoPoints().size(), k.pointsAfter) << k.what;
+        EXPECT_EQ(history(), before + (k.selects ? 1 : 0)) << k.what;
+        if (k.selects) {
+            EXPECT_EQ(newestName(), "Lasso Selection") << k.what;
+            auto* lasso = dynamic_cast<LassoSelectionCommand*>(workspace->undoQueue().back().get());
+            ASSERT_TRUE(lasso) << k.what;
+            EXPECT_EQ(lasso->canvasPoints().size(), 3u) << k.what;
+            EXPECT_TRUE(selected(40, 20)) << k.what;
+            workspace->undoCommand();
+        }
+        // Without a command the selection there before is shown again.
+        if (!k.selects) {
+            EXPECT_EQ(c()->getQuickMaskLayer(), mask) << k.what;
+        }
+        EXPECT_TRUE(selected(80, 55)) << k.what;
+        workspace->cancelTools();
+        EXPECT_TRUE(view->lassoPoints().empty()) << k.what;
+    }
+    // Return with no outline leaves the selection shown and runs nothing.
+    const size_t before = history();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(history(), before);
+    EXPECT_TRUE(selected(80, 55));
+}
+
 TEST_F(SelectionToolsTest, CancellingAnOpenOutlineLeavesTheSelectionAsItWas) {
     selectRect(70, 50, 90, 60);
     const std::shared_ptr<Layer> mask = c()->getQuickMaskLayer();

@@ -52,7 +52,7 @@ TEST_F(TransformToolTest, ACornerDragScalesThePreviewAndTheCompletionAppliesOneU
 
     workspace->completeTools(true);
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, "Apply Current Transform?");
+    EXPECT_EQ(boxes->shown[0].text, "Apply Current Transform?\n");
     EXPECT_EQ(view->transformToolState(), 0);
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     EXPECT_TRUE(newest()->executed());
@@ -130,6 +130,16 @@ TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
              t.drag(t.onView(80, 60), t.onView(100, 70));
              t.view->completeTransformTool(true);
              EXPECT_EQ(t.boxes->shown.size(), 1u);
+         }},
+        {"a move of half a canvas pixel, completed",
+         [](TransformToolTest& t) {
+             t.settings()->setZoom(4.0f, true);
+             const QPoint from = t.onView(80, 60);
+             t.drag(from, from + QPoint(2, 0), 2);
+             EXPECT_EQ(t.view->transformToolState(), 1);
+             EXPECT_TRUE(nearVec(t.view->translateOffset(), {0.5f, 0}, 0.01f));
+             t.view->completeTransformTool(false);
+             t.settings()->setZoom(1.0f, true);
          }},
     };
     tools().setCurrentTool(CanvasToolMode::Transform);

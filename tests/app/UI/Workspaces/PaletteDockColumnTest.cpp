@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <sstream>
 
 namespace {
 
@@ -77,6 +78,11 @@ TEST_F(PaletteDockColumnTest, PalettesFillTheColumnTheLowerOneGivingFirst) {
     EXPECT_FALSE(handles[2]->isVisible());
     EXPECT_FALSE(handles[3]->isVisible());
     EXPECT_EQ(handles[3]->belowPaletteWindow(), nullptr);
+    // Fixed parts 27 + 27 + 25 + 83 beside 150 + 150 of resizable content.
+    const std::string lines = log();
+    EXPECT_NE(lines.find("iii Upper 150 "), std::string::npos);
+    EXPECT_NE(lines.find("unresizablePaletteHeight 162\ntotalCurrent 300\navalibleHeightTotal 438\n"),
+              std::string::npos);
 }
 
 TEST_F(PaletteDockColumnTest, ColumnThatCannotHoldTheMinimumsScrolls) {
@@ -105,6 +111,7 @@ TEST_F(PaletteDockColumnTest, DraggingAHandleMovesHeightBetweenItsWindowsWithinT
     const QPoint grab(100, 5);
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
     QTest::mouseMove(handle, grab + QPoint(0, 40));
+    EXPECT_NE(log().find("QWorkspacePaletteDockWidgetResizeWidget::mouseMoveEvent 40\n"), std::string::npos);
     EXPECT_EQ(upper->height(), 213);
     EXPECT_EQ(lower->height(), 271);
     // The lower one stops at its minimum, the upper one at its maximum.
@@ -176,6 +183,18 @@ TEST_F(PaletteDockColumnTest, ADroppedDuplicateLeavesTheHandleAboveOnTheNextWind
     EXPECT_EQ(column->resizeWidgets()[1]->belowPaletteWindow(), nullptr) << "C's handle still names the dropped entry";
 }
 
+// An insert names the window it goes above in the log, none at the end.
+TEST_F(PaletteDockColumnTest, AnInsertLogsTheWindowItGoesAbove) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* c = open("C", 100, 400, 150);
+    column->paletteAppend(a);
+    const size_t before = log().size();
+    column->paletteAdd(0, c);
+    std::ostringstream above;
+    above << "QWorkspacePaletteDockWidget::paletteAdd nextPaletteWindow " << static_cast<const void*>(a) << "\n";
+    EXPECT_NE(log().find(above.str(), before), std::string::npos) << log().substr(before);
+}
+
 TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltInWindows) {
     dockFour();
     column->saveUISettings("Canvas");
@@ -198,8 +217,19 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
     EXPECT_EQ(windows[3], fixed);
     EXPECT_EQ(column->resizeWidgets().size(), 4u);
     EXPECT_EQ(fixed->geometry().bottom(), 599);
+    const std::string lines = log();
+    for (const std::string& line :
+         {std::string("QWorkspacePaletteDockWidget::saveUISettings UI/Canvas/PaletteDocks/right/\n"),
+          " Save Docked Palette Window Geometry: 1 " + lower->identifier().toStdString() + " ",
+          std::string("QWorkspacePaletteDockWidget::loadUISettings UI/Canvas/PaletteDocks/right/\n"),
+          "Palette Window SetGeometry: 0 " + upper->identifier().toStdString() + " ",
+          "Palette Window SetGeometry: 3 " + fixed->identifier().toStdString() + " "})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
+    EXPECT_EQ(lines.find("Palette Window SetGeometry: 2 "), std::string::npos) << "no window, no geometry";
 
     column->resetUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspacePaletteDockWidget::resetUISettings UI/Edit/PaletteDocks/right/\n"),
+              std::string::npos);
     settings.beginGroup("UI/Edit/PaletteDocks/right/");
     ASSERT_EQ(settings.beginReadArray("Windows"), 1);
     settings.setArrayIndex(0);

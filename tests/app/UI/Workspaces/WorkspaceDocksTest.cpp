@@ -73,9 +73,13 @@ TEST_F(WorkspaceDocksTest, ProminenceNestsTheSplittersAndKeepsTheirSizes) {
     const QList<int> hSizes = h->sizes();
     const QList<int> vSizes = v->sizes();
 
+    const size_t logStart = log().size();
     workspace->setPaletteDocksHorizontalProminent(true);
     workspace->updatePaletteDocksHorizontalProminent();
     QTest::qWait(10);
+    EXPECT_EQ(
+        log().substr(logStart).rfind("QWorkspaceWidget::updatePaletteDocksHorizontalProminent 1\n  REBUILD! \n", 0),
+        0u);
     QWorkspaceSplitter* h2 = workspace->horizontalSplitter();
     QWorkspaceSplitter* v2 = workspace->verticalSplitter();
     EXPECT_NE(h2, h);
@@ -88,7 +92,9 @@ TEST_F(WorkspaceDocksTest, ProminenceNestsTheSplittersAndKeepsTheirSizes) {
     EXPECT_EQ(v2->geometry(), QRect(0, 41, workspace->width(), workspace->height() - 41));
 
     // Already nested so: nothing is rebuilt.
+    const size_t again = log().size();
     workspace->updatePaletteDocksHorizontalProminent();
+    EXPECT_EQ(log().substr(again).find("REBUILD"), std::string::npos);
     EXPECT_EQ(workspace->horizontalSplitter(), h2);
     EXPECT_EQ(workspace->verticalSplitter(), v2);
 }
@@ -169,6 +175,7 @@ TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
     QTest::qWait(10);
     const QList<int> editSizes = workspace->verticalSplitter()->sizes();
     workspace->saveUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspaceWidget::saveUISettings UI/Edit/workspace/\n"), std::string::npos);
 
     workspace->setPaletteDocksHorizontalProminent(false);
     workspace->updatePaletteDocksHorizontalProminent();
@@ -181,6 +188,7 @@ TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
     EXPECT_EQ(QSettings().value("UI/Stage/workspace/viewportMode").toString(), "Stage");
 
     workspace->loadUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspaceWidget::loadUISettings Edit\n"), std::string::npos);
     QTest::qWait(10);
     EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
     EXPECT_EQ(workspace->outerSplitter(), workspace->verticalSplitter());

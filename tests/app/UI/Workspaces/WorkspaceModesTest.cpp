@@ -16,6 +16,8 @@
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
+#include "UI/Workspaces/StageViewRules.h"
+#include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "ProjectDefaults.h"
@@ -341,6 +343,34 @@ TEST_F(WorkspaceModesTest, HiddenDocksComeBackWithAnyModeChange) {
     EXPECT_EQ(workspace->viewportMode(), 2);
 }
 
+TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QStageViewWidget* stageView = workspace->workspaceGL()->stageViewWidget();
+    ASSERT_TRUE(stageView) << "no stage context";
+    newProject();
+    workspace->setViewportMode(2, false);
+    stageView->setLayoutMode(StageViewRules::Quad);
+    workspace->saveUISettings("Stage");
+    stageView->setLayoutMode(StageViewRules::Single);
+    workspace->loadUISettings("Stage");
+    EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
+}
+
+TEST_F(WorkspaceModesTest, ACanvasLayoutLoadedOverTheStageViewTakesTheStageCameraFocalLength) {
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    workspace->setViewportMode(2, false);
+    stage->panelCamera()->setCameraFocalLength(85.0f);
+    ASSERT_NE(panel->stageCameraFocalLength(), 85.0f);
+    QSettings().setValue("UI/Canvas/workspace/viewportMode", "Canvas");
+    workspace->loadUISettings("Canvas");
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(panel->stageCameraFocalLength(), 85.0f);
+    EXPECT_NE(log().find("X cameraFocalLength 85\n"), std::string::npos);
+}
+
 TEST_F(WorkspaceModesTest, StageModeAndBackCopiesTheStageCameraFocalLength) {
     newProject();
     std::shared_ptr<Panel> panel = workspace->panel();
@@ -663,12 +693,22 @@ TEST_F(WorkspaceModesTest, TheStageReachesItsLayerOnTheWayBackToTheCanvasAndOnSa
     camera->setTranslation(G3D::Vector3(0, 0, 4), false);
     camera->setCameraFocalLength(70.0f);
     camera->updateEntryFrame();
+    // As a stage command marks it.
+    panel->setStagePreviewChanged(true);
     auto boxes = std::make_unique<ScriptedBoxes>();
+    ScriptedBoxes* asked = boxes.get();
     workspace->setMessagePresenter(std::move(boxes));
     ASSERT_TRUE(workspace->saveAll(false, false));
     EXPECT_EQ(panel->stageCameraFocalLength(), 70.0f);
     EXPECT_GT(opaqueStagePixels(*panel), drawn) << "the nearer box covers more of the layer";
     EXPECT_FALSE(panel->changedSinceSave());
+
+    // Nothing edited since: Save All in the stage view asks nothing and
+    // leaves the panel as saved, as an auto-save with a question does.
+    ASSERT_TRUE(workspace->saveAll(true, false));
+    EXPECT_TRUE(asked->shown.empty());
+    EXPECT_FALSE(panel->changedSinceSave());
+    EXPECT_FALSE(app.project()->changedSinceSave());
 }
 
 // Window > View Mode > Canvas from the stage view with the stage edited:

@@ -1,5 +1,6 @@
 #include "FakeApplication.h"
 #include "FakeWorkspace.h"
+#include "QuillCoreStreams.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -79,7 +81,12 @@ TEST_F(WorkspaceWindowTest, StoredFrameGeometryComesBackUnchanged) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect stored(120, 90, 1100, 760);
+    std::ostringstream log;
+    std::ostream* saved = out;
+    out = &log;
     window.setWindowSize(stored);
+    out = saved;
+    EXPECT_EQ(log.str(), "QWorkspaceWindow::setWindowSize 120:90 1100x760\n");
     QTest::qWait(20);
     EXPECT_EQ(window.nativeFramePosition(), stored.topLeft());
     EXPECT_EQ(window.nativeFrameSize(), stored.size());
@@ -104,14 +111,20 @@ TEST_F(WorkspaceWindowTest, OnlyARestoreFromMinimizedRefreshesTheViewport) {
         // Minimized over maximized is not exactly minimized.
         {Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowNoState, 0},
     };
+    std::ostringstream log;
+    std::ostream* saved = out;
+    out = &log;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.oldState) << " -> " << int(c.newState));
         window.setWindowState(c.newState);
         const int before = workspace.count("updateViewport");
+        log.str("");
         QWindowStateChangeEvent event(c.oldState);
         QApplication::sendEvent(&window, &event);
         EXPECT_EQ(workspace.count("updateViewport") - before, c.refreshes);
+        EXPECT_EQ(log.str().find("Window Un-Minimize\n") != std::string::npos, c.refreshes == 1);
     }
+    out = saved;
 }
 
 } // namespace

@@ -26,7 +26,9 @@
 #include <QSlider>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -301,6 +303,8 @@ TEST_F(BrushPagesTest, EveryChangeRendersAStrokePreviewOfThePagesBrush) {
                                                    std::shared_ptr<BrushPreset> brush, int width, int height,
                                                    float ratio) {
         rendered.push_back(brush->label());
+        // Slower than the first look, which finds it still rendering.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         BrushStrokePreview::renderStroke(image, brush, width, height, ratio);
     });
     page->opacityHorizontalSlider->setValue(40);
@@ -321,6 +325,7 @@ TEST_F(BrushPagesTest, EveryChangeRendersAStrokePreviewOfThePagesBrush) {
     EXPECT_GT(covered, 100);
     EXPECT_NEAR(strongest, 0.4 * 255, 15);
     EXPECT_NE(log().find("QCanvasToolsBrushToolWidget::drawBrushPreview() "), std::string::npos);
+    EXPECT_NE(log().find("QCanvasToolsBrushToolWidget delayedUpdateUI required\n"), std::string::npos) << log();
 
     rendered.clear();
     showTool(CanvasToolMode::Eraser);
