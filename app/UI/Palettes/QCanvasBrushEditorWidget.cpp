@@ -248,7 +248,7 @@ QCanvasBrushEditorWidget::QCanvasBrushEditorWidget(QWidget* parent) : QPaletteWi
     buildForm();
     m_previewWidget = new QCanvasBrushPreviewWidget(m_previewArea);
     m_previewArea->layout()->addWidget(m_previewWidget);
-    m_strokePreview = new BrushStrokePreview(m_previewWidget, this);
+    m_strokePreview = new BrushStrokePreview(m_previewWidget, "QCanvasBrushEditorWidget", this);
     m_previewArea->setStyleSheet("border-radius: 10px; background-color: rgba(255, 255, 255, 255); color: black;");
     findChild<QWidget*>("behindWidget_5")->setEnabled(false);
 
