@@ -662,6 +662,7 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QPanelScrollAreaBase::dropScrollBy(int step) {
+    *out << "QPanelScrollAreaBase::panelScroll " << step << std::endl;
     const int before = scrollValue();
     setScrollValue(before + step);
     if (before != scrollValue()) update();
@@ -673,6 +674,7 @@ void QPanelScrollAreaBase::dragLeaveEvent(QDragLeaveEvent*) {
 }
 
 void QPanelScrollAreaBase::dropEvent(QDropEvent* event) {
+    *out << "XdropEvent" << std::endl;
     m_dropScroll.setStep(0);
     event->acceptProposedAction();
     if (m_overlay) m_overlay->hide();

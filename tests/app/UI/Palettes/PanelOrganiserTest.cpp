@@ -289,7 +289,11 @@ TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     }
     const int step = PanelViewRules::edgeScrollStep(edge.y(), view()->height());
     ASSERT_GT(step, 0);
-    for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    {
+        LogCapture log;
+        for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+        EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
+    }
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(bar->value(), 2 * step);
     QDragLeaveEvent leave;
@@ -315,7 +319,11 @@ TEST_F(PanelOrganiserTest, DropPlacesAndUnusableDrops) {
               }()),
               std::vector<std::string>{p.uuid(8)});
     // Before the first cell: to the front.
-    dropAt(view(), *dragged.mime, gapBefore(0));
+    {
+        LogCapture log;
+        dropAt(view(), *dragged.mime, gapBefore(0));
+        EXPECT_TRUE(log.has("XdropEvent\n")) << log.text();
+    }
     EXPECT_EQ(p.uuids().front(), before[8]);
     EXPECT_TRUE(p.folderMatches());
 
