@@ -301,8 +301,7 @@ QString checkSettingsFile(const QString& path) {
             .arg(QDir::toNativeSeparators(path));
     }
     QFile::remove(path);
-    const QString text = QStringLiteral("The settings file \"%1\" could not be read, so the defaults are used "
-                                        "instead.\n\nIts contents were kept as \"%2\".")
-                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(aside));
-    return text;
+    return QStringLiteral("The settings file \"%1\" could not be read, so the defaults are used "
+                          "instead.\n\nIts contents were kept as \"%2\".")
+        .arg(QDir::toNativeSeparators(path), QString::fromStdString(aside));
 }
