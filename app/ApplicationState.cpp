@@ -8,6 +8,7 @@
 #include "ColorSwatch.h"
 #include "ColorSwatches.h"
 #include "FileReplacement.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "ThreadPool.h"
 #include <QDir>
@@ -26,7 +27,11 @@ namespace {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+// Asked of the disk under the library's file-system lock, like every other
+// query of ours; a folder of the file's name is no file to read.
+bool fileExists(const QString& path) {
+    return !path.isEmpty() && QuillCoreFileSystem::exists(utf8(path)) && QFileInfo(path).isFile();
+}
 
 void log(const std::string& text) {
     if (out) *out << text << std::endl;
@@ -154,14 +159,14 @@ void ApplicationState::loadCurrentBrushes() {
 
 void ApplicationState::loadBrushLibrary(const std::function<std::shared_ptr<BrushPresets>()>& library,
                                         const std::function<void()>& reset, const char* fileName, const char* what,
-                                        bool saveDefaultsWithoutFile) {
+                                        const char* logName, bool saveDefaultsWithoutFile) {
     std::shared_ptr<BrushPresets> presets = library();
     if (!presets) return;
     const QString path = filePath(fileName);
     const bool exists = fileExists(path);
     if (exists) {
         presets->clear();
-        log(std::string("Load ") + what + ": " + utf8(path));
+        log(std::string("Load ") + logName + ": " + utf8(path));
         std::string error;
         // A library of ours that gives no brush is as damaged as one that
         // cannot be read.
@@ -169,7 +174,7 @@ void ApplicationState::loadBrushLibrary(const std::function<std::shared_ptr<Brus
             damaged(path, QString::fromUtf8(what), error);
     }
     if (presets->brushes().empty()) {
-        log(std::string(" Reset ") + what + ". ");
+        log(std::string(" Reset ") + logName + ". ");
         reset();
         // Written over with the defaults at the end of the run; a damaged
         // file's bytes were kept aside first.
@@ -179,13 +184,13 @@ void ApplicationState::loadBrushLibrary(const std::function<std::shared_ptr<Brus
 
 void ApplicationState::loadMainBrushes() {
     loadBrushLibrary([this] { return m_app.brushPresets(); }, [this] { m_app.resetBrushPresets(); }, mainBrushesFile,
-                     "brush library", true);
+                     "brush library", "Main Brush Presets", true);
     m_app.brushPresetsLoaded() = true;
 }
 
 void ApplicationState::loadFavouriteBrushes() {
     loadBrushLibrary([this] { return m_app.quickBrushPresets(); }, [this] { m_app.resetQuickBrushPresets(); },
-                     favouriteBrushesFile, "favourite brushes", false);
+                     favouriteBrushesFile, "favourite brushes", "Favourite Brush Presets", false);
     m_app.quickBrushPresetsLoaded() = true;
 }
 
@@ -296,8 +301,7 @@ QString checkSettingsFile(const QString& path) {
             .arg(QDir::toNativeSeparators(path));
     }
     QFile::remove(path);
-    const QString text = QStringLiteral("The settings file \"%1\" could not be read, so the defaults are used "
-                                        "instead.\n\nIts contents were kept as \"%2\".")
-                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(aside));
-    return text;
+    return QStringLiteral("The settings file \"%1\" could not be read, so the defaults are used "
+                          "instead.\n\nIts contents were kept as \"%2\".")
+        .arg(QDir::toNativeSeparators(path), QString::fromStdString(aside));
 }

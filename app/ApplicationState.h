@@ -53,7 +53,7 @@ private:
     // result gets `reset`'s defaults.
     void loadBrushLibrary(const std::function<std::shared_ptr<BrushPresets>()>& library,
                           const std::function<void()>& reset, const char* fileName, const char* what,
-                          bool saveDefaultsWithoutFile);
+                          const char* logName, bool saveDefaultsWithoutFile);
     void loadSwatches();
     // A file of ours that could not be read: keep its bytes and say so.
     void damaged(const QString& path, const QString& what, const std::string& error);

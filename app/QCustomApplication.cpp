@@ -430,6 +430,7 @@ void QCustomApplication::resetAllSettings() {
     // would read the brush files twice and report a damaged one twice.
     m_state->clear(settings);
     m_workspaces->load(settings);
+    closePaletteWindows();
     for (const std::string& workspace : m_workspaces->workspaces()) {
         if (out) *out << " UI: " << workspace << std::endl;
         resetUISettings(workspace);
@@ -437,6 +438,15 @@ void QCustomApplication::resetAllSettings() {
         m_palettes->forEachPalette([&](QPaletteWidget& w) { w.resetUISettings(workspace); });
     }
     QSettings().sync();
+    // Past the welcome page the default layout shows at once.
+    if (m_workspaceWidget && m_workspaceWidget->viewportMode() != 0) {
+        const std::string current = currentWorkspace();
+        m_workspaces->setCurrentWorkspace(current);
+        loadUISettings(current);
+        updateProject();
+        updateAssets();
+        updateTools();
+    }
 }
 
 void QCustomApplication::resetUISettings(const std::string& workspace) {

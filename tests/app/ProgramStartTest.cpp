@@ -8,6 +8,7 @@
 #include "ColorSwatch.h"
 #include "ColorSwatches.h"
 #include "FakeApplication.h"
+#include "../core/LogCapture.h"
 #include "LocalHttpServer.h"
 #include "Panel.h"
 #include "ProgramStart.h"
@@ -169,9 +170,15 @@ TEST_F(ApplicationStateTest, DamagedFilesFallBackToDefaultsAndAreKeptAside) {
     app.quickBrushPresets()->clear();
     app.colorSwatches()->clear();
     {
+        LogCapture log;
         ApplicationState state(app, config);
         state.load(settings);
         state.wait();
+        for (const std::string line :
+             {"Load Main Brush Presets: " + configFile(ApplicationState::mainBrushesFile) + "\n",
+              "Load Favourite Brush Presets: " + configFile(ApplicationState::favouriteBrushesFile) + "\n",
+              std::string(" Reset Main Brush Presets. \n"), std::string(" Reset Favourite Brush Presets. \n")})
+            EXPECT_TRUE(log.has(line)) << line << log.text();
 
         EXPECT_TRUE(app.brushPresetsLoaded());
         EXPECT_TRUE(app.quickBrushPresetsLoaded());

@@ -7,13 +7,16 @@ usage: preferences_e2e.py PROGRAM ARTEFACTS_DIR
 Each control of the table is changed by clicks or keys, OK keeps them: the
 settings file, read by Python's configparser, holds the new values, and
 after a restart the dialog shows them. An ftp address is refused with its
-message and writes nothing; Cancel leaves the file byte-identical.
+message and writes nothing; Cancel leaves the file byte-identical. With a
+project open, Reset All Settings closes a palette window opened from the
+Window menu and leaves the layout's own windows.
 """
 import configparser
 import os
 import sys
 import time
 
+from layouts_e2e import new_project, palette_windows
 from storyboard_e2e import Failure, Program, check, run_on_desktop
 
 TITLE = "Quillmere: Preferences"
@@ -194,6 +197,29 @@ def run(desktop, program, artefacts, scratch):
             check(w["text"] == COMBO_TEXT[name], "%s shows %r after the restart" % (name, w["text"]))
     desktop.screenshot(os.path.join(artefacts, "04-restarted.png"))
     p.click(button_in(p, "QPreferencesDialog", "Cancel"))
+    time.sleep(0.5)
+
+    # 5. Past the welcome page, Reset All Settings closes a palette window
+    # the person opened and puts the layout's own windows back at once.
+    parent = os.path.join(scratch, "projects")
+    os.makedirs(parent, exist_ok=True)
+    new_project(p, desktop, parent)
+    time.sleep(1.0)
+    layout_windows = len(palette_windows(p))
+    p.menu("Window", "Undo History")
+    time.sleep(1.0)
+    check(len(palette_windows(p)) == layout_windows + 1, "Window > Undo History opened no palette window")
+    open_preferences(p, desktop)
+    p.click(p.find(name="resetAllSettingsPushButton"))
+    p.click(button_in(p, "QMessageBox", "Reset"))
+    time.sleep(1.5)
+    p.click(button_in(p, "QPreferencesDialog", "Cancel"))
+    time.sleep(1.0)
+    desktop.screenshot(os.path.join(artefacts, "05-reset.png"))
+    shown = [w["text"] for w in palette_windows(p)]
+    check(len(shown) == layout_windows, "after Reset All Settings the palette windows are %s, %d expected"
+          % (shown, layout_windows))
+    print("Reset All Settings closed the opened palette and kept the layout's %d windows" % layout_windows)
     p.menu("File", "Exit")
     check(p.wait_exit(60) == 0, "the program did not end with status 0 the second time")
 

@@ -9,18 +9,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
+#include <chrono>
 #include <ostream>
-
-struct BrushStrokePreview::Job {
-    std::shared_ptr<BrushPreset> brush;
-    std::shared_ptr<SimpleImage> image = std::make_shared<SimpleImage>();
-    std::atomic<bool> done{false};
-    int width = 0;
-    int height = 0;
-    float ratio = 1.0f;
-    int generation = 0;
-    bool waitLogged = false;
-};
+#include <thread>
 
 void BrushStrokePreview::renderStroke(std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int width,
                                       int height, float ratio) {
@@ -28,74 +19,71 @@ void BrushStrokePreview::renderStroke(std::shared_ptr<SimpleImage> image, std::s
                                 ratio < 1.5f);
 }
 
-BrushStrokePreview::BrushStrokePreview(QCanvasBrushPreviewWidget* target, QObject* parent)
-    : QObject(parent), m_target(target), m_renderer(renderStroke), m_pool(std::make_shared<ThreadPool>(2)),
-      m_timer(new QTimer(this)) {
+BrushStrokePreview::BrushStrokePreview(QCanvasBrushPreviewWidget* target, std::string owner, QObject* parent)
+    : QObject(parent), m_target(target), m_owner(std::move(owner)), m_renderer(renderStroke),
+      m_pool(std::make_shared<ThreadPool>(-1)), m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(10);
-    connect(m_timer, &QTimer::timeout, this, &BrushStrokePreview::poll);
+    m_timer->setInterval(50);
+    connect(m_timer, &QTimer::timeout, this, &BrushStrokePreview::draw);
 }
 
 BrushStrokePreview::~BrushStrokePreview() {
     m_timer->stop();
-    // The pool's destructor waits for the running stroke, which holds only
-    // its own job.
+    m_image.reset();
+    m_done.reset();
+    // The pool's destructor waits for the strokes still queued or running,
+    // each of which holds only its own flag, image and brush.
     m_pool.reset();
 }
 
 void BrushStrokePreview::restart(const std::shared_ptr<BrushPreset>& brush) {
-    if (!brush || !m_target) return;
-    auto job = std::make_shared<Job>();
-    // The worker renders a private copy: the live brush stays the GUI's.
-    job->brush = std::make_shared<BrushPreset>(*brush, false);
-    job->width = m_target->width();
-    job->height = m_target->height();
-    job->ratio = QApplicationUIServices::devicePixelRatio(m_target);
-    job->generation = ++m_generation;
-    if (job->width <= 0 || job->height <= 0) return;
+    m_done.reset();
+    m_image.reset();
+    m_shownLatest = false;
+    m_brush = brush;
+    draw();
+}
+
+void BrushStrokePreview::draw() {
+    *out << m_owner << "::drawBrushPreview() " << std::endl;
+    m_timer->stop();
+    if (!m_target) return;
+    if (!m_done) {
+        if (!m_brush) return;
+        *out << "Regen Brush Stroke Preview: " << m_brush->label() << std::endl;
+        m_done = std::make_shared<std::atomic<bool>>(false);
+        m_image = std::make_shared<SimpleImage>();
+        m_ratio = QApplicationUIServices::devicePixelRatio(m_target);
+        ++m_started;
+        // The worker renders a private copy: the live brush stays the GUI's.
+        auto copy = std::make_shared<BrushPreset>(*m_brush, false);
+        m_brush.reset();
+        m_pool->AddJob([done = m_done, image = m_image, copy, renderer = m_renderer, width = m_target->width(),
+                        height = m_target->height(), ratio = m_ratio] {
+            renderer(image, copy, width, height, ratio);
+            done->store(true);
+        });
+        // A fast stroke is shown in this call, without a round on the timer.
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+            if (m_done->load()) {
+                draw();
+                return;
+            }
+        }
+    } else if (m_done->load() && m_image && m_image->data && m_image->channels() == 4) {
+        m_target->setControlsVisible(false);
+        const SimpleImage& image = *m_image;
+        QImage wrapped(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
+        QPixmap pixmap = QPixmap::fromImage(wrapped);
+        pixmap.setDevicePixelRatio(m_ratio);
+        m_target->setPixmap(pixmap);
+        if (!m_shownLatest) ++m_shown;
+        m_shownLatest = true;
+        return;
+    }
+    // Not there yet, or finished without pixels (a strip of no size).
     m_target->setControlsVisible(true);
-    if (m_running) {
-        m_pending = std::move(job);
-        return;
-    }
-    launch(std::move(job));
-}
-
-void BrushStrokePreview::launch(std::shared_ptr<Job> job) {
-    *out << "Regen Brush Stroke Preview: " << job->brush->label() << std::endl;
-    ++m_started;
-    m_running = job;
-    Renderer renderer = m_renderer;
-    m_pool->AddJob([job, renderer] {
-        renderer(job->image, job->brush, job->width, job->height, job->ratio);
-        job->done.store(true);
-    });
+    *out << m_owner << " delayedUpdateUI required" << std::endl;
     m_timer->start();
-}
-
-void BrushStrokePreview::poll() {
-    if (!m_running) return;
-    if (!m_running->done.load()) {
-        // Once per stroke: the timer looks far more often than a person would read.
-        if (!m_running->waitLogged) *out << m_logName << " delayedUpdateUI required" << std::endl;
-        m_running->waitLogged = true;
-        m_timer->start();
-        return;
-    }
-    std::shared_ptr<Job> finished = std::move(m_running);
-    m_running.reset();
-    if (m_pending) {
-        // A newer brush came while this one rendered: its stroke is stale.
-        launch(std::move(m_pending));
-        m_pending.reset();
-        return;
-    }
-    const SimpleImage& image = *finished->image;
-    if (finished->generation != m_generation || !image.data || image.channels() != 4) return;
-    QImage wrapped(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
-    QPixmap pixmap = QPixmap::fromImage(wrapped.copy());
-    pixmap.setDevicePixelRatio(finished->ratio);
-    m_target->setPixmap(pixmap);
-    m_target->setControlsVisible(false);
-    ++m_shown;
 }

@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include "CheckedImage.h"
 #include <QImageReader>
 #include <QLabel>
 #include <QSettings>
@@ -249,8 +248,7 @@ QCanvasBrushEditorWidget::QCanvasBrushEditorWidget(QWidget* parent) : QPaletteWi
     buildForm();
     m_previewWidget = new QCanvasBrushPreviewWidget(m_previewArea);
     m_previewArea->layout()->addWidget(m_previewWidget);
-    m_strokePreview = new BrushStrokePreview(m_previewWidget, this);
-    m_strokePreview->setLogName("QCanvasBrushEditorWidget");
+    m_strokePreview = new BrushStrokePreview(m_previewWidget, "QCanvasBrushEditorWidget", this);
     m_previewArea->setStyleSheet("border-radius: 10px; background-color: rgba(255, 255, 255, 255); color: black;");
     findChild<QWidget*>("behindWidget_5")->setEnabled(false);
 
@@ -648,7 +646,6 @@ void QCanvasBrushEditorWidget::updateUI() {
         findChild<QWidget*>(name)->setEnabled(paper);
     showThumbnail(true, brush->sampleTextureAdjusted(), ratio);
     showThumbnail(false, brush->patternTextureAdjusted(), ratio);
-    *out << "QCanvasBrushEditorWidget::drawBrushPreview() " << std::endl;
     m_strokePreview->restart(brush);
 }
 
@@ -685,11 +682,10 @@ void QCanvasBrushEditorWidget::showThumbnail(bool tip, const std::shared_ptr<Sim
 }
 
 std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QString& path, QString& error) {
-    std::string why;
-    QImage image = checkedImageFromFile(path, why);
-    if (!why.empty() && why.back() == '.') why.pop_back();
+    QImageReader reader(path);
+    QImage image = reader.read();
     if (image.isNull()) {
-        error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
+        error = tr("Image not in recognisable format: ") + path;
         return nullptr;
     }
     // Premultiplied first, so transparent pixels come out black.

@@ -122,8 +122,7 @@ QCanvasToolsBrushToolWidget::QCanvasToolsBrushToolWidget(QWidget* palette)
     previewWidget->layout()->addWidget(brushPreviewWidget);
     brushPreviewWidget->setMinimumHeight(65);
     brushPreviewWidget->setMaximumHeight(65);
-    m_strokePreview = new BrushStrokePreview(brushPreviewWidget, this);
-    m_strokePreview->setLogName("QCanvasToolsBrushToolWidget");
+    m_strokePreview = new BrushStrokePreview(brushPreviewWidget, "QCanvasToolsBrushToolWidget", this);
 
     static_cast<QVBoxLayout*>(settingsWidget->layout())->setSpacing(2);
 
@@ -427,10 +426,7 @@ void QCanvasToolsBrushToolWidget::layoutButtons() {
     brushPresetsMenuToolButton->setGeometry(2 * u - 26, 0, 24, h);
 }
 
-void QCanvasToolsBrushToolWidget::drawBrushPreview() {
-    if (out) *out << "QCanvasToolsBrushToolWidget::drawBrushPreview() " << std::endl;
-    m_strokePreview->restart(brush());
-}
+void QCanvasToolsBrushToolWidget::drawBrushPreview() { m_strokePreview->restart(brush()); }
 
 void QCanvasToolsBrushToolWidget::showEvent(QShowEvent* event) {
     QCanvasToolsOptionPage::showEvent(event);

@@ -644,31 +644,42 @@ TEST_F(BrushEditorTest, FormFollowsTheToolAndItsTextures) {
     EXPECT_FALSE(editor->isEnabled());
 }
 
-TEST_F(BrushEditorTest, ABurstOfChangesRendersOnlyTheLatest) {
+TEST_F(BrushEditorTest, EveryChangeRendersItsStrokeAndOnlyTheLatestIsShown) {
     waitForPreview();
-    std::atomic<int> renders{0};
+    // Held by the strokes too, which may outlive the test.
+    auto finished = std::make_shared<std::atomic<int>>(0);
     editor->strokePreview()->setRenderer(
-        [&renders](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int, int, float) {
-            ++renders;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        [finished](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int, int, float) {
+            // Earlier brushes take longer, so their strokes finish after
+            // the latest one's.
+            const int radius = int(brush->radius());
+            std::this_thread::sleep_for(std::chrono::milliseconds(60 + (50 - radius) * 8));
             *image = SimpleImage(4, 4, 4);
             // The radius in the red channel tells which brush was drawn.
             for (int i = 0; i < 16; ++i) {
-                image->data[i * 4] = static_cast<unsigned char>(brush->radius());
+                image->data[i * 4] = static_cast<unsigned char>(radius);
                 image->data[i * 4 + 3] = 255;
             }
+            ++*finished;
         });
     const int startedBefore = editor->strokePreview()->started();
+    const size_t logStart = log().size();
     QDoubleSpinBox* size = control<QDoubleSpinBox>("radiusDoubleSpinBox");
     for (int diameter = 10; diameter <= 100; diameter += 10) size->setValue(diameter);
     EXPECT_TRUE(editor->brushPreviewWidget()->updatingLabel()->isVisible()) << "pending: the indicator shows";
+    EXPECT_EQ(editor->strokePreview()->started() - startedBefore, 10) << "one stroke per value";
+    for (int i = 0; i < 500 && finished->load() < 10; ++i) settle(10);
+    ASSERT_EQ(finished->load(), 10);
     waitForPreview();
-    EXPECT_EQ(renders.load(), 2) << "the first change's stroke and the last one's";
-    EXPECT_EQ(editor->strokePreview()->started() - startedBefore, 2);
+    settle(120);
     const QImage shown = editor->brushPreviewWidget()->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(qRed(shown.pixel(0, 0)), 50) << "the latest radius";
+    EXPECT_EQ(qRed(shown.pixel(0, 0)), 50) << "the latest radius, though earlier strokes finished later";
     EXPECT_FALSE(editor->brushPreviewWidget()->updatingLabel()->isVisible());
+    const std::string lines = log().substr(logStart);
+    for (const char* line : {"QCanvasBrushEditorWidget::drawBrushPreview() \n",
+                             "Regen Brush Stroke Preview: ", "QCanvasBrushEditorWidget delayedUpdateUI required\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line;
 }
 
 TEST_F(BrushEditorTest, PreviewStripCarriesTheCurrentBrush) {

@@ -307,9 +307,11 @@ TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     }
     const int step = PanelViewRules::edgeScrollStep(edge.y(), view()->height());
     ASSERT_GT(step, 0);
-    LogCapture log;
-    for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
-    EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
+    {
+        LogCapture log;
+        for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+        EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
+    }
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(bar->value(), 2 * step);
     QDragLeaveEvent leave;
