@@ -128,8 +128,8 @@ void MagicTransformUtils::computeTargetFrame(Stage* stage, const StageToolsSetti
     }
     m_target.picked = false;
     if (selected.empty()) return;
-    // The last selected entry, a built-in camera included.
-    const std::shared_ptr<StageEntry> last = stage->stageEntry(selected.back(), true);
+    // The last selected entry of the stage; a built-in camera is not one.
+    const std::shared_ptr<StageEntry> last = stage->stageEntry(selected.back(), false);
     if (!last) return;
     m_target =
         StagePickRules::targetFrame(m_position, m_normal, tools.magicTransformRotate(), last->worldMatrix(), m_target);

@@ -106,6 +106,17 @@ TEST(MagicTransformPick, ThePointAndNormalUnderThePointer) {
                 << expected.toString();
             EXPECT_LE((magic.pickedNormal().xyz() - c.normal).length(), 1e-3f) << magic.pickedNormal().xyz().toString();
         }
+        // The target follows the last selected stage entry; a built-in
+        // camera selected last is none of them, so nothing is picked.
+        double x, y;
+        pinhole.project(Vector3(-2, 1, 0), x, y);
+        const G3D::Vector2 floor(float(std::floor(x)) + 0.5f, float(std::floor(y)) + 0.5f);
+        f.stage().stageEntriesSelected().push_back(f.stage().editCamera()->uuid());
+        magic.pickSurface(rd, floor, &f.stage(), camera, tools);
+        EXPECT_FALSE(magic.picked());
+        f.stage().stageEntriesSelected().pop_back();
+        magic.pickSurface(rd, floor, &f.stage(), camera, tools);
+        EXPECT_TRUE(magic.picked());
         rd->popState();
     }
 }

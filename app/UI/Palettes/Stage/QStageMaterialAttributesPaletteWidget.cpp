@@ -8,10 +8,10 @@
 #include "Stage.h"
 #include "StageMaterial.h"
 #include "StageMaterialCommands.h"
-#include "UI/Palettes/Stage/QTextureFileMenu.h"
 #include "UI/Palettes/Stage/SetStageMaterialValueCommand.h"
 #include "UI/Palettes/Stage/StageMaterialActions.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/QAssetSelectMenu.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/ResourceIcons.h"
 #include <QColorDialog>
@@ -47,14 +47,14 @@ QStageMaterialAttributesPaletteWidget::QStageMaterialAttributesPaletteWidget(QWi
     toolBarWidget->setStyleSheet("QToolButton { border: 0px; background-color: rgba(255, 255, 255, 0); }");
     emptyWidget->show();
     materialWidget->hide();
-    const std::pair<QTextureFileMenu**, std::pair<QLineEdit*, QToolButton*>> maps[] = {
+    const std::pair<QAssetSelectMenu**, std::pair<QLineEdit*, QToolButton*>> maps[] = {
         {&diffuseAssetSelectMenu, {diffusePathLineEdit, diffusePathToolButton}},
         {&specularAssetSelectMenu, {specularPathLineEdit, specularPathToolButton}},
         {&normalAssetSelectMenu, {normalPathLineEdit, normalPathToolButton}},
     };
     for (const auto& [menu, controls] : maps) {
-        *menu = new QTextureFileMenu(this);
-        (*menu)->setAssetTypes({4}); // images
+        *menu = new QAssetSelectMenu(this);
+        (*menu)->setAssetTypes({AssetEntryType::Image});
         (*menu)->setLineEdit(controls.first);
         controls.second->setMenu(*menu);
         controls.second->setPopupMode(QToolButton::InstantPopup);
@@ -365,7 +365,7 @@ void QStageMaterialAttributesPaletteWidget::updateUI() {
         QComboBox* combo;
         QLineEdit* path;
         QToolButton* button;
-        QTextureFileMenu* menu;
+        QAssetSelectMenu* menu;
         const std::string& library;
         const std::string& filename;
     } maps[] = {
@@ -379,9 +379,7 @@ void QStageMaterialAttributesPaletteWidget::updateUI() {
     for (const auto& map : maps) {
         fillSourceComboBox(map.combo, map.library);
         setWidgetValue(map.path, QString::fromStdString(map.filename), true);
-        // The stand-in chooser offers a file dialog for absolute paths, so
-        // the button stays usable without a library too.
-        map.button->setEnabled(true);
+        map.button->setEnabled(!map.library.empty());
         map.menu->setLibrary(map.library);
     }
     setWidgetValue(specularAmountDoubleSpinBox, double(material->specularAmount()), true);
@@ -495,14 +493,10 @@ void QStageMaterialAttributesPaletteWidget::setLabelLineEdit() {
     if (!m_context.stage()) return;
     const std::shared_ptr<StageMaterial> material = m_context.selectedMaterial();
     if (material && material->uuid() != "default") {
-        const std::string label = labelLineEdit->text().toStdString();
-        // Through the label command, so the label stays unique; an
-        // unchanged text builds nothing.
-        if (label != material->label()) {
-            m_context.runCommand(
-                new SetStageMaterialLabelCommand(m_context.panelUuid(), material->uuid(), label, true));
-            return;
-        }
+        // Taken as typed: materials are told apart by uuid, and the undo
+        // point folds a repeated Enter into the step before.
+        addSetStageMaterialValueUndoPoint(m_context, "setLabel");
+        material->setLabel(labelLineEdit->text().toStdString());
     }
     if (Application* app = m_context.application()) app->updateStage();
 }

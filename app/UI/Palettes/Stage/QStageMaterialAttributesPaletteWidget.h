@@ -10,7 +10,7 @@ class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTextureFileMenu;
+class QAssetSelectMenu;
 class QToolButton;
 class StageMaterial;
 
@@ -83,9 +83,9 @@ public:
     QWidget* toolBarWidget = nullptr;
     QToolButton* getToolButton = nullptr;
     QToolButton* assignToolButton = nullptr;
-    QTextureFileMenu* diffuseAssetSelectMenu = nullptr;
-    QTextureFileMenu* specularAssetSelectMenu = nullptr;
-    QTextureFileMenu* normalAssetSelectMenu = nullptr;
+    QAssetSelectMenu* diffuseAssetSelectMenu = nullptr;
+    QAssetSelectMenu* specularAssetSelectMenu = nullptr;
+    QAssetSelectMenu* normalAssetSelectMenu = nullptr;
 
     bool showDiffuseSettings = true;
     bool showSpecularSettings = false;

@@ -9,8 +9,8 @@
 #include "StageMaterial.h"
 #include "StageMaterialCommands.h"
 #include "StageModelReferenceCommands.h"
-#include "UI/Palettes/Stage/QTextureFileMenu.h"
 #include "UI/Palettes/Stage/StageEntryValueCommands.h"
+#include "UI/QAssetSelectMenu.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/ResourceIcons.h"
 #include <QCheckBox>
@@ -105,8 +105,8 @@ QStageObjectAttributesGeometryWidget::QStageObjectAttributesGeometryWidget(QWidg
     line->addWidget(exportPathLineEdit);
     column->addLayout(line);
 
-    assetSelectMenu = new QTextureFileMenu(this);
-    assetSelectMenu->setAssetTypes({6}); // geometry
+    assetSelectMenu = new QAssetSelectMenu(this);
+    assetSelectMenu->setAssetTypes({AssetEntryType::Geometry});
     assetSelectMenu->setLineEdit(referencePathLineEdit);
     referencePathToolButton->setMenu(assetSelectMenu);
 

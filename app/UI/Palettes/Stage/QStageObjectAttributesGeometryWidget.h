@@ -6,7 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QTextureFileMenu;
+class QAssetSelectMenu;
 class QToolButton;
 class StageEntryModel;
 
@@ -30,7 +30,7 @@ public:
     QToolButton* referencePathToolButton = nullptr;
     QLineEdit* exportObjectLineEdit = nullptr;
     QLineEdit* exportPathLineEdit = nullptr;
-    QTextureFileMenu* assetSelectMenu = nullptr;
+    QAssetSelectMenu* assetSelectMenu = nullptr;
 
 public slots:
     void setMaterialComboBox(int index);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -101,6 +102,16 @@ QStageObjectAttributesPaletteWidget::QStageObjectAttributesPaletteWidget(QWidget
     toolBarWidget = new QWidget(this);
     toolBarWidget->setObjectName("toolBarWidget");
     toolBarWidget->setStyleSheet("QToolButton { border: 0px; background-color: rgba(255, 255, 255, 0); }");
+    auto* bar = new QHBoxLayout(toolBarWidget);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto* more = new QToolButton(toolBarWidget);
+    more->setObjectName("moreToolButton");
+    more->setFixedSize(40, 20);
+    more->setIconSize(QSize(18, 18));
+    more->setPopupMode(QToolButton::InstantPopup);
+    setToolButtonIcon(more, ":/PaletteIcons/PaletteIconMore");
+    bar->addWidget(more);
+    bar->addStretch();
     toolBarWidget->hide();
     outer->addWidget(toolBarWidget);
 

@@ -11,7 +11,11 @@
 #include "StagePaletteFixture.h"
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
-#include "UI/Palettes/Stage/QTextureFileMenu.h"
+#include "UI/QAssetSelectMenu.h"
+#include "UI/QAssetUtils.h"
+#include "AssetEntry.h"
+#include <filesystem>
+#include <fstream>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -284,19 +288,24 @@ TEST_F(MaterialsTest, ValueEditsOfOneFieldAreOneUndoStep) {
     workspace.undoCommand();
     EXPECT_TRUE(sameRecord(after, record()));
 
-    // The label goes through the label command: unique, and only when changed.
+    // The label is taken as typed, a label another material has included;
+    // Enter asks for the "setLabel" step, which a run of them shares.
     giveMaterial(f, "Stool", "Oak");
     const size_t beforeLabel = undoCount();
     emit editor->labelLineEdit->editingFinished();
-    EXPECT_EQ(undoCount(), beforeLabel);
+    EXPECT_EQ(undoCount(), beforeLabel + 1);
+    EXPECT_EQ(stage().stageMaterial(wood)->label(), "Wood");
     editor->labelLineEdit->setText("Oak");
     emit editor->labelLineEdit->editingFinished();
-    EXPECT_EQ(newestUndoName(), "Set Stage Material Label");
-    EXPECT_EQ(stage().stageMaterial(wood)->label(), "Oak 1");
-    EXPECT_EQ(editor->labelLineEdit->text(), "Oak 1");
+    EXPECT_EQ(undoCount(), beforeLabel + 1);
+    EXPECT_EQ(newestUndoName(), "Set Stage Material Value");
+    EXPECT_EQ(stage().stageMaterial(wood)->label(), "Oak");
+    EXPECT_EQ(editor->labelLineEdit->text(), "Oak");
+    workspace.undoCommand();
+    EXPECT_EQ(stage().stageMaterial(wood)->label(), "Wood");
 }
 
-TEST_F(MaterialsTest, MapLibrariesPathsAndTheStandInChooser) {
+TEST_F(MaterialsTest, MapLibrariesPathsAndTheAssetMenus) {
     auto library = [&](const char* uuid, const char* label) {
         auto a = std::make_shared<AssetsDirectory>();
         a->uuid = uuid;
@@ -331,22 +340,39 @@ TEST_F(MaterialsTest, MapLibrariesPathsAndTheStandInChooser) {
     workspace.undoCommand();
     EXPECT_TRUE(sameRecord(before, record()));
 
-    // An unchanged path records nothing; the stand-in chooser fills the
-    // path as typing it would.
+    // An unchanged path records nothing; without a library the menu holds
+    // one disabled note and its button is off.
     selectMaterial(wood);
     const size_t undoBefore = undoCount();
     emit editor->diffusePathLineEdit->editingFinished();
     EXPECT_EQ(undoCount(), undoBefore);
-    QTextureFileMenu* menu = editor->diffuseAssetSelectMenu;
-    menu->menuShow();
-    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_FALSE(editor->diffusePathToolButton->isEnabled());
+    QAssetSelectMenu* menu = editor->diffuseAssetSelectMenu;
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "Absolute Paths Only");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
-    menu->chooseFile = [](QWidget*) { return QString("/textures/wood.png"); };
-    menu->actions()[1]->trigger();
-    EXPECT_EQ(stage().stageMaterial(wood)->diffuseFilename(), "/textures/wood.png");
-    EXPECT_EQ(undoCount(), undoBefore + 1);
-    // With a library only the note is offered.
-    editor->specularAssetSelectMenu->menuShow();
-    EXPECT_EQ(editor->specularAssetSelectMenu->actions().size(), 1);
+
+    // With "local" the menu lists the library's pictures; a pick is the
+    // path edit, one undo step.
+    const std::string local = f.project.folder() + "/" + f.project.project().localAssetsFilePath();
+    std::filesystem::create_directories(local + "/textures");
+    std::ofstream(local + "/textures/wood.png") << "x";
+    app.assets().clear();
+    app.setAssetRoot(std::make_shared<AssetEntry>());
+    QAssetUtils::updateAllLibraryPaths(app);
+    stage().stageMaterial(wood)->setDiffuseLibrary("local");
+    selectMaterial(wood);
+    EXPECT_TRUE(editor->diffusePathToolButton->isEnabled());
+    emit menu->aboutToShow();
+    QAction* picture = nullptr;
+    for (QAction* folder : menu->actions())
+        if (folder->menu())
+            for (QAction* a : folder->menu()->actions())
+                if (a->text() == "wood") picture = a;
+    ASSERT_NE(picture, nullptr);
+    const size_t picked = undoCount();
+    picture->trigger();
+    EXPECT_EQ(stage().stageMaterial(wood)->diffuseFilename(), "textures/wood.png");
+    EXPECT_EQ(undoCount(), picked + 1);
 }

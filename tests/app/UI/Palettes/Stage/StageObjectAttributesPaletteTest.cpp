@@ -14,6 +14,12 @@
 #include "UI/Palettes/Stage/QStageObjectAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageObjectTransformsWidget.h"
 #include "UI/Palettes/Stage/StageAngleRules.h"
+#include "UI/QAssetSelectMenu.h"
+#include "UI/QAssetUtils.h"
+#include "AssetEntry.h"
+#include "Project.h"
+#include <QAction>
+#include <filesystem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -492,6 +498,43 @@ TEST_F(ObjectAttributesTest, NullDecalAndModelSectionsEditTheirEntry) {
     EXPECT_EQ(chair.exportObjectLabel(), "");
     workspace.undoCommand();
     EXPECT_NE(chair.material(), "default");
+}
+
+TEST_F(ObjectAttributesTest, TheAssetPathMenuListsTheModelsLibraryAndAPickIsOnePathCommand) {
+    const std::string local = f.project.folder() + "/" + f.project.project().localAssetsFilePath();
+    std::filesystem::create_directories(local + "/props");
+    std::filesystem::copy_file(f.objPath, local + "/props/crate.obj");
+    app.assets().clear();
+    app.setAssetRoot(std::make_shared<AssetEntry>());
+    QAssetUtils::updateAllLibraryPaths(app);
+    auto& chair = static_cast<StageEntryModel&>(*f.entry("Chair"));
+    chair.setReferenceLibrary("local");
+    select({"Chair"});
+    QStageObjectAttributesGeometryWidget* geometry = palette->geometryWidget;
+    ASSERT_TRUE(geometry->referencePathToolButton->isEnabled());
+    QMenu* menu = geometry->referencePathToolButton->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QAction* crate = nullptr;
+    for (QAction* folder : menu->actions())
+        if (folder->menu())
+            for (QAction* a : folder->menu()->actions())
+                if (a->text() == "crate") crate = a;
+    ASSERT_NE(crate, nullptr) << "the local library's geometry is offered";
+    const size_t count = undoCount();
+    crate->trigger();
+    EXPECT_EQ(chair.referenceFilename(), "props/crate.obj");
+    EXPECT_EQ(undoCount(), count + 1);
+    EXPECT_EQ(newestUndoName(), "Set Stage Entry Reference Path");
+    crate->trigger();
+    EXPECT_EQ(undoCount(), count + 1) << "the file it already references runs nothing";
+
+    chair.setReferenceLibrary("");
+    select({"Chair"});
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Absolute Paths Only");
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
 }
 
 } // namespace
