@@ -392,9 +392,12 @@ TEST(ModelParserPlugin, MissingLibraryOrSymbolsGiveNoParser) {
         dlloader::DLLoader<ModelBaseParser> loader("/nonexistent/QuillPluginUSD.so", "allocateParser", "deleterParser");
         Log log;
         loader.DLOpenLib();
-        // The path, then why it failed.
-        EXPECT_EQ(log.text().rfind("Can't open and load /nonexistent/QuillPluginUSD.so\n! ", 0), 0u) << log.text();
-        EXPECT_TRUE(log.has("No such file or directory")) << log.text();
+        // The path, then why it failed: an absent file is named as such.
+        EXPECT_EQ(log.text().rfind("Can't open and load /nonexistent/QuillPluginUSD.so\n"
+                                   "  No such file or directory: /nonexistent/QuillPluginUSD.so\n",
+                                   0),
+                  0u)
+            << log.text();
         EXPECT_FALSE(loader.DLGetInstance());
         EXPECT_TRUE(log.has("Can't close /nonexistent/QuillPluginUSD.so\n"
                             "Can't find allocator or deleter symbol in /nonexistent/QuillPluginUSD.so\n"));

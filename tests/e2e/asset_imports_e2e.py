@@ -291,7 +291,8 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     save(p, desktop)
     got = wait_refs(refs_tool, project, lambda r: len(r["panel"]) == count + 2)
     names = [x[0] for x in got["panel"]]
-    check(len(names) == count + 2 and names[-2:] == ["TEMP", "TEMP"], "panels after the import: %r" % names)
+    # Each imported panel is named after its file, numbered past the names taken.
+    check(len(names) == count + 2 and names[-2:] == ["Panel 1_2", "Panel 2_2"], "panels after the import: %r" % names)
     print("two panel files added at the end, the damaged one named: %r" % names)
 
     # A project file that does not load.

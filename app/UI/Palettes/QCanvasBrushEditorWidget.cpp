@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include "CheckedImage.h"
 #include <QImageReader>
 #include <QLabel>
 #include <QSettings>
@@ -682,10 +683,11 @@ void QCanvasBrushEditorWidget::showThumbnail(bool tip, const std::shared_ptr<Sim
 }
 
 std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QString& path, QString& error) {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    std::string why;
+    QImage image = checkedImageFromFile(path, why);
+    if (!why.empty() && why.back() == '.') why.pop_back();
     if (image.isNull()) {
-        error = tr("Image not in recognisable format: ") + path;
+        error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
         return nullptr;
     }
     // Premultiplied first, so transparent pixels come out black.
