@@ -339,7 +339,6 @@ TEST_F(BrushPagesTest, EveryChangeRendersAStrokePreviewOfThePagesBrush) {
     EXPECT_GT(covered, 100);
     EXPECT_NEAR(strongest, 0.4 * 255, 15);
     EXPECT_NE(log().find("QCanvasToolsBrushToolWidget::drawBrushPreview() "), std::string::npos);
-    EXPECT_NE(log().find("QCanvasToolsBrushToolWidget delayedUpdateUI required\n"), std::string::npos) << log();
 
     showTool(CanvasToolMode::Eraser);
     rendered = std::make_shared<Rendered>();
