@@ -1,3 +1,4 @@
+#include "UI/Palettes/AssetPanelCopies.h"
 #include "UI/Palettes/QPanelScrollAreaBase.h"
 #include "Application.h"
 #include "AssetEntry.h"
@@ -792,27 +793,14 @@ bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
         if (others > 0) warn(QString::number(others) + tr(" Assets ignored.\n\nUnsupported type for destination."));
     }
     std::vector<std::shared_ptr<::Panel>> panels;
-    for (const std::string& key : keys) {
-        std::shared_ptr<AssetEntry> asset = assetOf(key);
-        if (!asset) continue;
-        const AssetEntry entry(*asset);
-        auto panel = std::make_shared<::Panel>();
-        panel->setCurrentFilePath(entry.path);
-        *out << "  LOAD PANEL: " << entry.path << std::endl;
-        std::string error;
-        if (!panel->loadHeader(error) || !panel->loadCanvas(error) || !panel->loadStage(error)) {
-            if (!m_presenter) m_presenter = std::make_shared<QMessageBoxPresenter>();
-            MessageNotice notice;
-            notice.icon = MessageNotice::Icon::Critical;
-            notice.title = tr("Error");
-            notice.text = tr("Panel failed to load:\n  ") + QString::fromStdString(error);
-            m_presenter->show(notice);
-            return false;
-        }
-        panel->setName("TEMP");
-        panel->generateNewUuid();
-        panel->setCurrentFilePath(std::string());
-        panels.push_back(panel);
+    if (std::string error; !loadAssetPanelCopies(keys, assetOf, panels, error)) {
+        if (!m_presenter) m_presenter = std::make_shared<QMessageBoxPresenter>();
+        MessageNotice notice;
+        notice.icon = MessageNotice::Icon::Critical;
+        notice.title = tr("Error");
+        notice.text = tr("Panel failed to load:\n  ") + QString::fromStdString(error);
+        m_presenter->show(notice);
+        return false;
     }
     if (panels.empty()) return false;
     const int index = m_dropIndex == 0 ? 0 : m_dropIndex - 1;

@@ -16,6 +16,7 @@
 #include "Track.h"
 #include "TrackClipCommands.h"
 #include "UI/MessagePresenter.h"
+#include "UI/Palettes/AssetPanelCopies.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "AssetEntry.h"
@@ -407,26 +408,13 @@ bool QPanelTimelineAreaDragAndDrop::assetPanelsDropped(QDropEvent* event, const 
                  QPanelTimelineArea::tr(" Assets ignored.\n\nUnsupported type for destination."));
     }
     std::vector<std::shared_ptr<Panel>> panels;
-    for (const std::string& key : keys) {
-        const std::shared_ptr<AssetEntry> asset = findAsset(key);
-        if (!asset) continue;
-        const AssetEntry entry(*asset);
-        auto panel = std::make_shared<Panel>();
-        panel->setCurrentFilePath(entry.path);
-        *out << "  LOAD PANEL: " << entry.path << std::endl;
-        std::string error;
-        if (!panel->loadHeader(error) || !panel->loadCanvas(error) || !panel->loadStage(error)) {
-            MessageNotice notice;
-            notice.icon = MessageNotice::Icon::Critical;
-            notice.title = QPanelTimelineArea::tr("Error");
-            notice.text = QPanelTimelineArea::tr("Panel failed to load:\n  ") + QString::fromStdString(error);
-            a.messagePresenter().show(notice);
-            return false;
-        }
-        panel->setName("TEMP");
-        panel->generateNewUuid();
-        panel->setCurrentFilePath(std::string());
-        panels.push_back(panel);
+    if (std::string error; !loadAssetPanelCopies(keys, findAsset, panels, error)) {
+        MessageNotice notice;
+        notice.icon = MessageNotice::Icon::Critical;
+        notice.title = QPanelTimelineArea::tr("Error");
+        notice.text = QPanelTimelineArea::tr("Panel failed to load:\n  ") + QString::fromStdString(error);
+        a.messagePresenter().show(notice);
+        return false;
     }
     if (panels.empty()) return false;
     Project* p = QPanelTimelineArea::project();
