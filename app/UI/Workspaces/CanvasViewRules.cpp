@@ -26,7 +26,7 @@ std::vector<SplitPane> splitPanes(int splitMode, int pixelWidth, int pixelHeight
     int w = 0, h = 0;
     splitPaneSize(splitMode, pixelWidth, pixelHeight, w, h);
     std::vector<SplitPane> panes;
-    panes.reserve(size_t(d * d));
+    panes.reserve(size_t(d) * size_t(d));
     bool plusShown = false;
     for (int r = 0; r < d; ++r)
         for (int c = 0; c < d; ++c) {
@@ -157,7 +157,7 @@ std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<doubl
     const double mean = previous.empty() || sum <= 0 ? 0.0001 : sum / double(previous.size());
     auto line = [](const char* label, double d) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s%4d (%3d ms)", label, int(1.0 / d + 0.5), int(1000.0 * d + 0.5));
+        std::snprintf(text, sizeof text, "%s%4d (%3d ms)", label, int(std::lround(1.0 / d)), int(std::lround(1000.0 * d)));
         return std::string(text);
     };
     return {line("FPS:   ", seconds), line("AFPS:  ", mean), line("MFPS:  ", slowest)};
