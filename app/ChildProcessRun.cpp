@@ -43,6 +43,9 @@ bool runInChildProcess(const std::function<std::string()>& work, std::chrono::mi
     }
     if (child == 0) {
         ::close(fds[0]);
+        // A fault in the work ends the child at once: the program's crash
+        // handler would write a report of a crash the program never had.
+        for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);
         const std::string out = work();
         const uint64_t size = out.size();
         const bool sent = writeAll(fds[1], reinterpret_cast<const char*>(&size), sizeof size) &&

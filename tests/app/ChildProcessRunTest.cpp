@@ -55,3 +55,29 @@ TEST(ChildProcessRun, RunsBesideOtherThreads) {
     stop = true;
     busy.join();
 }
+
+namespace {
+volatile std::sig_atomic_t parentHandlerRan = 0;
+}
+
+// The child dies of its fault: the fault handlers the program installed (its
+// crash report) are not run for it.
+TEST(ChildProcessRun, AFaultInTheWorkEndsTheChildWithoutTheProgramsHandlers) {
+    struct sigaction previous {};
+    struct sigaction mine {};
+    mine.sa_handler = [](int) {
+        parentHandlerRan = 1;
+        ::_exit(0);
+    };
+    ASSERT_EQ(::sigaction(SIGSEGV, &mine, &previous), 0);
+    std::string result, reason;
+    const bool ok = runInChildProcess(
+        []() -> std::string {
+            ::raise(SIGSEGV);
+            return parentHandlerRan ? "the handler ran" : "late";
+        },
+        20s, result, reason);
+    ::sigaction(SIGSEGV, &previous, nullptr);
+    EXPECT_FALSE(ok) << result;
+    EXPECT_EQ(reason.rfind("its reader failed (", 0), 0u) << reason;
+}

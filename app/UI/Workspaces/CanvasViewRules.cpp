@@ -157,7 +157,8 @@ std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<doubl
     const double mean = previous.empty() || sum <= 0 ? 0.0001 : sum / double(previous.size());
     auto line = [](const char* label, double d) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s%4d (%3d ms)", label, int(std::lround(1.0 / d)), int(std::lround(1000.0 * d)));
+        std::snprintf(text, sizeof text, "%s%4d (%3d ms)", label, int(std::lround(1.0 / d)),
+                      int(std::lround(1000.0 * d)));
         return std::string(text);
     };
     return {line("FPS:   ", seconds), line("AFPS:  ", mean), line("MFPS:  ", slowest)};
