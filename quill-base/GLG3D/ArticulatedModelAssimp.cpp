@@ -4,6 +4,7 @@
 #include "G3D/FileSystem.h"
 #include "G3D/stringutils.h"
 #include "GLG3D/ArticulatedModel.h"
+#include "GLG3D/ThreeDsRules.h"
 #include "GLG3D/UniversalMaterial.h"
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
@@ -166,6 +167,14 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
     importer.SetIOHandler(new EngineIOSystem(path, toLower(FilePath::ext(path)) == "obj"));
     // Triangulation takes time in the square of a face's corners: it runs
     // only once every face has at most maxFaceCorners.
+    if (toLower(FilePath::ext(path)) == "3ds") {
+        std::vector<uint8> bytes;
+        if (FileSystem::readWholeFile(path, bytes) &&
+            threeDsTracksDeclareMoreThanTheyHold(bytes.data(), bytes.size())) {
+            reason = "The file is damaged: it declares more data than it holds.";
+            return false;
+        }
+    }
     const aiScene* scene = importer.ReadFile(path, 0);
     const auto failed = [&] {
         const std::string why = importer.GetErrorString();
