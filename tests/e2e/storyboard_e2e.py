@@ -454,13 +454,20 @@ def run(desktop, program, tool, artefacts, scratch):
     p.click(new_panel)
     time.sleep(1.5)
     area = p.find(cls="QPanelThumbnailsScrollArea")
-    img = shot(p, "two-panels-added")
-    cards = []
-    for y in range(area["y"] + 10, area["y"] + min(area["h"], 300)):
-        cards = white_runs(img, y, area["x"], area["x"] + area["w"])
-        if len(cards) >= 3:
-            card_y = y + 40
+    # A busy machine may still be drawing the new cards: looked at again for
+    # a while before it counts.
+    end = time.monotonic() + 30
+    while True:
+        img = shot(p, "two-panels-added")
+        cards = []
+        for y in range(area["y"] + 10, area["y"] + min(area["h"], 300)):
+            cards = white_runs(img, y, area["x"], area["x"] + area["w"])
+            if len(cards) >= 3:
+                card_y = y + 40
+                break
+        if len(cards) >= 3 or time.monotonic() > end:
             break
+        time.sleep(0.5)
     check(len(cards) >= 3, "the organiser does not show three panels (found %d)" % len(cards))
     first, last = cards[0], cards[2]
     src = ((last[0] + last[1]) // 2, card_y)
