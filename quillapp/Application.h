@@ -10,7 +10,7 @@
 #include <utility>
 
 class ApplicationPreferences;
-class AssetEntry;
+struct AssetEntry;
 class BrushPresets;
 class BrushTextures;
 class CanvasToolsSettings;

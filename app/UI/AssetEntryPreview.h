@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class AssetEntry;
+struct AssetEntry;
 class SimpleImage;
 
 // What the palette shows of an asset: a thumbnail for pictures, layered

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-class AssetEntry;
+struct AssetEntry;
 
 // The information panel's preview picture; dragging it drags the asset.
 class QPreviewImageLabel : public QLabel {

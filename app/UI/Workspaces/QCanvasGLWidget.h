@@ -21,7 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-class AssetEntry;
+struct AssetEntry;
 class BrushPreset;
 class CanvasBaseSettings;
 class Canvas;
