@@ -32,8 +32,6 @@ bool walk(const uint8_t* p, size_t n, int depth) {
 
 } // namespace
 
-bool threeDsTracksDeclareMoreThanTheyHold(const uint8_t* data, size_t size) {
-    return data && walk(data, size, 0);
-}
+bool threeDsTracksDeclareMoreThanTheyHold(const uint8_t* data, size_t size) { return data && walk(data, size, 0); }
 
 } // namespace G3D

@@ -35,14 +35,13 @@ TEST(ThreeDsRules, TracksDeclaringMoreKeysThanTheyHoldAreDamaged) {
         {"four billion keys declared", file(track(0xFFFFFFFFu, 1)), true},
         {"four declared, one held", file(track(4, 1)), true},
         {"a track outside the key frames is not read", chunk(0x4D4D, chunk(0x3D3D, track(0xFFFFFFFFu, 0))), false},
-        {"a container running past the file ends the walk",
-         file(track(0xFFFFFFFFu, 0)).substr(0, 10), false},
+        {"a container running past the file ends the walk", file(track(0xFFFFFFFFu, 0)).substr(0, 10), false},
         {"no bytes", std::string(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(G3D::threeDsTracksDeclareMoreThanTheyHold(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                                            c.bytes.size()),
-                  c.damaged);
+        EXPECT_EQ(
+            G3D::threeDsTracksDeclareMoreThanTheyHold(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+            c.damaged);
     }
 }
