@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <ostream>
@@ -36,6 +37,30 @@ int64_t streamDuration(const AVFormatContext* format, const AVStream* stream) {
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         return av_rescale(format->duration, 1000000, AV_TIME_BASE);
     return 0;
+}
+
+// The channel count the resampler is told: a stream or frame without a
+// layout (some WAV files) gets the usual one for its count.
+void inputLayout(const AVChannelLayout& given, AVChannelLayout& input) {
+    if (given.order == AV_CHANNEL_ORDER_UNSPEC || given.nb_channels == 0)
+        av_channel_layout_default(&input, std::max(1, given.nb_channels));
+    else
+        av_channel_layout_copy(&input, &given);
+}
+
+// A resampler from the given input to 16-bit stereo at the output rate;
+// null when it cannot be set up.
+SwrContext* makeResampler(const AVChannelLayout& layout, int format, int rate) {
+    AVChannelLayout stereo{}, input{};
+    av_channel_layout_default(&stereo, 2);
+    inputLayout(layout, input);
+    SwrContext* resampler = nullptr;
+    swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, outputRate, &input, AVSampleFormat(format), rate, 0,
+                        nullptr);
+    if (resampler && swr_init(resampler) < 0) swr_free(&resampler);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&stereo);
+    return resampler;
 }
 
 } // namespace
@@ -114,20 +139,8 @@ void ClipDataLibAV::loadClip() {
     // No seek back to the start: nothing has been consumed yet, and a seek
     // loses the container's note of the encoder's priming samples (AAC in
     // MP4), which would shift the sound by a codec frame.
-    AVChannelLayout stereo{}, input{};
-    av_channel_layout_default(&stereo, 2);
-    // A stream without a layout (some WAV files) gets the usual one for its
-    // channel count.
-    if (codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codecContext->ch_layout.nb_channels == 0)
-        av_channel_layout_default(&input, std::max(1, codecContext->ch_layout.nb_channels));
-    else
-        av_channel_layout_copy(&input, &codecContext->ch_layout);
     swr_free(&resampler);
-    swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, outputRate, &input, codecContext->sample_fmt,
-                        codecContext->sample_rate, 0, nullptr);
-    if (resampler && swr_init(resampler) < 0) swr_free(&resampler);
-    av_channel_layout_uninit(&input);
-    av_channel_layout_uninit(&stereo);
+    resampler = makeResampler(codecContext->ch_layout, codecContext->sample_fmt, codecContext->sample_rate);
     m_loading.exchange(false);
 }
 
@@ -183,9 +196,50 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
             full = true;
         }
     };
+    // What the resampler takes in. A stream may change its channels, rate
+    // or sample format between frames (MP3 frames may switch from mono to
+    // stereo): the resampler would read planes the frame does not have.
+    AVChannelLayout resamplerLayout{};
+    inputLayout(codecContext->ch_layout, resamplerLayout);
+    int resamplerFormat = codecContext->sample_fmt, resamplerRate = codecContext->sample_rate;
     // Resamples one decoded frame, or with null the resampler's held-back
     // tail.
-    const auto convert = [&](const AVFrame* in) -> bool {
+    std::function<bool(const AVFrame*)> convert;
+    bool skippedFrames = false;
+    // Ends the resampler's input with its held-back samples and sets up one
+    // for the frame's own; false when the frame cannot be resampled.
+    const auto follow = [&](const AVFrame* in) -> bool {
+        AVChannelLayout layout{};
+        inputLayout(in->ch_layout, layout);
+        const bool same = in->format == resamplerFormat && in->sample_rate == resamplerRate &&
+                          av_channel_layout_compare(&layout, &resamplerLayout) == 0;
+        if (same || in->sample_rate < lowestRate || in->sample_rate > highestRate || in->format < 0) {
+            av_channel_layout_uninit(&layout);
+            return same;
+        }
+        while (!full && swr_get_delay(resampler, outputRate) > 0) {
+            const size_t before = m_samples.size();
+            if (!convert(nullptr) || m_samples.size() == before) break;
+        }
+        SwrContext* next = makeResampler(layout, in->format, in->sample_rate);
+        if (next) {
+            swr_free(&resampler);
+            resampler = next;
+            av_channel_layout_uninit(&resamplerLayout);
+            resamplerLayout = layout;
+            resamplerFormat = in->format;
+            resamplerRate = in->sample_rate;
+            return true;
+        }
+        av_channel_layout_uninit(&layout);
+        return false;
+    };
+    convert = [&](const AVFrame* in) -> bool {
+        if (in && !follow(in)) {
+            if (!skippedFrames) logLine("LIBAV: Skipped frames whose sound could not be converted in " + filePath());
+            skippedFrames = true;
+            return true;
+        }
         const int inSamples = in ? in->nb_samples : 0;
         const int capacity = swr_get_out_samples(resampler, inSamples) + 32;
         if (capacity <= 0) return true;
@@ -258,6 +312,7 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
+    av_channel_layout_uninit(&resamplerLayout);
     if (!ok) {
         closeInput();
         swr_free(&resampler);

@@ -86,10 +86,16 @@ protected:
             {"s24.wav", tone + "1 -ac 2 -ar 44100 -c:a pcm_s24le"},
             {"f32.wav", tone + "1 -ac 1 -ar 44100 -c:a pcm_f32le"},
             {"tone.ts", tone + "1 -ac 1 -ar 44100 -c:a aac"},
+            {"mono.mp3", tone + "1 -ac 1 -ar 22050 -c:a libmp3lame -b:a 64k"},
         };
         for (const auto& f : files)
             std::system(("ffmpeg -nostdin -v error -y" + f.args + " '" + (dir / f.name).string() + "'").c_str());
         std::ofstream(dir / "empty.mp3").close();
+        // MP3 frames switching from stereo at 44100 Hz to mono at 22050 Hz
+        // and back, as joined files are.
+        std::ofstream(dir / "switching.mp3", std::ios::binary)
+            << run("cat '" + (dir / "tone.mp3").string() + "' '" + (dir / "mono.mp3").string() + "' '" +
+                   (dir / "tone.mp3").string() + "'");
         // A WAV whose header declares 1127161664 samples a second (the
         // resampler's set-up would take minutes).
         std::string fast = run("cat '" + (dir / "mono8.wav").string() + "'");
@@ -183,6 +189,30 @@ TEST_F(Fixtures, DecodesLikeFFmpeg) {
         }
         EXPECT_LE(worst, c.maxDifference) << "at value " << worstAt;
     }
+}
+
+// A stream whose frames change their channels and rate is resampled frame
+// by frame from what each frame holds, as ffmpeg decodes it.
+TEST_F(Fixtures, FramesThatChangeChannelsAndRateAreEachResampledFromTheirOwn) {
+    LogCapture log;
+    const auto clip = decode("switching.mp3");
+    const std::vector<int16_t> expected = reference(dir / "switching.mp3");
+    ASSERT_TRUE(clip->isLoaded()) << log.text();
+    EXPECT_FALSE(clip->isFailed());
+    const int64_t size = clip->bufferSize(true, 20);
+    const int16_t* samples = clip->buffer(true, 20);
+    ASSERT_TRUE(samples);
+    // Five seconds; each switch may cost or add a codec frame.
+    EXPECT_LE(std::llabs(size - int64_t(expected.size())), 2 * 3 * 1152) << size << " against " << expected.size();
+    // The mono stretch is heard on both sides.
+    const int64_t middle = 2 * 44100 * 5 / 2;
+    ASSERT_GT(size, middle + 2 * 4410);
+    int loudest = 0;
+    for (int64_t i = middle; i < middle + 2 * 4410; i += 2) {
+        EXPECT_EQ(samples[i], samples[i + 1]) << "at value " << i;
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    }
+    EXPECT_GT(loudest, 1000);
 }
 
 // A PCM file cut in the middle of a sample frame keeps every whole frame
