@@ -1,8 +1,10 @@
 #include "ClipDataLibAV.h"
 #include "QuillCoreStreams.h"
+#include "SoundFileRules.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <new>
@@ -63,6 +65,21 @@ SwrContext* makeResampler(const AVChannelLayout& layout, int format, int rate) {
     return resampler;
 }
 
+// Whether the file's own bytes may go to FFmpeg.
+bool soundFileFits(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return true; // FFmpeg says it cannot open it
+    const uint64_t size = uint64_t(file.tellg());
+    const auto read = [&](uint64_t offset, char* to, size_t n) -> size_t {
+        if (offset >= size) return 0;
+        file.clear();
+        file.seekg(std::streamoff(offset));
+        file.read(to, std::streamsize(n));
+        return size_t(file.gcount());
+    };
+    return SoundFileRules::checkRiffChunks(read, size) != SoundFileRules::RiffCheck::Damaged;
+}
+
 } // namespace
 
 // FFmpeg's own warnings (estimated durations, timestamps of skipped
@@ -95,6 +112,8 @@ void ClipDataLibAV::loadClipInfo() {
         m_failed.exchange(true);
         m_loading.exchange(false);
     };
+    if (!soundFileFits(filePath()))
+        return fail("LIBAV: The file is damaged: a part of it declares more bytes than the file holds: " + filePath());
     if (avformat_open_input(&formatContext, filePath().c_str(), nullptr, nullptr) < 0) {
         formatContext = nullptr;
         return fail("LIBAV: Could not open input file." + filePath());

@@ -102,6 +102,11 @@ protected:
         const uint32_t rate = 1127161664;
         if (fast.size() > 28) std::memcpy(fast.data() + 24, &rate, 4);
         std::ofstream(dir / "fast.wav", std::ios::binary).write(fast.data(), std::streamsize(fast.size()));
+        // A WAV whose LIST chunk before the sound declares 2 GB.
+        std::string listed = run("cat '" + (dir / "stereo.wav").string() + "'");
+        const std::string list = std::string("LIST") + std::string("\x1a\x00\x00\x76", 4) + "INFOISFT";
+        if (listed.size() > 36) listed.insert(36, list);
+        std::ofstream(dir / "huge-list.wav", std::ios::binary).write(listed.data(), std::streamsize(listed.size()));
         // WAVs cut in the middle of a sample frame: a 24-bit half, and 16-bit
         // and float files a byte short.
         const auto cut = [](const std::string& from, const std::string& to, size_t size) {
@@ -256,6 +261,7 @@ TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {
         {"missing.wav", "LIBAV: Could not open input file."},
         {"fast.wav", "LIBAV: Sample rate 1127161664 Hz is outside 1000 to 768000 Hz: "},
         {"streamless.ts", "LIBAV: Could not find file info."},
+        {"huge-list.wav", "LIBAV: The file is damaged: a part of it declares more bytes than the file holds: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
