@@ -338,6 +338,34 @@ bool webpSize(const Reader& r, Size& s) {
     return true;
 }
 
+// FreeImage's Dr. Halo reader moves up a row at every line end without
+// counting them: a run after the last row's end writes below the image.
+bool cutRunsStayInside(const Reader& r, uint64 w, uint64 h) {
+    uint64 at = 8, written = 0, column = 0, lineEnds = 0;
+    // Every step takes at least one byte, so the walk ends within the file.
+    while (written < w * h && r.has(at, 1)) {
+        uint64 count = r.p[at++];
+        if (count == 0) {
+            column = 0;
+            ++lineEnds;
+            at += 2; // two bytes some writers add after each line end
+            continue;
+        }
+        if (count & 0x80) {
+            count &= 0x7F;
+            if (!r.has(at, 1)) return true; // the reader stops before the run
+            ++at;
+        } else {
+            at += count;
+        }
+        if (column + count > w) return true; // the reader refuses a run past the row
+        if (count > 0 && lineEnds >= h) return false;
+        column += count;
+        written += count;
+    }
+    return true;
+}
+
 // Every header is read here, never by a decoder: FreeImage's own header
 // reads act on fields they did not check (icons' bit counts, Radiance
 // heights of twenty digits, OpenEXR headers of a few bytes). False when the
@@ -369,7 +397,10 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             s.atLeast(r.be32(4), r.be32(8));
             return true;
         }
-        case FIF_CUT: s.atLeast(r.le16(0), r.le16(2)); return r.has(0, 6);
+        case FIF_CUT:
+            if (!r.has(0, 8)) return false;
+            s.atLeast(r.le16(0), r.le16(2));
+            return cutRunsStayInside(r, r.le16(0), r.le16(2)) || markDamaged(s);
         case FIF_XPM: {
             // The first string holds width, height, colours and characters per pixel.
             uint64 at = r.find("\"", 1);

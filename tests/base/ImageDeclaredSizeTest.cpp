@@ -153,15 +153,25 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
           0,    0,    0,    0x16, 0,    0xFC, 0xFF, 0xD7, 0,    0,    6,    0,    9},
          FIF_PICT,
          DeclaredImageSize::Unreadable},
+        // FreeImage moved a row down at each line end, past the first row.
+        {"a Dr. Halo picture with more line ends than rows",
+         {4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82, 7},
+         FIF_CUT,
+         DeclaredImageSize::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
                   c.verdict);
-        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT ? "picture.pict" : "picture"), "");
+        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT  ? "picture.pict"
+                                          : c.fif == FIF_CUT ? "picture.cut"
+                                                             : "picture"),
+                  "");
     }
-    // The same file whole, with its bitmap there, loads.
+    // The same file whole, with its bitmap there, loads; so does a Dr. Halo
+    // picture whose runs fill its two rows.
     EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
+    EXPECT_EQ(textureRefusal({4, 0, 2, 0, 0, 0, 0, 0, 0x84, 9, 0, 0, 0, 0x84, 5, 0, 0, 0}, "picture.cut"), "");
 }
 
 // Lengths and offsets a header announces must lie inside the file; a cut
