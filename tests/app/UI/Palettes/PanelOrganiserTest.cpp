@@ -37,6 +37,7 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QAbstractSlider>
@@ -229,6 +230,42 @@ TEST_F(PanelOrganiserTest, FiftyPanelsShowInTheGridAndScrollIntoView) {
     palette->updateUI();
     view()->repaint();
     EXPECT_EQ(view()->cellRect(5).top(), 10);
+}
+
+// Counts the paints a widget receives and when the first came.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (++paints == 1)
+                clock.start();
+            else if (paints == 2)
+                secondAfterMs = clock.elapsed();
+        }
+        return false;
+    }
+    int paints = 0;
+    qint64 secondAfterMs = -1;
+    QElapsedTimer clock;
+};
+
+TEST_F(PanelOrganiserTest, ACellWhosePictureIsNotReadyIsDrawnAgainAfterAMoment) {
+    // A preview that never decodes: its loader never reports it ready, so
+    // only the view's own delayed refresh draws the cell again.
+    for (int i = 0; i < int(p.project().panelCount()); ++i) p.at(i)->setPreviewImageCompressed(nullptr);
+    QTest::qWait(50);
+    PaintCounter counter;
+    view()->installEventFilter(&counter);
+    LogCapture log;
+    auto junk = std::make_shared<SimpleImage>(64, 36, 4);
+    std::fill(junk->data, junk->data + junk->size, uint8_t(0x5a));
+    p.at(0)->setPreviewImageCompressed(junk);
+    view()->repaint();
+    ASSERT_EQ(counter.paints, 1);
+    EXPECT_TRUE(log.has("delayedUpdateUI required"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 5000)) << "the cell is never drawn again";
+    EXPECT_GE(counter.secondAfterMs, 180) << "the refresh waits 200 ms";
+    view()->removeEventFilter(&counter);
 }
 
 TEST_F(PanelOrganiserTest, ClicksAndTheBandSelectAsTheModifiersSay) {
