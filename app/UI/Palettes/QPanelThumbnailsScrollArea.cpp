@@ -9,6 +9,7 @@
 #include "ProjectPanelManagerUtils.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/QApplicationUIServices.h"
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,10 @@ QPanelThumbnailsScrollArea::QPanelThumbnailsScrollArea(QPanelThumbnailsPaletteWi
 }
 
 QPanelThumbnailsScrollArea::~QPanelThumbnailsScrollArea() = default;
+
+TimelineWorkspace& QPanelThumbnailsScrollArea::timeline() const {
+    return m_timeline ? *m_timeline : workspaceTimeline();
+}
 
 void QPanelThumbnailsScrollArea::layoutPanels() {
     Project* p = project();
@@ -106,7 +111,14 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
     const int strideY = cellH + 10, viewW = width() - 10, H = height();
     int scroll = m_verticalBar->value();
 
-    const std::string& currentUuid = p->currentPanelUuid();
+    // While the canvas view plays, the played panel is the current one.
+    std::string currentUuid = p->currentPanelUuid();
+    TimelineWorkspace& playback = timeline();
+    if (playback.isCanvasPlayback()) {
+        const int played = playback.playbackPanelIndex();
+        const auto& panels = p->panels();
+        currentUuid = played >= 0 && played < count && panels[size_t(played)] ? panels[size_t(played)]->uuid() : "";
+    }
     const auto& selection = p->currentSelectedPanelsUuids();
     auto isSelected = [&](const std::string& uuid) {
         const auto it = selection.find(uuid);

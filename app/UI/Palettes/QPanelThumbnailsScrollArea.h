@@ -3,6 +3,7 @@
 
 class QPanelThumbnailsPaletteWidget;
 class QScrollBar;
+class TimelineWorkspace;
 
 // The organiser's grid: every panel of the project in story order as a
 // cell, optionally grouped under header strips by episode, scene or shot,
@@ -18,6 +19,9 @@ public:
 
     void layoutPanels();
     void resetView();
+    // Where the canvas view's playback is read; the program's workspace
+    // unless set.
+    void setTimelineWorkspace(TimelineWorkspace* timeline) { m_timeline = timeline; }
     // The grid's content y for a y in the mini map.
     int miniMapToContentY(int y) const;
     // The content height of the laid-out grid.
@@ -43,6 +47,8 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
     LayoutKey currentLayoutKey() const;
+    TimelineWorkspace& timeline() const;
+    TimelineWorkspace* m_timeline = nullptr;
     LayoutKey m_layoutKey;
     QPanelThumbnailsPaletteWidget* m_organiser;
     QScrollBar* m_verticalBar;

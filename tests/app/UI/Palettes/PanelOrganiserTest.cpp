@@ -30,6 +30,7 @@
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "AssetEntry.h"
 #include <fstream>
@@ -230,6 +231,62 @@ TEST_F(PanelOrganiserTest, FiftyPanelsShowInTheGridAndScrollIntoView) {
     palette->updateUI();
     view()->repaint();
     EXPECT_EQ(view()->cellRect(5).top(), 10);
+}
+
+// The canvas view as the grid reads it: playing or not, and which panel.
+class PlayingCanvas : public TimelineWorkspace {
+public:
+    int viewportMode() override { return 1; }
+    bool hasCanvasView() override { return true; }
+    int canvasMode() override { return 0; }
+    int canvasPreviousMode() override { return 0; }
+    void setCanvasMode(int) override {}
+    bool isCanvasPlayback() override { return playing; }
+    int playbackPanelIndex() override { return panel; }
+    void setCanvasPlayback(bool, bool) override {}
+    void setCanvasPreview(bool) override {}
+    void repaintCanvas() override {}
+    TimeLinePlayback* timeLinePlayback() override { return nullptr; }
+    bool isPlaying() override { return playing; }
+    void setPlayback(bool) override {}
+    void setCurrentPanel(const std::string&, bool, bool, bool, bool) override {}
+    void runCommand(std::shared_ptr<Command>) override {}
+    void restorePanels(const std::vector<std::string>&, const std::string&) override {}
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>&, const std::string&) override { return false; }
+    void editTrackInformation(const std::string&) override {}
+    bool playing = false;
+    int panel = -1;
+};
+
+TEST_F(PanelOrganiserTest, DuringPlaybackThePlayedPanelIsFramedAndKeptInView) {
+    PlayingCanvas canvas;
+    view()->setTimelineWorkspace(&canvas);
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    ASSERT_LT(view()->lastVisibleIndex(), 40) << "the played panels start out of view";
+    const auto framed = [&](int index) {
+        const QImage shot = view()->grab().toImage();
+        const QRect cell = view()->cellRect(index);
+        return shot.pixelColor(cell.left() + 1, cell.center().y()) == QColor(255, 157, 0);
+    };
+    ASSERT_TRUE(framed(0));
+    canvas.playing = true;
+    for (int played : {40, 45, 2}) {
+        canvas.panel = played;
+        view()->repaint();
+        EXPECT_GE(played, view()->firstVisibleIndex()) << played;
+        EXPECT_LE(played, view()->lastVisibleIndex()) << played;
+        EXPECT_TRUE(framed(played)) << played;
+        EXPECT_FALSE(played != 0 && framed(0)) << "the current panel is not framed while " << played << " plays";
+    }
+    // A played index outside the list frames nothing.
+    canvas.panel = 50;
+    view()->repaint();
+    EXPECT_FALSE(framed(2));
+    canvas.playing = false;
+    view()->repaint();
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0));
+    view()->setTimelineWorkspace(nullptr);
 }
 
 // Counts the paints a widget receives and when the first came.
