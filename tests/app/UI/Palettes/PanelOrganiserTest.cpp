@@ -289,6 +289,39 @@ TEST_F(PanelOrganiserTest, DuringPlaybackThePlayedPanelIsFramedAndKeptInView) {
     view()->setTimelineWorkspace(nullptr);
 }
 
+TEST_F(PanelOrganiserTest, TheMiniMapCentresAPressOutsideItsWindowAndDragsByTheDistance) {
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    ASSERT_TRUE(palette->miniMapActive());
+    QScrollBar* bar = view()->findChild<QScrollBar*>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->value(), 0);
+    const int H = view()->height(), content = view()->contentHeight();
+    ASSERT_GT(content, 2 * H) << "the grid is taller than the view";
+    const float scale = float(H) / float(content);
+    const int x = view()->width() - 30;
+    const int windowBottom = int(float(H) * scale) - 1;
+    // Grid y of a strip y, as the strip maps it.
+    const auto grid = [&](int y) { return int(float(y) / scale); };
+
+    LogCapture log;
+    // A press inside the window leaves the view where it is.
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom));
+    EXPECT_EQ(bar->value(), 0);
+    // A drag moves the view by the grid distance it stands for.
+    QTest::mouseMove(view(), QPoint(x, windowBottom + 10));
+    EXPECT_NEAR(bar->value(), grid(windowBottom + 10) - grid(windowBottom), 1);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom + 10));
+    EXPECT_TRUE(log.has("QPanelThumbnailsScrollArea::mouseReleaseEvent \n"));
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0)) << "presses on the strip select nothing";
+
+    // A press below the window centres the pressed place in the view.
+    const int before = bar->value(), target = H / 2 + windowBottom;
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, target));
+    EXPECT_NEAR(bar->value(), std::min(bar->maximum(), grid(target) - H / 2), 1) << "from " << before;
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, target));
+}
+
 // Counts the paints a widget receives and when the first came.
 class PaintCounter : public QObject {
 public:
