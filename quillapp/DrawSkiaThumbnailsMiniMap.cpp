@@ -38,15 +38,15 @@ void DrawSkiaThumbnailsMiniMap::drawMiniMap(QPainter* painter, const Project*, c
     painter->drawRect(QRect(x, y + int(float(scroll) * s), w - 1, std::max(2, int(float(viewH) * s))));
 }
 
-int DrawSkiaThumbnailsMiniMap::mapToViewY(const std::vector<int>& cellY, int, int, int scroll, int mapY, int,
-                                          int mapH, int cellH, int y, bool clamp) const {
+int DrawSkiaThumbnailsMiniMap::mapToViewY(const std::vector<int>& cellY, int, int, int scroll, int mapY, int, int mapH,
+                                          int cellH, int y, bool clamp) const {
     float content = float(y - mapY) / scale(cellY, cellH, mapH);
     if (clamp) content = std::clamp(content, 0.0f, float(contentHeight(cellY, cellH)));
     return int(content) - scroll;
 }
 
-bool DrawSkiaThumbnailsMiniMap::insideViewWindowY(const std::vector<int>& cellY, int, int viewH, int scroll,
-                                                  int mapY, int, int mapH, int cellH, int y) const {
+bool DrawSkiaThumbnailsMiniMap::insideViewWindowY(const std::vector<int>& cellY, int, int viewH, int scroll, int mapY,
+                                                  int, int mapH, int cellH, int y) const {
     const float s = scale(cellY, cellH, mapH);
     const int top = mapY + int(float(scroll) * s);
     return y >= top && y <= top + std::max(2, int(float(viewH) * s));
