@@ -100,12 +100,9 @@ GFont::GFont(const std::string& filename, BinaryInput& b) {
     m_advanceWidths = f.advanceWidths;
     m_baseline = f.baseline;
     m_cellWidth = m_cellHeight = f.imageWidth / 16;
-    Texture::Preprocess noStats = Texture::Preprocess::defaults();
-    // The glyph image needs no statistics.
-    noStats.computeMinMaxMean = false;
-    m_texture =
-        Texture::fromMemory("G3D::GFont " + filename, f.glyphs, ImageFormat::R8(), f.textureWidth, f.textureHeight, 1,
-                            1, Texture::Encoding(ImageFormat::R8()), Texture::DIM_2D, true, noStats);
+    m_texture = Texture::fromMemory("G3D::GFont " + filename, f.glyphs, ImageFormat::R8(), f.textureWidth,
+                                    f.textureHeight, 1, 1, Texture::Encoding(ImageFormat::R8()), Texture::DIM_2D, true,
+                                    Texture::Preprocess::defaults());
     m_textureMatrix[0] = 1.0f / float(m_texture->width());
     m_textureMatrix[5] = 1.0f / float(m_texture->height());
     m_textureMatrix[10] = 1.0f;

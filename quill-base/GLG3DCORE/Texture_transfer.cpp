@@ -130,7 +130,7 @@ void Texture::update(const std::shared_ptr<PixelTransferBuffer>& src, int mipLev
         case DIM_2D:
         case DIM_CUBE_MAP: glTexSubImage2D(t, mipLevel, 0, 0, src->width(), src->height(), base, type, data); break;
         default:
-            alwaysAssertM(m_dimension == DIM_3D || m_dimension == DIM_2D_ARRAY,
+            alwaysAssertM(dimension() == DIM_3D || dimension() == DIM_2D_ARRAY,
                           "Texture::update only works with 2D, 3D, cubemap, and 2D array textures");
             glTexSubImage3D(t, mipLevel, 0, 0, 0, src->width(), src->height(), src->depth(), base, type, data);
             break;

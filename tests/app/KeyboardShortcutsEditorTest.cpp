@@ -72,7 +72,7 @@ TEST_F(KeyboardShortcutsEditorTest, ATypedKeyWorksAtOnceInTheViewAndIsStoredUnde
     // The edit finishes a short while after the last key.
     const int index = editor.entryIndex(blank);
     ASSERT_GE(index, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(editor.entries()[size_t(index)].changed, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.entries()[size_t(index)].changed; }, 5000));
     EXPECT_EQ(editor.entries()[size_t(index)].shortcut, QKeySequence("Ctrl+Alt+K"));
     EXPECT_EQ(item->text(1), QKeySequence("Ctrl+Alt+K").toString(QKeySequence::NativeText));
     editor.applyChanges();
@@ -111,7 +111,7 @@ TEST_F(KeyboardShortcutsEditorTest, AHeldKeyTypedInTheFieldAsksOnce) {
         ASSERT_EQ(editor.tree()->currentItem(), item);
         editor.shortcutEdit()->setFocus();
         QTest::keyClick(editor.shortcutEdit(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!asking.shown.empty(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asking.shown.empty(); }, 5000));
         // Longer than the field waits before it finishes an edit.
         QTest::qWait(1500);
         EXPECT_EQ(asking.shown.size(), 1u);

@@ -84,6 +84,9 @@ TEST_F(GFontTest, AVersionOneFontHas128CellsOf16Texels) {
     EXPECT_FLOAT_EQ(f->textureMatrix()[0], 1.0f / 256);
     EXPECT_FLOAT_EQ(f->textureMatrix()[5], 1.0f / 128);
     EXPECT_EQ(f->texture()->name(), "G3D::GFont test.fnt");
+    // Statistics are gathered only for RGB(A) uploads: one-channel glyphs keep them unknown.
+    EXPECT_TRUE(std::isnan(f->texture()->min().r) && std::isnan(f->texture()->max().r) &&
+                std::isnan(f->texture()->mean().r));
     FontSpec v2;
     v2.version = 2;
     v2.count = 256;

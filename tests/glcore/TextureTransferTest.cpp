@@ -13,6 +13,7 @@
 #include "GLG3DCORE/Texture.h"
 #include "GLG3DCORE/UniformTable.h"
 #include <cstring>
+#include <functional>
 
 using G3D::CPUPixelTransferBuffer;
 using G3D::ImageFormat;
@@ -106,6 +107,53 @@ TEST_F(TextureTransfer, UpdateRefusesSourcesLargerThanTheLevel) {
     ASSERT_EQ(assertions().size(), 2u);
     EXPECT_EQ(assertions()[1], "format()->openGLBaseFormat == src->format()->openGLBaseFormat|Data must have the same "
                                "number of channels as the texture: this = RGBA8  src = RGB8");
+}
+
+TEST_F(TextureTransfer, MisuseIsReportedWithItsExpressionAndMessageAndTheCallGoesOn) {
+    std::vector<uint8_t> texels(4 * 4 * 4, 0x40);
+    auto flat = [&](Texture::Dimension d, const ImageFormat* f) {
+        return Texture::fromMemory("m", texels.data(), f, 4, 4, 1, 1, Texture::Encoding(), d, false);
+    };
+    auto cube = [&](const ImageFormat* f) {
+        G3D::Array<G3D::Array<const void*>> faces;
+        faces.append(G3D::Array<const void*>(6, texels.data()));
+        return Texture::fromMemory("c", faces, f, 4, 4, 1, 1, Texture::Encoding(), Texture::DIM_CUBE_MAP, false,
+                                   Texture::Preprocess::defaults(), false);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> misuse;
+        std::string report;
+    } cases[] = {
+        {"an sRGB read of a linear texture",
+         [&] { flat(Texture::DIM_2D, ImageFormat::RGBA8())->toPixelTransferBuffer(ImageFormat::SRGBA8()); },
+         "!isSRGBFormat(outFormat) || isSRGBFormat(format())|glGetTexImage doesn't do sRGB conversion, so we need to "
+         "first copy an RGB texture to sRGB on the GPU. However, this functionality is broken as of the time of "
+         "writing this code"},
+        {"an sRGB cube map read as linear bytes",
+         [&] { cube(ImageFormat::SRGB8())->toPixelTransferBuffer(ImageFormat::RGB8()); },
+         "outFormat == ImageFormat::RGB32F()|CubeMap sRGB -> RGB conversion only supported for RGB32F format output"},
+        {"an update of a rectangle texture",
+         [&] {
+             auto src = CPUPixelTransferBuffer::create(4, 4, ImageFormat::RGBA8());
+             flat(Texture::DIM_2D_RECT, ImageFormat::RGBA8())->update(src);
+             while (glGetError() != GL_NO_ERROR) {}
+         },
+         "dimension() == DIM_3D || dimension() == DIM_2D_ARRAY|Texture::update only works with 2D, 3D, cubemap, and "
+         "2D array textures"},
+        {"a resize of a cube map", [&] { cube(ImageFormat::RGB8())->resize(8, 8); },
+         "m_dimension != DIM_CUBE_MAP|Cannot resize cube map textures"},
+    };
+    for (const Case& c : cases) {
+        assertions().clear();
+        c.misuse();
+        ASSERT_EQ(assertions().size(), 1u) << c.what;
+        EXPECT_EQ(assertions()[0], c.report) << c.what;
+    }
+    auto resized = cube(ImageFormat::RGB8());
+    resized->resize(8, 8);
+    EXPECT_EQ(resized->width(), 8) << "the resize goes on after the report";
+    EXPECT_EQ(bytesOf(*resized->toPixelTransferBuffer(nullptr, 0, G3D::CubeFace::NEG_Z)).size(), 8u * 8 * 3);
 }
 
 TEST_F(TextureTransfer, ResizeCountsTheDifferenceAndSkipsNoChange) {

@@ -3,12 +3,14 @@
 #include "ApplicationPreferences.h"
 #include "DrawSkiaStyle.h"
 #include "DrawSkiaThumbnails.h"
+#include "DrawSkiaThumbnailsMiniMap.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "ProjectPanelManagerUtils.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/QApplicationUIServices.h"
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +24,7 @@
 using namespace PanelViewRules;
 
 QPanelThumbnailsScrollArea::QPanelThumbnailsScrollArea(QPanelThumbnailsPaletteWidget* palette)
-    : QPanelScrollAreaBase(palette), m_organiser(palette) {
+    : QPanelScrollAreaBase(palette), m_organiser(palette), m_miniMap(std::make_shared<DrawSkiaThumbnailsMiniMap>()) {
     setAcceptDrops(true);
     m_verticalBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar = m_verticalBar;
@@ -31,6 +33,10 @@ QPanelThumbnailsScrollArea::QPanelThumbnailsScrollArea(QPanelThumbnailsPaletteWi
 }
 
 QPanelThumbnailsScrollArea::~QPanelThumbnailsScrollArea() = default;
+
+TimelineWorkspace& QPanelThumbnailsScrollArea::timeline() const {
+    return m_timeline ? *m_timeline : workspaceTimeline();
+}
 
 void QPanelThumbnailsScrollArea::layoutPanels() {
     Project* p = project();
@@ -106,7 +112,14 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
     const int strideY = cellH + 10, viewW = width() - 10, H = height();
     int scroll = m_verticalBar->value();
 
-    const std::string& currentUuid = p->currentPanelUuid();
+    // While the canvas view plays, the played panel is the current one.
+    std::string currentUuid = p->currentPanelUuid();
+    TimelineWorkspace& playback = timeline();
+    if (playback.isCanvasPlayback()) {
+        const int played = playback.playbackPanelIndex();
+        const auto& panels = p->panels();
+        currentUuid = played >= 0 && played < count && panels[size_t(played)] ? panels[size_t(played)]->uuid() : "";
+    }
     const auto& selection = p->currentSelectedPanelsUuids();
     auto isSelected = [&](const std::string& uuid) {
         const auto it = selection.find(uuid);
@@ -247,58 +260,61 @@ QRect QPanelThumbnailsScrollArea::miniMapRect() const {
     return QRect(width() - w, 0, w, height());
 }
 
-// The whole grid squeezed into the strip's height, never enlarged.
-int QPanelThumbnailsScrollArea::miniMapToContentY(int y) const {
-    const int content = contentHeight();
-    if (content <= 0 || height() <= 0) return 0;
-    const float scale = std::min(1.0f, float(height()) / float(content));
-    return int(float(y) / scale);
+int QPanelThumbnailsScrollArea::miniMapToViewY(int y) const {
+    const int viewW = width() - 10;
+    return m_miniMap->mapToViewY(m_cellY, viewW, height(), m_verticalBar->value(), 0,
+                                 int(m_organiser->miniMapRatio() * float(viewW)), height(), m_palette->panelHeight(), y,
+                                 true);
 }
 
 void QPanelThumbnailsScrollArea::drawMiniMap(QPainter& painter, int scroll, int viewW) {
     const int w = int(m_organiser->miniMapRatio() * float(viewW));
-    const int content = contentHeight();
-    if (w <= 0 || content <= 0) return;
-    const int left = viewW - w;
-    const float gridWidth = float(std::max(1, viewW - w));
-    const float scale = std::min(1.0f, float(height()) / float(content));
-    const float across = float(w - 4) / gridWidth;
-    painter.fillRect(QRect(left, 0, w + 10, height()), QColor(30, 30, 30));
-    const int cellW = std::max(1, int(float(m_palette->panelWidth()) * across));
-    const int cellH = std::max(1, int(float(m_palette->panelHeight()) * scale));
-    for (size_t i = 0; i < m_cellY.size(); ++i) {
-        if (m_cellY[i] < 0) continue;
-        painter.fillRect(
-            QRect(left + 2 + int(float(m_cellX[i]) * across), int(float(m_cellY[i]) * scale), cellW, cellH),
-            QColor(110, 110, 110));
-    }
-    painter.setPen(QPen(QColor(255, 157, 0), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(left, int(float(scroll) * scale), w - 1, std::max(2, int(float(height()) * scale))));
+    m_miniMap->drawMiniMap(&painter, project(), m_cellX, m_cellY, m_groupStart, viewW, height(), scroll, viewW - w, 0,
+                           w, height(), m_palette->panelWidth(), m_palette->panelHeight());
 }
 
 void QPanelThumbnailsScrollArea::mousePressEvent(QMouseEvent* event) {
     m_miniMapDragging = false;
     const QPoint pos = event->position().toPoint();
-    if (m_organiser->miniMapActive() && event->button() == Qt::LeftButton && miniMapRect().contains(pos)) {
-        // Centre the view on the pressed place, then drag it from there.
-        m_verticalBar->setValue(miniMapToContentY(pos.y()) - height() / 2);
+    if (m_organiser->miniMapActive() && miniMapRect().contains(pos)) {
+        const int viewW = width() - 10, scroll = m_verticalBar->value();
+        // A press outside the view window centres the view on the pressed
+        // place; from there (or from inside the window) it drags.
+        if (!m_miniMap->insideViewWindowY(m_cellY, viewW, height(), scroll, 0,
+                                          int(m_organiser->miniMapRatio() * float(viewW)), height(),
+                                          m_palette->panelHeight(), pos.y()))
+            m_verticalBar->setValue(scroll + miniMapToViewY(pos.y()) - height() / 2);
         m_miniMapDragging = true;
+        m_lastMiniMapPoint = pos;
         return;
     }
     QPanelScrollAreaBase::mousePressEvent(event);
 }
 
+void QPanelThumbnailsScrollArea::scrollByMiniMapDrag(QPoint from, QPoint to) {
+    if (from == to) return;
+    const int a = miniMapToViewY(from.y()), b = miniMapToViewY(to.y());
+    m_verticalBar->setValue(b + m_verticalBar->value() - a);
+}
+
 void QPanelThumbnailsScrollArea::mouseMoveEvent(QMouseEvent* event) {
     if (m_miniMapDragging) {
-        m_verticalBar->setValue(miniMapToContentY(event->position().toPoint().y()) - height() / 2);
+        const QPoint pos = event->position().toPoint();
+        scrollByMiniMapDrag(m_lastMiniMapPoint, pos);
+        m_lastMiniMapPoint = pos;
         return;
     }
     QPanelScrollAreaBase::mouseMoveEvent(event);
 }
 
 void QPanelThumbnailsScrollArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_miniMapDragging) m_bandActive = false;
+    *out << "QPanelThumbnailsScrollArea::mouseReleaseEvent " << std::endl;
+    if (m_miniMapDragging) {
+        const QPoint pos = event->position().toPoint();
+        scrollByMiniMapDrag(m_lastMiniMapPoint, pos);
+        m_lastMiniMapPoint = pos;
+        m_bandActive = false;
+    }
     m_miniMapDragging = false;
     QPanelScrollAreaBase::mouseReleaseEvent(event);
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include "UI/Palettes/QPanelScrollAreaBase.h"
+#include <QPoint>
+#include <memory>
 
 class QPanelThumbnailsPaletteWidget;
+class DrawSkiaThumbnailsMiniMap;
 class QScrollBar;
+class TimelineWorkspace;
 
 // The organiser's grid: every panel of the project in story order as a
 // cell, optionally grouped under header strips by episode, scene or shot,
@@ -18,8 +22,11 @@ public:
 
     void layoutPanels();
     void resetView();
-    // The grid's content y for a y in the mini map.
-    int miniMapToContentY(int y) const;
+    // Where the canvas view's playback is read; the program's workspace
+    // unless set.
+    void setTimelineWorkspace(TimelineWorkspace* timeline) { m_timeline = timeline; }
+    // Scrolls by the grid distance between two places of the mini map.
+    void scrollByMiniMapDrag(QPoint from, QPoint to);
     // The content height of the laid-out grid.
     int contentHeight() const;
 
@@ -34,6 +41,8 @@ protected:
 
 private:
     QRect miniMapRect() const;
+    // The view y a y of the mini map stands for.
+    int miniMapToViewY(int y) const;
     void drawMiniMap(QPainter& painter, int scroll, int viewW);
     struct LayoutKey {
         int width = -1, cellWidth = 0, cellHeight = 0, grouping = -1;
@@ -43,10 +52,14 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
     LayoutKey currentLayoutKey() const;
+    TimelineWorkspace& timeline() const;
+    TimelineWorkspace* m_timeline = nullptr;
     LayoutKey m_layoutKey;
     QPanelThumbnailsPaletteWidget* m_organiser;
     QScrollBar* m_verticalBar;
+    std::shared_ptr<DrawSkiaThumbnailsMiniMap> m_miniMap;
     bool m_miniMapDragging = false;
+    QPoint m_lastMiniMapPoint;
     int m_lastImageWidth = -1;
     int m_lastImageHeight = -1;
     int m_previousGrouping = -1;

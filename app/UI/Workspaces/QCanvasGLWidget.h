@@ -28,6 +28,7 @@ class Canvas;
 class Command;
 class CanvasBrushTool;
 class CanvasCropTool;
+class QRenamePanelDialog;
 class CanvasDistortTool;
 class CanvasEyedropperTool;
 class CanvasHandTool;
@@ -263,10 +264,10 @@ public:
     int pressSplitColumn() const { return m_pressSplitColumn; }
     int pressSplitRow() const { return m_pressSplitRow; }
     bool panelSelectionPending() const { return m_panelSelectionPending; }
-    // The new name for a panel renamed from its split-view label; nothing
-    // when cancelled. Tests answer it; the default asks in a dialog.
-    using PanelNameAsker = std::function<std::optional<std::string>(const std::string& currentName)>;
-    void setPanelNameAsker(PanelNameAsker asker) { m_askPanelName = std::move(asker); }
+    // Runs the rename dialog of a split-view label and gives its result;
+    // tests answer it, the default runs it modally.
+    using RenameDialogRunner = std::function<int(QRenamePanelDialog& dialog)>;
+    void setRenameDialogRunner(RenameDialogRunner runner) { m_renameDialogRunner = std::move(runner); }
 
     // ---- Text tool: pending edits become undoable commands
     void completeTextTool();
@@ -473,5 +474,5 @@ private:
     bool splitViewPress();
     int m_pressSplitColumn = -1, m_pressSplitRow = -1;
     bool m_panelSelectionPending = false;
-    PanelNameAsker m_askPanelName;
+    RenameDialogRunner m_renameDialogRunner;
 };

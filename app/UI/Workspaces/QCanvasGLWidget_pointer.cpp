@@ -19,11 +19,11 @@
 #include "QProjectPanelManager.h"
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
+#include "UI/Dialogs/QRenamePanelDialog.h"
 #include "WinPointerEventHandler.h"
 #include "WinTabEventHandler.h"
 #include "WorkspaceGL.h"
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -253,17 +253,11 @@ void QCanvasGLWidget::mouseDoubleClickEvent() {
                 Application* app = Application::current();
                 auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;
                 if (!manager || !currentProject()) return;
-                std::optional<std::string> name;
-                if (m_askPanelName) {
-                    name = m_askPanelName(panel->name());
-                } else {
-                    bool ok = false;
-                    const QString text =
-                        QInputDialog::getText(nullptr, tr("Rename Panel"), tr("Panel name:"), QLineEdit::Normal,
-                                              QString::fromStdString(panel->name()), &ok);
-                    if (ok) name = text.toStdString();
-                }
-                if (name) manager->renamePanel(panel->uuid(), *name, false);
+                QRenamePanelDialog dialog(nullptr, QString::fromStdString(panel->name()));
+                dialog.setModal(true);
+                const int result = m_renameDialogRunner ? m_renameDialogRunner(dialog) : dialog.exec();
+                if (result == QDialog::Accepted)
+                    manager->renamePanel(panel->uuid(), dialog.panelName().toStdString(), false);
             }
             setCellFrame(*settings, cell.column, cell.row, panel);
         }

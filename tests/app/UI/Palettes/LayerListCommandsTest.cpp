@@ -59,7 +59,8 @@ TEST_F(LayerListPointerTest, DraggingALayerOntoAGroupMovesItInAndUndoes) {
     QProcess pointer;
     pointer.start(xdotool, script);
     ASSERT_TRUE(pointer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(pointer.state() == QProcess::NotRunning && !workspace.undoQueue().empty(), 15000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pointer.state() == QProcess::NotRunning && !workspace.undoQueue().empty(); }, 15000));
     ASSERT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
 
     ASSERT_EQ(workspace.undoQueue().size(), 1u) << "the drop is one command; the press selected nothing";

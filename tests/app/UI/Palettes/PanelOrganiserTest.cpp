@@ -30,6 +30,7 @@
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "AssetEntry.h"
 #include <fstream>
@@ -37,6 +38,7 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QAbstractSlider>
@@ -229,6 +231,131 @@ TEST_F(PanelOrganiserTest, FiftyPanelsShowInTheGridAndScrollIntoView) {
     palette->updateUI();
     view()->repaint();
     EXPECT_EQ(view()->cellRect(5).top(), 10);
+}
+
+// The canvas view as the grid reads it: playing or not, and which panel.
+class PlayingCanvas : public TimelineWorkspace {
+public:
+    int viewportMode() override { return 1; }
+    bool hasCanvasView() override { return true; }
+    int canvasMode() override { return 0; }
+    int canvasPreviousMode() override { return 0; }
+    void setCanvasMode(int) override {}
+    bool isCanvasPlayback() override { return playing; }
+    int playbackPanelIndex() override { return panel; }
+    void setCanvasPlayback(bool, bool) override {}
+    void setCanvasPreview(bool) override {}
+    void repaintCanvas() override {}
+    TimeLinePlayback* timeLinePlayback() override { return nullptr; }
+    bool isPlaying() override { return playing; }
+    void setPlayback(bool) override {}
+    void setCurrentPanel(const std::string&, bool, bool, bool, bool) override {}
+    void runCommand(std::shared_ptr<Command>) override {}
+    void restorePanels(const std::vector<std::string>&, const std::string&) override {}
+    bool addAssetPanels(std::vector<std::shared_ptr<Panel>>&, const std::string&) override { return false; }
+    void editTrackInformation(const std::string&) override {}
+    bool playing = false;
+    int panel = -1;
+};
+
+TEST_F(PanelOrganiserTest, DuringPlaybackThePlayedPanelIsFramedAndKeptInView) {
+    PlayingCanvas canvas;
+    view()->setTimelineWorkspace(&canvas);
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    ASSERT_LT(view()->lastVisibleIndex(), 40) << "the played panels start out of view";
+    const auto framed = [&](int index) {
+        const QImage shot = view()->grab().toImage();
+        const QRect cell = view()->cellRect(index);
+        return shot.pixelColor(cell.left() + 1, cell.center().y()) == QColor(255, 157, 0);
+    };
+    ASSERT_TRUE(framed(0));
+    canvas.playing = true;
+    for (int played : {40, 45, 2}) {
+        canvas.panel = played;
+        view()->repaint();
+        EXPECT_GE(played, view()->firstVisibleIndex()) << played;
+        EXPECT_LE(played, view()->lastVisibleIndex()) << played;
+        EXPECT_TRUE(framed(played)) << played;
+        EXPECT_FALSE(played != 0 && framed(0)) << "the current panel is not framed while " << played << " plays";
+    }
+    // A played index outside the list frames nothing.
+    canvas.panel = 50;
+    view()->repaint();
+    EXPECT_FALSE(framed(2));
+    canvas.playing = false;
+    view()->repaint();
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0));
+    view()->setTimelineWorkspace(nullptr);
+}
+
+TEST_F(PanelOrganiserTest, TheMiniMapCentresAPressOutsideItsWindowAndDragsByTheDistance) {
+    palette->setZoomHorizontalSlider(60);
+    view()->repaint();
+    ASSERT_TRUE(palette->miniMapActive());
+    QScrollBar* bar = view()->findChild<QScrollBar*>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->value(), 0);
+    const int H = view()->height(), content = view()->contentHeight();
+    ASSERT_GT(content, 2 * H) << "the grid is taller than the view";
+    const float scale = float(H) / float(content);
+    const int x = view()->width() - 30;
+    const int windowBottom = int(float(H) * scale) - 1;
+    // Grid y of a strip y, as the strip maps it.
+    const auto grid = [&](int y) { return int(float(y) / scale); };
+
+    LogCapture log;
+    // A press inside the window leaves the view where it is.
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom));
+    EXPECT_EQ(bar->value(), 0);
+    // A drag moves the view by the grid distance it stands for.
+    QTest::mouseMove(view(), QPoint(x, windowBottom + 10));
+    EXPECT_NEAR(bar->value(), grid(windowBottom + 10) - grid(windowBottom), 1);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom + 10));
+    EXPECT_TRUE(log.has("QPanelThumbnailsScrollArea::mouseReleaseEvent \n"));
+    EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(0)) << "presses on the strip select nothing";
+
+    // A press below the window centres the pressed place in the view.
+    const int before = bar->value(), target = H / 2 + windowBottom;
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, target));
+    EXPECT_NEAR(bar->value(), std::min(bar->maximum(), grid(target) - H / 2), 1) << "from " << before;
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, target));
+}
+
+// Counts the paints a widget receives and when the first came.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (++paints == 1)
+                clock.start();
+            else if (paints == 2)
+                secondAfterMs = clock.elapsed();
+        }
+        return false;
+    }
+    int paints = 0;
+    qint64 secondAfterMs = -1;
+    QElapsedTimer clock;
+};
+
+TEST_F(PanelOrganiserTest, ACellWhosePictureIsNotReadyIsDrawnAgainAfterAMoment) {
+    // A preview that never decodes: its loader never reports it ready, so
+    // only the view's own delayed refresh draws the cell again.
+    for (int i = 0; i < int(p.project().panelCount()); ++i) p.at(i)->setPreviewImageCompressed(nullptr);
+    QTest::qWait(50);
+    PaintCounter counter;
+    view()->installEventFilter(&counter);
+    LogCapture log;
+    auto junk = std::make_shared<SimpleImage>(64, 36, 4);
+    std::fill(junk->data, junk->data + junk->size, uint8_t(0x5a));
+    p.at(0)->setPreviewImageCompressed(junk);
+    view()->repaint();
+    ASSERT_EQ(counter.paints, 1);
+    EXPECT_TRUE(log.has("delayedUpdateUI required"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 5000)) << "the cell is never drawn again";
+    EXPECT_GE(counter.secondAfterMs, 180) << "the refresh waits 200 ms";
+    view()->removeEventFilter(&counter);
 }
 
 TEST_F(PanelOrganiserTest, ClicksAndTheBandSelectAsTheModifiersSay) {

@@ -424,7 +424,7 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     EXPECT_EQ(run->text(), "Stop    ");
     // The window goes on: timers fire, the output shows what the script
     // printed while it still runs, and a repaint happens.
-    QTRY_VERIFY_WITH_TIMEOUT(palette->outputTextEdit()->toPlainText().contains("started"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->outputTextEdit()->toPlainText().contains("started"); }, 10000));
     ASSERT_TRUE(palette->isRunning());
     const QImage frame = palette->grab().toImage();
     EXPECT_FALSE(frame.isNull());

@@ -4,6 +4,10 @@
 // add panels.
 #include "CanvasToolViewFixture.h"
 #include "QProjectPanelManager.h"
+#include "UI/Dialogs/QRenamePanelDialog.h"
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 namespace {
@@ -249,18 +253,26 @@ TEST_F(PointerInputTest, SplitGridLabelPicksThePanelAndItsDoubleClickRenamesIt) 
     EXPECT_EQ(project.currentPanelUuid(), panels[0]->uuid());
     EXPECT_EQ(project.selectedPanelsUuids(), std::vector<std::string>{panels[0]->uuid()});
 
+    // The panel's rename dialog, modal, started with the panel's name;
+    // cancelled it renames nothing.
     std::vector<std::string> asked;
-    std::optional<std::string> answer;
-    view->setPanelNameAsker([&](const std::string& name) {
-        asked.push_back(name);
-        return answer;
+    std::optional<QString> answer;
+    view->setRenameDialogRunner([&](QRenamePanelDialog& dialog) {
+        asked.push_back(dialog.nameLineEdit()->text().toStdString());
+        EXPECT_TRUE(dialog.isModal());
+        const auto* label =
+            qobject_cast<QLabel*>(static_cast<QFormLayout*>(dialog.layout())->labelForField(dialog.nameLineEdit()));
+        EXPECT_TRUE(label && label->text() == "Set Panel Name:");
+        if (!answer) return int(QDialog::Rejected);
+        dialog.nameLineEdit()->setText(*answer);
+        return int(QDialog::Accepted);
     });
     const std::string name = panels[0]->name();
     doubleClick(onLabel);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], name);
     EXPECT_EQ(panels[0]->name(), name);
-    answer = "Opening";
+    answer = QString("Opening");
     doubleClick(onLabel);
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(panels[0]->name(), "Opening");

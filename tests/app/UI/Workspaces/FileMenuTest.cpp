@@ -290,7 +290,7 @@ TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
         w.files->answers.push_back({script});
         ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
         // The script runs beside the window; the box comes when it ends.
-        QTRY_COMPARE_WITH_TIMEOUT(w.boxes->shown.size(), size_t(1), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.boxes->shown.size() == 1; }, 5000)) << c.error;
         EXPECT_EQ(w.boxes->shown.front().icon, c.icon) << c.error;
         EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
     }

@@ -5,6 +5,11 @@
 #include "ApplicationPreferences.h"
 #include "CanvasPreferences.h"
 #include "FakeApplication.h"
+#include "FakeWorkspace.h"
+#include "Project.h"
+#include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
+#include "TestProject.h"
 #include "UI/MessagePresenter.h"
 #include "OpenGLDriverCheck.h"
 #include "StagePreferences.h"
@@ -119,6 +124,21 @@ TEST_P(GLWindowTest, ViewOfEachContextKindClearsToItsExteriorColour) {
     EXPECT_NEAR(mid.red(), byte(c.r), 1);
     EXPECT_NEAR(mid.green(), byte(c.g), 1);
     EXPECT_NEAR(mid.blue(), byte(c.b), 1);
+
+    // With a project open the stage clears to the project's stage
+    // background; the canvas keeps its exterior colour.
+    TestProject files;
+    files.project().settings()->setStageBackgroundColor(G3D::Color3(0.1f, 0.7f, 0.5f));
+    FakeWorkspace workspace;
+    ProjectPanelManager manager(&workspace, &files.project());
+    app.setProjectPanelManager(&manager, false);
+    ASSERT_EQ(app.project(), &files.project());
+    view.paintGL();
+    const G3D::Color3 opened = kind.core ? c : G3D::Color3(0.1f, 0.7f, 0.5f);
+    EXPECT_NEAR(view.pixel[0], byte(opened.r), 1);
+    EXPECT_NEAR(view.pixel[1], byte(opened.g), 1);
+    EXPECT_NEAR(view.pixel[2], byte(opened.b), 1);
+    app.setProjectPanelManager(nullptr, true);
     view.deleteGL();
 }
 
