@@ -426,7 +426,7 @@ TEST_F(ExportDialog, TheFormCarriesItsTabsTitlesCaptionsAndItems) {
         {"pdfLanscapeGridRadioButton", "Landscape Grid"},
         {"pdfFullPageRadioButton", "Full Page"},
         {"pdfLanscapeDetailedGridRadioButton", "Landscape Detailed Grid"},
-        {"pdfPortraintDetailedRadioButton", "Portraint Detailed"},
+        {"pdfPortraintDetailedRadioButton", "Portrait Detailed"},
         {"scene3DExportStageObjectsCheckBox", " Export Stage Objects"},
         {"scene3DExportPanelCameraCheckBox", " Export Panel Camera"},
         {"scene3DAddStepKeyframesCheckBox", " Add Step Animation Keyframes."},
