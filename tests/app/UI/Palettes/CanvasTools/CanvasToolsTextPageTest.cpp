@@ -120,7 +120,11 @@ TEST_F(TextPageTest, SelectionOverRunsShowsTheirCommonValuesAndBlanksMixedOnes) 
     EXPECT_EQ(page->sizeComboBox->currentText(), "");
     select(6, 11);
     EXPECT_EQ(page->sizeComboBox->currentText(), "14 pt");
-    EXPECT_EQ(page->styleComboBox->currentText(), "Book");
+    // A run without a style shows its family's first style, in the order the
+    // font database lists them at the time.
+    const QStringList styles = QFontDatabase::styles("DejaVu Sans");
+    ASSERT_FALSE(styles.isEmpty());
+    EXPECT_EQ(page->styleComboBox->currentText(), styles.front());
 
     setRun(*working(), 0, 11, 10.5f, 0);
     select(0, 11);
