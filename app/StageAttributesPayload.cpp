@@ -272,6 +272,8 @@ std::vector<Attribute> copy(Stage& stage, const StageEntry& entry, Groups groups
         for (const Row& r : rows())
             if (r.kind == kind && kind != Kind::Any && std::string(r.name) != "cameraLookAtPos") add(r.name);
     }
+    // The material travels with the attributes, never with a transform alone.
+    if (!(groups & Attributes)) return attributes;
     std::string material;
     if (kind == Kind::Model) material = as<StageEntryModel>(entry).material();
     if (kind == Kind::Decal) material = as<StageEntryDecal>(entry).material();

@@ -1,12 +1,25 @@
 #include "UI/QAssetSelectMenu.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
+#include "QuillCoreFileSystem.h"
 #include "UI/AssetLibraryRules.h"
+#include "G3D/FileSystem.h"
+#include "G3D/GMutex.h"
 #include <QAction>
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace R = AssetLibraryRules;
+
+namespace {
+
+// Asked of the disk, in any letter case: "chair.ABC" replaces "chair.obj"
+// as "chair.abc" does.
+bool alembicBeside(const std::string& stem) {
+    G3D::GMutexLock held(&QuillCoreFileSystem::mutex());
+    return G3D::FileSystem::exists(stem + ".abc", false, false);
+}
+
+} // namespace
 
 QAssetSelectMenu::QAssetSelectMenu(QWidget* parent) : QMenu(parent) {
     connect(this, &QMenu::aboutToShow, this, &QAssetSelectMenu::menuShow);
@@ -41,9 +54,7 @@ void QAssetSelectMenu::addEntries(QMenu* target, const std::shared_ptr<AssetEntr
         }
         if (m_hiddenPaths.count(child->path)) continue;
         const std::string stem = R::withoutExtension(child->path);
-        if (alembic && R::replacedByAlembic(child->extension) &&
-            QFileInfo::exists(QString::fromStdString(stem + ".abc")))
-            continue;
+        if (alembic && R::replacedByAlembic(child->extension) && alembicBeside(stem)) continue;
         if (previews && R::takesAttachedPreview(child->extension)) {
             m_hiddenPaths.insert(stem + ".png");
             m_hiddenPaths.insert(stem + ".tip.png");

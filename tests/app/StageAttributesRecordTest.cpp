@@ -59,6 +59,8 @@ TEST(StageAttributesRecord, EachKindWritesItsCountOfRecordsAndThePasteReadsThemB
         {"a null's transform", "Marker", "Crate", Groups::Transform, 8, "scalePivotPoint", "translation"},
         {"a camera's transform", "topCamera", "editCamera", Groups::Transform, 9, "scalePivotPoint", "cameraLookAtPos"},
         {"a light's transform", "Key Light", "Fill Light", Groups::Transform, 8, "scalePivotPoint", "translation"},
+        {"a model's transform, on a material of the stage", "Chair", "Stool", Groups::Transform, 8, "scalePivotPoint",
+         "translation", "Oak"},
         {"a model on the default material", "Chair", "Stool", Groups::Attributes, 6, "material", "exportFilePath"},
         {"a model on a material of the stage", "Chair", "Stool", Groups::Attributes, 7, "material", "material-stream",
          "Oak"},

@@ -73,7 +73,10 @@ void QTargetComboBox::updateUI() {
 
 void QTargetComboBox::setActivated(int index) {
     m_target = itemData(index, Qt::UserRole).toString().toStdString();
-    if (out) *out << "QTargetComboBox::setActivated " << index << " " << m_row << " " << m_target << std::endl;
+    const void* item = m_tree ? m_tree->topLevelItem(m_row) : nullptr;
+    if (out)
+        *out << "QTargetComboBox::setActivated " << index << " " << m_row << " " << m_target << " " << item
+             << std::endl;
     paintRow(m_tree, m_row, QManageFinalCutPro7Dialog::modifiedColor());
 }
 

@@ -7,6 +7,7 @@
 #include "UI/Palettes/QColorSwatchContextMenu.h"
 #include "UI/Palettes/QColorSwatchPaletteWidget.h"
 #include "UI/Palettes/QSwatchGridWidget.h"
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -74,6 +75,9 @@ void QColorSwatchesScrollArea::dropEvent(QDropEvent* event) {
     if (m_dropIndicator) m_dropIndicator->hide();
     if (!ColorSwatchDrag::carriesColor(event->mimeData())) return;
     event->acceptProposedAction();
+    // Lets what the drag left pending (repaints, the source's own updates)
+    // land before the library grows.
+    QCoreApplication::processEvents();
     ColorDragPayload payload;
     if (!ColorSwatchDrag::read(event->mimeData(), payload)) return;
     Application* app = Application::current();

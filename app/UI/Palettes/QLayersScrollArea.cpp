@@ -625,6 +625,7 @@ void QLayersScrollArea::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QLayersScrollArea::layerDragScrollBy(int step) {
+    if (out) *out << "QLayersScrollArea::layerDragScroll " << step << std::endl;
     const int old = m_scrollBar->value();
     m_scrollBar->setValue(old + step);
     if (m_scrollBar->value() != old) update();

@@ -380,6 +380,8 @@ void QPanelTimelineAreaMouse::handTool() {
     Project* p = QPanelTimelineArea::project();
     const int dx = a.m_mouseX - a.m_mousePreviousX;
     if (dx == 0 || !p || p->settings()->timingPanelDurationsList().empty()) return;
+    // A sequence that fits neither drags nor glides.
+    if (!TimelineRules::handScrolls(a.lastEndFrame(), l.zoom, a.width(), l.sideBar)) return;
     if (a.m_mouseDown) {
         const std::optional<int> x =
             TimelineRules::handDrag(a.m_offsetX, dx, a.lastEndFrame(), l.zoom, a.width(), l.sideBar);

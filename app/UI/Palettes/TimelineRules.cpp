@@ -115,10 +115,12 @@ float zoomOut(float zoom) {
     return zoom;
 }
 
+bool handScrolls(int lastEnd, float zoom, int width, int sideBar) {
+    return width - sideBar < int(float(lastEnd) * zoom);
+}
+
 std::optional<int> handDrag(int offsetX, int dx, int lastEnd, float zoom, int width, int sideBar) {
-    if (dx == 0) return std::nullopt;
-    const int length = int(float(lastEnd) * zoom);
-    if (!(width - sideBar < length)) return std::nullopt;
+    if (dx == 0 || !handScrolls(lastEnd, zoom, width, sideBar)) return std::nullopt;
     const int lowest = -int(float(lastEnd) * zoom + 20.0f - float(width - sideBar));
     return std::max(std::min(offsetX + dx, 10), lowest);
 }

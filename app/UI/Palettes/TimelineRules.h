@@ -77,8 +77,11 @@ int wheelPixels(int angleDeltaY);
 float zoomIn(float zoom);
 float zoomOut(float zoom);
 
+// Whether the hand tool acts: the sequence (last end frame L) is wider than
+// the view right of the side bar.
+bool handScrolls(int lastEnd, float zoom, int width, int sideBar);
 // The hand tool: X after a drag step dx, or nothing when the sequence
-// (last end frame L) fits in the view.
+// fits in the view.
 std::optional<int> handDrag(int offsetX, int dx, int lastEnd, float zoom, int width, int sideBar);
 // One glide step of the area: the new X, or nothing when the glide ends.
 std::optional<int> glideStep(int offsetX, float& position, float& velocity, int lastEnd, float zoom, int widgetWidth);

@@ -31,42 +31,47 @@ void record(const char* value) { QWorkspaceMenu::recordEvent(eventKey, "File", v
 
 QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* workspace)
     : QWorkspaceMenu(tr("&File"), parent, workspace) {
-    connect(this, SIGNAL(aboutToShow()), this, SLOT(updateMenuShow()));
-    connect(this, SIGNAL(aboutToHide()), this, SLOT(updateMenuHide()));
+    connect(this, &QMenu::aboutToShow, this, &QWorkspaceFileMenu::updateMenuShow);
+    connect(this, &QMenu::aboutToHide, this, &QWorkspaceFileMenu::updateMenuHide);
     m_imageProduct = Application::currentIsImageProduct();
     const Application* app = Application::current();
     m_development = app && app->preferences() && app->preferences()->showDevelopmentFeatures();
 
     if (m_imageProduct) {
-        addEntry(this, "New...", SLOT(setFileNewImageAction()), QKeySequence(tr("Ctrl+n"), QKeySequence::NativeText));
-        addEntry(this, "Open...", SLOT(setFileOpenImageAction()), QKeySequence(tr("Ctrl+o"), QKeySequence::NativeText));
+        addEntry(this, "New...", &QWorkspaceFileMenu::setFileNewImageAction,
+                 QKeySequence(tr("Ctrl+n"), QKeySequence::NativeText));
+        addEntry(this, "Open...", &QWorkspaceFileMenu::setFileOpenImageAction,
+                 QKeySequence(tr("Ctrl+o"), QKeySequence::NativeText));
     } else {
-        addEntry(this, "New Project...", SLOT(setFileNewProjectAction()),
+        addEntry(this, "New Project...", &QWorkspaceFileMenu::setFileNewProjectAction,
                  QKeySequence(tr("Ctrl+Shift+Alt+n"), QKeySequence::NativeText));
-        addEntry(this, "Open Project...", SLOT(setFileOpenProjectAction()), QKeySequence(QKeySequence::Open));
+        addEntry(this, "Open Project...", &QWorkspaceFileMenu::setFileOpenProjectAction,
+                 QKeySequence(QKeySequence::Open));
     }
     m_openRecentMenu = addMenu(tr("Open Recent"));
     addSeparator();
     if (m_imageProduct) {
-        m_closeImage = addEntry(this, "Close", SLOT(setFileCloseImageAction()),
+        m_closeImage = addEntry(this, "Close", &QWorkspaceFileMenu::setFileCloseImageAction,
                                 QKeySequence(tr("Ctrl+w"), QKeySequence::NativeText));
-        m_closeAllImages = addEntry(this, "Close All", SLOT(setFileCloseAllImagesAction()),
+        m_closeAllImages = addEntry(this, "Close All", &QWorkspaceFileMenu::setFileCloseAllImagesAction,
                                     QKeySequence(tr("Ctrl+Alt+w"), QKeySequence::NativeText));
         addSeparator();
-        m_saveImage = addEntry(this, "Save", SLOT(setFileSaveImageAction()), QKeySequence(QKeySequence::Save));
-        m_saveImageAs =
-            addEntry(this, "Save As...", SLOT(setFileSaveImageAsAction()), QKeySequence(QKeySequence::SaveAs));
-        m_revertImage = addEntry(this, "Revert", SLOT(setFileRevertImageAction()),
+        m_saveImage =
+            addEntry(this, "Save", &QWorkspaceFileMenu::setFileSaveImageAction, QKeySequence(QKeySequence::Save));
+        m_saveImageAs = addEntry(this, "Save As...", &QWorkspaceFileMenu::setFileSaveImageAsAction,
+                                 QKeySequence(QKeySequence::SaveAs));
+        m_revertImage = addEntry(this, "Revert", &QWorkspaceFileMenu::setFileRevertImageAction,
                                  QKeySequence(tr("F12"), QKeySequence::NativeText));
     } else {
-        m_closeProject = addEntry(this, "Close Project", SLOT(setFileCloseAction()),
+        m_closeProject = addEntry(this, "Close Project", &QWorkspaceFileMenu::setFileCloseAction,
                                   QKeySequence(tr("Ctrl+w"), QKeySequence::NativeText));
         addSeparator();
-        m_saveAll = addEntry(this, "Save", SLOT(setFileSaveAllAction()), QKeySequence(QKeySequence::Save));
-        m_saveAllAs = addEntry(this, "Save As...", SLOT(setFileSaveAllAsAction()), QKeySequence(QKeySequence::SaveAs));
+        m_saveAll = addEntry(this, "Save", &QWorkspaceFileMenu::setFileSaveAllAction, QKeySequence(QKeySequence::Save));
+        m_saveAllAs = addEntry(this, "Save As...", &QWorkspaceFileMenu::setFileSaveAllAsAction,
+                               QKeySequence(QKeySequence::SaveAs));
         if (m_development) {
-            m_savePanel = addEntry(this, "Save Panel", SLOT(setFileSavePanelAction()));
-            m_saveProject = addEntry(this, "Save Project", SLOT(setFileSaveProjectAction()));
+            m_savePanel = addEntry(this, "Save Panel", &QWorkspaceFileMenu::setFileSavePanelAction);
+            m_saveProject = addEntry(this, "Save Project", &QWorkspaceFileMenu::setFileSaveProjectAction);
         }
     }
     addSeparator();
@@ -88,38 +93,40 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
         connect(m_importPanels, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportPanelsAction);
         m_importMenu->addSeparator();
         m_importImagesAsPanels =
-            addEntry(m_importMenu, "Image Files As Panels...", SLOT(setFileImportImagesAsPanelsAction()));
+            addEntry(m_importMenu, "Image Files As Panels...", &QWorkspaceFileMenu::setFileImportImagesAsPanelsAction);
     }
     m_importImagesAsLayers = addEntry(m_importMenu, "Image Files As Layers...", nullptr);
     connect(m_importImagesAsLayers, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportImageAsLayerAction);
     m_importMenu->addSeparator();
     // Shown in the stage view until models can be dropped onto it.
-    m_importGeometry = addEntry(m_importMenu, "Model Geometry File...", SLOT(setFileImportGeometryAction()));
+    m_importGeometry =
+        addEntry(m_importMenu, "Model Geometry File...", &QWorkspaceFileMenu::setFileImportGeometryAction);
     m_importGeometry->setVisible(m_development);
     if (m_development) {
-        m_importAudioClip = addEntry(m_importMenu, "Audio Clip File...", SLOT(setFileImportAudioClipAction()));
+        m_importAudioClip =
+            addEntry(m_importMenu, "Audio Clip File...", &QWorkspaceFileMenu::setFileImportAudioClipAction);
         m_importMenu->addSeparator();
         m_importSceneDump =
-            addEntry(m_importMenu, "Lumenbase Scene Dump...", SLOT(setFileImportLumenbaseSceneAction()));
+            addEntry(m_importMenu, "Lumenbase Scene Dump...", &QWorkspaceFileMenu::setFileImportLumenbaseSceneAction);
     }
 
     if (m_imageProduct) {
         m_exportMenu = addMenu(tr("Export"));
-        m_exportPSD = addEntry(m_exportMenu, "PSD Layered Image...", SLOT(setFileExportImagePSDAction()));
+        m_exportPSD = addEntry(m_exportMenu, "PSD Layered Image...", &QWorkspaceFileMenu::setFileExportImagePSDAction);
         m_exportMenu->addSeparator();
-        m_exportPNG = addEntry(m_exportMenu, "PNG Image...", SLOT(setFileExportImagePNGAction()));
-        m_exportJPG = addEntry(m_exportMenu, "JPEG Image...", SLOT(setFileExportImageJPGAction()));
+        m_exportPNG = addEntry(m_exportMenu, "PNG Image...", &QWorkspaceFileMenu::setFileExportImagePNGAction);
+        m_exportJPG = addEntry(m_exportMenu, "JPEG Image...", &QWorkspaceFileMenu::setFileExportImageJPGAction);
     } else {
         m_export = addEntry(this, "Export...", nullptr);
         connect(m_export, &QAction::triggered, this, &QWorkspaceFileMenu::setFileExportAction);
     }
     if (m_development) {
         addSeparator();
-        m_exportSceneDump =
-            addEntry(this, "Current Panel Stage As Lumenbase Scene Dump...", SLOT(setFileExportLumenbaseSceneAction()));
+        m_exportSceneDump = addEntry(this, "Current Panel Stage As Lumenbase Scene Dump...",
+                                     &QWorkspaceFileMenu::setFileExportLumenbaseSceneAction);
     }
     addSeparator();
-    addEntry(this, "Run Python Script...", SLOT(setRunPythonScriptAction()));
+    addEntry(this, "Run Python Script...", &QWorkspaceFileMenu::setRunPythonScriptAction);
     addSeparator();
     QAction* exit = addAction(tr("Exit"));
     exit->setShortcut(QKeySequence(tr("Ctrl+q"), QKeySequence::NativeText));
@@ -132,10 +139,10 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
 
 QWorkspaceFileMenu::~QWorkspaceFileMenu() = default;
 
-QAction* QWorkspaceFileMenu::addEntry(QMenu* menu, const char* text, const char* slot, const QKeySequence& shortcut) {
+QAction* QWorkspaceFileMenu::addEntry(QMenu* menu, const char* text, Slot slot, const QKeySequence& shortcut) {
     QAction* action = menu->addAction(tr(text));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    if (slot) connect(action, SIGNAL(triggered()), this, slot);
+    if (slot) connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
@@ -164,12 +171,12 @@ void QWorkspaceFileMenu::rebuildOpenRecent() {
         m_openRecentMenu->addAction(tr("Empty"))->setEnabled(false);
     } else {
         for (const auto& [name, path] : *recent)
-            connect(m_openRecentMenu->addAction(QString::fromStdString(name)), SIGNAL(triggered()), this,
-                    SLOT(setFileOpenRecentAction()));
+            connect(m_openRecentMenu->addAction(QString::fromStdString(name)), &QAction::triggered, this,
+                    &QWorkspaceFileMenu::setFileOpenRecentAction);
     }
     m_openRecentMenu->addSeparator();
-    connect(m_openRecentMenu->addAction(tr("Clear Menu")), SIGNAL(triggered()), this,
-            SLOT(setFileClearOpenRecentAction()));
+    connect(m_openRecentMenu->addAction(tr("Clear Menu")), &QAction::triggered, this,
+            &QWorkspaceFileMenu::setFileClearOpenRecentAction);
 }
 
 void QWorkspaceFileMenu::updateMenuShow() {

@@ -76,7 +76,8 @@ public slots:
     void setFileImportLumenbaseSceneAction();
 
 private:
-    QAction* addEntry(QMenu* menu, const char* text, const char* slot, const QKeySequence& shortcut = {});
+    using Slot = void (QWorkspaceFileMenu::*)();
+    QAction* addEntry(QMenu* menu, const char* text, Slot slot, const QKeySequence& shortcut = {});
     // Every kept entry, for the enable rules: null where not created.
     std::vector<QAction*> keptEntries() const;
     void rebuildOpenRecent();

@@ -8,7 +8,10 @@
 #include "Project.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
+#include "QuillCoreStreams.h"
 #include "Stage.h"
+#include "G3D/FileSystem.h"
+#include "GLG3D/FileSystemLock.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "UI/Workspaces/QWorkspaceMenu.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -60,6 +63,16 @@ void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
         path.empty())
         return;
     settings.setValue(key, parentFolder(path));
+    bool exists = false;
+    {
+        G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+        exists = G3D::FileSystem::exists(path, false, false);
+    }
+    if (!exists) {
+        // Only a log line: the chooser offered what was there a moment ago.
+        if (out) *out << "File Don't exist " << path << std::endl;
+        return;
+    }
     LumenbaseScene::Plan plan;
     std::string error;
     if (!LumenbaseScene::read(path, plan, error)) {

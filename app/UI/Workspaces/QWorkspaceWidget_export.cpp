@@ -13,6 +13,7 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include "UI/Workspaces/WorkspaceRules.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <ostream>
@@ -30,6 +31,7 @@ bool QWorkspaceWidget::exportPanels() {
     auto dialog = std::make_unique<QExportDialog>(m_mainWindow, project, programFileAccess(), m_presenter.get());
     dialog->setWindowTitle(QString::fromStdString(productName()) +
                            QCoreApplication::translate("QWorkspaceWidget", ": Export Panels"));
+    dialog->setStyle(QApplication::style());
     dialog->setStyleSheet(QString());
     std::vector<std::unique_ptr<ExportJob>> jobs = makeExportJobs();
     for (const auto& job : jobs)

@@ -102,6 +102,19 @@ TEST_F(AssetSelectMenuTest, ListsOneLibraryByItsPreferences) {
     EXPECT_EQ(shown(menu), "");
 }
 
+// The Alembic file beside a model is found in any letter case.
+TEST_F(AssetSelectMenuTest, AnAlembicFileInAnyLetterCaseReplacesItsModel) {
+    touch(local + "/props/lamp.obj");
+    touch(local + "/props/lamp.ABC");
+    QAssetSelectMenu menu(nullptr);
+    menu.setLibrary("local");
+    menu.setAssetTypes({AssetEntryType::Geometry});
+    app.memoryPreferences().setAssetsUseAlembic(true);
+    scan();
+    const std::string text = shown(menu);
+    EXPECT_NE(text.find("props[lamp]"), std::string::npos) << text;
+}
+
 TEST_F(AssetSelectMenuTest, APickWritesTheRelativePathAndAppliesIt) {
     scan();
     QAssetSelectMenu menu(nullptr);

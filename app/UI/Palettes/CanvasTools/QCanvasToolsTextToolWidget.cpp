@@ -46,8 +46,8 @@ namespace {
 const char* const kContext = "CanvasToolsTextToolWidget";
 QString formText(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-QLabel* fieldLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(formText(text), parent);
+QLabel* fieldLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setMinimumWidth(50);
     label->setMaximumWidth(50);
@@ -83,24 +83,21 @@ QVBoxLayout* tabLayout(QWidget* tab) {
 }
 
 QDoubleSpinBox* doubleBox(QWidget* parent, const char* name, double min, double max, int decimals, double step,
-                          const char* suffix, double value, bool enabled) {
+                          double value, bool enabled) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     if (decimals >= 0) box->setDecimals(decimals);
     box->setRange(min, max);
     box->setSingleStep(step);
-    box->setSuffix(formText(suffix));
     box->setValue(value);
     box->setEnabled(enabled);
     return box;
 }
 
-QToolButton* styleButton(QWidget* parent, const char* name, const char* text, const char* icon, QSize size,
-                         QSize iconSize) {
+QToolButton* styleButton(QWidget* parent, const char* name, const char* icon, QSize size, QSize iconSize) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(formText(text));
     setToolButtonIcon(button, QString(icon));
     button->setFixedSize(size);
     button->setIconSize(iconSize);
@@ -196,7 +193,6 @@ QCanvasToolsTextToolWidget::~QCanvasToolsTextToolWidget() = default;
 void QCanvasToolsTextToolWidget::setupUi() {
     if (objectName().isEmpty()) setObjectName("CanvasToolsTextToolWidget");
     resize(316, 350);
-    setWindowTitle(formText("Form"));
     auto* verticalLayout = new QVBoxLayout(this);
     verticalLayout->setSpacing(0);
     verticalLayout->setContentsMargins(0, 4, 0, 6);
@@ -207,7 +203,7 @@ void QCanvasToolsTextToolWidget::setupUi() {
     characterTab = new QWidget();
     characterTab->setObjectName("characterTab");
     QVBoxLayout* c = tabLayout(characterTab);
-    fontLabel = fieldLabel(characterTab, "fontLabel", "Font:");
+    fontLabel = fieldLabel(characterTab, "fontLabel");
     fontComboBox = new QFontComboBox(characterTab);
     fontComboBox->setObjectName("fontComboBox");
     fontComboBox->setMinimumHeight(40);
@@ -216,51 +212,51 @@ void QCanvasToolsTextToolWidget::setupUi() {
         fontComboBox->setCurrentFont(QFont("Arial"));
     }
     c->addLayout(field(fontLabel, {fontComboBox}));
-    styleLabel = fieldLabel(characterTab, "styleLabel", "Style:");
+    styleLabel = fieldLabel(characterTab, "styleLabel");
     styleComboBox = new QComboBox(characterTab);
     styleComboBox->setObjectName("styleComboBox");
     c->addLayout(field(styleLabel, {styleComboBox}));
-    sizeLabel = fieldLabel(characterTab, "sizeLabel", "Size:");
+    sizeLabel = fieldLabel(characterTab, "sizeLabel");
     sizeComboBox = new QComboBox(characterTab);
     sizeComboBox->setObjectName("sizeComboBox");
     sizeComboBox->setEditable(true);
     c->addLayout(field(sizeLabel, {sizeComboBox}));
     groupGap(c);
-    baselineLabel = fieldLabel(characterTab, "baselineLabel", "Baseline:");
-    baselineDoubleSpinBox = doubleBox(characterTab, "baselineDoubleSpinBox", -999.0, 999.0, 1, 1.0, " pt", 0, true);
+    baselineLabel = fieldLabel(characterTab, "baselineLabel");
+    baselineDoubleSpinBox = doubleBox(characterTab, "baselineDoubleSpinBox", -999.0, 999.0, 1, 1.0, 0, true);
     baselineDoubleSpinBox->setMinimumWidth(65);
-    leadingLabel_2 = fieldLabel(characterTab, "leadingLabel_2", "Leading:");
+    leadingLabel_2 = fieldLabel(characterTab, "leadingLabel_2");
     leadingComboBox = new QComboBox(characterTab);
     leadingComboBox->setObjectName("leadingComboBox");
     leadingComboBox->setEditable(true);
     c->addLayout(pair(field(baselineLabel, {baselineDoubleSpinBox}), field(leadingLabel_2, {leadingComboBox}), 2));
-    kerningLabel = fieldLabel(characterTab, "kerningLabel", "Kerning:");
+    kerningLabel = fieldLabel(characterTab, "kerningLabel");
     kerningComboBox = new QComboBox(characterTab);
     kerningComboBox->setObjectName("kerningComboBox");
     kerningComboBox->setEditable(false);
-    trackingLabel = fieldLabel(characterTab, "trackingLabel", "Tracking:");
+    trackingLabel = fieldLabel(characterTab, "trackingLabel");
     trackingComboBox = new QComboBox(characterTab);
     trackingComboBox->setObjectName("trackingComboBox");
     trackingComboBox->setEditable(true);
     c->addLayout(pair(field(kerningLabel, {kerningComboBox}), field(trackingLabel, {trackingComboBox}), 2));
     groupGap(c);
-    styleLabel_2 = fieldLabel(characterTab, "styleLabel_2", "Options:");
+    styleLabel_2 = fieldLabel(characterTab, "styleLabel_2");
     const QSize small(21, 22), smallIcon(20, 18);
     fauxBoldToolButton =
-        styleButton(characterTab, "fauxBoldToolButton", "B", ":/PaletteIcons/paletteTextOptionsBold", small, smallIcon);
-    fauxItalicToolButton = styleButton(characterTab, "fauxItalicToolButton", "I",
-                                       ":/PaletteIcons/paletteTextOptionsItalic", small, smallIcon);
-    allCapsToolButton = styleButton(characterTab, "allCapsToolButton", "AC", ":/PaletteIcons/paletteTextOptionsAllCaps",
-                                    small, smallIcon);
-    smallCapsToolButton = styleButton(characterTab, "smallCapsToolButton", "SC",
-                                      ":/PaletteIcons/paletteTextOptionsSmallCaps", small, smallIcon);
-    superscriptToolButton = styleButton(characterTab, "superscriptToolButton", "SP",
+        styleButton(characterTab, "fauxBoldToolButton", ":/PaletteIcons/paletteTextOptionsBold", small, smallIcon);
+    fauxItalicToolButton =
+        styleButton(characterTab, "fauxItalicToolButton", ":/PaletteIcons/paletteTextOptionsItalic", small, smallIcon);
+    allCapsToolButton =
+        styleButton(characterTab, "allCapsToolButton", ":/PaletteIcons/paletteTextOptionsAllCaps", small, smallIcon);
+    smallCapsToolButton = styleButton(characterTab, "smallCapsToolButton", ":/PaletteIcons/paletteTextOptionsSmallCaps",
+                                      small, smallIcon);
+    superscriptToolButton = styleButton(characterTab, "superscriptToolButton",
                                         ":/PaletteIcons/paletteTextOptionsSuperscript", small, smallIcon);
-    subscriptToolButton = styleButton(characterTab, "subscriptToolButton", "SB",
-                                      ":/PaletteIcons/paletteTextOptionsSubscript", small, smallIcon);
-    underlineToolButton = styleButton(characterTab, "underlineToolButton", "U",
-                                      ":/PaletteIcons/paletteTextOptionsUnderline", small, smallIcon);
-    strikethroughToolButton = styleButton(characterTab, "strikethroughToolButton", "S",
+    subscriptToolButton = styleButton(characterTab, "subscriptToolButton", ":/PaletteIcons/paletteTextOptionsSubscript",
+                                      small, smallIcon);
+    underlineToolButton = styleButton(characterTab, "underlineToolButton", ":/PaletteIcons/paletteTextOptionsUnderline",
+                                      small, smallIcon);
+    strikethroughToolButton = styleButton(characterTab, "strikethroughToolButton",
                                           ":/PaletteIcons/paletteTextOptionsStrikethrough", small, smallIcon);
     {
         auto* options = new QHBoxLayout();
@@ -283,7 +279,7 @@ void QCanvasToolsTextToolWidget::setupUi() {
         c->addLayout(row);
     }
     groupGap(c);
-    colourLabel = fieldLabel(characterTab, "colourLabel", "Colour:");
+    colourLabel = fieldLabel(characterTab, "colourLabel");
     colourLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     colorSwatchViewFrame = new QFrame(characterTab);
     colorSwatchViewFrame->setObjectName("colorSwatchViewFrame");
@@ -295,12 +291,10 @@ void QCanvasToolsTextToolWidget::setupUi() {
     opacitySpinBox->setObjectName("opacitySpinBox");
     opacitySpinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     opacitySpinBox->setRange(1, 100);
-    opacitySpinBox->setSuffix(formText(" %"));
     opacitySpinBox->setValue(100);
     opacitySpinBox->setFixedSize(36, 22);
     fromCurrentColorToolButton = new QToolButton(characterTab);
     fromCurrentColorToolButton->setObjectName("fromCurrentColorToolButton");
-    fromCurrentColorToolButton->setText(formText("From Current"));
     fromCurrentColorToolButton->setFixedSize(73, 22);
     fromCurrentColorToolButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     {
@@ -315,14 +309,14 @@ void QCanvasToolsTextToolWidget::setupUi() {
     paragraphTab = new QWidget();
     paragraphTab->setObjectName("paragraphTab");
     QVBoxLayout* p = tabLayout(paragraphTab);
-    alignLabel = fieldLabel(paragraphTab, "alignLabel", "Align:");
+    alignLabel = fieldLabel(paragraphTab, "alignLabel");
     const QSize wide(30, 22), wideIcon(26, 18);
     alignLeftToolButton =
-        styleButton(paragraphTab, "alignLeftToolButton", "L", ":/PaletteIcons/paletteTextAlignLeft", wide, wideIcon);
-    alignCenterToolButton = styleButton(paragraphTab, "alignCenterToolButton", "C",
-                                        ":/PaletteIcons/paletteTextAlignCenter", wide, wideIcon);
+        styleButton(paragraphTab, "alignLeftToolButton", ":/PaletteIcons/paletteTextAlignLeft", wide, wideIcon);
+    alignCenterToolButton =
+        styleButton(paragraphTab, "alignCenterToolButton", ":/PaletteIcons/paletteTextAlignCenter", wide, wideIcon);
     alignRightToolButton =
-        styleButton(paragraphTab, "alignRightToolButton", "R", ":/PaletteIcons/paletteTextAlignRight", wide, wideIcon);
+        styleButton(paragraphTab, "alignRightToolButton", ":/PaletteIcons/paletteTextAlignRight", wide, wideIcon);
     {
         auto* buttons = new QHBoxLayout();
         buttons->setSpacing(0);
@@ -335,19 +329,18 @@ void QCanvasToolsTextToolWidget::setupUi() {
         p->addLayout(row);
     }
     groupGap(p);
-    auto spacingRow = [&](const char* name, QLabel*& l1, const char* n1, const char* t1, QDoubleSpinBox*& b1,
-                          const char* bn1, QLabel*& l2, const char* n2, const char* t2, QDoubleSpinBox*& b2,
-                          const char* bn2) {
+    auto spacingRow = [&](const char* name, QLabel*& l1, const char* n1, QDoubleSpinBox*& b1, const char* bn1,
+                          QLabel*& l2, const char* n2, QDoubleSpinBox*& b2, const char* bn2) {
         auto* w = new QWidget(paragraphTab);
         w->setObjectName(name);
         auto* row = new QHBoxLayout(w);
         row->setSpacing(2);
         row->setContentsMargins(0, 0, 0, 0);
-        l1 = fieldLabel(w, n1, t1);
-        b1 = doubleBox(w, bn1, -999.0, 999.0, 1, 1.0, " pt", 0, true);
+        l1 = fieldLabel(w, n1);
+        b1 = doubleBox(w, bn1, -999.0, 999.0, 1, 1.0, 0, true);
         b1->setMinimumWidth(60);
-        l2 = fieldLabel(w, n2, t2);
-        b2 = doubleBox(w, bn2, -999.0, 999.0, 1, 1.0, " pt", 0, true);
+        l2 = fieldLabel(w, n2);
+        b2 = doubleBox(w, bn2, -999.0, 999.0, 1, 1.0, 0, true);
         b2->setMinimumWidth(60);
         row->addLayout(field(l1, {b1}));
         row->addLayout(field(l2, {b2}));
@@ -355,11 +348,11 @@ void QCanvasToolsTextToolWidget::setupUi() {
         return w;
     };
     horizontalSpacingWidget =
-        spacingRow("horizontalSpacingWidget", leftLabel, "leftLabel", "Start:", leftDoubleSpinBox, "leftDoubleSpinBox",
-                   rightLabel, "rightLabel", "End:", rightDoubleSpinBox, "rightDoubleSpinBox");
+        spacingRow("horizontalSpacingWidget", leftLabel, "leftLabel", leftDoubleSpinBox, "leftDoubleSpinBox",
+                   rightLabel, "rightLabel", rightDoubleSpinBox, "rightDoubleSpinBox");
     verticalSpacingWidget =
-        spacingRow("verticalSpacingWidget", topLabel, "topLabel", "Before:", topDoubleSpinBox, "topDoubleSpinBox",
-                   bottomLabel, "bottomLabel", "After:", bottomDoubleSpinBox, "bottomDoubleSpinBox");
+        spacingRow("verticalSpacingWidget", topLabel, "topLabel", topDoubleSpinBox, "topDoubleSpinBox", bottomLabel,
+                   "bottomLabel", bottomDoubleSpinBox, "bottomDoubleSpinBox");
     groupGap(p);
     line = new QFrame(paragraphTab);
     line->setObjectName("line");
@@ -367,12 +360,11 @@ void QCanvasToolsTextToolWidget::setupUi() {
     line->setFrameShadow(QFrame::Sunken);
     p->addWidget(line);
     groupGap(p);
-    autoLeadingLabel = fieldLabel(paragraphTab, "autoLeadingLabel", "Leading:");
+    autoLeadingLabel = fieldLabel(paragraphTab, "autoLeadingLabel");
     autoLeadingSpinBox = new QSpinBox(paragraphTab);
     autoLeadingSpinBox->setObjectName("autoLeadingSpinBox");
     autoLeadingSpinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     autoLeadingSpinBox->setRange(1, 1000);
-    autoLeadingSpinBox->setSuffix(formText("%"));
     autoLeadingSpinBox->setValue(120);
     p->addLayout(field(autoLeadingLabel, {autoLeadingSpinBox}));
     p->addItem(new QSpacerItem(20, 287, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -383,24 +375,24 @@ void QCanvasToolsTextToolWidget::setupUi() {
     transformTab->setObjectName("transformTab");
     QVBoxLayout* t = tabLayout(transformTab);
     const double big = 999999999.0;
-    positionLabel = fieldLabel(transformTab, "positionLabel", "Position:");
-    positionXDoubleSpinBox = doubleBox(transformTab, "positionXDoubleSpinBox", -big, big, -1, 1.0, " px", 0, false);
-    positionYDoubleSpinBox = doubleBox(transformTab, "positionYDoubleSpinBox", -big, big, -1, 1.0, " px", 0, false);
+    positionLabel = fieldLabel(transformTab, "positionLabel");
+    positionXDoubleSpinBox = doubleBox(transformTab, "positionXDoubleSpinBox", -big, big, -1, 1.0, 0, false);
+    positionYDoubleSpinBox = doubleBox(transformTab, "positionYDoubleSpinBox", -big, big, -1, 1.0, 0, false);
     t->addLayout(field(positionLabel, {positionXDoubleSpinBox, positionYDoubleSpinBox}));
-    scaleLabel = fieldLabel(transformTab, "scaleLabel", "Scale:");
-    scaleXDoubleSpinBox = doubleBox(transformTab, "scaleXDoubleSpinBox", 0.01, 1000.0, -1, 1.0, " %", 100.0, false);
-    scaleYDoubleSpinBox = doubleBox(transformTab, "scaleYDoubleSpinBox", 0.01, 1000.0, -1, 1.0, " %", 100.0, false);
+    scaleLabel = fieldLabel(transformTab, "scaleLabel");
+    scaleXDoubleSpinBox = doubleBox(transformTab, "scaleXDoubleSpinBox", 0.01, 1000.0, -1, 1.0, 100.0, false);
+    scaleYDoubleSpinBox = doubleBox(transformTab, "scaleYDoubleSpinBox", 0.01, 1000.0, -1, 1.0, 100.0, false);
     t->addLayout(field(scaleLabel, {scaleXDoubleSpinBox, scaleYDoubleSpinBox}));
-    rotateLabel = fieldLabel(transformTab, "rotateLabel", "Rotate:");
-    rotateDoubleSpinBox = doubleBox(transformTab, "rotateDoubleSpinBox", -big, big, -1, 1.0, " \u00b0", 0, false);
-    shearLabel = fieldLabel(transformTab, "shearLabel", "Shear:");
-    shearDoubleSpinBox = doubleBox(transformTab, "shearDoubleSpinBox", -big, big, -1, 0.1, "", 0, false);
+    rotateLabel = fieldLabel(transformTab, "rotateLabel");
+    rotateDoubleSpinBox = doubleBox(transformTab, "rotateDoubleSpinBox", -big, big, -1, 1.0, 0, false);
+    shearLabel = fieldLabel(transformTab, "shearLabel");
+    shearDoubleSpinBox = doubleBox(transformTab, "shearDoubleSpinBox", -big, big, -1, 0.1, 0, false);
     t->addLayout(pair(field(rotateLabel, {rotateDoubleSpinBox}), field(shearLabel, {shearDoubleSpinBox}), 0));
     groupGap(t);
-    auto checkRow = [&](const char* name, const char* text) {
+    auto checkRow = [&](const char* name) {
         auto* row = new QHBoxLayout();
         row->addItem(new QSpacerItem(37, 15, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        auto* box = new QCheckBox(formText(text), transformTab);
+        auto* box = new QCheckBox(transformTab);
         box->setObjectName(name);
         box->setChecked(true);
         row->addWidget(box);
@@ -408,21 +400,62 @@ void QCanvasToolsTextToolWidget::setupUi() {
         t->addLayout(row);
         return box;
     };
-    scaleFontSizesCheckBox = checkRow("scaleFontSizesCheckBox", "  Scale Font Sizes by Transform");
-    showBoundsCheckBox = checkRow("showBoundsCheckBox", "  Show Text Layer Boundary");
+    scaleFontSizesCheckBox = checkRow("scaleFontSizesCheckBox");
+    showBoundsCheckBox = checkRow("showBoundsCheckBox");
     t->addItem(new QSpacerItem(20, 272, QSizePolicy::Minimum, QSizePolicy::Expanding));
     tabWidget->addTab(transformTab, QString());
 
     verticalLayout->addWidget(tabWidget);
+    retranslateUi();
+    tabWidget->setCurrentIndex(0);
+}
+
+void QCanvasToolsTextToolWidget::retranslateUi() {
+    setWindowTitle(formText("Form"));
+    const std::pair<QLabel*, const char*> labels[] = {
+        {fontLabel, "Font:"},         {styleLabel, "Style:"},       {sizeLabel, "Size:"},
+        {baselineLabel, "Baseline:"}, {leadingLabel_2, "Leading:"}, {kerningLabel, "Kerning:"},
+        {trackingLabel, "Tracking:"}, {styleLabel_2, "Options:"},   {colourLabel, "Colour:"},
+        {alignLabel, "Align:"},       {leftLabel, "Start:"},        {rightLabel, "End:"},
+        {topLabel, "Before:"},        {bottomLabel, "After:"},      {autoLeadingLabel, "Leading:"},
+        {positionLabel, "Position:"}, {scaleLabel, "Scale:"},       {rotateLabel, "Rotate:"},
+        {shearLabel, "Shear:"},
+    };
+    for (const auto& [label, text] : labels) label->setText(formText(text));
     tabWidget->setTabText(0, formText("Character"));
     tabWidget->setTabText(1, formText("Paragraph"));
     tabWidget->setTabText(2, formText("Transform"));
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        {fauxBoldToolButton, "B"},
+        {fauxItalicToolButton, "I"},
+        {allCapsToolButton, "AC"},
+        {smallCapsToolButton, "SC"},
+        {superscriptToolButton, "SP"},
+        {subscriptToolButton, "SB"},
+        {underlineToolButton, "U"},
+        {strikethroughToolButton, "S"},
+        {fromCurrentColorToolButton, "From Current"},
+        {alignLeftToolButton, "L"},
+        {alignCenterToolButton, "C"},
+        {alignRightToolButton, "R"},
+        {scaleFontSizesCheckBox, "  Scale Font Sizes by Transform"},
+        {showBoundsCheckBox, "  Show Text Layer Boundary"},
+    };
+    for (const auto& [button, text] : buttons) button->setText(formText(text));
+    const std::pair<QDoubleSpinBox*, const char*> suffixes[] = {
+        {baselineDoubleSpinBox, " pt"},   {leftDoubleSpinBox, " pt"},   {rightDoubleSpinBox, " pt"},
+        {topDoubleSpinBox, " pt"},        {bottomDoubleSpinBox, " pt"}, {positionXDoubleSpinBox, " px"},
+        {positionYDoubleSpinBox, " px"},  {scaleXDoubleSpinBox, " %"},  {scaleYDoubleSpinBox, " %"},
+        {rotateDoubleSpinBox, " \u00b0"}, {shearDoubleSpinBox, ""},
+    };
+    for (const auto& [box, suffix] : suffixes) box->setSuffix(formText(suffix));
+    opacitySpinBox->setSuffix(formText(" %"));
+    autoLeadingSpinBox->setSuffix(formText("%"));
     // Editable lists show a text before they have entries.
     sizeComboBox->setCurrentText(formText("72 pt"));
     leadingComboBox->setCurrentText(formText("Auto"));
     kerningComboBox->setCurrentText(QString());
     trackingComboBox->setCurrentText(formText("0"));
-    tabWidget->setCurrentIndex(0);
 }
 
 void QCanvasToolsTextToolWidget::connectControls() {

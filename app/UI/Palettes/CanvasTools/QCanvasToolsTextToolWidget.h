@@ -42,6 +42,9 @@ public:
 
     void initTooltips() override;
     void updateUI() override;
+    // Every text of the form as it was built: labels, tab titles, button
+    // and check-box texts, suffixes and the lists' shown texts.
+    void retranslateUi();
 
     // The working copy of the current panel's current text layer (made when
     // missing); null without one.

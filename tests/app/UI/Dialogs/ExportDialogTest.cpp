@@ -9,6 +9,7 @@
 #include "TestProject.h"
 #include "Track.h"
 #include "UI/Dialogs/QExportDialog.h"
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -384,4 +385,108 @@ TEST_F(ExportDialog, KindsThisBuildCannotWriteAreGreyedWithTheirReason) {
     files->answers.push_back({out.path()});
     QTest::mouseClick(d->exportParentDirectoryToolButton, Qt::LeftButton);
     EXPECT_EQ(d->exportParentDirectoryLineEdit->text(), QString::fromStdString(out.path()));
+}
+
+// The form's captions, titles and lists are the export Parts' shared
+// vocabulary: every text as the form gives it, blanks included.
+TEST_F(ExportDialog, TheFormCarriesItsTabsTitlesCaptionsAndItems) {
+    auto d = open();
+    QStringList tabs;
+    for (int i = 0; i < d->tabWidget->count(); ++i) tabs << d->tabWidget->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Image Sequence", "Video", "PDF", "3D Scene", "Edit XML", "Project XML", "Project"}));
+    EXPECT_EQ(d->tabWidget->currentIndex(), 0);
+
+    const std::pair<const char*, QString> texts[] = {
+        {"imageGroupBox", "Export Image File Sequence"},
+        {"videoGroupBox", "Export Video File"},
+        {"exportPDFGroupBox", "Export PDF File"},
+        {"exportScene3DGroupBox", "Export 3D Scene File:"},
+        {"exportFinalCutProXMLGroupBox", "Export Edit XML File"},
+        {"exportProjectXMLGroupBox", "Export Project XML File"},
+        {"exportProjectGroupBox", "Export Quillmere Project:"},
+        {"groupBox_3", "File Name:"},
+        {"panelImageFilesGroupBox", "Export Panel Image Files:"},
+        {"groupBox_2", "Guides:"},
+        {"groupBox", "Overlays:"},
+        {"groupBox_8", "Guides:"},
+        {"groupBox_9", "Overlays:"},
+        {"groupBox_10", "Track Export Types:"},
+        {"currentPanelRadioButton", "Current Panel"},
+        {"selectedPanelsRadioButton", "Selected Panels"},
+        {"allPanelsRadioButton", "All Panels"},
+        {"filenamePrefixSequenceCheckBox", " Prefix with sequence position"},
+        {"exportSkipZeroPanelsCheckBox", " Skip Zero Duration Panels"},
+        {"exportFullImageCheckBox", " Full Composited Image"},
+        {"exportCanvasImageCheckBox", " Canvas Layers Only"},
+        {"exportStageImageCheckBox", " Stage Layer Only"},
+        {"canvasOriginCheckBox", " Canvas Origin"},
+        {"panelColourTagCheckBox", " Panel Colour Tag"},
+        {"videoTitleSafeRegionCheckBox", " Title Safe Region"},
+        {"videoPanelFocalLengthCheckBox", " Panel Focal Length"},
+        {"pdfLanscapeGridRadioButton", "Landscape Grid"},
+        {"pdfFullPageRadioButton", "Full Page"},
+        {"pdfLanscapeDetailedGridRadioButton", "Landscape Detailed Grid"},
+        {"pdfPortraintDetailedRadioButton", "Portrait Detailed"},
+        {"scene3DExportStageObjectsCheckBox", " Export Stage Objects"},
+        {"scene3DExportPanelCameraCheckBox", " Export Panel Camera"},
+        {"scene3DAddStepKeyframesCheckBox", " Add Step Animation Keyframes."},
+        {"scene3DVisibilityZeroScaleCheckBox", " 'Blender' Workaround: Animate Visibility as 'Zero Scale'."},
+        {"finalCutEditPanelsCheckBox", " Video Track (Panels)"},
+        {"finalCutEditAudioCheckBox", " Audio Tracks"},
+        {"fileTypeComboBox",
+         "PNG - Lossless Compressed Image|JPEG - Lossy Compressed Image|PSD - 'Photo Editor' Layered Image"},
+        {"jpegQualityComboBox", "100%|75%|50%|25%|10%"},
+        {"videoFileTypeComboBox",
+         "MP4 (H.264) / AAC|ProRes422 / Uncompressed|QuickTime (Animation) Lossless / Uncompressed"},
+        {"videoAudioBitrateComboBox", "96 Kbps|128 Kbps|160 Kbps|192 Kbps"},
+        {"pdfDPIComboBox", "72 DPI|96 DPI|150 DPI|300 DPI|600 DPI"},
+        {"scene3DFileTypeComboBox",
+         " USD 'Universal Scene Description' - Binary|Alembic - Ogawa Compressed|Alembic - HDF5 Compressed (Legacy)"},
+        {"finalCutEditPlaybackTypeComboBox", "Fixed|Custom"},
+    };
+    for (const auto& [name, want] : texts) {
+        QWidget* w = d->findChild<QWidget*>(name);
+        ASSERT_TRUE(w) << name;
+        QString got;
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            got = g->title();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            got = b->text();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+            got = items.join('|');
+        }
+        EXPECT_EQ(got, want) << name;
+    }
+
+    // The captions beside the fields, among the dialog's labels.
+    QStringList labels;
+    for (const QLabel* l : d->findChildren<QLabel*>()) labels << l->text();
+    for (const char* caption : {"Export Folder Name:",
+                                "Export Folder Location:",
+                                "File Name Prefix:",
+                                "Suffix Text:",
+                                "File Type:",
+                                " Save Transparency (Alpha Channel):",
+                                "Quality:",
+                                "High Quality Chroma Subsampling:",
+                                " Crop Layer Boundary To Canvas Area:",
+                                " Save Background 'Solid Color' Layer:",
+                                "File Name:",
+                                "File Type (Video / Audio):",
+                                "Video Resolution:",
+                                "Video Bitrate:",
+                                "Export Audio:",
+                                "Audio Bitrate:",
+                                "Custom Logo Image:",
+                                "Resolution:",
+                                "Layout:",
+                                "Panel Timing Mode:"})
+        EXPECT_TRUE(labels.contains(caption)) << caption;
+    EXPECT_EQ(d->videoBitrateSpinBox->suffix(), " Kbps");
+    EXPECT_EQ(d->videoBitrateSpinBox->minimum(), 100);
+    EXPECT_EQ(d->videoBitrateSpinBox->maximum(), 10000);
+    EXPECT_EQ(d->minimumSize(), QSize(620, 450));
+    EXPECT_EQ(d->maximumSize(), QSize(620, 1000));
 }

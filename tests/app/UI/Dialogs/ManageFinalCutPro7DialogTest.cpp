@@ -1,6 +1,7 @@
 // The clip matching dialog on screen: rows painted by how each clip found
 // its panel, boxes that list the panels once opened, picks that repaint the
 // row and change what applyTargets writes, and Cancel.
+#include "../core/LogCapture.h"
 #include "Panel.h"
 #include "UI/Dialogs/QManageFinalCutPro7Dialog.h"
 #include "UI/LayoutAudit.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -116,7 +118,15 @@ TEST_F(ManageFinalCutPro7DialogTest, PicksRepaintTheRowAndBecomeTheClipsTargets)
     EXPECT_EQ(second->itemData(5).toString().toStdString(), panels[2]->uuid());
     second->hidePopup();
 
-    pick(1, 3); // "by name" to Shot 10
+    {
+        LogCapture log;
+        pick(1, 3); // "by name" to Shot 10
+        // The line names the index, the row, the target and the row's item.
+        std::ostringstream line;
+        line << "QTargetComboBox::setActivated 3 1 " << panels[0]->uuid() << " "
+             << static_cast<const void*>(dialog.ui.treeWidget->topLevelItem(1)) << "\n";
+        EXPECT_TRUE(log.has(line.str())) << log.text();
+    }
     pick(3, 0); // "by file" to a blank panel
     pick(4, 1); // the new still: picked as it already was
     pick(5, 5); // the blank to the second Twin

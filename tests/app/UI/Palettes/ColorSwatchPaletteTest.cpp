@@ -173,6 +173,17 @@ TEST_F(ColorSwatchPalette, DropOnTheGridAppendsACopyWithANewUuid) {
     EXPECT_EQ(library().colors().size(), 3u);
 }
 
+// What was posted before the drop runs once, before the library changes.
+TEST_F(ColorSwatchPalette, DropOnTheGridRunsPendingEventsBeforeItAppends) {
+    library() = sample({"a", "b"});
+    showAndWait(palette.get());
+    int sizeWhenRun = -1;
+    QTimer::singleShot(0, palette.get(), [&] { sizeWhenRun = int(library().colors().size()); });
+    EXPECT_TRUE(dropOn(palette->scrollArea(), {20, 20}, colorMimeData(*library().colors()[1])));
+    EXPECT_EQ(sizeWhenRun, 2);
+    EXPECT_EQ(library().colors().size(), 3u);
+}
+
 TEST_F(ColorSwatchPalette, AddAndDeleteButtonsTakeDraggedSwatches) {
     library() = sample({"a", "b", "c"});
     showAndWait(palette.get());

@@ -2,6 +2,7 @@
 // 30-layer tree: its drawing against the row geometry, renaming, thumbnails
 // asked for, the wheel, and dragging rows: the payload after eight pixels,
 // the drop place, edge scrolling, and drops that must change nothing.
+#include "../core/LogCapture.h"
 #include "LayerListFixture.h"
 #include <QDrag>
 #include <QMimeData>
@@ -213,10 +214,14 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
     EXPECT_EQ(list->dropOverlay()->geometry(), QRect(0, 160, 300, 40));
     EXPECT_EQ(list->currentDragScrollStep(), 0);
 
-    send(QEvent::DragMove, QPoint(100, 490));
-    EXPECT_EQ(list->currentDragScrollStep(), 5);
-    settle(350);
-    EXPECT_GE(list->scrollBar()->value(), 10) << "the list scrolls while the pointer stays by the edge";
+    {
+        LogCapture log;
+        send(QEvent::DragMove, QPoint(100, 490));
+        EXPECT_EQ(list->currentDragScrollStep(), 5);
+        settle(350);
+        EXPECT_GE(list->scrollBar()->value(), 10) << "the list scrolls while the pointer stays by the edge";
+        EXPECT_TRUE(log.has("QLayersScrollArea::layerDragScroll 5\n")) << "each tick logs its step";
+    }
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(list, &leave);
     const int scrolled = list->scrollBar()->value();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListView>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <functional>
@@ -168,6 +169,32 @@ TEST_F(LayersPaletteTest, TheControlsFollowTheCurrentLayer) {
     notified();
     EXPECT_FALSE(form().deleteToolButton->isEnabled()) << "the stage layer cannot be deleted";
     EXPECT_TRUE(form().typeComboBox->isVisible());
+}
+
+// A newly current layer's whole 40-pixel row comes into view, scrolling no
+// further than that; a position scrolled by hand stays while the current
+// layer does.
+TEST_F(LayersPaletteTest, ANewCurrentLayerScrollsJustIntoViewAndAHandScrollStays) {
+    QScrollBar* bar = list->scrollBar();
+    const int height = list->height();
+    auto top = [&](const char* label) {
+        return list->renderer().layerYOffset(canvas(), uuid(label), CanvasLayersDrawStyle::List, true);
+    };
+    ASSERT_GT(top("Stage") + 40, height) << "the fixture's last row lies below the list";
+
+    canvas()->setCurrentLayer(uuid("Stage"), true);
+    notified();
+    EXPECT_EQ(bar->value(), top("Stage") + 40 - height) << "the row's bottom at the list's bottom";
+
+    bar->setValue(bar->value() - 30);
+    const int byHand = bar->value();
+    notified();
+    EXPECT_EQ(bar->value(), byHand) << "the same current layer keeps the hand's position";
+
+    canvas()->setCurrentLayer(uuid("Villain"), true);
+    notified();
+    EXPECT_EQ(bar->value(), std::min(byHand, top("Villain"))) << "a row above comes in at the top";
+    EXPECT_EQ(bar->pageStep(), height);
 }
 
 TEST_F(LayersPaletteTest, ThePaletteIsLiveOnlyWhileTheCanvasIsShownForEditing) {

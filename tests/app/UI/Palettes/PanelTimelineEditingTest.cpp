@@ -785,3 +785,30 @@ TEST_F(PanelTimelineEditingTest, PanelsReorderedOnTheTimelineAskTheAutomaticRena
     EXPECT_EQ(manager->asked.size(), 2u);
     EXPECT_EQ(timeline.commands, before + 2);
 }
+
+TEST_F(PanelTimelineEditingTest, TheHandNeitherDragsNorGlidesASequenceThatFitsTheView) {
+    useTool(TimelineRules::handTool);
+    // A throw: the release comes 40 pixels after the last move.
+    auto fling = [&](int y) {
+        QTest::mouseMove(&area(), QPoint(600, y));
+        QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(600, y));
+        QTest::mouseMove(&area(), QPoint(560, y));
+        QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(520, y));
+        QTest::qWait(150);
+    };
+    const int y = TimelineGeometry::panelRowTop(area().layout()) + area().layout().panel / 2;
+    // Four panels of a second at 2 pixels a frame: 192 pixels in a view
+    // over a thousand wide.
+    const int start = area().m_offsetX;
+    fling(y);
+    EXPECT_EQ(area().m_offsetX, start) << "the fitting sequence stays where it was";
+    EXPECT_EQ(area().m_inertialVelocity, 0.0f) << "the release starts no glide";
+
+    // Wider than the view, the same throw drags and then glides on.
+    palette.timelineZoom = 25.0f;
+    palette.updateUI();
+    settle();
+    ASSERT_GT(int(float(area().lastEndFrame()) * 25.0f), area().width());
+    fling(y);
+    EXPECT_LT(area().m_offsetX, start - 40) << "the glide goes on past the dragged 40 pixels";
+}

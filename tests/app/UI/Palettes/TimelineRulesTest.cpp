@@ -223,6 +223,10 @@ TEST(TimelineRules, HandDragsOnlyAWiderSequenceAndNeverPastTheStart) {
     EXPECT_EQ(handDrag(-400, -100, 1000, 1.0f, 700, 100), -420);
     EXPECT_EQ(handDrag(10, 0, 1000, 1.0f, 700, 100), std::nullopt);
     EXPECT_EQ(handDrag(10, -50, 600, 1.0f, 700, 100), std::nullopt); // fits exactly
+    // The release's glide asks the same: only a wider sequence scrolls.
+    EXPECT_TRUE(handScrolls(601, 1.0f, 700, 100));
+    EXPECT_FALSE(handScrolls(600, 1.0f, 700, 100));
+    EXPECT_FALSE(handScrolls(96, 2.0f, 1200, 100));
 }
 
 TEST(TimelineRules, GlideSlowsByHalfAPixelAStep) {

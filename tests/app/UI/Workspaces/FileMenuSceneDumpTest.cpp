@@ -1,6 +1,7 @@
 // The File menu's scene dump entries on a real workspace: the save and open
 // dialogs they ask, the dump written and read into another panel as one
 // undoable step, and failures shown in a box that leave nothing changed.
+#include "../core/LogCapture.h"
 #include "AssetsDirectory.h"
 #include "MenuTestSupport.h"
 #include "Stage.h"
@@ -122,6 +123,19 @@ TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
     EXPECT_TRUE(w.boxes->shown.back().text.contains("the key \"color\" of the Light \"l\" is not a colour"))
         << w.boxes->shown.back().text.toStdString();
     EXPECT_EQ(s->entryCount(false), entries);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+
+    // A chosen file gone before it is read: a log line, no box, no step.
+    const std::string gone = w.dir.path() + "/gone.any";
+    const size_t steps = w.workspace->undoQueue().size();
+    w.files->answers.push_back({gone});
+    {
+        LogCapture log;
+        file().setFileImportLumenbaseSceneAction();
+        EXPECT_TRUE(log.has("File Don't exist " + gone + "\n")) << log.text();
+    }
+    EXPECT_EQ(w.boxes->shown.size(), boxes + 1);
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps);
     EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
 }
 

@@ -5,6 +5,7 @@
 #include "MenuTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
+#include "UI/Dialogs/QExportDialog.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include <QFile>
 #include <QImage>
@@ -375,3 +376,22 @@ TEST_F(DaubmereFileMenuTest, EveryEnabledImageEntryRunsItsOperation) {
 }
 
 } // namespace
+
+TEST_F(FileMenuTest, TheExportDialogOpensOverTheMainWindowInThePlainLook) {
+    ASSERT_TRUE(w.newProject());
+    struct Seen {
+        QString title, styleSheet;
+        QWidget* parent = nullptr;
+        bool ownStyle = false;
+    } seen;
+    w.workspace->runExportDialog = [&](QExportDialog& dialog) {
+        seen = {dialog.windowTitle(), dialog.styleSheet(), dialog.parentWidget(),
+                dialog.testAttribute(Qt::WA_SetStyle)};
+        return int(QDialog::Rejected);
+    };
+    w.workspace->exportPanels();
+    EXPECT_EQ(seen.title, "Quillmere: Export Panels");
+    EXPECT_EQ(seen.parent, &w.window);
+    EXPECT_TRUE(seen.styleSheet.isEmpty());
+    EXPECT_TRUE(seen.ownStyle) << "the application's style, not the workspace's";
+}

@@ -10,11 +10,13 @@
 #include "PasteImageAndTextCommands.h"
 #include "TextFontResolver.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsTextToolWidget.h"
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -118,7 +120,11 @@ TEST_F(TextPageTest, SelectionOverRunsShowsTheirCommonValuesAndBlanksMixedOnes) 
     EXPECT_EQ(page->sizeComboBox->currentText(), "");
     select(6, 11);
     EXPECT_EQ(page->sizeComboBox->currentText(), "14 pt");
-    EXPECT_EQ(page->styleComboBox->currentText(), "Book");
+    // A run without a style shows its family's first style, in the order the
+    // font database lists them at the time.
+    const QStringList styles = QFontDatabase::styles("DejaVu Sans");
+    ASSERT_FALSE(styles.isEmpty());
+    EXPECT_EQ(page->styleComboBox->currentText(), styles.front());
 
     setRun(*working(), 0, 11, 10.5f, 0);
     select(0, 11);
@@ -330,4 +336,86 @@ TEST_F(TextPageTest, FormRangesAndTooltips) {
     EXPECT_TRUE(page->fauxBoldToolButton->whatsThis().contains("Faux Bold"));
     EXPECT_TRUE(page->showBoundsCheckBox->whatsThis().isEmpty());
     EXPECT_EQ(page->fontLabel->width(), 50);
+}
+
+// Every text of the form, and the form's own operation that sets them all
+// again after something changed them.
+TEST_F(TextPageTest, TheFormsTextsAreSetAgainByItsTranslationStep) {
+    const std::pair<QWidget*, QString> texts[] = {
+        {page->fontLabel, "Font:"},
+        {page->styleLabel, "Style:"},
+        {page->sizeLabel, "Size:"},
+        {page->baselineLabel, "Baseline:"},
+        {page->leadingLabel_2, "Leading:"},
+        {page->kerningLabel, "Kerning:"},
+        {page->trackingLabel, "Tracking:"},
+        {page->styleLabel_2, "Options:"},
+        {page->colourLabel, "Colour:"},
+        {page->alignLabel, "Align:"},
+        {page->leftLabel, "Start:"},
+        {page->rightLabel, "End:"},
+        {page->topLabel, "Before:"},
+        {page->bottomLabel, "After:"},
+        {page->autoLeadingLabel, "Leading:"},
+        {page->positionLabel, "Position:"},
+        {page->scaleLabel, "Scale:"},
+        {page->rotateLabel, "Rotate:"},
+        {page->shearLabel, "Shear:"},
+        {page->fauxBoldToolButton, "B"},
+        {page->fauxItalicToolButton, "I"},
+        {page->allCapsToolButton, "AC"},
+        {page->smallCapsToolButton, "SC"},
+        {page->superscriptToolButton, "SP"},
+        {page->subscriptToolButton, "SB"},
+        {page->underlineToolButton, "U"},
+        {page->strikethroughToolButton, "S"},
+        {page->fromCurrentColorToolButton, "From Current"},
+        {page->alignLeftToolButton, "L"},
+        {page->alignCenterToolButton, "C"},
+        {page->alignRightToolButton, "R"},
+        {page->scaleFontSizesCheckBox, "  Scale Font Sizes by Transform"},
+        {page->showBoundsCheckBox, "  Show Text Layer Boundary"},
+        {page->baselineDoubleSpinBox, " pt"},
+        {page->leftDoubleSpinBox, " pt"},
+        {page->rightDoubleSpinBox, " pt"},
+        {page->topDoubleSpinBox, " pt"},
+        {page->bottomDoubleSpinBox, " pt"},
+        {page->positionXDoubleSpinBox, " px"},
+        {page->positionYDoubleSpinBox, " px"},
+        {page->scaleXDoubleSpinBox, " %"},
+        {page->scaleYDoubleSpinBox, " %"},
+        {page->rotateDoubleSpinBox, QString::fromUtf8(" \xc2\xb0")},
+        {page->shearDoubleSpinBox, ""},
+        {page->opacitySpinBox, " %"},
+        {page->autoLeadingSpinBox, "%"},
+    };
+    auto text = [](QWidget* w) {
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->suffix();
+        return qobject_cast<QSpinBox*>(w)->suffix();
+    };
+    auto expectAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& [w, want] : texts) EXPECT_EQ(text(w), want) << w->objectName().toStdString();
+        EXPECT_EQ(page->tabWidget->tabText(0), "Character");
+        EXPECT_EQ(page->tabWidget->tabText(1), "Paragraph");
+        EXPECT_EQ(page->tabWidget->tabText(2), "Transform");
+        EXPECT_EQ(page->windowTitle(), "Form");
+    };
+    expectAll("built");
+
+    for (const auto& [w, want] : texts) {
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText("x");
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText("x");
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setSuffix("x");
+        if (auto* s = qobject_cast<QSpinBox*>(w)) s->setSuffix("x");
+    }
+    for (int i = 0; i < 3; ++i) page->tabWidget->setTabText(i, "x");
+    for (QComboBox* box : {page->sizeComboBox, page->leadingComboBox, page->trackingComboBox}) box->setEditText("x");
+    page->retranslateUi();
+    expectAll("set again");
+    EXPECT_EQ(page->sizeComboBox->currentText(), "72 pt");
+    EXPECT_EQ(page->leadingComboBox->currentText(), "Auto");
+    EXPECT_EQ(page->trackingComboBox->currentText(), "0");
 }
