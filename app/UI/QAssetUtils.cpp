@@ -161,26 +161,33 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
     // attached preview stays hidden and is never made twice. Short names
     // hash quicker than whole paths looked up in the library's map.
     // Without grouping the root holds every library's entries: only those
-    // under this folder are its own.
+    // directly in this folder are its own (another library may lie inside it).
     std::unordered_map<std::string_view, size_t> known;
     known.reserve(parent->children.size());
     std::vector<bool> own(parent->children.size(), false), listed(parent->children.size(), false);
     for (size_t i = 0; i < parent->children.size(); ++i) {
         const std::string& path = parent->children[i]->path;
-        if (path.size() > base.size() && path.compare(0, base.size(), base) == 0) {
+        if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+            path.find('/', base.size()) == std::string::npos) {
             own[i] = true;
             known.emplace(std::string_view(path).substr(base.size()), i);
         }
     }
     std::vector<std::string> fresh;
+    std::vector<std::shared_ptr<AssetEntry>> knownFolders;
     for (const std::string& name : names) {
         auto found = known.find(name);
-        if (found == known.end())
-            fresh.push_back(name);
-        else
+        if (found != known.end()) {
             listed[found->second] = true;
+            continue;
+        }
+        // Libraries inside one another share their entries.
+        auto elsewhere = assets.find(base + name);
+        if (elsewhere == assets.end())
+            fresh.push_back(name);
+        else if (elsewhere->second->type == AssetEntryType::Folder)
+            knownFolders.push_back(elsewhere->second);
     }
-    std::vector<std::shared_ptr<AssetEntry>> knownFolders;
     for (size_t i = 0; i < parent->children.size(); ++i) {
         const std::shared_ptr<AssetEntry>& child = parent->children[i];
         if (child->hidden || !own[i]) continue;

@@ -321,6 +321,31 @@ TEST_F(AssetLibraryScanTest, ARefreshOfAnUnchangedLibraryKeepsHiddenEntriesHidde
     }
 }
 
+// A library inside another shares its entries, grouped or not: a refresh
+// neither makes them twice nor takes them for vanished.
+TEST_F(AssetLibraryScanTest, ALibraryInsideAnotherIsScannedOnce) {
+    touch(local + "/a.png");
+    touch(local + "/Sub/b.png");
+    touch(local + "/Sub/Deep/c.png");
+    addOutside(local + "/Sub", "Sub");
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "ungrouped");
+        preferences().setViewAssetLibrariesGroupedSettings(grouped);
+        scan();
+        const size_t entries = app.assets().size();
+        const size_t top = app.assetRoot()->children.size();
+        for (int i = 0; i < 2; ++i) {
+            QAssetUtils::Changes changes;
+            QAssetUtils::updateAllLibraryPaths(app, &changes);
+            EXPECT_TRUE(changes.added.empty());
+            EXPECT_TRUE(changes.vanished.empty());
+            EXPECT_EQ(app.assets().size(), entries);
+            EXPECT_EQ(app.assetRoot()->children.size(), top);
+        }
+        ASSERT_TRUE(asset(local + "/Sub/Deep/c.png"));
+    }
+}
+
 // What a refresh reports as new is what it put into the tree, each entry
 // after the one that holds it, so rows can be made in that order.
 TEST_F(AssetLibraryScanTest, ARefreshReportsWhatItAddedParentsFirst) {
