@@ -276,6 +276,7 @@ __attribute__((always_inline)) inline void cubicRows(TwoRows& r, const uint8_t* 
 using Floats8 = float __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
 // How far the single-precision cubic may lie from the double one. For byte
 // taps its rounding (both cubics' Horner steps, the taps of the second pass
@@ -311,21 +312,26 @@ __attribute__((always_inline)) inline void cubicShared(V& r, const V& p0, const 
 __attribute__((always_inline)) inline bool bicubicSingle(const uint8_t* const rows[4], double fx, double fy,
                                                          uint8_t out[4]) {
     // Each row as two halves of two taps: eight lanes, which AVX2 takes in
-    // one register and converts from bytes in one step.
-    // (Widened by shuffling in zeros: a conversion from bytes is done a
-    // byte at a time by this compiler.)
+    // one register. The row is copied into both halves of a 32-byte vector
+    // first, so that each widening picks bytes within its own half (one
+    // in-lane byte shuffle); a conversion from bytes, or a shuffle across
+    // the halves, is done a byte at a time or in several steps by this
+    // compiler.
     Floats8 left[4], right[4];
     for (int j = 0; j < 4; ++j) {
         Bytes16 row;
         std::memcpy(&row, rows[j], 16);
-        const Bytes16 zero{};
+        const Bytes32 both = __builtin_shufflevector(row, row, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                                     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         left[j] = __builtin_convertvector(
-            Ints8(__builtin_shufflevector(row, zero, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4, 16,
-                                          16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16)),
+            Ints8(__builtin_shufflevector(both, both, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 20, 20, 20, 20,
+                                          21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23)) &
+                0xFF,
             Floats8);
         right[j] = __builtin_convertvector(
-            Ints8(__builtin_shufflevector(row, zero, 8, 16, 16, 16, 9, 16, 16, 16, 10, 16, 16, 16, 11, 16, 16, 16, 12,
-                                          16, 16, 16, 13, 16, 16, 16, 14, 16, 16, 16, 15, 16, 16, 16)),
+            Ints8(__builtin_shufflevector(both, both, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 28, 28,
+                                          28, 28, 29, 29, 29, 29, 30, 30, 30, 30, 31, 31, 31, 31)) &
+                0xFF,
             Floats8);
     }
     const float ty = float(fy);
