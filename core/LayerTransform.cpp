@@ -276,6 +276,7 @@ __attribute__((always_inline)) inline void cubicRows(TwoRows& r, const uint8_t* 
 using Floats8 = float __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
 // How far the single-precision cubic may lie from the double one. For byte
 // taps its rounding (both cubics' Horner steps, the taps of the second pass
@@ -311,21 +312,26 @@ __attribute__((always_inline)) inline void cubicShared(V& r, const V& p0, const 
 __attribute__((always_inline)) inline bool bicubicSingle(const uint8_t* const rows[4], double fx, double fy,
                                                          uint8_t out[4]) {
     // Each row as two halves of two taps: eight lanes, which AVX2 takes in
-    // one register and converts from bytes in one step.
-    // (Widened by shuffling in zeros: a conversion from bytes is done a
-    // byte at a time by this compiler.)
+    // one register. The row is copied into both halves of a 32-byte vector
+    // first, so that each widening picks bytes within its own half (one
+    // in-lane byte shuffle); a conversion from bytes, or a shuffle across
+    // the halves, is done a byte at a time or in several steps by this
+    // compiler.
     Floats8 left[4], right[4];
     for (int j = 0; j < 4; ++j) {
         Bytes16 row;
         std::memcpy(&row, rows[j], 16);
-        const Bytes16 zero{};
+        const Bytes32 both = __builtin_shufflevector(row, row, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                                     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         left[j] = __builtin_convertvector(
-            Ints8(__builtin_shufflevector(row, zero, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16, 4, 16,
-                                          16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16)),
+            Ints8(__builtin_shufflevector(both, both, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 20, 20, 20, 20,
+                                          21, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23)) &
+                0xFF,
             Floats8);
         right[j] = __builtin_convertvector(
-            Ints8(__builtin_shufflevector(row, zero, 8, 16, 16, 16, 9, 16, 16, 16, 10, 16, 16, 16, 11, 16, 16, 16, 12,
-                                          16, 16, 16, 13, 16, 16, 16, 14, 16, 16, 16, 15, 16, 16, 16)),
+            Ints8(__builtin_shufflevector(both, both, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 28, 28,
+                                          28, 28, 29, 29, 29, 29, 30, 30, 30, 30, 31, 31, 31, 31)) &
+                0xFF,
             Floats8);
     }
     const float ty = float(fy);
@@ -360,6 +366,9 @@ __attribute__((always_inline)) inline bool bicubicSingle(const uint8_t* const ro
     return true;
 }
 
+__attribute__((always_inline)) inline void bicubicDouble(const uint8_t* const rows[4], double fx, double fy,
+                                                         uint8_t out[4]);
+
 // Inlined, so that each build of the tile loop has its own.
 __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double px, double py, uint8_t out[4]) {
     if (!(px >= 0.0 && py >= 0.0 && px <= double(b.W) && py <= double(b.H))) return false;
@@ -382,6 +391,14 @@ __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double
         }
     }
     if (bicubicSingle(rows, fx, fy, out)) return true;
+    bicubicDouble(rows, fx, fy, out);
+    return true;
+}
+
+// The cubic in doubles, for the pixels the single-precision one cannot stand
+// for.
+__attribute__((always_inline)) inline void bicubicDouble(const uint8_t* const rows[4], double fx, double fy,
+                                                         uint8_t out[4]) {
     const uint8_t* taps[4][4];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) taps[j][i] = rows[j] + 4 * i;
@@ -398,23 +415,22 @@ __attribute__((always_inline)) inline bool sampleBicubic(const Buffer& b, double
     const Channels clamped = v < low ? low : v > high ? high : v;
     const Bytes4 bytes = __builtin_convertvector(__builtin_convertvector(clamped, Ints4), Bytes4);
     std::memcpy(out, &bytes, 4);
-    return true;
 }
 
 struct NearestSampler {
-    static constexpr bool rows = false;
+    static constexpr bool rows = false, bicubic = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleNearest(b, x, y, out);
     }
 };
 struct AverageSampler {
-    static constexpr bool rows = true;
+    static constexpr bool rows = true, bicubic = false;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleAverage(b, x, y, out);
     }
 };
 struct BicubicSampler {
-    static constexpr bool rows = false;
+    static constexpr bool rows = false, bicubic = true;
     __attribute__((always_inline)) bool operator()(const Buffer& b, double x, double y, uint8_t* out) const {
         return sampleBicubic(b, x, y, out);
     }
@@ -431,6 +447,51 @@ struct TileJob {
     bool clearSkipped; // a new tile not cleared first: pixels left out become 0
     uint8_t* pixels;
 };
+
+// A whole row of Bicubic samples for an unmasked copy. Where the pixels take
+// their sixteen taps from inside the source is worked out for the row first,
+// in a loop without branches: the same floors and fractions as
+// sampleBicubic, which still does the pixels near or past the edges.
+__attribute__((always_inline)) inline void bicubicRow(const Buffer& b, const double* ts, const double* us, double sx0,
+                                                      double sy0, bool clearSkipped, uint8_t* out) {
+    constexpr int n = TileUtils::tileSize;
+    // Pixel offsets fit in 32 bits: the source buffer is at most 1 GB.
+    const int32_t W = int32_t(b.W);
+    const double wLimit = double(b.W) - 2.0, hLimit = double(b.H) - 2.0;
+    alignas(32) double fxs[n], fys[n];
+    alignas(32) int32_t at[n], interior[n];
+    for (int k = 0; k < n; ++k) {
+        // gx = floor(a) with gx >= 1 and gx + 2 < W, and likewise for gy;
+        // past these tests truncation floors.
+        const double a = (ts[k] - sx0) - 0.5, c = (us[k] - sy0) - 0.5;
+        const bool in = (a >= 1.0) & (c >= 1.0) & (a < wLimit) & (c < hLimit);
+        const double ac = in ? a : 1.0, cc = in ? c : 1.0;
+        const int32_t gx = int32_t(ac), gy = int32_t(cc);
+        fxs[k] = ac - double(gx);
+        fys[k] = cc - double(gy);
+        at[k] = (gy - 1) * W + (gx - 1);
+        interior[k] = in;
+    }
+    const size_t stride = size_t(b.W) * 4;
+    for (int k = 0; k < n; ++k) {
+        uint8_t s[4];
+        uint8_t* dp = out + size_t(k) * 4;
+        bool sampled;
+        if (interior[k]) {
+            const uint8_t* p = b.px + size_t(uint32_t(at[k])) * 4;
+            const uint8_t* const rows[4] = {p, p + stride, p + 2 * stride, p + 3 * stride};
+            if (!bicubicSingle(rows, fxs[k], fys[k], s)) bicubicDouble(rows, fxs[k], fys[k], s);
+            sampled = true;
+        } else {
+            sampled = sampleBicubic(b, ts[k] - sx0, us[k] - sy0, s);
+        }
+        if (!sampled || s[3] == 0) {
+            if (clearSkipped) std::memset(dp, 0, 4);
+            continue;
+        }
+        std::memcpy(dp, s, 4);
+    }
+}
 
 template <class Sampler>
 __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
@@ -451,6 +512,13 @@ __attribute__((always_inline)) inline void sampleTile(const TileJob& j) {
                 ts[px] /= w;
                 us[px] /= w;
             }
+        if constexpr (Sampler::bicubic) {
+            if (!j.masked) {
+                bicubicRow(j.src, ts, us, double(j.sx0), double(j.sy0), j.clearSkipped,
+                           j.pixels + size_t(py) * TileUtils::tileSize * 4);
+                continue;
+            }
+        }
         if constexpr (Sampler::rows) {
             // Every tap pair of a row lies in the buffer only if it holds two
             // columns and two rows; otherwise no pixel samples.

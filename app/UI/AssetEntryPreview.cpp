@@ -190,6 +190,13 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
         // process, so one that crashes or hangs on a hostile file costs
         // only that picture's thumbnail.
         std::string packed, reason;
+        // Bytes our own header rules refuse reach no decoder, so they cost
+        // no child process: a fork copies this whole process's page tables
+        // and stalls the GUI thread while it does.
+        if (!ImageFileIO::checkImageBytes(bytes.data(), bytes.size(), reason)) {
+            *out << "  The picture was not read: " << reason << ": " << file << std::endl;
+            return;
+        }
         if (!runInChildProcess([&] { return pictureThumbnail(bytes, ratio); },
                                std::chrono::milliseconds(pictureLimitMs.load()), packed, reason)) {
             *out << "  The picture was not read: " << reason << ": " << file << std::endl;

@@ -22,7 +22,7 @@
 #include <dirent.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unordered_set>
+#include <unordered_map>
 #include <ostream>
 #include <set>
 
@@ -133,6 +133,7 @@ void QAssetUtils::updateAllLibraryPaths(Application& app, Changes* changes) {
                 node->modifiedTime = seconds(info.lastModified());
                 root->children.push_back(node);
                 app.assets()[library.folder] = node;
+                if (changes) changes->added.push_back(node);
             }
         }
         // External libraries are scanned exactly as stored.
@@ -155,24 +156,45 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
     auto& assets = app.assets();
 
     std::map<std::string, std::shared_ptr<AssetEntry>> added;
-    std::map<std::string, std::shared_ptr<AssetEntry>> knownFolders;
     const std::string base = folderPath.empty() || folderPath.back() == '/' ? folderPath : folderPath + "/";
-    std::vector<std::string> fresh;
-    for (const std::string& name : names) {
-        auto known = assets.find(base + name);
-        if (known == assets.end())
-            fresh.push_back(name);
-        else if (known->second->type == AssetEntryType::Folder)
-            knownFolders[known->first] = known->second;
+    // What the folder already holds, by name: hidden entries too, so an
+    // attached preview stays hidden and is never made twice. Short names
+    // hash quicker than whole paths looked up in the library's map.
+    // Without grouping the root holds every library's entries: only those
+    // directly in this folder are its own (another library may lie inside it).
+    std::unordered_map<std::string_view, size_t> known;
+    known.reserve(parent->children.size());
+    std::vector<bool> own(parent->children.size(), false), listed(parent->children.size(), false);
+    for (size_t i = 0; i < parent->children.size(); ++i) {
+        const std::string& path = parent->children[i]->path;
+        if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+            path.find('/', base.size()) == std::string::npos) {
+            own[i] = true;
+            known.emplace(std::string_view(path).substr(base.size()), i);
+        }
     }
-    if (changes) {
-        std::unordered_set<std::string_view> listed(names.begin(), names.end());
-        for (const std::shared_ptr<AssetEntry>& child : parent->children) {
-            if (child->hidden) continue;
-            const std::string_view name =
-                std::string_view(child->path).substr(std::min(base.size(), child->path.size()));
-            if (child->path.compare(0, base.size(), base) == 0 && !listed.count(name))
-                changes->vanished.push_back(child);
+    std::vector<std::string> fresh;
+    std::vector<std::shared_ptr<AssetEntry>> knownFolders;
+    for (const std::string& name : names) {
+        auto found = known.find(name);
+        if (found != known.end()) {
+            listed[found->second] = true;
+            continue;
+        }
+        // Libraries inside one another share their entries.
+        auto elsewhere = assets.find(base + name);
+        if (elsewhere == assets.end())
+            fresh.push_back(name);
+        else if (elsewhere->second->type == AssetEntryType::Folder)
+            knownFolders.push_back(elsewhere->second);
+    }
+    for (size_t i = 0; i < parent->children.size(); ++i) {
+        const std::shared_ptr<AssetEntry>& child = parent->children[i];
+        if (child->hidden || !own[i]) continue;
+        if (!listed[i]) {
+            if (changes) changes->vanished.push_back(child);
+        } else if (child->type == AssetEntryType::Folder) {
+            knownFolders.push_back(child);
         }
     }
     sortNames(fresh);
@@ -232,11 +254,12 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
             continue;
         }
         assets[path] = entry;
+        if (changes) changes->added.push_back(entry);
         if (entry->type == AssetEntryType::Folder)
             updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry, changes);
     }
-    for (auto& [path, entry] : knownFolders)
-        updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry, changes);
+    for (const std::shared_ptr<AssetEntry>& entry : knownFolders)
+        updateLibraryPath(app, libraryId, rootPath, expandedFolders, entry->path, entry, changes);
 }
 
 namespace {

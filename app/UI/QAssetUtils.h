@@ -35,16 +35,18 @@ public:
     static constexpr const char* dazLabel = "DAZ Content Asset Library";
     static constexpr const char* localLabel = "Current Project's Asset Library";
 
-    // What a refresh found besides new files: known entries missing from
-    // their folder's listing. (Changed sizes and dates are the thumbnail
+    // What a refresh found: known entries missing from their folder's
+    // listing, and the entries it put into app.assets(), each after the
+    // entry that holds it. (Changed sizes and dates are the thumbnail
     // pass's to find: a stat of every file is too slow for the GUI thread.)
     struct Changes {
         std::vector<std::shared_ptr<AssetEntry>> vanished;
+        std::vector<std::shared_ptr<AssetEntry>> added;
     };
 
     // Brings the tree under app.assetRoot() and app.assets() up to date for
     // the open project: adds what is new, never removes; with `changes`, also
-    // reports what went, from the same folder listings.
+    // reports what came and what went, from the same folder listings.
     // GUI thread.
     static void updateAllLibraryPaths(Application& app, Changes* changes = nullptr);
     static void updateAllLibraryPaths();

@@ -393,6 +393,23 @@ float QAssetsPaletteWidget::ratio() const { return QApplicationUIServices::devic
 
 QToolButton* QAssetsPaletteWidget::button(const char* objectName) const { return findChild<QToolButton*>(objectName); }
 
+namespace {
+
+const std::map<AssetEntryType, const char*>& rowIcons() {
+    static const std::map<AssetEntryType, const char*> icons = {
+        {AssetEntryType::Library, ":/AssetIcons/assetLibraryIcon"},
+        {AssetEntryType::Folder, ":/AssetIcons/assetFolderIcon"},
+        {AssetEntryType::Panel, ":/AssetIcons/assetPanelIcon"},
+        {AssetEntryType::Image, ":/AssetIcons/assetImageIcon"},
+        {AssetEntryType::LayeredImage, ":/AssetIcons/assetLayeredImageIcon"},
+        {AssetEntryType::Geometry, ":/AssetIcons/assetGeometryIcon"},
+        {AssetEntryType::Audio, ":/AssetIcons/assetAudioIcon"},
+    };
+    return icons;
+}
+
+} // namespace
+
 bool QAssetsPaletteWidget::columnShown(int column) const {
     switch (column) {
         case 1: return m_showLibraryColumn;
@@ -423,6 +440,7 @@ void QAssetsPaletteWidget::clearTree() {
     m_treeView->itemModel()->clear();
     m_treeView->setHeaderLabels();
     m_assetItems.clear();
+    m_filledRoot.reset();
 }
 
 void QAssetsPaletteWidget::updateUI() {
@@ -493,7 +511,14 @@ void QAssetsPaletteWidget::updateUI() {
             }
             entry->children.clear();
         }
-        addAssetItems(app->assetRoot());
+        // Only what the scan found new lacks a row, unless the rows were
+        // made from another tree.
+        if (m_filledRoot.lock() == app->assetRoot()) {
+            for (const std::shared_ptr<AssetEntry>& entry : changes.added) addAssetItem(entry, rowIcons());
+        } else {
+            addAssetItems(app->assetRoot());
+            m_filledRoot = app->assetRoot();
+        }
     } else {
         *out << "Rebuild Asset List." << std::endl;
         // The old run works on entries about to be dropped.
@@ -503,6 +528,7 @@ void QAssetsPaletteWidget::updateUI() {
         app->setAssetRoot(std::make_shared<AssetEntry>());
         QAssetUtils::updateAllLibraryPaths(*app);
         addAssetItems(app->assetRoot());
+        m_filledRoot = app->assetRoot();
         m_projectUuid = project->uuid();
     }
 
@@ -531,43 +557,38 @@ void QAssetsPaletteWidget::updateUI() {
     m_treeView->hideOverlay();
 }
 
+AssetEntryType QAssetsPaletteWidget::addAssetItem(const std::shared_ptr<AssetEntry>& c,
+                                                  const std::map<AssetEntryType, const char*>& icons) {
+    // Read under the entry's lock and shown after it: the view's signals
+    // (expanded, collapsed, selection) reach slots that take that lock.
+    RowFields f;
+    bool insert = false;
+    {
+        std::lock_guard<std::mutex> guard(c->lock);
+        if (c->hidden) return AssetEntryType::Unknown;
+        if (!m_assetItems.count(c->path)) {
+            if (c->type == AssetEntryType::Unknown) return AssetEntryType::Unknown;
+            insert = true;
+            f.libraryId = c->libraryId;
+            f.name = c->name;
+            f.extension = c->extension;
+            f.modifiedTime = c->modifiedTime;
+            f.size = c->size;
+            f.expanded = c->expanded;
+            if (c->parent && c->parent->parent) f.parentPath = c->parent->path;
+        }
+        f.path = c->path;
+        f.type = c->type;
+    }
+    if (insert) insertAssetRow(f, icons);
+    return f.type;
+}
+
 void QAssetsPaletteWidget::addAssetItems(const std::shared_ptr<AssetEntry>& entry) {
     if (!entry) return;
-    const float r = ratio();
-    (void)r;
-    static const std::map<AssetEntryType, const char*> icons = {
-        {AssetEntryType::Library, ":/AssetIcons/assetLibraryIcon"},
-        {AssetEntryType::Folder, ":/AssetIcons/assetFolderIcon"},
-        {AssetEntryType::Panel, ":/AssetIcons/assetPanelIcon"},
-        {AssetEntryType::Image, ":/AssetIcons/assetImageIcon"},
-        {AssetEntryType::LayeredImage, ":/AssetIcons/assetLayeredImageIcon"},
-        {AssetEntryType::Geometry, ":/AssetIcons/assetGeometryIcon"},
-        {AssetEntryType::Audio, ":/AssetIcons/assetAudioIcon"},
-    };
     for (const std::shared_ptr<AssetEntry>& c : entry->children) {
-        // Read under the entry's lock and shown after it: the view's signals
-        // (expanded, collapsed, selection) reach slots that take that lock.
-        RowFields f;
-        bool insert = false;
-        {
-            std::lock_guard<std::mutex> guard(c->lock);
-            if (c->hidden) continue;
-            if (!m_assetItems.count(c->path)) {
-                if (c->type == AssetEntryType::Unknown) continue;
-                insert = true;
-                f.libraryId = c->libraryId;
-                f.name = c->name;
-                f.extension = c->extension;
-                f.modifiedTime = c->modifiedTime;
-                f.size = c->size;
-                f.expanded = c->expanded;
-                if (c->parent && c->parent->parent) f.parentPath = c->parent->path;
-            }
-            f.path = c->path;
-            f.type = c->type;
-        }
-        if (insert) insertAssetRow(f, icons);
-        if (f.type == AssetEntryType::Library || f.type == AssetEntryType::Folder) addAssetItems(c);
+        const AssetEntryType type = addAssetItem(c, rowIcons());
+        if (type == AssetEntryType::Library || type == AssetEntryType::Folder) addAssetItems(c);
     }
 }
 

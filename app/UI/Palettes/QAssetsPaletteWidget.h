@@ -151,6 +151,9 @@ private:
         bool expanded = false;
     };
     void addAssetItems(const std::shared_ptr<AssetEntry>& entry);
+    // The entry's row when it has none and is shown; its kind.
+    AssetEntryType addAssetItem(const std::shared_ptr<AssetEntry>& entry,
+                                const std::map<AssetEntryType, const char*>& icons);
     void insertAssetRow(const RowFields& fields, const std::map<AssetEntryType, const char*>& icons);
     void showChangedFiles(const std::vector<std::string>& paths);
     void clearTree();
@@ -161,6 +164,9 @@ private:
 
     QAssetsTreeView* m_treeView = nullptr;
     std::unordered_map<std::string, QStandardItem*> m_assetItems;
+    // The tree the rows were made from: a refresh of the same tree adds only
+    // the rows of what it found new.
+    std::weak_ptr<AssetEntry> m_filledRoot;
     QWaitingspinnerwidget* m_progressSpinner = nullptr;
     QUpdateAssetThumbnailsThread* m_thumbnailsThread = nullptr;
     bool m_showLibraryColumn = false;

@@ -14,6 +14,7 @@
 #include "UI/AssetLibraryRules.h"
 #include "UI/QAssetUtils.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -285,6 +286,91 @@ TEST_F(AssetLibraryScanTest, ARefreshOnlyAddsWhatIsNewAtTheEndOfItsFolder) {
     EXPECT_EQ(props->size, 3);
     EXPECT_NE(log.str().find(" Add: " + local + "/Props/a.png"), std::string::npos);
     EXPECT_EQ(log.str().find(" Add: " + local + "/Props/d.png"), std::string::npos);
+}
+
+// A refresh of an unchanged library finds nothing: entries hidden behind
+// the file they belong to stay hidden and are not made again.
+TEST_F(AssetLibraryScanTest, ARefreshOfAnUnchangedLibraryKeepsHiddenEntriesHidden) {
+    for (const char* name : {"chair.obj", "chair.png", "chair.tip.png", "chair.abc", "lamp.fbx", "lamp.abc"})
+        touch(local + "/Props/" + name);
+    touch(local + "/model.obj");
+    touch(local + "/model.png/inside.png");
+    const struct { bool previews, alembic; } cases[] = {{true, false}, {true, true}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("previews ") + (c.previews ? "on" : "off") + ", alembic " +
+                     (c.alembic ? "on" : "off"));
+        preferences().setAssetsImagePreviews(c.previews);
+        preferences().setAssetsUseAlembic(c.alembic);
+        scan();
+        std::set<std::string> before;
+        for (const auto& [path, entry] : app.assets()) before.insert(path);
+        const size_t props = asset(local + "/Props")->children.size();
+        const size_t top = library("local")->children.size();
+        for (const bool reporting : {true, false, true}) {
+            QAssetUtils::Changes changes;
+            QAssetUtils::updateAllLibraryPaths(app, reporting ? &changes : nullptr);
+            std::set<std::string> after;
+            for (const auto& [path, entry] : app.assets()) after.insert(path);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(asset(local + "/Props")->children.size(), props);
+            EXPECT_EQ(library("local")->children.size(), top);
+            EXPECT_TRUE(changes.added.empty());
+            EXPECT_TRUE(changes.vanished.empty());
+        }
+        if (c.previews) EXPECT_FALSE(asset(local + "/model.png/inside.png"));
+    }
+}
+
+// A library inside another shares its entries, grouped or not: a refresh
+// neither makes them twice nor takes them for vanished.
+TEST_F(AssetLibraryScanTest, ALibraryInsideAnotherIsScannedOnce) {
+    touch(local + "/a.png");
+    touch(local + "/Sub/b.png");
+    touch(local + "/Sub/Deep/c.png");
+    addOutside(local + "/Sub", "Sub");
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "ungrouped");
+        preferences().setViewAssetLibrariesGroupedSettings(grouped);
+        scan();
+        const size_t entries = app.assets().size();
+        const size_t top = app.assetRoot()->children.size();
+        for (int i = 0; i < 2; ++i) {
+            QAssetUtils::Changes changes;
+            QAssetUtils::updateAllLibraryPaths(app, &changes);
+            EXPECT_TRUE(changes.added.empty());
+            EXPECT_TRUE(changes.vanished.empty());
+            EXPECT_EQ(app.assets().size(), entries);
+            EXPECT_EQ(app.assetRoot()->children.size(), top);
+        }
+        ASSERT_TRUE(asset(local + "/Sub/Deep/c.png"));
+    }
+}
+
+// What a refresh reports as new is what it put into the tree, each entry
+// after the one that holds it, so rows can be made in that order.
+TEST_F(AssetLibraryScanTest, ARefreshReportsWhatItAddedParentsFirst) {
+    touch(local + "/old.png");
+    scan();
+    touch(local + "/Set/Back/wall.png");
+    touch(local + "/Set/door.png");
+    touch(local + "/Set/door.tip.png");
+    touch(local + "/Set/door.obj");
+    touch(local + "/new.png");
+    QAssetUtils::Changes changes;
+    QAssetUtils::updateAllLibraryPaths(app, &changes);
+    std::vector<std::string> added;
+    for (const auto& entry : changes.added) {
+        ASSERT_TRUE(entry->parent);
+        if (entry->parent->parent) {
+            const auto parent = std::find(changes.added.begin(), changes.added.end(), entry->parent);
+            if (parent != changes.added.end())
+                EXPECT_LT(parent - changes.added.begin(), &entry - changes.added.data()) << entry->path;
+        }
+        EXPECT_EQ(asset(entry->path), entry);
+        added.push_back(entry->path.substr(local.size() + 1));
+    }
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"Set", "Set/Back", "Set/Back/wall.png", "Set/door.obj", "new.png"}));
 }
 
 TEST_F(AssetLibraryScanTest, TheContentLibraryShowsOnlyItsKnownTopFolders) {

@@ -220,7 +220,10 @@ TEST_F(AssetsPaletteTest, ShowingBuildsTheTreeAndASecondShowingRefreshes) {
     fs::remove(local + "/red.png");
     writePng(local + "/Props/green.png", 8, 8, QColor(0, 255, 0));
     writePng(local + "/clear.png", 64, 64, QColor(10, 20, 30));
+    fs::create_directories(local + "/Set/Back");
+    writePng(local + "/Set/Back/wall.png", 8, 8, QColor(0, 0, 255));
     const auto grown = int32_t(fs::file_size(local + "/clear.png"));
+    const size_t rows = shownPaths().size();
     palette->hide();
     palette->show();
     settle();
@@ -228,6 +231,13 @@ TEST_F(AssetsPaletteTest, ShowingBuildsTheTreeAndASecondShowingRefreshes) {
     EXPECT_FALSE(shows(local + "/red.png"));
     EXPECT_FALSE(app.assets().count(local + "/red.png"));
     EXPECT_TRUE(shows(local + "/Props/green.png"));
+    EXPECT_FALSE(shows(local + "/Props/chair.png")) << "a model's picture stays without a row";
+    // A new folder's rows sit under its own row.
+    QStandardItem* wall = palette->assetItems().at(local + "/Set/Back/wall.png");
+    ASSERT_TRUE(wall->parent());
+    EXPECT_EQ(wall->parent(), palette->assetItems().at(local + "/Set/Back"));
+    EXPECT_EQ(wall->parent()->parent(), palette->assetItems().at(local + "/Set"));
+    EXPECT_EQ(shownPaths().size(), rows - 1 + 4) << "red.png went; green.png, Set, Back and wall.png came";
     std::shared_ptr<AssetEntry> root = app.assets().at(local);
     for (const auto& child : root->children) EXPECT_NE(child->path, local + "/red.png");
     // The changed file shows its new size once the pass that noticed it ends.
