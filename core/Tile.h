@@ -52,7 +52,9 @@ public:
     uint64_t byteCount() const { return size > 0 ? uint64_t(size) * uint64_t(size) * 4 : 0; }
 
 private:
-    static uint8_t* allocate(uint64_t bytes);
+    // zeroed: set when the bytes come zeroed from the system.
+    static uint8_t* allocate(uint64_t bytes, bool& zeroed);
+    static void copyPixels(uint8_t* dst, bool dstZeroed, const uint8_t* src, uint64_t bytes);
     // bytes: what p was allocated with.
     static void release(uint8_t* p, uint64_t bytes);
 };
