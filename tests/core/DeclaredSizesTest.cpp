@@ -2,16 +2,24 @@
 #include "BrushPresets.h"
 #include "CBORInput.h"
 #include "Canvas.h"
+#include "Clip.h"
+#include "Layer.h"
 #include "ColorSwatches.h"
 #include "PanelWasteBin.h"
+#include "Stage.h"
 #include "PeakMemory.h"
 #include "QuillCoreStreams.h"
 #include "Tile.h"
+#include "Track.h"
+#include "G3D/BinaryOutput.h"
 #include "G3D/BinaryInput.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,6 +75,50 @@ struct Case {
 // the bytes present, however much the file declares.
 uint64_t allowance(const std::string& bytes) { return (uint64_t(16) << 20) + 64 * uint64_t(bytes.size()); }
 
+template <class T>
+std::string recordOf(const T& item) {
+    G3D::BinaryOutput o("<memory>", G3D::G3D_LITTLE_ENDIAN);
+    std::string error;
+    EXPECT_TRUE(item.streamOut(o, error)) << error;
+    return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
+}
+
+// Every four bytes of a valid record in turn made a huge count or length
+// (either byte order), the record cut a little after it: the reader may
+// refuse or keep what is there, but never take memory for what is declared.
+// Returns the number of copies read.
+template <class Read>
+int inflateEveryField(const char* what, const std::string& valid, Read read) {
+    const uint32_t huge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x40000000u, 0x00FFFFFFu};
+    int copies = 0;
+    PeakMemory resident;
+    size_t longest = 0;
+    for (size_t at = 0; at + 4 <= valid.size() && at < 2048; ++at) {
+        for (uint32_t v : huge) {
+            for (bool bigEndian : {false, true}) {
+                std::string b = valid.substr(0, std::min(valid.size(), at + 4 + 64));
+                for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char(uint8_t(v >> (bigEndian ? 24 - 8 * k : 8 * k)));
+                longest = std::max(longest, b.size());
+                HeldPeak held;
+                try {
+                    read(b);
+                } catch (const char*) {
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << what << ": " << e.what() << " with " << std::hex << v << " at " << std::dec << at;
+                }
+                ++copies;
+                if (held.grownBy() >= allowance(b)) {
+                    ADD_FAILURE() << what << ": " << held.grownBy() << " bytes held for " << b.size() << " bytes with "
+                                  << std::hex << v << std::dec << " at " << at;
+                    return copies;
+                }
+            }
+        }
+    }
+    EXPECT_LT(resident.grownBy(), allowance(std::string(longest, '\0'))) << what;
+    return copies;
+}
+
 } // namespace
 
 // Files declaring huge counts and lengths with a few bytes behind them are
@@ -96,9 +148,8 @@ TEST(DeclaredSizes, HugeDeclarationsWithFewBytesCostWhatTheFileHolds) {
     const auto brushes = [](const std::string& b, size_t& held) {
         BrushPresets lib(nullptr);
         std::string error;
-        const bool ok = runs([&] {
-            return lib.loadData(data(b), b.size(), "hostile.qmh", error, BrushPresetsLoadMode::Append);
-        });
+        const bool ok =
+            runs([&] { return lib.loadData(data(b), b.size(), "hostile.qmh", error, BrushPresetsLoadMode::Append); });
         held = lib.brushes().size();
         return ok;
     };
@@ -146,8 +197,8 @@ TEST(DeclaredSizes, HugeDeclarationsWithFewBytesCostWhatTheFileHolds) {
         {"swatches: version 2 of 65535 named colours, none present", Bytes().be16(2).be16(0xFFFF).s, swatches, 0},
         {"ABR: a sample section of 4 GB", Bytes().be16(6).be16(2).text("8BIMsamp").be32(0xFFFFFFF0).fill(16, 0).s, abr,
          0},
-        {"ABR: a pattern section of 4 GB", Bytes().be16(6).be16(2).text("8BIMpatt").be32(0xFFFFFFF0).fill(16, 0).s,
-         abr, 0},
+        {"ABR: a pattern section of 4 GB", Bytes().be16(6).be16(2).text("8BIMpatt").be32(0xFFFFFFF0).fill(16, 0).s, abr,
+         0},
         {"tile record of 4096 x 4096 with 8 bytes",
          Bytes().le32(1).u8(0).le32(4096).le64(uint64_t(4096) * 4096 * 4).fill(8, 1).s, tile, 0},
         {"tile record claiming 2^64 - 1 bytes", Bytes().le32(1).u8(0).le32(128).le64(all).fill(8, 1).s, tile, 0},
@@ -178,4 +229,57 @@ TEST(DeclaredSizes, TheMeasureSeesMemoryNeverTouched) {
     const uint64_t grown = peak.grownBy();
     ::operator delete(block);
     EXPECT_GE(grown, bytes);
+}
+
+// Records of the project's own formats, each count and length in turn
+// claiming far more than the bytes behind it.
+TEST(DeclaredSizes, EveryFieldOfARecordClaimingHugeSizesCostsWhatTheFileHolds) {
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    std::streambuf* savedErr = std::cerr.rdbuf(quiet.rdbuf());
+    const auto from = [](const std::string& b) {
+        return G3D::BinaryInput(reinterpret_cast<const uint8_t*>(b.data()), G3D::int64(b.size()),
+                                G3D::G3D_LITTLE_ENDIAN);
+    };
+    Track track("Sound");
+    track.addClip("{00000000-0000-0000-0000-000000000001}");
+    EXPECT_GT(inflateEveryField("track", recordOf(track),
+                                [&](const std::string& b) {
+                                    Track t("");
+                                    std::string error;
+                                    G3D::BinaryInput in = from(b);
+                                    t.streamIn(in, error);
+                                }),
+              0);
+    EXPECT_GT(inflateEveryField("clip", recordOf(Clip("Take", "{00000000-0000-0000-0000-000000000002}")),
+                                [&](const std::string& b) {
+                                    Clip c("", "");
+                                    std::string error;
+                                    G3D::BinaryInput in = from(b);
+                                    c.streamIn(in, error);
+                                }),
+              0);
+    EXPECT_GT(inflateEveryField("stage", recordOf(Stage()),
+                                [&](const std::string& b) {
+                                    Stage s;
+                                    std::string error;
+                                    G3D::BinaryInput in = from(b);
+                                    s.streamIn(in, error);
+                                }),
+              0);
+    Canvas canvas(64, 64);
+    auto layer = std::make_shared<Layer>("Ink");
+    layer->fillColorLayer(0, 0, 3, 3, 10, 20, 30, 255);
+    canvas.addLayer(layer, "", false, false);
+    EXPECT_GT(inflateEveryField("canvas", recordOf(canvas),
+                                [&](const std::string& b) {
+                                    Canvas c;
+                                    std::string error;
+                                    G3D::BinaryInput in = from(b);
+                                    c.streamIn(in, error);
+                                }),
+              0);
+    std::cerr.rdbuf(savedErr);
+    out = saved;
 }

@@ -51,3 +51,24 @@ private:
     uint64_t m_start = 0;
     uint64_t m_heldStart = 0;
 };
+
+// The growth of the bytes held through operator new from construction, where
+// they are counted (0 elsewhere): cheap enough to measure thousands of runs.
+class HeldPeak {
+public:
+    HeldPeak() {
+        if (counted()) {
+            CountingAllocator::resetPeak();
+            m_start = CountingAllocator::held();
+        }
+    }
+    uint64_t grownBy() const {
+        if (!counted()) return 0;
+        const uint64_t held = CountingAllocator::peak();
+        return held > m_start ? held - m_start : 0;
+    }
+    static bool counted() { return &CountingAllocator::active != nullptr && CountingAllocator::active(); }
+
+private:
+    uint64_t m_start = 0;
+};
