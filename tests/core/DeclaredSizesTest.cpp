@@ -7,6 +7,7 @@
 #include "ColorSwatches.h"
 #include "PanelWasteBin.h"
 #include "Stage.h"
+#include "InflatedFields.h"
 #include "PeakMemory.h"
 #include "QuillCoreStreams.h"
 #include "Tile.h"
@@ -71,52 +72,12 @@ struct Case {
     size_t heldAtMost;
 };
 
-// What any reader may take for a file: a fixed allowance and a multiple of
-// the bytes present, however much the file declares.
-uint64_t allowance(const std::string& bytes) { return (uint64_t(16) << 20) + 64 * uint64_t(bytes.size()); }
-
 template <class T>
 std::string recordOf(const T& item) {
     G3D::BinaryOutput o("<memory>", G3D::G3D_LITTLE_ENDIAN);
     std::string error;
     EXPECT_TRUE(item.streamOut(o, error)) << error;
     return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
-}
-
-// Every four bytes of a valid record in turn made a huge count or length
-// (either byte order), the record cut a little after it: the reader may
-// refuse or keep what is there, but never take memory for what is declared.
-// Returns the number of copies read.
-template <class Read>
-int inflateEveryField(const char* what, const std::string& valid, Read read) {
-    const uint32_t huge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x40000000u, 0x00FFFFFFu};
-    int copies = 0;
-    PeakMemory resident;
-    size_t longest = 0;
-    for (size_t at = 0; at + 4 <= valid.size() && at < 2048; ++at) {
-        for (uint32_t v : huge) {
-            for (bool bigEndian : {false, true}) {
-                std::string b = valid.substr(0, std::min(valid.size(), at + 4 + 64));
-                for (int k = 0; k < 4; ++k) b[at + size_t(k)] = char(uint8_t(v >> (bigEndian ? 24 - 8 * k : 8 * k)));
-                longest = std::max(longest, b.size());
-                HeldPeak held;
-                try {
-                    read(b);
-                } catch (const char*) {
-                } catch (const std::exception& e) {
-                    ADD_FAILURE() << what << ": " << e.what() << " with " << std::hex << v << " at " << std::dec << at;
-                }
-                ++copies;
-                if (held.grownBy() >= allowance(b)) {
-                    ADD_FAILURE() << what << ": " << held.grownBy() << " bytes held for " << b.size() << " bytes with "
-                                  << std::hex << v << std::dec << " at " << at;
-                    return copies;
-                }
-            }
-        }
-    }
-    EXPECT_LT(resident.grownBy(), allowance(std::string(longest, '\0'))) << what;
-    return copies;
 }
 
 } // namespace
