@@ -55,4 +55,3 @@ int inflateEveryField(const char* what, const std::string& valid, Read read, siz
     EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }
-
