@@ -1,12 +1,15 @@
 #include "Canvas.h"
 #include "Layer.h"
 #include "PSD.h"
+#include "QuillCoreStreams.h"
+#include "InflatedFields.h"
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -362,4 +365,27 @@ TEST(PSDBounds, FillOpacityInsideTheBlendIsDrawnSo) {
         const double want = 255.0 * c.expected(c.backdrop / 255.0, c.source / 255.0, c.fill / 255.0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(double(p[k]), want, 3.0) << "channel " << k;
     }
+}
+
+// Every count, length and size of a small layered file in turn claiming far
+// more than the file holds: refused or loaded as far as the bytes go, in
+// memory in proportion to the file.
+TEST(PSDBounds, EveryFieldClaimingHugeSizesCostsWhatTheFileHolds) {
+    LayerSpec masked{"Masked", "norm", 0, true, {}};
+    LayerSpec faded{"Faded", "lLit", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}};
+    const std::string bytes = psdOf({LayerSpec{"Plain"}, masked, faded});
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    EXPECT_GT(inflateEveryField(
+                  "layered file", bytes,
+                  [](const std::string& b) {
+                      PSD psd;
+                      std::string error;
+                      std::unique_ptr<Canvas> canvas(load(psd, b, error));
+                      if (!canvas) EXPECT_FALSE(error.empty());
+                  },
+                  0, 2048, true, bytes.size()),
+              0);
+    out = saved;
 }
