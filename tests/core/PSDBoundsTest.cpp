@@ -202,6 +202,7 @@ TEST(PSDBounds, LayersPastTheMemoryLimitAreRefusedBeforeTheirPixels) {
 // them load in memory in proportion to the file (a tile would take 2.1 GB),
 // and the composite shows each pixel.
 TEST(PSDBounds, TinyLayersCostWhatTheyHold) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
     constexpr uint32_t side = 1000;
     constexpr int layers = 32767;
     const std::string bytes = layeredPsd(side, side, layers);

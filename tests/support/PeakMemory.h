@@ -4,6 +4,22 @@
 #include <fstream>
 #include <string>
 
+// Address and memory sanitizers keep every allocation on their own heap
+// (tiles' pixels included), so memory figures mean less under them.
+constexpr bool sanitizedHeap() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // Bytes held through operator new, counted by CountingAllocator.cpp in the
 // test binaries that link it; absent elsewhere and in sanitizer builds.
 namespace CountingAllocator {
