@@ -611,6 +611,6 @@ TEST(ProjectFile, SizesClaimingFarMoreThanTheFileHoldsCostWhatItHolds) {
                           bytes[lengthAt + size_t(k)] = char(uint8_t(uint32_t(out.size()) >> (8 * k)));
                       read(bytes);
                   },
-                  0, 512, true, body.size()),
+                  0, 192, true, body.size()),
               0);
 }

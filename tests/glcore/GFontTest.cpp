@@ -131,7 +131,7 @@ TEST_F(GFontTest, DamagedFilesThrowAndAreNotCached) {
 TEST_F(GFontTest, FieldsClaimingHugeSizesCostWhatTheFileHolds) {
     FontSpec spec;
     spec.version = 2;
-    spec.count = 32;
+    spec.count = 64; // the helper clears the space glyph's cell, in the third row of cells
     const std::vector<uint8_t> file = makeFont(spec);
     const std::string compressed(file.begin(), file.end());
     EXPECT_GT(inflateEveryField(
