@@ -55,3 +55,44 @@ int inflateEveryField(const char* what, const std::string& valid, Read read, siz
     EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }
+
+// The same for a text format: every number of a valid text in turn replaced
+// by a huge or negative one. Returns the number of copies read.
+template <class Read>
+int inflateEveryNumber(const char* what, const std::string& valid, Read read, bool residentEachRun = false,
+                       uint64_t (*limit)(const std::string&) = allowance) {
+    const char* const huge[] = {"2147483647", "4294967295", "99999999999999999999", "-2147483648", "1e30"};
+    int copies = 0;
+    PeakMemory resident;
+    size_t longest = 0;
+    for (size_t at = 0; at < valid.size();) {
+        if (!(valid[at] >= '0' && valid[at] <= '9')) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < valid.size() && ((valid[end] >= '0' && valid[end] <= '9') || valid[end] == '.')) ++end;
+        for (const char* v : huge) {
+            const std::string b = valid.substr(0, at) + v + valid.substr(end);
+            longest = std::max(longest, b.size());
+            HeldPeak held;
+            std::unique_ptr<PeakMemory> each(residentEachRun ? new PeakMemory : nullptr);
+            try {
+                read(b);
+            } catch (const char*) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << what << ": " << e.what() << " with " << v << " at " << at;
+            }
+            ++copies;
+            const uint64_t grown = each ? each->grownBy() : held.grownBy();
+            if (grown >= limit(b)) {
+                ADD_FAILURE() << what << ": " << grown << " bytes taken for " << b.size() << " bytes with " << v
+                              << " at " << at;
+                return copies;
+            }
+        }
+        at = end;
+    }
+    EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
+    return copies;
+}
