@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Clip.h"
 #include "Layer.h"
+#include "ColorSwatch.h"
 #include "ColorSwatches.h"
 #include "PanelWasteBin.h"
 #include "Stage.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -242,5 +245,44 @@ TEST(DeclaredSizes, EveryFieldOfARecordClaimingHugeSizesCostsWhatTheFileHolds) {
                                 }),
               0);
     std::cerr.rdbuf(savedErr);
+    out = saved;
+}
+
+// Swatch and brush files as the program writes them, each count and length
+// in turn claiming far more than the file holds.
+TEST(DeclaredSizes, EveryFieldOfSwatchAndBrushFilesClaimingHugeSizesCostsWhatTheFileHolds) {
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    ColorSwatches swatches;
+    swatches.colors().push_back(std::make_shared<ColorSwatch>("Sky", G3D::Color3(0.2f, 0.4f, 0.9f)));
+    swatches.colors().push_back(std::make_shared<ColorSwatch>("Grass", G3D::Color3(0.1f, 0.7f, 0.2f)));
+    EXPECT_GT(inflateEveryField("swatches", swatches.encode(),
+                                [](const std::string& b) {
+                                    ColorSwatches s;
+                                    std::string error;
+                                    if (!s.decode(data(b), b.size(), "hostile.aco", error, false))
+                                        EXPECT_FALSE(error.empty());
+                                    EXPECT_LE(s.colors().size() * 10, b.size());
+                                }),
+              0);
+    const std::string path = ::testing::TempDir() + "declared-sizes-brushes.qmh";
+    {
+        BrushPresets library(nullptr);
+        library.save(path, false);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string brushes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_FALSE(brushes.empty());
+    EXPECT_GT(inflateEveryField(
+                  "brush library", brushes,
+                  [](const std::string& b) {
+                      BrushPresets lib(nullptr);
+                      std::string error;
+                      lib.loadData(data(b), b.size(), "hostile.qmh", error, BrushPresetsLoadMode::Append);
+                  },
+                  0, 2048, false, brushes.size()),
+              0);
     out = saved;
 }
