@@ -172,8 +172,16 @@ bool Tile::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
 bool Tile::streamIn(G3D::BinaryInput& stream, std::string& error) {
     const uint8_t* source = nullptr;
     if (!streamInDeferred(stream, error, source)) return false;
-    std::memcpy(pixels, source, size_t(byteCount()));
+    copyPixelsFrom(source);
     return true;
+}
+
+void Tile::copyPixelsFrom(const uint8_t* source) {
+    for (uint64_t at = 0; pixels && at < byteCount(); at += scanBytes) {
+        const size_t n = size_t(std::min<uint64_t>(scanBytes, byteCount() - at));
+        if (zeroBytes(source + at, n) && zeroBytes(pixels + at, n)) continue;
+        std::memcpy(pixels + at, source + at, n);
+    }
 }
 
 bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {

@@ -141,6 +141,21 @@ TEST(Tile, FewPixelsCostTheirPages) {
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(std::memcmp(tiles[size_t(i)]->pixels, copies[size_t(i)]->pixels, whole), 0) << i;
 
+    // Read back from a record, as a panel file holds them, the same.
+    G3D::BinaryOutput record("<memory>", G3D::G3D_LITTLE_ENDIAN);
+    std::string error;
+    ASSERT_TRUE(tiles[count - 1]->streamOut(record, error));
+    std::vector<std::unique_ptr<Tile>> read;
+    PeakMemory readPeak;
+    for (int i = 0; i < count; ++i) {
+        G3D::BinaryInput in(record.getCArray(), record.size(), G3D::G3D_LITTLE_ENDIAN);
+        auto t = std::make_unique<Tile>(0, 0, 0);
+        ASSERT_TRUE(t->streamIn(in, error));
+        read.push_back(std::move(t));
+    }
+    EXPECT_LT(readPeak.grownBy(), uint64_t(count) * 3 * 4096);
+    EXPECT_EQ(std::memcmp(read[7]->pixels, tiles[count - 1]->pixels, whole), 0);
+
     // Into a tile whose bytes are all set, every byte is copied.
     Tile dirty(128, 0, 0);
     std::memset(dirty.pixels, 0xAB, whole);
