@@ -1,4 +1,5 @@
 #include "ChildProcessRun.h"
+#include "WriteFully.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,21 +11,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-bool writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-} // namespace
 
 bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
                        std::string& reason) {
@@ -48,8 +34,8 @@ bool runInChildProcess(const std::function<std::string()>& work, std::chrono::mi
         for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);
         const std::string out = work();
         const uint64_t size = out.size();
-        const bool sent = writeAll(fds[1], reinterpret_cast<const char*>(&size), sizeof size) &&
-                          writeAll(fds[1], out.data(), out.size());
+        const bool sent = writeFully(fds[1], reinterpret_cast<const char*>(&size), sizeof size) &&
+                          writeFully(fds[1], out.data(), out.size());
         ::_exit(sent ? 0 : 1);
     }
     ::close(fds[1]);

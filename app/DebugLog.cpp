@@ -5,7 +5,6 @@
 #include "UI/QSettingsValue.h"
 #include <QSettings>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -37,17 +36,6 @@ bool settingOn(QSettings& settings, const char* key) {
 }
 
 } // namespace
-
-bool writeFully(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 std::mutex& debugLogMutex() { return *g_logMutex; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "DebugLogRules.h"
+#include "WriteFully.h"
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -17,10 +18,6 @@ class QSettings;
 // Taken for every character written to any log buffer and for handing a
 // line to its sink.
 std::mutex& debugLogMutex();
-
-// write(2) until everything is written or writing fails.
-// Async-signal-safe.
-bool writeFully(int fd, const char* data, size_t size);
 
 // The full name of the log file once start-up created it, else empty.
 std::string& debugLogFileName();

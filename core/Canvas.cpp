@@ -1,18 +1,24 @@
 #include "Canvas.h"
+#include "PSD.h"
+#include "TileUtils.h"
 #include "StreamFailure.h"
 #include "Guid.h"
 #include "Matrix2D.h"
 #include "QuillCoreStreams.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include "G3D/stringutils.h"
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 const uint32_t Canvas::fileVersion = 4;
 
@@ -405,9 +411,8 @@ std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Colo
     const G3D::Rect2D clip =
         clipToCanvas ? G3D::Rect2D::xywh(0, 0, float(d->width), float(d->height)) : G3D::Rect2D::inf();
     auto channel = [](float c) { return (unsigned char)std::clamp(int(c * 255.0f), 0, 255); };
-    auto result = std::make_shared<Layer>("Flattened Layer");
-    result->fillColorLayer(0, 0, d->width, d->height, channel(background.r), channel(background.g),
-                           channel(background.b), transparent ? 0 : 255);
+    std::vector<std::pair<std::shared_ptr<Layer>, float>> drawn;
+    G3D::Rect2D area = G3D::Rect2D::xywh(0, 0, float(std::max(d->width, 0)), float(std::max(d->height, 0)));
     for (auto it = d->layers.rbegin(); it != d->layers.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = *it;
         if (!layer) continue;
@@ -418,9 +423,32 @@ std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Colo
         float o = layer->opacity();
         if (auto p = layer->parent().lock()) o *= p->worldOpacity();
         if (o <= 0.0f) continue;
-        result->compositeLayer(layer, clip, false, o, layer->blendType());
+        drawn.emplace_back(layer, o);
+        if (!clipToCanvas && layer->boundingBox().isFinite() && !layer->boundingBox().isEmpty())
+            area = area.merge(layer->boundingBox());
     }
-    return result;
+    // The composite is a layer of whole tiles over its area: one too large for
+    // this machine is refused before it is made, and a failed allocation costs
+    // the composite, not the program.
+    constexpr double tileBytes = double(TileUtils::tilePixels) * 4;
+    const double tiles = std::ceil(double(area.width()) / TileUtils::tileSize + 1) *
+                         std::ceil(double(area.height()) / TileUtils::tileSize + 1);
+    if (!area.isEmpty() && tiles * tileBytes > double(PSD::memoryLimit())) {
+        *out << G3D::format("A composite of %.0f x %.0f pixels would take more than the %.1f GB one may take",
+                            double(area.width()), double(area.height()), double(PSD::memoryLimit()) / 1e9)
+             << std::endl;
+        return nullptr;
+    }
+    try {
+        auto result = std::make_shared<Layer>("Flattened Layer");
+        result->fillColorLayer(0, 0, d->width, d->height, channel(background.r), channel(background.g),
+                               channel(background.b), transparent ? 0 : 255);
+        for (const auto& [layer, o] : drawn) result->compositeLayer(layer, clip, false, o, layer->blendType());
+        return result;
+    } catch (const std::bad_alloc&) {
+        *out << "Not enough memory for a composite of the canvas" << std::endl;
+        return nullptr;
+    }
 }
 
 void Canvas::getPixel(int x, int y, unsigned char* rgba) const {

@@ -104,6 +104,8 @@ public:
     void resize(int width, int height, const CanvasResizeMode& mode, const CanvasResizeAnchor& anchor);
     void crop(int x, int y, int width, int height, bool cropPixels);
     void rotate(const CanvasRotateMode& mode);
+    // Null when the composite would take more than PSD::memoryLimit() or
+    // cannot be allocated.
     std::shared_ptr<Layer> compositedImage(bool transparent, const G3D::Color3& background, bool excludeStage,
                                            bool stageOnly, bool clipToCanvas) const;
     void getPixel(int x, int y, unsigned char* rgba) const;

@@ -109,8 +109,12 @@ void Layer::fillColorLayer(int x0, int y0, int x1, int y1, unsigned char r, unsi
     const uint32_t colour = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
     for (int tx = c0; tx <= c1; ++tx) {
         for (int ty = r0; ty <= r1; ++ty) {
+            // A new tile is already zero: filling it with zero leaves its
+            // pages unbacked.
+            const bool fresh = colour == 0 && !getTile(tx, ty);
             std::shared_ptr<Tile> t = getTileCreateIfNull(tx, ty);
             t->empty = false;
+            if (fresh) continue;
             const long long gx = (long long)tx * TileUtils::tileSize, gy = (long long)ty * TileUtils::tileSize;
             const int px0 = int(std::clamp<long long>(x0 - gx, 0, TileUtils::tileSize));
             const int px1 = int(std::clamp<long long>(x1 - gx, 0, TileUtils::tileSize));

@@ -60,9 +60,7 @@ public:
     }
 
 private:
-    void copy(size_t i) const {
-        std::memcpy(m_list[i].tile->pixels, m_list[i].source, size_t(m_list[i].tile->byteCount()));
-    }
+    void copy(size_t i) const { m_list[i].tile->copyPixelsFrom(m_list[i].source); }
     struct Entry {
         std::shared_ptr<Tile> tile; // held: a later entry may replace it in the map
         const uint8_t* source;

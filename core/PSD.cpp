@@ -355,8 +355,9 @@ void PSD::noteChanges(const PSDLayer& r) {
     if (r._isArtboard) _notices += G3D::format("Layer '%s' is an artboard, whose background is not drawn.\n", name);
     if (r._clipping != 0)
         _notices += G3D::format("Layer '%s' is clipped to the layer below; it is drawn unclipped.\n", name);
-    // Photoshop applies fill opacity inside the blend for these modes.
-    static const char* const insideBlend[] = {"idiv", "lbrn", "div ", "lddg", "vLit", "lLit", "hMix", "diff"};
+    // Photoshop applies fill opacity inside the blend for these modes; the
+    // others of its eight are drawn so (see PSDLayer::fillNeutral).
+    static const char* const insideBlend[] = {"lddg", "hMix"};
     if (r._fillOpacity != 255)
         for (const char* code : insideBlend)
             if (fourCC(code) == r._blendMode) {
@@ -431,10 +432,41 @@ uint64_t PSD::layerBytes(int64_t left, int64_t top, int64_t right, int64_t botto
     constexpr uint64_t layer = 4096;
     if (right <= left || bottom <= top) return layer;
     constexpr int64_t T = TileUtils::tileSize;
+    // A tile costs the pages its pixels touch (see Tile) and a fixed allowance.
+    constexpr int64_t page = 4096, tileFields = 256;
     const auto tileOf = [](int64_t v) { return v >= 0 ? v / T : -((-v + T - 1) / T); };
-    const uint64_t columns = uint64_t(tileOf(right - 1) - tileOf(left) + 1);
-    const uint64_t rows = uint64_t(tileOf(bottom - 1) - tileOf(top) + 1);
-    return layer + columns * rows * (uint64_t(T) * uint64_t(T) * 4 + 256);
+    const int64_t c0 = tileOf(left), c1 = tileOf(right - 1), r0 = tileOf(top), r1 = tileOf(bottom - 1);
+    // Tiles fall into at most three kinds of column (first, inner, last) and
+    // of row; each kind's span inside its tile fixes the pages it touches.
+    struct Band {
+        int64_t from, to, count;
+    };
+    const auto bands = [&](int64_t lo, int64_t hi, int64_t t0, int64_t t1, Band out[3]) {
+        const int64_t n = t1 - t0 + 1;
+        if (n == 1) {
+            out[0] = {lo - t0 * T, hi - t0 * T, 1};
+            return 1;
+        }
+        out[0] = {lo - t0 * T, T, 1};
+        out[1] = {0, T, n - 2};
+        out[2] = {0, hi - t1 * T, 1};
+        return 3;
+    };
+    Band cols[3], rows[3];
+    const int nc = bands(left, right, c0, c1, cols), nr = bands(top, bottom, r0, r1, rows);
+    uint64_t bytes = layer;
+    for (int i = 0; i < nc; ++i) {
+        for (int j = 0; j < nr; ++j) {
+            if (cols[i].count <= 0 || rows[j].count <= 0) continue;
+            const int64_t first = (rows[j].from * T + cols[i].from) * 4 / page;
+            const int64_t last = ((rows[j].to - 1) * T + cols[i].to - 1) * 4 / page;
+            const long double each = (long double)((last - first + 1) * page + tileFields);
+            const long double add = (long double)cols[i].count * (long double)rows[j].count * each;
+            if (add >= (long double)(UINT64_MAX - bytes)) return UINT64_MAX;
+            bytes += uint64_t(add);
+        }
+    }
+    return bytes;
 }
 
 bool PSD::imageDataFits(G3D::BinaryInput& in, std::string& error) {

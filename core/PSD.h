@@ -37,8 +37,9 @@ public:
     // take more is refused before their pixels are read.
     static void setMemoryLimit(uint64_t bytes);
     static uint64_t memoryLimit();
-    // What a layer of that rectangle takes at most once loaded: a tile of
-    // 128 x 128 pixels for every tile the rectangle touches, and the layer.
+    // What a layer of that rectangle takes at most once loaded: for every
+    // tile the rectangle touches, the pages of it the rectangle's rows
+    // cover, and the layer.
     static uint64_t layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
     // A new canvas the caller owns, or null. Failures are appended to `error`;

@@ -78,6 +78,14 @@ bool PSDLayer::isKnownBlendKey(uint32_t key) {
     return false;
 }
 
+int PSDLayer::fillNeutral(uint32_t key) {
+    static const std::pair<const char*, int> modes[] = {{"idiv", 255}, {"lbrn", 255}, {"div ", 0},
+                                                        {"vLit", 128}, {"lLit", 128}, {"diff", 0}};
+    for (const auto& [code, neutral] : modes)
+        if (fourCC(code) == key) return neutral;
+    return -1;
+}
+
 int PSDLayer::blendTypeFromKey(uint32_t key) {
     for (int i = 0; i < 18; ++i) {
         if (fourCC(blendKeys[i]) == key) return i;
@@ -454,8 +462,18 @@ bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
     for (auto& p : planes) {
         if (p.size() != n) p.assign(n, 255);
     }
-    if (_fillOpacity != 255)
-        for (unsigned char& a : planes[3]) a = (unsigned char)((a * _fillOpacity + 127) / 255);
+    if (_fillOpacity != 255) {
+        const int neutral = fillNeutral(_blendMode);
+        if (neutral >= 0) {
+            // Fill applied inside the blend: each colour taken toward the
+            // one the mode leaves the backdrop unchanged by.
+            for (int c = 0; c < 3; ++c)
+                for (unsigned char& v : planes[c])
+                    v = (unsigned char)(neutral + (int(v) - neutral) * int(_fillOpacity) / 255);
+        } else {
+            for (unsigned char& a : planes[3]) a = (unsigned char)((a * _fillOpacity + 127) / 255);
+        }
+    }
     if (!_layer) _layer = std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap);
     _layer->setLabel(_layerName);
     _layer->setOpacity(float(_opacity / 255.0));

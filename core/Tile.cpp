@@ -2,11 +2,14 @@
 #include "TileUtils.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
 #include <new>
 #include <utility>
+#include <algorithm>
 
 const uint32_t Tile::fileVersion = 1;
 
@@ -29,7 +32,38 @@ BufferPool& bufferPool() {
 }
 } // namespace
 
-uint8_t* Tile::allocate(uint64_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILL_TILE_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QUILL_TILE_HEAP 1
+#endif
+#endif
+
+namespace {
+// Buffers of a page or more are mapped from the system, which hands them out
+// zeroed and backs a page only once it is written: a tile holding one pixel
+// costs one page, not 64 KB, so a file of thousands of tiny layers costs in
+// proportion to what it holds. Sanitizer builds keep the heap, which they
+// watch.
+bool mapped(uint64_t bytes) {
+#ifdef QUILL_TILE_HEAP
+    (void)bytes;
+    return false;
+#else
+    static const uint64_t page = uint64_t(std::max(::sysconf(_SC_PAGESIZE), 1L));
+    return bytes >= page;
+#endif
+}
+
+// A page whose bytes are all zero (reading an untouched one costs nothing).
+bool zeroBytes(const uint8_t* p, size_t n) { return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0); }
+
+constexpr size_t scanBytes = 4096;
+} // namespace
+
+uint8_t* Tile::allocate(uint64_t bytes, bool& zeroed) {
+    zeroed = false;
     if (bytes == 0) return nullptr;
     if (bytes == pooledBytes) {
         BufferPool& pool = bufferPool();
@@ -39,6 +73,12 @@ uint8_t* Tile::allocate(uint64_t bytes) {
             pool.buffers.pop_back();
             return p;
         }
+    }
+    if (mapped(bytes)) {
+        void* p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        zeroed = true;
+        return static_cast<uint8_t*>(p);
     }
     return static_cast<uint8_t*>(::operator new(size_t(bytes), align));
 }
@@ -53,27 +93,48 @@ void Tile::release(uint8_t* p, uint64_t bytes) {
             return;
         }
     }
+    if (mapped(bytes)) {
+        ::munmap(p, size_t(bytes));
+        return;
+    }
     ::operator delete(p, align);
 }
 
+// Copies or clears only the pages that hold something, so that untouched
+// pages of a zeroed destination stay unbacked.
+void Tile::copyPixels(uint8_t* dst, bool dstZeroed, const uint8_t* src, uint64_t bytes) {
+    if (!dstZeroed) {
+        std::memcpy(dst, src, size_t(bytes));
+        return;
+    }
+    for (uint64_t at = 0; at < bytes; at += scanBytes) {
+        const size_t n = size_t(std::min<uint64_t>(scanBytes, bytes - at));
+        if (!zeroBytes(src + at, n)) std::memcpy(dst + at, src + at, n);
+    }
+}
+
 Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
-    pixels = allocate(byteCount());
-    if (pixels) std::memset(pixels, 0, size_t(byteCount()));
+    bool zeroed = false;
+    pixels = allocate(byteCount(), zeroed);
+    if (pixels && !zeroed) std::memset(pixels, 0, size_t(byteCount()));
 }
 
 Tile::Tile(int size_, int x_, int y_, Uninitialised) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
-    pixels = allocate(byteCount());
+    bool zeroed = false;
+    pixels = allocate(byteCount(), zeroed);
 }
 
 Tile::Tile(const Tile& other) : empty(other.empty), x(other.x), y(other.y), size(other.size), stamp(other.stamp) {
-    pixels = allocate(byteCount());
-    if (pixels) std::memcpy(pixels, other.pixels, size_t(byteCount()));
+    bool zeroed = false;
+    pixels = allocate(byteCount(), zeroed);
+    if (pixels) copyPixels(pixels, zeroed, other.pixels, byteCount());
 }
 
 Tile& Tile::operator=(const Tile& other) {
     if (this == &other) return *this;
+    bool zeroed = false;
     if (byteCount() != other.byteCount()) {
-        uint8_t* fresh = allocate(other.byteCount());
+        uint8_t* fresh = allocate(other.byteCount(), zeroed);
         release(pixels, byteCount());
         pixels = fresh;
     }
@@ -82,7 +143,7 @@ Tile& Tile::operator=(const Tile& other) {
     y = other.y;
     size = other.size;
     stamp = other.stamp;
-    if (pixels) std::memcpy(pixels, other.pixels, size_t(byteCount()));
+    if (pixels) copyPixels(pixels, zeroed, other.pixels, byteCount());
     return *this;
 }
 
@@ -91,7 +152,11 @@ Tile::~Tile() { release(pixels, byteCount()); }
 uint64_t Tile::memSize() const { return byteCount() + 32; }
 
 void Tile::clear() {
-    if (pixels) std::memset(pixels, 0, size_t(byteCount()));
+    // Pages already zero are left alone, so that unbacked ones stay so.
+    for (uint64_t at = 0; pixels && at < byteCount(); at += scanBytes) {
+        const size_t n = size_t(std::min<uint64_t>(scanBytes, byteCount() - at));
+        if (!zeroBytes(pixels + at, n)) std::memset(pixels + at, 0, n);
+    }
     empty = true;
 }
 
@@ -107,8 +172,16 @@ bool Tile::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
 bool Tile::streamIn(G3D::BinaryInput& stream, std::string& error) {
     const uint8_t* source = nullptr;
     if (!streamInDeferred(stream, error, source)) return false;
-    std::memcpy(pixels, source, size_t(byteCount()));
+    copyPixelsFrom(source);
     return true;
+}
+
+void Tile::copyPixelsFrom(const uint8_t* source) {
+    for (uint64_t at = 0; pixels && at < byteCount(); at += scanBytes) {
+        const size_t n = size_t(std::min<uint64_t>(scanBytes, byteCount() - at));
+        if (zeroBytes(source + at, n) && zeroBytes(pixels + at, n)) continue;
+        std::memcpy(pixels + at, source + at, n);
+    }
 }
 
 bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {
@@ -125,7 +198,8 @@ bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_
     if (count > uint64_t(stream.remaining())) throw "Read past end of data";
 
     if (expected != byteCount()) {
-        uint8_t* fresh = allocate(expected);
+        bool zeroed = false;
+        uint8_t* fresh = allocate(expected, zeroed);
         release(pixels, byteCount());
         pixels = fresh;
     }

@@ -36,9 +36,12 @@ public:
     bool streamIn(G3D::BinaryInput& stream, std::string& error);
     // As streamIn, but the pixel bytes stay in the stream: `pixelSource` is
     // set to them and the caller copies byteCount() bytes into `pixels`
-    // while the stream's memory lives (so that many tiles can be filled in
+    // (copyPixelsFrom) while the stream's memory lives (so that many tiles can be filled in
     // parallel). Until then the pixels are undefined.
     bool streamInDeferred(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
+    // Copies byteCount() bytes from `source` into the pixels, leaving alone
+    // the pages that are zero in both, so that unbacked ones stay so.
+    void copyPixelsFrom(const uint8_t* source);
 
     // Advisory: true when nothing in the tile is worth keeping.
     bool empty = true;
@@ -52,7 +55,9 @@ public:
     uint64_t byteCount() const { return size > 0 ? uint64_t(size) * uint64_t(size) * 4 : 0; }
 
 private:
-    static uint8_t* allocate(uint64_t bytes);
+    // zeroed: set when the bytes come zeroed from the system.
+    static uint8_t* allocate(uint64_t bytes, bool& zeroed);
+    static void copyPixels(uint8_t* dst, bool dstZeroed, const uint8_t* src, uint64_t bytes);
     // bytes: what p was allocated with.
     static void release(uint8_t* p, uint64_t bytes);
 };

@@ -26,6 +26,10 @@ constexpr int outputRate = 44100;
 // the ratio to the output rate (a WAV declaring a gigahertz took minutes).
 constexpr int lowestRate = 1000;
 constexpr int highestRate = 768000;
+// Output values (two a frame) per byte of a file that a reservation assumes
+// at most: above what common compressed formats decode to; PCM at a low
+// rate decodes to more and grows its buffer as it goes.
+constexpr uint64_t valuesPerFileByte = 64;
 
 void logLine(const std::string& text) {
     if (out) *out << text << std::endl;
@@ -139,11 +143,21 @@ void ClipDataLibAV::loadClipInfo() {
     codecContext = avcodec_alloc_context3(decoder);
     if (!codecContext || avcodec_parameters_to_context(codecContext, stream->codecpar) != 0)
         return fail("LIBAV: Could not generate codec context.");
-    if (codecContext->sample_rate < lowestRate || codecContext->sample_rate > highestRate)
+    // The resampler is set up from this rate: far from the output's, it
+    // would make minutes of every second decoded.
+    const auto rateInRange = [&] {
+        return codecContext->sample_rate >= lowestRate && codecContext->sample_rate <= highestRate;
+    };
+    const auto rateOutOfRange = [&] {
         return fail("LIBAV: Sample rate " + std::to_string(codecContext->sample_rate) + " Hz is outside " +
                     std::to_string(lowestRate) + " to " + std::to_string(highestRate) + " Hz: " + filePath());
+    };
+    if (!rateInRange()) return rateOutOfRange();
     if (avcodec_open2(codecContext, decoder, nullptr) < 0)
         return fail("LIBAV: Could not open input codec." + filePath());
+    // Opening a decoder may take the rate from the codec's own header (a
+    // FLAC stream's), which can differ from the container's.
+    if (!rateInRange()) return rateOutOfRange();
     m_duration = streamDuration(formatContext, stream);
     m_codecName = decoder->name;
     clipInfoLoaded.exchange(true);
@@ -179,8 +193,13 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     // Values (int16) the buffer may hold: all that is decoded, or the limit.
     const uint64_t limit = maxBytes ? maxBytes / 2 : uint64_t(std::numeric_limits<int64_t>::max());
     // The announced length only spares reallocations; the decoded sound
-    // decides the size.
-    const uint64_t announced = uint64_t(std::ceil(double(m_duration) / 1000000.0 * outputRate)) * 2 + 2 * 4096;
+    // decides the size. A header may announce hours for a few bytes, so no
+    // more is reserved than the file's bytes could plausibly decode to.
+    const double announcedValues = std::ceil(double(m_duration) / 1000000.0 * outputRate) * 2 + 2 * 4096;
+    const int64_t fileBytes = formatContext->pb ? avio_size(formatContext->pb) : -1;
+    const uint64_t plausible = fileBytes > 0 ? uint64_t(fileBytes) * valuesPerFileByte + 2 * 4096 : 2 * 4096;
+    const uint64_t announced =
+        announcedValues > 0 && announcedValues < double(plausible) ? uint64_t(announcedValues) : plausible;
     try {
         m_samples.clear();
         m_samples.reserve(size_t(std::min(limit, announced)));

@@ -2,6 +2,7 @@
 // fixtures written after the format's description), its version question,
 // its refusals, and the rules the imports build on it.
 #include "FinalCut7XMLRules.h"
+#include "InflatedFields.h"
 #include "TempDir.h"
 #include "UI/FinalCutPro7Import/FinalCut7XML.h"
 #include <QXmlStreamReader>
@@ -351,3 +352,22 @@ TEST(FinalCut7XMLRules, PathPartsAndTimes) {
 }
 
 } // namespace
+
+// Every number of the committed files in turn made huge or negative (rates,
+// times, sizes, counts): read in memory in proportion to the file.
+TEST(FinalCut7XMLReader, HugeNumbersCostWhatTheFileHolds) {
+    for (const char* name : {"editor-sequence.xml", "board-export.xml", "audio-only.xml"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in((fixtures + name).toStdString(), std::ios::binary);
+        const std::string valid((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(valid.empty());
+        EXPECT_GT(inflateEveryNumber(name, valid,
+                                     [](const std::string& b) {
+                                         QXmlStreamReader reader(QByteArray(b.data(), qsizetype(b.size())));
+                                         FinalCut7XMLData data;
+                                         parseFinalCut7XML(reader, data);
+                                         for (size_t t = 0; t < data.tracks.size(); ++t) data.trackClips(t);
+                                     }),
+                  0);
+    }
+}

@@ -1,4 +1,7 @@
 #include "EngineDataParser.h"
+#include "Engine.h"
+#include "InflatedFields.h"
+#include "Resources.h"
 #include "QuillCoreStreams.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -262,3 +265,30 @@ TEST_F(EngineDataParserTest, DumpWritesTheTree) {
 }
 
 } // namespace
+
+// Every number of a text block in turn made huge or negative (run lengths,
+// sizes, indices): parsed and turned into its text engine in memory in
+// proportion to the block.
+TEST_F(EngineDataParserTest, HugeNumbersCostWhatTheBlockHolds) {
+    const std::string full = "<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + utf16Token({'H', 'i', '!', '\r'}) +
+                             "\n>>\n/ParagraphRun\n<<\n/RunArray [\n<<\n/ParagraphSheet\n<<\n/DefaultStyleSheet 0\n"
+                             "/Properties\n<<\n/Justification 2\n/FirstLineIndent 12.5\n>>\n>>\n>>\n]\n"
+                             "/RunLengthArray [ 4 ]\n>>\n/StyleRun\n<<\n/RunArray [\n<<\n/StyleSheet\n<<\n"
+                             "/StyleSheetData\n<<\n/Font 1\n/FontSize 24.0\n/FillColor << /Type 1 /Values [ 1.0 "
+                             "0.5 0.25 0.0 ] >>\n>>\n>>\n>>\n<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/Font 0\n>>\n"
+                             ">>\n>>\n]\n/RunLengthArray [ 2 2 ]\n>>\n>>\n/ResourceDict\n<<\n/FontSet [\n<<\n/Name "
+                             "(Arial)\n/Script 0\n/FontType 1\n>>\n]\n>>\n>>\n";
+    EXPECT_GT(inflateEveryNumber("text block", full,
+                                 [](const std::string& b) {
+                                     EngineDataParser parser(b.data(), b.size());
+                                     std::map<std::string, PTValue> root = parser.parseDictionary();
+                                     for (const auto& [key, value] : root) {
+                                         LayerTextTypes::Engine engine(value);
+                                         LayerTextTypes::Resources resources(value);
+                                         std::string json;
+                                         engine.streamOut(json);
+                                         resources.streamOut(json);
+                                     }
+                                 }),
+              0);
+}

@@ -1,9 +1,15 @@
 #include "Canvas.h"
+#include "Layer.h"
 #include "PSD.h"
+#include "QuillCoreStreams.h"
+#include "InflatedFields.h"
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +39,8 @@ struct LayerSpec {
     uint8_t clipping = 0;
     bool mask = false;
     std::vector<std::pair<std::string, std::string>> blocks; // key, data
+    uint8_t colour = 200;                                    // every colour channel
+    uint8_t alpha = 200;
 };
 
 std::string psdOf(const std::vector<LayerSpec>& layers) {
@@ -47,7 +55,7 @@ std::string psdOf(const std::vector<LayerSpec>& layers) {
             records.u16(uint16_t(id));
             records.u32(3);
             pixels.u16(0);
-            pixels.u8(200);
+            pixels.u8(id < 0 ? l.alpha : l.colour);
         }
         records.text("8BIM");
         records.text(l.blend.c_str());
@@ -168,27 +176,90 @@ Canvas* load(PSD& psd, const std::string& bytes, std::string& error) {
 
 } // namespace
 
-// A 2.7 MB file of 32767 one-pixel layers would take a tile each (2.3 GB):
-// past the limit it is refused, naming the cost, before any pixels are read.
+// Past the limit a file is refused, naming the cost, before any pixels are
+// read; within it the same kind of file loads, every layer with its pixel.
 TEST(PSDBounds, LayersPastTheMemoryLimitAreRefusedBeforeTheirPixels) {
     const std::string many = layeredPsd(4000, 4000, 32767, 0);
-    constexpr uint64_t limit = uint64_t(256) << 20;
+    constexpr uint64_t limit = uint64_t(64) << 20;
     LimitScope scope(limit);
     PeakMemory peak;
     PSD psd;
     std::string error;
     std::unique_ptr<Canvas> canvas(load(psd, many, error));
     EXPECT_FALSE(canvas);
-    EXPECT_EQ(error.rfind("The file's 32767 layers would take 2.3 GB of memory once loaded, more than the 0.3 GB", 0),
+    EXPECT_EQ(error.rfind("The file's 32767 layers would take 0.3 GB of memory once loaded, more than the 0.1 GB", 0),
               0u)
         << error;
     EXPECT_LT(peak.grownBy(), limit);
-    // Within the limit the same kind of file loads, every layer with its pixel.
     const std::string few = layeredPsd(64, 64, 300);
     error.clear();
     canvas.reset(load(psd, few, error));
     ASSERT_TRUE(canvas) << error;
     EXPECT_EQ(canvas->getRootLayerGroup()->children().size(), 300u + (canvas->getStageLayer() ? 1 : 0));
+}
+
+// A layer of one pixel costs what it holds, not a 128 x 128 tile: 32767 of
+// them load in memory in proportion to the file (a tile would take 2.1 GB),
+// and the composite shows each pixel.
+TEST(PSDBounds, TinyLayersCostWhatTheyHold) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
+    constexpr uint32_t side = 1000;
+    constexpr int layers = 32767;
+    const std::string bytes = layeredPsd(side, side, layers);
+    std::unique_ptr<Canvas> canvas;
+    uint64_t grown = 0;
+    {
+        PeakMemory peak;
+        PSD psd;
+        std::string error;
+        canvas.reset(load(psd, bytes, error));
+        grown = peak.grownBy();
+        ASSERT_TRUE(canvas) << error;
+    }
+    // Each layer's record takes 78 bytes of the file; its page of pixels and
+    // its fields about 6 KB.
+    EXPECT_LT(grown, 80 * bytes.size()) << grown << " bytes grown for a file of " << bytes.size();
+    EXPECT_EQ(canvas->getRootLayerGroup()->children().size(), size_t(layers) + (canvas->getStageLayer() ? 1 : 0));
+
+    std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(0, 0, 0), false, false, true);
+    ASSERT_TRUE(flat);
+    std::vector<bool> lit(size_t(side) * side, false);
+    for (int i = 0; i < layers; ++i) lit[size_t(uint32_t(i) * 137u % side) * side + uint32_t(i) * 131u % side] = true;
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            const unsigned char* p = flat->getPixel(int(x), int(y));
+            const unsigned char want = lit[size_t(y) * side + x] ? 255 : 0;
+            if (!p || p[0] != want || p[1] != want || p[2] != want || p[3] != 255) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// A composite that would pass the memory limit gives nothing instead of
+// ending the program, and allocates nothing on the way.
+TEST(PSDBounds, ACompositePastTheMemoryLimitIsRefused) {
+    const std::string bytes = layeredPsd(64, 64, 2000);
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas(load(psd, bytes, error));
+    ASSERT_TRUE(canvas) << error;
+    canvas->setWidth(30000);
+    canvas->setHeight(30000);
+    constexpr uint64_t limit = uint64_t(256) << 20;
+    LimitScope scope(limit);
+    PeakMemory peak;
+    EXPECT_FALSE(canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true));
+    EXPECT_FALSE(canvas->compositedImage(true, G3D::Color3(1, 1, 1), false, false, false));
+    EXPECT_LT(peak.grownBy(), limit);
+    // Within the limit it is drawn.
+    canvas->setWidth(64);
+    canvas->setHeight(64);
+    std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true);
+    ASSERT_TRUE(flat);
+    const unsigned char* p = flat->getPixel(0, 0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p[3], 255);
 }
 
 // The merged image section must hold an image of the declared size, in a
@@ -229,6 +300,7 @@ TEST(PSDBounds, WhatALoadDropsIsNamedInItsNotices) {
         {"Board", "norm", 0, false, {{"artb", std::string(4, '\0')}}},
         {"Clipped", "norm", 1, false, {}},
         {"Light", "lLit", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}},
+        {"Mix", "hMix", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}},
         {"Faded", "norm", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}},
     };
     const std::string bytes = psdOf(layers);
@@ -238,11 +310,83 @@ TEST(PSDBounds, WhatALoadDropsIsNamedInItsNotices) {
     ASSERT_TRUE(canvas) << error;
     // Notices run from the top layer down, as the tree is built.
     EXPECT_EQ(psd.notices(),
-              "Layer 'Light' has a fill opacity of 50 % under a blend mode that applies it inside the blend; it is "
+              "Layer 'Mix' has a fill opacity of 50 % under a blend mode that applies it inside the blend; it is "
               "drawn as a plain opacity.\n"
               "Layer 'Clipped' is clipped to the layer below; it is drawn unclipped.\n"
               "Layer 'Board' is an artboard, whose background is not drawn.\n"
               "Layer 'Masked' has a layer mask, which is not applied.\n"
               "Layer 'Shadow' has layer effects, which are not drawn.\n"
               "Layer 'Levels' is a Levels adjustment or fill layer, whose effect is not applied.\n");
+}
+
+// Under the modes that apply fill opacity inside the blend, the fill scales
+// the layer's part in the blend, before the result is clamped, instead of
+// its alpha: an opaque pixel of fill f adds f times what it would add at
+// full fill.
+TEST(PSDBounds, FillOpacityInsideTheBlendIsDrawnSo) {
+    using Rule = double (*)(double d, double s, double f);
+    struct Case {
+        const char* mode;
+        int backdrop, source, fill;
+        Rule expected;
+    } cases[] = {
+        {"lLit", 200, 250, 128, [](double d, double s, double f) { return std::clamp(d + f * (2 * s - 1), 0.0, 1.0); }},
+        {"lLit", 100, 250, 77, [](double d, double s, double f) { return std::clamp(d + f * (2 * s - 1), 0.0, 1.0); }},
+        {"lLit", 180, 20, 128, [](double d, double s, double f) { return std::clamp(d + f * (2 * s - 1), 0.0, 1.0); }},
+        {"lbrn", 60, 20, 128, [](double d, double s, double f) { return std::clamp(d - f * (1 - s), 0.0, 1.0); }},
+        {"diff", 100, 250, 128, [](double d, double s, double f) { return std::abs(d - f * s); }},
+        {"div ", 100, 200, 128, [](double d, double s, double f) { return std::min(1.0, d / (1 - f * s)); }},
+        {"idiv", 150, 60, 128,
+         [](double d, double s, double f) { return std::clamp(1 - (1 - d) / (1 - f * (1 - s)), 0.0, 1.0); }},
+        {"vLit", 100, 230, 128,
+         [](double d, double s, double f) {
+             const double t = 0.5 + f * (s - 0.5); // above the middle: a dodge by 2t - 1
+             return std::min(1.0, d / (1 - (2 * t - 1)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " over " + std::to_string(c.backdrop) + ", source " +
+                     std::to_string(c.source) + ", fill " + std::to_string(c.fill));
+        LayerSpec below{"Below"};
+        below.colour = uint8_t(c.backdrop);
+        below.alpha = 255;
+        LayerSpec above{"Above", c.mode, 0, false, {{"iOpa", std::string(1, char(c.fill)) + std::string(3, '\0')}}};
+        above.colour = uint8_t(c.source);
+        above.alpha = 255;
+        const std::string bytes = psdOf({below, above});
+        PSD psd;
+        std::string error;
+        std::unique_ptr<Canvas> canvas(load(psd, bytes, error));
+        ASSERT_TRUE(canvas) << error;
+        EXPECT_EQ(psd.notices().find("fill opacity"), std::string::npos) << psd.notices();
+        std::shared_ptr<Layer> flat = canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true);
+        ASSERT_TRUE(flat);
+        const unsigned char* p = flat->getPixel(0, 0);
+        ASSERT_TRUE(p);
+        const double want = 255.0 * c.expected(c.backdrop / 255.0, c.source / 255.0, c.fill / 255.0);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(double(p[k]), want, 3.0) << "channel " << k;
+    }
+}
+
+// Every count, length and size of a small layered file in turn claiming far
+// more than the file holds: refused or loaded as far as the bytes go, in
+// memory in proportion to the file.
+TEST(PSDBounds, EveryFieldClaimingHugeSizesCostsWhatTheFileHolds) {
+    LayerSpec masked{"Masked", "norm", 0, true, {}};
+    LayerSpec faded{"Faded", "lLit", 0, false, {{"iOpa", std::string(1, char(128)) + std::string(3, '\0')}}};
+    const std::string bytes = psdOf({LayerSpec{"Plain"}, masked, faded});
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    EXPECT_GT(inflateEveryField(
+                  "layered file", bytes,
+                  [](const std::string& b) {
+                      PSD psd;
+                      std::string error;
+                      std::unique_ptr<Canvas> canvas(load(psd, b, error));
+                      if (!canvas) EXPECT_FALSE(error.empty());
+                  },
+                  0, 2048, true, bytes.size()),
+              0);
+    out = saved;
 }

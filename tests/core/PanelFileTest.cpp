@@ -1,4 +1,5 @@
 // Panel files: layout, older layouts, damaged files, saving and renaming.
+#include "InflatedFields.h"
 #include "PanelTestSupport.h"
 #include "Stage.h"
 #include "StageEntryCamera.h"
@@ -848,4 +849,39 @@ TEST_F(PanelFileTest, SavesThroughTheSystemTemporaryFolder) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "systemp.qmn.temp"));
     LoadResult r = loadAll(path);
     EXPECT_TRUE(r.header && r.canvas && r.stage) << r.error;
+}
+
+// The header's sizes and each block's declared content size in turn claiming
+// far more than the file holds: the panel is refused or loads what is there,
+// in memory in proportion to the file.
+TEST_F(PanelFileTest, SizesClaimingFarMoreThanTheFileHoldsCostWhatItHolds) {
+    std::unique_ptr<Panel> panel = makeFullPanel();
+    const std::string path = folder.file("valid.qmn");
+    std::string error;
+    ASSERT_TRUE(panel->saveAs(error, "Panel 1", path, false, false)) << error;
+    const std::vector<uint8_t> b = readFile(path);
+    ASSERT_GT(b.size(), 1024u);
+    const std::string valid(b.begin(), b.end());
+    const size_t sizes = 11 + 39;
+    const uint32_t previewSize = u32At(b, sizes + 4), panelDataSize = u32At(b, sizes + 8);
+    const uint32_t canvasSize = u32At(b, sizes + 12);
+    const std::string hostile = folder.file("hostile.qmn");
+    const auto read = [&](const std::string& bytes) {
+        writeFile(hostile, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        const LoadResult r = loadAll(hostile);
+        if (!r.header || !r.canvas) EXPECT_FALSE(r.error.empty());
+    };
+    const struct {
+        const char* what;
+        size_t from, to;
+    } ranges[] = {
+        {"header sizes", sizes, sizes + 20},
+        {"panel data block", 1024 + previewSize, 1024 + previewSize + 8},
+        {"canvas block", 1024 + previewSize + panelDataSize, 1024 + previewSize + panelDataSize + 8},
+        {"stage block", 1024 + previewSize + panelDataSize + canvasSize,
+         1024 + previewSize + panelDataSize + canvasSize + 8},
+    };
+    for (const auto& range : ranges)
+        EXPECT_GT(inflateEveryField(range.what, valid, read, range.from, range.to, true, valid.size()), 0)
+            << range.what;
 }

@@ -1,4 +1,5 @@
 #include "AssetsDirectory.h"
+#include "InflatedFields.h"
 #include "Clip.h"
 #include "PanelWasteBin.h"
 #include "ProgressIndicator.h"
@@ -572,3 +573,44 @@ TEST(ProjectLoad, ProgressSteps) {
 }
 
 } // namespace
+
+// The header's length, the body's declared size and every field of the body
+// in turn claiming far more than the file holds: refused or loaded as far as
+// the bytes go, in memory in proportion to the file.
+TEST(ProjectFile, SizesClaimingFarMoreThanTheFileHoldsCostWhatItHolds) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projfile-sizes");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    disk.save();
+    const std::vector<uint8_t> file = panels::readFile(disk.path);
+    const std::string valid(file.begin(), file.end());
+    const size_t lengthAt = 11 + disk.project->uuid().size() + 1;
+    const std::string hostile = scratch.file("Hostile.qmz");
+    const auto read = [&](const std::string& bytes) {
+        panels::writeFile(hostile, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        Project project;
+        project.setCurrentFilePath(hostile);
+        std::string error;
+        if (!project.load(error, nullptr)) EXPECT_FALSE(error.empty());
+    };
+    EXPECT_GT(inflateEveryField("header length", valid, read, lengthAt, lengthAt + 4, true, valid.size()), 0);
+    EXPECT_GT(inflateEveryField("body size", valid, read, 1024, 1032, true, valid.size()), 0);
+    // The body's own fields, each copy compressed again as a file holds it.
+    std::vector<uint8_t> body;
+    editBody(disk.path, [&](std::vector<uint8_t>& b) { body = b; });
+    const std::string head(valid.begin(), valid.begin() + 1024);
+    EXPECT_GT(inflateEveryField(
+                  "body", std::string(body.begin(), body.end()),
+                  [&](const std::string& edited) {
+                      G3D::BinaryOutput out;
+                      out.writeBytes(edited.data(), int64_t(edited.size()));
+                      out.compress(6);
+                      std::string bytes = head;
+                      bytes.append(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
+                      for (int k = 0; k < 4; ++k)
+                          bytes[lengthAt + size_t(k)] = char(uint8_t(uint32_t(out.size()) >> (8 * k)));
+                      read(bytes);
+                  },
+                  0, 192, true, body.size()),
+              0);
+}

@@ -2,6 +2,7 @@
 #include "G3D/BinaryOutput.h"
 #include "Tile.h"
 #include "TileUtils.h"
+#include "PeakMemory.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -117,6 +118,52 @@ TEST(Tile, CopyOwnsItsPixelsAndKeepsTheStamp) {
     c.clear();
     EXPECT_TRUE(c.empty);
     EXPECT_EQ(c.pixels[5], 0);
+}
+
+// A tile holding a pixel or two costs the pages those pixels lie on, not
+// its 64 KB, and so do its copies; copies and clears stay exact.
+TEST(Tile, FewPixelsCostTheirPages) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
+    constexpr int count = 4000;
+    constexpr uint64_t whole = uint64_t(TileUtils::tilePixels) * 4;
+    std::vector<std::unique_ptr<Tile>> tiles, copies;
+    PeakMemory peak;
+    for (int i = 0; i < count; ++i) {
+        auto t = std::make_unique<Tile>(128, i, 0);
+        t->pixels[size_t(i) % whole] = 7;
+        t->empty = false;
+        copies.push_back(std::make_unique<Tile>(*t));
+        tiles.push_back(std::move(t));
+    }
+    // Up to 512 kept buffers come back whole; the rest cost a page or two.
+    EXPECT_LT(peak.grownBy(), 512 * whole + uint64_t(count) * 2 * 3 * 4096)
+        << "a tile each would be " << 2 * count * whole;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(std::memcmp(tiles[size_t(i)]->pixels, copies[size_t(i)]->pixels, whole), 0) << i;
+
+    // Read back from a record, as a panel file holds them, the same.
+    G3D::BinaryOutput record("<memory>", G3D::G3D_LITTLE_ENDIAN);
+    std::string error;
+    ASSERT_TRUE(tiles[count - 1]->streamOut(record, error));
+    std::vector<std::unique_ptr<Tile>> read;
+    PeakMemory readPeak;
+    for (int i = 0; i < count; ++i) {
+        G3D::BinaryInput in(record.getCArray(), record.size(), G3D::G3D_LITTLE_ENDIAN);
+        auto t = std::make_unique<Tile>(0, 0, 0);
+        ASSERT_TRUE(t->streamIn(in, error));
+        read.push_back(std::move(t));
+    }
+    EXPECT_LT(readPeak.grownBy(), uint64_t(count) * 3 * 4096);
+    EXPECT_EQ(std::memcmp(read[7]->pixels, tiles[count - 1]->pixels, whole), 0);
+
+    // Into a tile whose bytes are all set, every byte is copied.
+    Tile dirty(128, 0, 0);
+    std::memset(dirty.pixels, 0xAB, whole);
+    dirty = *tiles[5];
+    EXPECT_EQ(std::memcmp(dirty.pixels, tiles[5]->pixels, whole), 0);
+    std::memset(dirty.pixels + whole - 3, 0xCD, 3);
+    dirty.clear();
+    for (size_t b = 0; b < whole; ++b) ASSERT_EQ(dirty.pixels[b], 0) << b;
 }
 
 TEST(Tile, RecordBytes) {

@@ -1,4 +1,5 @@
 #include "GLTestSupport.h"
+#include "InflatedFields.h"
 #include <glad/gl.h>
 #include "G3D/BinaryOutput.h"
 #include "GLG3DCORE/GFont.h"
@@ -125,6 +126,37 @@ TEST_F(GFontTest, DamagedFilesThrowAndAreNotCached) {
     EXPECT_THROW(GFont::fromFile(dir.file("junk.fnt")), const char*);
     writeFile(dir.file("short.fnt"), makeFont(spec));
     EXPECT_TRUE(GFont::fromFile(dir.file("short.fnt"))) << "a good file of the same name loads afterwards";
+}
+
+// Every count and size of a font file in turn claiming far more than it
+// holds, in the compressed file (its declared length) and in its contents:
+// refused, in memory in proportion to the file.
+TEST_F(GFontTest, FieldsClaimingHugeSizesCostWhatTheFileHolds) {
+    FontSpec spec;
+    spec.version = 2;
+    spec.count = 64; // the helper clears the space glyph's cell, in the third row of cells
+    const std::vector<uint8_t> file = makeFont(spec);
+    const std::string compressed(file.begin(), file.end());
+    EXPECT_GT(inflateEveryField(
+                  "compressed font", compressed,
+                  [](const std::string& b) {
+                      G3D::BinaryInput in(reinterpret_cast<const uint8_t*>(b.data()), G3D::int64(b.size()),
+                                          G3D::G3D_LITTLE_ENDIAN, true, false);
+                      GFont::readContents(in);
+                  },
+                  0, 16, false, compressed.size()),
+              0);
+    G3D::BinaryInput whole(file.data(), G3D::int64(file.size()), G3D::G3D_LITTLE_ENDIAN, true, true);
+    const std::string contents(reinterpret_cast<const char*>(whole.getCArray()), size_t(whole.getLength()));
+    EXPECT_GT(inflateEveryField(
+                  "font contents", contents,
+                  [](const std::string& b) {
+                      G3D::BinaryInput in(reinterpret_cast<const uint8_t*>(b.data()), G3D::int64(b.size()),
+                                          G3D::G3D_LITTLE_ENDIAN, false, false);
+                      GFont::readContents(in);
+                  },
+                  0, 80),
+              0);
 }
 
 TEST_F(GFontTest, BoundsAndAlignment) {

@@ -2,6 +2,7 @@
 #include "G3D/BinaryOutput.h"
 #include "G3D/Quat.h"
 #include "GLG3D/NullEntity.h"
+#include "InflatedFields.h"
 #include "TestSupport.h"
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,22 @@ TEST(LbaFile, DamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_NE(log.text().find("! FAILED TO LOAD LBA: " + dir.file("bad.lba")), std::string::npos) << c.what;
         EXPECT_EQ(log.text().find("LBA Load was.."), std::string::npos) << c.what;
     }
+}
+
+// Every field of a file in turn claiming a huge count: refused or read as
+// far as the bytes go, in memory in proportion to the file.
+TEST(LbaFile, FieldsClaimingHugeSizesCostWhatTheFileHolds) {
+    const std::vector<uint8_t> valid = lbaBytes(3, 3);
+    EXPECT_GT(inflateEveryField("frames", std::string(valid.begin(), valid.end()),
+                                [](const std::string& b) {
+                                    Array<PhysicsFrame> frames;
+                                    std::string trailer, error;
+                                    if (!Entity::readSimpleAnimatedFrames(reinterpret_cast<const uint8_t*>(b.data()),
+                                                                          b.size(), frames, trailer, error))
+                                        EXPECT_FALSE(error.empty());
+                                    EXPECT_LE(size_t(frames.size()) * 28, b.size());
+                                }),
+              0);
 }
 
 TEST(LbaFile, MissingFileIsLoggedAndIgnored) {

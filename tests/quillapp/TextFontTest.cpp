@@ -3,6 +3,7 @@
 #include "DrawSkiaCanvasLayerText.h"
 #include "Font.h"
 #include "FontNameTable.h"
+#include "InflatedFields.h"
 #include "TextFontResolver.h"
 #include "TextLayerFixture.h"
 #include <QFontInfo>
@@ -49,6 +50,19 @@ std::string nameTable(const std::vector<NameRecord>& records) {
 
 std::string postScript(const std::string& table) {
     return FontNameTable::postScriptName(reinterpret_cast<const unsigned char*>(table.data()), table.size());
+}
+
+// Every count, length and offset of a naming table in turn claiming far
+// more than the table holds: nothing is read outside it, and nothing is
+// allocated for what it declares.
+TEST(FontNameTableTest, FieldsClaimingHugeSizesCostWhatTheTableHolds) {
+    const std::string table = nameTable({{1, 0, 6, "Mac-Name"}, {3, 1, 4, utf16("Full")}, {3, 1, 6, utf16("Win")}});
+    EXPECT_GT(inflateEveryField("name table", table,
+                                [](const std::string& b) {
+                                    const std::string name = postScript(b);
+                                    EXPECT_LE(name.size(), 63u);
+                                }),
+              0);
 }
 
 TEST(FontNameTableTest, PicksThePostScriptRecord) {

@@ -1,6 +1,7 @@
 // The movie plug-in's clip decoding, opened the way the program opens it,
 // against what Debian's ffmpeg decodes from the same files.
 #include "ClipDataBase.h"
+#include "InflatedFields.h"
 #include "LogCapture.h"
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,11 @@ protected:
         const std::string list = std::string("LIST") + std::string("\x1a\x00\x00\x76", 4) + "INFOISFT";
         if (listed.size() > 36) listed.insert(36, list);
         std::ofstream(dir / "huge-list.wav", std::ios::binary).write(listed.data(), std::streamsize(listed.size()));
+        // A FLAC whose own header (read when its decoder opens) declares
+        // 4 Hz where the container says 44100.
+        std::string slow = run("cat '" + (dir / "tone.flac").string() + "'");
+        if (slow.size() > 20) slow[18] = slow[19] = '\0';
+        std::ofstream(dir / "slow.flac", std::ios::binary).write(slow.data(), std::streamsize(slow.size()));
         // WAVs cut in the middle of a sample frame: a 24-bit half, and 16-bit
         // and float files a byte short.
         const auto cut = [](const std::string& from, const std::string& to, size_t size) {
@@ -260,6 +266,7 @@ TEST_F(Fixtures, FailuresAreLoggedAndLeaveASilentClip) {
         {"empty.mp3", "LIBAV: Could not open input file."},
         {"missing.wav", "LIBAV: Could not open input file."},
         {"fast.wav", "LIBAV: Sample rate 1127161664 Hz is outside 1000 to 768000 Hz: "},
+        {"slow.flac", "LIBAV: Sample rate 4 Hz is outside 1000 to 768000 Hz: "},
         {"streamless.ts", "LIBAV: Could not find file info."},
         {"huge-list.wav", "LIBAV: The file is damaged: a part of it declares more bytes than the file holds: "},
     };
@@ -335,4 +342,40 @@ TEST_F(Fixtures, ClearingWaitsForHeldSamples) {
     clip->clearBuffer(1);
     EXPECT_EQ(clip->bufferSize(false, 0), 0);
     EXPECT_FALSE(clip->samples());
+}
+
+// Decoded bytes per byte of the file being swept, measured on its valid form.
+double g_decodedPerFileByte = 0;
+
+// Every field of an audio file's headers in turn declaring a huge size, count
+// or rate, with the rest of the file as it was: the decoder refuses or keeps
+// what the bytes hold. Its sound is resampled to 44100 Hz, and a header may
+// declare a rate as low as 1000 Hz, so a file may decode to 44.1 times what
+// its valid form does (twice that while it is resampled), and no more.
+TEST_F(Fixtures, HeadersDeclaringHugeSizesCostWhatTheFileHolds) {
+    ASSERT_TRUE(plugin().allocate);
+    const std::string hostile = (dir / "hostile.bin").string();
+    for (const char* name : {"stereo.wav", "s24.wav", "f32.wav", "mono8.wav", "tone.flac"}) {
+        SCOPED_TRACE(name);
+        const std::string valid = run("cat '" + (dir / name).string() + "'");
+        ASSERT_GT(valid.size(), 64u);
+        const auto whole = decode(name);
+        ASSERT_GT(whole->bufferSize(false, 0), 0);
+        g_decodedPerFileByte = double(whole->bufferSize(false, 0)) * 2 / double(valid.size());
+        const int copies = inflateEveryField(
+            name, valid,
+            [&](const std::string& bytes) {
+                std::ofstream(hostile, std::ios::binary | std::ios::trunc)
+                    .write(bytes.data(), std::streamsize(bytes.size()));
+                LogCapture quiet;
+                auto clip = plugin().make(hostile);
+                clip->loadClip();
+                clip->bufferClip();
+            },
+            0, 48, true, valid.size(),
+            [](const std::string& bytes) {
+                return (uint64_t(16) << 20) + uint64_t(2 * 44.1 * g_decodedPerFileByte * double(bytes.size()));
+            });
+        EXPECT_GT(copies, 0);
+    }
 }

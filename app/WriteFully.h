@@ -1,0 +1,6 @@
+#pragma once
+#include <cstddef>
+
+// write(2) until everything is written or writing fails.
+// Async-signal-safe.
+bool writeFully(int fd, const char* data, size_t size);
