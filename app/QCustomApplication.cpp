@@ -140,6 +140,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
     ApplicationResources::addResourceFonts(QString::fromStdString(resources));
+    ApplicationResources::substituteMissingFonts();
     const QScreen* screen = primaryScreen();
     setWindowIcon(ApplicationResources::windowIcon(screen ? screen->devicePixelRatio() : 0));
     setAttribute(Qt::AA_DontShowIconsInMenus);

@@ -1,5 +1,6 @@
 #include "ApplicationResources.h"
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +25,22 @@ QList<int> addResourceFonts(const QString& resourcesFolder) {
     for (const QString& name : fonts.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name))
         if (const int id = QFontDatabase::addApplicationFont(fonts.filePath(name)); id >= 0) added.push_back(id);
     return added;
+}
+
+QStringList substituteMissingFonts() {
+    const QStringList installed = QFontDatabase::families();
+    auto has = [&installed](const QString& family) { return installed.contains(family, Qt::CaseInsensitive); };
+    QStringList stand;
+    for (const char* family : {"Liberation Sans", "Arimo", "Helvetica", "Nimbus Sans"})
+        if (has(family)) stand << family;
+    QStringList substituted;
+    if (stand.isEmpty()) return substituted;
+    for (const char* family : {"Heebo", "Lato", "Arial"}) {
+        if (has(family) || !QFont::substitutes(family).isEmpty()) continue;
+        QFont::insertSubstitutions(family, stand);
+        substituted << family;
+    }
+    return substituted;
 }
 
 QIcon windowIcon(double primaryScreenRatio) {

@@ -9,7 +9,11 @@
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,8 +32,7 @@ const QList<QRect> screens = {QRect(0, 0, 1366, 768)};
 std::vector<std::string> reported(const std::vector<LayoutAudit::Finding>& findings) {
     std::vector<std::string> out;
     for (const auto& f : findings) {
-        const char* kind = f.kind == Kind::OffScreen ? "off-screen" : f.kind == Kind::Hidden ? "hidden" : "text-cut";
-        out.push_back(std::string(kind) + " " + f.text.toStdString());
+        out.push_back(std::string(LayoutAudit::kindName(f.kind)) + " " + f.text.toStdString());
     }
     return out;
 }
@@ -101,6 +104,15 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
          },
          {"text-cut Play"}},
+        {"a text under its menu's arrow",
+         inside,
+         [](QWidget* w) {
+             QToolButton* b = toolButton(w, "Duplicate", {10, 10, 10, 22});
+             b->setMenu(new QMenu(b));
+             b->setPopupMode(QToolButton::InstantPopup);
+             b->setFixedWidth(b->fontMetrics().horizontalAdvance("Duplicate") + 8);
+         },
+         {"text-cut Duplicate"}},
         {"an elided title with its tooltip",
          inside,
          [](QWidget* w) {
@@ -114,6 +126,98 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
          inside,
          [](QWidget* w) { (new QCheckBox("Lock Opacity", w))->setGeometry(10, 10, 30, 20); },
          {"text-cut Lock Opacity"}},
+        {"a label narrower than its text",
+         inside,
+         [](QWidget* w) { (new QLabel("Asset Information:", w))->setGeometry(10, 10, 40, 16); },
+         {"text-cut Asset Information:"}},
+        {"wrapped lines taller than their label",
+         inside,
+         [](QWidget* w) {
+             auto* label = new QLabel("Each panel is one shot of the storyboard, drawn on its own layers.", w);
+             label->setWordWrap(true);
+             label->setGeometry(10, 10, 120, 16);
+         },
+         {"text-cut Each panel is one shot of the storyboard, drawn on its own layers."}},
+        {"a label elided without its tooltip",
+         inside,
+         [](QWidget* w) { (new QLabel(QString("Colour Pick") + QChar(0x2026), w))->setGeometry(10, 10, 200, 16); },
+         {"text-cut Colour Pick\u2026"}},
+        {"a drop-down narrower than its entry",
+         inside,
+         [](QWidget* w) {
+             auto* box = new QComboBox(w);
+             box->addItems({"Canvas Thumbnailing", "Canvas Drawing"});
+             box->setGeometry(10, 10, 90, 24);
+         },
+         {"text-cut Canvas Thumbnailing"}},
+        {"a label over its value",
+         inside,
+         [](QWidget* w) {
+             (new QLabel("Modified:", w))->setGeometry(10, 10, 70, 16);
+             (new QLabel("10:32 28/12/2026", w))->setGeometry(50, 10, 150, 16);
+         },
+         {"overlap Modified: | 10:32 28/12/2026"}},
+        {"a text under a picture",
+         inside,
+         [](QWidget* w) {
+             auto* picture = new QLabel(w);
+             picture->setObjectName("pagePicture");
+             picture->setPixmap(square().pixmap(16, 16));
+             picture->setGeometry(0, 0, 200, 120);
+             (new QLabel("Draw your panels", w))->setGeometry(20, 100, 150, 16);
+         },
+         {"overlap pagePicture | Draw your panels"}},
+        {"a text on a backdrop that fills its window",
+         inside,
+         [](QWidget* w) {
+             auto* backdrop = new QLabel(w);
+             backdrop->setPixmap(square().pixmap(16, 16));
+             backdrop->setGeometry(0, 0, 400, 200);
+             (new QLabel("Draw your panels", w))->setGeometry(20, 100, 150, 16);
+         },
+         {}},
+        {"joined buttons sharing their border",
+         inside,
+         [](QWidget* w) {
+             toolButton(w, "+PN", {10, 10, 40, 22});
+             toolButton(w, "+SH", {49, 10, 40, 22});
+         },
+         {}},
+        {"a drop-down list that draws no background",
+         inside,
+         [](QWidget* w) {
+             auto* box = new QComboBox(w);
+             box->addItems({"Canvas Drawing", "Stage 3D Layout"});
+             box->setGeometry(10, 10, 200, 24);
+             box->view()->window()->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
+             box->view()->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
+         },
+         {"no-background Canvas Drawing"}},
+        {"a menu that draws no background",
+         inside,
+         [](QWidget* w) {
+             QToolButton* b = toolButton(w, "Tag", {10, 10, 80, 22});
+             auto* menu = new QMenu(b);
+             menu->addAction("Green");
+             menu->setStyleSheet("QMenu { background-color: rgba(0, 0, 0, 0); }");
+             menu->setAttribute(Qt::WA_TranslucentBackground);
+             b->setMenu(menu);
+         },
+         {"no-background Tag"}},
+        {"a drop-down list and a menu with their backgrounds",
+         inside,
+         [](QWidget* w) {
+             auto* box = new QComboBox(w);
+             box->addItems({"Canvas Drawing"});
+             box->setGeometry(10, 10, 200, 24);
+             QToolButton* b = toolButton(w, "Tag", {10, 50, 80, 22});
+             auto* menu = new QMenu(b);
+             menu->addAction("Green");
+             b->setMenu(menu);
+             b->setPopupMode(QToolButton::InstantPopup);
+             b->setFixedWidth(100);
+         },
+         {}},
         {"a window past the screen's bottom edge",
          QRect(900, 600, 300, 200),
          [](QWidget* w) {

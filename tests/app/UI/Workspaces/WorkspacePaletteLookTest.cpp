@@ -82,11 +82,8 @@ TEST_F(WorkspacePaletteLook, MessageBoxesDialogsAndTheMenuBarAreDarkWithLightTex
         const char* what;
         QWidget* widget;
     } cases[] = {
-        {"a message box", &box},
-        {"the Export dialog", &exporting},
-        {"the Preferences dialog", &preferring},
-        {"the menu bar", bar},
-        {"a menu of the bar", file},
+        {"a message box", &box}, {"the Export dialog", &exporting}, {"the Preferences dialog", &preferring},
+        {"the menu bar", bar},   {"a menu of the bar", file},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
