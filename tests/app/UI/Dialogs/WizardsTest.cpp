@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -254,6 +256,43 @@ TEST(QuickStartHints, EveryPaletteAHintNamesIsOneTheProgramHas) {
         }
     }
     EXPECT_GE(seen, 4);
+}
+
+// Our own wizard and hint pictures draw their texts beside their drawings:
+// drawn alone, the texts and the rest share no pixel.
+TEST(WizardPictures, NoTextLiesOverItsDrawing) {
+    const QDir folder(WelcomePictures::folder(false) + "dialogs");
+    const QStringList names =
+        folder.entryList({"welcomeWizardElement*.svg", "QuickStartWizardElement*.svg"}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 7);
+    const QRegularExpression textElement("<text[^>]*>[^<]*</text>");
+    auto draw = [](const QString& svg) {
+        QSvgRenderer renderer(svg.toUtf8());
+        QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll());
+        QString drawing = svg;
+        drawing.remove(textElement);
+        QString texts = svg.left(svg.indexOf('>') + 1);
+        for (auto it = textElement.globalMatch(svg); it.hasNext();) texts += it.next().captured(0);
+        texts += "</svg>";
+        const QImage a = draw(drawing), b = draw(texts);
+        ASSERT_EQ(a.size(), b.size());
+        int shared = 0;
+        QPoint first;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (qAlpha(a.pixel(x, y)) > 64 && qAlpha(b.pixel(x, y)) > 64 && !shared++) first = QPoint(x, y);
+        EXPECT_EQ(shared, 0) << "first at " << first.x() << "," << first.y();
+    }
 }
 
 #include "WizardsTest.moc"
