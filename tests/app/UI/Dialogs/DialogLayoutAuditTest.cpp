@@ -85,7 +85,9 @@ TEST_F(DialogLayoutAudit, EveryDialogIsWholeAndReadable) {
     } cases[] = {
         {"About", []() -> std::unique_ptr<QWidget> { return std::make_unique<QAboutDialog>(nullptr); }},
         {"Manage Workspaces",
-         [&]() -> std::unique_ptr<QWidget> { return std::make_unique<QWorkspaceManagerDialog>(nullptr, &spaces, menus.workspace, &notices); }},
+         [&]() -> std::unique_ptr<QWidget> {
+             return std::make_unique<QWorkspaceManagerDialog>(nullptr, &spaces, menus.workspace, &notices);
+         }},
         {"Preferences",
          [&]() -> std::unique_ptr<QWidget> {
              static QApplicationPreferences preferences;
