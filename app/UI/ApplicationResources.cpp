@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 // The icons live in the program's static library: register them once.
 static void registerMediaResources() {
@@ -30,13 +31,14 @@ QList<int> addResourceFonts(const QString& resourcesFolder) {
 QStringList substituteMissingFonts() {
     const QStringList installed = QFontDatabase::families();
     auto has = [&installed](const QString& family) { return installed.contains(family, Qt::CaseInsensitive); };
-    QStringList stand;
+    QStringList arialLike;
     for (const char* family : {"Liberation Sans", "Arimo", "Helvetica", "Nimbus Sans"})
-        if (has(family)) stand << family;
+        if (has(family)) arialLike << family;
+    // Heebo's Latin letters are Roboto's.
+    const QStringList heeboLike = has("Roboto") ? QStringList{"Roboto"} + arialLike : arialLike;
     QStringList substituted;
-    if (stand.isEmpty()) return substituted;
-    for (const char* family : {"Heebo", "Lato", "Arial"}) {
-        if (has(family) || !QFont::substitutes(family).isEmpty()) continue;
+    for (const auto& [family, stand] : {std::pair{"Heebo", heeboLike}, {"Lato", arialLike}, {"Arial", arialLike}}) {
+        if (stand.isEmpty() || has(family) || !QFont::substitutes(family).isEmpty()) continue;
         QFont::insertSubstitutions(family, stand);
         substituted << family;
     }

@@ -18,8 +18,9 @@ namespace ApplicationResources {
 QList<int> addResourceFonts(const QString& resourcesFolder);
 // The families the style sheets and palettes name ("Heebo", "Lato",
 // "Arial") that neither the resources nor the system hold are drawn with the
-// first installed of the metric-compatible sans faces instead of the
-// system's default, which is wider and cuts the texts sized for them.
+// first installed face of their metrics (Roboto for Heebo, an Arial-metric
+// face for the others) instead of the system's default, which is wider and
+// cuts the texts sized for them.
 // Returns the families it substituted.
 QStringList substituteMissingFonts();
 

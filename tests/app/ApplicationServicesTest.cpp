@@ -162,7 +162,8 @@ TEST(ApplicationResources, MissingThemeFontsTakeAMetricCompatibleFace) {
         font.setPixelSize(12);
         const QString drawn = QFontInfo(font).family();
         EXPECT_NE(drawn, "DejaVu Sans");
-        QFont stand("Liberation Sans");
+        const bool roboto = std::string(family) == "Heebo" && installed.contains("Roboto");
+        QFont stand(roboto ? "Roboto" : "Liberation Sans");
         stand.setPixelSize(12);
         EXPECT_EQ(QFontMetrics(font).horizontalAdvance("Stage Object Attributes"),
                   QFontMetrics(stand).horizontalAdvance("Stage Object Attributes"));
