@@ -117,7 +117,10 @@ TEST_F(PanelTimelinePaletteTest, TheToolbarCompactsUntilItsRowFits) {
         for (int width : widths) {
             SCOPED_TRACE(std::string(view) + " " + std::to_string(width));
             palette.resize(width, 380);
-            settle();
+            // A window's new size reaches it from the display server.
+            for (int i = 0; i < 200 && palette.width() != width; ++i) settle(10);
+            ASSERT_EQ(palette.width(), width);
+            settle(100);
             std::vector<std::string> found;
             for (const auto& f : LayoutAudit::audit({&palette}, {QRect(-5000, -5000, 10000, 10000)}))
                 if (f.widget && palette.findChild<QWidget*>("toolBarWidget")->isAncestorOf(f.widget))

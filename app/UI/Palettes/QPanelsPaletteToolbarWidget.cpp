@@ -123,7 +123,8 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         QToolButton* menuButton = makeButton(this, row, groups[g][0], menuButtonTexts[g], false);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setToolTip(menuButtonTexts[g]);
-        menuButton->setIconSize(QSize(14, 14));
+        // Breeze draws its plus too thin to read at 14 pixels.
+        menuButton->setIconSize(QSize(16, 16));
         setToolButtonIcon(menuButton, menuButtonIcons[g]);
         if (!menuButton->icon().isNull()) {
             menuButton->setText(QString());

@@ -78,7 +78,9 @@ TEST_F(PanelControlPlayTest, TheRowGrowsCompactAsThePaletteNarrowsAndStaysWhole)
         for (int width : {1600, 1266, 1020, 780}) {
             SCOPED_TRACE(width);
             control.resize(width, 28);
-            settle();
+            // A window's new size reaches it from the display server.
+            for (int i = 0; i < 200 && control.width() != width; ++i) settle(10);
+            settle(100);
             EXPECT_GE(control.compactLevel(), previous);
             previous = control.compactLevel();
             std::vector<std::string> found;
