@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QProgressBar>
@@ -123,7 +122,7 @@ bool isControl(const QWidget* w) {
 
 QString controlText(const QWidget* w) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        const QString shown = buttonShownText(button);
+        QString shown = buttonShownText(button);
         if (!shown.isEmpty()) return shown;
     } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (!label->text().isEmpty()) return label->text();
@@ -199,9 +198,7 @@ void auditOverlaps(const std::vector<QWidget*>& controls, std::vector<Finding>& 
 
 // The share of the popup's pixels it leaves transparent when drawn alone.
 bool drawsBackground(QWidget* popup) {
-    QSize size = popup->size();
-    if (!popup->isVisible() || size.isEmpty()) size = popup->sizeHint();
-    size = size.boundedTo(QSize(400, 400)).expandedTo(QSize(8, 8));
+    const QSize size = popup->size().boundedTo(QSize(400, 400)).expandedTo(QSize(8, 8));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     popup->render(&image, QPoint(), QRegion(QRect(QPoint(), size)),
@@ -214,8 +211,20 @@ bool drawsBackground(QWidget* popup) {
     return clear * 4 < qint64(image.width()) * image.height();
 }
 
-void auditPopup(QWidget* owner, QWidget* popup, const QString& text, std::vector<Finding>& out) {
-    if (popup && !drawsBackground(popup)) out.push_back({Finding::Kind::NoBackground, owner, text, globalRect(owner)});
+// An open menu or drop-down list: a popup window of its own.
+void auditPopup(QWidget* window, std::vector<Finding>& out) {
+    if (window->windowType() != Qt::Popup) return;
+    QString text;
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        text = textWithoutMnemonic(menu->title());
+        for (QAction* action : menu->actions())
+            if (text.isEmpty() && !action->isSeparator()) text = textWithoutMnemonic(action->text());
+    } else if (auto* list = window->findChild<QAbstractItemView*>()) {
+        text = list->currentIndex().data().toString();
+    } else {
+        return;
+    }
+    if (!drawsBackground(window)) out.push_back({Finding::Kind::NoBackground, window, text, globalRect(window)});
 }
 
 void auditTabBar(QTabBar* bar, std::vector<Finding>& out) {
@@ -288,6 +297,7 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
         const QRect frame = window->frameGeometry();
         if (!onOneScreen(frame, screens))
             out.push_back({Finding::Kind::OffScreen, window, window->windowTitle(), frame});
+        auditPopup(window, out);
         std::vector<QWidget*> controls;
         for (QWidget* child : window->findChildren<QWidget*>()) {
             // Children of another window are that window's.
@@ -295,17 +305,10 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
             if (isControl(child) && !insideControl(child)) controls.push_back(child);
             if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 auditButton(button, insideScrolledList(button), screens, out);
-                if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->menu())
-                    auditPopup(tool, tool->menu(), buttonShownText(tool), out);
             } else if (auto* label = qobject_cast<QLabel*>(child)) {
                 auditLabel(label, insideScrolledList(label), out);
             } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
                 auditComboBox(combo, insideScrolledList(combo), out);
-                auditPopup(combo, combo->view() ? combo->view()->window() : nullptr, combo->currentText(), out);
-            } else if (auto* menuBar = qobject_cast<QMenuBar*>(child)) {
-                for (QAction* action : menuBar->actions())
-                    if (action->menu() && action->isVisible())
-                        auditPopup(menuBar, action->menu(), textWithoutMnemonic(action->text()), out);
             } else if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(child))
                 auditPaletteTabs(bar, out);
             else if (auto* tabBar = qobject_cast<QTabBar*>(child))

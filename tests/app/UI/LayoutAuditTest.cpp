@@ -53,7 +53,9 @@ QIcon square() {
 class LayoutAuditTest : public PaletteTest {
 protected:
     // A window at `place` built by `fill`, shown, and audited.
-    std::vector<std::string> auditOf(QRect place, const std::function<void(QWidget*)>& fill) {
+    // With `open`, the popup it opens (a list, a menu) is audited too.
+    std::vector<std::string> auditOf(QRect place, const std::function<void(QWidget*)>& fill,
+                                     const std::function<QWidget*(QWidget*)>& open = {}) {
         windows.push_back(std::make_unique<QWidget>());
         QWidget* w = windows.back().get();
         w->setGeometry(place);
@@ -61,7 +63,17 @@ protected:
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         settle();
-        return reported(LayoutAudit::audit({w}, screens));
+        QList<QWidget*> audited{w};
+        if (open) {
+            QWidget* popup = open(w);
+            for (int i = 0; i < 100 && !popup->isVisible(); ++i) settle(10);
+            EXPECT_TRUE(popup->isVisible());
+            settle();
+            audited << popup;
+        }
+        std::vector<std::string> found = reported(LayoutAudit::audit(audited, screens));
+        if (open) open(nullptr);
+        return found;
     }
     std::vector<std::unique_ptr<QWidget>> windows;
 };
@@ -183,41 +195,6 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              toolButton(w, "+SH", {49, 10, 40, 22});
          },
          {}},
-        {"a drop-down list that draws no background",
-         inside,
-         [](QWidget* w) {
-             auto* box = new QComboBox(w);
-             box->addItems({"Canvas Drawing", "Stage 3D Layout"});
-             box->setGeometry(10, 10, 200, 24);
-             box->view()->window()->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
-             box->view()->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
-         },
-         {"no-background Canvas Drawing"}},
-        {"a menu that draws no background",
-         inside,
-         [](QWidget* w) {
-             QToolButton* b = toolButton(w, "Tag", {10, 10, 80, 22});
-             auto* menu = new QMenu(b);
-             menu->addAction("Green");
-             menu->setStyleSheet("QMenu { background-color: rgba(0, 0, 0, 0); }");
-             menu->setAttribute(Qt::WA_TranslucentBackground);
-             b->setMenu(menu);
-         },
-         {"no-background Tag"}},
-        {"a drop-down list and a menu with their backgrounds",
-         inside,
-         [](QWidget* w) {
-             auto* box = new QComboBox(w);
-             box->addItems({"Canvas Drawing"});
-             box->setGeometry(10, 10, 200, 24);
-             QToolButton* b = toolButton(w, "Tag", {10, 50, 80, 22});
-             auto* menu = new QMenu(b);
-             menu->addAction("Green");
-             b->setMenu(menu);
-             b->setPopupMode(QToolButton::InstantPopup);
-             b->setFixedWidth(100);
-         },
-         {}},
         {"a window past the screen's bottom edge",
          QRect(900, 600, 300, 200),
          [](QWidget* w) {
@@ -258,6 +235,64 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(auditOf(c.place, c.fill), c.expected);
+    }
+}
+
+// An open drop-down list or menu draws its own background: what lies under
+// it does not show through its entries.
+TEST_F(LayoutAuditTest, ReportsAnOpenPopupWithoutItsBackground) {
+    const QRect inside(100, 100, 400, 200);
+    QComboBox* box = nullptr;
+    QMenu* menu = nullptr;
+    auto comboOf = [&box](const char* listSheet) {
+        return [&box, listSheet](QWidget* w) {
+            box = new QComboBox(w);
+            box->addItems({"Canvas Drawing", "Stage 3D Layout"});
+            box->setGeometry(10, 10, 200, 24);
+            if (*listSheet) {
+                box->view()->window()->setStyleSheet(listSheet);
+                box->view()->setStyleSheet(listSheet);
+            }
+        };
+    };
+    auto openList = [&box](QWidget* w) -> QWidget* {
+        if (!w) return box->hidePopup(), nullptr;
+        box->showPopup();
+        return box->view()->window();
+    };
+    auto menuOf = [&menu](bool clear) {
+        return [&menu, clear](QWidget* w) {
+            menu = new QMenu(w);
+            menu->addAction("Green");
+            menu->addAction("Purple");
+            if (clear) {
+                menu->setStyleSheet("QMenu { background-color: rgba(0, 0, 0, 0); }");
+                menu->setAttribute(Qt::WA_TranslucentBackground);
+            }
+        };
+    };
+    auto openMenu = [&menu](QWidget* w) -> QWidget* {
+        if (!w) return menu->hide(), nullptr;
+        menu->popup(w->mapToGlobal(QPoint(20, 20)));
+        return menu;
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(QWidget*)> fill;
+        std::function<QWidget*(QWidget*)> open;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a list with its background", comboOf(""), openList, {}},
+        {"a list that draws none",
+         comboOf("background-color: rgba(0, 0, 0, 0);"),
+         openList,
+         {"no-background Canvas Drawing"}},
+        {"a menu with its background", menuOf(false), openMenu, {}},
+        {"a menu that draws none", menuOf(true), openMenu, {"no-background Green"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(auditOf(inside, c.fill, c.open), c.expected);
     }
 }
 
