@@ -57,6 +57,7 @@
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/QCustomCursors.h"
 #include "UI/QCustomProxyStyle.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "UI/QWorkspaceWindowCentralWidget.h"
 #include "UI/QToolTipWindow.h"
 #include "UI/QMessageBoxPresenter.h"
@@ -139,6 +140,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
 
     setEffectEnabled(Qt::UI_AnimateCombo, false);
     ApplicationResources::addResourceFonts(QString::fromStdString(resources));
+    ApplicationResources::substituteMissingFonts();
     const QScreen* screen = primaryScreen();
     setWindowIcon(ApplicationResources::windowIcon(screen ? screen->devicePixelRatio() : 0));
     setAttribute(Qt::AA_DontShowIconsInMenus);
@@ -148,12 +150,9 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     connect(this, &QCoreApplication::aboutToQuit, this, &QCustomApplication::closeGUI);
     if (out) *out << "+ Set resources data directory: " << resources << std::endl;
 
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Link, QColor("#CDE6FF"));
-        p.setColor(group, QPalette::LinkVisited, QColor("#CDE6FF"));
-    }
-    setPalette(p);
+    // Every top-level window shares the workspace's dark look, also those
+    // its style sheet does not reach.
+    applyWorkspacePalette(*this);
     // Sends nothing unless the service address is set.
     m_versionCheck = std::make_unique<QVersionCheck>(productName(), QVersionCheck::requestFromSettings(),
                                                      std::make_shared<ApplicationMessagePresenter>());

@@ -35,6 +35,8 @@ PKGS=(
   poppler-utils qpdf libxml2-utils
   # a display for the program's tests, real input, fonts for deterministic text
   xvfb xauth xdotool xclip mesa-utils fonts-dejavu-core fonts-liberation2
+  # the palette tabs' font has Roboto's Latin letters: drawn in Roboto where it is missing
+  fonts-roboto-unhinted
   # bench/peers.sh times the start-up beside a peer program, Pencil2D
   pencil2d
 )

@@ -1,11 +1,13 @@
 #include "ApplicationResources.h"
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 // The icons live in the program's static library: register them once.
 static void registerMediaResources() {
@@ -24,6 +26,23 @@ QList<int> addResourceFonts(const QString& resourcesFolder) {
     for (const QString& name : fonts.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name))
         if (const int id = QFontDatabase::addApplicationFont(fonts.filePath(name)); id >= 0) added.push_back(id);
     return added;
+}
+
+QStringList substituteMissingFonts() {
+    const QStringList installed = QFontDatabase::families();
+    auto has = [&installed](const QString& family) { return installed.contains(family, Qt::CaseInsensitive); };
+    QStringList arialLike;
+    for (const char* family : {"Liberation Sans", "Arimo", "Helvetica", "Nimbus Sans"})
+        if (has(family)) arialLike << family;
+    // Heebo's Latin letters are Roboto's.
+    const QStringList heeboLike = has("Roboto") ? QStringList{"Roboto"} + arialLike : arialLike;
+    QStringList substituted;
+    for (const auto& [family, stand] : {std::pair{"Heebo", heeboLike}, {"Lato", arialLike}, {"Arial", arialLike}}) {
+        if (stand.isEmpty() || has(family) || !QFont::substitutes(family).isEmpty()) continue;
+        QFont::insertSubstitutions(family, stand);
+        substituted << family;
+    }
+    return substituted;
 }
 
 QIcon windowIcon(double primaryScreenRatio) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -15,6 +16,13 @@ namespace ApplicationResources {
 // returns the font database's ids of those it took (broken files are
 // skipped).
 QList<int> addResourceFonts(const QString& resourcesFolder);
+// The families the style sheets and palettes name ("Heebo", "Lato",
+// "Arial") that neither the resources nor the system hold are drawn with the
+// first installed face of their metrics (Roboto for Heebo, an Arial-metric
+// face for the others) instead of the system's default, which is wider and
+// cuts the texts sized for them.
+// Returns the families it substituted.
+QStringList substituteMissingFonts();
 
 // The program icon at 256 and 128 pixels, and the window-sized one at 32
 // pixels on a high-density primary screen (`primaryScreenRatio` above 1),

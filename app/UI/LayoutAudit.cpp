@@ -11,8 +11,19 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionComboBox>
 #include <QRegion>
 #include <QScreen>
 #include <QStyle>
@@ -64,15 +75,156 @@ void auditButton(QAbstractButton* button, bool scrolled, const QList<QRect>& scr
     if (!textFits(button)) out.push_back({Finding::Kind::TextCut, button, text, rect});
 }
 
+// A tab shows its page's title or short title; an abbreviated or elided one
+// leaves a person guessing.
 void auditPaletteTabs(QPaletteTabButtonBarWidget* bar, std::vector<Finding>& out) {
     const auto* tabs = qobject_cast<QPaletteTabWidget*>(bar->parentWidget());
     const QList<QRect>& rects = bar->tabRects();
+    const QStringList& texts = bar->tabTexts();
     for (qsizetype i = 0; i < rects.size(); ++i) {
-        if (bar->rect().contains(rects[i])) continue;
         QPaletteWidget* page = tabs ? tabs->pageAt(uint64_t(i)) : nullptr;
+        const bool whole = !page || i >= texts.size() || texts[i] == page->title() || texts[i] == page->shortTitle();
+        if (bar->rect().contains(rects[i]) && whole) continue;
         out.push_back({Finding::Kind::TextCut, bar, page ? page->title() : QString(),
                        rects[i].translated(bar->mapToGlobal(QPoint(0, 0)))});
     }
+}
+
+// The part of the widget its ancestors up to its window leave on screen, in
+// global coordinates.
+QRect clippedGlobalRect(const QWidget* widget) {
+    QRect r = globalRect(widget);
+    for (const QWidget* w = widget->parentWidget(); w && !r.isEmpty(); w = w->parentWidget()) {
+        r &= globalRect(w);
+        if (w->isWindow()) break;
+    }
+    return r;
+}
+
+// Labels with a text, drop-downs, fields, spin boxes, sliders and bars: what
+// a person reads or works, besides the buttons.
+bool isControl(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QProgressBar*>(w))
+        return true;
+    if (qobject_cast<const QSlider*>(w)) return true;
+    if (const auto* field = qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(field->parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(field->parentWidget());
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (!label->text().isEmpty()) return true;
+        // A picture that fills what holds it is a backdrop for what lies on it.
+        const QWidget* parent = label->parentWidget();
+        return !label->pixmap().isNull() && parent && !label->geometry().contains(parent->rect());
+    }
+    return false;
+}
+
+QString controlText(const QWidget* w) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        QString shown = buttonShownText(button);
+        if (!shown.isEmpty()) return shown;
+    } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (!label->text().isEmpty()) return label->text();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        if (!combo->currentText().isEmpty()) return combo->currentText();
+    }
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Whether a control lies inside another one (a button of a field, the
+// arrows of a tab bar): those are the other control's parts.
+bool insideControl(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (isControl(w) || qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractItemView*>(w)) return true;
+    return false;
+}
+
+// A label shows its whole text: one line as wide as its text, wrapped lines
+// as high as they need; an elided text carries the whole in its tooltip.
+void auditLabel(QLabel* label, bool scrolled, std::vector<Finding>& out) {
+    const QString text = label->text();
+    if (text.isEmpty() || (scrolled && label->visibleRegion().isEmpty())) return;
+    const QRect rect = globalRect(label);
+    if (!scrolled && clippedGlobalRect(label) != rect) {
+        out.push_back({Finding::Kind::Hidden, label, text, rect});
+        return;
+    }
+    bool fits;
+    if (label->wordWrap()) {
+        fits = label->heightForWidth(label->width()) <= label->height() + 1;
+    } else {
+        const QSize needed = label->sizeHint();
+        fits = needed.width() <= label->width() + 1 && label->fontMetrics().height() <= label->height() + 2;
+    }
+    const bool elided = text.contains(QChar(0x2026)) && label->toolTip().isEmpty();
+    if (!fits || elided) out.push_back({Finding::Kind::TextCut, label, text, rect});
+}
+
+// A drop-down shows its whole current entry in the field beside its arrow.
+void auditComboBox(QComboBox* combo, bool scrolled, std::vector<Finding>& out) {
+    if (combo->isEditable() || combo->currentText().isEmpty()) return;
+    if (scrolled && combo->visibleRegion().isEmpty()) return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    option.subControls = QStyle::SC_All;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int needed = combo->fontMetrics().horizontalAdvance(option.currentText) + 2;
+    if (!option.currentIcon.isNull()) needed += option.iconSize.width() + 4;
+    if (needed > field.width()) out.push_back({Finding::Kind::TextCut, combo, option.currentText, globalRect(combo)});
+}
+
+// Controls of one window that lie over each other by more than the pixel
+// two framed neighbours share.
+void auditOverlaps(const std::vector<QWidget*>& controls, std::vector<Finding>& out) {
+    std::vector<QRect> rects;
+    rects.reserve(controls.size());
+    for (const QWidget* w : controls) rects.push_back(clippedGlobalRect(w));
+    for (size_t a = 0; a < controls.size(); ++a)
+        for (size_t b = a + 1; b < controls.size(); ++b) {
+            const QRect common = rects[a] & rects[b];
+            if (common.width() < 3 || common.height() < 3) continue;
+            if (controls[a]->isAncestorOf(controls[b]) || controls[b]->isAncestorOf(controls[a])) continue;
+            out.push_back({Finding::Kind::Overlap, controls[a],
+                           controlText(controls[a]) + QStringLiteral(" | ") + controlText(controls[b]), common});
+        }
+}
+
+// The share of the popup's pixels it leaves transparent when drawn alone.
+bool drawsBackground(QWidget* popup) {
+    const QSize size = popup->size().boundedTo(QSize(400, 400)).expandedTo(QSize(8, 8));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    popup->render(&image, QPoint(), QRegion(QRect(QPoint(), size)),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    qint64 clear = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) clear += qAlpha(line[x]) < 128;
+    }
+    return clear * 4 < qint64(image.width()) * image.height();
+}
+
+// An open menu or drop-down list: a popup window of its own.
+void auditPopup(QWidget* window, std::vector<Finding>& out) {
+    if (window->windowType() != Qt::Popup) return;
+    QString text;
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        text = textWithoutMnemonic(menu->title());
+        for (QAction* action : menu->actions())
+            if (text.isEmpty() && !action->isSeparator()) text = textWithoutMnemonic(action->text());
+    } else if (auto* list = window->findChild<QAbstractItemView*>()) {
+        text = list->currentIndex().data().toString();
+    } else {
+        return;
+    }
+    if (!drawsBackground(window)) out.push_back({Finding::Kind::NoBackground, window, text, globalRect(window)});
 }
 
 void auditTabBar(QTabBar* bar, std::vector<Finding>& out) {
@@ -100,16 +252,18 @@ void auditDockedWindow(QPaletteWindow* window, std::vector<Finding>& out) {
         out.push_back({Finding::Kind::Hidden, window, title, globalRect(window)});
 }
 
+} // namespace
+
 const char* kindName(Finding::Kind kind) {
     switch (kind) {
         case Finding::Kind::OffScreen: return "off-screen";
         case Finding::Kind::Hidden: return "hidden";
         case Finding::Kind::TextCut: return "text-cut";
+        case Finding::Kind::Overlap: return "overlap";
+        case Finding::Kind::NoBackground: return "no-background";
     }
     return "";
 }
-
-} // namespace
 
 bool textFits(const QAbstractButton* button) {
     if (buttonShownText(button).isEmpty()) return true;
@@ -143,12 +297,19 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
         const QRect frame = window->frameGeometry();
         if (!onOneScreen(frame, screens))
             out.push_back({Finding::Kind::OffScreen, window, window->windowTitle(), frame});
+        auditPopup(window, out);
+        std::vector<QWidget*> controls;
         for (QWidget* child : window->findChildren<QWidget*>()) {
             // Children of another window are that window's.
             if (!child->isVisible() || child->window() != window) continue;
-            if (auto* button = qobject_cast<QAbstractButton*>(child))
+            if (isControl(child) && !insideControl(child)) controls.push_back(child);
+            if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 auditButton(button, insideScrolledList(button), screens, out);
-            else if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(child))
+            } else if (auto* label = qobject_cast<QLabel*>(child)) {
+                auditLabel(label, insideScrolledList(label), out);
+            } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+                auditComboBox(combo, insideScrolledList(combo), out);
+            } else if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(child))
                 auditPaletteTabs(bar, out);
             else if (auto* tabBar = qobject_cast<QTabBar*>(child))
                 auditTabBar(tabBar, out);
@@ -157,6 +318,7 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
             else if (auto* dock = qobject_cast<QWorkspacePaletteDockSimpleWidget*>(child))
                 auditDockedWindow(dock->paletteWindow(), out);
         }
+        auditOverlaps(controls, out);
     }
     return out;
 }

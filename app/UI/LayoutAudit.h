@@ -9,9 +9,10 @@ class QAbstractButton;
 class QWidget;
 
 // What a person cannot reach or read on the screen: windows and buttons
-// that leave every screen, docked palettes and buttons hidden under the
-// edges of what holds them, and button or tab texts cut off without the
-// whole text in a tooltip. The end-to-end checks of the layouts read it through the
+// that leave every screen, docked palettes and controls hidden under the
+// edges of what holds them, button, label, drop-down and tab texts cut off
+// without the whole text in a tooltip, controls lying over each other, and
+// drop-down lists and menus that draw no background. The end-to-end checks of the layouts read it through the
 // development probe; tests call it on their own widgets.
 namespace LayoutAudit {
 
@@ -24,10 +25,16 @@ struct Finding {
         Hidden,
         // A text does not fit and is neither elided nor whole in a tooltip.
         TextCut,
+        // Two controls of one window lie over each other.
+        Overlap,
+        // A drop-down list or a menu draws no background of its own: what
+        // lies under it shows through its entries.
+        NoBackground,
     };
     Kind kind = Kind::OffScreen;
     QPointer<QWidget> widget;
-    // The whole text of the button or tab, or the window's title.
+    // The whole text of the control or tab, or the window's title; for an
+    // overlap the two controls' texts, "first | second".
     QString text;
     // In global coordinates.
     QRect rect;
@@ -35,6 +42,8 @@ struct Finding {
 
 // One line: the kind, the widget's object path, its text and rectangle.
 QString describe(const Finding& finding);
+// "off-screen", "hidden", "text-cut", "overlap", "no-background".
+const char* kindName(Finding::Kind kind);
 
 // Whether a button shows its whole text, or elides it and gives the whole
 // text as its tooltip.

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include "UI/WebLinks.h"
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QPixmap>
 #include <QStyle>
@@ -83,6 +85,23 @@ QString buttonShownText(const QAbstractButton* button) {
     return textWithoutMnemonic(button->text());
 }
 
+namespace {
+
+// As the button decides whether it draws a menu arrow.
+bool toolButtonHasMenu(const QToolButton* tool) {
+    const QAction* action = tool->defaultAction();
+    return tool->menu() || (action && action->menu()) || tool->actions().size() > (action ? 1 : 0);
+}
+
+// A style sheet gives the corner arrow no metric of its own and draws it
+// in the room the application style gives one.
+int cornerArrowWidth(const QToolButton* tool) {
+    const int own = tool->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, tool);
+    return own > 0 ? own : QApplication::style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+}
+
+} // namespace
+
 int buttonTextWidth(const QAbstractButton* button) {
     const QString text = buttonShownText(button);
     if (text.isEmpty()) return 0;
@@ -91,12 +110,41 @@ int buttonTextWidth(const QAbstractButton* button) {
     const auto* tool = qobject_cast<const QToolButton*>(button);
     if (!button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon))
         width += button->iconSize().width() + 4;
+    // The menu's arrow takes its own room: beside the text of a split
+    // button; in the corner otherwise, where the centred text clears it only
+    // with that room on both sides.
     if (tool && tool->popupMode() == QToolButton::MenuButtonPopup)
         width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    else if (tool && toolButtonHasMenu(tool))
+        width += 2 * cornerArrowWidth(tool);
     return width;
 }
 
 bool buttonTextFits(const QAbstractButton* button) { return !button || buttonTextWidth(button) <= button->width(); }
+
+namespace {
+
+class LayoutRequestWatch : public QObject {
+public:
+    LayoutRequestWatch(QWidget* widget, std::function<void()> react) : QObject(widget), m_react(std::move(react)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && m_react) m_react();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_react;
+};
+
+} // namespace
+
+void onLayoutRequest(QWidget* widget, std::function<void()> react) {
+    if (widget) new LayoutRequestWatch(widget, std::move(react));
+}
 
 namespace {
 
@@ -106,6 +154,7 @@ const char* const givenMinimum = "fitTextGivenMinimumWidth";
 const char* const givenMaximum = "fitTextGivenMaximumWidth";
 
 void widenToText(QAbstractButton* button) {
+    if (!button->property(givenMinimum).isValid()) return;
     const int width = buttonTextWidth(button);
     const int minimum = std::max(button->property(givenMinimum).toInt(), width);
     const int maximum = std::max(button->property(givenMaximum).toInt(), width);
@@ -144,6 +193,16 @@ void fitButtonToText(QAbstractButton* button) {
     button->removeEventFilter(fitter);
     button->installEventFilter(fitter);
     widenToText(button);
+}
+
+void stopFittingButtonToText(QAbstractButton* button) {
+    if (!button || !button->property(givenMinimum).isValid()) return;
+    const int minimum = button->property(givenMinimum).toInt(), maximum = button->property(givenMaximum).toInt();
+    button->setProperty(givenMinimum, QVariant());
+    button->setProperty(givenMaximum, QVariant());
+    // The filter stays, idle: a button without the given limits is not fitted.
+    button->setMinimumWidth(minimum);
+    button->setMaximumWidth(maximum);
 }
 
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 
 class QAbstractButton;
@@ -44,6 +45,12 @@ bool buttonTextFits(const QAbstractButton* button);
 // width, so a layout cannot squeeze the text; again whenever its font or
 // style changes.
 void fitButtonToText(QAbstractButton* button);
+// Gives the button back the limits it had before it was fitted, and fits it
+// no more (once it shows a picture instead of its text).
+void stopFittingButtonToText(QAbstractButton* button);
+// Calls `react` whenever the widget's layout is asked to redo itself (a
+// child's size limits changed: a font polished, a text set), before it does.
+void onLayoutRequest(QWidget* widget, std::function<void()> react);
 
 // A resource picture (through the icon manifest) at its natural size, drawn
 // for the pixel ratio of the screen under the widget; a "@2x" name is drawn

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
@@ -141,6 +143,34 @@ TEST(ApplicationResources, AddsTheFontsOfTheResourcesFolderAndSkipsBrokenOnes) {
     EXPECT_TRUE(ApplicationResources::addResourceFonts(folder + "/nowhere").isEmpty());
     // The bold face would stand in for the regular one in later tests.
     for (int id : added) QFontDatabase::removeApplicationFont(id);
+}
+
+// The theme's families that are not installed are drawn with an installed
+// face of their metrics, never the wider default that cuts texts sized for
+// them; an installed family is left alone.
+TEST(ApplicationResources, MissingThemeFontsTakeAMetricCompatibleFace) {
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains("Liberation Sans")) GTEST_SKIP() << "no metric-compatible face installed";
+    const QStringList substituted = ApplicationResources::substituteMissingFonts();
+    for (const char* family : {"Heebo", "Lato", "Arial"}) {
+        SCOPED_TRACE(family);
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            EXPECT_FALSE(substituted.contains(family));
+            continue;
+        }
+        QFont font(family);
+        font.setPixelSize(12);
+        const QString drawn = QFontInfo(font).family();
+        EXPECT_NE(drawn, "DejaVu Sans");
+        const bool roboto = std::string(family) == "Heebo" && installed.contains("Roboto");
+        QFont stand(roboto ? "Roboto" : "Liberation Sans");
+        stand.setPixelSize(12);
+        EXPECT_EQ(QFontMetrics(font).horizontalAdvance("Stage Object Attributes"),
+                  QFontMetrics(stand).horizontalAdvance("Stage Object Attributes"));
+    }
+    // Called again it finds nothing more to do.
+    EXPECT_TRUE(ApplicationResources::substituteMissingFonts().isEmpty());
+    for (const QString& family : substituted) QFont::removeSubstitutions(family);
 }
 
 TEST(ApplicationResources, WindowIconSizesFollowThePrimaryScreen) {

@@ -22,6 +22,8 @@
 #include "UI/Palettes/QPanelTimelineScrollArea.h"
 #include "UI/Palettes/TimelineRules.h"
 #include "UI/Palettes/TimelineWorkspace.h"
+#include "UI/LayoutAudit.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "FakeCustomCursors.h"
 #include <cmath>
 #include <QContextMenuEvent>
@@ -101,6 +103,32 @@ protected:
     RecordingTimeline timeline{workspace};
     QPanelTimelinePaletteWidget palette{nullptr};
 };
+
+// The toolbar compacts step by step until its row fits the palette, under
+// the workspace's style sheet too, in both views; nothing overlaps or is cut.
+TEST_F(PanelTimelinePaletteTest, TheToolbarCompactsUntilItsRowFits) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    // The widths the built-in layouts give the palette on 1366 x 768 and
+    // 1600 x 900 screens.
+    const std::pair<const char*, std::vector<int>> views[] = {{"thumbnailsToolButton", {1300, 1016, 780}},
+                                                              {"timelineToolButton", {1300, 1260, 1016}}};
+    for (const auto& [view, widths] : views) {
+        QTest::mouseClick(button(view), Qt::LeftButton);
+        for (int width : widths) {
+            SCOPED_TRACE(std::string(view) + " " + std::to_string(width));
+            palette.resize(width, 380);
+            // A window's new size reaches it from the display server.
+            for (int i = 0; i < 200 && palette.width() != width; ++i) settle(10);
+            ASSERT_EQ(palette.width(), width);
+            settle(100);
+            std::vector<std::string> found;
+            for (const auto& f : LayoutAudit::audit({&palette}, {QRect(-5000, -5000, 10000, 10000)}))
+                if (f.widget && palette.findChild<QWidget*>("toolBarWidget")->isAncestorOf(f.widget))
+                    found.push_back(LayoutAudit::describe(f).toStdString());
+            EXPECT_EQ(found, std::vector<std::string>());
+        }
+    }
+}
 
 TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     EXPECT_EQ(palette.title(), "Panel Timeline");

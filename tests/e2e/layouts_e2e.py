@@ -9,8 +9,11 @@ menu and switches through every layout with the workspace box, as a person
 does. In each layout the program's layout audit (QUILL_PROBE_FILE's
 ".layout" file) must be empty: every window and visible button lies inside
 the screen, none is hidden under the edge of what holds it, and no button or
-tab text is cut off. Then palettes opened from the Window menu must open
-inside the screen and not on top of each other. A screenshot of every layout
+tab text is cut off, no label or drop-down text is cut, no two controls lie
+over each other and no drop-down list or menu lacks its background. Then
+palettes opened from the Window menu must open inside the screen and not on
+top of each other, and every other palette of the menu is opened and
+audited; last the workspace box's list is opened and audited. A screenshot of every layout
 goes to ARTEFACTS_DIR, and with --docs to DOCS_DIR as the README's tour.
 """
 import concurrent.futures
@@ -136,6 +139,29 @@ def run_screen(program_path, artefacts, docs, size, report):
                   % (w, h, title, [(x["x"], x["y"]) for x in windows]))
             opened.append((new[0]["x"], new[0]["y"]))
         desktop.screenshot(os.path.join(artefacts, "floating-%dx%d.png" % size))
+
+        # Then every other palette of the Window menu, each audited as it opens
+        # (the icons check reads the menu; it takes its new-project step from here).
+        from icons_e2e import NOT_PALETTES, window_menu_entries
+        if not hasattr(p, "scale"):
+            p.scale = 1
+        for text, checked in window_menu_entries(p):
+            if text in NOT_PALETTES or checked or text in FLOATING:
+                continue
+            since = time.time()
+            p.menu("Window", text)
+            for line in layout_findings(p, since):
+                faults.append("%dx%d %s from the Window menu: %s" % (w, h, text, line))
+            report.append("%dx%d opened %s" % (w, h, text))
+        desktop.screenshot(os.path.join(artefacts, "every-palette-%dx%d.png" % size))
+
+        # The workspace box's list, open: it draws its own background.
+        p.click(p.find(name="workspaceComboBox"))
+        time.sleep(0.8)
+        desktop.screenshot(os.path.join(artefacts, "workspace-list-%dx%d.png" % size))
+        for line in layout_findings(p, 0):
+            faults.append("%dx%d the workspace box's list: %s" % (w, h, line))
+        desktop.xdo("key", "Escape")
         p.quit()
     finally:
         desktop.close()

@@ -83,8 +83,8 @@ QAboutDialog::QAboutDialog(QWidget* parent) : QDialog(parent) {
     noticeLabel->setObjectName("versionLabel_3");
     noticeLabel->setAlignment(Qt::AlignCenter);
     noticeLabel->setIndent(0);
-    noticeLabel->setText(tr("<html><head/><body><p><span style=\" font-size:11px;\">Free software under the GNU GPL, "
-                            "version 3 or later.</span></p></body></html>"));
+    noticeLabel->setText(tr("<html><head/><body><p><span style=\" font-size:11px;\">Free software: GNU GPL v3 or "
+                            "later.</span></p></body></html>"));
     noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(noticeLabel);
 

@@ -100,6 +100,8 @@ QWorkspaceManagerDialog::QWorkspaceManagerDialog(QWidget* parent, ApplicationWor
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setIconSize(QSize(14, 14));
         setToolButtonIcon(b, icon);
+        // The dialog's width may leave a row less than its texts need.
+        fitButtonToText(b);
         return b;
     };
     auto* row1 = new QHBoxLayout;

@@ -116,6 +116,7 @@ const QPaletteTabButtonBarWidget::PainterSettings& QPaletteTabButtonBarWidget::s
 void QPaletteTabButtonBarWidget::paintEvent(QPaintEvent*) {
     if (!m_tabWidget || !isVisible()) return;
     m_tabRects.clear();
+    m_tabTexts.clear();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBackground(QBrush(QColor(0, 0, 0, 0)));
@@ -183,6 +184,7 @@ void QPaletteTabButtonBarWidget::paintEvent(QPaintEvent*) {
             painter.drawLine(QPoint(tab.x(), tab.bottom()), QPoint(tab.right() + 1, tab.bottom()));
         }
         m_tabRects.append(tab);
+        m_tabTexts.append(text);
         x += tabWidth + 1;
     }
 }

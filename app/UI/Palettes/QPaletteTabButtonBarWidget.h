@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPen>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ public:
 
     // Tab rectangles of the last paint, in page order.
     const QList<QRect>& tabRects() const { return m_tabRects; }
+    // The text each tab shows, as last painted: a title, a short or
+    // abbreviated one, or an elided one.
+    const QStringList& tabTexts() const { return m_tabTexts; }
     const PainterSettings& currentTabSettings() const { return *m_currentTabSettings; }
     const PainterSettings& pressedTabSettings() const { return *m_pressedTabSettings; }
     const PainterSettings& normalTabSettings() const { return *m_normalTabSettings; }
@@ -70,5 +74,6 @@ private:
     std::shared_ptr<PainterSettings> m_pressedTabSettings;
     std::shared_ptr<PainterSettings> m_normalTabSettings;
     QList<QRect> m_tabRects;
+    QStringList m_tabTexts;
     QPaletteTabWidget* m_tabWidget;
 };

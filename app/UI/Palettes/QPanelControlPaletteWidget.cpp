@@ -60,6 +60,14 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     outer->setContentsMargins(2, 2, 2, 2);
     auto* bar = new QWidget(this);
     m_bar = bar;
+    // The buttons settle their widths once their style sheet's font is
+    // polished, after the row was fitted: a row that then no longer fits
+    // compacts further.
+    onLayoutRequest(bar, [this] {
+        const QMargins margins = layout()->contentsMargins();
+        if (m_compactLevel < 3 && m_bar->layout()->minimumSize().width() > width() - margins.left() - margins.right())
+            fitToolbars();
+    });
     bar->setObjectName("toolBarWidget");
     bar->setMinimumHeight(26);
     auto* row = new QHBoxLayout(bar);

@@ -78,6 +78,8 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
         updatePalette(true);
     });
     more->setMenu(scaleMenu);
+    // The menu's arrow has a corner of its own, clear of the text.
+    fitButtonToText(more);
     row->addWidget(more);
     row->addSpacing(10);
 
@@ -132,6 +134,7 @@ QPanelThumbnailsPaletteWidget::QPanelThumbnailsPaletteWidget(QWidget* parent) : 
     autoRenaming->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     autoRenaming->setPopupMode(QToolButton::InstantPopup);
     autoRenaming->setMenu(new QAutoPanelRenamingOptionsMenu(autoRenaming));
+    fitButtonToText(autoRenaming);
     second->addWidget(autoRenaming);
     const struct {
         const char* name;

@@ -103,6 +103,15 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 3);
     outer->addWidget(bar);
+    // The buttons settle their widths once their style sheet's font is
+    // polished, after the row was fitted.
+    onLayoutRequest(bar, [this, bar] {
+        if (bar->layout()->minimumSize().width() > width() - 4 && !m_compacting) {
+            m_compacting = true;
+            applyCompaction();
+            m_compacting = false;
+        }
+    });
 
     QWidget* mode = group(bar, row, "modeWidget");
     mode->layout()->addItem(new QSpacerItem(2, 2));
@@ -520,9 +529,29 @@ void QPanelTimelinePaletteWidget::updateUI() {
 void QPanelTimelinePaletteWidget::applyCompaction() {
     Project* p = currentProject();
     const int type = p ? int(p->settings()->playbackType()) : 0;
-    m_compaction = TimelineRules::compaction(button("thumbnailsToolButton")->isChecked(),
-                                             button("timelineToolButton")->isChecked(), type, width());
-    const TimelineRules::Compaction& c = m_compaction;
+    auto* bar = findChild<QWidget*>("toolBarWidget", Qt::FindDirectChildrenOnly);
+    // The widths at which each step holds were measured with other fonts:
+    // while the row needs more room than the palette has, it compacts as a
+    // narrower palette would.
+    const int room = width() - 4;
+    QToolButton* autoRename = button("autoRenamingToolButton");
+    autoRename->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fitButtonToText(autoRename);
+    for (int assumed = width();; assumed -= 20) {
+        m_compaction = TimelineRules::compaction(button("thumbnailsToolButton")->isChecked(),
+                                                 button("timelineToolButton")->isChecked(), type, assumed);
+        applyCompaction(m_compaction);
+        if (!bar || bar->layout()->minimumSize().width() <= room) break;
+        if (assumed <= 0) {
+            // Last, the renaming button shows its picture alone.
+            autoRename->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            fitButtonToText(autoRename);
+            break;
+        }
+    }
+}
+
+void QPanelTimelinePaletteWidget::applyCompaction(const TimelineRules::Compaction& c) {
     m_tagToolbar->setCompact(c.tagCompact);
     button("audioInfoToolButton")->setVisible(!c.hideExtras);
     m_panelsToolbar->setShowExtraButtons(!c.hideExtras);

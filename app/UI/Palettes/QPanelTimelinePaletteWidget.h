@@ -117,6 +117,7 @@ protected:
 private:
     void showPanelAtEnd(bool last);
     void applyCompaction();
+    void applyCompaction(const TimelineRules::Compaction& compaction);
 
     TimelineWorkspace* m_workspace = nullptr;
     QFrame* m_frame = nullptr;
@@ -130,6 +131,7 @@ private:
     QDoubleSpinBox* m_speed = nullptr;
     QDoubleSpinBox* m_zoom = nullptr;
     TimelineRules::Compaction m_compaction;
+    bool m_compacting = false;
     bool m_delayedPending = false;
     int m_laidOutMode = -1000;
 };

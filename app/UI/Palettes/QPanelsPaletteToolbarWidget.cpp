@@ -109,7 +109,8 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         {tr("Panel Increment Duplicate"), tr("Shot Increment Duplicate"), tr("Scene Increment Duplicate")},
         {tr("Panel Increment New"), tr("Shot Increment New"), tr("Scene Increment New")}};
     const QString firstTexts[2] = {tr("Duplicate  +PN"), tr("New  +PN")};
-    // The menu buttons carry a picture only; until they have it, a word.
+    // The menu buttons carry a picture only, with the menu's arrow beside it.
+    const char* const menuButtonIcons[2] = {":/PaletteIcons/PaletteIconDuplicate", ":/PaletteIcons/PaletteIconAdd"};
     const QString menuButtonTexts[2] = {tr("Duplicate"), tr("New")};
     for (int g = 0; g < 2; ++g) {
         const bool duplicate = g == 0;
@@ -121,6 +122,16 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         };
         QToolButton* menuButton = makeButton(this, row, groups[g][0], menuButtonTexts[g], false);
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setToolTip(menuButtonTexts[g]);
+        // Breeze draws its plus too thin to read at 14 pixels.
+        menuButton->setIconSize(QSize(16, 16));
+        setToolButtonIcon(menuButton, menuButtonIcons[g]);
+        if (!menuButton->icon().isNull()) {
+            menuButton->setText(QString());
+            menuButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            stopFittingButtonToText(menuButton);
+            menuButton->setFixedSize(28, 22);
+        }
         auto* menu = new QMenu(menuButton);
         QToolButton* numbered[3];
         for (int i = 0; i < 3; ++i) {

@@ -1,3 +1,4 @@
+#include "UI/QWidgetUtils.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "QProgressBarThread.h"
 #include "Application.h"
@@ -240,6 +241,8 @@ QWasteBinPaletteWidget::QWasteBinPaletteWidget(QWidget* parent) : QPaletteWidget
     m_restore->setMinimumSize(150, 24);
     m_more = button("moreToolButton", tr("More"));
     m_more->setPopupMode(QToolButton::InstantPopup);
+    // Its menu's arrow has a corner of its own, clear of the text.
+    fitButtonToText(m_more);
     m_delete = button("deleteToolButton", tr(" Delete... "));
     m_delete->setStyleSheet("border-top-right-radius: 0px; border-bottom-right-radius: 0px;");
     m_empty = button("emptyToolButton", tr(" Empty... "));

@@ -14,6 +14,7 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "WorkspaceModeCommands.h"
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,6 +129,9 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     m_scriptEditorButton->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
     m_workspaceComboBox->setStyleSheet("font-family: \"Lato\"; font-size: 14px; color: #eee; font-weight: 900; "
                                        "padding-top: 0px; padding-bottom: 1px;");
+    // That sheet reaches the list too, whose padding then leaves it unfilled:
+    // the list fills itself.
+    m_workspaceComboBox->view()->setStyleSheet("background-color: #2b2b2b; selection-background-color: #ffaa00;");
 
     // Built once: palettes registered later get no entry.
     m_palettesMenu = new QMenu;

@@ -9,7 +9,11 @@
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,8 +32,7 @@ const QList<QRect> screens = {QRect(0, 0, 1366, 768)};
 std::vector<std::string> reported(const std::vector<LayoutAudit::Finding>& findings) {
     std::vector<std::string> out;
     for (const auto& f : findings) {
-        const char* kind = f.kind == Kind::OffScreen ? "off-screen" : f.kind == Kind::Hidden ? "hidden" : "text-cut";
-        out.push_back(std::string(kind) + " " + f.text.toStdString());
+        out.push_back(std::string(LayoutAudit::kindName(f.kind)) + " " + f.text.toStdString());
     }
     return out;
 }
@@ -50,7 +53,9 @@ QIcon square() {
 class LayoutAuditTest : public PaletteTest {
 protected:
     // A window at `place` built by `fill`, shown, and audited.
-    std::vector<std::string> auditOf(QRect place, const std::function<void(QWidget*)>& fill) {
+    // With `open`, the popup it opens (a list, a menu) is audited too.
+    std::vector<std::string> auditOf(QRect place, const std::function<void(QWidget*)>& fill,
+                                     const std::function<QWidget*(QWidget*)>& open = {}) {
         windows.push_back(std::make_unique<QWidget>());
         QWidget* w = windows.back().get();
         w->setGeometry(place);
@@ -58,7 +63,17 @@ protected:
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         settle();
-        return reported(LayoutAudit::audit({w}, screens));
+        QList<QWidget*> audited{w};
+        if (open) {
+            QWidget* popup = open(w);
+            for (int i = 0; i < 100 && !popup->isVisible(); ++i) settle(10);
+            EXPECT_TRUE(popup->isVisible());
+            settle();
+            audited << popup;
+        }
+        std::vector<std::string> found = reported(LayoutAudit::audit(audited, screens));
+        if (open) open(nullptr);
+        return found;
     }
     std::vector<std::unique_ptr<QWidget>> windows;
 };
@@ -101,6 +116,15 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
          },
          {"text-cut Play"}},
+        {"a text under its menu's arrow",
+         inside,
+         [](QWidget* w) {
+             QToolButton* b = toolButton(w, "Duplicate", {10, 10, 10, 22});
+             b->setMenu(new QMenu(b));
+             b->setPopupMode(QToolButton::InstantPopup);
+             b->setFixedWidth(b->fontMetrics().horizontalAdvance("Duplicate") + 8);
+         },
+         {"text-cut Duplicate"}},
         {"an elided title with its tooltip",
          inside,
          [](QWidget* w) {
@@ -114,6 +138,63 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
          inside,
          [](QWidget* w) { (new QCheckBox("Lock Opacity", w))->setGeometry(10, 10, 30, 20); },
          {"text-cut Lock Opacity"}},
+        {"a label narrower than its text",
+         inside,
+         [](QWidget* w) { (new QLabel("Asset Information:", w))->setGeometry(10, 10, 40, 16); },
+         {"text-cut Asset Information:"}},
+        {"wrapped lines taller than their label",
+         inside,
+         [](QWidget* w) {
+             auto* label = new QLabel("Each panel is one shot of the storyboard, drawn on its own layers.", w);
+             label->setWordWrap(true);
+             label->setGeometry(10, 10, 120, 16);
+         },
+         {"text-cut Each panel is one shot of the storyboard, drawn on its own layers."}},
+        {"a label elided without its tooltip",
+         inside,
+         [](QWidget* w) { (new QLabel(QString("Colour Pick") + QChar(0x2026), w))->setGeometry(10, 10, 200, 16); },
+         {"text-cut Colour Pick\u2026"}},
+        {"a drop-down narrower than its entry",
+         inside,
+         [](QWidget* w) {
+             auto* box = new QComboBox(w);
+             box->addItems({"Canvas Thumbnailing", "Canvas Drawing"});
+             box->setGeometry(10, 10, 90, 24);
+         },
+         {"text-cut Canvas Thumbnailing"}},
+        {"a label over its value",
+         inside,
+         [](QWidget* w) {
+             (new QLabel("Modified:", w))->setGeometry(10, 10, 70, 16);
+             (new QLabel("10:32 28/12/2026", w))->setGeometry(50, 10, 150, 16);
+         },
+         {"overlap Modified: | 10:32 28/12/2026"}},
+        {"a text under a picture",
+         inside,
+         [](QWidget* w) {
+             auto* picture = new QLabel(w);
+             picture->setObjectName("pagePicture");
+             picture->setPixmap(square().pixmap(16, 16));
+             picture->setGeometry(0, 0, 200, 120);
+             (new QLabel("Draw your panels", w))->setGeometry(20, 100, 150, 16);
+         },
+         {"overlap pagePicture | Draw your panels"}},
+        {"a text on a backdrop that fills its window",
+         inside,
+         [](QWidget* w) {
+             auto* backdrop = new QLabel(w);
+             backdrop->setPixmap(square().pixmap(16, 16));
+             backdrop->setGeometry(0, 0, 400, 200);
+             (new QLabel("Draw your panels", w))->setGeometry(20, 100, 150, 16);
+         },
+         {}},
+        {"joined buttons sharing their border",
+         inside,
+         [](QWidget* w) {
+             toolButton(w, "+PN", {10, 10, 40, 22});
+             toolButton(w, "+SH", {49, 10, 40, 22});
+         },
+         {}},
         {"a window past the screen's bottom edge",
          QRect(900, 600, 300, 200),
          [](QWidget* w) {
@@ -154,6 +235,64 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(auditOf(c.place, c.fill), c.expected);
+    }
+}
+
+// An open drop-down list or menu draws its own background: what lies under
+// it does not show through its entries.
+TEST_F(LayoutAuditTest, ReportsAnOpenPopupWithoutItsBackground) {
+    const QRect inside(100, 100, 400, 200);
+    QComboBox* box = nullptr;
+    QMenu* menu = nullptr;
+    auto comboOf = [&box](const char* listSheet) {
+        return [&box, listSheet](QWidget* w) {
+            box = new QComboBox(w);
+            box->addItems({"Canvas Drawing", "Stage 3D Layout"});
+            box->setGeometry(10, 10, 200, 24);
+            if (*listSheet) {
+                box->view()->window()->setStyleSheet(listSheet);
+                box->view()->setStyleSheet(listSheet);
+            }
+        };
+    };
+    auto openList = [&box](QWidget* w) -> QWidget* {
+        if (!w) return box->hidePopup(), nullptr;
+        box->showPopup();
+        return box->view()->window();
+    };
+    auto menuOf = [&menu](bool clear) {
+        return [&menu, clear](QWidget* w) {
+            menu = new QMenu(w);
+            menu->addAction("Green");
+            menu->addAction("Purple");
+            if (clear) {
+                menu->setStyleSheet("QMenu { background-color: rgba(0, 0, 0, 0); }");
+                menu->setAttribute(Qt::WA_TranslucentBackground);
+            }
+        };
+    };
+    auto openMenu = [&menu](QWidget* w) -> QWidget* {
+        if (!w) return menu->hide(), nullptr;
+        menu->popup(w->mapToGlobal(QPoint(20, 20)));
+        return menu;
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(QWidget*)> fill;
+        std::function<QWidget*(QWidget*)> open;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a list with its background", comboOf(""), openList, {}},
+        {"a list that draws none",
+         comboOf("background-color: rgba(0, 0, 0, 0);"),
+         openList,
+         {"no-background Canvas Drawing"}},
+        {"a menu with its background", menuOf(false), openMenu, {}},
+        {"a menu that draws none", menuOf(true), openMenu, {"no-background Green"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(auditOf(inside, c.fill, c.open), c.expected);
     }
 }
 

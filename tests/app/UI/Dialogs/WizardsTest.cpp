@@ -5,15 +5,30 @@
 #include "StartupNotices.h"
 #include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
 #include "UI/Dialogs/QWelcomeWizardDialog.h"
+#include "UI/PaletteWindowLayout.h"
+#include "UI/Palettes/QBrushPresetsPaletteWidget.h"
+#include "UI/Palettes/QCanvasBrushEditorWidget.h"
+#include "UI/Palettes/QColorPickerPaletteWidget.h"
+#include "UI/Palettes/QColorSwatchPaletteWidget.h"
+#include "UI/Palettes/QHistoryPaletteWidget.h"
+#include "UI/Palettes/QLayersPaletteWidget.h"
+#include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
+#include "UI/Palettes/QWasteBinPaletteWidget.h"
+#include "UI/WelcomePictures.h"
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QUrl>
+#include <set>
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
 
@@ -195,6 +210,89 @@ TEST(QuickStartHints, TheProgramShowsOneReusedWindowWithoutWaiting) {
     dialogs.showQuickStartHints("'Quillmere' Quick Start Hints", StartupNotices::quickStartHintsKey(), &main);
     EXPECT_EQ(main.findChildren<QQuickStartWizardVarnelDialog*>().size(), 1);
     EXPECT_EQ(hints->pageNumberLabel->text(), "2 / 4");
+}
+
+// A hint sends a person to a palette by its title: every palette a page
+// names is one the program has, in a built-in layout or the Window menu.
+TEST(QuickStartHints, EveryPaletteAHintNamesIsOneTheProgramHas) {
+    std::set<QString> titles;
+    for (const char* layout : {"Thumbnailing", "Canvas", "Stage", "Edit"})
+        for (const auto& window : PaletteWindowLayout::defaultWindows(layout, false))
+            for (const QString& page : window.pages) titles.insert(page);
+    ASSERT_TRUE(titles.count("Panel Information"));
+    // The drawing palettes the layouts leave to the Window menu.
+    std::vector<std::unique_ptr<QPaletteWidget>> palettes;
+    palettes.push_back(std::make_unique<QColorSwatchPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QBrushPresetsPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QColorPickerPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QHistoryPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QCanvasBrushEditorWidget>(nullptr));
+    palettes.push_back(std::make_unique<QLayersPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QPanelThumbnailsPaletteWidget>(nullptr));
+    palettes.push_back(std::make_unique<QWasteBinPaletteWidget>(nullptr));
+    for (const auto& palette : palettes) titles.insert(palette->title());
+    // "the A palette" and "the A and B palettes", the page's lines joined.
+    const QRegularExpression named(R"(((?:[A-Z][a-z]+ )+)(?:and ((?:[A-Z][a-z]+ )+))?palettes?\b)");
+    int seen = 0;
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const QString path = WelcomePictures::file(
+            WelcomePictures::folder(false), "dialogs/QuickStartWizardElement0" + QString::number(page) + "01@2x.png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QStringList lines;
+        const QRegularExpression text("<text[^>]*>([^<]*)</text>");
+        for (auto it = text.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+            lines << it.next().captured(1);
+        const QString all = lines.join(' ');
+        for (auto it = named.globalMatch(all); it.hasNext();) {
+            const auto match = it.next();
+            for (int part : {1, 2}) {
+                const QString title = match.captured(part).trimmed().remove(QRegularExpression("^The "));
+                if (title.isEmpty()) continue;
+                ++seen;
+                EXPECT_TRUE(titles.count(title)) << "\"" << title.toStdString() << "\" in: " << all.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(seen, 4);
+}
+
+// Our own wizard and hint pictures draw their texts beside their drawings:
+// drawn alone, the texts and the rest share no pixel.
+TEST(WizardPictures, NoTextLiesOverItsDrawing) {
+    const QDir folder(WelcomePictures::folder(false) + "dialogs");
+    const QStringList names =
+        folder.entryList({"welcomeWizardElement*.svg", "QuickStartWizardElement*.svg"}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 7);
+    const QRegularExpression textElement("<text[^>]*>[^<]*</text>");
+    auto draw = [](const QString& svg) {
+        QSvgRenderer renderer(svg.toUtf8());
+        QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll());
+        QString drawing = svg;
+        drawing.remove(textElement);
+        QString texts = svg.left(svg.indexOf('>') + 1);
+        for (auto it = textElement.globalMatch(svg); it.hasNext();) texts += it.next().captured(0);
+        texts += "</svg>";
+        const QImage a = draw(drawing), b = draw(texts);
+        ASSERT_EQ(a.size(), b.size());
+        int shared = 0;
+        QPoint first;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (qAlpha(a.pixel(x, y)) > 64 && qAlpha(b.pixel(x, y)) > 64 && !shared++) first = QPoint(x, y);
+        EXPECT_EQ(shared, 0) << "first at " << first.x() << "," << first.y();
+    }
 }
 
 #include "WizardsTest.moc"

@@ -321,7 +321,11 @@ TEST_F(PaletteTabWidgetTest, TitlesThatCannotFitAreElidedInsideTheBar) {
     ASSERT_EQ(bar->tabRects().size(), 2);
     EXPECT_LT(bar->width(), full);
     for (const QRect& tab : bar->tabRects()) EXPECT_TRUE(bar->rect().contains(tab)) << tab.x() << "+" << tab.width();
-    EXPECT_TRUE(LayoutAudit::audit({w}, {QRect(-10000, -10000, 20000, 20000)}).empty());
+    // Elided, a title is still one a person cannot read: the audit names it.
+    QStringList cut;
+    for (const auto& finding : LayoutAudit::audit({w}, {QRect(-10000, -10000, 20000, 20000)}))
+        if (finding.kind == LayoutAudit::Finding::Kind::TextCut && finding.widget == bar) cut << finding.text;
+    EXPECT_EQ(cut, QStringList({"Colour Picker", "Colour Swatches"}));
 
     QHelpEvent help(QEvent::ToolTip, bar->tabRects()[1].center(), bar->mapToGlobal(bar->tabRects()[1].center()));
     QCoreApplication::sendEvent(bar, &help);

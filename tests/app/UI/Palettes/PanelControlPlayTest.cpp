@@ -9,6 +9,7 @@
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/Palettes/QPanelControlPaletteWidget.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
 #include <QSettings>
 #include <QTest>
@@ -67,21 +68,32 @@ TEST_F(PanelControlPlayTest, OnlyTheCanvasViewPlays) {
 // The row at the widths the built-in layouts give the palette on 1366 x 768
 // and 1600 x 900 screens: the toolbars grow more compact as it narrows, and
 // no button is cut off or covered at any of them.
+// Also with the workspace's style sheet, whose font reaches the buttons only
+// once they are polished, after the row was first fitted.
 TEST_F(PanelControlPlayTest, TheRowGrowsCompactAsThePaletteNarrowsAndStaysWhole) {
-    int previous = -1;
-    for (int width : {1600, 1266, 1020, 780}) {
-        SCOPED_TRACE(width);
-        control.resize(width, 28);
+    for (const QString& sheet : {QString(), workspaceStyleSheet()}) {
+        SCOPED_TRACE(sheet.isEmpty() ? "no style sheet" : "the workspace's style sheet");
+        control.setStyleSheet(sheet);
+        int previous = -1;
+        for (int width : {1600, 1266, 1020, 780}) {
+            SCOPED_TRACE(width);
+            control.resize(width, 28);
+            // A window's new size reaches it from the display server.
+            for (int i = 0; i < 200 && control.width() != width; ++i) settle(10);
+            settle(100);
+            EXPECT_GE(control.compactLevel(), previous);
+            previous = control.compactLevel();
+            std::vector<std::string> found;
+            for (const auto& f : LayoutAudit::audit({&control}, {QRect(-5000, -5000, 10000, 10000)}))
+                found.push_back(LayoutAudit::describe(f).toStdString());
+            EXPECT_EQ(found, std::vector<std::string>());
+        }
+        EXPECT_GT(previous, 0);
+        control.resize(1600, 28);
         settle();
-        EXPECT_GE(control.compactLevel(), previous);
-        previous = control.compactLevel();
-        EXPECT_EQ(LayoutAudit::audit({&control}, {QRect(-5000, -5000, 10000, 10000)}).size(), 0u);
+        EXPECT_EQ(control.compactLevel(), 0) << "room again: the whole labels come back";
+        EXPECT_EQ(control.panelsToolbar()->button("panelNewPNToolButton")->text(), "New  +PN");
     }
-    EXPECT_GT(previous, 0);
-    control.resize(1600, 28);
-    settle();
-    EXPECT_EQ(control.compactLevel(), 0) << "room again: the whole labels come back";
-    EXPECT_EQ(control.panelsToolbar()->button("panelNewPNToolButton")->text(), "New  +PN");
 }
 
 // The info button brings the "Panel Information" palette up and never hides
