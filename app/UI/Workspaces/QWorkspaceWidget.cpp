@@ -899,6 +899,8 @@ void QWorkspaceWidget::completeTools(bool stopPlayback) {
         view->completeTranslateTool();
         view->completeTransformTool(true);
     }
+    if (!Application::currentIsImageProduct() && m_workspaceGL)
+        if (QStageViewWidget* stage = m_workspaceGL->stageViewWidget()) stage->resetManipulators();
     if (stopPlayback) stopPlaybackForTools();
 }
 void QWorkspaceWidget::cancelTools() {
@@ -1009,7 +1011,8 @@ bool QWorkspaceWidget::buildGLWidgets() {
 int QWorkspaceWidget::showMessage(int kind, const std::string& title, const std::string& text,
                                   const std::string& detailed, const std::string& informative) {
     const WorkspaceMessage message = workspaceMessageForKind(kind, qs(title), qs(text), qs(detailed), qs(informative));
-    *out << "maxLength " << (message.minimumWidth > 500 ? "over 100" : "up to 100") << std::endl;
+    *out << "maxLength " << workspaceMessageLongestLine(message.text, message.informative, message.detailed)
+         << std::endl;
     return present(message);
 }
 
@@ -1039,7 +1042,6 @@ void QWorkspaceWidget::runWithProgress(const std::shared_ptr<Command>& command, 
 void QWorkspaceWidget::commandMainThreadSlot(std::shared_ptr<Command> command,
                                              const QCommandProgressBarThreadRunMode runMode,
                                              ProgressIndicator* progressIndicator) {
-    *out << "QWorkspaceWidget::commandMainThreadSlot " << std::endl;
     QCommandProgressBarThread::runCommand(command, runMode, progressIndicator);
     m_semaphore.release();
 }
@@ -1556,6 +1558,10 @@ bool QWorkspaceWidget::maybeSavePanel(bool ask) {
     }
     const std::string path = m_panel->currentFilePath();
     if (G3D::FilePath::ext(path) != "qmc" || !fileExists(path)) return saveImage();
+    if (auto access = programFileAccess()) {
+        std::string granted;
+        access->allowFile(path, granted, std::string(), false);
+    }
     std::string error;
     if (!m_panel->save(error, false, true)) {
         critical("Error", error);
@@ -2055,7 +2061,13 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
     p.settings()->setFixedPlaybackFrameInterval(timing.framesPerPanel);
     p.settings()->setCustomTimingDefaultDuration(timing.framesPerPanel);
     p.setPreviewUnits(request.previewUnit == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
-    if (Application* app = Application::current()) app->setAssetRoot(std::make_shared<AssetEntry>());
+    if (Application* app = Application::current()) {
+        // The new project's own libraries (primitives, its assets folder)
+        // head the tree from the start; none of the last project's stay.
+        app->assets().clear();
+        app->setAssetRoot(std::make_shared<AssetEntry>());
+        QAssetUtils::updateAllLibraryPaths(*app);
+    }
 
     std::string name;
     m_manager->utils()->firstPanelName(name);
