@@ -249,6 +249,8 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     // The bar belongs to the main window; a workspace without one keeps it.
     m_menuBar = new QWorkspaceMenuBar(mainWindow ? mainWindow : this, this);
     if (auto* window = qobject_cast<QMainWindow*>(mainWindow)) window->setMenuBar(m_menuBar);
+    m_menuBar->setMinimumHeight(30);
+    m_menuBar->setMaximumHeight(30);
     *out << "QWorkspaceWidget::initTooltips" << std::endl;
 }
 

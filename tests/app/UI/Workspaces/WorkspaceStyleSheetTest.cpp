@@ -89,10 +89,14 @@ TEST(WorkspaceStyleSheetTest, CheckBoxesAndComboBoxesShowTheirPictures) {
         ASSERT_FALSE(indicator.isEmpty()) << c.state;
         const int orange = pixelsNear(image, tick, indicator);
         const int grey = pixelsNear(image, greyTick, indicator);
-        if (c.orange) EXPECT_GE(orange, c.orange) << c.state;
-        else EXPECT_EQ(orange, 0) << c.state;
-        if (c.grey) EXPECT_GE(grey, c.grey) << c.state;
-        else EXPECT_EQ(grey, 0) << c.state;
+        if (c.orange)
+            EXPECT_GE(orange, c.orange) << c.state;
+        else
+            EXPECT_EQ(orange, 0) << c.state;
+        if (c.grey)
+            EXPECT_GE(grey, c.grey) << c.state;
+        else
+            EXPECT_EQ(grey, 0) << c.state;
     }
 
     box->setEnabled(true);
