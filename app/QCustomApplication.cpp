@@ -738,5 +738,5 @@ void QCustomApplication::closeGUI() {
     m_workspaceWidget = nullptr;
     flushAnalytics();
     QSettings().sync();
-    if (out) *out << "closeGUI() DONE! " << m_guiClosed << std::endl;
+    if (out) *out << "closeGUI() DONE!" << m_guiClosed << std::endl;
 }

@@ -410,7 +410,8 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("Close on signal: Error")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Document opened")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() 0\n")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() DONE!1\n")) << run.output.toStdString();
 }
 
 // A driver that offers less than OpenGL 3.3 (Mesa told to claim 3.0) gets
