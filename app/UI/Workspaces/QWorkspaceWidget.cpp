@@ -25,6 +25,7 @@
 #include "CutLayersCommands.h"
 #include "FileReplacement.h"
 #include "G3D/FileSystem.h"
+#include "GLG3D/FileSystemLock.h"
 #include "ImportImageCommands.h"
 #include "ImportUtils.h"
 #include "QImportImagesAsPanelsProgressBarThread.h"
@@ -1760,8 +1761,15 @@ bool QWorkspaceWidget::openProjectFolder(bool ask) {
         std::string folder;
         if (!access->openFolder(start, folder, std::string(), false) || folder.empty()) return false;
         settings.setValue("UI/FileDialogPaths/openProjectFolder", qs(folder));
-        QStringList files = QDir(qs(folder)).entryList({"*.qmz"}, QDir::Files, QDir::Name);
-        if (!files.isEmpty()) return openProject(folder + "/" + files.first().toStdString(), true);
+        std::vector<std::string> files;
+        {
+            G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+            G3D::FileSystem::getFiles(folder + "/*.qmz", files, false);
+        }
+        // The listing comes in the disk's order; by name, the same folder
+        // always opens the same file.
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) return openProject(folder + "/" + files.front(), true);
         showMessage(2, "Quillmere: Project Folder Open",
                     trs("Selected Folder does not contain a 'Quillmere Project File'."));
     }

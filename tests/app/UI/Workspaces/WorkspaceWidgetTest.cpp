@@ -414,6 +414,26 @@ TEST_F(WorkspaceTest, SettingTheSceneRenamesTheSelectedPanelsUndoably) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(project.panel(uint64_t(i))->name(), before[i]);
 }
 
+// The folder is listed through the program's file system, whose pattern
+// matches names exactly: neither a differently cased suffix nor a folder
+// with the suffix counts as a project file.
+TEST_F(WorkspaceTest, AProjectFolderWithoutAProjectFileIsRefusedAndAskedAgain) {
+    const std::string folder = dir.path() + "/Loose";
+    std::filesystem::create_directories(folder + "/Old.qmz");
+    std::ofstream(folder + "/Story.QMZ") << "not a project";
+    std::ofstream(folder + "/notes.qmz.txt") << "notes";
+    files->answers = {{folder}};
+    EXPECT_FALSE(workspace->openProjectFolder(false));
+    EXPECT_EQ(app.project(), nullptr);
+    int asked = 0;
+    for (const auto& call : files->calls) asked += call.operation == "openFolder";
+    EXPECT_EQ(asked, 2); // once more after the refusal, then cancelled
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_EQ(boxes->shown[0].title, "Quillmere: Project Folder Open");
+    EXPECT_EQ(boxes->shown[0].text, "Selected Folder does not contain a 'Quillmere Project File'.");
+}
+
 TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
     // A project whose panel list is empty.
     const std::string empty = dir.file("Empty/Empty.qmz");
