@@ -25,7 +25,6 @@
 #include "CutLayersCommands.h"
 #include "FileReplacement.h"
 #include "G3D/FileSystem.h"
-#include "GLG3D/FileSystemLock.h"
 #include "ImportImageCommands.h"
 #include "ImportUtils.h"
 #include "QImportImagesAsPanelsProgressBarThread.h"
@@ -1763,7 +1762,7 @@ bool QWorkspaceWidget::openProjectFolder(bool ask) {
         settings.setValue("UI/FileDialogPaths/openProjectFolder", qs(folder));
         std::vector<std::string> files;
         {
-            G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+            G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
             G3D::FileSystem::getFiles(folder + "/*.qmz", files, false);
         }
         // The listing comes in the disk's order; by name, the same folder
