@@ -224,6 +224,12 @@ Workspace* QCustomApplication::workspace() { return m_workspaceWidget; }
 void QCustomApplication::updateProject() {
     if (m_workspaceWidget) m_workspaceWidget->updateProject();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateProject(); });
+    refreshProjectDialogs(m_projectViewSettingsDialog, m_findReplacePanelsNameDialog);
+}
+
+void QCustomApplication::refreshProjectDialogs(QWidget* viewSettingsDialog, QWidget* findReplaceDialog) {
+    if (auto* dialog = qobject_cast<QDocumentViewSettingsDialog*>(viewSettingsDialog)) dialog->updateUI();
+    if (auto* dialog = qobject_cast<QFindReplacePanelsNameDialog*>(findReplaceDialog)) dialog->updateUI();
 }
 
 void QCustomApplication::updateAssets() {
