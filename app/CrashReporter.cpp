@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 // Everything below that runs inside the signal handler allocates nothing,
