@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 // Everything below that runs inside the signal handler allocates nothing,
@@ -199,9 +199,16 @@ bool writeReportFolder(SafeText& folder, const char* reason, int signal, const v
         ::close(fd);
     }
 
-    if (const int fd = createIn(folder, "debugText.log"); fd >= 0) {
-        if (!copyTail(g_state.logFile, fd, kMaxLogCopy)) DebugLogTail::writeTo(fd);
-        ::close(fd);
+    // Only a log the person chose to keep in a file goes into a report; a
+    // log file that is not there leaves the report without one.
+    if (g_state.logFile[0]) {
+        if (const int in = ::open(g_state.logFile, O_RDONLY | O_CLOEXEC); in >= 0) {
+            ::close(in);
+            if (const int fd = createIn(folder, "debugText.log"); fd >= 0) {
+                copyTail(g_state.logFile, fd, kMaxLogCopy);
+                ::close(fd);
+            }
+        }
     }
     if (g_state.settingsFile[0]) {
         if (const int fd = createIn(folder, "settings.ini"); fd >= 0) {

@@ -8,7 +8,8 @@ struct CrashReportSetup {
     // Receives one folder per report; made when missing.
     std::string reportsFolder;
     // The log file copied into a report as "debugText.log"; when it is
-    // empty or cannot be read, the last lines of the log go there instead.
+    // empty (the log goes to standard error) or cannot be read, the report
+    // has no log.
     std::string logFileName;
     // The settings file copied into a report as "settings.ini".
     std::string settingsFileName;

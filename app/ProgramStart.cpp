@@ -1,4 +1,5 @@
 #include "ProgramStart.h"
+#include "MachineInfo.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -101,6 +102,16 @@ DocumentOpening documentOpening(const std::string& path, bool imageProduct) {
     else
         opening.refusal = shown + "\n\nFile Type not supported.";
     return opening;
+}
+
+CrashReportSetup crashReportSetup(const std::string& version, const std::string& logFileName) {
+    CrashReportSetup setup;
+    setup.appVersion = version;
+    setup.reportsFolder = CrashReporter::defaultReportsFolder();
+    setup.logFileName = logFileName;
+    setup.settingsFileName = settingsFilePath().toStdString();
+    setup.machineId = getMachineID().toStdString();
+    return setup;
 }
 
 } // namespace ProgramStart

@@ -1,4 +1,5 @@
 #pragma once
+#include "CrashReporter.h"
 #include "QuillAppEnums.h"
 #include <QString>
 #include <string>
@@ -52,5 +53,10 @@ struct DocumentOpening {
 // The text after the last "." of `path`, lower-cased; empty without one.
 QString documentExtension(const std::string& path);
 DocumentOpening documentOpening(const std::string& path, bool imageProduct);
+
+// What the crash handler is installed with: the version, the log file (empty
+// when the log goes to standard error), the settings file and the machine's
+// identifier.
+CrashReportSetup crashReportSetup(const std::string& version, const std::string& logFileName);
 
 } // namespace ProgramStart

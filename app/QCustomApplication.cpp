@@ -223,6 +223,12 @@ Workspace* QCustomApplication::workspace() { return m_workspaceWidget; }
 void QCustomApplication::updateProject() {
     if (m_workspaceWidget) m_workspaceWidget->updateProject();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateProject(); });
+    refreshProjectDialogs(m_projectViewSettingsDialog, m_findReplacePanelsNameDialog);
+}
+
+void QCustomApplication::refreshProjectDialogs(QWidget* viewSettingsDialog, QWidget* findReplaceDialog) {
+    if (auto* dialog = qobject_cast<QDocumentViewSettingsDialog*>(viewSettingsDialog)) dialog->updateUI();
+    if (auto* dialog = qobject_cast<QFindReplacePanelsNameDialog*>(findReplaceDialog)) dialog->updateUI();
 }
 
 void QCustomApplication::updateAssets() {
@@ -358,8 +364,7 @@ void QCustomApplication::buildCentralWidget() {
     }
     prepareFirstWindow();
 
-    // In the order of the palette menus. The timeline, asset, stage, clip
-    // information and script editor palettes join here as they land.
+    // The paint-only product builds only the drawing palettes and its image tabs.
     registerPaletteWidget(new QColorSwatchPaletteWidget(nullptr));
     registerPaletteWidget(new QBrushPresetsPaletteWidget(nullptr));
     registerPaletteWidget(new QColorPickerPaletteWidget(nullptr));
@@ -372,19 +377,19 @@ void QCustomApplication::buildCentralWidget() {
     } else {
         registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
-        registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
         registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
-        registerPaletteWidget(new QClipInformationPaletteWidget(nullptr));
+        registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
         registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
+        registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
         const StagePaletteContext stage(this);
         registerPaletteWidget(new QStageToolsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageObjectAttributesPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
         registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
+        registerPaletteWidget(new QClipInformationPaletteWidget(nullptr));
         registerPaletteWidget(new QScriptEditorPaletteWidget(
             nullptr, [this] { return interpreter(); }, programFileAccess()));
-        registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
     }
     DevelopmentProbe::startupStage("palettes");
 
@@ -593,7 +598,9 @@ void QCustomApplication::showStartupNoticesAndDocument() {
         m_presenter->show(notice);
     }
     if (m_guiClosed || endingOnSignal() || m_startupDocument.empty()) return;
-    openFile(std::exchange(m_startupDocument, {}));
+    // The start-up document stays known after it was opened.
+    const std::string document = m_startupDocument;
+    openFile(document);
 }
 
 void QCustomApplication::openFile(const std::string& path) {
@@ -736,5 +743,5 @@ void QCustomApplication::closeGUI() {
     m_workspaceWidget = nullptr;
     flushAnalytics();
     QSettings().sync();
-    if (out) *out << "closeGUI() DONE! " << m_guiClosed << std::endl;
+    if (out) *out << "closeGUI() DONE!" << m_guiClosed << std::endl;
 }

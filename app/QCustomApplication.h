@@ -126,6 +126,9 @@ public:
     // Tells the views of the workspace whether a pen is in proximity, so
     // they ignore the mouse events it makes.
     static void forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity);
+    // The two project dialogs that show the project's settings, where they
+    // exist, follow a project change.
+    static void refreshProjectDialogs(QWidget* viewSettingsDialog, QWidget* findReplaceDialog);
     // The device pixel ratio of the screen under the widget's centre.
     static double devicePixelRatio(const QWidget* widget);
     // The dialogs' small title picture for the label's screen.

@@ -56,11 +56,7 @@ int main(int argc, char** argv) {
     std::string version;
     WinQtUtils::executableVersionString(version);
     logNotice(ProgramStart::startLogLine(product, version, log.level == DebugLogLevel::Development));
-    CrashReportSetup crash;
-    crash.appVersion = version;
-    crash.reportsFolder = CrashReporter::defaultReportsFolder();
-    crash.logFileName = log.fileName;
-    crash.settingsFileName = ProgramStart::settingsFilePath().toStdString();
+    const CrashReportSetup crash = ProgramStart::crashReportSetup(version, log.fileName);
     std::string error;
     if (!CrashReporter::install(crash, error)) {
         std::printf("%s\n", error.c_str());

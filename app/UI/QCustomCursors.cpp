@@ -228,6 +228,9 @@ void QCustomCursors::popCursor() {
     if (!QGuiApplication::overrideCursor()) logShape("QCustomCursors::popCursor NONE ", nullptr);
     while (QCursor* current = QGuiApplication::overrideCursor()) {
         logShape("QCustomCursors::popCursor ", current);
+        if (out)
+            *out << "  cursor " << static_cast<const void*>(current) << " of application "
+                 << static_cast<const void*>(qGuiApp) << std::endl;
         QGuiApplication::restoreOverrideCursor();
     }
     m_current = 0;

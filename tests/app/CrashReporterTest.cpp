@@ -95,9 +95,13 @@ TEST(CrashReporter, CrashingChildLeavesAReportFolder) {
         const QString backtrace = text(report + "/backtrace.txt");
         EXPECT_TRUE(backtrace.contains(row.frame)) << backtrace.toStdString();
         EXPECT_TRUE(backtrace.contains("main")) << backtrace.toStdString();
-        const QString log = text(report + "/debugText.log");
-        EXPECT_TRUE(log.contains("CrashHelper + a line before the crash\n")) << log.toStdString();
-        EXPECT_EQ(log.startsWith("Quillmere Log. Started at: "), row.logToFile) << log.toStdString();
+        // Only a log kept in a file is attached.
+        EXPECT_EQ(QFile::exists(report + "/debugText.log"), row.logToFile);
+        if (row.logToFile) {
+            const QString log = text(report + "/debugText.log");
+            EXPECT_TRUE(log.contains("CrashHelper + a line before the crash\n")) << log.toStdString();
+            EXPECT_TRUE(log.startsWith("Quillmere Log. Started at: ")) << log.toStdString();
+        }
         EXPECT_EQ(text(report + "/settings.ini"), text(settingsFile));
         EXPECT_TRUE(text(report + "/maps.txt").contains("QuillCrashHelper"));
     }

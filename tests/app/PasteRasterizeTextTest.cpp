@@ -161,6 +161,26 @@ TEST_F(TextLayers, TextEditSwapsTheWholeLayerBothWays) {
     EXPECT_EQ(f.canvas("A").getLayer(title->uuid())->layerText()->text(), "Hi there");
 }
 
+// An undo that skipped an unloaded canvas would leave the edit in the file
+// while the history calls it undone, and the next redo would keep the
+// edited layer as the one to go back to: the old text would be lost.
+TEST_F(TextLayers, TextEditUndoAndRedoReachAPanelUnloadedMeanwhile) {
+    std::shared_ptr<Layer> title = f.layer("A", "Title");
+    const std::string uuid = title->uuid();
+    auto edited = std::make_shared<Layer>(*title, true, false);
+    edited->layerText()->insertText(" there", 2, 6, 1);
+    f.workspace.runCommand(std::make_shared<ApplyTextEditCommand>(f.uuid("A"), uuid, edited), "");
+    f.unload("A");
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.canvas("A").getLayer(uuid)->layerText()->text(), "Hi");
+    f.unload("A");
+    f.workspace.redoCommand();
+    EXPECT_EQ(f.canvas("A").getLayer(uuid)->layerText()->text(), "Hi there");
+    f.unload("A");
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.canvas("A").getLayer(uuid)->layerText()->text(), "Hi");
+}
+
 TEST_F(TextLayers, TextEditOfAPanelNoLongerOpenChangesNothingAndSaysSo) {
     std::shared_ptr<Layer> title = f.layer("A", "Title");
     auto edited = std::make_shared<Layer>(*title, true, false);

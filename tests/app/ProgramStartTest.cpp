@@ -10,6 +10,7 @@
 #include "FakeApplication.h"
 #include "../core/LogCapture.h"
 #include "LocalHttpServer.h"
+#include "MachineInfo.h"
 #include "Panel.h"
 #include "ProgramStart.h"
 #include "TempDir.h"
@@ -97,6 +98,20 @@ TEST(ProgramStart, TheLogStartsAndEndsInTheProductsOwnName) {
     EXPECT_EQ(ProgramStart::startLogLine(P::Daubmere, "0.1.0", false),
               "Daubmere 0.1.0 started; set QUILL_LOG=development to log every line.");
     EXPECT_EQ(ProgramStart::startLogLine(P::Quillmere, "0.1.0", true), "Quillmere 0.1.0 started, logging every line.");
+}
+
+// The report names the machine by the same identifier as the update check
+// and analytics, and attaches the log only when it goes to a file.
+TEST(ProgramStart, TheCrashHandlerIsSetUpWithTheMachineAndTheLogFile) {
+    for (const std::string log : {"", "/tmp/quill-log.txt"}) {
+        const CrashReportSetup setup = ProgramStart::crashReportSetup("1.2.3", log);
+        EXPECT_EQ(setup.appName, "Quillmere");
+        EXPECT_EQ(setup.appVersion, "1.2.3");
+        EXPECT_EQ(setup.logFileName, log);
+        EXPECT_EQ(setup.machineId, getMachineID().toStdString());
+        EXPECT_EQ(setup.settingsFileName, ProgramStart::settingsFilePath().toStdString());
+        EXPECT_EQ(setup.reportsFolder, CrashReporter::defaultReportsFolder());
+    }
 }
 
 TEST(ProgramStart, DocumentOpeningByExtension) {
@@ -410,7 +425,8 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("Close on signal: Error")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Document opened")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("closeGUI() DONE!")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() 0\n")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("closeGUI() DONE!1\n")) << run.output.toStdString();
 }
 
 // A driver that offers less than OpenGL 3.3 (Mesa told to claim 3.0) gets

@@ -169,6 +169,23 @@ TEST(SelectionCommandsTest, ALassoWithoutASelectionPutsItsOutlineInForce) {
     EXPECT_TRUE(m.selected(10, 10));
 }
 
+// An outline that encloses nothing but spans 3 view pixels or more is a
+// lasso all the same: it replaces the selection by an empty one in force.
+TEST(SelectionCommandsTest, AFlatLassoLeavesAnEmptySelectionInForce) {
+    const std::vector<std::vector<G3D::Vector2>> outlines = {{{5, 30}, {25, 30}, {40, 30}},
+                                                             {{30, 2}, {30, 20}, {30, 40}, {30, 10}}};
+    for (const auto& outline : outlines) {
+        Masked m;
+        m.select(10, 10, 20, 20);
+        m.f.workspace.runCommand(m.lasso(outline, kReplace), "");
+        EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::QuickMask);
+        EXPECT_EQ(countAlpha(*m.mask, 0, 0, 64, 48, true), 0);
+        m.f.workspace.undoCommand();
+        EXPECT_TRUE(m.selected(15, 15));
+        EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::QuickMask);
+    }
+}
+
 TEST(SelectionCommandsTest, LassoPointsComeThroughTheViewSettings) {
     CommandFixture f;
     const std::vector<G3D::Vector2> outline{{4, 4}, {20, 4}, {20, 20}};

@@ -249,6 +249,8 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     // The bar belongs to the main window; a workspace without one keeps it.
     m_menuBar = new QWorkspaceMenuBar(mainWindow ? mainWindow : this, this);
     if (auto* window = qobject_cast<QMainWindow*>(mainWindow)) window->setMenuBar(m_menuBar);
+    m_menuBar->setMinimumHeight(30);
+    m_menuBar->setMaximumHeight(30);
     *out << "QWorkspaceWidget::initTooltips" << std::endl;
 }
 
@@ -899,6 +901,8 @@ void QWorkspaceWidget::completeTools(bool stopPlayback) {
         view->completeTranslateTool();
         view->completeTransformTool(true);
     }
+    if (!Application::currentIsImageProduct() && m_workspaceGL)
+        if (QStageViewWidget* stage = m_workspaceGL->stageViewWidget()) stage->resetManipulators();
     if (stopPlayback) stopPlaybackForTools();
 }
 void QWorkspaceWidget::cancelTools() {
@@ -1009,7 +1013,8 @@ bool QWorkspaceWidget::buildGLWidgets() {
 int QWorkspaceWidget::showMessage(int kind, const std::string& title, const std::string& text,
                                   const std::string& detailed, const std::string& informative) {
     const WorkspaceMessage message = workspaceMessageForKind(kind, qs(title), qs(text), qs(detailed), qs(informative));
-    *out << "maxLength " << (message.minimumWidth > 500 ? "over 100" : "up to 100") << std::endl;
+    *out << "maxLength " << workspaceMessageLongestLine(message.text, message.informative, message.detailed)
+         << std::endl;
     return present(message);
 }
 
@@ -1039,7 +1044,6 @@ void QWorkspaceWidget::runWithProgress(const std::shared_ptr<Command>& command, 
 void QWorkspaceWidget::commandMainThreadSlot(std::shared_ptr<Command> command,
                                              const QCommandProgressBarThreadRunMode runMode,
                                              ProgressIndicator* progressIndicator) {
-    *out << "QWorkspaceWidget::commandMainThreadSlot " << std::endl;
     QCommandProgressBarThread::runCommand(command, runMode, progressIndicator);
     m_semaphore.release();
 }
@@ -1556,6 +1560,10 @@ bool QWorkspaceWidget::maybeSavePanel(bool ask) {
     }
     const std::string path = m_panel->currentFilePath();
     if (G3D::FilePath::ext(path) != "qmc" || !fileExists(path)) return saveImage();
+    if (auto access = programFileAccess()) {
+        std::string granted;
+        access->allowFile(path, granted, std::string(), false);
+    }
     std::string error;
     if (!m_panel->save(error, false, true)) {
         critical("Error", error);
@@ -1752,8 +1760,15 @@ bool QWorkspaceWidget::openProjectFolder(bool ask) {
         std::string folder;
         if (!access->openFolder(start, folder, std::string(), false) || folder.empty()) return false;
         settings.setValue("UI/FileDialogPaths/openProjectFolder", qs(folder));
-        QStringList files = QDir(qs(folder)).entryList({"*.qmz"}, QDir::Files, QDir::Name);
-        if (!files.isEmpty()) return openProject(folder + "/" + files.first().toStdString(), true);
+        std::vector<std::string> files;
+        {
+            G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+            G3D::FileSystem::getFiles(folder + "/*.qmz", files, false);
+        }
+        // The listing comes in the disk's order; by name, the same folder
+        // always opens the same file.
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) return openProject(folder + "/" + files.front(), true);
         showMessage(2, "Quillmere: Project Folder Open",
                     trs("Selected Folder does not contain a 'Quillmere Project File'."));
     }
@@ -2055,7 +2070,13 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
     p.settings()->setFixedPlaybackFrameInterval(timing.framesPerPanel);
     p.settings()->setCustomTimingDefaultDuration(timing.framesPerPanel);
     p.setPreviewUnits(request.previewUnit == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
-    if (Application* app = Application::current()) app->setAssetRoot(std::make_shared<AssetEntry>());
+    if (Application* app = Application::current()) {
+        // The new project's own libraries (primitives, its assets folder)
+        // head the tree from the start; none of the last project's stay.
+        app->assets().clear();
+        app->setAssetRoot(std::make_shared<AssetEntry>());
+        QAssetUtils::updateAllLibraryPaths(*app);
+    }
 
     std::string name;
     m_manager->utils()->firstPanelName(name);

@@ -173,7 +173,8 @@ void QWorkspaceWidget::updateTimeLinePlayback() {
     }
     const std::optional<ViewportModeRules::PlaybackTimes> times = ViewportModeRules::playbackTimes(input);
     if (!times) return;
-    *out << "currentTime " << times->start << std::endl;
+    // The time asked for is logged, before it is kept inside the timeline.
+    *out << "currentTime " << int64_t(input.currentFrame) * 1000000 / input.framesPerSecond << std::endl;
     m_timeLinePlayback->setLoop(times->loop);
     m_timeLinePlayback->setAudioEnabled(times->audio);
     m_timeLinePlayback->setDuration(times->end);

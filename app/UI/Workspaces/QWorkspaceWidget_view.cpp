@@ -188,12 +188,15 @@ void QWorkspaceWidget::updateStage() { refresh(); }
 
 void QWorkspaceWidget::updateStageSelection() {
     updateUI();
-    if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) stage->updateStage(false);
+    if (m_viewportMode == 2 && !Application::currentIsImageProduct())
+        if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
+            stage->updateStageViews();
     updateViewport(true);
 }
 
 void QWorkspaceWidget::updateColor() {
-    // The canvas toolbar's colour swatch refreshes here once the toolbar has one.
+    // The canvas toolbar's swatches follow from the application's notice,
+    // which reaches the toolbar right after this.
 }
 
 void QWorkspaceWidget::updateTools() {

@@ -102,9 +102,12 @@ WorkspaceMessage workspaceMessageForKind(int kind, const QString& title, const Q
     return m;
 }
 
+int workspaceMessageLongestLine(const QString& text, const QString& informative, const QString& detailed) {
+    return std::max({longestLine(text), longestLine(informative), longestLine(detailed)});
+}
+
 int workspaceMessageWidth(const QString& text, const QString& informative, const QString& detailed) {
-    const int longest = std::max({longestLine(text), longestLine(informative), longestLine(detailed)});
-    return longest > 100 ? 1000 : 500;
+    return workspaceMessageLongestLine(text, informative, detailed) > 100 ? 1000 : 500;
 }
 
 WorkspaceMessage workspaceNotice(Icon icon, const QString& title, const QString& text, const QString& informative,

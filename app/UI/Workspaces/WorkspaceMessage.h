@@ -51,6 +51,8 @@ public:
 WorkspaceMessage workspaceMessageForKind(int kind, const QString& title, const QString& text, const QString& detailed,
                                          const QString& informative);
 
+// The longest line of the three texts, in characters.
+int workspaceMessageLongestLine(const QString& text, const QString& informative, const QString& detailed);
 // 500, or 1000 when the longest line of the three texts has more than 100
 // characters.
 int workspaceMessageWidth(const QString& text, const QString& informative, const QString& detailed);

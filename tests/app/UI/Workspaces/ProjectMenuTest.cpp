@@ -11,6 +11,7 @@
 #include "PanelManagerBox.h"
 #include "QProjectPanelManager.h"
 #include "TestProject.h"
+#include "QCustomApplication.h"
 #include "Track.h"
 #include "UI/Dialogs/QDocumentSettingsDialog.h"
 #include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
@@ -358,6 +359,17 @@ TEST_F(ProjectMenuTest, FindAndReplaceOverFiftyPanels) {
         EXPECT_EQ(project().panels()[i]->currentFilePath(), oldFiles[i]);
         EXPECT_TRUE(std::filesystem::exists(oldFiles[i])) << oldFiles[i];
     }
+}
+
+// A project change that did not come through the dialog reaches it.
+TEST_F(ProjectMenuTest, AnOpenViewSettingsDialogFollowsAProjectChange) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentViewSettingsDialog dialog(nullptr, w.workspace);
+    dialog.updateUI();
+    project().settings()->setStageAmbientOcclusionBias(0.2f);
+    QCustomApplication::refreshProjectDialogs(&dialog, nullptr);
+    EXPECT_DOUBLE_EQ(dialog.spinBox(ProjectDialogRules::ViewSetting::AmbientOcclusionBias)->value(), 0.2);
+    QCustomApplication::refreshProjectDialogs(nullptr, nullptr); // none open: nothing to do
 }
 
 TEST_F(ProjectMenuTest, ViewSettingsDragIsOneUndoEntryAndBackgroundColoursAreUndoable) {

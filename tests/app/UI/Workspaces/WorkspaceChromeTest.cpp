@@ -14,6 +14,7 @@
 #include "UI/QToolbarBaseWidget.h"
 #include "UI/Workspaces/QWindowsToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
@@ -72,6 +73,11 @@ TEST_F(WorkspaceChromeTest, ToolbarRowAndSplitterFollowTheWorkspaceSize) {
         EXPECT_EQ(workspace->toolbarWidget()->geometry(), QRect(0, 0, size.width(), 40));
         EXPECT_EQ(workspace->outerSplitter()->geometry(), QRect(0, 41, size.width(), size.height() - 41));
     }
+    // The menu bar above keeps one height whatever the window.
+    ASSERT_TRUE(workspace->menuBar());
+    EXPECT_EQ(workspace->menuBar()->height(), 30);
+    EXPECT_EQ(workspace->menuBar()->minimumHeight(), 30);
+    EXPECT_EQ(workspace->menuBar()->maximumHeight(), 30);
 }
 
 TEST_F(WorkspaceChromeTest, LockedDockSizeThinsAndFreezesTheHandles) {

@@ -238,6 +238,13 @@ TEST_F(WorkspaceModesTest, FirstCanvasSwitchLoadsPlaybackTimesAndLaterSwitchesRe
     EXPECT_FALSE(playback->audioEnabled());
     EXPECT_FALSE(playback->loop());
     EXPECT_TRUE(log().find("currentTime 0") != std::string::npos);
+    // A frame past the end is logged as asked for, then played from just
+    // before the end.
+    settings.setCurrentFrame(20);
+    workspace->updateTimeLinePlayback();
+    EXPECT_TRUE(log().find("currentTime 833333\n") != std::string::npos) << log();
+    EXPECT_EQ(playback->currentTime(), 10 * 1000000 / 24 - 1);
+    settings.setCurrentFrame(0);
 
     workspace->setViewportMode(2, false);
     workspace->setViewportMode(1, false);
@@ -906,4 +913,24 @@ TEST_F(WorkspaceModesTest, RegeneratingStageLayersDrawsEveryPanelsStage) {
         const unsigned char* middle = pixel(decoded.width / 2, decoded.height / 2);
         EXPECT_GT(int(middle[0]) + middle[1] + middle[2], 3 * 60) << panels[i]->name() << ": the preview shows the box";
     }
+}
+
+// Completing the tools (before a save, on a tool switch) ends an unlocked
+// magic transform in the stage view; a locked one stays active.
+TEST_F(WorkspaceModesTest, CompletingTheToolsEndsAnUnlockedMagicTransform) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    const std::shared_ptr<StageToolsSettings> tools = app.stageToolsSettings();
+    for (bool locked : {false, true}) {
+        tools->setMagicTransformLock(locked);
+        tools->setMagicTransformActive(true);
+        workspace->completeTools(false);
+        EXPECT_EQ(tools->magicTransformActive(), locked) << (locked ? "locked" : "unlocked");
+    }
+    tools->setMagicTransformLock(false);
 }

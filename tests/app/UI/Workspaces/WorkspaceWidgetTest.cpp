@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include "../../../core/LogCapture.h"
 #include <gtest/gtest.h>
 #include <deque>
 #include <filesystem>
@@ -251,13 +252,38 @@ TEST_F(WorkspaceTest, ProgressCommandsRunOnTheGuiThreadAndNestedRunsDoNotDeadloc
     slow->progress = true;
     auto* inner = new ScriptCommand("Inner");
     slow->during = [&] { workspace->runCommand(inner); };
+    LogCapture log;
     run(slow);
+    // The hand-over is logged once per run.
+    const std::string text = log.text();
+    const std::string line = "QWorkspaceWidget::commandMainThreadSlot ";
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+    EXPECT_NE(text.find(line), std::string::npos);
     EXPECT_EQ(slow->execs, 1);
     EXPECT_TRUE(slow->onGuiThread);
     EXPECT_EQ(inner->execs, 1);
     EXPECT_EQ(workspace->undoQueue().size(), 2u);
     EXPECT_FALSE(workspace->commandMutex().isLocked());
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
+}
+
+// The box logs the length of its longest line over the text, the details and
+// the informative text.
+TEST_F(WorkspaceTest, AMessageBoxLogsItsLongestLine) {
+    const struct {
+        std::string text, detailed, informative;
+        const char* line;
+    } cases[] = {
+        {"short\n" + std::string(101, 'x'), "", "", "maxLength 101\n"},
+        {"ab", std::string(100, 'd'), "", "maxLength 100\n"},
+        {"ab", "", "one\n" + std::string(7, 'i'), "maxLength 7\n"},
+        {"", "", "", "maxLength 0\n"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        workspace->showMessage(0, "Title", c.text, c.detailed, c.informative);
+        EXPECT_TRUE(log.contains(c.line)) << log.text();
+    }
 }
 
 // ---- Projects: new, save, close, open -----------------------------------------------
@@ -272,6 +298,12 @@ TEST_F(WorkspaceTest, NewProjectNamesStayInsideTheParentFolder) {
     EXPECT_EQ(project->panelCount(), 1u);
     EXPECT_EQ(project->settings()->framesPerSecond(), 24);
     EXPECT_FALSE(project->changedSinceSave());
+    // The asset tree shows the new project's own assets folder at once.
+    ASSERT_TRUE(app.assetRoot());
+    std::vector<std::string> libraries;
+    for (const auto& entry : app.assetRoot()->children)
+        if (entry) libraries.push_back(entry->libraryId);
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "local"), libraries.end());
     EXPECT_EQ(app.recentFiles().front().second, file.toStdString());
     EXPECT_EQ(window.windowTitle().toStdString(), workspace->panel()->name() + " | My_Board_1.qmz - Quillmere");
 
@@ -380,6 +412,26 @@ TEST_F(WorkspaceTest, SettingTheSceneRenamesTheSelectedPanelsUndoably) {
     EXPECT_EQ(entry, "Rename Panels");
     workspace->undoCommand();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(project.panel(uint64_t(i))->name(), before[i]);
+}
+
+// The folder is listed through the program's file system, whose pattern
+// matches names exactly: neither a differently cased suffix nor a folder
+// with the suffix counts as a project file.
+TEST_F(WorkspaceTest, AProjectFolderWithoutAProjectFileIsRefusedAndAskedAgain) {
+    const std::string folder = dir.path() + "/Loose";
+    std::filesystem::create_directories(folder + "/Old.qmz");
+    std::ofstream(folder + "/Story.QMZ") << "not a project";
+    std::ofstream(folder + "/notes.qmz.txt") << "notes";
+    files->answers = {{folder}};
+    EXPECT_FALSE(workspace->openProjectFolder(false));
+    EXPECT_EQ(app.project(), nullptr);
+    int asked = 0;
+    for (const auto& call : files->calls) asked += call.operation == "openFolder";
+    EXPECT_EQ(asked, 2); // once more after the refusal, then cancelled
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_EQ(boxes->shown[0].title, "Quillmere: Project Folder Open");
+    EXPECT_EQ(boxes->shown[0].text, "Selected Folder does not contain a 'Quillmere Project File'.");
 }
 
 TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
