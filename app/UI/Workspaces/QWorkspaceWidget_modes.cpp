@@ -118,6 +118,12 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     if (m_menuBar) m_menuBar->updateViewportMenus(mode);
     if (mode == 1 && !m_timeLinePlayback) {
         m_timeLinePlayback = std::make_shared<TimeLinePlayback>();
+        // Told on the playback thread or while scrubbing: the box waits for
+        // the event loop, and is dropped once this widget has gone.
+        m_timeLinePlayback->setSoundFailureObserver([this](const std::string& why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { noteSoundOff(why); }, Qt::QueuedConnection);
+        });
         updateTimeLinePlayback();
     }
     apply(*shown);

@@ -285,6 +285,42 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     playback->setAudioOutput(nullptr);
 }
 
+// A playback without a sound device tells the person once, through the
+// workspace's boxes, and plays on silently.
+TEST_F(WorkspaceModesTest, ASoundDeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn) {
+    newProject();
+    ProjectSettings& settings = *app.project()->settings();
+    TimeLinePlayback* playback = workspace->timeLinePlayback();
+    ASSERT_NE(playback, nullptr);
+    struct NoStream : AudioOutput {
+        std::unique_ptr<AudioStream> openStream(AudioDataCallback, void*) override { return nullptr; }
+    } noStream;
+    playback->setAudioOutput(&noStream);
+    settings.setFramesPerSecond(100);
+    settings.setFixedPlaybackFrameInterval(3);
+    recorded->shown.clear();
+    auto soundNotices = [this] {
+        int count = 0;
+        for (const WorkspaceMessage& m : recorded->shown) count += m.text.startsWith("Sound is off");
+        return count;
+    };
+    for (int run = 0; run < 2; ++run) {
+        settings.setCurrentFrame(0);
+        workspace->updateTimeLinePlayback();
+        playback->setAudioEnabled(true);
+        playback->setLoop(false);
+        playback->play(app.project());
+        EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
+        EXPECT_EQ(settings.currentFrame(), 3) << "run " << run;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return soundNotices() > 0; }, 10000)) << "run " << run;
+    }
+    settle();
+    ASSERT_EQ(soundNotices(), 1);
+    EXPECT_TRUE(recorded->shown.back().text.contains("no sound device could be opened"))
+        << recorded->shown.back().text.toStdString();
+    playback->setAudioOutput(nullptr);
+}
+
 TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {
     workspace->setPlayback(true);
     EXPECT_FALSE(workspace->isPlaying());
