@@ -114,8 +114,13 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_state = std::make_unique<ApplicationState>(*this, configFolder());
     if (LoggedNoticeAnswers::chosen())
         m_noticePresenter = std::make_unique<LoggedNoticeAnswers>();
-    else
-        m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
+    else {
+        auto dialogs = std::make_unique<QStartupNoticeDialogs>();
+        dialogs->openExample = [this] {
+            if (m_workspaceWidget) m_workspaceWidget->openExampleProject();
+        };
+        m_noticePresenter = std::move(dialogs);
+    }
 
     installEventFilter(m_keyPressFilter);
     // Pen input over sliders reaches them as mouse input; Qt's own tablet
