@@ -6,8 +6,9 @@ drives it: real X input through xdotool on a private Xvfb.
    workspace box switches to Editing Timeline: the program keeps answering
    (its window map is rewritten, the box names the layout). There the
    ripple tool drags the first panel's end, and the cells move at once.
-2. A stroke, then File > Export...: Save at the question saves, and the
-   export then goes on with the dialog's choices and writes its pictures.
+2. A stroke, a new panel with a stroke, then File > Export...: Save at the
+   question saves, and the export then goes on with the dialog's choices
+   and writes every panel's picture.
 3. Another stroke, and Panel Information renames the panel: one question,
    the file renamed, nothing asked at the next click.
 4. The project's folder is removed from outside while it is open; a stroke
@@ -140,7 +141,13 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     p.drag(line((cx - 60, cy - 20), (cx + 60, cy + 20)))
     panels = os.path.join(folder, "Panels")
     before = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
-    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"))
+    # A new panel, never saved, with a stroke of its own: the question then
+    # covers a panel no file holds yet.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+n")
+    time.sleep(1.5)
+    p.drag(line((cx - 50, cy + 10), (cx + 50, cy - 10)))
+    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"), 3)
     after = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
     check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
 
@@ -201,9 +208,9 @@ def rename_once(p, desktop, artefacts, view, panels):
     check(not again, "the rename asked a second time")
 
 
-def export_after_save(p, desktop, artefacts, out):
-    """File > Export... with a change unsaved: Save at the question, then
-    the dialog's choices export the panels."""
+def export_after_save(p, desktop, artefacts, out, panels):
+    """File > Export... with changes unsaved: Save at the question, then
+    the dialog's choices export every panel, the new one too."""
     os.makedirs(out, exist_ok=True)
     p.menu("File", "Export...")
     end = time.monotonic() + 20
@@ -232,13 +239,13 @@ def export_after_save(p, desktop, artefacts, out):
             shot(desktop, artefacts, "05-export-report")
             p.click(ok[0])
         written = sorted(os.listdir(target)) if os.path.isdir(target) else []
-        if len(written) >= 2 and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
+        if len(written) >= panels and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
                 not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"]:
             break
         time.sleep(0.3)
     written = sorted(os.listdir(target)) if os.path.isdir(target) else []
     shot(desktop, artefacts, "06-exported")
-    check(len(written) >= 2, "the export after Save wrote the panels' pictures: %r" % written)
+    check(len(written) >= panels, "the export after Save wrote the panels' pictures: %r" % written)
 
 
 def main():
