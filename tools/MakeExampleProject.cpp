@@ -80,7 +80,8 @@ std::shared_ptr<SimpleImage> previewOf(Panel& panel) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c)
-                small.data[(y * w + x) * 4 + c] = rgba[(size_t(y * height / h) * width + size_t(x * width / w)) * 4 + c];
+                small.data[(y * w + x) * 4 + c] =
+                    rgba[(size_t(y * height / h) * width + size_t(x * width / w)) * 4 + c];
     return small.compressJPEG(90);
 }
 

@@ -233,8 +233,12 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
     ApplicationWorkspaces* spaces = workspaces();
     if (!spaces || workspace.empty() || spaces->currentWorkspace() == workspace) return;
     QCanvasViewWidget* canvasView = shownCanvasView();
+    // Both views hold their drawing while palettes close and docks move: a
+    // view drawn then shows its old picture stretched over the freed space.
+    QStageViewWidget* stageView = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
     auto setChanging = [&](bool changing) {
         if (canvasView) canvasView->setWorkspaceChanging(changing);
+        if (stageView) stageView->setWorkspaceChanging(changing);
     };
     setChanging(true);
     updateViewport(false);

@@ -392,6 +392,32 @@ TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
     EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
 }
 
+// While the layout changes around it (palettes closing, the new layout's
+// docks coming), the stage view being left draws nothing: a frame drawn then
+// is the stage stretched over the space the palettes left.
+TEST_F(WorkspaceModesTest, LeavingTheStageLayoutTheStageViewDrawsNothingWhileTheLayoutChanges) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QStageViewWidget* stageView = workspace->workspaceGL()->stageViewWidget();
+    ASSERT_TRUE(stageView) << "no stage context";
+    newProject();
+    workspace->setViewportMode(2, false);
+    settle();
+    QStageGLWidget* pane = stageView->glWidget(0);
+    ASSERT_TRUE(pane && pane->isVisible());
+    std::vector<bool> drawingHeld;
+    ApplicationWorkspaces watched{[&](const std::string&, const std::string& what, const std::string&) {
+        if (what == "SetCurrentWorkspace") drawingHeld.push_back(pane->workspaceChanging());
+    }};
+    watched.setWorkspaces({"Canvas", "Stage", "Edit"});
+    watched.setCurrentWorkspace("Stage");
+    drawingHeld.clear();
+    workspace->setWorkspaces(&watched);
+    workspace->switchWorkspaceUI("Canvas");
+    EXPECT_EQ(drawingHeld, std::vector<bool>{true});
+    EXPECT_FALSE(pane->workspaceChanging()) << "the stage view draws again once the layout is in place";
+    workspace->setWorkspaces(&spaces);
+}
+
 TEST_F(WorkspaceModesTest, ACanvasLayoutLoadedOverTheStageViewTakesTheStageCameraFocalLength) {
     newProject();
     std::shared_ptr<Panel> panel = workspace->panel();
