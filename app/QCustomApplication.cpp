@@ -282,9 +282,14 @@ void QCustomApplication::updateTools() {
     if (m_workspaceWidget) m_workspaceWidget->updateTools();
     refreshCanvasToolbarColors(m_workspaceWidget);
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
-    // Most menus rest while the text tool takes the keyboard.
-    if (m_workspaceWidget && m_workspaceWidget->menuBar())
-        m_workspaceWidget->menuBar()->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
+    // Most menus rest while the text tool takes the keyboard, and those that
+    // need a project while the start screen shows.
+    if (QWorkspaceMenuBar* bar = m_workspaceWidget ? m_workspaceWidget->menuBar() : nullptr) {
+        if (m_workspaceWidget->viewportMode() == 0)
+            bar->setStartScreenMenus();
+        else
+            bar->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
+    }
 }
 
 bool QCustomApplication::shiftModifier() { return queryKeyboardModifiers() & Qt::ShiftModifier; }

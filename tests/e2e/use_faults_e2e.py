@@ -16,6 +16,8 @@ drives it: real X input through xdotool on a private Xvfb.
    which panels only the folder held, and "Re-create Folder" writes the
    folder again (the project file, the Assets and waste bin folders) and
    reports the panels it could not write instead of calling it saved.
+5. Import > Edit XML Panel Track... cancelled at its file dialog leaves the
+   start screen with the menus a fresh start offers.
 
 usage: use_faults_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -248,6 +250,41 @@ def export_after_save(p, desktop, artefacts, out, panels):
     check(len(written) >= panels, "the export after Save wrote the panels' pictures: %r" % written)
 
 
+def bar_menus(p):
+    """The menu bar's menus a person can open, left to right."""
+    return [w["text"] for w in sorted((w for w in p.widgets() if w["cls"] == "QAction" and w["y"] < 120
+                                       and w["w"] > 0 and w["h"] < 40), key=lambda w: w["x"])]
+
+
+def xml_route_start_screen(desktop, binary, tool, artefacts, scratch):
+    """Import > Edit XML Panel Track... closes the project for its file
+    dialog; cancelled there, the start screen offers the menus a fresh
+    start offers, not every menu of an open project."""
+    folder = os.path.join(scratch, "projects", "Route")
+    r = subprocess.run([tool, "make-project", folder, "Route", "2", "320", "240"], capture_output=True, text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    p = Program(desktop, binary, [], os.path.join(scratch, "probe-route"), os.path.join(artefacts, "route-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    p.find(text="File", cls="QAction", timeout=30)
+    time.sleep(1.0)
+    fresh = bar_menus(p)
+    p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
+    p = Program(desktop, binary, [os.path.join(folder, "Route.qmz")], os.path.join(scratch, "probe-route2"),
+                os.path.join(artefacts, "route-program.log"))
+    desktop.wait_window("Route.qmz", timeout=90)
+    p.dismiss_notices()
+    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    p.menu("File", "Import", "Edit XML Panel Track")
+    time.sleep(3.0)
+    desktop.xdo("key", "Escape")
+    time.sleep(2.0)
+    after = bar_menus(p)
+    shot(desktop, artefacts, "09-xml-route-cancelled")
+    check(after == fresh, "the start screen after the cancelled import offers %r, a fresh start %r" % (after, fresh))
+    p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
+
+
 def main():
     binary, tool, artefacts = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
@@ -255,6 +292,7 @@ def main():
     def body(desktop, scratch):
         expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch)
         deleted_folder_then_save(desktop, binary, tool, artefacts, scratch)
+        xml_route_start_screen(desktop, binary, tool, artefacts, scratch)
 
     return run_on_desktop("quill-use-faults-", body)
 

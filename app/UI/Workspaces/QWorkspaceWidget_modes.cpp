@@ -95,7 +95,11 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     };
 
     if (mode == 0) {
-        if (m_menuBar) m_menuBar->updateViewportMenus(0);
+        // Back at the start screen the menus that need a project close again.
+        if (m_menuBar) {
+            m_menuBar->updateViewportMenus(0);
+            m_menuBar->setStartScreenMenus();
+        }
         updateWindowTitle();
         apply(*ViewportModeRules::shown(0, false, image));
         // The layout is kept as it was, palette windows first; then they
