@@ -115,8 +115,13 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_state = std::make_unique<ApplicationState>(*this, configFolder());
     if (LoggedNoticeAnswers::chosen())
         m_noticePresenter = std::make_unique<LoggedNoticeAnswers>();
-    else
-        m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
+    else {
+        auto dialogs = std::make_unique<QStartupNoticeDialogs>();
+        dialogs->openExample = [this] {
+            if (m_workspaceWidget) m_workspaceWidget->openExampleProject();
+        };
+        m_noticePresenter = std::move(dialogs);
+    }
 
     installEventFilter(m_keyPressFilter);
     // Pen input over sliders reaches them as mouse input; Qt's own tablet
@@ -282,9 +287,14 @@ void QCustomApplication::updateTools() {
     if (m_workspaceWidget) m_workspaceWidget->updateTools();
     refreshCanvasToolbarColors(m_workspaceWidget);
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
-    // Most menus rest while the text tool takes the keyboard.
-    if (m_workspaceWidget && m_workspaceWidget->menuBar())
-        m_workspaceWidget->menuBar()->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
+    // Most menus rest while the text tool takes the keyboard, and those that
+    // need a project while the start screen shows.
+    if (QWorkspaceMenuBar* bar = m_workspaceWidget ? m_workspaceWidget->menuBar() : nullptr) {
+        if (m_workspaceWidget->viewportMode() == 0)
+            bar->setStartScreenMenus();
+        else
+            bar->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
+    }
 }
 
 bool QCustomApplication::shiftModifier() { return queryKeyboardModifiers() & Qt::ShiftModifier; }

@@ -3,6 +3,8 @@
 #include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
 #include "UI/Dialogs/QTextInfoDialog.h"
 #include "UI/Dialogs/QWelcomeWizardDialog.h"
+#include <QApplication>
+#include <QTimer>
 #include "QuillCoreStreams.h"
 #include "ScriptBaseInterpreter.h"
 #include "Shellkit.h"
@@ -141,6 +143,7 @@ NoticeAnswer QStartupNoticeDialogs::runWelcomeWizard(const QString& title) {
     QWelcomeWizardDialog dialog(nullptr);
     noticeLook(dialog, title);
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted && dialog.exampleChosen() && openExample) QTimer::singleShot(0, qApp, openExample);
     return {accepted, accepted && dialog.dontShowAgain()};
 }
 

@@ -62,6 +62,8 @@ void getToolsPath(std::string& out) {
     if (out.empty()) out = getExecutablePath() + "/tools";
 }
 
+std::string getExamplesPath() { return installFolder("QUILL_EXAMPLES", "examples"); }
+
 bool isRunningInMSIX() { return false; }
 
 void printBacktrace() {

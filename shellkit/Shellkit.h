@@ -13,6 +13,8 @@ SHELLKIT_API std::string getExecutablePath();
 SHELLKIT_API void getResourcePath(std::string& out);
 // The installation's tools folder.
 SHELLKIT_API void getToolsPath(std::string& out);
+// The installation's folder of example projects; empty when none is.
+SHELLKIT_API std::string getExamplesPath();
 // Packaged-store installs do not exist on this platform.
 SHELLKIT_API bool isRunningInMSIX();
 // Writes the current call stack to `err`.

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include "QuillTestPaths.h"
 
@@ -604,3 +606,44 @@ TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceSaysWhatTheProjectsRateBecomes) {
 }
 
 } // namespace
+
+// Each menu of the bar with whether it opens.
+std::vector<std::string> menusOpening(QWorkspaceMenuBar& bar) {
+    std::vector<std::string> state;
+    for (int i = 0; i < QWorkspaceMenuBar::menuIdCount; ++i)
+        if (QWorkspaceMenu* menu = bar.menu(static_cast<QWorkspaceMenuBar::MenuId>(i)))
+            state.push_back(menu->title().toStdString() + (menu->isEnabled() ? " opens" : " closed"));
+    return state;
+}
+
+// Back at the start screen, however the project went (the edit XML import
+// cancelled at its file dialog, Open Project cancelled, Close Project), the
+// bar offers what the program's start offers: the menus that need a project
+// are closed again.
+TEST_F(FinalCut7XMLImportTest, BackAtTheStartScreenTheMenusThatNeedAProjectAreClosedAgain) {
+    const std::vector<std::string> fresh = menusOpening(w.bar());
+    ASSERT_TRUE(std::any_of(fresh.begin(), fresh.end(),
+                            [](const std::string& m) { return m.size() > 7 && m.substr(m.size() - 7) == " closed"; }));
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } routes[] = {
+        {"edit XML import cancelled",
+         [this] {
+             FinalCut7XMLPrompts p = prompts(QString());
+             importFinalCut7XMLSequence(w.workspace, p);
+         }},
+        {"open project cancelled", [this] { w.workspace->openProject(false); }},
+        {"close project", [this] { w.workspace->closeProject(false, false); }},
+    };
+    int made = 0;
+    for (const auto& route : routes) {
+        ASSERT_TRUE(w.newProject("Route " + std::to_string(++made))) << route.what;
+        // As a layout's load does once a project shows.
+        w.bar().setTextToolMode(false);
+        ASSERT_NE(menusOpening(w.bar()), fresh) << route.what;
+        route.leave();
+        EXPECT_EQ(w.app.project(), nullptr) << route.what;
+        EXPECT_EQ(menusOpening(w.bar()), fresh) << route.what;
+    }
+}

@@ -327,6 +327,13 @@ def play_and_stop(p, area, shot):
     b = playhead_x(shot("still-playing"), area)
     check(a is not None and b is not None and a != b,
           "the play head did not move while playing (%s, then %s)" % (a, b))
+    # Without a sound device (as under Xvfb) the person is told once that
+    # sound is off, and the playback goes on meanwhile.
+    told = sound_off_notice(p)
+    if told:
+        shot("sound-off-told")
+        p.click(told)
+        time.sleep(0.5)
     # Off the button and back: a move to where the pointer already is would
     # wait for a motion that never comes.
     p.d.xdo("mousemove", play["x"] - 20, play["y"] - 20)
@@ -336,6 +343,20 @@ def play_and_stop(p, area, shot):
     time.sleep(0.8)
     b = playhead_x(shot("still-stopped"), area)
     check(a == b, "the play head went on after Stop (%s, then %s)" % (a, b))
+    check(not sound_off_notice(p, wait=0.5), "the sound-off notice came a second time")
+
+
+def sound_off_notice(p, wait=3.0):
+    """The OK button of the box saying sound is off, when it shows."""
+    end = time.monotonic() + wait
+    while time.monotonic() < end:
+        widgets = p.widgets()
+        if any(w["cls"] == "QLabel" and w["text"].startswith("Sound is off") for w in widgets):
+            ok = [w for w in widgets if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK")]
+            if ok:
+                return ok[0]
+        time.sleep(0.2)
+    return None
 
 
 # ---- the export dialog -------------------------------------------------------

@@ -6,8 +6,9 @@ drives it: real X input through xdotool on a private Xvfb.
    workspace box switches to Editing Timeline: the program keeps answering
    (its window map is rewritten, the box names the layout). There the
    ripple tool drags the first panel's end, and the cells move at once.
-2. A stroke, then File > Export...: Save at the question saves, and the
-   export then goes on with the dialog's choices and writes its pictures.
+2. A stroke, a new panel with a stroke, then File > Export...: Save at the
+   question saves, and the export then goes on with the dialog's choices
+   and writes every panel's picture.
 3. Another stroke, and Panel Information renames the panel: one question,
    the file renamed, nothing asked at the next click.
 4. The project's folder is removed from outside while it is open; a stroke
@@ -15,6 +16,8 @@ drives it: real X input through xdotool on a private Xvfb.
    which panels only the folder held, and "Re-create Folder" writes the
    folder again (the project file, the Assets and waste bin folders) and
    reports the panels it could not write instead of calling it saved.
+5. Import > Edit XML Panel Track... cancelled at its file dialog leaves the
+   start screen with the menus a fresh start offers.
 
 usage: use_faults_e2e.py PROGRAM TOOL ARTEFACTS_DIR
 """
@@ -140,7 +143,13 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     p.drag(line((cx - 60, cy - 20), (cx + 60, cy + 20)))
     panels = os.path.join(folder, "Panels")
     before = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
-    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"))
+    # A new panel, never saved, with a stroke of its own: the question then
+    # covers a panel no file holds yet.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+n")
+    time.sleep(1.5)
+    p.drag(line((cx - 50, cy + 10), (cx + 50, cy - 10)))
+    export_after_save(p, desktop, artefacts, os.path.join(scratch, "exports"), 3)
     after = {n: os.path.getmtime(os.path.join(panels, n)) for n in os.listdir(panels) if n.endswith(".qmn")}
     check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
 
@@ -201,9 +210,9 @@ def rename_once(p, desktop, artefacts, view, panels):
     check(not again, "the rename asked a second time")
 
 
-def export_after_save(p, desktop, artefacts, out):
-    """File > Export... with a change unsaved: Save at the question, then
-    the dialog's choices export the panels."""
+def export_after_save(p, desktop, artefacts, out, panels):
+    """File > Export... with changes unsaved: Save at the question, then
+    the dialog's choices export every panel, the new one too."""
     os.makedirs(out, exist_ok=True)
     p.menu("File", "Export...")
     end = time.monotonic() + 20
@@ -232,13 +241,48 @@ def export_after_save(p, desktop, artefacts, out):
             shot(desktop, artefacts, "05-export-report")
             p.click(ok[0])
         written = sorted(os.listdir(target)) if os.path.isdir(target) else []
-        if len(written) >= 2 and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
+        if len(written) >= panels and not [w for w in p.widgets() if w["name"] == "imageGroupBox"] and \
                 not [w for w in p.widgets() if w["cls"] == "QProgressBarDialog"]:
             break
         time.sleep(0.3)
     written = sorted(os.listdir(target)) if os.path.isdir(target) else []
     shot(desktop, artefacts, "06-exported")
-    check(len(written) >= 2, "the export after Save wrote the panels' pictures: %r" % written)
+    check(len(written) >= panels, "the export after Save wrote the panels' pictures: %r" % written)
+
+
+def bar_menus(p):
+    """The menu bar's menus a person can open, left to right."""
+    return [w["text"] for w in sorted((w for w in p.widgets() if w["cls"] == "QAction" and w["y"] < 120
+                                       and w["w"] > 0 and w["h"] < 40), key=lambda w: w["x"])]
+
+
+def xml_route_start_screen(desktop, binary, tool, artefacts, scratch):
+    """Import > Edit XML Panel Track... closes the project for its file
+    dialog; cancelled there, the start screen offers the menus a fresh
+    start offers, not every menu of an open project."""
+    folder = os.path.join(scratch, "projects", "Route")
+    r = subprocess.run([tool, "make-project", folder, "Route", "2", "320", "240"], capture_output=True, text=True)
+    check(r.returncode == 0, "the project was not made: " + r.stderr)
+    p = Program(desktop, binary, [], os.path.join(scratch, "probe-route"), os.path.join(artefacts, "route-program.log"))
+    desktop.wait_window("Quillmere", timeout=90)
+    p.dismiss_notices()
+    p.find(text="File", cls="QAction", timeout=30)
+    time.sleep(1.0)
+    fresh = bar_menus(p)
+    p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
+    p = Program(desktop, binary, [os.path.join(folder, "Route.qmz")], os.path.join(scratch, "probe-route2"),
+                os.path.join(artefacts, "route-program.log"))
+    desktop.wait_window("Route.qmz", timeout=90)
+    p.dismiss_notices()
+    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    p.menu("File", "Import", "Edit XML Panel Track")
+    time.sleep(3.0)
+    desktop.xdo("key", "Escape")
+    time.sleep(2.0)
+    after = bar_menus(p)
+    shot(desktop, artefacts, "09-xml-route-cancelled")
+    check(after == fresh, "the start screen after the cancelled import offers %r, a fresh start %r" % (after, fresh))
+    p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
 
 
 def main():
@@ -248,6 +292,7 @@ def main():
     def body(desktop, scratch):
         expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch)
         deleted_folder_then_save(desktop, binary, tool, artefacts, scratch)
+        xml_route_start_screen(desktop, binary, tool, artefacts, scratch)
 
     return run_on_desktop("quill-use-faults-", body)
 

@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
+    // Not the build tree's example project: a test that wants one names its own.
+    qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
     QApplication app(argc, argv);
     QApplication::setOrganizationName("QuillmereTests");
     QApplication::setApplicationName("Quillmere");

@@ -1,4 +1,5 @@
 #include "QWelcomeWizardDialog.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/ResourceIcons.h"
 #include "UI/WebLinks.h"
 #include "UI/WelcomePictures.h"
@@ -148,6 +149,11 @@ const char* pageProperty = "quillWebPage";
 
 qreal ratioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
 
+// The example tile opens the installed example project when there is one.
+bool isExampleTile(const QWidget*, const char* page) {
+    return page && std::string(page) == "Example_Projects_Downloads" && !QWorkspaceWidget::exampleProjectFile().empty();
+}
+
 } // namespace
 
 QWelcomeWizardDialog::QWelcomeWizardDialog(QWidget* parent) : QDialog(parent) {
@@ -225,7 +231,10 @@ QWelcomeWizardDialog::QWelcomeWizardDialog(QWidget* parent) : QDialog(parent) {
         overlay->installEventFilter(this);
         overlay->setCursor(Qt::PointingHandCursor);
         const QString address = WebLinks::address(tile.overlaySite, tile.overlayPage);
-        overlay->setToolTip(address.isEmpty() ? WebLinks::missingText(tile.overlaySite) : address);
+        if (isExampleTile(overlay, tile.overlayPage))
+            overlay->setToolTip(tr("Open the example project that comes with this installation."));
+        else
+            overlay->setToolTip(address.isEmpty() ? WebLinks::missingText(tile.overlaySite) : address);
         overlay->setProperty(siteProperty, int(tile.overlaySite));
         overlay->setProperty(pageProperty, QString::fromUtf8(tile.overlayPage));
         overlays.push_back(overlay);
@@ -288,6 +297,11 @@ bool QWelcomeWizardDialog::eventFilter(QObject* watched, QEvent* event) {
                 overlay->setStyleSheet("QWidget { background-color: rgba(255, 255, 255, 0); }");
                 return true;
             case QEvent::MouseButtonPress: {
+                if (isExampleTile(overlay, overlay->property(pageProperty).toString().toUtf8().constData())) {
+                    m_exampleChosen = true;
+                    accept();
+                    return true;
+                }
                 const auto site = WebLinks::Site(overlay->property(siteProperty).toInt());
                 WebLinks::open(site, overlay->property(pageProperty).toString(), WebLinks::applicationTeller());
                 return true;

@@ -46,6 +46,9 @@ public:
 
     bool dontShowAgain() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the example tile was chosen with an example project installed:
+    // the dialog then closes, accepted, for the project to open.
+    bool exampleChosen() const { return m_exampleChosen; }
 
     // The widgets, for the program's tests.
     QStackedWidget* stackedWidget = nullptr;
@@ -60,4 +63,7 @@ public slots:
     void previousTab();
     void nextTab();
     void tabChanged(int index);
+
+private:
+    bool m_exampleChosen = false;
 };

@@ -297,6 +297,8 @@ bool QCanvasGLWidget::dropAssets(QDropEvent* drop) {
             else
                 commands.push_back(new NewLayerFromImageFileCommand(panelUuid, path.toStdString(), true, false, 0, 0));
         }
+    // A drop with nothing to import records no history step.
+    if (commands.empty()) return true;
     if (commands.size() == 1)
         ws->runCommand(commands.front(), std::string());
     else

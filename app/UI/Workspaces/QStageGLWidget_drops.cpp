@@ -78,6 +78,8 @@ void QStageGLWidget::dropGeometry(const QMimeData* data) {
         commands.push_back(std::make_shared<ImportGeometryCommand>(panelUuid, std::string(), file,
                                                                    G3D::Vector3(0, 0, 0), G3D::Matrix3::identity(),
                                                                    G3D::Vector3(1, 1, 1), true));
+    // A drop with nothing to import records no history step.
+    if (commands.empty()) return;
     if (commands.size() == 1)
         m_host->runCommand(commands.front(), std::string());
     else

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* siteProperty = "quillWebSite";
 constexpr const char* pageProperty = "quillWebPage";
+constexpr const char* exampleProjectsPage = "Example_Projects_Downloads";
 
 QString labelStyle() { return "QLabel { color: #eee; font-size: 15px; font-family: \"Arial\"; font-weight: bold; }"; }
 
@@ -177,7 +178,11 @@ QWidget* QWelcomeScreen::createInfoItem(bool pictureItem, int lines, const QStri
     item->setFixedHeight(base + (m_paint ? 17 : 20) * lines);
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString address = WebLinks::address(site, page);
-    const QString tip = address.isEmpty() ? WebLinks::missingText(site) : address;
+    // The shipped example project stands in for the examples' page.
+    const bool example = page == exampleProjectsPage && !QWorkspaceWidget::exampleProjectFile().empty();
+    const QString tip = example             ? tr("Open the example project that comes with this installation.")
+                        : address.isEmpty() ? WebLinks::missingText(site)
+                                            : address;
     const auto link = [&](QWidget* element) {
         element->setToolTip(tip);
         element->setCursor(Qt::PointingHandCursor);
@@ -234,7 +239,12 @@ void QWelcomeScreen::setLinkPushButton() {
     auto* element = qobject_cast<QWidget*>(sender());
     if (!element) return;
     const auto site = WebLinks::Site(element->property(siteProperty).toInt());
-    WebLinks::open(site, element->property(pageProperty).toString(), [this](const QString& t, const QString& x) {
+    const QString page = element->property(pageProperty).toString();
+    if (page == exampleProjectsPage && m_workspace && !QWorkspaceWidget::exampleProjectFile().empty()) {
+        m_workspace->openExampleProject();
+        return;
+    }
+    WebLinks::open(site, page, [this](const QString& t, const QString& x) {
         if (m_workspace)
             m_workspace->messagePresenter().show(workspaceNotice(WorkspaceMessage::Icon::Information, t, x));
         else

@@ -53,8 +53,8 @@ QWorkspaceMenuBar::QWorkspaceMenuBar(QWidget* parent, QWorkspaceWidget* workspac
         m_menus[i] = created;
         created->setTearOffEnabled(true);
         addMenu(created);
-        if (id != MenuId::File && id != MenuId::Edit && id != MenuId::Help) created->QWidget::setEnabled(false);
     }
+    setStartScreenMenus();
     for (MenuId id : {MenuId::ViewportNone, MenuId::ViewportCanvas, MenuId::ViewportStage})
         if (QWorkspaceMenu* view = menu(id)) view->hide();
     for (const ShortcutEntry& entry : shortcutEntries())
@@ -176,6 +176,14 @@ void QWorkspaceMenuBar::updateViewportMenus(int viewportMode) {
     const MenuId views[] = {MenuId::ViewportNone, MenuId::ViewportCanvas, MenuId::ViewportStage};
     for (int mode = 0; mode < 3; ++mode)
         if (QWorkspaceMenu* view = menu(views[mode])) view->menuAction()->setVisible(mode == viewportMode);
+}
+
+void QWorkspaceMenuBar::setStartScreenMenus() {
+    for (int i = 0; i < menuIdCount; ++i) {
+        const auto id = static_cast<MenuId>(i);
+        if (m_menus[i] && id != MenuId::File && id != MenuId::Edit && id != MenuId::Help)
+            m_menus[i]->QWidget::setEnabled(false);
+    }
 }
 
 void QWorkspaceMenuBar::setTextToolMode(bool textToolActive) {

@@ -81,6 +81,9 @@ public:
     // 0 welcome, 1 canvas, 2 stage: shows that mode's View menu.
     void updateViewportMenus(int viewportMode);
     void setTextToolMode(bool textToolActive);
+    // The start screen's bar, as at the program's start: File, Edit and Help
+    // open, the menus that need a project closed until a layout loads.
+    void setStartScreenMenus();
     // Triggers the mapped action when the keys are exactly its shortcut.
     void activateShortcut(const QKeySequence& keys, int index);
     QAction* shortcutAction(int index) const;

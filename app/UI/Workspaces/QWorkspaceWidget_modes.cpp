@@ -95,7 +95,11 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     };
 
     if (mode == 0) {
-        if (m_menuBar) m_menuBar->updateViewportMenus(0);
+        // Back at the start screen the menus that need a project close again.
+        if (m_menuBar) {
+            m_menuBar->updateViewportMenus(0);
+            m_menuBar->setStartScreenMenus();
+        }
         updateWindowTitle();
         apply(*ViewportModeRules::shown(0, false, image));
         // The layout is kept as it was, palette windows first; then they
@@ -118,6 +122,12 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     if (m_menuBar) m_menuBar->updateViewportMenus(mode);
     if (mode == 1 && !m_timeLinePlayback) {
         m_timeLinePlayback = std::make_shared<TimeLinePlayback>();
+        // Told on the playback thread or while scrubbing: the box waits for
+        // the event loop, and is dropped once this widget has gone.
+        m_timeLinePlayback->setSoundFailureObserver([this](const std::string& why) {
+            QMetaObject::invokeMethod(
+                this, [this, why] { noteSoundOff(why); }, Qt::QueuedConnection);
+        });
         updateTimeLinePlayback();
     }
     apply(*shown);
@@ -228,8 +238,12 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
     ApplicationWorkspaces* spaces = workspaces();
     if (!spaces || workspace.empty() || spaces->currentWorkspace() == workspace) return;
     QCanvasViewWidget* canvasView = shownCanvasView();
+    // Both views hold their drawing while palettes close and docks move: a
+    // view drawn then shows its old picture stretched over the freed space.
+    QStageViewWidget* stageView = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
     auto setChanging = [&](bool changing) {
         if (canvasView) canvasView->setWorkspaceChanging(changing);
+        if (stageView) stageView->setWorkspaceChanging(changing);
     };
     setChanging(true);
     updateViewport(false);

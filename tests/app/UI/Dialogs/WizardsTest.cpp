@@ -150,6 +150,33 @@ TEST(WelcomeWizard, LinkTilesOpenTheirPagesAndHighlightWhileHovered) {
     EXPECT_TRUE(wizard.headlines[3]->text().contains("href=\"https://forum.example.org/\""));
 }
 
+// With an example project installed, the example tile says so and closes
+// the wizard, accepted, for the project to open; without one it stays a link.
+TEST(WelcomeWizard, TheExampleTileOpensAnInstalledExampleProject) {
+    AddressesScope addresses;
+    const QString installed =
+        QDir::tempPath() + "/quill-wizard-example-" + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(installed + "/Example Project"));
+    {
+        QFile project(installed + "/Example Project/Example Project.qmz");
+        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    }
+    qputenv("QUILL_EXAMPLES", installed.toUtf8());
+    QWelcomeWizardDialog wizard(nullptr);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.stackedWidget->setCurrentIndex(2);
+    QWidget* example = wizard.overlays.at(1);
+    EXPECT_EQ(example->toolTip(), "Open the example project that comes with this installation.");
+    EXPECT_EQ(wizard.overlays.at(0)->toolTip(), "https://docs.example.org/v9/Getting_Started_Tutorial");
+    QTest::mousePress(example, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(wizard.exampleChosen());
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_TRUE(addresses.urls.urls.isEmpty());
+    qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
+    QDir(installed).removeRecursively();
+}
+
 TEST(QuickStartHints, PagesEnableTheirButtonsAndDoneStoresTheBox) {
     const QString key = "UI/quickStartHintsViewed-080000";
     QSettings().remove(key);

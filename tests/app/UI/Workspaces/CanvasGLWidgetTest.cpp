@@ -8,6 +8,7 @@
 #include "CanvasPreferences.h"
 #include "G3D/System.h"
 #include "SimpleImage.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
 #include <QFile>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -614,3 +615,15 @@ TEST_F(CanvasViewDragTest, AnImageFileDraggedOverTheViewIsVeiledInTheHighlightCo
 }
 
 } // namespace
+
+// A drop that brings no picture leaves the panel and the history as they were.
+TEST_F(CanvasViewTest, ADropWithNoPictureChangesNothingAndRecordsNothing) {
+    const size_t queued = workspace->undoQueue().size();
+    panel->setChangedSinceSave(false);
+    QMimeData data;
+    data.setData(AssetsDragPayload::listMimeType, QByteArray("not a list"));
+    QDropEvent drop(QPointF(canvasRect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_EQ(workspace->undoQueue().size(), queued);
+    EXPECT_FALSE(panel->changedSinceSave());
+}

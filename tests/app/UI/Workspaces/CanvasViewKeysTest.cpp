@@ -311,15 +311,15 @@ TEST_F(CanvasViewDropTest, AnAssetListImportsItsImagesInOneStepAndCountsTheOther
         data.setData(AssetsDragPayload::listMimeType, list(c.records));
         drop(&data);
         EXPECT_EQ(layerCount(), before + c.layers);
-        EXPECT_EQ(workspace->undoQueue().size(), entries + 1);
-        EXPECT_EQ(newestName(), "Import Image Assets");
+        // One step for what was imported; nothing imported records nothing.
+        EXPECT_EQ(workspace->undoQueue().size(), entries + (c.layers > 0 ? 1 : 0));
+        if (c.layers > 0) EXPECT_EQ(newestName(), "Import Image Assets");
         ASSERT_EQ(boxes->shown.size(), 1u);
         EXPECT_EQ(boxes->shown[0].title, "Warning");
         EXPECT_EQ(boxes->shown[0].text,
                   QString::number(c.ignored) + " Assets ignored.\n\nUnsupported type for destination.");
     }
     // One undo takes both imported layers back.
-    workspace->undoCommand();
     workspace->undoCommand();
     EXPECT_EQ(layerCount(), initial);
 }

@@ -2,6 +2,7 @@
 // The program's main window with its workspace widget over the fakes of the
 // palette framework, and the program's own preferences.
 #include "PaletteTestSupport.h"
+#include "ScriptedWorkspaceBoxes.h"
 #include "Panel.h"
 #include "ProjectDefaults.h"
 #include "UI/QApplicationPreferences.h"
@@ -18,6 +19,11 @@ protected:
         workspace = new QWorkspaceWidget(window);
         window->setCentralWidget(workspace);
         window->setMinimumSize(0, 0);
+        // A box the test did not script (a sound device missing on this
+        // machine) is recorded, never shown: shown, it would wait for a click.
+        auto recorder = std::make_unique<ScriptedBoxes>();
+        recorded = recorder.get();
+        workspace->setMessagePresenter(std::move(recorder));
     }
 
     // A panel of no project, shown in the given viewport mode.
@@ -31,4 +37,6 @@ protected:
     std::unique_ptr<QWorkspaceWindow> owner;
     QWorkspaceWindow* window = nullptr;
     QWorkspaceWidget* workspace = nullptr;
+    // The workspace's presenter until a test sets its own.
+    ScriptedBoxes* recorded = nullptr;
 };

@@ -252,3 +252,35 @@ TEST_F(PaintWelcomeScreenTest, TheImageScreenOpensImagesAndDrawsItsPictures) {
 }
 
 #include "WelcomeScreenTest.moc"
+
+// With an example project installed, the examples item opens the person's
+// copy of it and says so on hover; the other items keep their pages.
+TEST_F(WelcomeScreenTest, TheExamplesItemOpensTheInstalledExampleProject) {
+    const std::string installed = w.dir.path() + "/examples";
+    ASSERT_TRUE(w.workspace->newProject(w.request("Example Project")));
+    const std::string made = w.app.project()->currentFilePath();
+    ASSERT_TRUE(w.workspace->closeProject(false, false));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed)));
+    // Installed under the names the program looks for.
+    std::filesystem::rename(std::filesystem::path(made).parent_path(), installed + "/Example Project");
+    std::filesystem::rename(installed + "/Example Project/" + std::filesystem::path(made).filename().string(),
+                            installed + "/Example Project/Example Project.qmz");
+    qputenv("QUILL_EXAMPLES", QByteArray::fromStdString(installed));
+    w.workspace->examplesCopyFolder = w.dir.path() + "/documents";
+    QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
+    QWelcomeWidget fresh(nullptr, w.workspace);
+    QPushButton* examples = nullptr;
+    for (QPushButton* title : fresh.infoFrame->findChildren<QPushButton*>("titleButton"))
+        if (title->text() == "Download Example Projects") examples = title;
+    ASSERT_NE(examples, nullptr);
+    EXPECT_EQ(examples->toolTip(), "Open the example project that comes with this installation.");
+    fresh.resize(1000, 600);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    QTest::mouseClick(examples, Qt::LeftButton);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(w.app.project()->currentFilePath(),
+              w.dir.path() + "/documents/Quillmere Examples/Example Project/Example Project.qmz");
+    EXPECT_TRUE(urls.urls.isEmpty()) << urls.urls.join(' ').toStdString();
+    qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
+}

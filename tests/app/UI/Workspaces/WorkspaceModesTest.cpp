@@ -292,6 +292,42 @@ TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStoppe
     playback->setAudioOutput(nullptr);
 }
 
+// A playback without a sound device tells the person once, through the
+// workspace's boxes, and plays on silently.
+TEST_F(WorkspaceModesTest, ASoundDeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn) {
+    newProject();
+    ProjectSettings& settings = *app.project()->settings();
+    TimeLinePlayback* playback = workspace->timeLinePlayback();
+    ASSERT_NE(playback, nullptr);
+    struct NoStream : AudioOutput {
+        std::unique_ptr<AudioStream> openStream(AudioDataCallback, void*) override { return nullptr; }
+    } noStream;
+    playback->setAudioOutput(&noStream);
+    settings.setFramesPerSecond(100);
+    settings.setFixedPlaybackFrameInterval(3);
+    recorded->shown.clear();
+    auto soundNotices = [this] {
+        int count = 0;
+        for (const WorkspaceMessage& m : recorded->shown) count += m.text.startsWith("Sound is off");
+        return count;
+    };
+    for (int run = 0; run < 2; ++run) {
+        settings.setCurrentFrame(0);
+        workspace->updateTimeLinePlayback();
+        playback->setAudioEnabled(true);
+        playback->setLoop(false);
+        playback->play(app.project());
+        EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
+        EXPECT_EQ(settings.currentFrame(), 3) << "run " << run;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return soundNotices() > 0; }, 10000)) << "run " << run;
+    }
+    settle();
+    ASSERT_EQ(soundNotices(), 1);
+    EXPECT_TRUE(recorded->shown.back().text.contains("no sound device could be opened"))
+        << recorded->shown.back().text.toStdString();
+    playback->setAudioOutput(nullptr);
+}
+
 TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {
     workspace->setPlayback(true);
     EXPECT_FALSE(workspace->isPlaying());
@@ -361,6 +397,32 @@ TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
     stageView->setLayoutMode(StageViewRules::Single);
     workspace->loadUISettings("Stage");
     EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
+}
+
+// While the layout changes around it (palettes closing, the new layout's
+// docks coming), the stage view being left draws nothing: a frame drawn then
+// is the stage stretched over the space the palettes left.
+TEST_F(WorkspaceModesTest, LeavingTheStageLayoutTheStageViewDrawsNothingWhileTheLayoutChanges) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    QStageViewWidget* stageView = workspace->workspaceGL()->stageViewWidget();
+    ASSERT_TRUE(stageView) << "no stage context";
+    newProject();
+    workspace->setViewportMode(2, false);
+    settle();
+    QStageGLWidget* pane = stageView->glWidget(0);
+    ASSERT_TRUE(pane && pane->isVisible());
+    std::vector<bool> drawingHeld;
+    ApplicationWorkspaces watched{[&](const std::string&, const std::string& what, const std::string&) {
+        if (what == "SetCurrentWorkspace") drawingHeld.push_back(pane->workspaceChanging());
+    }};
+    watched.setWorkspaces({"Canvas", "Stage", "Edit"});
+    watched.setCurrentWorkspace("Stage");
+    drawingHeld.clear();
+    workspace->setWorkspaces(&watched);
+    workspace->switchWorkspaceUI("Canvas");
+    EXPECT_EQ(drawingHeld, std::vector<bool>{true});
+    EXPECT_FALSE(pane->workspaceChanging()) << "the stage view draws again once the layout is in place";
+    workspace->setWorkspaces(&spaces);
 }
 
 TEST_F(WorkspaceModesTest, ACanvasLayoutLoadedOverTheStageViewTakesTheStageCameraFocalLength) {

@@ -8,10 +8,14 @@
 #include "StagePreferences.h"
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
+#include "../../ServicesTestSupport.h"
+#include "UI/Workspaces/AssetsDragPayload.h"
+#include "UI/Workspaces/StageDropRules.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewToolbarWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/StageViewRules.h"
+#include <QMimeData>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
@@ -192,4 +196,37 @@ TEST(StageViewWidget, DeletingTheViewFreesItsPanesShownOrNever) {
     for (int i = 0; i < 4; ++i) never.emplace_back(hidden->glWidget(i));
     delete hidden;
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(never[size_t(i)].isNull()) << "pane " << i << " never shown";
+}
+
+// A drop that brings nothing the stage can import is told and leaves the
+// panel and the history as they were.
+TEST(StageViewWidget, ARefusedDropChangesNothingAndRecordsNothing) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    FakePresenter notices;
+    QStageGLWidget* pane = f.pane(0);
+    pane->setPresenter(&notices);
+    const std::shared_ptr<Panel> panel = f.panel("A");
+    const struct {
+        const char* what;
+        const char* mime;
+        QByteArray bytes;
+        size_t told;
+    } cases[] = {
+        {"an unreadable asset list", AssetsDragPayload::listMimeType, QByteArray("not a list"), 1},
+        {"a model asset no library holds", StageDropRules::geometryMimeType,
+         QByteArray("{00000000-0000-4000-8000-00000000dead}"), 0},
+    };
+    for (const auto& c : cases) {
+        panel->setChangedSinceSave(false);
+        const size_t queued = f.workspace.undoQueue().size();
+        notices.shown.clear();
+        QMimeData data;
+        data.setData(c.mime, c.bytes);
+        pane->dropGeometry(&data);
+        EXPECT_EQ(f.workspace.undoQueue().size(), queued) << c.what;
+        EXPECT_FALSE(panel->changedSinceSave()) << c.what;
+        EXPECT_EQ(notices.shown.size(), c.told) << c.what;
+    }
+    pane->setPresenter(nullptr);
 }
