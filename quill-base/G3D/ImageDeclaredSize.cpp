@@ -474,7 +474,9 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
                     v[k] = v[k] << 7 | (c & 0x7F);
                     if (!(c & 0x80)) break;
                 }
-                if (k == 0) ++at;
+                // Extension headers (never written for the black-and-white
+                // kind) would move FreeImage's width and height elsewhere.
+                if (k == 0 && (!r.has(at, 1) || (r.p[at++] & 0x80))) return false;
             }
             s.atLeast(v[1], v[2]);
             return true;

@@ -162,6 +162,11 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
          {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x82, 1, 2, 3},
          FIF_TARGA,
          DeclaredImageSize::Damaged},
+        // FreeImage read its size after the extension headers: 7281 x 65535.
+        {"a wireless bitmap with extension headers",
+         {0, 0xB2, 7, 4, 0xB9, 0x71, 0xFB, 0xFB, 0xFB, 0x7B, 0xFF},
+         FIF_WBMP,
+         DeclaredImageSize::Unreadable},
         // FreeImage moved a row down at each line end, past the first row.
         {"a Dr. Halo picture with more line ends than rows",
          {4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82, 7},
@@ -172,10 +177,11 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
                   c.verdict);
-        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT  ? "picture.pict"
-                                          : c.fif == FIF_CUT ? "picture.cut"
-                                                             : "picture"),
-                  "");
+        const std::string name = c.fif == FIF_PICT   ? "picture.pict"
+                                 : c.fif == FIF_CUT  ? "picture.cut"
+                                 : c.fif == FIF_WBMP ? "picture.wbmp"
+                                                     : "picture";
+        EXPECT_NE(textureRefusal(c.bytes, name), "");
     }
     // The same file whole, with its bitmap there, loads; so does a Dr. Halo
     // picture whose runs fill its two rows.
