@@ -338,6 +338,26 @@ bool webpSize(const Reader& r, Size& s) {
     return true;
 }
 
+// FreeImage's Targa reader reads a run-length file's packets past the end
+// of what it holds: every packet must lie within the file and the image.
+bool targaRunsFit(const Reader& r, uint64 w, uint64 h) {
+    const unsigned type = r.p[2];
+    if (type < 9 || type > 11) return true;
+    const uint64 map = r.p[1] == 1 ? uint64(r.le16(5)) * ((uint64(r.p[7]) + 7) / 8) : 0;
+    const uint64 pixelBytes = (uint64(r.p[16]) + 7) / 8;
+    uint64 at = 18 + r.p[0] + map, done = 0;
+    while (done < w * h) {
+        if (!r.has(at, 1)) return false;
+        const unsigned packet = r.p[at++];
+        const uint64 count = (packet & 0x7F) + 1;
+        if (done + count > w * h) return false;
+        at += (packet & 0x80) ? pixelBytes : count * pixelBytes;
+        if (at > r.n) return false;
+        done += count;
+    }
+    return true;
+}
+
 // FreeImage's Dr. Halo reader moves up a row at every line end without
 // counting them: a run after the last row's end writes below the image.
 bool cutRunsStayInside(const Reader& r, uint64 w, uint64 h) {
@@ -454,7 +474,9 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
                     v[k] = v[k] << 7 | (c & 0x7F);
                     if (!(c & 0x80)) break;
                 }
-                if (k == 0) ++at;
+                // Extension headers (never written for the black-and-white
+                // kind) would move FreeImage's width and height elsewhere.
+                if (k == 0 && (!r.has(at, 1) || (r.p[at++] & 0x80))) return false;
             }
             s.atLeast(v[1], v[2]);
             return true;
@@ -684,6 +706,8 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
         const uint64 needed = bytesNeeded(r, fif, w, h);
         const bool short_ = (needed > 0 && n < needed) || w * h > pixelsReachable(r, fif, w, h);
         out.verdict = short_ ? DeclaredImageSize::TooShort : DeclaredImageSize::Fits;
+        if (out.verdict == DeclaredImageSize::Fits && fif == FIF_TARGA && !targaRunsFit(r, w, h))
+            out.verdict = DeclaredImageSize::Damaged;
     }
     return out;
 }

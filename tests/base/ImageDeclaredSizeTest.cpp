@@ -153,6 +153,20 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
           0,    0,    0,    0x16, 0,    0xFC, 0xFF, 0xD7, 0,    0,    6,    0,    9},
          FIF_PICT,
          DeclaredImageSize::Unreadable},
+        // FreeImage read the packets of a run-length Targa past its end.
+        {"a run-length Targa cut after its first packet",
+         {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 32, 0, 24, 0, 0x09, 1, 2},
+         FIF_TARGA,
+         DeclaredImageSize::Damaged},
+        {"a run-length Targa whose packet runs past its last pixel",
+         {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x82, 1, 2, 3},
+         FIF_TARGA,
+         DeclaredImageSize::Damaged},
+        // FreeImage read its size after the extension headers: 7281 x 65535.
+        {"a wireless bitmap with extension headers",
+         {0, 0xB2, 7, 4, 0xB9, 0x71, 0xFB, 0xFB, 0xFB, 0x7B, 0xFF},
+         FIF_WBMP,
+         DeclaredImageSize::Unreadable},
         // FreeImage moved a row down at each line end, past the first row.
         {"a Dr. Halo picture with more line ends than rows",
          {4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82, 7},
@@ -163,15 +177,20 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
                   c.verdict);
-        EXPECT_NE(textureRefusal(c.bytes, c.fif == FIF_PICT  ? "picture.pict"
-                                          : c.fif == FIF_CUT ? "picture.cut"
-                                                             : "picture"),
-                  "");
+        const std::string name = c.fif == FIF_PICT   ? "picture.pict"
+                                 : c.fif == FIF_CUT  ? "picture.cut"
+                                 : c.fif == FIF_WBMP ? "picture.wbmp"
+                                                     : "picture";
+        EXPECT_NE(textureRefusal(c.bytes, name), "");
     }
     // The same file whole, with its bitmap there, loads; so does a Dr. Halo
     // picture whose runs fill its two rows.
     EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
     EXPECT_EQ(textureRefusal({4, 0, 2, 0, 0, 0, 0, 0, 0x84, 9, 0, 0, 0, 0x84, 5, 0, 0, 0}, "picture.cut"), "");
+    // A run-length Targa of 2 x 1: one run packet, then one raw pixel.
+    EXPECT_EQ(textureRefusal({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x80, 1, 2, 3, 0, 4, 5, 6},
+                             "picture.tga"),
+              "");
 }
 
 // Lengths and offsets a header announces must lie inside the file; a cut
