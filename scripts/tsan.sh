@@ -3,10 +3,11 @@
 # transform preview's, the stage-layer batch's and the timeline playback's
 # tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
 # runs them there: every core case, or those of the pattern given as the
-# argument. oneTBB is not instrumented: in the core tests its loops run on
-# the thread that starts them (tests/support/TsanSerialTbb.cpp), so what is
-# checked there is the threads of our own between them; the previews' and the
-# stage-layer batch's tests keep oneTBB's workers, under the suppressions.
+# argument. oneTBB is not instrumented: in the core and the previews' tests
+# its loops run on the thread that starts them (tests/support/
+# TsanSerialTbb.cpp), so what is checked there is the threads of our own
+# between them; the stage-layer batch's tests keep oneTBB's workers, under
+# the suppressions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
