@@ -2,10 +2,12 @@
 # Builds the core tests, the command mutex's, the effect preview's, the
 # transform preview's, the stage-layer batch's and the timeline playback's
 # tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
-# runs the threaded tests there; an argument replaces the default core test
-# pattern, e.g. scripts/tsan.sh '*' for every core case (the library's
-# brushes, effects and saves run on oneTBB's workers, whose side of a race
-# the uninstrumented library often leaves without a stack).
+# runs them there: every core case, or those of the pattern given as the
+# argument. oneTBB is not instrumented: in the core and the previews' tests
+# its loops run on the thread that starts them (tests/support/
+# TsanSerialTbb.cpp), so what is checked there is the threads of our own
+# between them; the stage-layer batch's tests keep oneTBB's workers, under
+# the suppressions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
@@ -16,7 +18,7 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
 fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
   QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests
-filter=${1:-'PanelStress.*:PanelFileTest.TwoThreads*:ModelReference*:StageModelCache*:ThreadPool*'}
+filter=${1:-'*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
 # the uninstrumented oneTBB runtime; a longer history keeps the stacks of
 # accesses made inside its workers, which the suppressions need to match.
@@ -40,7 +42,7 @@ for i in "${!pids[@]}"; do
   fi
 done
 ((failed == 0)) || exit 1
-echo "tsan: the core cases passed in $shards shards"
+cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ')
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
@@ -48,3 +50,5 @@ echo "tsan: the core cases passed in $shards shards"
 # The real sound server's test runs cubeb and PulseAudio, which are not
 # instrumented; the simulated device runs the same threads.
 "$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'
+echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
+  "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)"

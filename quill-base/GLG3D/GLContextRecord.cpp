@@ -16,6 +16,9 @@ std::atomic<std::thread::id> currentThread{};
 struct Pending {
     GLContextRecord::Kind kind;
     unsigned name;
+    // The render context when it was dropped: the name is deleted there,
+    // never in a context of other objects under the same name.
+    void* context;
 };
 
 // Never destroyed: GL objects held by other statics (the shader registry)
@@ -66,15 +69,18 @@ void GLContextRecord::release(Kind kind, unsigned name) {
         return;
     }
     std::lock_guard<std::mutex> lock(pendingMutex());
-    pending().push_back({kind, name});
+    pending().push_back({kind, name, renderContextRecord.load()});
 }
 
 bool GLContextRecord::drainDeferredDeletes() {
     if (!onRenderThread()) return false;
+    void* render = renderContextRecord.load();
     std::vector<Pending> todo;
     {
         std::lock_guard<std::mutex> lock(pendingMutex());
-        todo.swap(pending());
+        std::vector<Pending> others;
+        for (const Pending& p : pending()) (p.context == render ? todo : others).push_back(p);
+        pending().swap(others);
     }
     for (const Pending& p : todo) deleteNow(p.kind, p.name);
     return true;

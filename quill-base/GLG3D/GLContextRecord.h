@@ -24,9 +24,11 @@ public:
     // True on the thread where the render context is current.
     static bool onRenderThread();
 
-    // Deletes the GL object now when on the render thread, else queues it.
+    // Deletes the GL object now when on the render thread, else queues it
+    // for the render context of the moment.
     static void release(Kind kind, unsigned name);
-    // Deletes every queued name; nothing (and false) off the render thread.
+    // Deletes every name queued for the render context; nothing (and false)
+    // off the render thread. Names of other contexts wait for theirs.
     static bool drainDeferredDeletes();
     static size_t deferredDeleteCount();
 

@@ -79,8 +79,12 @@ GLuint compileStage(GLenum type, const std::string& text, std::string& error) {
 Shader::~Shader() { releasePrograms(); }
 
 void Shader::releasePrograms() {
+    void* render = GLContextRecord::renderContext();
     for (auto& [key, program] : m_programs) {
-        if (program) GLContextRecord::release(GLContextRecord::Kind::PROGRAM, program->glProgramID);
+        // Another context's name cannot be deleted from here; it goes with
+        // its context.
+        if (program && key.first == render)
+            GLContextRecord::release(GLContextRecord::Kind::PROGRAM, program->glProgramID);
     }
     m_programs.clear();
 }
@@ -180,7 +184,8 @@ void Shader::load() {
 
 const Shader::Program* Shader::programFor(const Args& args) {
     if (!m_loaded || !GLContextRecord::onRenderThread()) return nullptr;
-    const std::string key = args.preamble() + "\n" + args.macroText();
+    const std::pair<void*, std::string> key(GLContextRecord::renderContext(),
+                                            args.preamble() + "\n" + args.macroText());
     const auto found = m_programs.find(key);
     if (found != m_programs.end()) return found->second.get();
 

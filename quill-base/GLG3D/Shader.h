@@ -46,9 +46,11 @@ public:
     const std::string& name() const { return m_name; }
     // False when the files were not found: every draw falls back.
     bool loaded() const { return m_loaded; }
-    // The program for the set, built on a miss; null on the fallback path
-    // (a failure is reported once per macro text).
+    // The program for the set in the render context, built on a miss; null
+    // on the fallback path (a failure is reported once per macro text and
+    // context).
     const Program* programFor(const Args& args);
+    // Programs of every context.
     int cachedProgramCount() const { return int(m_programs.size()); }
     // The last failure's text, "" when none.
     const std::string& lastError() const { return m_lastError; }
@@ -68,7 +70,9 @@ private:
     ShaderPreprocessor m_preprocessor;
     // Per stage: version line, extension lines, preprocessed text.
     std::string m_version[2], m_extensions[2], m_code[2];
-    std::map<std::string, std::unique_ptr<Program>> m_programs;
+    // By the render context they were linked in (a name means nothing in a
+    // context that shares no objects with it), then preamble and macro text.
+    std::map<std::pair<void*, std::string>, std::unique_ptr<Program>> m_programs;
     std::string m_lastError;
 };
 

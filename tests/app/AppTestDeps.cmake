@@ -65,6 +65,7 @@ target_link_libraries(QuillmereTests PRIVATE OpenGL::EGL)
 quill_add_qt_test(QuillStageViewTests ${CMAKE_CURRENT_LIST_DIR}/UI/Workspaces/StageView QuillmereApp)
 target_sources(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CommandHarness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StageCommandHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/Viewport/StageRenderHarness.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Viewport/StageContextUse.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEGL.cpp)
 target_include_directories(QuillStageViewTests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/Viewport)
 quill_test_paths(QuillStageViewTests QUILL_TEST_ARTEFACTS_DIR=${CMAKE_BINARY_DIR}/test-artefacts)

@@ -19,6 +19,7 @@
 #include "UI/Workspaces/QWorkspaceCanvasMenu.h"
 #include "UI/Workspaces/QWorkspaceViewportCanvasMenu.h"
 #include "ViewGridsPreferences.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -67,9 +68,22 @@ void whenModal(std::function<void(D&)> act) {
     timer->setInterval(5);
     auto acted = std::make_shared<QPointer<D>>();
     auto seen = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, [timer, act, acted, seen] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    auto other = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, acted, seen, other] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<D*>(modal);
+        if (!dialog) {
+            // Another box over the dialog or in its place: nothing answers it.
+            if (!modal) return;
+            if (!other->isValid()) other->start();
+            if (other->elapsed() > 30000) {
+                ADD_FAILURE() << "a window nobody answers stayed open: " << quilltest::describeModal(modal);
+                quilltest::closeModal(modal);
+                other->invalidate();
+            }
+            return;
+        }
+        other->invalidate();
         if (!seen->isValid()) seen->start();
         if (seen->elapsed() > 30000) {
             ADD_FAILURE() << (*acted ? "the dialog stayed open after the test's answer"
@@ -86,7 +100,9 @@ void whenModal(std::function<void(D&)> act) {
             timer->stop();
             timer->deleteLater();
         });
-        act(*dialog);
+        // Outside this slot: a box the answer opens runs a loop of its own,
+        // in which Qt fires no timer whose slot is still running.
+        QTimer::singleShot(0, dialog, [dialog, act] { act(*dialog); });
     });
     timer->start();
 }

@@ -1,6 +1,7 @@
 // The program's file access: the filter it builds, and Qt's real file
 // dialogs answered by the test through their widgets.
 #include "QFileAccessUtils.h"
+#include "ModalWatch.h"
 #include "TempDir.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,20 +38,36 @@ struct Seen {
 
 // Answers the next file dialog once it is open and its file name field
 // has the focus, as a person sees it (or after two seconds without the
-// focus): `answer` types a name and confirms, or rejects.
+// focus): `answer` types a name and confirms, or rejects. Whatever is still
+// open 30 s after the answer (the dialog, or a box of its own about the
+// name) fails the test and is closed, so a lost answer cannot hang exec().
 void answerNextDialog(Seen& seen, const std::function<void(QFileDialog&)>& answer) {
     auto* timer = new QTimer;
     auto shown = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, [timer, shown, &seen, answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto answered = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [timer, shown, answered, &seen, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answered->isValid()) {
+            if (!modal) {
+                timer->stop();
+                timer->deleteLater();
+            } else if (answered->elapsed() > 30000) {
+                ADD_FAILURE() << "still open after the answer: " << quilltest::describeModal(modal);
+                quilltest::closeModal(modal);
+                answered->start();
+            }
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog || !dialog->isVisible()) return;
         if (!shown->isValid()) shown->start();
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (edit && !edit->hasFocus() && shown->elapsed() < 2000) return;
-        timer->stop();
-        timer->deleteLater();
         seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
-        answer(*dialog);
+        answered->start();
+        // Outside this slot: a box the answer opens runs a loop of its own,
+        // in which Qt fires no timer whose slot is still running.
+        QTimer::singleShot(0, dialog, [dialog, answer] { answer(*dialog); });
     });
     timer->start(10);
 }

@@ -84,7 +84,9 @@ def run(desktop, program, tool, artefacts, scratch):
     check(got == WANT, "panels and lengths: %r" % got)
     print("the cut's order and lengths are saved: %r" % got)
     p.menu("File", "Exit")
-    check(p.wait_exit(60) == 0, "the program did not end with status 0")
+    # A negative status is the signal that ended it; program.log holds its last lines.
+    status = p.wait_exit(60, os.path.join(artefacts, "exit-stuck.png"))
+    check(status == 0, "the program did not end with status 0 but %s" % status)
 
 
 def main():

@@ -9,6 +9,7 @@
 #include "GLG3D/UniversalMaterial.h"
 #include "GLG3D/glheaders.h"
 #include "HeadlessEGL.h"
+#include "StageContextUse.h"
 #include "Panel.h"
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
@@ -46,6 +47,7 @@ std::string resourcesDir() {
 }
 
 StageRenderGL& StageRenderGL::get() {
+    enterStageContext(egl);
     static StageRenderGL* gl = new StageRenderGL();
     return *gl;
 }
@@ -69,7 +71,7 @@ StageRenderGL::StageRenderGL() {
 G3D::RenderDevice& StageRenderGL::device() { return renderDevice(); }
 
 void StageRenderGL::setTarget(int width, int height) {
-    G3D::GLContextRecord::setCurrent(egl().context());
+    enterStageContext(egl);
     if (width != m_width || height != m_height) {
         if (!m_target.make(width, height)) m_error = "target incomplete";
         m_width = width;
