@@ -242,6 +242,9 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     fillSplitters();
     m_horizontalSplitter->hide();
     m_verticalSplitter->hide();
+    // The welcome screen has the window to itself; showCanvasView brings
+    // the central area back once a document is open.
+    m_centralWidget->hide();
     layoutChrome();
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
@@ -2020,7 +2023,7 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
             present(m);
         }
         startAutoSaveTimer();
-        setViewportMode(1, false);
+        showCanvasView(false);
         showProjectNotes(p);
         success = true;
     }
@@ -2106,7 +2109,7 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
     }
     addRecentFile(projectFile);
     startAutoSaveTimer();
-    setViewportMode(1, true);
+    showCanvasView(true);
     updateWindowTitle();
     return true;
 }
@@ -2139,7 +2142,7 @@ bool QWorkspaceWidget::newImage(int width, int height) {
         app.updateProject();
         app.updateAssets();
     });
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 
@@ -2207,7 +2210,7 @@ bool QWorkspaceWidget::openImageAsPanel(const std::string& path, bool askAccess)
         app.updateProject();
         app.updateAssets();
     });
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 
@@ -2218,7 +2221,7 @@ bool QWorkspaceWidget::importImages() {
     Project* project = currentProject();
     if (!project || project->panelCount() == count) return false;
     if (std::shared_ptr<Panel> last = project->panel(project->panelCount() - 1)) addRecentFile(last->currentFilePath());
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 
