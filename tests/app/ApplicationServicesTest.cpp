@@ -16,6 +16,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +216,44 @@ TEST(ApplicationResources, SmallTitlePictureByScreenRatio) {
     for (const auto& c : cases)
         EXPECT_EQ(ApplicationResources::smallTitle("/res", c.image, c.ratio), c.title) << c.image << " " << c.ratio;
     EXPECT_EQ(ApplicationResources::devicePixelRatio(nullptr), 1.0);
+}
+
+// The label gets the picture of its own screen's ratio, from the product's
+// folder; a missing picture leaves it empty rather than failing.
+TEST(ApplicationResources, SmallTitlePixmapLandsOnTheLabelForItsScreen) {
+    quilltest::TempDir dir("quill-small-title");
+    for (const char* folder : {"/Pixmaps-Qt/dialogs", "/PixmapsPaint-Qt/dialogs"})
+        std::filesystem::create_directories(dir.path() + folder);
+    const QString root = QString::fromStdString(dir.path());
+    QImage story(40, 12, QImage::Format_RGB32);
+    story.fill(Qt::red);
+    ASSERT_TRUE(story.save(root + "/Pixmaps-Qt/dialogs/SmallTitle.png"));
+    QImage paint(30, 10, QImage::Format_RGB32);
+    paint.fill(Qt::blue);
+    ASSERT_TRUE(paint.save(root + "/PixmapsPaint-Qt/dialogs/SmallTitle.png"));
+
+    QLabel label;
+    label.move(10, 10);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const double ratio = ApplicationResources::devicePixelRatio(&label);
+    EXPECT_EQ(ratio, label.screen()->devicePixelRatio());
+    // The test display runs at ratio 1: the plain picture, no ratio mark.
+    ASSERT_EQ(ratio, 1.0);
+    const struct {
+        bool image;
+        QSize size;
+        QColor colour;
+    } cases[] = {{false, QSize(40, 12), Qt::red}, {true, QSize(30, 10), Qt::blue}};
+    for (const auto& c : cases) {
+        ApplicationResources::setSmallTitlePixmap(&label, root, c.image);
+        const QPixmap shown = label.pixmap();
+        EXPECT_EQ(shown.size(), c.size) << c.image;
+        EXPECT_EQ(shown.devicePixelRatio(), 1.0) << c.image;
+        EXPECT_EQ(QColor(shown.toImage().pixel(5, 5)), c.colour) << c.image;
+    }
+    ApplicationResources::setSmallTitlePixmap(&label, root + "/nowhere", false);
+    EXPECT_TRUE(label.pixmap().isNull());
 }
 
 TEST(KeyPressEventFilter, SpaceIsDownFromItsPressUntilAnyReleaseOrOtherKey) {

@@ -243,6 +243,9 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     fillSplitters();
     m_horizontalSplitter->hide();
     m_verticalSplitter->hide();
+    // The welcome screen has the window to itself; showCanvasView brings
+    // the central area back once a document is open.
+    m_centralWidget->hide();
     layoutChrome();
     makePanelManager = [this](Workspace*, Project* project) -> std::unique_ptr<ProjectPanelManager> {
         return std::make_unique<QProjectPanelManager>(this, project);
@@ -2059,7 +2062,7 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
             present(m);
         }
         startAutoSaveTimer();
-        setViewportMode(1, false);
+        showCanvasView(false);
         showProjectNotes(p);
         success = true;
     }
@@ -2145,7 +2148,7 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
     }
     addRecentFile(projectFile);
     startAutoSaveTimer();
-    setViewportMode(1, true);
+    showCanvasView(true);
     updateWindowTitle();
     return true;
 }
@@ -2178,7 +2181,7 @@ bool QWorkspaceWidget::newImage(int width, int height) {
         app.updateProject();
         app.updateAssets();
     });
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 
@@ -2246,7 +2249,7 @@ bool QWorkspaceWidget::openImageAsPanel(const std::string& path, bool askAccess)
         app.updateProject();
         app.updateAssets();
     });
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 
@@ -2257,7 +2260,7 @@ bool QWorkspaceWidget::importImages() {
     Project* project = currentProject();
     if (!project || project->panelCount() == count) return false;
     if (std::shared_ptr<Panel> last = project->panel(project->panelCount() - 1)) addRecentFile(last->currentFilePath());
-    setViewportMode(1, true);
+    showCanvasView(true);
     return true;
 }
 

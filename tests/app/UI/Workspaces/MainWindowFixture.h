@@ -26,10 +26,12 @@ protected:
         workspace->setMessagePresenter(std::move(recorder));
     }
 
-    // A panel of no project, shown in the given viewport mode.
+    // A panel of no project, shown in the given viewport mode; ends as an
+    // open does, bringing the central area back.
     void showPanel(int mode) {
         workspace->panel() = std::make_shared<Panel>("Panel 1", 64, 48, std::make_shared<ProjectDefaults>());
         workspace->setViewportMode(mode, false);
+        workspace->showCanvasView(false);
         settle();
     }
 

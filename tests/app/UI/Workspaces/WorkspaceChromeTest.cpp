@@ -116,6 +116,8 @@ TEST_F(WorkspaceChromeTest, HidingTheDocksStoresTheLayoutFirst) {
 // What each viewport mode shows, with and without a panel.
 TEST_F(WorkspaceChromeTest, ViewportModesShowTheirParts) {
     showAt(1600, 900);
+    // Stands in for the end of an open, which brings the central area back.
+    workspace->showCanvasView(false);
     struct Row {
         int mode;
         bool panel;

@@ -27,6 +27,7 @@
 #include "WriteFailures.h"
 #include "G3D/FileSystem.h"
 #include "UI/Workspaces/WorkspaceRules.h"
+#include "UI/Workspaces/QWorkspaceCentralWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
@@ -320,6 +321,23 @@ TEST_F(WorkspaceTest, NewProjectNamesStayInsideTheParentFolder) {
     EXPECT_EQ(app.project(), nullptr);
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].icon, WorkspaceMessage::Icon::Critical);
+}
+
+// The welcome screen starts alone; each way in to a document brings the
+// central area back, and closing leaves it as the next way in finds it.
+TEST_F(WorkspaceTest, TheCentralAreaStartsHiddenAndEachDocumentShowsIt) {
+    auto* central = workspace->findChild<QWorkspaceCentralWidget*>();
+    ASSERT_NE(central, nullptr);
+    EXPECT_TRUE(central->isHidden());
+    ASSERT_TRUE(workspace->newProject(request("Shown")));
+    EXPECT_FALSE(central->isHidden());
+    EXPECT_EQ(workspace->viewportMode(), 1);
+    const std::string path = app.project()->currentFilePath();
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    central->hide();
+    ASSERT_TRUE(workspace->openProject(path, true));
+    EXPECT_FALSE(central->isHidden());
+    EXPECT_EQ(workspace->viewportMode(), 1);
 }
 
 // Create, add panels, edit layers, undo and redo, save, close, reopen.
