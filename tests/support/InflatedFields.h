@@ -52,7 +52,7 @@ int inflateEveryField(const char* what, const std::string& valid, Read read, siz
             }
         }
     }
-    EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
+    if (!threadSanitized()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }
 
@@ -93,6 +93,6 @@ int inflateEveryNumber(const char* what, const std::string& valid, Read read, bo
         }
         at = end;
     }
-    EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
+    if (!threadSanitized()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }

@@ -4,8 +4,24 @@
 #include <fstream>
 #include <string>
 
-// Address and memory sanitizers keep every allocation on their own heap
-// (tiles' pixels included), so memory figures mean less under them.
+// ThreadSanitizer's shadow takes several times what the program holds, so
+// resident figures say nothing of the program under it.
+constexpr bool threadSanitized() {
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+// The sanitizers keep every allocation on their own heap (tiles' pixels
+// included), so memory figures mean less under them.
 constexpr bool sanitizedHeap() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
@@ -13,10 +29,10 @@ constexpr bool sanitizedHeap() {
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
     return true;
 #else
-    return false;
+    return threadSanitized();
 #endif
 #else
-    return false;
+    return threadSanitized();
 #endif
 }
 
