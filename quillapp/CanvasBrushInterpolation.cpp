@@ -52,7 +52,17 @@ void outline(const std::vector<G3D::Vector2>& points, float spacing, bool closed
 
 void CanvasBrushInterpolation::reset() {
     m_started = false;
+    m_smoothed = false;
     m_carry = 0.0f;
+}
+
+void CanvasBrushInterpolation::brushFreeformEnd(std::vector<G3D::Vector2>& positions, std::vector<float>& pressures,
+                                                std::vector<G3D::Vector2>& tilts, bool radiusByPressure,
+                                                float spacing) {
+    if (!m_started || !m_smoothed) return;
+    walk({m_lastMid, m_last}, radiusByPressure, spacing, positions, pressures, tilts);
+    m_lastMid = m_last;
+    m_smoothed = false;
 }
 
 float CanvasBrushInterpolation::mapPressure(float pressure, bool flowByPressure, bool radiusByPressure) {
@@ -140,7 +150,9 @@ void CanvasBrushInterpolation::brushFreeformInterpolation(Canvas* canvas, Canvas
     }
     std::vector<Sample> path;
     if (!smoothing) {
-        path = {m_last, s};
+        // A stroke smoothed so far goes on from where its curve ended.
+        path = {m_smoothed ? m_lastMid : m_last, s};
+        m_smoothed = false;
     } else {
         // A quadratic curve from the last midpoint to the new one, bent by the
         // last sample: the corners of the pen path become round.
@@ -157,6 +169,7 @@ void CanvasBrushInterpolation::brushFreeformInterpolation(Canvas* canvas, Canvas
                             bez(m_lastMid.tilt, m_last.tilt, mid.tilt)});
         }
         m_lastMid = mid;
+        m_smoothed = true;
     }
     walk(path, radiusByPressure, spacing, positions, pressures, tilts);
     m_last = s;

@@ -28,6 +28,12 @@ public:
                                     std::vector<G3D::Vector2>& tilts, bool flowByPressure, bool radiusByPressure,
                                     bool smoothing, float spacing, G3D::Vector2 pos, float pressure, G3D::Vector2 tilt);
 
+    // Appends the dabs of the stroke's end when the pen lifts: the curve of
+    // a smoothed stroke stops at the midpoint of its last two samples, and
+    // the rest of the way to the last sample is drawn straight.
+    void brushFreeformEnd(std::vector<G3D::Vector2>& positions, std::vector<float>& pressures,
+                          std::vector<G3D::Vector2>& tilts, bool radiusByPressure, float spacing);
+
     // Outlines from the press to the current pointer position, dabs
     // `spacing` canvas pixels apart. `shift` keeps a line to multiples of
     // 45 degrees, a rectangle square and an ellipse round.
@@ -59,5 +65,7 @@ private:
     Sample m_last{};
     // The end of the curve drawn so far (smoothing), the midpoint of the last two samples.
     Sample m_lastMid{};
+    // Whether the curve drawn so far ends at m_lastMid rather than m_last.
+    bool m_smoothed = false;
     float m_carry = 0.0f;
 };

@@ -104,6 +104,36 @@ TEST(BrushFreeform, SmoothingRoundsACorner) {
     EXPECT_GT(closestToCorner(smooth), 10.0f);
 }
 
+// A smoothed stroke's curve stops at the midpoint of its last two samples;
+// when the pen lifts, the end reaches the last sample, however few samples
+// a fast stroke gave.
+TEST(BrushFreeform, TheEndOfASmoothedStrokeReachesTheLastSample) {
+    const struct {
+        const char* what;
+        std::vector<float> xs;
+    } cases[] = {{"two samples", {10, 110}}, {"a slow start, one long last step", {10, 12, 14, 110}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stroke s;
+        for (float x : c.xs) s.sample(x, 50, 4, true);
+        ASSERT_FALSE(s.pos.empty());
+        EXPECT_LT(s.pos.back().x, 70.0f) << "the curve holds back the last half step";
+        s.interp.brushFreeformEnd(s.pos, s.pressures, s.tilts, false, 4);
+        EXPECT_GT(s.pos.back().x, 110.0f - 4.0f);
+        EXPECT_EQ(s.pressures.size(), s.pos.size());
+        expectEvenGaps(s.pos, 4.0f, 0.05f);
+        // A second end adds nothing; a stroke without smoothing has no end to add.
+        const size_t dabs = s.pos.size();
+        s.interp.brushFreeformEnd(s.pos, s.pressures, s.tilts, false, 4);
+        EXPECT_EQ(s.pos.size(), dabs);
+    }
+    Stroke plain;
+    for (float x : {10.0f, 110.0f}) plain.sample(x, 50, 4, false);
+    const size_t dabs = plain.pos.size();
+    plain.interp.brushFreeformEnd(plain.pos, plain.pressures, plain.tilts, false, 4);
+    EXPECT_EQ(plain.pos.size(), dabs);
+}
+
 TEST(BrushFreeform, PressureAndTiltAreInterpolatedBetweenSamples) {
     Stroke s;
     s.sample(0, 50, 10, false, 0.2f, false, G3D::Vector2(-1, 0));

@@ -124,7 +124,11 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
     const bool shift = app && app->shiftModifier();
     const bool freeform = mode == CanvasToolBrushMode::Freeform;
     if (m_flushingStrokeDabs) {
-        // Only the dab still waiting is drawn.
+        // The pen lifted: the rest of a smoothed curve to the last sample,
+        // then the dab still waiting.
+        if (freeform)
+            interpolation.brushFreeformEnd(positions, pressures, tilts,
+                                           preset->radiusDynamics() == BrushDynamicsMode::PenPressure, spacing);
     } else if (in.mouseLeft() && freeform) {
         const bool flow = preset->flowDynamics() == BrushDynamicsMode::PenPressure;
         const bool radius = preset->radiusDynamics() == BrushDynamicsMode::PenPressure;
@@ -153,9 +157,11 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
     if (freeform) {
         StrokeDabQueue& queue = m_strokeDabs[panel->uuid()];
         const bool holdLast = BrushRendering::usesDirection(*preset);
-        if (m_flushingStrokeDabs ? !queue.flush(batch)
-                                 : !queue.take(positions, pressures, tilts, previous, holdLast, batch))
-            return false;
+        const bool taken =
+            m_flushingStrokeDabs && positions.empty()
+                ? queue.flush(batch)
+                : queue.take(positions, pressures, tilts, previous, holdLast && !m_flushingStrokeDabs, batch);
+        if (!taken) return false;
     } else {
         if (positions.empty()) return false;
         batch.points = std::move(positions);
