@@ -177,7 +177,7 @@ TEST(DeclaredSizes, HugeDeclarationsWithFewBytesCostWhatTheFileHolds) {
         size_t held = 0;
         const bool accepted = c.read(c.bytes, held);
         EXPECT_LE(held, accepted ? c.heldAtMost : 0);
-        if (!threadSanitized()) EXPECT_LT(peak.grownBy(), allowance(c.bytes));
+        if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), allowance(c.bytes));
     }
     out = saved;
 }

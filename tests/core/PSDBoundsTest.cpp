@@ -190,7 +190,7 @@ TEST(PSDBounds, LayersPastTheMemoryLimitAreRefusedBeforeTheirPixels) {
     EXPECT_EQ(error.rfind("The file's 32767 layers would take 0.3 GB of memory once loaded, more than the 0.1 GB", 0),
               0u)
         << error;
-    if (!threadSanitized()) EXPECT_LT(peak.grownBy(), limit);
+    if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), limit);
     const std::string few = layeredPsd(64, 64, 300);
     error.clear();
     canvas.reset(load(psd, few, error));
@@ -251,7 +251,7 @@ TEST(PSDBounds, ACompositePastTheMemoryLimitIsRefused) {
     PeakMemory peak;
     EXPECT_FALSE(canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true));
     EXPECT_FALSE(canvas->compositedImage(true, G3D::Color3(1, 1, 1), false, false, false));
-    if (!threadSanitized()) EXPECT_LT(peak.grownBy(), limit);
+    if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), limit);
     // Within the limit it is drawn.
     canvas->setWidth(64);
     canvas->setHeight(64);

@@ -43,7 +43,7 @@ int inflateEveryField(const char* what, const std::string& valid, Read read, siz
                     ADD_FAILURE() << what << ": " << e.what() << " with " << std::hex << v << " at " << std::dec << at;
                 }
                 ++copies;
-                const uint64_t grown = each ? each->grownBy() : held.grownBy();
+                const uint64_t grown = sanitizedHeap() ? 0 : each ? each->grownBy() : held.grownBy();
                 if (grown >= limit(b)) {
                     ADD_FAILURE() << what << ": " << grown << " bytes taken for " << b.size() << " bytes with "
                                   << std::hex << v << std::dec << " at " << at;
@@ -52,7 +52,7 @@ int inflateEveryField(const char* what, const std::string& valid, Read read, siz
             }
         }
     }
-    if (!threadSanitized()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
+    if (!sanitizedHeap()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }
 
@@ -84,7 +84,7 @@ int inflateEveryNumber(const char* what, const std::string& valid, Read read, bo
                 ADD_FAILURE() << what << ": " << e.what() << " with " << v << " at " << at;
             }
             ++copies;
-            const uint64_t grown = each ? each->grownBy() : held.grownBy();
+            const uint64_t grown = sanitizedHeap() ? 0 : each ? each->grownBy() : held.grownBy();
             if (grown >= limit(b)) {
                 ADD_FAILURE() << what << ": " << grown << " bytes taken for " << b.size() << " bytes with " << v
                               << " at " << at;
@@ -93,6 +93,6 @@ int inflateEveryNumber(const char* what, const std::string& valid, Read read, bo
         }
         at = end;
     }
-    if (!threadSanitized()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
+    if (!sanitizedHeap()) EXPECT_LT(resident.grownBy(), limit(std::string(longest, '\0'))) << what;
     return copies;
 }

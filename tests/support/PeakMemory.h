@@ -21,7 +21,8 @@ constexpr bool threadSanitized() {
 }
 
 // The sanitizers keep every allocation on their own heap (tiles' pixels
-// included), so memory figures mean less under them.
+// included) and hold freed memory back, so memory figures say little of the
+// program under them.
 constexpr bool sanitizedHeap() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
