@@ -64,7 +64,8 @@ bool readyForInput(QWidget& dialog) {
 // click cannot hang the run.
 template <class D>
 void whenModal(std::function<void(D&)> act) {
-    auto* timer = new QTimer;
+    // The application frees it at the end if no tick after the answer did.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
     auto acted = std::make_shared<QPointer<D>>();
     auto seen = std::make_shared<QElapsedTimer>();

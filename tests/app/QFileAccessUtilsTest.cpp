@@ -42,7 +42,8 @@ struct Seen {
 // open 30 s after the answer (the dialog, or a box of its own about the
 // name) fails the test and is closed, so a lost answer cannot hang exec().
 void answerNextDialog(Seen& seen, const std::function<void(QFileDialog&)>& answer) {
-    auto* timer = new QTimer;
+    // The application frees it at the end if no tick after the answer did.
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto shown = std::make_shared<QElapsedTimer>();
     auto answered = std::make_shared<QElapsedTimer>();
     QObject::connect(timer, &QTimer::timeout, [timer, shown, answered, &seen, answer] {
