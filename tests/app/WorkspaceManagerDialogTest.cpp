@@ -236,6 +236,8 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         {"binary.qmw", QByteArray("\x00\xff\xfe[\x01\x02", 7), "no"},
         // A line "=value" is a key without a name, which settings cannot hold.
         {"nameless-key.qmw", "[Canvas]\n=1\n", "its workspace \"Canvas\" holds no settings"},
+        // A section name that reads back empty.
+        {"nameless-section.qmw", "[\\ayout%201]\nsize=@Size(1400 90)\n", "holds no workspace"},
     };
     open();
     const auto namesBefore = ids(spaces);

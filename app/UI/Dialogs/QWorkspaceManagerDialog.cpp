@@ -421,7 +421,10 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
     }
     probe.close();
     QSettings file(path, QSettings::IniFormat);
-    const QStringList groups = file.childGroups();
+    QStringList groups = file.childGroups();
+    // A section whose name reads back empty ("[\\a]") would stand for the
+    // whole file.
+    groups.removeAll(QString());
     if (file.status() != QSettings::NoError) {
         problem = tr("it is not a settings file");
     } else if (groups.isEmpty()) {
