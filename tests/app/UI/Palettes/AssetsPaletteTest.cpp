@@ -148,7 +148,9 @@ protected:
         settle();
     }
     void finishThumbnails() {
-        for (int i = 0; i < 3000 && palette->thumbnailsThread(); ++i) QTest::qWait(5);
+        // Only a hang stops the wait: each picture is read in a child
+        // process, slow to start under a sanitizer on a busy machine.
+        for (int i = 0; i < 24000 && palette->thumbnailsThread(); ++i) QTest::qWait(5);
         ASSERT_EQ(palette->thumbnailsThread(), nullptr);
     }
     QModelIndex indexOf(const std::string& path) {
