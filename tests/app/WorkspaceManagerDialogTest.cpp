@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -221,6 +222,22 @@ TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEve
         QSettings settings;
         EXPECT_EQ(keysBelow(settings, "UI/" + QString::fromStdString(id)), keysBelow(settings, "UI/Canvas"));
     }
+}
+
+// A group whose name reads back empty stands for the group around it.
+TEST(WorkspaceSettingsCopy, AGroupNamedEmptyIsNotEnteredAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("nested.qmw"), store = dir.filePath("store.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Layout/]\nsize=@Size(1400 90)\n[Layout/inner]\nx=1\n");
+    f.close();
+    QSettings from(path, QSettings::IniFormat), to(store, QSettings::IniFormat);
+    from.beginGroup("Layout");
+    QWorkspaceManagerDialog::copySettingsTree(from, to);
+    EXPECT_EQ(to.value("size").toSize(), QSize(1400, 90));
+    EXPECT_EQ(to.value("inner/x").toInt(), 1);
 }
 
 TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingChanges) {

@@ -440,6 +440,9 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
 void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to) {
     for (const QString& key : from.childKeys()) to.setValue(key, from.value(key));
     for (const QString& group : from.childGroups()) {
+        // A group whose name reads back empty ("[a/]") is the group itself:
+        // entering it would copy it into itself for ever.
+        if (group.isEmpty()) continue;
         from.beginGroup(group);
         to.beginGroup(group);
         copySettingsTree(from, to);
