@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QWorkspaceManagerDialog::copySettingsTree(file, copy);
     // Every key with a name arrives (QSettings stores no empty name).
     qsizetype named = 0;
-    for (const QString& key : file.allKeys()) named += !key.isEmpty() && !key.endsWith('/') && !key.contains("//");
+    // (a key under a group whose name reads back empty has an empty part)
+    for (const QString& key : file.allKeys())
+        named += !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') && !key.contains("//");
     check(copy.allKeys().size() == named);
     check(named > 0);
 

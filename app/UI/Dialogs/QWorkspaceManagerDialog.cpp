@@ -45,7 +45,7 @@ void setPrimary(QListWidgetItem* item, bool primary) {
 bool holdsKeys(QSettings& settings) {
     const QStringList keys = settings.allKeys();
     return std::any_of(keys.begin(), keys.end(), [](const QString& key) {
-        return !key.isEmpty() && !key.endsWith('/') && !key.contains(QLatin1String("//"));
+        return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') && !key.contains(QLatin1String("//"));
     });
 }
 
