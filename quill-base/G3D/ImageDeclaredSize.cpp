@@ -515,23 +515,22 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             return r.has(at + 8, 4);
         }
         case FIF_PICT: {
-            // The picture frame, after the 512-byte file header (or none)
-            // and the size word, then the version opcode; the picture must
-            // end with the end opcode, since FreeImage reads past a picture
-            // cut short without end.
+            // The picture frame, after the 512-byte file header and the size
+            // word, then the version opcode; the picture must end with the
+            // end opcode, since FreeImage reads past a picture cut short
+            // without end. FreeImage always skips the file header: without
+            // one it looks for the version past the end of the bytes, for ever.
             if (!r.has(0, 2) || r.p[r.n - 2] != 0x00 || r.p[r.n - 1] != 0xFF) return false;
-            for (uint64 frame : {uint64(514), uint64(2)}) {
-                if (!r.has(frame, 12)) continue;
-                const bool v1 = r.p[frame + 8] == 0x11 && r.p[frame + 9] == 0x01;
-                const bool v2 = r.be16(frame + 8) == 0x0011 && r.be16(frame + 10) == 0x02FF;
-                if (!v1 && !v2) continue;
-                const int32_t top = int16_t(r.be16(frame)), left = int16_t(r.be16(frame + 2));
-                const int32_t bottom = int16_t(r.be16(frame + 4)), right = int16_t(r.be16(frame + 6));
-                if (right <= left || bottom <= top) return false;
-                s.atLeast(uint64(right - left), uint64(bottom - top));
-                return true;
-            }
-            return false;
+            const uint64 frame = 514;
+            if (!r.has(frame, 12)) return false;
+            const bool v1 = r.p[frame + 8] == 0x11 && r.p[frame + 9] == 0x01;
+            const bool v2 = r.be16(frame + 8) == 0x0011 && r.be16(frame + 10) == 0x02FF;
+            if (!v1 && !v2) return false;
+            const int32_t top = int16_t(r.be16(frame)), left = int16_t(r.be16(frame + 2));
+            const int32_t bottom = int16_t(r.be16(frame + 4)), right = int16_t(r.be16(frame + 6));
+            if (right <= left || bottom <= top) return false;
+            s.atLeast(uint64(right - left), uint64(bottom - top));
+            return true;
         }
         case FIF_XBM: {
             uint64 v[2] = {0, 0};

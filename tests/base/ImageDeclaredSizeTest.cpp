@@ -153,6 +153,12 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
           0,    0,    0,    0x16, 0,    0xFC, 0xFF, 0xD7, 0,    0,    6,    0,    9},
          FIF_PICT,
          DeclaredImageSize::Unreadable},
+        // FreeImage skipped a file header the bytes do not have and looked
+        // for the version past their end for ever.
+        {"a PICT without its 512-byte file header",
+         {0x2D, 0x06, 0, 0x11, 0x11, 0, 0, 0x19, 0x11, 0x11, 0x11, 0x01, 0, 0x68, 0x70, 0, 0xFF},
+         FIF_PICT,
+         DeclaredImageSize::Unreadable},
         // FreeImage read the packets of a run-length Targa past its end.
         {"a run-length Targa cut after its first packet",
          {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 32, 0, 24, 0, 0x09, 1, 2},
@@ -183,6 +189,13 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
                                                      : "picture";
         EXPECT_NE(textureRefusal(c.bytes, name), "");
     }
+    // A PICT behind its file header is read for its frame.
+    Bytes pict(512 + 2, 0);
+    pict.insert(pict.end(), {0, 0, 0, 0, 0, 8, 0, 6, 0x11, 0x01, 0, 0, 0xFF});
+    const DeclaredImageSize framed = G3D::readDeclaredImageSize(pict.data(), pict.size(), FIF_PICT, 16384, 1u << 28);
+    EXPECT_EQ(framed.verdict, DeclaredImageSize::Fits);
+    EXPECT_EQ(framed.width, 6u);
+    EXPECT_EQ(framed.height, 8u);
     // The same file whole, with its bitmap there, loads; so does a Dr. Halo
     // picture whose runs fill its two rows.
     EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
