@@ -1,4 +1,5 @@
 #include "ApplicationState.h"
+#include "UI/SettingsArrayRules.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushFolder.h"
@@ -89,7 +90,7 @@ bool ApplicationState::load(QSettings& settings) {
 
     auto& recent = m_app.recentFiles();
     recent.clear();
-    const int recentCount = settings.beginReadArray("RecentFiles/Projects");
+    const int recentCount = beginReadPresentArray(settings, "RecentFiles/Projects");
     for (int i = 0; i < recentCount; ++i) {
         settings.setArrayIndex(i);
         recent.emplace_back(utf8(settings.value("label").toString()), utf8(settings.value("path").toString()));
@@ -110,7 +111,7 @@ bool ApplicationState::load(QSettings& settings) {
 
     auto quickSwatches = m_app.quickColorSwatches();
     quickSwatches->clear();
-    const int swatchCount = settings.beginReadArray("ColorSwatches/FavouriteColorSwatches");
+    const int swatchCount = beginReadPresentArray(settings, "ColorSwatches/FavouriteColorSwatches");
     for (int i = 0; i < swatchCount; ++i) {
         settings.setArrayIndex(i);
         const G3D::Color3 c(float(settings.value("r").toDouble()), float(settings.value("g").toDouble()),
