@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 #include <utime.h>
+#include "InflatedFields.h"
 #include "TempDir.h"
 
 using namespace G3D;
@@ -248,4 +249,38 @@ TEST_F(Archives, MemberSizesAreHeldToTheirStatementAndTheCap) {
     EXPECT_FALSE(FileSystem::readWholeFile(zip + "/huge.bin", bytes));
     EXPECT_EQ(FileSystem::fopen(zip + "/huge.bin", "rb"), nullptr);
     EXPECT_EQ(readWholeFile(zip + "/plain.txt"), "plain");
+}
+
+// Every count, size and offset of a small archive in turn claiming far more
+// than the file holds: its members are listed and read, or refused, in
+// memory in proportion to the archive (a member may not give more than it
+// states, and what it states is not reserved from the file's word).
+TEST_F(Archives, FieldsClaimingHugeSizesCostWhatTheArchiveHolds) {
+    makeZip(dir + "/valid.zip", {{"Data/a.txt", "first member"}, {"b.bin", std::string(300, 'b')}});
+    const std::string valid = readWholeFile(dir + "/valid.zip");
+    ASSERT_GT(valid.size(), 100u);
+    const std::string path = dir + "/hostile.zip";
+    EXPECT_GT(inflateEveryField(
+                  "zip archive", valid,
+                  [&](const std::string& b) {
+                      writeFile(path, b);
+                      FileSystem::clearCache(path);
+                      if (!FileSystem::isDirectory(path)) return;
+                      for (const std::string& folder : {path, path + "/Data"}) {
+                          std::vector<std::string> files;
+                          FileSystem::getFiles(folder + "/*", files);
+                          for (const std::string& name : files) {
+                              std::vector<uint8> bytes;
+                              const int64 stated = FileSystem::size(folder + "/" + name);
+                              if (FileSystem::readWholeFile(folder + "/" + name, bytes)) {
+                                  if (stated >= 0) EXPECT_LE(int64(bytes.size()), stated);
+                              } else {
+                                  EXPECT_TRUE(bytes.empty());
+                              }
+                          }
+                      }
+                  },
+                  0, 2048, true),
+              0);
+    FileSystem::clearCache(path);
 }

@@ -1,4 +1,5 @@
 #include "Core/QVersionCheck.h"
+#include "InflatedFields.h"
 #include "LocalHttpServer.h"
 #include "MachineInfo.h"
 #include "PreferencesTestSupport.h"
@@ -233,4 +234,18 @@ TEST_F(VersionCheckTest, HttpsAddressSpeaksTls) {
     EXPECT_EQ(uchar(m_server.firstBytes()[0]), 0x16);
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(log.has("Error Retrieving Quillmere Update Info: ")) << log.text();
+}
+
+// The reply's numbers in turn made huge or negative: the key and message
+// are the reply's own text, in memory in proportion to it.
+TEST(VersionCheckRequest, HugeNumbersCostWhatTheReplyHolds) {
+    const std::string valid = "update-2.10.3\nQuillmere 2.10.3 is out: 14 fixes, 3 new brushes.\n";
+    EXPECT_GT(inflateEveryNumber("update reply", valid,
+                                 [](const std::string& b) {
+                                     QString error;
+                                     const auto reply = QVersionCheck::parseReply(QByteArray::fromStdString(b), error);
+                                     ASSERT_TRUE(reply.has_value()) << error.toStdString();
+                                     EXPECT_EQ(reply->key + reply->message, QString::fromStdString(b));
+                                 }),
+              0);
 }
