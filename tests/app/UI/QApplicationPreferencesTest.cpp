@@ -3,8 +3,10 @@
 #include "PreferencesTestSupport.h"
 #include "StagePreferences.h"
 #include "UI/QApplicationPreferences.h"
+#include "UI/QCanvasToolsSettings.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -487,8 +489,10 @@ TEST(QApplicationPreferences, HugeNumbersCostWhatTheFileHolds) {
     SettingsFolder folder;
     {
         P p;
+        QCanvasToolsSettings tools;
         QSettings out(folder.file("valid"), QSettings::IniFormat);
         p.save(out);
+        tools.save(out, "W");
     }
     QFile file(folder.file("valid"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -507,10 +511,13 @@ TEST(QApplicationPreferences, HugeNumbersCostWhatTheFileHolds) {
                           f.write(b.data(), qint64(b.size()));
                       }
                       P p;
+                      QCanvasToolsSettings tools;
                       {
                           QSettings in(path, QSettings::IniFormat);
                           p.load(in);
+                          tools.load(in, "W");
                       }
+                      EXPECT_TRUE(std::isfinite(tools.paintBucketFillTolerance()));
                       EXPECT_GE(p.maximumOpenPanels(), 1);
                       EXPECT_GE(p.undoLimit(), 1);
                       EXPECT_GE(p.autoSaveSeconds(), 0);
