@@ -254,6 +254,24 @@ TEST_F(ApplicationStateTest, WhatIsSavedLoadsBack) {
     EXPECT_NE(next.canvasToolsSettings()->paintBrush(), paint);
 }
 
+// Lists whose stored size claims billions of entries load the entries the
+// settings hold.
+TEST_F(ApplicationStateTest, ListsDeclaringBillionsOfEntriesLoadTheEntriesPresent) {
+    settings.setValue("App/settingsVersion", ApplicationState::currentVersion);
+    settings.setValue("RecentFiles/Projects/1/label", "Story");
+    settings.setValue("RecentFiles/Projects/1/path", "/p/story.qmz");
+    settings.setValue("RecentFiles/Projects/size", 2147483647);
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/1/label", "Sky");
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/1/g", 0.5);
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/size", 2147483647);
+    ApplicationState state(app, {});
+    state.load(settings);
+    state.wait();
+    EXPECT_EQ(app.recentFiles(), (std::deque<std::pair<std::string, std::string>>{{"Story", "/p/story.qmz"}}));
+    ASSERT_EQ(app.quickColorSwatches()->colors().size(), 1u);
+    EXPECT_EQ(app.quickColorSwatches()->colors()[0]->label(), "Sky");
+}
+
 TEST_F(ApplicationStateTest, OldOrMissingSettingsNeedAReset) {
     const struct {
         QVariant version;
