@@ -284,3 +284,28 @@ TEST_F(Archives, FieldsClaimingHugeSizesCostWhatTheArchiveHolds) {
               0);
     FileSystem::clearCache(path);
 }
+
+// A small archive whose member states 16 MB (below the cap): reading it
+// reserves in proportion to the archive, not to its word.
+TEST_F(Archives, AMemberStatingMoreThanTheArchiveCanGiveReservesWhatTheArchiveCan) {
+    const std::string zip = dir + "/liar.zip";
+    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                            " -c 'import sys, struct, zipfile\n"
+                            "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                            "z.writestr(\"m.bin\", bytes(100))\n"
+                            "z.close()\n"
+                            "b = bytearray(open(sys.argv[1], \"rb\").read())\n"
+                            "for sig, off in ((b\"PK\\x03\\x04\", 22), (b\"PK\\x01\\x02\", 24)):\n"
+                            "    struct.pack_into(\"<I\", b, b.find(sig) + off, 16000000)\n"
+                            "open(sys.argv[1], \"wb\").write(b)' '" +
+                            zip + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const uint64_t archive = uint64_t(fsys::file_size(zip));
+    ASSERT_LT(archive, 1000u);
+    ASSERT_EQ(FileSystem::size(zip + "/m.bin"), int64(16000000));
+    std::vector<uint8> bytes;
+    PeakMemory peak;
+    FileSystem::readWholeFile(zip + "/m.bin", bytes);
+    EXPECT_LE(bytes.size(), 100u);
+    if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), (uint64_t(4) << 20) + archive * 1032);
+}
