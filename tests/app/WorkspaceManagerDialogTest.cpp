@@ -329,6 +329,10 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         {"nameless-key.qmw", "[Canvas]\n=1\n", "its workspace \"Canvas\" holds no settings"},
         // A section name that reads back empty.
         {"nameless-section.qmw", "[\\ayout%201]\nsize=@Size(1400 90)\n", "holds no workspace"},
+        // A list of two billion values in a few bytes, which Qt's reader
+        // would reserve for.
+        {"overstated-list.qmw", "[Canvas]\nsizes=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         "its value \"Canvas/sizes\" declares more than it holds"},
     };
     open();
     const auto namesBefore = ids(spaces);

@@ -1,0 +1,85 @@
+// Variants in an INI settings file whose lists declare more than their
+// bytes hold, found in the file's text before QSettings reads it; what Qt
+// itself writes reads as it always did.
+#include "UI/SettingsVariantRules.h"
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using SettingsVariantRules::overstatedVariantKey;
+
+namespace {
+
+// Lists nested `depth` deep, each holding the next, the last empty.
+QByteArray nestedLists(int depth) {
+    QByteArray v = "[Canvas]\nnested=@Variant(";
+    for (int i = 0; i < depth; ++i) v += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return v + "\\0\\0\\0\\t\\0\\0\\0\\0)\n";
+}
+
+} // namespace
+
+TEST(SettingsVariantRules, ListsDeclaringMoreThanTheirBytesAreFoundWhereverTheValueIs) {
+    const QByteArray huge = "@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)";
+    const struct {
+        const char* what;
+        QByteArray ini;
+        QString key;
+    } cases[] = {
+        {"a list of two billion values", "[Canvas]\na=" + huge + "\n", "Canvas/a"},
+        {"a string list of 256 million", "[Canvas]\nb=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n", "Canvas/b"},
+        {"outside any section", "c=" + huge + "\n", "c"},
+        {"quoted", "[W]\nd=\"" + huge + "\"\n", "W/d"},
+        {"an item of a list", "[W]\ne=x, " + huge + "\n", "W/e"},
+        {"across an escaped line end", "[W]\nf=@Variant(\\0\\0\\0\\t\\\n\\x7f\\xff\\xff\\xff)\n", "W/f"},
+        {"across an escaped CRLF", "[W]\r\ng=@Variant(\\0\\0\\0\\t\\\r\n\\x7f\\xff\\xff\\xff)\r\n", "W/g"},
+        {"octal escapes", "[W]\nh=@Variant(\\0\\0\\0\\11\\177\\377\\377\\377)\n", "W/h"},
+        {"inside a map", "[W]\ni=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n", "W/i"},
+        {"after a good value", "[W]\nok=1\nj=" + huge + "\n", "W/j"},
+        {"lists nested deeper than any value nests", nestedLists(100), "Canvas/nested"},
+        {"lists nested a little", nestedLists(10), ""},
+        {"a list of what it holds", "[W]\nk=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\0\\0\\x5)\n", ""},
+        {"a list of one with no item", "[W]\nl=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1)\n", "W/l"},
+        {"a type not known here", "[W]\nm=@Variant(\\0\\0\\0\\x43\\x7f\\xff\\xff\\xff)\n", ""},
+        {"no variant", "[W]\nn=\\x7f\\xff\\xff\\xff\ns=@Size(10 20)\n", ""},
+        {"a comment", "[W]\n;o=" + huge + "\n", ""},
+        {"not closed", "[W]\np=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(overstatedVariantKey(c.ini), c.key) << c.what;
+}
+
+// Variants as QSettings writes them fit, and a list's count made huge in
+// the written file is found.
+TEST(SettingsVariantRules, WhatQSettingsWritesFitsAndItsCountsMadeHugeDoNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("written.ini");
+    {
+        QSettings out(path, QSettings::IniFormat);
+        out.setValue("Canvas/list", QVariantList{1, QString("two, \"three\""), 2.5, QVariantList{true, QByteArray("\x01\xff", 2)}});
+        out.setValue("Canvas/map", QVariantMap{{"a", QVariantList{3, 4}}, {"b", QString("x")}});
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ASSERT_TRUE(text.contains("@Variant(")) << text.toStdString();
+    EXPECT_EQ(overstatedVariantKey(text), "") << text.toStdString();
+    // A list's count made huge where Qt wrote it: in the list's item that
+    // is a list, and in the map's value that is one.
+    const struct {
+        const char* written;
+        const char* key;
+    } patches[] = {{"@Variant(\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0\\x1", "Canvas/list"},
+                   {"\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0\\x2\\0\\0\\0\\x3", "Canvas/map"}};
+    for (const auto& p : patches) {
+        QByteArray patched = text;
+        const QByteArray written(p.written);
+        const qsizetype at = patched.indexOf(written);
+        ASSERT_GE(at, 0) << text.toStdString();
+        // The count follows the list's type, "\0\0\0\t".
+        const qsizetype count = patched.indexOf("\\t", at) + 2;
+        patched.replace(count, qsizetype(strlen("\\0\\0\\0\\x2")), "\\x7f\\0\\0\\0");
+        EXPECT_EQ(overstatedVariantKey(patched), p.key) << patched.toStdString();
+    }
+}
