@@ -1,5 +1,6 @@
 #include "ApplicationState.h"
 #include "UI/SettingsArrayRules.h"
+#include "UI/SettingsVariantRules.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushFolder.h"
@@ -290,7 +291,15 @@ void ApplicationState::clear(QSettings& settings) {
 
 QString checkSettingsFile(const QString& path) {
     if (!fileExists(path)) return {};
+    bool damaged = false;
     {
+        // A variant declaring more than it holds would have Qt's reader
+        // reserve for it when the value is read.
+        QFile file(path);
+        damaged =
+            file.open(QIODevice::ReadOnly) && !SettingsVariantRules::overstatedVariantKey(file.readAll()).isEmpty();
+    }
+    if (!damaged) {
         QSettings probe(path, QSettings::IniFormat);
         if (probe.status() != QSettings::FormatError) return {};
     }

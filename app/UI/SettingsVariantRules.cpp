@@ -44,7 +44,7 @@ Read variant(Stream& s, int depth);
 Read value(Stream& s, quint32 type, int depth) {
     quint32 n = 0;
     switch (type) {
-        case 0: // an invalid variant still holds a string in this format
+        case 0:  // an invalid variant still holds a string in this format
         case 10: // QString
         case 12: // QByteArray
             s.counted();
@@ -93,9 +93,8 @@ Read variant(Stream& s, int depth) {
 // list written with commas. Escapes give one character each, hexadecimal
 // and octal ones taking every digit that follows.
 QStringList unescapedItems(const QByteArray& raw) {
-    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                      {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                      {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                      {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     QStringList items;
     QString item;
     bool quoted = false, wasQuoted = false;
@@ -112,7 +111,8 @@ QStringList unescapedItems(const QByteArray& raw) {
         if (c == '\\') {
             if (++i >= size) break;
             const char e = raw[i++];
-            const auto named = std::find_if(std::begin(escapes), std::end(escapes), [e](const char* p) { return p[0] == e; });
+            const auto named =
+                std::find_if(std::begin(escapes), std::end(escapes), [e](const char* p) { return p[0] == e; });
             if (named != std::end(escapes)) {
                 item += QLatin1Char((*named)[1]);
             } else if (e == '\n' || e == '\r') {

@@ -303,6 +303,14 @@ TEST(CheckSettingsFile, DamagedStoreIsKeptAsideAndRemoved) {
     EXPECT_TRUE(notice.contains("could not be read")) << notice.toStdString();
     EXPECT_FALSE(QFile::exists(qpath));
     EXPECT_EQ(fileBytes(path + ".damaged"), damaged);
+
+    // A value declaring a list of two billion items in a few bytes.
+    const std::string overstated = "[General]\nundoLimit=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+    writeFileBytes(path, overstated);
+    QFile::remove(qpath + ".damaged");
+    EXPECT_TRUE(checkSettingsFile(qpath).contains("could not be read"));
+    EXPECT_FALSE(QFile::exists(qpath));
+    EXPECT_EQ(fileBytes(path + ".damaged"), overstated);
 }
 
 namespace {

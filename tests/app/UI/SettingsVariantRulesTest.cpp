@@ -35,7 +35,8 @@ TEST(SettingsVariantRules, ListsDeclaringMoreThanTheirBytesAreFoundWhereverTheVa
         {"across an escaped line end", "[W]\nf=@Variant(\\0\\0\\0\\t\\\n\\x7f\\xff\\xff\\xff)\n", "W/f"},
         {"across an escaped CRLF", "[W]\r\ng=@Variant(\\0\\0\\0\\t\\\r\n\\x7f\\xff\\xff\\xff)\r\n", "W/g"},
         {"octal escapes", "[W]\nh=@Variant(\\0\\0\\0\\11\\177\\377\\377\\377)\n", "W/h"},
-        {"inside a map", "[W]\ni=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n", "W/i"},
+        {"inside a map", "[W]\ni=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         "W/i"},
         {"after a good value", "[W]\nok=1\nj=" + huge + "\n", "W/j"},
         {"lists nested deeper than any value nests", nestedLists(100), "Canvas/nested"},
         {"lists nested a little", nestedLists(10), ""},
@@ -57,7 +58,8 @@ TEST(SettingsVariantRules, WhatQSettingsWritesFitsAndItsCountsMadeHugeDoNot) {
     const QString path = dir.filePath("written.ini");
     {
         QSettings out(path, QSettings::IniFormat);
-        out.setValue("Canvas/list", QVariantList{1, QString("two, \"three\""), 2.5, QVariantList{true, QByteArray("\x01\xff", 2)}});
+        out.setValue("Canvas/list",
+                     QVariantList{1, QString("two, \"three\""), 2.5, QVariantList{true, QByteArray("\x01\xff", 2)}});
         out.setValue("Canvas/map", QVariantMap{{"a", QVariantList{3, 4}}, {"b", QString("x")}});
     }
     QFile file(path);
