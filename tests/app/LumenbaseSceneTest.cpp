@@ -435,4 +435,16 @@ TEST(LumenbaseScene, HugeNumbersCostWhatTheSceneHolds) {
                                      }
                                  }),
               0);
+    // Cut anywhere, the dump does not read and is refused whole.
+    for (size_t n = 0; n + 1 < valid.size(); n += 5) {
+        writeText(scene, valid.substr(0, n));
+        LumenbaseScene::Plan plan;
+        std::string error;
+        if (LumenbaseScene::read(scene, plan, error)) {
+            ADD_FAILURE() << "read when cut at " << n;
+            continue;
+        }
+        EXPECT_NE(error.find("was not imported"), std::string::npos) << n << ": " << error;
+        EXPECT_TRUE(plan.entities.empty() && plan.materials.empty()) << n;
+    }
 }
