@@ -174,6 +174,11 @@ TEST_F(VersionCheckTest, BadRepliesAreIgnoredWithALogLine) {
     } rows[] = {
         {"server error", {404, "update\nnot here"}, "Error Retrieving Quillmere Update Info: "},
         {"huge", {200, "", HttpAnswer::Mode::Huge, 4 << 20}, "the reply is larger than 65536 bytes"},
+        // Cut off by the announced size or by the closed connection, as the
+        // network delivers it first.
+        {"announcing 2 GB, holding a line",
+         {200, "update\nmessage", HttpAnswer::Mode::Overstated, qint64(2) << 30},
+         ""},
         {"slow", {200, "", HttpAnswer::Mode::Silent}, "no complete reply within 500 ms"},
         {"not text", {200, "\xff\xfe\nmessage"}, "the reply is not UTF-8 text"},
         {"key reaching into other settings", {200, "../../Preferences/x\nmessage"}, "separator"},
