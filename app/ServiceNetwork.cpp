@@ -23,7 +23,7 @@ namespace ServiceNetwork {
 QUrl checkedEndpoint(const QString& text, const char* who) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return {};
-    const QUrl url(trimmed, QUrl::StrictMode);
+    QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
