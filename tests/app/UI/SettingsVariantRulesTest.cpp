@@ -56,17 +56,35 @@ TEST(SettingsVariantRules, WhatQSettingsWritesFitsAndItsCountsMadeHugeDoNot) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("written.ini");
+    QString awkward = "a;b,c=d\"e\\f 7 ";
+    for (int c = 0; c < 0x20; ++c) awkward += QChar(c) + QString::number(c % 10);
+    awkward += QString::fromUtf8("\xc3\xa9\xe2\x82\xac") + QChar(0x7f) + "f";
     {
         QSettings out(path, QSettings::IniFormat);
         out.setValue("Canvas/list",
                      QVariantList{1, QString("two, \"three\""), 2.5, QVariantList{true, QByteArray("\x01\xff", 2)}});
         out.setValue("Canvas/map", QVariantMap{{"a", QVariantList{3, 4}}, {"b", QString("x")}});
+        // Texts and bytes of every kind Qt escapes, numbers, and types this
+        // check does not walk into.
+        QByteArray bytes;
+        for (int c = 0; c < 256; ++c) bytes += char(c);
+        out.setValue("Other/awkward",
+                     QVariantList{awkward, bytes, QVariantList{QVariantList{QVariantMap{{"k", bytes}}}}, true, -7,
+                                  4294967295u, qlonglong(-1) << 40, 1e300, QChar('x'), QVariant(), 2.5f,
+                                  QStringList{awkward, "", QString()}});
+        out.setValue("Other/hash", QVariantHash{{"h", QVariantList{awkward}}});
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     ASSERT_TRUE(text.contains("@Variant(")) << text.toStdString();
     EXPECT_EQ(overstatedVariantKey(text), "") << text.toStdString();
+    {
+        // And Qt reads back what it wrote from the same text.
+        QSettings in(path, QSettings::IniFormat);
+        EXPECT_EQ(in.value("Other/awkward").toList().size(), 12);
+        EXPECT_EQ(in.value("Other/awkward").toList()[0].toString(), awkward);
+    }
     // A list's count made huge where Qt wrote it: in the list's item that
     // is a list, and in the map's value that is one.
     const struct {
