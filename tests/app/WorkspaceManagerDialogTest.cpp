@@ -332,7 +332,7 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         // A list of two billion values in a few bytes, which Qt's reader
         // would reserve for.
         {"overstated-list.qmw", "[Canvas]\nsizes=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
-         "its value \"Canvas/sizes\" declares more than it holds"},
+         "its value \"Canvas/sizes\" declares more items than it holds"},
     };
     open();
     const auto namesBefore = ids(spaces);

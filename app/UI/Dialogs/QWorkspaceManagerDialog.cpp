@@ -425,7 +425,7 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
     const QString overstated = SettingsVariantRules::overstatedVariantKey(probe.readAll());
     probe.close();
     if (!overstated.isEmpty()) {
-        problem = tr("its value \"%1\" declares more than it holds").arg(overstated);
+        problem = tr("its value \"%1\" declares more items than it holds").arg(overstated);
         return;
     }
     QSettings file(path, QSettings::IniFormat);
