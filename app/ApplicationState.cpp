@@ -1,4 +1,6 @@
 #include "ApplicationState.h"
+#include "UI/SettingsArrayRules.h"
+#include "UI/SettingsVariantRules.h"
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "BrushFolder.h"
@@ -89,7 +91,7 @@ bool ApplicationState::load(QSettings& settings) {
 
     auto& recent = m_app.recentFiles();
     recent.clear();
-    const int recentCount = settings.beginReadArray("RecentFiles/Projects");
+    const int recentCount = beginReadPresentArray(settings, "RecentFiles/Projects");
     for (int i = 0; i < recentCount; ++i) {
         settings.setArrayIndex(i);
         recent.emplace_back(utf8(settings.value("label").toString()), utf8(settings.value("path").toString()));
@@ -110,7 +112,7 @@ bool ApplicationState::load(QSettings& settings) {
 
     auto quickSwatches = m_app.quickColorSwatches();
     quickSwatches->clear();
-    const int swatchCount = settings.beginReadArray("ColorSwatches/FavouriteColorSwatches");
+    const int swatchCount = beginReadPresentArray(settings, "ColorSwatches/FavouriteColorSwatches");
     for (int i = 0; i < swatchCount; ++i) {
         settings.setArrayIndex(i);
         const G3D::Color3 c(float(settings.value("r").toDouble()), float(settings.value("g").toDouble()),
@@ -289,7 +291,15 @@ void ApplicationState::clear(QSettings& settings) {
 
 QString checkSettingsFile(const QString& path) {
     if (!fileExists(path)) return {};
+    bool damaged = false;
     {
+        // A variant declaring more than it holds would have Qt's reader
+        // reserve for it when the value is read.
+        QFile file(path);
+        damaged =
+            file.open(QIODevice::ReadOnly) && !SettingsVariantRules::overstatedVariantKey(file.readAll()).isEmpty();
+    }
+    if (!damaged) {
         QSettings probe(path, QSettings::IniFormat);
         if (probe.status() != QSettings::FormatError) return {};
     }

@@ -19,6 +19,7 @@
 #include "StageMaterial.h"
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -399,7 +400,12 @@ void readEntity(Plan& plan, const std::string& name, const G3D::Any& any) {
         e.attenuation = G3D::Vector3(float(k.number("attenuation0", 0.01)), float(k.number("attenuation1", 0)),
                                      float(k.number("attenuation2", 0)));
         e.castsShadows = k.flag("castsShadows", false);
-        e.shadowMapRes = k.number("shadowMapRes", 1024);
+        // The light takes 1 to its bound; a larger number would not even fit
+        // the integer the import makes of it.
+        const double resolution = k.number("shadowMapRes", 1024);
+        e.shadowMapRes = std::isfinite(resolution)
+                             ? std::clamp(resolution, 1.0, double(StageEntryLight::maxShadowResolution))
+                             : 1024.0;
         e.nearPlaneZLimit = float(k.number("nearPlaneZLimit", -0.01));
         e.farPlaneZLimit = float(k.number("farPlaneZLimit", -1000));
     } else if (e.type == StageEntryTypeDecal) {

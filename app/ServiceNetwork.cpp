@@ -23,7 +23,7 @@ namespace ServiceNetwork {
 QUrl checkedEndpoint(const QString& text, const char* who) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return {};
-    const QUrl url(trimmed, QUrl::StrictMode);
+    QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
@@ -60,6 +60,17 @@ std::optional<QByteArray> body(QNetworkReply* reply, const ReplyLimits& limits, 
     QByteArray data = reply->read(limits.maxBytes + 1);
     if (data.size() > limits.maxBytes) {
         error = QString("the reply is larger than %1 bytes").arg(limits.maxBytes);
+        return std::nullopt;
+    }
+    // A connection closed early can end a reply without an error: what it
+    // announced tells. A compressed body's length is not its text's.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (announced.isValid() && (encoding.isEmpty() || encoding == "identity") &&
+        announced.toLongLong() != qint64(data.size())) {
+        error = QString("the reply ended after %1 of the %2 bytes it announced")
+                    .arg(data.size())
+                    .arg(announced.toLongLong());
         return std::nullopt;
     }
     return data;

@@ -43,7 +43,8 @@ struct ReplyLimits {
 void bound(QNetworkReply* reply, const ReplyLimits& limits);
 
 // The body of a finished reply, or nothing with `error` saying why: the
-// network's or the server's error, or the bound that cut it off.
+// network's or the server's error, the bound that cut it off, or a body
+// other than the length the reply announced.
 std::optional<QByteArray> body(QNetworkReply* reply, const ReplyLimits& limits, QString& error);
 
 // `url` as text with the values of the named query items replaced, for the

@@ -8,6 +8,7 @@
 #include "StagePreferences.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QCanvasToolsSettings.h"
+#include "UI/SettingsVariantRules.h"
 #include <QFile>
 #include <QSettings>
 #include <cmath>
@@ -83,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Shellkit::err = &sink;
     sink.str("");
 
+    // The program checks its settings file so before anything reads it.
+    if (!SettingsVariantRules::overstatedVariantKey(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+             .isEmpty())
+        return 0;
     const QString input = scratchPath(".ini");
     writeFile(input.toStdString(), data, size);
     QApplicationPreferences p;

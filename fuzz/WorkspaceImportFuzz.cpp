@@ -8,6 +8,7 @@
 // than a stored side may be.
 #include "FuzzSupport.h"
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include "UI/SettingsArrayRules.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include <QFile>
 #include <cstdio>
@@ -72,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int labels = parseShowLabelsMode(copy.value("showLabels", "Auto").toString(), 2);
     check(labels >= 0 && labels <= 2);
+    // Every array (a palette window's pages, a dock's windows) is read only
+    // as far as the file holds its entries, whatever size it states.
+    const QStringList keys = copy.allKeys();
+    for (const QString& key : keys) {
+        if (!key.endsWith("/size")) continue;
+        const QString prefix = key.chopped(5);
+        const int count = beginReadPresentArray(copy, prefix);
+        check(count >= 0 && count <= copy.childGroups().size() + maxEmptyArrayPlaces);
+        for (int i = 0; i < count; ++i) {
+            copy.setArrayIndex(i);
+            copy.value("page");
+            copy.value("uuid");
+        }
+        copy.endArray();
+    }
     copy.endGroup();
     file.endGroup();
     return 0;

@@ -4,6 +4,7 @@
 // same file.
 #include "FuzzSupport.h"
 #include "UI/ApplicationWorkspaces.h"
+#include "UI/SettingsVariantRules.h"
 #include <QFile>
 #include <QSettings>
 #include <set>
@@ -45,6 +46,10 @@ QByteArray text(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The program checks its settings file so before anything reads it.
+    if (!SettingsVariantRules::overstatedVariantKey(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+             .isEmpty())
+        return 0;
     const QString input = scratchPath();
     writeFile(input.toStdString(), data, size);
     const ApplicationWorkspaces w = loaded(input);

@@ -1,4 +1,5 @@
 #include "PaletteWindowLayout.h"
+#include "UI/SettingsArrayRules.h"
 #include "PaletteRegistry.h"
 #include "Palettes/QPaletteTabWidget.h"
 #include "Palettes/QPaletteWidget.h"
@@ -37,7 +38,7 @@ void log(const char* what, const QString& text) {
 // A window with none would be an empty frame that takes its dock's place.
 bool anyPageAvailable(QSettings& settings, const PaletteRegistry& registry) {
     bool found = false;
-    const int pages = settings.beginReadArray("Pages");
+    const int pages = beginReadPresentArray(settings, "Pages");
     for (int i = 0; i < pages && !found; ++i) {
         settings.setArrayIndex(i);
         found = registry.paletteWidget(settings.value("page").toString()) != nullptr;
@@ -150,7 +151,7 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
     settings.beginGroup(commonGroup);
     for (const QString& id : settings.childGroups()) {
         settings.beginGroup(id);
-        const int pages = settings.beginReadArray("Pages");
+        const int pages = beginReadPresentArray(settings, "Pages");
         for (int i = 0; i < pages; ++i) {
             settings.setArrayIndex(i);
             if (QPaletteWidget* palette = registry.paletteWidget(settings.value("page").toString()))
@@ -183,7 +184,7 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
         settings.beginGroup(id);
         const QString currentPage = settings.value("currentPage").toString();
         uint64_t current = 0;
-        const int pages = settings.beginReadArray("Pages");
+        const int pages = beginReadPresentArray(settings, "Pages");
         for (int i = 0; i < pages; ++i) {
             settings.setArrayIndex(i);
             const QString title = settings.value("page").toString();

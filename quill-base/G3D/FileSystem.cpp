@@ -1,6 +1,7 @@
 #include "G3D/FileSystem.h"
 #include "G3D/stringutils.h"
 #include <zip.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -261,7 +262,11 @@ bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) 
     zip_file_t* f = zip_fopen_index(a.handle, it->second.first, 0);
     if (!f) return false;
     out.clear();
-    if (stated > 0) out.reserve(size_t(std::min<int64>(stated, int64(16) << 20)));
+    // What a member states is only a hint: deflate gives at most about 1032
+    // bytes a byte, so a small archive's word reserves no more than that.
+    constexpr int64 kDeflateRatio = 1032;
+    if (stated > 0)
+        out.reserve(size_t(std::min<int64>({stated, int64(16) << 20, (int64(a.size) + 1) * kDeflateRatio})));
     uint8 buf[65536];
     bool ok = true;
     for (;;) {

@@ -1,4 +1,5 @@
 #include "G3D/System.h"
+#include "InflatedFields.h"
 #include "LocalHttpServer.h"
 #include "MachineInfo.h"
 #include "QCountlyClient.h"
@@ -215,6 +216,10 @@ TEST_F(AnalyticsTest, BadAnswersAreLoggedAndBounded) {
         {"not JSON", {200, "<html>hello</html>"}, false, "did not accept"},
         {"refusal", {200, R"({"result":"Error"})"}, false, "did not accept"},
         {"huge", {200, "", HttpAnswer::Mode::Huge, 8 << 20}, false, "larger than 65536 bytes"},
+        {"announcing 2 GB, holding a success",
+         {200, R"({"result":"Success"})", HttpAnswer::Mode::Overstated, qint64(2) << 30},
+         false,
+         "did not accept"},
         {"client error", {400, R"({"result":"Missing parameter"})"}, false, "did not accept"},
         {"server error", {503, ""}, true, "kept for the next update"},
         {"silent", {200, "", HttpAnswer::Mode::Silent}, true, "no complete reply within 500 ms"},
@@ -350,4 +355,20 @@ TEST(UsageAnalytics, EmptySettingsSendNothing) {
     EXPECT_TRUE(log.has("Countly: WARNING \"no analytics server or application key is set; nothing is sent\""))
         << log.text();
     delete client;
+}
+
+// The answer's numbers in turn made huge, negative or past a double, and
+// the answer cut anywhere: it is taken only whole, in memory in proportion
+// to it.
+TEST(AnalyticsRules, HugeNumbersAndCutAnswersCostWhatTheAnswerHolds) {
+    const std::string valid = R"({"result":"Success","count":3,"timestamp":1735689600,"ratio":0.25})";
+    ASSERT_TRUE(QCountlyClient::acceptedReply(QByteArray::fromStdString(valid)));
+    EXPECT_GT(inflateEveryNumber("analytics answer", valid,
+                                 [](const std::string& b) {
+                                     // Numbers past a double are not JSON numbers for Qt.
+                                     (void)QCountlyClient::acceptedReply(QByteArray::fromStdString(b));
+                                 }),
+              0);
+    for (size_t n = 0; n < valid.size(); ++n)
+        EXPECT_FALSE(QCountlyClient::acceptedReply(QByteArray::fromStdString(valid.substr(0, n)))) << n;
 }

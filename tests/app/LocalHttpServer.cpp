@@ -60,7 +60,8 @@ void LocalHttpServer::read(QTcpSocket* socket) {
 
     const HttpAnswer answer = m_handler ? m_handler(request) : HttpAnswer{};
     if (answer.mode == HttpAnswer::Mode::Silent) return;
-    const qint64 size = answer.mode == HttpAnswer::Mode::Huge ? answer.hugeBytes : answer.body.size();
+    const bool announced = answer.mode == HttpAnswer::Mode::Huge || answer.mode == HttpAnswer::Mode::Overstated;
+    const qint64 size = announced ? answer.hugeBytes : answer.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: text/plain\r\n" +
                       "Content-Length: " + QByteArray::number(size) + "\r\nConnection: close\r\n\r\n";
     socket->write(head);

@@ -28,6 +28,8 @@ struct HttpAnswer {
         Silent,
         // Announces and sends `hugeBytes` bytes of body.
         Huge,
+        // Announces `hugeBytes` bytes, sends `body` and closes.
+        Overstated,
     };
     int status = 200;
     QByteArray body;

@@ -6,6 +6,7 @@
 #include "G3D/System.h"
 #include "GLG3D/Scene.h"
 #include "ImportLumenbaseSceneCommand.h"
+#include "InflatedFields.h"
 #include "LumenbaseScene.h"
 #include "Project.h"
 #include "Stage.h"
@@ -386,4 +387,64 @@ TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped)
     auto spot =
         std::static_pointer_cast<StageEntryLight>(f.stage("B").stageEntry(import->createdEntries()[4].second, false));
     EXPECT_NEAR(spot->lightShadowNearClip(), 0.5f, 1e-6);
+}
+
+// Every number of a small dump in turn made huge or negative: the dump is
+// refused with its reason or read, in memory in proportion to the scene
+// file, and a light's shadow resolution stays one a light can have.
+TEST(LumenbaseScene, HugeNumbersCostWhatTheSceneHolds) {
+    quilltest::TempDir dir("hugedump");
+    const std::string scene = dir.path() + "/set.any";
+    fs::create_directories(dir.path() + "/set");
+    writeText(dir.path() + "/set/wood.lbu", "UniversalMaterial::Specification { specularAmount = 0.25; }");
+    writeText(dir.path() + "/set/box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string valid =
+        "{ materials = { wood = \"wood.lbu\"; };\n"
+        "  entities = {\n"
+        "    box = VisibleEntity { visible = true; modelSpec = \"box.obj\"; sceneLabel = \"Box\";\n"
+        "        frame = CFrame::fromXYZYPRDegrees(1, 2, 3, 10, 20, 30); meshMaterials = { m0 = \"wood\"; }; };\n"
+        "    key = Light { type = \"SPOT\"; enabled = true; castsShadows = true; shadowMapRes = 2048;\n"
+        "        spotHalfAngle = 0.5; penumbra = 0.25; attenuation0 = 0.01; attenuation1 = 0; attenuation2 = 1;\n"
+        "        color = Color3(0.5, 0.75, 1); nearPlaneZLimit = -0.1; farPlaneZLimit = -500; };\n"
+        "    poster = Decal { enabled = true; scale = Vector3(2, 1, 0.5); uvOffsetStart = Vector2(0, 0.25);\n"
+        "        uvOffsetEnd = Vector2(1, 0.75); };\n"
+        "    set = Entity { sceneLabel = \"Set\"; frame = Point3(4, 5, 6); };\n"
+        "  }; }";
+    {
+        writeText(scene, valid);
+        LumenbaseScene::Plan plan;
+        std::string error;
+        ASSERT_TRUE(LumenbaseScene::read(scene, plan, error)) << error;
+        ASSERT_EQ(plan.entities.size(), 4u);
+        ASSERT_EQ(plan.materials.size(), 1u);
+    }
+    EXPECT_GT(inflateEveryNumber("scene dump", valid,
+                                 [&](const std::string& b) {
+                                     writeText(scene, b);
+                                     LumenbaseScene::Plan plan;
+                                     std::string error;
+                                     if (!LumenbaseScene::read(scene, plan, error)) {
+                                         EXPECT_NE(error.find("was not imported"), std::string::npos) << error;
+                                         EXPECT_TRUE(plan.entities.empty() && plan.materials.empty());
+                                         return;
+                                     }
+                                     EXPECT_LE(plan.entities.size(), 4u);
+                                     for (const LumenbaseScene::EntityPlan& e : plan.entities) {
+                                         EXPECT_GE(e.shadowMapRes, 1.0) << b;
+                                         EXPECT_LE(e.shadowMapRes, double(StageEntryLight::maxShadowResolution)) << b;
+                                     }
+                                 }),
+              0);
+    // Cut anywhere, the dump does not read and is refused whole.
+    for (size_t n = 0; n + 1 < valid.size(); n += 5) {
+        writeText(scene, valid.substr(0, n));
+        LumenbaseScene::Plan plan;
+        std::string error;
+        if (LumenbaseScene::read(scene, plan, error)) {
+            ADD_FAILURE() << "read when cut at " << n;
+            continue;
+        }
+        EXPECT_NE(error.find("was not imported"), std::string::npos) << n << ": " << error;
+        EXPECT_TRUE(plan.entities.empty() && plan.materials.empty()) << n;
+    }
 }

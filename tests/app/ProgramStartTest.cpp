@@ -254,6 +254,24 @@ TEST_F(ApplicationStateTest, WhatIsSavedLoadsBack) {
     EXPECT_NE(next.canvasToolsSettings()->paintBrush(), paint);
 }
 
+// Lists whose stored size claims billions of entries load the entries the
+// settings hold.
+TEST_F(ApplicationStateTest, ListsDeclaringBillionsOfEntriesLoadTheEntriesPresent) {
+    settings.setValue("App/settingsVersion", ApplicationState::currentVersion);
+    settings.setValue("RecentFiles/Projects/1/label", "Story");
+    settings.setValue("RecentFiles/Projects/1/path", "/p/story.qmz");
+    settings.setValue("RecentFiles/Projects/size", 2147483647);
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/1/label", "Sky");
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/1/g", 0.5);
+    settings.setValue("ColorSwatches/FavouriteColorSwatches/size", 2147483647);
+    ApplicationState state(app, {});
+    state.load(settings);
+    state.wait();
+    EXPECT_EQ(app.recentFiles(), (std::deque<std::pair<std::string, std::string>>{{"Story", "/p/story.qmz"}}));
+    ASSERT_EQ(app.quickColorSwatches()->colors().size(), 1u);
+    EXPECT_EQ(app.quickColorSwatches()->colors()[0]->label(), "Sky");
+}
+
 TEST_F(ApplicationStateTest, OldOrMissingSettingsNeedAReset) {
     const struct {
         QVariant version;
@@ -285,6 +303,14 @@ TEST(CheckSettingsFile, DamagedStoreIsKeptAsideAndRemoved) {
     EXPECT_TRUE(notice.contains("could not be read")) << notice.toStdString();
     EXPECT_FALSE(QFile::exists(qpath));
     EXPECT_EQ(fileBytes(path + ".damaged"), damaged);
+
+    // A value declaring a list of two billion items in a few bytes.
+    const std::string overstated = "[General]\nundoLimit=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+    writeFileBytes(path, overstated);
+    QFile::remove(qpath + ".damaged");
+    EXPECT_TRUE(checkSettingsFile(qpath).contains("could not be read"));
+    EXPECT_FALSE(QFile::exists(qpath));
+    EXPECT_EQ(fileBytes(path + ".damaged"), overstated);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // and that the paste command reads every record back onto an entry of the
 // same kind. Bytes past the last record refuse it whole.
 #include "G3D/BinaryInput.h"
+#include "InflatedFields.h"
 #include "PasteStageEntryAttributesCommand.h"
 #include "Stage.h"
 #include "StageAttributesPayload.h"
@@ -132,5 +133,30 @@ TEST(StageAttributesRecord, ANullsAttributesAreTheseExactBytes) {
         f.workspace.runCommand(paste, "");
         EXPECT_FALSE(paste->execSucceeded());
         EXPECT_EQ(stageRecord(f.stage()), before);
+    }
+}
+
+// Every count and length of the attributes of a light and of a model with
+// its material in turn claiming far more than the bytes: refused with a
+// reason, or read as far as the bytes go, in memory in proportion to them.
+TEST(StageAttributesRecord, FieldsClaimingHugeSizesCostWhatTheRecordHolds) {
+    StageFixture f;
+    giveMaterial(f, "Chair", "Oak");
+    for (const char* label : {"Key Light", "Chair"}) {
+        SCOPED_TRACE(label);
+        const std::string valid = StageAttributesPayload::write(
+            StageAttributesPayload::copy(f.stage(), *f.entry(label), Groups::TransformAndAttributes));
+        EXPECT_GT(inflateEveryField("stage attributes", valid,
+                                    [](const std::string& b) {
+                                        std::vector<StageAttributesPayload::Attribute> attributes;
+                                        std::string error;
+                                        if (!StageAttributesPayload::read(reinterpret_cast<const uint8_t*>(b.data()),
+                                                                          b.size(), attributes, error)) {
+                                            EXPECT_FALSE(error.empty());
+                                            EXPECT_TRUE(attributes.empty());
+                                        }
+                                        EXPECT_LE(attributes.size(), b.size());
+                                    }),
+                  0);
     }
 }

@@ -2,6 +2,7 @@
 // them, the order of its records, the round trip, and refusals of damaged
 // payloads that leave the stage as it was.
 #include "G3D/BinaryOutput.h"
+#include "InflatedFields.h"
 #include "Stage.h"
 #include "StageCommandHarness.h"
 #include "StageEntry.h"
@@ -182,4 +183,27 @@ TEST(StageModelPayload, EntriesThatNameEachOtherAsParentsAreRefused) {
     std::string error;
     EXPECT_FALSE(StageModelPayload::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), payload, error));
     EXPECT_NE(error.find("name each other as parents"), std::string::npos) << error;
+}
+
+// Every count and length of a payload in turn claiming far more than its
+// bytes: refused with a reason and nothing read, or read as far as the
+// bytes go, in memory in proportion to the payload.
+TEST(StageModelPayload, FieldsClaimingHugeSizesCostWhatThePayloadHolds) {
+    StageFixture f;
+    giveMaterial(f, "Chair", "Oak");
+    for (const bool materials : {true, false}) {
+        const std::string valid = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Marker"}), materials);
+        EXPECT_GT(inflateEveryField("stage model payload", valid,
+                                    [](const std::string& b) {
+                                        StageModelPayload::Payload payload;
+                                        std::string error;
+                                        if (!StageModelPayload::read(reinterpret_cast<const uint8_t*>(b.data()),
+                                                                     b.size(), payload, error)) {
+                                            EXPECT_FALSE(error.empty());
+                                            EXPECT_TRUE(payload.records.empty() && payload.materials.empty());
+                                        }
+                                        EXPECT_LE(payload.records.size() + payload.materials.size(), b.size());
+                                    }),
+                  0);
+    }
 }

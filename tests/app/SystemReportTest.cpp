@@ -1,4 +1,5 @@
 #include "MachineInfo.h"
+#include "InflatedFields.h"
 #include "SystemReport.h"
 #include "UI/Dialogs/QSystemInfoDialog.h"
 #include <QApplication>
@@ -227,4 +228,24 @@ TEST(SystemReport, DialogCopiesItsTextToTheClipboard) {
     reader.start(xclip, {"-o", "-selection", "clipboard"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), dialog.textBrowser()->toPlainText());
+}
+
+// The kernel's files with their numbers in turn made huge or negative, and
+// cut anywhere: the report reads what is there, in memory in proportion.
+TEST(SystemReport, HugeNumbersAndCutFilesCostWhatTheFilesHold) {
+    const std::string cpuinfo = "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\n"
+                                "model name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\ncpu MHz\t\t: 2199.998\n"
+                                "cache size\t: 35840 KB\n\nprocessor\t: 1\ncpu MHz\t\t: 1200.0\n";
+    const std::string osRelease = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\nID=debian\n";
+    const auto read = [](const std::string& b) {
+        const int mhz = SystemReportFiles::cpuMHz(b);
+        EXPECT_GE(mhz, 0);
+        EXPECT_LT(mhz, 1000000);
+        EXPECT_LE(SystemReportFiles::cpuModel(b).size(), b.size());
+        EXPECT_LE(SystemReportFiles::osPrettyName(b).size(), b.size());
+    };
+    EXPECT_GT(inflateEveryNumber("cpuinfo", cpuinfo, read), 0);
+    EXPECT_GT(inflateEveryNumber("os-release", osRelease, read), 0);
+    for (const std::string& file : {cpuinfo, osRelease})
+        for (size_t n = 0; n <= file.size(); ++n) read(file.substr(0, n));
 }

@@ -3,11 +3,14 @@
 // get new identifiers and unique titles, export writes exactly the one
 // workspace and import takes it back whole; damaged files are refused with
 // a message and change nothing.
+#include "InflatedFields.h"
 #include "MenuTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
 #include "UI/Dialogs/WorkspaceManagerRules.h"
+#include "UI/SettingsArrayRules.h"
+#include "UI/Workspaces/WorkspaceLayoutRules.h"
 #include "UI/Workspaces/QWorkspaceWorkspaceMenu.h"
 #include <QApplication>
 #include <QFile>
@@ -242,6 +245,75 @@ TEST(WorkspaceSettingsCopy, AGroupNamedEmptyIsNotEnteredAgain) {
     for (const QString& key : to.allKeys()) EXPECT_FALSE(key.contains("//")) << key.toStdString();
 }
 
+// Every number of an imported workspace in turn made huge or negative,
+// its arrays' sizes among them: Import takes the file or refuses it, and
+// the layout read back from the copy (the window's place and size, the
+// palette windows' pages and the docks' windows) costs what the file holds.
+TEST(WorkspaceSettingsCopy, HugeNumbersCostWhatTheImportedFileHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string valid = "[Canvas]\n"
+                              "WorkspaceWidget\\position=@Point(100 80)\n"
+                              "WorkspaceWidget\\size=@Size(1400 900)\n"
+                              "WorkspaceWidget\\leftSplitter0=240\n"
+                              "WorkspaceWidget\\viewportMode=1\n"
+                              "PaletteWindows\\w1\\Pages\\1\\page=Canvas Tools\n"
+                              "PaletteWindows\\w1\\Pages\\2\\page=Canvas Layers\n"
+                              "PaletteWindows\\w1\\Pages\\size=2\n"
+                              "PaletteWindows\\w1\\position=@Point(20 30)\n"
+                              "PaletteWindows\\w1\\size=@Size(237 354)\n"
+                              "PaletteDocks\\left\\Windows\\1\\uuid=w1\n"
+                              "PaletteDocks\\left\\Windows\\1\\size=@Size(237 354)\n"
+                              "PaletteDocks\\left\\Windows\\size=1\n";
+    int n = 0;
+    const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080)};
+    const QRect available(0, 0, 1920, 1040);
+    EXPECT_GT(inflateEveryNumber(
+                  "workspace file", valid,
+                  [&](const std::string& b) {
+                      // QSettings keeps what it read of a path: fresh paths each time.
+                      const QString path = dir.filePath(QString("w%1.qmw").arg(n)),
+                                    store = dir.filePath(QString("s%1.ini").arg(n++));
+                      QFile f(path);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write(b.data(), qint64(b.size()));
+                      f.close();
+                      QString group, problem;
+                      QWorkspaceManagerDialog::readImportFile(path, group, problem);
+                      if (!problem.isEmpty()) {
+                          EXPECT_TRUE(group.isEmpty());
+                          return;
+                      }
+                      {
+                          QSettings file(path, QSettings::IniFormat), copy(store, QSettings::IniFormat);
+                          file.beginGroup(group);
+                          copy.beginGroup("UI/imported");
+                          QWorkspaceManagerDialog::copySettingsTree(file, copy);
+                      }
+                      QSettings copy(store, QSettings::IniFormat);
+                      copy.beginGroup("UI/imported");
+                      const RestoredWindowRect r =
+                          restoredWindowRect(copy.value("WorkspaceWidget/position").toPoint(),
+                                             copy.value("WorkspaceWidget/size").toSize(), screens, available, false);
+                      EXPECT_LE(r.rect.width(), largestStoredWindowSide);
+                      size_t entries = 0;
+                      for (const char* array : {"PaletteWindows/w1/Pages", "PaletteDocks/left/Windows"}) {
+                          const int count = beginReadPresentArray(copy, array);
+                          for (int i = 0; i < count; ++i, ++entries) {
+                              copy.setArrayIndex(i);
+                              copy.value("page");
+                              copy.value("uuid");
+                          }
+                          copy.endArray();
+                      }
+                      EXPECT_LE(entries, b.size());
+                      QFile::remove(path);
+                      QFile::remove(store);
+                  },
+                  true),
+              0);
+}
+
 TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingChanges) {
     struct Case {
         const char* name;
@@ -257,6 +329,10 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         {"nameless-key.qmw", "[Canvas]\n=1\n", "its workspace \"Canvas\" holds no settings"},
         // A section name that reads back empty.
         {"nameless-section.qmw", "[\\ayout%201]\nsize=@Size(1400 90)\n", "holds no workspace"},
+        // A list of two billion values in a few bytes, which Qt's reader
+        // would reserve for.
+        {"overstated-list.qmw", "[Canvas]\nsizes=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         "its value \"Canvas/sizes\" declares more items than it holds"},
     };
     open();
     const auto namesBefore = ids(spaces);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 #include <utime.h>
+#include "InflatedFields.h"
 #include "TempDir.h"
 
 using namespace G3D;
@@ -248,4 +249,63 @@ TEST_F(Archives, MemberSizesAreHeldToTheirStatementAndTheCap) {
     EXPECT_FALSE(FileSystem::readWholeFile(zip + "/huge.bin", bytes));
     EXPECT_EQ(FileSystem::fopen(zip + "/huge.bin", "rb"), nullptr);
     EXPECT_EQ(readWholeFile(zip + "/plain.txt"), "plain");
+}
+
+// Every count, size and offset of a small archive in turn claiming far more
+// than the file holds: its members are listed and read, or refused, in
+// memory in proportion to the archive (a member may not give more than it
+// states, and what it states is not reserved from the file's word).
+TEST_F(Archives, FieldsClaimingHugeSizesCostWhatTheArchiveHolds) {
+    makeZip(dir + "/valid.zip", {{"Data/a.txt", "first member"}, {"b.bin", std::string(300, 'b')}});
+    const std::string valid = readWholeFile(dir + "/valid.zip");
+    ASSERT_GT(valid.size(), 100u);
+    const std::string path = dir + "/hostile.zip";
+    EXPECT_GT(inflateEveryField(
+                  "zip archive", valid,
+                  [&](const std::string& b) {
+                      writeFile(path, b);
+                      FileSystem::clearCache(path);
+                      if (!FileSystem::isDirectory(path)) return;
+                      for (const std::string& folder : {path, path + "/Data"}) {
+                          std::vector<std::string> files;
+                          FileSystem::getFiles(folder + "/*", files);
+                          for (const std::string& name : files) {
+                              std::vector<uint8> bytes;
+                              const int64 stated = FileSystem::size(folder + "/" + name);
+                              if (FileSystem::readWholeFile(folder + "/" + name, bytes)) {
+                                  if (stated >= 0) EXPECT_LE(int64(bytes.size()), stated);
+                              } else {
+                                  EXPECT_TRUE(bytes.empty());
+                              }
+                          }
+                      }
+                  },
+                  0, 2048, true),
+              0);
+    FileSystem::clearCache(path);
+}
+
+// A small archive whose member states 16 MB (below the cap): reading it
+// reserves in proportion to the archive, not to its word.
+TEST_F(Archives, AMemberStatingMoreThanTheArchiveCanGiveReservesWhatTheArchiveCan) {
+    const std::string zip = dir + "/liar.zip";
+    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                            " -c 'import sys, struct, zipfile\n"
+                            "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                            "z.writestr(\"m.bin\", bytes(100))\n"
+                            "z.close()\n"
+                            "b = bytearray(open(sys.argv[1], \"rb\").read())\n"
+                            "for sig, off in ((b\"PK\\x03\\x04\", 22), (b\"PK\\x01\\x02\", 24)):\n"
+                            "    struct.pack_into(\"<I\", b, b.find(sig) + off, 16000000)\n"
+                            "open(sys.argv[1], \"wb\").write(b)' '" +
+                            zip + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const uint64_t archive = uint64_t(fsys::file_size(zip));
+    ASSERT_LT(archive, 1000u);
+    ASSERT_EQ(FileSystem::size(zip + "/m.bin"), int64(16000000));
+    std::vector<uint8> bytes;
+    PeakMemory peak;
+    FileSystem::readWholeFile(zip + "/m.bin", bytes);
+    EXPECT_LE(bytes.size(), 100u);
+    if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), (uint64_t(4) << 20) + archive * 1032);
 }

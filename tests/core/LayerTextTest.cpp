@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "EngineDataParser.h"
 #include "Font.h"
+#include "InflatedFields.h"
 #include "LayerText.h"
 #include "ParagraphStyleSheet.h"
 #include "QuillCoreStreams.h"
@@ -506,3 +507,24 @@ TEST(LayerText, HostileJsonIsHarmless) {
 }
 
 } // namespace
+
+// A text layer's record as the program writes it, every number in turn
+// made huge, negative or past a float (run lengths, sizes, indexes into
+// the fonts), and the record cut anywhere: the text reads what is there,
+// its runs cover its text, in memory in proportion to the record.
+TEST(LayerTextJson, HugeNumbersAndCutRecordsCostWhatTheRecordHolds) {
+    std::string valid;
+    makeText("Two lines\\rof text", {10, 7}, "ab", {4, 13}, "cd").streamOut(valid);
+    ASSERT_FALSE(valid.empty());
+    const auto read = [](const std::string& b) {
+        LayerText t;
+        t.streamIn(b);
+        EXPECT_LE(t.text().size(), b.size());
+        // An empty record still has one run of each kind.
+        EXPECT_LE(t.characterStyleRunLengths().size() + t.paragraphStyleRunLengths().size(), b.size() + 2);
+        EXPECT_FALSE(t.characterStyleRunLengths().empty());
+        EXPECT_FALSE(t.paragraphStyleRunLengths().empty());
+    };
+    EXPECT_GT(inflateEveryNumber("text layer", valid, read, true), 0);
+    for (size_t n = 0; n < valid.size(); n += 7) read(valid.substr(0, n));
+}

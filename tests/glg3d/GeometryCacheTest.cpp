@@ -2,6 +2,7 @@
 #include "G3D/FileSystem.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/Texture.h"
+#include "InflatedFields.h"
 #include "TestSupport.h"
 #include <cstring>
 #include <fstream>
@@ -320,4 +321,28 @@ TEST(GeometryCache, SavingReplacesAnOlderFileWithoutLeftovers) {
     FileSystem::getFiles(dir.file("*"), files);
     EXPECT_EQ(files, std::vector<std::string>{"r.lbg"});
     EXPECT_EQ(loadCache(dir.file("r.lbg"))->meshArray().size(), 2u);
+}
+
+// Every count and length of a cache in turn claiming far more than the file
+// holds: refused whole with the reason logged, or read as far as the bytes
+// go, in memory in proportion to the file.
+TEST(GeometryCache, FieldsClaimingHugeSizesCostWhatTheFileHolds) {
+    TempDir dir;
+    // Every count of the format, the optional per-vertex arrays' included.
+    const auto valid = HandMade().bytes();
+    const std::string path = dir.file("hostile.lbg");
+    EXPECT_GT(inflateEveryField("geometry cache", std::string(valid.begin(), valid.end()),
+                                [&](const std::string& b) {
+                                    writeBytes(path, reinterpret_cast<const uint8*>(b.data()), b.size());
+                                    CerrCapture capture;
+                                    auto m = loadCache(path);
+                                    size_t vertices = 0, indices = 0;
+                                    for (const auto& g : m->geometryArray())
+                                        vertices += size_t(g->cpuVertexArray.size());
+                                    for (const auto& mesh : m->meshArray()) indices += mesh->cpuIndexArray.size();
+                                    EXPECT_LE(vertices * 48 + indices * 4, b.size());
+                                    if (m->meshArray().empty() && m->partArray().empty())
+                                        EXPECT_NE(capture.text().find("! FAILED TO LOAD LBG: "), std::string::npos);
+                                }),
+              0);
 }

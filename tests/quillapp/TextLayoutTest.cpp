@@ -1,8 +1,10 @@
 // How paragraph and character styles shape the layout: leading, paragraph
 // spacing, alignment about the origin, and what each character style draws.
 #include "DrawSkiaCanvasLayerText.h"
+#include "InflatedFields.h"
 #include "Matrix2D.h"
 #include "TextLayerFixture.h"
+#include <cmath>
 #include <functional>
 
 using namespace textfixture;
@@ -227,3 +229,38 @@ TEST_F(TextLayoutTest, CharacterStylesShowInWidthAndPixels) {
 }
 
 } // namespace
+
+// A text layer's record with every number in turn made huge, negative or
+// past a float (sizes, leading, spacing, run lengths, the transform): it
+// lays out in memory in proportion to the record, and draws (where its
+// drawn area is moderate, as drawing a huge one only takes long) in memory
+// in proportion to that area.
+TEST_F(TextLayoutTest, HugeNumbersInTheRecordCostWhatItHolds) {
+    auto text = makeText("Ab\rcd", {{2, 40.0f}, {3, 24.0f, "LiberationSerif"}});
+    ParagraphStyleSheet sheet;
+    sheet.setAutoLeadingValue(1.5f);
+    sheet.setSpaceBefore(4.0f);
+    setParagraph(*text, 0, 3, sheet);
+    std::string valid;
+    text->streamOut(valid);
+    constexpr double drawnArea = 4.0e6;
+    // The record's share, and the tiles of the drawn area with their edges.
+    static const auto limit = [](const std::string& b) { return allowance(b) + uint64_t(drawnArea) * 4 * 4; };
+    EXPECT_GT(inflateEveryNumber(
+                  "text layer", valid,
+                  [&](const std::string& b) {
+                      auto t = std::make_shared<LayerText>();
+                      t->streamIn(b);
+                      const auto paragraphs = renderer.generateParagraphs(t, -1, -1);
+                      ASSERT_TRUE(paragraphs);
+                      const G3D::Rect2D box = paragraphs->bounds();
+                      const G3D::Matrix2D& m = t->transform();
+                      const double scale = std::abs(double(m[0][0]) * m[1][1] - double(m[0][1]) * m[1][0]);
+                      if (!std::isfinite(scale) || double(box.area()) * scale >= drawnArea) return;
+                      auto layer = std::make_shared<Layer>("Text", LayerType::Text);
+                      renderer.rasterizeToLayer(t, paragraphs, layer);
+                      EXPECT_LE(layer->tileCount(), DrawSkiaCanvasLayerText::maxRasterTiles);
+                  },
+                  true, +limit),
+              0);
+}

@@ -1,4 +1,5 @@
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
+#include "UI/SettingsVariantRules.h"
 #include <algorithm>
 #include "Guid.h"
 #include "QCustomApplication.h"
@@ -419,7 +420,14 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
         problem = tr("it cannot be read (%1)").arg(probe.errorString());
         return;
     }
+    // Qt's reader would reserve what a variant's lists declare before
+    // reading them: such a value refuses the file first.
+    const QString overstated = SettingsVariantRules::overstatedVariantKey(probe.readAll());
     probe.close();
+    if (!overstated.isEmpty()) {
+        problem = tr("its value \"%1\" declares more items than it holds").arg(overstated);
+        return;
+    }
     QSettings file(path, QSettings::IniFormat);
     QStringList groups = file.childGroups();
     // A section whose name reads back empty ("[\\a]") would stand for the

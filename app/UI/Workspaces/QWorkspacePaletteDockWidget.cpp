@@ -1,4 +1,5 @@
 #include "QWorkspacePaletteDockWidget.h"
+#include "UI/SettingsArrayRules.h"
 #include "QWorkspacePaletteDockOverlay.h"
 #include "QWorkspacePaletteDockWidgetResizeWidget.h"
 #include "QWorkspaceSplitter.h"
@@ -73,7 +74,7 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
     QApplicationUIServices* services = QApplicationUIServices::current();
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
-    const int count = settings.beginReadArray("Windows");
+    const int count = beginReadPresentArray(settings, "Windows");
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
         const QString identifier = settings.value("uuid").toString();

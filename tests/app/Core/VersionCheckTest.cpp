@@ -1,4 +1,5 @@
 #include "Core/QVersionCheck.h"
+#include "InflatedFields.h"
 #include "LocalHttpServer.h"
 #include "MachineInfo.h"
 #include "PreferencesTestSupport.h"
@@ -173,6 +174,11 @@ TEST_F(VersionCheckTest, BadRepliesAreIgnoredWithALogLine) {
     } rows[] = {
         {"server error", {404, "update\nnot here"}, "Error Retrieving Quillmere Update Info: "},
         {"huge", {200, "", HttpAnswer::Mode::Huge, 4 << 20}, "the reply is larger than 65536 bytes"},
+        // Cut off by the announced size or by the closed connection, as the
+        // network delivers it first.
+        {"announcing 2 GB, holding a line",
+         {200, "update\nmessage", HttpAnswer::Mode::Overstated, qint64(2) << 30},
+         ""},
         {"slow", {200, "", HttpAnswer::Mode::Silent}, "no complete reply within 500 ms"},
         {"not text", {200, "\xff\xfe\nmessage"}, "the reply is not UTF-8 text"},
         {"key reaching into other settings", {200, "../../Preferences/x\nmessage"}, "separator"},
@@ -233,4 +239,18 @@ TEST_F(VersionCheckTest, HttpsAddressSpeaksTls) {
     EXPECT_EQ(uchar(m_server.firstBytes()[0]), 0x16);
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(log.has("Error Retrieving Quillmere Update Info: ")) << log.text();
+}
+
+// The reply's numbers in turn made huge or negative: the key and message
+// are the reply's own text, in memory in proportion to it.
+TEST(VersionCheckRequest, HugeNumbersCostWhatTheReplyHolds) {
+    const std::string valid = "update-2.10.3\nQuillmere 2.10.3 is out: 14 fixes, 3 new brushes.\n";
+    EXPECT_GT(inflateEveryNumber("update reply", valid,
+                                 [](const std::string& b) {
+                                     QString error;
+                                     const auto reply = QVersionCheck::parseReply(QByteArray::fromStdString(b), error);
+                                     ASSERT_TRUE(reply.has_value()) << error.toStdString();
+                                     EXPECT_EQ(reply->key + reply->message, QString::fromStdString(b));
+                                 }),
+              0);
 }

@@ -1,5 +1,7 @@
+#include "InflatedFields.h"
 #include "PreferencesTestSupport.h"
 #include "UI/ApplicationWorkspaces.h"
+#include <QFile>
 #include <tuple>
 
 namespace {
@@ -147,4 +149,37 @@ TEST_F(WorkspacesTest, RestoringThePrimaryLayoutLeavesTheListAlone) {
     EXPECT_EQ(w.currentWorkspace(), "Canvas");
     EXPECT_EQ(w.previousWorkspace(), "Edit");
     EXPECT_EQ(w.workspaces(), Deque{"Canvas"});
+}
+
+// The workspace names with every number (the entries' own, the titles')
+// in turn made huge or negative: the names load from the entries present,
+// in memory in proportion to the file.
+TEST(ApplicationWorkspacesFile, HugeNumbersCostWhatTheFileHolds) {
+    SettingsFolder folder;
+    const std::string valid = "[UI]\nWorkspaces\\currentWorkspace=Layout 2\nWorkspaces\\primaryWorkspace=Layout 2\n"
+                              "Workspaces\\0\\id=Canvas\nWorkspaces\\0\\label=Drawing 1\n"
+                              "Workspaces\\1\\id=Layout 2\nWorkspaces\\1\\label=Board 2\n"
+                              "Workspaces\\17\\id=Stage\nWorkspaces\\17\\label=Set 3\n";
+    int n = 0;
+    EXPECT_GT(inflateEveryNumber(
+                  "workspace names", valid,
+                  [&](const std::string& b) {
+                      // QSettings keeps what it read of a path: a fresh one each time.
+                      const QString path = folder.file(QString("names%1").arg(n++));
+                      {
+                          QFile f(path);
+                          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                          f.write(b.data(), qint64(b.size()));
+                      }
+                      ApplicationWorkspaces w([](const std::string&, const std::string&, const std::string&) {});
+                      {
+                          QSettings in(path, QSettings::IniFormat);
+                          w.load(in);
+                      }
+                      EXPECT_FALSE(w.workspaces().empty());
+                      EXPECT_LE(w.workspaces().size(), 4u);
+                      QFile::remove(path);
+                  },
+                  true),
+              0);
 }

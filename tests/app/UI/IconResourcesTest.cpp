@@ -2,6 +2,7 @@
 // every picture the sources name loads, draws visibly on the dark style and
 // stays sharp at any pixel ratio.
 #include "UI/ButtonFaceAudit.h"
+#include "InflatedFields.h"
 #include "UI/IconManifest.h"
 #include "UI/IconTheme.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
@@ -382,4 +383,27 @@ TEST(ButtonFaceAuditTest, AButtonWithoutTextOrPictureIsEmpty) {
     EXPECT_GE(picture.standingOut, ButtonFaceAudit::neededPixels);
     EXPECT_FALSE(ButtonFaceAudit::inspect(texted).empty());
     EXPECT_TRUE(ButtonFaceAudit::describe(ButtonFaceAudit::inspect(blank)).startsWith("empty\t"));
+}
+
+// Every number of an index.theme in turn made huge or negative, and the
+// file cut anywhere: the folders it gives are what its lines hold, in
+// memory in proportion to the file.
+TEST(IconThemeTest, HugeNumbersAndCutFilesCostWhatTheIndexHolds) {
+    const std::string valid = "[Icon Theme]\nName=Test\nInherits=hicolor\nDirectories=16x16/actions,32x32/actions\n"
+                              "ScaledDirectories=16x16@2/actions\n"
+                              "[16x16/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n"
+                              "[32x32/actions]\nSize=32\nThreshold=2\n"
+                              "[16x16@2/actions]\nSize=16\nScale=2\n";
+    ASSERT_EQ(IconTheme::parseDirectories(QByteArray::fromStdString(valid), nullptr).size(), 3u);
+    const auto parse = [](const std::string& b) {
+        QStringList inherits;
+        const auto dirs = IconTheme::parseDirectories(QByteArray::fromStdString(b), &inherits);
+        EXPECT_LE(dirs.size(), 3u);
+        for (const IconThemeDirectory& d : dirs) {
+            EXPECT_GT(d.size, 0);
+            EXPECT_GE(d.scale, 1);
+        }
+    };
+    EXPECT_GT(inflateEveryNumber("index.theme", valid, parse), 0);
+    for (size_t n = 0; n <= valid.size(); ++n) parse(valid.substr(0, n));
 }

@@ -226,3 +226,22 @@ TEST_F(PaletteWindowLayoutTest, AWindowOfPalettesThisProgramLacksIsNotMadeButKee
     L::load("Stage", registry, &tabParent, nullptr);
     EXPECT_EQ(pages(objects), QStringList({"Stage Materials"}));
 }
+
+// A layout from an imported file may declare any number of pages: the
+// load reads the pages the file holds and ends.
+TEST_F(PaletteWindowLayoutTest, APageListDeclaringBillionsOfPagesLoadsThePagesPresent) {
+    QSettings settings;
+    const QString id = "{00000000-0000-0000-0000-000000000003}";
+    settings.beginGroup("UI/Canvas/PaletteWindows/" + id);
+    settings.setValue("Pages/1/page", "Canvas Tools");
+    settings.setValue("Pages/2/page", "Canvas Layers");
+    settings.setValue("Pages/size", 2147483647);
+    settings.endGroup();
+    settings.beginGroup("UI/common/PaletteWindows/" + id);
+    settings.setValue("Pages/1/page", "Canvas Tools");
+    settings.setValue("Pages/size", 2147483647);
+    settings.endGroup();
+    settings.sync();
+    L::load("Canvas", registry, &tabParent, nullptr);
+    EXPECT_EQ(pages(id), QStringList({"Canvas Tools", "Canvas Layers"}));
+}

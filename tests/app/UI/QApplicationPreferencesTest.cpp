@@ -1,9 +1,12 @@
 #include "CanvasPreferences.h"
+#include "InflatedFields.h"
 #include "PreferencesTestSupport.h"
 #include "StagePreferences.h"
 #include "UI/QApplicationPreferences.h"
+#include "UI/QCanvasToolsSettings.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -477,4 +480,49 @@ TEST(QApplicationPreferences, UnwritableStoreIsLogged) {
     EXPECT_NE(capture.text().find("QApplicationPreferences::save ! the settings file"), std::string::npos)
         << capture.text();
     EXPECT_NE(capture.text().find("could not be written"), std::string::npos);
+}
+
+// Every number of a settings file as the program writes it, in turn made
+// huge or negative: the preferences load in memory in proportion to the
+// file and keep only values they can hold.
+TEST(QApplicationPreferences, HugeNumbersCostWhatTheFileHolds) {
+    SettingsFolder folder;
+    {
+        P p;
+        QCanvasToolsSettings tools;
+        QSettings out(folder.file("valid"), QSettings::IniFormat);
+        p.save(out);
+        tools.save(out, "W");
+    }
+    QFile file(folder.file("valid"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string valid = file.readAll().toStdString();
+    ASSERT_FALSE(valid.empty());
+    ErrCapture quiet;
+    int n = 0;
+    EXPECT_GT(inflateEveryNumber(
+                  "settings file", valid,
+                  [&](const std::string& b) {
+                      // QSettings keeps what it read of a path: a fresh one each time.
+                      const QString path = folder.file(QString("hostile%1").arg(n++));
+                      {
+                          QFile f(path);
+                          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                          f.write(b.data(), qint64(b.size()));
+                      }
+                      P p;
+                      QCanvasToolsSettings tools;
+                      {
+                          QSettings in(path, QSettings::IniFormat);
+                          p.load(in);
+                          tools.load(in, "W");
+                      }
+                      EXPECT_TRUE(std::isfinite(tools.paintBucketFillTolerance()));
+                      EXPECT_GE(p.maximumOpenPanels(), 1);
+                      EXPECT_GE(p.undoLimit(), 1);
+                      EXPECT_GE(p.autoSaveSeconds(), 0);
+                      QFile::remove(path);
+                  },
+                  true),
+              0);
 }

@@ -243,4 +243,25 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
     settings.endGroup();
 }
 
+// A layout from an imported file may declare any number of windows: the
+// column takes the windows the file holds and the empty places between
+// them, and ends.
+TEST_F(PaletteDockColumnTest, AWindowListDeclaringBillionsOfWindowsTakesTheWindowsPresent) {
+    QPaletteWindow* a = open("A", 100, 400, 150);
+    QPaletteWindow* b = open("B", 100, 400, 150);
+    QSettings settings;
+    settings.beginGroup("UI/Canvas/PaletteDocks/right/");
+    settings.setValue("Windows/1/uuid", a->identifier());
+    settings.setValue("Windows/3/uuid", b->identifier());
+    settings.setValue("Windows/2000000000/uuid", "far away");
+    settings.setValue("Windows/size", 2147483647);
+    settings.endGroup();
+    settings.sync();
+    column->loadUISettings("Canvas");
+    const auto& windows = column->paletteWindows();
+    EXPECT_EQ(std::vector<QPaletteWindow*>(windows.begin(), windows.end()),
+              (std::vector<QPaletteWindow*>{a, nullptr, b}));
+    EXPECT_EQ(column->resizeWidgets().size(), 3u);
+}
+
 } // namespace

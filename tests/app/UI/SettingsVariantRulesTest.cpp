@@ -1,0 +1,105 @@
+// Variants in an INI settings file whose lists declare more than their
+// bytes hold, found in the file's text before QSettings reads it; what Qt
+// itself writes reads as it always did.
+#include "UI/SettingsVariantRules.h"
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using SettingsVariantRules::overstatedVariantKey;
+
+namespace {
+
+// Lists nested `depth` deep, each holding the next, the last empty.
+QByteArray nestedLists(int depth) {
+    QByteArray v = "[Canvas]\nnested=@Variant(";
+    for (int i = 0; i < depth; ++i) v += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return v + "\\0\\0\\0\\t\\0\\0\\0\\0)\n";
+}
+
+} // namespace
+
+TEST(SettingsVariantRules, ListsDeclaringMoreThanTheirBytesAreFoundWhereverTheValueIs) {
+    const QByteArray huge = "@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)";
+    const struct {
+        const char* what;
+        QByteArray ini;
+        QString key;
+    } cases[] = {
+        {"a list of two billion values", "[Canvas]\na=" + huge + "\n", "Canvas/a"},
+        {"a string list of 256 million", "[Canvas]\nb=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n", "Canvas/b"},
+        {"outside any section", "c=" + huge + "\n", "c"},
+        {"quoted", "[W]\nd=\"" + huge + "\"\n", "W/d"},
+        {"an item of a list", "[W]\ne=x, " + huge + "\n", "W/e"},
+        {"across an escaped line end", "[W]\nf=@Variant(\\0\\0\\0\\t\\\n\\x7f\\xff\\xff\\xff)\n", "W/f"},
+        {"across an escaped CRLF", "[W]\r\ng=@Variant(\\0\\0\\0\\t\\\r\n\\x7f\\xff\\xff\\xff)\r\n", "W/g"},
+        {"octal escapes", "[W]\nh=@Variant(\\0\\0\\0\\11\\177\\377\\377\\377)\n", "W/h"},
+        {"inside a map", "[W]\ni=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\0\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         "W/i"},
+        {"after a good value", "[W]\nok=1\nj=" + huge + "\n", "W/j"},
+        {"lists nested deeper than any value nests", nestedLists(100), "Canvas/nested"},
+        {"lists nested a little", nestedLists(10), ""},
+        {"a list of what it holds", "[W]\nk=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\0\\0\\x5)\n", ""},
+        {"a list of one with no item", "[W]\nl=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1)\n", "W/l"},
+        {"a type not known here", "[W]\nm=@Variant(\\0\\0\\0\\x43\\x7f\\xff\\xff\\xff)\n", ""},
+        {"no variant", "[W]\nn=\\x7f\\xff\\xff\\xff\ns=@Size(10 20)\n", ""},
+        {"a comment", "[W]\n;o=" + huge + "\n", ""},
+        {"not closed", "[W]\np=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(overstatedVariantKey(c.ini), c.key) << c.what;
+}
+
+// Variants as QSettings writes them fit, and a list's count made huge in
+// the written file is found.
+TEST(SettingsVariantRules, WhatQSettingsWritesFitsAndItsCountsMadeHugeDoNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("written.ini");
+    QString awkward = "a;b,c=d\"e\\f 7 ";
+    for (int c = 0; c < 0x20; ++c) awkward += QChar(c) + QString::number(c % 10);
+    awkward += QString::fromUtf8("\xc3\xa9\xe2\x82\xac") + QChar(0x7f) + "f";
+    {
+        QSettings out(path, QSettings::IniFormat);
+        out.setValue("Canvas/list",
+                     QVariantList{1, QString("two, \"three\""), 2.5, QVariantList{true, QByteArray("\x01\xff", 2)}});
+        out.setValue("Canvas/map", QVariantMap{{"a", QVariantList{3, 4}}, {"b", QString("x")}});
+        // Texts and bytes of every kind Qt escapes, numbers, and types this
+        // check does not walk into.
+        QByteArray bytes;
+        for (int c = 0; c < 256; ++c) bytes += char(c);
+        out.setValue("Other/awkward",
+                     QVariantList{awkward, bytes, QVariantList{QVariantList{QVariantMap{{"k", bytes}}}}, true, -7,
+                                  4294967295u, qlonglong(-1) << 40, 1e300, QChar('x'), QVariant(), 2.5f,
+                                  QStringList{awkward, "", QString()}});
+        out.setValue("Other/hash", QVariantHash{{"h", QVariantList{awkward}}});
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ASSERT_TRUE(text.contains("@Variant(")) << text.toStdString();
+    EXPECT_EQ(overstatedVariantKey(text), "") << text.toStdString();
+    {
+        // And Qt reads back what it wrote from the same text.
+        QSettings in(path, QSettings::IniFormat);
+        EXPECT_EQ(in.value("Other/awkward").toList().size(), 12);
+        EXPECT_EQ(in.value("Other/awkward").toList()[0].toString(), awkward);
+    }
+    // A list's count made huge where Qt wrote it: in the list's item that
+    // is a list, and in the map's value that is one.
+    const struct {
+        const char* written;
+        const char* key;
+    } patches[] = {{"@Variant(\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0\\x1", "Canvas/list"},
+                   {"\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0\\x2\\0\\0\\0\\x3", "Canvas/map"}};
+    for (const auto& p : patches) {
+        QByteArray patched = text;
+        const QByteArray written(p.written);
+        const qsizetype at = patched.indexOf(written);
+        ASSERT_GE(at, 0) << text.toStdString();
+        // The count follows the list's type, "\0\0\0\t".
+        const qsizetype count = patched.indexOf("\\t", at) + 2;
+        patched.replace(count, qsizetype(strlen("\\0\\0\\0\\x2")), "\\x7f\\0\\0\\0");
+        EXPECT_EQ(overstatedVariantKey(patched), p.key) << patched.toStdString();
+    }
+}
