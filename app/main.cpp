@@ -19,6 +19,7 @@
 #include "UsageAnalytics.h"
 #include <QDialog>
 #include <QSettings>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
             app->finishStart();
         });
         app->showGUI();
+        // A window the desktop never exposes (started minimised) still
+        // gets its palettes, notices and document.
+        QTimer::singleShot(2000, &afterMainWindow, &FirstWindowWork::run);
         app->exec();
     }
 
