@@ -324,7 +324,8 @@ def main():
                 rows.append((m, p, name))
         first = statistics.median(seen) * 1000
         for m, p, name in sorted(rows):
-            print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the window)" if m > first else "", m, p))
+            after = m > first and name != "first-show"
+            print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the window)" if after else "", m, p))
         print()
     if not lat:
         print("No press reached the screen.")
