@@ -16,6 +16,9 @@ public:
     // Runs the work now unless it ran already.
     void run();
     bool done() const { return m_done; }
+    // Whether some window was exposed since construction (the work is then
+    // queued, or done).
+    bool windowShown() const { return m_queued; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -364,44 +364,61 @@ bool QCustomApplication::settingsWillReset() {
     return QSettings().value("App/settingsVersion", 0u).toUInt() < ApplicationState::resetBelowVersion;
 }
 
+namespace {
+
+// Registers a palette made by `make` when first asked for.
+template <class Palette, class Make>
+void addPalette(PaletteRegistry& registry, Make make) {
+    registry.registerPaletteFactory(Palette::paletteTitle, [make] { return static_cast<QPaletteWidget*>(make()); });
+}
+
+template <class Palette>
+void addPalette(PaletteRegistry& registry) {
+    addPalette<Palette>(registry, [] { return new Palette(nullptr); });
+}
+
+} // namespace
+
 void QCustomApplication::buildCentralWidget() {
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
     installProgramHooks();
-    if (std::shared_ptr<ScriptBaseInterpreter> script = interpreter(); !imageProduct && script) {
-        const ApplicationPreferences* prefs = preferences();
-        script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
-                           prefs ? prefs->pythonInitScript() : std::string());
-    }
     prepareFirstWindow();
 
-    // The paint-only product builds only the drawing palettes and its image tabs.
-    registerPaletteWidget(new QColorSwatchPaletteWidget(nullptr));
-    registerPaletteWidget(new QBrushPresetsPaletteWidget(nullptr));
-    registerPaletteWidget(new QColorPickerPaletteWidget(nullptr));
-    registerPaletteWidget(new QHistoryPaletteWidget(nullptr));
-    registerPaletteWidget(new QCanvasToolsPaletteWidget(nullptr));
-    registerPaletteWidget(new QCanvasBrushEditorWidget(nullptr));
-    registerPaletteWidget(new QLayersPaletteWidget(nullptr));
+    // The paint-only product has only the drawing palettes and its image
+    // tabs. Each is made when first asked for, or all once the main window
+    // is on screen (finishStart): its start screen shows none.
+    PaletteRegistry& r = *m_palettes;
+    addPalette<QColorSwatchPaletteWidget>(r);
+    addPalette<QBrushPresetsPaletteWidget>(r);
+    addPalette<QColorPickerPaletteWidget>(r);
+    addPalette<QHistoryPaletteWidget>(r);
+    addPalette<QCanvasToolsPaletteWidget>(r);
+    addPalette<QCanvasBrushEditorWidget>(r);
+    addPalette<QLayersPaletteWidget>(r);
     if (imageProduct) {
-        registerPaletteWidget(new QImageTabsPaletteWidget(nullptr));
+        addPalette<QImageTabsPaletteWidget>(r);
     } else {
-        registerPaletteWidget(new QPanelInformationPaletteWidget(nullptr));
-        registerPaletteWidget(new QPanelControlPaletteWidget(nullptr));
-        registerPaletteWidget(new QPanelTimelinePaletteWidget(nullptr));
-        registerPaletteWidget(new QPanelThumbnailsPaletteWidget(nullptr));
-        registerPaletteWidget(new QWasteBinPaletteWidget(nullptr));
-        registerPaletteWidget(new QAssetsPaletteWidget(nullptr));
+        addPalette<QPanelInformationPaletteWidget>(r);
+        addPalette<QPanelControlPaletteWidget>(r);
+        addPalette<QPanelTimelinePaletteWidget>(r);
+        addPalette<QPanelThumbnailsPaletteWidget>(r);
+        addPalette<QWasteBinPaletteWidget>(r);
+        addPalette<QAssetsPaletteWidget>(r);
         const StagePaletteContext stage(this);
-        registerPaletteWidget(new QStageToolsPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QStageOutlinerPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QStageObjectAttributesPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QStageMaterialsPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QStageMaterialAttributesPaletteWidget(nullptr, stage));
-        registerPaletteWidget(new QClipInformationPaletteWidget(nullptr));
-        registerPaletteWidget(new QScriptEditorPaletteWidget(
-            nullptr, [this] { return interpreter(); }, programFileAccess()));
+        addPalette<QStageToolsPaletteWidget>(r, [stage] { return new QStageToolsPaletteWidget(nullptr, stage); });
+        addPalette<QStageOutlinerPaletteWidget>(r, [stage] { return new QStageOutlinerPaletteWidget(nullptr, stage); });
+        addPalette<QStageObjectAttributesPaletteWidget>(
+            r, [stage] { return new QStageObjectAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QStageMaterialsPaletteWidget>(r,
+                                                 [stage] { return new QStageMaterialsPaletteWidget(nullptr, stage); });
+        addPalette<QStageMaterialAttributesPaletteWidget>(
+            r, [stage] { return new QStageMaterialAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QClipInformationPaletteWidget>(r);
+        addPalette<QScriptEditorPaletteWidget>(r, [this] {
+            return new QScriptEditorPaletteWidget(
+                nullptr, [this] { return interpreter(); }, programFileAccess());
+        });
     }
-    DevelopmentProbe::startupStage("palettes");
 
     auto* window = new QWorkspaceWindow;
     // Ctrl+Q is the File menu's Exit, which closes this window.
@@ -420,8 +437,10 @@ void QCustomApplication::buildCentralWidget() {
     setMainWindow(window, workspace);
 
     if (loadSettings()) {
-        // First start, or settings too old to read: begin from defaults.
+        // First start, or settings too old to read: begin from defaults,
+        // every palette's own settings too.
         m_settingsNeedReset = false;
+        if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
         const QVariant welcome = QSettings().value(StartupNotices::welcomeWizardKey());
         resetAllSettings();
         if (m_welcomeAnswered && welcome.isValid()) QSettings().setValue(StartupNotices::welcomeWizardKey(), welcome);
@@ -577,15 +596,23 @@ void QCustomApplication::showGUI() {
         m_workspaceWindow->activateWindow();
         m_workspaceWindow->raise();
     }
-    if (product() != ApplicationProduct::Daubmere) {
-        const ApplicationPreferences* prefs = preferences();
-        std::string tools;
-        Shellkit::getToolsPath(tools);
-        StartupNotices::runStartupScript(interpreter().get(), prefs && prefs->pythonLoadQuenkit(), tools);
-    }
     if (appStoreBuild()) {
         QSettings settings;
         StartupNotices::countStoreStartup(settings);
+    }
+}
+
+void QCustomApplication::finishStart() {
+    if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
+    if (product() != ApplicationProduct::Daubmere) {
+        if (std::shared_ptr<ScriptBaseInterpreter> script = interpreter()) {
+            const ApplicationPreferences* prefs = preferences();
+            script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
+                               prefs ? prefs->pythonInitScript() : std::string());
+            std::string tools;
+            Shellkit::getToolsPath(tools);
+            StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
+        }
     }
     // From the event loop: a quit while a notice is up then ends the run.
     QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);

@@ -186,9 +186,12 @@ public:
     // (after the open one agrees to close), an image as a panel for the
     // second product, or a box saying why not.
     void openFile(const std::string& path);
-    // Shows the main window, then (from the event loop) the start-up
-    // notices and the start-up document.
+    // Shows the main window.
     void showGUI();
+    // Once the main window is on screen and the OpenGL context made: the
+    // script interpreter and its start-up script, then (from the event
+    // loop) the start-up notices and the start-up document.
+    void finishStart();
 
     // Saves the current panel as a picture or a layered PSD; with `delay`
     // half a second later, from the event loop (the menus' way).

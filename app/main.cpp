@@ -19,6 +19,7 @@
 #include "UsageAnalytics.h"
 #include <QDialog>
 #include <QSettings>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -79,10 +80,11 @@ int main(int argc, char** argv) {
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
-    // The welcome wizard needs neither sound nor OpenGL: the audio context,
-    // the shared OpenGL context and the driver check come once it is on
-    // screen, or at once when it does not show. An unusable driver ends the
-    // start, the wizard left unanswered.
+    // The first window of the run (the welcome wizard, or else the main
+    // window on its start screen) needs neither sound nor OpenGL: the audio
+    // context, the shared OpenGL context and the driver check come once it
+    // is on screen. An unusable driver ends the start, the wizard left
+    // unanswered.
     int vendor = 5;
     bool driverUsable = false;
     FirstWindowWork afterFirstWindow([&] {
@@ -99,14 +101,28 @@ int main(int argc, char** argv) {
     // Before the palettes and the main window: they wait for its answer.
     // A start that resets the settings clears its answer, so it shows.
     app->showWelcomeWizard(QCustomApplication::settingsWillReset());
-    afterFirstWindow.run();
+    // The wizard was on screen: its work is done by now or comes now.
+    if (afterFirstWindow.windowShown()) afterFirstWindow.run();
     if (sharesUsage()) startAnalytics();
     app->buildCentralWidget();
     DevelopmentProbe::startupStage("workspace");
-    if (driverUsable) {
-        app->gpuVendor = vendor;
+    if (!afterFirstWindow.done() || driverUsable) {
         if (!document.empty()) app->setStartupDocument(document);
+        // The script interpreter, the notices and the document wait for the
+        // main window's first frame and the OpenGL context.
+        FirstWindowWork afterMainWindow([&] {
+            afterFirstWindow.run();
+            if (!driverUsable) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            app->gpuVendor = vendor;
+            app->finishStart();
+        });
         app->showGUI();
+        // A window the desktop never exposes (started minimised) still
+        // gets its palettes, notices and document.
+        QTimer::singleShot(2000, &afterMainWindow, &FirstWindowWork::run);
         app->exec();
     }
 

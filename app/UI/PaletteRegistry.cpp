@@ -10,12 +10,54 @@ PaletteRegistry::~PaletteRegistry() { deletePalettes(); }
 
 void PaletteRegistry::registerPaletteWidget(QPaletteWidget* widget) {
     if (!widget) return;
+    m_pending.erase(widget->title());
     QPointer<QPaletteWidget>& slot = m_widgets[widget->title()];
     if (slot && slot != widget) delete slot.data();
     slot = widget;
 }
 
+void PaletteRegistry::registerPaletteFactory(const QString& title, std::function<QPaletteWidget*()> make) {
+    if (!make) return;
+    if (auto it = m_widgets.find(title); it != m_widgets.end()) {
+        delete it->second.data();
+        m_widgets.erase(it);
+    }
+    m_pending[title] = std::move(make);
+}
+
+bool PaletteRegistry::buildPending() {
+    const bool any = !m_pending.empty();
+    while (!m_pending.empty()) {
+        // A copy: making it takes the entry, and the key with it, out of the list.
+        const QString title = m_pending.begin()->first;
+        paletteWidget(title);
+    }
+    return any;
+}
+
+QStringList PaletteRegistry::titles() const {
+    std::map<QString, bool> all;
+    for (const auto& [title, widget] : m_widgets) all[title] = true;
+    for (const auto& [title, make] : m_pending) all[title] = true;
+    QStringList list;
+    for (const auto& [title, unused] : all) list << title;
+    return list;
+}
+
 QPaletteWidget* PaletteRegistry::paletteWidget(const QString& title) const {
+    if (auto pending = m_pending.find(title); pending != m_pending.end()) {
+        // Out of the list first: a palette asking for itself while it is
+        // made must not be made twice.
+        const std::function<QPaletteWidget*()> make = std::move(pending->second);
+        m_pending.erase(pending);
+        QPaletteWidget* widget = make();
+        if (widget) {
+            if (out && widget->title() != title)
+                *out << "A palette made for " << title.toStdString() << " is titled " << widget->title().toStdString()
+                     << std::endl;
+            m_widgets[title] = widget;
+        }
+    }
     auto it = m_widgets.find(title);
     return it == m_widgets.end() ? nullptr : it->second.data();
 }
@@ -28,6 +70,7 @@ bool PaletteRegistry::isPaletteWidgetShown(const QPaletteWidget* widget) const {
 }
 
 void PaletteRegistry::deletePalettes() {
+    m_pending.clear();
     auto widgets = std::move(m_widgets);
     m_widgets.clear();
     for (auto& [title, widget] : widgets) delete widget.data();

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 class QPaletteTabWidget;
@@ -23,11 +24,20 @@ public:
 
     // Under its title; a different palette already there is deleted.
     void registerPaletteWidget(QPaletteWidget* widget);
+    // A palette made when first asked for by title, or by buildPending():
+    // the start screen shows none, so none need exist before it is up.
+    void registerPaletteFactory(const QString& title, std::function<QPaletteWidget*()> make);
+    // Makes every palette not made yet, in title order; false when none was left.
+    bool buildPending();
+    // The titles of the palettes made and of those still to make, in order.
+    QStringList titles() const;
+    // Makes the palette first when it is still to make.
     QPaletteWidget* paletteWidget(const QString& title) const;
     // True when some registered window's tab widget holds it as a page.
     bool isPaletteWidgetShown(const QPaletteWidget* widget) const;
-    // Calls `update` on every live palette in title order; returns the
-    // titles whose palette is gone.
+    // Calls `update` on every live palette in title order (palettes still
+    // to make have nothing to update); returns the titles whose palette is
+    // gone.
     template <class Fn>
     QStringList forEachPalette(Fn&& update) const {
         QStringList missing;
@@ -54,6 +64,8 @@ public:
     const std::map<QString, QPointer<QPaletteWindow>>& paletteWindows() const { return m_windows; }
 
 private:
-    std::map<QString, QPointer<QPaletteWidget>> m_widgets;
+    // Made on first ask, which may come through a const path.
+    mutable std::map<QString, QPointer<QPaletteWidget>> m_widgets;
+    mutable std::map<QString, std::function<QPaletteWidget*()>> m_pending;
     std::map<QString, QPointer<QPaletteWindow>> m_windows;
 };

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -588,6 +589,55 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     ticked.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
     ASSERT_TRUE(ticked.waitFor("Start-up notices:")) << ticked.output.toStdString();
     EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
+}
+
+namespace {
+
+// The first time of each stage in the probe's start-up file.
+std::map<std::string, long long> startupStages(const std::string& probe) {
+    std::map<std::string, long long> stages;
+    std::ifstream in(probe + ".startup");
+    std::string name;
+    long long ns = 0;
+    while (in >> name >> ns) stages.emplace(name, ns);
+    return stages;
+}
+
+} // namespace
+
+// A start that shows no notice shows the main window on its start screen
+// first: the OpenGL check and the palettes follow its first frame, and a
+// document named on the command line still opens with both in place.
+TEST(ProgramRun, ALaterStartShowsTheMainWindowBeforeTheOpenGLCheckAndThePalettes) {
+    ProgramRun first;
+    first.start();
+    ASSERT_TRUE(first.waitFor("Start-up notices:")) << first.output.toStdString();
+    EXPECT_EQ(first.stop(), 0) << first.output.toStdString();
+
+    TestProject project;
+    project.addPanel("Opening");
+    project.save();
+    ProgramRun later;
+    std::filesystem::copy(first.dir.path() + "/config", later.dir.path() + "/config",
+                          std::filesystem::copy_options::recursive);
+    {
+        QSettings store(QString::fromStdString(later.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+        store.setValue("UI/welecomeWizardViewed-080000", true);
+    }
+    const std::string probe = later.dir.file("probe");
+    later.start({QString::fromStdString(project.path())}, {{"QUILL_PROBE_FILE", QString::fromStdString(probe)}});
+    ASSERT_TRUE(later.waitFor("LOAD Canvas:  Opening")) << later.output.toStdString();
+    EXPECT_TRUE(later.waitFor("QCustomApplication::loadUISettings ")) << later.output.toStdString();
+    EXPECT_TRUE(later.output.contains("QWorkspaceWidget::buildGLWidgets()")) << later.output.toStdString();
+    EXPECT_FALSE(later.output.contains("QCustomApplication::resetAllSettings")) << later.output.toStdString();
+    EXPECT_EQ(later.stop(), 0) << later.output.toStdString();
+
+    const std::map<std::string, long long> stages = startupStages(probe);
+    for (const char* name : {"workspace", "first-show", "driver", "palettes"})
+        ASSERT_TRUE(stages.count(name)) << "no " << name << " stage";
+    EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
+    EXPECT_LT(stages.at("first-show"), stages.at("driver"));
+    EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;

@@ -8,7 +8,8 @@ the first start's notices answering themselves, and a press on the canvas of a
 Both use the development probe (QUILL_PROBE_FILE), which writes monotonic
 times on the clock this script reads:
 - "<probe>.startup": main, settings, application, driver, palettes,
-  workspace, first-show, from main() to the first window exposed;
+  workspace, first-show, from main() to the first window exposed (the
+  welcome notice's starts and the main window's each get their table);
 - "<probe>.frames": for a press, "press" as the X event reaches Qt, "dab"
   as the stroke's first dab is written, "tiles" as the frame's tiles are
   composited and uploaded, "frame" as the frame is swapped.
@@ -260,7 +261,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
     desktop = Desktop(scratch)
     try:
-        ours, theirs, stages, main_window = [], [], [], []
+        ours, theirs, stages, main_window, main_stages = [], [], [], [], []
         for _ in range(runs):
             seen, st = time_to_window(desktop, [program], "Quillmere", os.path.join(scratch, "start"))
             ours.append(seen)
@@ -268,8 +269,10 @@ def main():
             theirs.append(time_to_window(desktop, ["pencil2d"], "Pencil2D")[0])
             # The main window itself, the first start's notices answering
             # themselves at once (no person's reading time in the figure).
-            main_window.append(time_to_window(desktop, [program], "^Welcome - Quillmere$", None,
-                                              {"QUILLMERE_AUTO_NOTICES": "1"})[0])
+            seen, st = time_to_window(desktop, [program], "^Welcome - Quillmere$", os.path.join(scratch, "main"),
+                                      {"QUILLMERE_AUTO_NOTICES": "1"})
+            main_window.append(seen)
+            main_stages.append(st)
         lat, view = stroke_latency(desktop, program, tool, scratch, presses)
         switch = panel_switch(desktop, program, tool, scratch, switches)
     finally:
@@ -307,21 +310,26 @@ def main():
     # In the order they came; stages after the first window is seen are
     # marked (work put after it, or the palettes and the main window, which
     # wait for the welcome notice's answer and so come as the run ends).
-    print("| start-up stage, from process start | median | 95th percentile |")
-    print("|---|---|---|")
-    rows = []
-    for name in STARTUP_STAGES:
-        v = [s[name] * 1000 for s in stages if name in s]
-        if v:
-            m, p, _, _ = spread(v)
-            rows.append((m, p, name))
-    first = statistics.median(ours) * 1000
-    for m, p, name in sorted(rows):
-        print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the first window)" if m > first else "", m, p))
+    # The same for the main-window starts, whose first run resets the
+    # settings and so builds its palettes before the window.
+    for label, runs_stages, seen in (("start-up stage to the welcome notice", stages, ours),
+                                     ("start-up stage to the main window", main_stages, main_window)):
+        print("| %s, from process start | median | 95th percentile |" % label)
+        print("|---|---|---|")
+        rows = []
+        for name in STARTUP_STAGES:
+            v = [s[name] * 1000 for s in runs_stages if name in s]
+            if v:
+                m, p, _, _ = spread(v)
+                rows.append((m, p, name))
+        first = statistics.median(seen) * 1000
+        for m, p, name in sorted(rows):
+            after = m > first and name != "first-show"
+            print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the window)" if after else "", m, p))
+        print()
     if not lat:
-        print("\nNo press reached the screen.")
+        print("No press reached the screen.")
         return 1
-    print()
     print("| press, %d samples | median | 95th percentile | min-max |" % len(lat))
     print("|---|---|---|---|")
     rows = [

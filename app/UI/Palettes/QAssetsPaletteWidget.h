@@ -36,7 +36,9 @@ public:
     explicit QAssetsPaletteWidget(QWidget* parent);
     ~QAssetsPaletteWidget() override;
 
-    QString title() const override { return "Asset Libraries"; }
+    static constexpr const char* paletteTitle = "Asset Libraries";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override { return "Import and Organise assets from Assets Libraries."; }
     // Narrow enough for the Edit layout's dock at 1366 x 768.
     QSize minimumPaletteSize() const override { return QSize(440, 200); }

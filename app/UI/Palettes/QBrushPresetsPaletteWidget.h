@@ -18,7 +18,9 @@ public:
     explicit QBrushPresetsPaletteWidget(QWidget* parent);
     ~QBrushPresetsPaletteWidget() override;
 
-    QString title() const override { return "Brush Presets"; }
+    static constexpr const char* paletteTitle = "Brush Presets";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override;
     QSize maximumPaletteSize() const override;

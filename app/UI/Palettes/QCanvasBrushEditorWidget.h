@@ -30,7 +30,9 @@ public:
     explicit QCanvasBrushEditorWidget(QWidget* parent);
     ~QCanvasBrushEditorWidget() override;
 
-    QString title() const override { return "Brush Editor"; }
+    static constexpr const char* paletteTitle = "Brush Editor";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(220, 600); }
     QSize maximumPaletteSize() const override { return QSize(650, 1000); }

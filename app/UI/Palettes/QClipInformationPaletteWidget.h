@@ -24,7 +24,9 @@ public:
     explicit QClipInformationPaletteWidget(QWidget* parent);
     ~QClipInformationPaletteWidget() override;
 
-    QString title() const override { return "Clip Information"; }
+    static constexpr const char* paletteTitle = "Clip Information";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(210, 240); }
     QSize maximumPaletteSize() const override { return QSize(500, 240); }

@@ -52,7 +52,9 @@ public:
     explicit QColorPickerPaletteWidget(QWidget* parent);
     ~QColorPickerPaletteWidget() override;
 
-    QString title() const override { return "Colour Picker"; }
+    static constexpr const char* paletteTitle = "Colour Picker";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override;
     QSize maximumPaletteSize() const override { return QSize(500, minimumPaletteSize().height()); }

@@ -45,7 +45,9 @@ public:
     explicit QColorSwatchPaletteWidget(QWidget* parent);
     ~QColorSwatchPaletteWidget() override;
 
-    QString title() const override { return "Colour Swatches"; }
+    static constexpr const char* paletteTitle = "Colour Swatches";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override;
     QSize maximumPaletteSize() const override;

@@ -37,7 +37,9 @@ public:
     explicit QHistoryPaletteWidget(QWidget* parent);
     ~QHistoryPaletteWidget() override;
 
-    QString title() const override { return "Undo History"; }
+    static constexpr const char* paletteTitle = "Undo History";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(220, 200); }
     QSize maximumPaletteSize() const override { return QSize(500, 1000); }

@@ -21,7 +21,9 @@ public:
     explicit QImageTabsPaletteWidget(QWidget* parent);
     ~QImageTabsPaletteWidget() override;
 
-    QString title() const override { return "Open Images"; }
+    static constexpr const char* paletteTitle = "Open Images";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override { return "."; }
     QSize minimumPaletteSize() const override { return QSize(450, 35); }
     QSize maximumPaletteSize() const override { return QSize(4000, 35); }

@@ -42,7 +42,9 @@ public:
     explicit QLayersPaletteWidget(QWidget* parent);
     ~QLayersPaletteWidget() override;
 
-    QString title() const override { return "Canvas Layers"; }
+    static constexpr const char* paletteTitle = "Canvas Layers";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(220, 200); }
     QSize maximumPaletteSize() const override { return QSize(500, 1500); }

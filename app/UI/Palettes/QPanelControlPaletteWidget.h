@@ -19,7 +19,9 @@ public:
     explicit QPanelControlPaletteWidget(QWidget* parent);
     ~QPanelControlPaletteWidget() override;
 
-    QString title() const override { return "Panel Control"; }
+    static constexpr const char* paletteTitle = "Panel Control";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(600, 28); }
     QSize maximumPaletteSize() const override { return QSize(100000, 28); }

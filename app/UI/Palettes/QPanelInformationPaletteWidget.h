@@ -15,7 +15,9 @@ public:
     explicit QPanelInformationPaletteWidget(QWidget* parent);
     ~QPanelInformationPaletteWidget() override;
 
-    QString title() const override { return "Panel Information"; }
+    static constexpr const char* paletteTitle = "Panel Information";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Panel Info"; }
     QString abbreviatedTitle() const override { return "Pan Inf"; }
     QString description() const override;

@@ -20,7 +20,9 @@ public:
     explicit QPanelThumbnailsPaletteWidget(QWidget* parent);
     ~QPanelThumbnailsPaletteWidget() override;
 
-    QString title() const override { return "Panel Organiser"; }
+    static constexpr const char* paletteTitle = "Panel Organiser";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(920, 300); }
     QSize maximumPaletteSize() const override { return QSize(5000, 5000); }

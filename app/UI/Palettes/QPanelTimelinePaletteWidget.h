@@ -24,7 +24,9 @@ public:
     explicit QPanelTimelinePaletteWidget(QWidget* parent);
     ~QPanelTimelinePaletteWidget() override;
 
-    QString title() const override { return "Panel Timeline"; }
+    static constexpr const char* paletteTitle = "Panel Timeline";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(600, viewMode != 0 ? 125 : 25); }
     QSize maximumPaletteSize() const override { return QSize(100000, viewMode != 0 ? 1500 : 25); }

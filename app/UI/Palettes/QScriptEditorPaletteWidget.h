@@ -30,7 +30,9 @@ public:
                                std::shared_ptr<FileAccessUtils> fileAccess);
     ~QScriptEditorPaletteWidget() override;
 
-    QString title() const override { return "Script Editor"; }
+    static constexpr const char* paletteTitle = "Script Editor";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(650, 200); }
     QSize maximumPaletteSize() const override { return QSize(2000, 2000); }

@@ -55,7 +55,9 @@ public:
     explicit QWasteBinPaletteWidget(QWidget* parent);
     ~QWasteBinPaletteWidget() override;
 
-    QString title() const override { return "Panel Waste Bin"; }
+    static constexpr const char* paletteTitle = "Panel Waste Bin";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override { return QSize(450, 200); }
     QSize maximumPaletteSize() const override { return QSize(2000, 2000); }

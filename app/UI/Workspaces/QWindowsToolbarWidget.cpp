@@ -138,7 +138,7 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     m_moreButton->setMenu(m_palettesMenu);
     connect(m_palettesMenu, &QMenu::aboutToShow, this, &QWindowsToolbarWidget::updatePaletteMenuShow);
     if (QCustomApplication* app = QCustomApplication::instance()) {
-        for (const auto& [title, widget] : app->palettes().palettes()) {
+        for (const QString& title : app->palettes().titles()) {
             QAction* action = m_palettesMenu->addAction(title);
             action->setCheckable(true);
             connect(action, &QAction::toggled, this, &QWindowsToolbarWidget::setPaletteMenuAction);

@@ -73,7 +73,7 @@ QWorkspaceWindowMenu::QWorkspaceWindowMenu(QWidget* parent, QWorkspaceWidget* wo
     m_labelsShow = addToggle(labels, "Show", &QWorkspaceWindowMenu::setMainToolbarSettingsHideLabelsShowAction);
     m_labelsHide = addToggle(labels, "Hide", &QWorkspaceWindowMenu::setMainToolbarSettingsHideLabelsHideAction);
     addSeparator();
-    for (const auto& [title, palette] : palettes()) {
+    for (const QString& title : paletteTitles()) {
         QAction* action = addAction(title);
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, &QWorkspaceWindowMenu::setPaletteMenuAction);
@@ -89,12 +89,23 @@ QWorkspaceWindowMenu::~QWorkspaceWindowMenu() = default;
 
 void QWorkspaceWindowMenu::setPaletteSource(PaletteSource source) { paletteSourceHook() = std::move(source); }
 
+QStringList QWorkspaceWindowMenu::paletteTitles() {
+    QStringList titles;
+    if (paletteSourceHook()) {
+        for (const auto& [title, palette] : paletteSourceHook()()) titles << title;
+    } else if (QCustomApplication* app = QCustomApplication::instance()) {
+        // Palettes not made yet get their entry too.
+        titles = app->palettes().titles();
+    }
+    return titles;
+}
+
 std::map<QString, QPaletteWidget*> QWorkspaceWindowMenu::palettes() {
     if (paletteSourceHook()) return paletteSourceHook()();
     std::map<QString, QPaletteWidget*> list;
     if (QCustomApplication* app = QCustomApplication::instance())
-        for (const auto& [title, widget] : app->palettes().palettes())
-            if (widget) list[title] = widget;
+        for (const QString& title : app->palettes().titles())
+            if (QPaletteWidget* widget = app->palettes().paletteWidget(title)) list[title] = widget;
     return list;
 }
 

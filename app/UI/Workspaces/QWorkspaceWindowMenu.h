@@ -2,6 +2,7 @@
 #include "UI/Workspaces/QWorkspaceMenu.h"
 #include <QString>
 #include <functional>
+#include <QStringList>
 #include <map>
 
 class QAction;
@@ -54,6 +55,8 @@ private:
     void setProminence(bool horizontal);
     void setLabelsMode(int mode);
     static std::map<QString, QPaletteWidget*> palettes();
+    // Their titles alone, palettes not made yet included.
+    static QStringList paletteTitles();
     static QApplicationPreferences* preferences();
 
     bool m_imageProduct;

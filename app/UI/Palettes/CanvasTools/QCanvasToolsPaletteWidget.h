@@ -19,7 +19,9 @@ public:
     explicit QCanvasToolsPaletteWidget(QWidget* parent);
     ~QCanvasToolsPaletteWidget() override;
 
-    QString title() const override { return "Canvas Tools"; }
+    static constexpr const char* paletteTitle = "Canvas Tools";
+
+    QString title() const override { return paletteTitle; }
     QString description() const override;
     QSize minimumPaletteSize() const override;
     QSize maximumPaletteSize() const override;

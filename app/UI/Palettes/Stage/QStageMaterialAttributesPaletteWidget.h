@@ -25,7 +25,9 @@ public:
     QStageMaterialAttributesPaletteWidget(QWidget* parent, const StagePaletteContext& context);
     ~QStageMaterialAttributesPaletteWidget() override;
 
-    QString title() const override { return "Stage Material Attributes"; }
+    static constexpr const char* paletteTitle = "Stage Material Attributes";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Stage Mat Attr"; }
     QString abbreviatedTitle() const override { return "St Mat Attr"; }
     QString description() const override;

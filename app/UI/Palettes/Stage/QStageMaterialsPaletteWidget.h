@@ -68,7 +68,9 @@ public:
     QStageMaterialsPaletteWidget(QWidget* parent, const StagePaletteContext& context);
     ~QStageMaterialsPaletteWidget() override;
 
-    QString title() const override { return "Stage Materials"; }
+    static constexpr const char* paletteTitle = "Stage Materials";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Stage Mats"; }
     QString abbreviatedTitle() const override { return "St Mats"; }
     QString description() const override;

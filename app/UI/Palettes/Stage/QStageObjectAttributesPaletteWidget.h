@@ -25,7 +25,9 @@ public:
     QStageObjectAttributesPaletteWidget(QWidget* parent, const StagePaletteContext& context);
     ~QStageObjectAttributesPaletteWidget() override;
 
-    QString title() const override { return "Stage Object Attributes"; }
+    static constexpr const char* paletteTitle = "Stage Object Attributes";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Stage Object Attr"; }
     QString abbreviatedTitle() const override { return "St Obj Attr"; }
     QString description() const override;

@@ -27,7 +27,9 @@ public:
     QStageOutlinerPaletteWidget(QWidget* parent, const StagePaletteContext& context);
     ~QStageOutlinerPaletteWidget() override;
 
-    QString title() const override { return "Stage Objects"; }
+    static constexpr const char* paletteTitle = "Stage Objects";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Stage Objs"; }
     QString abbreviatedTitle() const override { return "St Objs"; }
     QString description() const override;

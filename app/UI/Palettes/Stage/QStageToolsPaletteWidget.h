@@ -17,7 +17,9 @@ public:
     QStageToolsPaletteWidget(QWidget* parent, const StagePaletteContext& context);
     ~QStageToolsPaletteWidget() override;
 
-    QString title() const override { return "Stage Tools"; }
+    static constexpr const char* paletteTitle = "Stage Tools";
+
+    QString title() const override { return paletteTitle; }
     QString shortTitle() const override { return "Stage Tools"; }
     QString abbreviatedTitle() const override { return "St Tools"; }
     QString description() const override;

@@ -85,3 +85,55 @@ TEST(PaletteRegistry, WindowsAreFoundReusedAndAllClosed) {
     EXPECT_FALSE(window->isVisible());
     registry.removePaletteWindow("{never there}");
 }
+
+// A palette registered by its factory is made when first asked for by
+// title, once; until then updates pass it by, and the menus still list it.
+TEST(PaletteRegistry, APaletteToMakeIsMadeOnceWhenFirstAskedForOrWithTheRest) {
+    UIApplication app;
+    PaletteRegistry registry;
+    std::map<QString, int> made;
+    auto factory = [&](const QString& title) {
+        return [&made, title] {
+            ++made[title];
+            return static_cast<QPaletteWidget*>(palette(title));
+        };
+    };
+    registry.registerPaletteWidget(palette("Undo History"));
+    for (const char* title : {"Colour Picker", "Canvas Layers", "Stage Tools"})
+        registry.registerPaletteFactory(title, factory(title));
+
+    EXPECT_EQ(registry.titles(), QStringList({"Canvas Layers", "Colour Picker", "Stage Tools", "Undo History"}));
+    QStringList told;
+    auto tell = [&](QPaletteWidget& w) { told << w.title(); };
+    EXPECT_TRUE(registry.forEachPalette(tell).isEmpty()) << "a palette still to make is not gone";
+    EXPECT_EQ(told, QStringList({"Undo History"}));
+    EXPECT_TRUE(made.empty());
+
+    QPaletteWidget* picker = registry.paletteWidget("Colour Picker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->title(), "Colour Picker");
+    EXPECT_EQ(registry.paletteWidget("Colour Picker"), picker);
+    EXPECT_EQ(made["Colour Picker"], 1);
+    EXPECT_EQ(made.size(), 1u) << "asking for one makes no other";
+
+    EXPECT_TRUE(registry.buildPending());
+    EXPECT_FALSE(registry.buildPending()) << "nothing left to make";
+    EXPECT_EQ(made, (std::map<QString, int>{{"Canvas Layers", 1}, {"Colour Picker", 1}, {"Stage Tools", 1}}));
+    told.clear();
+    registry.forEachPalette(tell);
+    EXPECT_EQ(told, registry.titles());
+
+    // A palette given in place of one still to make takes its title.
+    registry.registerPaletteFactory("Script Editor", factory("Script Editor"));
+    TestPalette* given = palette("Script Editor");
+    registry.registerPaletteWidget(given);
+    EXPECT_EQ(registry.paletteWidget("Script Editor"), given);
+    EXPECT_EQ(made.count("Script Editor"), 0u);
+
+    // Deleting drops palettes still to make too.
+    registry.registerPaletteFactory("Asset Libraries", factory("Asset Libraries"));
+    registry.deletePalettes();
+    EXPECT_TRUE(registry.titles().isEmpty());
+    EXPECT_EQ(registry.paletteWidget("Asset Libraries"), nullptr);
+    EXPECT_EQ(made.count("Asset Libraries"), 0u);
+}
