@@ -328,3 +328,16 @@ void QStageViewWidget::resetUISettings(const std::string&) {
         }
     }
 }
+
+std::vector<LayoutAudit::DrawnPart> QStageViewWidget::drawnParts() const {
+    std::vector<LayoutAudit::DrawnPart> parts;
+    for (int i = 0; i < int(m_glWidgets.size()) && i < int(m_containers.size()); ++i) {
+        QStageGLWidget* pane = m_glWidgets[size_t(i)];
+        QWidget* box = m_containers[size_t(i)];
+        if (!pane || !box || !box->isVisible()) continue;
+        const std::vector<LayoutAudit::DrawnPart> column = StageOverlayRules::drawnParts(
+            pane->overlayColumn(), pane->overlayWidth(), float(pane->viewportHeight()), QRectF(box->geometry()), i + 1);
+        parts.insert(parts.end(), column.begin(), column.end());
+    }
+    return parts;
+}
