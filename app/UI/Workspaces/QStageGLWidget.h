@@ -174,6 +174,8 @@ public:
     // What the pane shows of the overlay column, at which scale: the
     // renderer draws the same (StageViewOverlayRules::column).
     StageViewOverlayRules::Column overlayColumn() const;
+    // The same for a pane of R x H render pixels.
+    StageViewOverlayRules::Column overlayColumn(float R, float H) const;
     void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
                                   float pixelScale) override;
 

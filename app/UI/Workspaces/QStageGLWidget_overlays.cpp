@@ -62,9 +62,12 @@ float QStageGLWidget::overlayScale() const {
 float QStageGLWidget::overlayWidth() const { return float(viewportWidth()); }
 
 StageViewOverlayRules::Column QStageGLWidget::overlayColumn() const {
+    return overlayColumn(overlayWidth(), float(viewportHeight()));
+}
+
+StageViewOverlayRules::Column QStageGLWidget::overlayColumn(float R, float H) const {
     const StagePreferences* prefs = preferences();
-    return StageViewOverlayRules::column(overlayWidth(), float(viewportHeight()), overlayScale(),
-                                         prefs && prefs->showNavigationOverlay(),
+    return StageViewOverlayRules::column(R, H, overlayScale(), prefs && prefs->showNavigationOverlay(),
                                          prefs && prefs->showTransformOverlay());
 }
 
