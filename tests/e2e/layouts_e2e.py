@@ -5,7 +5,7 @@
 usage: layouts_e2e.py PROGRAM ARTEFACTS_DIR [--docs DOCS_DIR]
 
 At each size the program starts afresh, makes a project through the File
-menu and switches through every layout with the workspace box, as a person
+menu, adds five panels from the organiser, and switches through every layout with the workspace box, as a person
 does, and through the stage view's four pane layouts. In each layout the
 program's layout audit (QUILL_PROBE_FILE's ".layout" file) must be empty: every window and visible button lies inside
 the screen, none is hidden under the edge of what holds it, and no button or
@@ -77,6 +77,18 @@ def new_project(program, desktop, parent):
     program.find(name="m_canvasGLContainerWidget", timeout=30)
 
 
+def add_panels(program, count):
+    """Through the organiser's New Panel button, then the organiser closes
+    again: the split grid and the timeline then hold several cards."""
+    program.menu("Window", "Panel Organiser")
+    new_panel = program.find(name="panelNewPNToolButton")
+    for _ in range(count):
+        program.click(new_panel)
+        time.sleep(0.5)
+    program.menu("Window", "Panel Organiser")
+    time.sleep(0.5)
+
+
 def switch_layout(program, desktop, current, target):
     """Through the workspace box: open it, step to the entry, take it."""
     program.click(program.find(name="workspaceComboBox"))
@@ -108,6 +120,7 @@ def run_screen(program_path, artefacts, docs, size, report):
         parent = os.path.join(scratch, "projects")
         os.makedirs(parent)
         new_project(p, desktop, parent)
+        add_panels(p, 5)
 
         current = FIRST_LAYOUT
         for layout in [FIRST_LAYOUT] + [l for l in LAYOUTS if l != FIRST_LAYOUT]:
