@@ -406,8 +406,8 @@ void DrawSkiaTimeline::drawCorner(const DrawSkiaStyle& style, QPainter* canvas, 
 }
 
 QString DrawSkiaTimeline::cellText(const QFontMetrics& metrics, const QString& name, int frames, int width) {
-    const QString length = QString::number(frames);
-    const QString whole = name + QStringLiteral("  ") + length;
+    QString length = QString::number(frames);
+    QString whole = name + QStringLiteral("  ") + length;
     if (metrics.horizontalAdvance(whole) <= width) return whole;
     const int room = width - metrics.horizontalAdvance(QStringLiteral("  ") + length);
     const QString elided = metrics.elidedText(name, Qt::ElideRight, room);
