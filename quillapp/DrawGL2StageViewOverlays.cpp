@@ -99,71 +99,75 @@ void DrawGL2StageViewOverlays::renderAxisOverlay(const std::shared_ptr<StageEntr
     renderAxisOverlay(device(nullptr), camera, s);
 }
 
-void DrawGL2StageViewOverlays::renderNavigationOverlay(G3D::RenderDevice* rd, float s) {
+void DrawGL2StageViewOverlays::renderNavigationOverlay(G3D::RenderDevice* rd, float s, float clip) {
     if (!rd) return;
     using namespace StageViewOverlayRules;
     const float R = rd->viewport().width();
-    m_rect.drawFill(rd, navigationColumn(R, s), 0, m_rollover == Mode::Rollover ? kPanelOver : kPanel);
+    m_rect.drawFill(rd, clipped(navigationColumn(R, s), clip), 0, m_rollover == Mode::Rollover ? kPanelOver : kPanel);
     const Mode items[] = {Mode::Pan,  Mode::Move, Mode::Dolly,          Mode::Roll,
                           Mode::Turn, Mode::Tilt, Mode::MoveHorizontal, Mode::MoveVertical};
     for (Mode item : items) {
-        if (m_rollover == item) m_rect.drawFill(rd, navigationItem(item, R, s), 0, kItemOver);
+        const Rect2D cell = clipped(navigationItem(item, R, s), clip);
+        if (m_rollover == item && !cell.isEmpty()) m_rect.drawFill(rd, cell, 0, kItemOver);
     }
 
-    // Glyphs, each inside its cell.
+    // Glyphs, each in its box inside its cell; g is the glyph's own scale.
     std::vector<Vector2> segments;
-    const auto centre = [&](const Rect2D& r) { return (r.x0y0() + Vector2(r.x1(), r.y1())) * 0.5f; };
-    const float w = std::max(1.0f, 1.5f * s), head = 4 * s;
-    {
-        const Vector2 c = centre(navigationItem(Mode::Pan, R, s));
-        const auto ring = circle(c, 14 * s, 24, 0.4f, 5.6f);
+    const float w = std::max(1.0f, 1.5f * s);
+    const auto glyph = [&](Mode item, Vector2& c, float& g) {
+        const Rect2D box = glyphBox(item, R, s, clip);
+        if (box.isEmpty()) return false;
+        c = (box.x0y0() + Vector2(box.x1(), box.y1())) * 0.5f;
+        g = box.width() * 0.5f / glyphHalfSide(item);
+        return true;
+    };
+    Vector2 c;
+    float g = 0;
+    if (glyph(Mode::Pan, c, g)) {
+        const auto ring = circle(c, 14 * g, 24, 0.4f, 5.6f);
         for (size_t i = 1; i < ring.size(); ++i) segments.insert(segments.end(), {ring[i - 1], ring[i]});
-        arrow(segments, ring[ring.size() - 2], ring.back(), head);
+        arrow(segments, ring[ring.size() - 2], ring.back(), 4 * g);
     }
-    {
-        const Vector2 c = centre(navigationItem(Mode::Move, R, s));
+    if (glyph(Mode::Move, c, g))
         for (const Vector2& d : {Vector2(1, 0), Vector2(-1, 0), Vector2(0, 1), Vector2(0, -1)})
-            arrow(segments, c, c + d * 14 * s, head);
+            arrow(segments, c, c + d * 14 * g, 4 * g);
+    if (glyph(Mode::Dolly, c, g)) {
+        arrow(segments, c, c + Vector2(0, -14 * g), 4 * g);
+        arrow(segments, c, c + Vector2(0, 14 * g), 4 * g);
+        segments.insert(segments.end(), {c + Vector2(-8 * g, 0), c + Vector2(8 * g, 0)});
     }
-    {
-        const Vector2 c = centre(navigationItem(Mode::Dolly, R, s));
-        arrow(segments, c, c + Vector2(0, -14 * s), head);
-        arrow(segments, c, c + Vector2(0, 14 * s), head);
-        segments.insert(segments.end(), {c + Vector2(-8 * s, 0), c + Vector2(8 * s, 0)});
-    }
-    {
-        const Vector2 c = centre(navigationItem(Mode::Roll, R, s));
-        const auto arc = circle(c, 7 * s, 12, 3.6f, 8.4f);
+    if (glyph(Mode::Roll, c, g)) {
+        const auto arc = circle(c, 7 * g, 12, 3.6f, 8.4f);
         for (size_t i = 1; i < arc.size(); ++i) segments.insert(segments.end(), {arc[i - 1], arc[i]});
-        arrow(segments, arc[arc.size() - 2], arc.back(), 3 * s);
+        arrow(segments, arc[arc.size() - 2], arc.back(), 3 * g);
     }
-    {
+    if (glyph(Mode::None, c, g)) {
         // The focal length: a lens of two arcs.
-        const Vector2 c = centre(focalLengthItem(R, s));
-        const auto left = circle(c + Vector2(5 * s, 0), 9 * s, 8, 2.4f, 3.9f);
-        const auto right = circle(c - Vector2(5 * s, 0), 9 * s, 8, -0.75f, 0.75f);
+        const auto left = circle(c + Vector2(5 * g, 0), 9 * g, 8, 2.4f, 3.9f);
+        const auto right = circle(c - Vector2(5 * g, 0), 9 * g, 8, -0.75f, 0.75f);
         for (const auto* arc : {&left, &right})
             for (size_t i = 1; i < arc->size(); ++i) segments.insert(segments.end(), {(*arc)[i - 1], (*arc)[i]});
     }
     const auto doubleArrow = [&](Mode item, const Vector2& d) {
-        const Vector2 c = centre(navigationItem(item, R, s));
-        arrow(segments, c, c + d * 8 * s, 3 * s);
-        arrow(segments, c, c - d * 8 * s, 3 * s);
+        if (!glyph(item, c, g)) return;
+        arrow(segments, c, c + d * 8 * g, 3 * g);
+        arrow(segments, c, c - d * 8 * g, 3 * g);
+        // The two lower move items carry a bar across their arrow.
+        if (item == Mode::MoveHorizontal || item == Mode::MoveVertical) {
+            const Vector2 n(d.y, d.x);
+            segments.insert(segments.end(), {c - n * 5 * g, c + n * 5 * g});
+        }
     };
     doubleArrow(Mode::Turn, Vector2(1, 0));
     doubleArrow(Mode::Tilt, Vector2(0, 1));
     doubleArrow(Mode::MoveHorizontal, Vector2(1, 0));
     doubleArrow(Mode::MoveVertical, Vector2(0, 1));
-    // The two lower move items carry a bar across their arrow.
-    for (Mode item : {Mode::MoveHorizontal, Mode::MoveVertical}) {
-        const Vector2 c = centre(navigationItem(item, R, s));
-        const Vector2 n = item == Mode::MoveHorizontal ? Vector2(0, 1) : Vector2(1, 0);
-        segments.insert(segments.end(), {c - n * 5 * s, c + n * 5 * s});
-    }
-    m_line.draw(rd, segments, 0, kGlyph, w);
+    if (!segments.empty()) m_line.draw(rd, segments, 0, kGlyph, w);
 }
 
-void DrawGL2StageViewOverlays::renderNavigationOverlay(float s) { renderNavigationOverlay(device(nullptr), s); }
+void DrawGL2StageViewOverlays::renderNavigationOverlay(float s, float clip) {
+    renderNavigationOverlay(device(nullptr), s, clip);
+}
 
 void DrawGL2StageViewOverlays::renderTransformOverlay(G3D::RenderDevice* rd, int overlay, bool highlight, float s) {
     if (!rd) return;

@@ -6,6 +6,7 @@
 #include "G3D/Vector2.h"
 #include "QuillAppEnums.h"
 #include "QuillAppExport.h"
+#include <limits>
 #include <memory>
 
 class CanvasGLSettings;
@@ -41,9 +42,11 @@ public:
     void renderAxisOverlay(G3D::RenderDevice* device, const std::shared_ptr<StageEntryCamera>& camera,
                            float pixelScale);
     void renderAxisOverlay(const std::shared_ptr<StageEntryCamera>& camera, float pixelScale);
-    // In the 2D mode the caller pushed over the view.
-    void renderNavigationOverlay(G3D::RenderDevice* device, float pixelScale);
-    void renderNavigationOverlay(float pixelScale);
+    // In the 2D mode the caller pushed over the view. The navigation is
+    // drawn down to `clip` (StageViewOverlayRules::navigationClip).
+    void renderNavigationOverlay(G3D::RenderDevice* device, float pixelScale,
+                                 float clip = std::numeric_limits<float>::infinity());
+    void renderNavigationOverlay(float pixelScale, float clip = std::numeric_limits<float>::infinity());
     void renderTranslateOverlay(G3D::RenderDevice* device, float pixelScale);
     void renderTranslateOverlay(float pixelScale);
     void renderRotateOverlay(G3D::RenderDevice* device, float pixelScale);

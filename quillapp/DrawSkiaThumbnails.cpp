@@ -1,4 +1,5 @@
 #include "DrawSkiaThumbnails.h"
+#include <QFontMetrics>
 #include "DrawSkiaStyle.h"
 #include "Panel.h"
 #include "PanelThumbnailLoader.h"
@@ -22,7 +23,11 @@ void drawText(QPainter& p, const DrawSkiaStyle& style, const QRect& box, const s
     font.setPixelSize(size);
     p.setFont(font);
     p.setPen(style.textColor());
-    p.drawText(box.adjusted(3, 0, -3, 0), flags, QString::fromStdString(text));
+    const QRect inside = box.adjusted(3, 0, -3, 0);
+    QString shown = QString::fromStdString(text);
+    // One line too long for the cell ends in "…" rather than losing letters at both edges.
+    if (!(flags & Qt::TextWordWrap)) shown = DrawSkiaThumbnails::lineText(QFontMetrics(font), shown, inside.width());
+    p.drawText(inside, flags, shown);
 }
 
 } // namespace
@@ -101,3 +106,9 @@ void DrawSkiaThumbnails::drawPlusSymbol(QPainter* painter, const DrawSkiaStyle& 
 }
 
 void DrawSkiaThumbnails::clearPanelThumbanailPreviews() { m_loader->dropQueued(); }
+
+QString DrawSkiaThumbnails::lineText(const QFontMetrics& metrics, const QString& text, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    return elided == QStringLiteral("\u2026") ? QString() : elided;
+}

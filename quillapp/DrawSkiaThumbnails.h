@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include "QuillAppExport.h"
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@ class DrawSkiaStyle;
 class Panel;
 class PanelThumbnailLoader;
 class Project;
+class QFontMetrics;
 class QPainter;
 
 // One panel cell of the organiser's grid or the timeline's strip: the
@@ -39,6 +41,10 @@ public:
     // The cell size changed: thumbnails queued at the old size are not made.
     void clearPanelThumbanailPreviews();
     PanelThumbnailLoader& loader() { return *m_loader; }
+
+    // A line of a cell (its title) in `width` pixels: whole, ending in "…",
+    // or nothing, never with letters cut off.
+    static QString lineText(const QFontMetrics& metrics, const QString& text, int width);
 
     static constexpr int titleHeight = 16;
     static constexpr int infoHeight = 12;

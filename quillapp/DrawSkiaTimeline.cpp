@@ -1,4 +1,5 @@
 #include "DrawSkiaTimeline.h"
+#include <QFontMetrics>
 #include "AudioWaveform.h"
 #include "Clip.h"
 #include "ClipTimeRules.h"
@@ -254,7 +255,7 @@ bool DrawSkiaTimeline::draw(const DrawSkiaStyle& style, QPainter* canvas, Projec
             const QRect text(span.visibleStart + 3, top + cellH - 16, cell.right() - span.visibleStart - 5, 14);
             const int frames = ends[size_t(i)] - (i == 0 ? 0 : ends[size_t(i - 1)]);
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::fromStdString(panel->name()) + "  " + QString::number(frames));
+                       cellText(p.fontMetrics(), QString::fromStdString(panel->name()), frames, text.width()));
         }
         const auto selected = selection.find(panel->uuid());
         const bool isCurrent = panel->uuid() == current;
@@ -310,8 +311,9 @@ bool DrawSkiaTimeline::draw(const DrawSkiaStyle& style, QPainter* canvas, Projec
                 p.setFont(font(style, 10));
                 p.setPen(orDefault(style.textColor(), QColor(200, 200, 200)));
                 const int left = std::max(box.left(), layout.sideBar) + 3;
-                p.drawText(QRect(left, rowTop + 1, box.right() - left - 2, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::fromStdString(clip->label()));
+                const QRect label(left, rowTop + 1, box.right() - left - 2, 13);
+                p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+                           clipText(p.fontMetrics(), QString::fromStdString(clip->label()), label.width()));
             }
         }
     }
@@ -401,4 +403,23 @@ void DrawSkiaTimeline::drawCorner(const DrawSkiaStyle& style, QPainter* canvas, 
     p.setPen(QColor(230, 230, 230));
     p.drawText(box, Qt::AlignCenter, QString::fromStdString(timecode(time, fps)));
     p.restore();
+}
+
+QString DrawSkiaTimeline::cellText(const QFontMetrics& metrics, const QString& name, int frames, int width) {
+    QString length = QString::number(frames);
+    QString whole = name + QStringLiteral("  ") + length;
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    const int room = width - metrics.horizontalAdvance(QStringLiteral("  ") + length);
+    const QString elided = metrics.elidedText(name, Qt::ElideRight, room);
+    // Qt gives the ellipsis alone when nothing of the name fits beside it.
+    if (room > 0 && !elided.isEmpty() && elided != QStringLiteral("\u2026"))
+        return elided + QStringLiteral("  ") + length;
+    if (metrics.horizontalAdvance(length) <= width) return length;
+    return {};
+}
+
+QString DrawSkiaTimeline::clipText(const QFontMetrics& metrics, const QString& label, int width) {
+    if (metrics.horizontalAdvance(label) <= width) return label;
+    const QString elided = metrics.elidedText(label, Qt::ElideRight, width);
+    return elided == QStringLiteral("\u2026") ? QString() : elided;
 }

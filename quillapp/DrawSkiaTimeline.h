@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include "QuillAppExport.h"
 #include "TimelineGeometry.h"
 #include <cstdint>
@@ -8,6 +9,7 @@
 class DrawSkiaStyle;
 class PanelThumbnailLoader;
 class Project;
+class QFontMetrics;
 class QPainter;
 
 // The timeline palette's picture: one cell per panel as wide as its
@@ -51,6 +53,13 @@ public:
     static std::string timecode(int64_t time, int fps);
     // How many frames one ruler tick spans so labels stay apart.
     static int rulerStep(float zoom, int fps);
+    // What a panel cell `width` pixels wide writes: its name, two spaces and
+    // its length in frames; a name too long for the cell ends in "…" so the
+    // length stays whole, then the length alone, then nothing: no letter is
+    // ever cut in half.
+    static QString cellText(const QFontMetrics& metrics, const QString& name, int frames, int width);
+    // A clip's label in `width` pixels: whole, ending in "…", or nothing.
+    static QString clipText(const QFontMetrics& metrics, const QString& label, int width);
 
     // Waits until no waveform is being made (tests and benchmarks).
     void waitIdle();

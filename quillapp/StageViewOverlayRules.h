@@ -1,6 +1,8 @@
 #pragma once
 #include "G3D/Rect2D.h"
 #include "QuillAppEnums.h"
+#include <algorithm>
+#include <limits>
 
 // Where the stage view's overlays lie, in render pixels of a pane R pixels
 // wide at s render pixels per point. The view's press tests and the
@@ -66,6 +68,78 @@ inline bool transformAxisPart(int overlay, int row, float x, float y, float R, f
 inline G3D::Rect2D transformHighlightArea(int overlay, float R, float s) {
     const float U = float(int((overlay == 0 ? 235 : 365) * s));
     return G3D::Rect2D::xyxy(R - 56 * s, U + s, R - 20 * s, U + 112 * s);
+}
+
+// ---- What a pane of R x H render pixels shows of the column
+
+// The lowest pixel of each part at scale 1, and the room kept under the
+// lowest part shown and beside the column.
+constexpr float navigationBottom = 15 + 222, translateBottom = 225 + 114, rotateBottom = 350 + 114;
+constexpr float columnMargin = 10, columnWidth = 68 + columnMargin;
+// The smallest share of s the column is drawn at.
+constexpr float smallestColumnScale = 0.45f;
+
+// The parts shown and the scale they are drawn and hit at. A pane too short
+// or too narrow for the column at s draws it smaller, down to 0.45 s;
+// below that it leaves out the rotate overlay, then the translate overlay,
+// then the navigation, so no part is ever cut by the pane's edge.
+struct Column {
+    float scale = 0;
+    bool navigation = false, translate = false, rotate = false;
+    bool any() const { return navigation || translate || rotate; }
+};
+inline Column column(float R, float H, float s, bool showNavigation, bool showTransform) {
+    Column c;
+    if (!(s > 0) || !(R > 0) || !(H > 0)) return c;
+    c.navigation = showNavigation;
+    c.translate = c.rotate = showTransform;
+    while (c.any()) {
+        const float bottom = c.rotate ? rotateBottom : c.translate ? translateBottom : navigationBottom;
+        const float fit = std::min({s, H / (bottom + columnMargin), R / columnWidth});
+        if (fit >= s * smallestColumnScale) {
+            c.scale = fit;
+            return c;
+        }
+        (c.rotate ? c.rotate : c.translate ? c.translate : c.navigation) = false;
+    }
+    return {};
+}
+
+// Where the navigation's drawing and presses end: at the translate overlay's
+// first row when that shows (its rows take presses first), else nowhere.
+inline float navigationClip(const Column& c) {
+    return c.translate ? transformTop(0, c.scale) + c.scale : std::numeric_limits<float>::infinity();
+}
+
+// The column's backing and an item's cell as drawn: cut at `clip`.
+inline G3D::Rect2D clipped(const G3D::Rect2D& r, float clip) {
+    if (r.isEmpty() || r.y0() >= clip) return G3D::Rect2D::empty();
+    return G3D::Rect2D::xyxy(r.x0(), r.y0(), r.x1(), std::min(r.y1(), clip));
+}
+
+// The half side of an item's glyph at scale 1 (the focal-length lens is
+// item 0 here).
+inline float glyphHalfSide(StageNavigationOverlayMode item) {
+    switch (item) {
+        case StageNavigationOverlayMode::Pan: return 16;
+        case StageNavigationOverlayMode::Move:
+        case StageNavigationOverlayMode::Dolly: return 15;
+        default: return 9;
+    }
+}
+
+// The square an item's glyph is drawn in: centred in its cell as drawn, its
+// own size while a margin of 1.5s stays free around it, smaller when the cell
+// is cut. Empty when nothing of the cell shows.
+inline G3D::Rect2D glyphBox(StageNavigationOverlayMode item, float R, float s, float clip) {
+    const G3D::Rect2D cell =
+        clipped(item == StageNavigationOverlayMode::None ? focalLengthItem(R, s) : navigationItem(item, R, s), clip);
+    if (cell.isEmpty()) return cell;
+    const float half =
+        std::min({glyphHalfSide(item) * s, cell.width() * 0.5f - 1.5f * s, cell.height() * 0.5f - 1.5f * s});
+    if (half <= 0) return G3D::Rect2D::empty();
+    const G3D::Vector2 c((cell.x0() + cell.x1()) * 0.5f, (cell.y0() + cell.y1()) * 0.5f);
+    return G3D::Rect2D::xyxy(c.x - half, c.y - half, c.x + half, c.y + half);
 }
 
 } // namespace StageViewOverlayRules

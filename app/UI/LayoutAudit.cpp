@@ -290,6 +290,29 @@ QString describe(const Finding& finding) {
         .arg(r.height());
 }
 
+std::vector<Finding> auditDrawnParts(QWidget* widget, const std::vector<DrawnPart>& parts) {
+    std::vector<Finding> out;
+    if (!widget) return out;
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const auto global = [&](const QRectF& r) { return r.translated(origin).toAlignedRect(); };
+    constexpr qreal slack = 0.5;
+    for (const DrawnPart& part : parts) {
+        if (part.rect.isEmpty()) continue;
+        const QRectF within = part.within.isNull() ? QRectF(widget->rect()) : part.within;
+        if (!within.adjusted(-slack, -slack, slack, slack).contains(part.rect))
+            out.push_back({Finding::Kind::Hidden, widget, part.name, global(part.rect)});
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const DrawnPart &a = parts[i], &b = parts[j];
+            if (a.group == 0 || a.group != b.group) continue;
+            const QRectF both = a.rect.intersected(b.rect);
+            if (both.width() > slack && both.height() > slack)
+                out.push_back({Finding::Kind::Overlap, widget, a.name + QStringLiteral(" | ") + b.name, global(both)});
+        }
+    return out;
+}
+
 std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& screens) {
     std::vector<Finding> out;
     for (QWidget* window : windows) {
@@ -303,6 +326,10 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
             // Children of another window are that window's.
             if (!child->isVisible() || child->window() != window) continue;
             if (isControl(child) && !insideControl(child)) controls.push_back(child);
+            if (const auto* drawn = dynamic_cast<const DrawnParts*>(child)) {
+                const std::vector<Finding> found = auditDrawnParts(child, drawn->drawnParts());
+                out.insert(out.end(), found.begin(), found.end());
+            }
             if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 auditButton(button, insideScrolledList(button), screens, out);
             } else if (auto* label = qobject_cast<QLabel*>(child)) {

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -12,7 +13,8 @@ class QWidget;
 // that leave every screen, docked palettes and controls hidden under the
 // edges of what holds them, button, label, drop-down and tab texts cut off
 // without the whole text in a tooltip, controls lying over each other, and
-// drop-down lists and menus that draw no background. The end-to-end checks of the layouts read it through the
+// drop-down lists and menus that draw no background, and the parts widgets
+// draw themselves cut off or over each other. The end-to-end checks of the layouts read it through the
 // development probe; tests call it on their own widgets.
 namespace LayoutAudit {
 
@@ -39,6 +41,30 @@ struct Finding {
     // In global coordinates.
     QRect rect;
 };
+
+// A part a widget draws itself, in OpenGL or with its own painter, that no
+// child widget stands for: an overlay's item, a glyph, a card's picture. In
+// the widget's coordinates.
+struct DrawnPart {
+    QString name;
+    QRectF rect;
+    // Where the part must lie whole; null for the widget's own rectangle.
+    QRectF within;
+    // Parts of one group other than 0 may not lie over each other.
+    int group = 0;
+};
+
+// Widgets that draw parts of their own list them for the audit.
+class DrawnParts {
+public:
+    virtual ~DrawnParts() = default;
+    virtual std::vector<DrawnPart> drawnParts() const = 0;
+};
+
+// A part outside where it must lie is hidden (cut off); two parts of one
+// group over each other overlap. Half a pixel is within the drawing's
+// rounding.
+std::vector<Finding> auditDrawnParts(QWidget* widget, const std::vector<DrawnPart>& parts);
 
 // One line: the kind, the widget's object path, its text and rectangle.
 QString describe(const Finding& finding);

@@ -34,6 +34,7 @@
 #include "StageRenderRules.h"
 #include "StageRenderWindow.h"
 #include "StageToolsSettings.h"
+#include "StageViewOverlayRules.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include <cmath>
 
@@ -533,11 +534,15 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
             drawSelectionRectangle(rd, m_glWindow->pressMousePos(), m_glWindow->currentMousePos());
         if (prefs.showNavigationOverlay() || prefs.showTransformOverlay()) {
             rd->push2D(Rect2D::xywh(0, 0, float(rd->width()), float(rd->height())));
-            if (prefs.showNavigationOverlay()) m_viewOverlays->renderNavigationOverlay(rd, pixelScale);
-            if (prefs.showTransformOverlay()) {
-                m_viewOverlays->renderTranslateOverlay(rd, pixelScale);
-                m_viewOverlays->renderRotateOverlay(rd, pixelScale);
-            }
+            // The pane's own presses take the same column (QStageGLWidget::overlayColumn).
+            const StageViewOverlayRules::Column column =
+                StageViewOverlayRules::column(float(rd->width()), float(rd->height()), pixelScale,
+                                              prefs.showNavigationOverlay(), prefs.showTransformOverlay());
+            if (column.navigation)
+                m_viewOverlays->renderNavigationOverlay(rd, column.scale,
+                                                        StageViewOverlayRules::navigationClip(column));
+            if (column.translate) m_viewOverlays->renderTranslateOverlay(rd, column.scale);
+            if (column.rotate) m_viewOverlays->renderRotateOverlay(rd, column.scale);
             rd->pop2D();
         }
         if (settings->showStageInfoOverlay()) drawInfoOverlay(rd);

@@ -5,12 +5,14 @@
 usage: layouts_e2e.py PROGRAM ARTEFACTS_DIR [--docs DOCS_DIR]
 
 At each size the program starts afresh, makes a project through the File
-menu and switches through every layout with the workspace box, as a person
-does. In each layout the program's layout audit (QUILL_PROBE_FILE's
-".layout" file) must be empty: every window and visible button lies inside
+menu, adds five panels from the organiser, and switches through every layout with the workspace box, as a person
+does, and through the stage view's four pane layouts. In each layout the
+program's layout audit (QUILL_PROBE_FILE's ".layout" file) must be empty: every window and visible button lies inside
 the screen, none is hidden under the edge of what holds it, and no button or
 tab text is cut off, no label or drop-down text is cut, no two controls lie
-over each other and no drop-down list or menu lacks its background. Then
+over each other, no drop-down list or menu lacks its background, and no
+part a view draws itself (the stage panes' overlay columns, the split
+grid's cards) is cut off or over another. Then
 palettes opened from the Window menu must open inside the screen and not on
 top of each other, and every other palette of the menu is opened and
 audited; last the workspace box's list is opened and audited. A screenshot of every layout
@@ -31,6 +33,9 @@ LAYOUTS = ["Thumbnailing", "Canvas", "Stage", "Edit"]
 TITLES = {"Thumbnailing": "Canvas Thumbnailing", "Canvas": "Canvas Drawing", "Stage": "Stage 3D Layout",
           "Edit": "Editing Timeline"}
 FIRST_LAYOUT = "Canvas"
+# The stage view's pane layouts other than the one it starts in, ending on it.
+STAGE_PANES = ["layoutVerticalToolButton", "layoutHorizontalToolButton", "layoutQuadToolButton",
+               "layoutSingleToolButton"]
 # Palettes a person opens from the Window menu, one after the other.
 FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
 
@@ -72,6 +77,18 @@ def new_project(program, desktop, parent):
     program.find(name="m_canvasGLContainerWidget", timeout=30)
 
 
+def add_panels(program, count):
+    """Through the organiser's New Panel button, then the organiser closes
+    again: the split grid and the timeline then hold several cards."""
+    program.menu("Window", "Panel Organiser")
+    new_panel = program.find(name="panelNewPNToolButton")
+    for _ in range(count):
+        program.click(new_panel)
+        time.sleep(0.5)
+    program.menu("Window", "Panel Organiser")
+    time.sleep(0.5)
+
+
 def switch_layout(program, desktop, current, target):
     """Through the workspace box: open it, step to the entry, take it."""
     program.click(program.find(name="workspaceComboBox"))
@@ -103,6 +120,7 @@ def run_screen(program_path, artefacts, docs, size, report):
         parent = os.path.join(scratch, "projects")
         os.makedirs(parent)
         new_project(p, desktop, parent)
+        add_panels(p, 5)
 
         current = FIRST_LAYOUT
         for layout in [FIRST_LAYOUT] + [l for l in LAYOUTS if l != FIRST_LAYOUT]:
@@ -120,6 +138,19 @@ def run_screen(program_path, artefacts, docs, size, report):
                 faults.append("%dx%d %s: %s" % (w, h, layout, line))
             report.append("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))
             report.extend("    " + line for line in findings)
+            if layout == "Stage":
+                # The stage view's other pane layouts, each from its toolbar
+                # button; the panes' bars and overlay columns get shorter.
+                for button in STAGE_PANES:
+                    since = time.time()
+                    p.click(p.find(name=button))
+                    found = layout_findings(p, since, layout)
+                    pane = button[len("layout"):-len("ToolButton")]
+                    desktop.screenshot(os.path.join(artefacts, "layout-stage-%s-%dx%d.png" % (pane.lower(), w, h)))
+                    for line in found:
+                        faults.append("%dx%d Stage, %s panes: %s" % (w, h, pane, line))
+                    report.append("%dx%d Stage %-7s %d findings" % (w, h, pane, len(found)))
+                    report.extend("    " + line for line in found)
 
         # Palettes from the Window menu, in the layout a person starts in.
         switch_layout(p, desktop, current, FIRST_LAYOUT)

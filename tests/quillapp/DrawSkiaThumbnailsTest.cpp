@@ -6,6 +6,8 @@
 #include "Panel.h"
 #include "PanelThumbnailLoader.h"
 #include "SimpleImage.h"
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <atomic>
@@ -70,4 +72,47 @@ TEST(DrawSkiaThumbnails, CurrentAndSelectedCellsAreFramed) {
         cell.draw(renderer, panel, c.current, c.selected);
         EXPECT_EQ(cell.image.pixelColor(11, 70), c.frame) << c.current << c.selected;
     }
+}
+
+// A cell's title too long for a narrow cell ends in "…" within the cell's
+// width instead of losing letters at both edges; a cell too narrow even for
+// "…" shows no title.
+TEST(DrawSkiaThumbnails, ATitleTooLongForItsCellEndsInAnEllipsis) {
+    QFont font;
+    font.setPixelSize(11);
+    const QFontMetrics m(font);
+    const QString name = QStringLiteral("EP010_SC010_SH010_PN010");
+    const int whole = m.horizontalAdvance(name);
+    EXPECT_EQ(DrawSkiaThumbnails::lineText(m, name, whole), name);
+    for (int width : {whole - 1, whole / 2, m.horizontalAdvance(QStringLiteral("E…"))}) {
+        SCOPED_TRACE(width);
+        const QString shown = DrawSkiaThumbnails::lineText(m, name, width);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_LE(m.horizontalAdvance(shown), width);
+    }
+    EXPECT_EQ(DrawSkiaThumbnails::lineText(m, name, 2), QString());
+
+    // Drawn into a cell 60 pixels wide: the title row's text keeps a clear
+    // column at the cell's left edge, where the centred whole name was cut.
+    DrawSkiaThumbnails renderer;
+    auto panel = std::make_shared<Panel>();
+    panel->setName(name.toStdString());
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        DrawSkiaStyle style;
+        DrawSkiaThumbnails::Settings settings;
+        settings.showThumbnails = false;
+        renderer.drawPanel(&p, panel, nullptr, settings, style, false, false, 1.0f, 10, 10, 60, 40, 52, 29);
+    }
+    renderer.loader().waitIdle();
+    // The title's row: y from 18 to 34, the text box from x 13 to 67.
+    int leftmost = 1000;
+    for (int y = 18; y < 34; ++y)
+        for (int x = 13; x < 67; ++x)
+            if (qGray(image.pixel(x, y)) > 120) leftmost = std::min(leftmost, x);
+    EXPECT_LT(leftmost, 1000) << "no title drawn";
+    EXPECT_GT(leftmost, 14) << "the title is cut at the cell's edge";
 }

@@ -11,6 +11,8 @@
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "Track.h"
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <atomic>
@@ -175,4 +177,35 @@ TEST(DrawSkiaTimeline, TimecodesAndRulerSteps) {
         int fps, frames;
     } steps[] = {{100.0f, 24, 1}, {16.0f, 24, 5}, {2.0f, 24, 48}, {0.5f, 24, 240}, {0.03f, 24, 7200}};
     for (const Step& s : steps) EXPECT_EQ(DrawSkiaTimeline::rulerStep(s.zoom, s.fps), s.frames) << s.zoom;
+}
+
+// A cell's text is its name, two spaces and its length; a cell too narrow
+// for it ends the name in "…" and keeps the length whole, then shows the
+// length alone, then nothing: never half a letter. Clip labels likewise.
+TEST(DrawSkiaTimeline, CellTextsShortenByWholeLettersAndKeepTheLength) {
+    QFont font;
+    font.setPixelSize(10);
+    const QFontMetrics m(font);
+    const QString name = QStringLiteral("EP010_SC010_SH010_PN010");
+    const int whole = m.horizontalAdvance(name + QStringLiteral("  48"));
+    const int length = m.horizontalAdvance(QStringLiteral("48"));
+    const int withDots = m.horizontalAdvance(QStringLiteral("EP…  48"));
+    EXPECT_EQ(DrawSkiaTimeline::cellText(m, name, 48, whole), name + QStringLiteral("  48"));
+    for (int width : {whole - 1, (whole + withDots) / 2, withDots}) {
+        SCOPED_TRACE(width);
+        const QString text = DrawSkiaTimeline::cellText(m, name, 48, width);
+        EXPECT_LE(m.horizontalAdvance(text), width);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("…  48"))) << text.toStdString();
+        EXPECT_TRUE(name.startsWith(text.left(text.indexOf(QStringLiteral("…"))))) << text.toStdString();
+    }
+    EXPECT_EQ(DrawSkiaTimeline::cellText(m, name, 48, length), QStringLiteral("48"));
+    EXPECT_EQ(DrawSkiaTimeline::cellText(m, name, 48, length - 1), QString());
+    EXPECT_EQ(DrawSkiaTimeline::cellText(m, QString(), 7, 100), QStringLiteral("  7"));
+
+    const QString label = QStringLiteral("dialogue take two");
+    EXPECT_EQ(DrawSkiaTimeline::clipText(m, label, m.horizontalAdvance(label)), label);
+    const QString shorter = DrawSkiaTimeline::clipText(m, label, m.horizontalAdvance(label) / 2);
+    EXPECT_TRUE(shorter.endsWith(QStringLiteral("…")));
+    EXPECT_LE(m.horizontalAdvance(shorter), m.horizontalAdvance(label) / 2);
+    EXPECT_EQ(DrawSkiaTimeline::clipText(m, label, 2), QString());
 }

@@ -21,6 +21,30 @@ void splitPaneSize(int splitMode, int pixelWidth, int pixelHeight, int& width, i
     if (width <= 0 || height <= 0) width = height = 0;
 }
 
+SplitCard splitCard(const SplitPane& pane, float ratio) {
+    SplitCard card;
+    if (pane.width <= 1 || pane.height <= 1) return card;
+    card.cell = {pane.x, pane.y, pane.width - 1, pane.height - 1};
+    const auto shrink = [](const Box& b, int by) {
+        const Box r{b.x + by, b.y + by, b.width - 2 * by, b.height - 2 * by};
+        return r.empty() ? Box{} : r;
+    };
+    card.inside = shrink(card.cell, splitOutlineBand);
+    card.picture = shrink(card.cell, splitOutlineBand + 1);
+    // As the selection box draws itself at (x + 1, y + 4).
+    const int side = int(std::floor(16.0f * (ratio > 0 ? ratio : 1.0f)));
+    card.selectionBox = {pane.x + 2, pane.y + 5, side, side};
+    return card;
+}
+
+void splitPictureSize(int splitMode, int pixelWidth, int pixelHeight, int& width, int& height) {
+    int w = 0, h = 0;
+    splitPaneSize(splitMode, pixelWidth, pixelHeight, w, h);
+    const SplitCard card = splitCard(SplitPane{0, 0, w, h}, 1.0f);
+    width = card.picture.width;
+    height = card.picture.height;
+}
+
 std::vector<SplitPane> splitPanes(int splitMode, int pixelWidth, int pixelHeight, int first, int panelCount) {
     const int d = splitDivisions(splitMode);
     int w = 0, h = 0;

@@ -30,6 +30,25 @@ std::vector<SplitPane> splitPanes(int splitMode, int pixelWidth, int pixelHeight
 // Size of each split pane's offscreen buffer; 0 x 0 when a pane would be empty.
 void splitPaneSize(int splitMode, int pixelWidth, int pixelHeight, int& width, int& height);
 
+// A pane's card as the grid draws it, in view pixels: the cell the card
+// fills, one pixel narrower and lower than the pane; the outline's band
+// inside its edge (3 pixels for the shown panel, and a pixel of air); the
+// picture inside that band, which the pane's buffer holds and the panel is
+// fitted into; and the selection box over the cell's top left corner.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const Box&) const = default;
+};
+constexpr int splitOutlineBand = 4;
+struct SplitCard {
+    Box cell, inside, picture, selectionBox;
+};
+// `ratio` is the screen's pixel ratio the selection box is drawn at.
+SplitCard splitCard(const SplitPane& pane, float ratio);
+// The picture of each pane of a grid: the size of its buffer.
+void splitPictureSize(int splitMode, int pixelWidth, int pixelHeight, int& width, int& height);
+
 // Playback tick for a frame rate, truncated to whole milliseconds.
 int playbackInterval(int framesPerSecond);
 

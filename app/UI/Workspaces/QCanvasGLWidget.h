@@ -9,6 +9,7 @@
 #include "PendingLayerEdit.h"
 #include "QBaseGLWidget.h"
 #include "StrokeDabQueue.h"
+#include "UI/LayoutAudit.h"
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -148,6 +149,10 @@ public:
     void setSplitPanelOffsetIdx(int index);
     void fitSplitRenderers(int offset);
     void releaseSplitRenderers();
+    // The split grid's cards as the grid draws them, in device pixels from
+    // the view's top left, for the layout audit: each card in the view,
+    // its picture inside the outline, its selection box and name apart.
+    std::vector<LayoutAudit::DrawnPart> splitDrawnParts() const;
     void updateSplitFramebuffers();
     const std::vector<std::shared_ptr<OpenGLOffscreenTextureBuffer>>& splitFramebuffers() const {
         return m_splitFramebuffers;

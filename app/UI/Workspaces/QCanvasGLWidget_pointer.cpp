@@ -6,6 +6,7 @@
 #include "BrushPreset.h"
 #include "Canvas.h"
 #include "CanvasPointerRules.h"
+#include "CanvasViewRules.h"
 #include "CanvasToolsSettings.h"
 #include "CustomCursors.h"
 #include "DrawGLCanvas.h"
@@ -58,10 +59,13 @@ void QCanvasGLWidget::setCellFrame(CanvasGLSettings& settings, int column, int r
     const int n = splitColumns();
     if (n < 1) return;
     const int cw = m_pixelWidth / n, ch = m_pixelHeight / n;
-    settings.setViewOffsetX(column * cw);
-    settings.setViewOffsetY(row * ch);
-    settings.setWidth(cw);
-    settings.setHeight(ch);
+    // The panel is fitted into the card's picture, as the grid draws it.
+    const CanvasViewRules::Box picture =
+        CanvasViewRules::splitCard(CanvasViewRules::SplitPane{column * cw, row * ch, cw, ch}, 1.0f).picture;
+    settings.setViewOffsetX(picture.x);
+    settings.setViewOffsetY(picture.y);
+    settings.setWidth(picture.width);
+    settings.setHeight(picture.height);
     settings.setViewSizeX(m_pixelWidth);
     settings.setViewSizeY(m_pixelHeight);
     int w = 0, h = 0;
@@ -124,8 +128,14 @@ bool QCanvasGLWidget::splitViewPress() {
                 consumed = true;
             } else {
                 G3D::Rect2D label;
+                const CanvasViewRules::Box picture =
+                    CanvasViewRules::splitCard(CanvasViewRules::SplitPane{int(cell.rect.x0()), int(cell.rect.y0()),
+                                                                          int(cell.rect.width()),
+                                                                          int(cell.rect.height())},
+                                               1.0f)
+                        .picture;
                 if (m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label) &&
-                    (label + cell.rect.x0y0()).contains(pos)) {
+                    (label + G3D::Vector2(float(picture.x), float(picture.y))).contains(pos)) {
                     ws->setCurrentPanels(std::vector<std::string>{p->uuid()}, p->uuid(), true, false, true,
                                          !p->canvasLoaded());
                     consumed = true;

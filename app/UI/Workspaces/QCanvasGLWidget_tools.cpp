@@ -187,10 +187,11 @@ CanvasGLSettings QCanvasGLWidget::toolViewSettings(const CanvasGLSettings& view,
     for (const CanvasViewRules::SplitPane& pane :
          CanvasViewRules::splitPanes(m_splitMode, m_pixelWidth, m_pixelHeight, first, count)) {
         if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel || panels[size_t(pane.panelIndex)] != panel) continue;
-        settings.setWidth(pane.width);
-        settings.setHeight(pane.height);
-        settings.setViewOffsetX(pane.x);
-        settings.setViewOffsetY(pane.y);
+        const CanvasViewRules::Box picture = CanvasViewRules::splitCard(pane, 1.0f).picture;
+        settings.setWidth(picture.width);
+        settings.setHeight(picture.height);
+        settings.setViewOffsetX(picture.x);
+        settings.setViewOffsetY(picture.y);
         settings.setViewSizeX(m_pixelWidth);
         settings.setViewSizeY(m_pixelHeight);
         const Canvas* canvas = panel->canvas();

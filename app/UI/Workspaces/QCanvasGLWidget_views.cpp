@@ -132,7 +132,7 @@ void QCanvasGLWidget::releaseSplitRenderers() {
 
 void QCanvasGLWidget::updateSplitFramebuffers() {
     int w = 0, h = 0;
-    CanvasViewRules::splitPaneSize(m_splitMode, m_pixelWidth, m_pixelHeight, w, h);
+    CanvasViewRules::splitPictureSize(m_splitMode, m_pixelWidth, m_pixelHeight, w, h);
     if (w == 0 || h == 0) return;
     const size_t n = size_t(CanvasViewRules::splitPanelCount(m_splitMode));
     if (m_splitFramebuffers.size() == n && m_splitFramebuffers[0] && m_splitFramebuffers[0]->width() == w &&
@@ -150,6 +150,39 @@ void QCanvasGLWidget::updateSplitFramebuffers() {
     }
 }
 
+std::vector<LayoutAudit::DrawnPart> QCanvasGLWidget::splitDrawnParts() const {
+    std::vector<LayoutAudit::DrawnPart> parts;
+    Project* project = currentProject();
+    if (!inSplitView() || !project) return parts;
+    const int count = int(project->panels().size());
+    const int first = CanvasViewRules::clampSplitOffset(m_splitPanelOffsetIdx, count);
+    G3D::Rect2D label;
+    const bool named = m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label);
+    // As the render pass pads the label.
+    const float ratio = float(devicePixelRatio());
+    const G3D::Vector2 pad(float(int(ratio * 15)), float(int(ratio * 2)));
+    const auto rect = [](const CanvasViewRules::Box& b) { return QRectF(b.x, b.y, b.width, b.height); };
+    const QRectF view(0, 0, m_pixelWidth, m_pixelHeight);
+    for (const CanvasViewRules::SplitPane& pane :
+         CanvasViewRules::splitPanes(m_splitMode, m_pixelWidth, m_pixelHeight, first, count)) {
+        if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel) continue;
+        const CanvasViewRules::SplitCard card = CanvasViewRules::splitCard(pane, screenRatio(this));
+        const QString n = QString::number(pane.panelIndex + 1);
+        const int own = 100 + pane.panelIndex;
+        parts.push_back({QStringLiteral("card ") + n, rect(card.cell), view, 1});
+        parts.push_back({QStringLiteral("picture ") + n, rect(card.picture), rect(card.inside), 0});
+        parts.push_back({QStringLiteral("selection box ") + n, rect(card.selectionBox), rect(card.cell), own});
+        // The name's text, inside the label's padding; the selection box
+        // sits in that padding.
+        if (named)
+            parts.push_back({QStringLiteral("name ") + n,
+                             QRectF(card.picture.x + label.x0() + pad.x, card.picture.y + label.y0() + pad.y,
+                                    label.width() - 2 * pad.x, label.height() - 2 * pad.y),
+                             rect(card.picture), own});
+    }
+    return parts;
+}
+
 void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& shown,
                                      bool settingsChanged) {
     Project* project = currentProject();
@@ -164,6 +197,9 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     const std::vector<CanvasViewRules::SplitPane> panes =
         CanvasViewRules::splitPanes(m_splitMode, m_pixelWidth, m_pixelHeight, first, count);
     const int paneWidth = panes.empty() ? 0 : panes[0].width, paneHeight = panes.empty() ? 0 : panes[0].height;
+    // Each pane's buffer holds its card's picture, inside the outline.
+    int pictureWidth = 0, pictureHeight = 0;
+    CanvasViewRules::splitPictureSize(m_splitMode, m_pixelWidth, m_pixelHeight, pictureWidth, pictureHeight);
     const G3D::Color3 exterior = exteriorColour();
     device->setColorClearValue(G3D::Color4(exterior, 0));
     device->clear(true, true, false);
@@ -210,16 +246,17 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             if (std::shared_ptr<Layer> quickMask = paneCanvas ? paneCanvas->getQuickMaskLayer() : nullptr) {
                 settings.setViewOffsetX(0);
                 settings.setViewOffsetY(0);
-                settings.setWidth(paneWidth);
-                settings.setHeight(paneHeight);
+                settings.setWidth(pictureWidth);
+                settings.setHeight(pictureHeight);
                 settings.updateFitView(canvasW, canvasH);
                 split.mask->rebuild(device, settings, paneCanvas, quickMask, false);
             }
         }
-        settings.setWidth(paneWidth);
-        settings.setHeight(paneHeight);
-        settings.setViewOffsetX(pane.x);
-        settings.setViewOffsetY(pane.y);
+        const CanvasViewRules::Box picture = CanvasViewRules::splitCard(pane, ratio).picture;
+        settings.setWidth(picture.width);
+        settings.setHeight(picture.height);
+        settings.setViewOffsetX(picture.x);
+        settings.setViewOffsetY(picture.y);
         settings.setViewSizeX(m_pixelWidth);
         settings.setViewSizeY(m_pixelHeight);
         settings.updateFitView(canvasW, canvasH);
@@ -227,9 +264,9 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         OpenGLOffscreenTextureBuffer& buffer = *m_splitFramebuffers[j];
         buffer.bind();
         const int oldW = device->width(), oldH = device->height();
-        device->resize(paneWidth, paneHeight);
-        device->push2D(G3D::Rect2D::xywh(0, 0, float(paneWidth), float(paneHeight)));
-        device->setViewport(G3D::Rect2D::xywh(0, 0, float(paneWidth), float(paneHeight)));
+        device->resize(picture.width, picture.height);
+        device->push2D(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
+        device->setViewport(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
         if (m_previewActive || !loaded) {
             settings.setViewOffsetX(0);
             settings.setViewOffsetY(0);
@@ -268,8 +305,11 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             if (j >= m_splitFramebuffers.size() || !m_splitFramebuffers[j] || !m_splitFramebuffers[j]->valid())
                 continue;
             const std::shared_ptr<Panel>& panel = panels[size_t(pane.panelIndex)];
-            // The buffer's rows run bottom-up: the top of the cell takes v = 1.
-            const float x0 = cell.x0(), y0 = cell.y0(), x1 = cell.x1(), y1 = cell.y1();
+            // The picture inside the outline, so the outline frames it
+            // whole. The buffer's rows run bottom-up: the top takes v = 1.
+            const CanvasViewRules::Box picture = CanvasViewRules::splitCard(pane, ratio).picture;
+            const float x0 = float(picture.x), y0 = float(picture.y), x1 = float(picture.x + picture.width),
+                        y1 = float(picture.y + picture.height);
             const float quad[] = {x0, y0, 0, 1, x1, y0, 1, 1, x1, y1, 1, 0, x0, y0, 0, 1, x1, y1, 1, 0, x0, y1, 0, 0};
             m_drawFastRect2D->drawVertices(quad, 6, GL_TRIANGLES, 0, G3D::Color4(1, 1, 1, 1),
                                            m_splitFramebuffers[j]->colorTexture());

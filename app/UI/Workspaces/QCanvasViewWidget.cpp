@@ -411,3 +411,20 @@ bool QCanvasViewWidget::closeGL() {
 void QCanvasViewWidget::updateGL() {
     if (m_canvasGLWidget) m_canvasGLWidget->updateGL();
 }
+
+std::vector<LayoutAudit::DrawnPart> QCanvasViewWidget::drawnParts() const {
+    std::vector<LayoutAudit::DrawnPart> parts;
+    if (!m_canvasGLWidget || !m_canvasGLContainerWidget || !m_canvasGLContainerWidget->isVisible()) return parts;
+    // Device pixels of the view to this widget's coordinates.
+    const QRect box = m_canvasGLContainerWidget->geometry();
+    const qreal k = m_canvasGLWidget->pixelWidth() > 0 ? qreal(box.width()) / m_canvasGLWidget->pixelWidth() : 1;
+    const auto place = [&](const QRectF& r) {
+        return r.isNull() ? r : QRectF(box.x() + r.x() * k, box.y() + r.y() * k, r.width() * k, r.height() * k);
+    };
+    for (LayoutAudit::DrawnPart part : m_canvasGLWidget->splitDrawnParts()) {
+        part.rect = place(part.rect);
+        part.within = place(part.within);
+        parts.push_back(part);
+    }
+    return parts;
+}

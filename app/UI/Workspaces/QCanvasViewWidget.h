@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/LayoutAudit.h"
 #include <QWidget>
 #include <string>
 
@@ -18,7 +19,7 @@ class QWorkspaceWidget;
 // grid, keeps it per workspace layout in the settings, lays its children
 // out for the mode and the canvas preferences, and turns scroll-bar moves
 // into panning (one panel) or into the first panel of the grid.
-class QCanvasViewWidget : public QWidget {
+class QCanvasViewWidget : public QWidget, public LayoutAudit::DrawnParts {
     Q_OBJECT
 public:
     QCanvasViewWidget(QWorkspaceWidget* workspace, QOpenGLContext* canvasContext, QWidget* parent);
@@ -31,6 +32,9 @@ public:
     QScrollBar* horizontalScrollBar() const { return m_horizontalScrollBar; }
     QScrollBar* verticalScrollBar() const { return m_verticalScrollBar; }
     QLabel* cornerLabel() const { return m_cornerLabel; }
+
+    // The split grid's cards as the GL view draws them.
+    std::vector<LayoutAudit::DrawnPart> drawnParts() const override;
 
     int mode() const { return m_mode; }
     int previousMode() const { return m_previousMode; }

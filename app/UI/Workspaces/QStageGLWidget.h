@@ -4,6 +4,7 @@
 #include "G3D/Matrix3.h"
 #include "QBaseGLWidget.h"
 #include "StageOverlayRules.h"
+#include "StageViewOverlayRules.h"
 #include "StageViewGL.h"
 #include "Viewport/StageRenderWindow.h"
 #include <QImage>
@@ -170,6 +171,11 @@ public:
     // The overlays' pixel scale and the pane's width in render pixels.
     float overlayScale() const;
     float overlayWidth() const;
+    // What the pane shows of the overlay column, at which scale: the
+    // renderer draws the same (StageViewOverlayRules::column).
+    StageViewOverlayRules::Column overlayColumn() const;
+    // The same for a pane of R x H render pixels.
+    StageViewOverlayRules::Column overlayColumn(float R, float H) const;
     void drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
                                   float pixelScale) override;
 

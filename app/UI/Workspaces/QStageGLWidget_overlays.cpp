@@ -61,20 +61,33 @@ float QStageGLWidget::overlayScale() const {
 
 float QStageGLWidget::overlayWidth() const { return float(viewportWidth()); }
 
+StageViewOverlayRules::Column QStageGLWidget::overlayColumn() const {
+    return overlayColumn(overlayWidth(), float(viewportHeight()));
+}
+
+StageViewOverlayRules::Column QStageGLWidget::overlayColumn(float R, float H) const {
+    const StagePreferences* prefs = preferences();
+    return StageViewOverlayRules::column(R, H, overlayScale(), prefs && prefs->showNavigationOverlay(),
+                                         prefs && prefs->showTransformOverlay());
+}
+
 bool QStageGLWidget::transformOverlayActive() const { return m_overlayPart.overlay != 0; }
 
 bool QStageGLWidget::mousePressOverlay() {
-    const StagePreferences* prefs = preferences();
     const G3D::Vector2 p = currentMousePos();
-    const float R = overlayWidth(), s = overlayScale();
+    const StageViewOverlayRules::Column column = overlayColumn();
+    const float R = overlayWidth(), s = column.scale;
     *out << "QStageGLWidget::mousePressOverlay()" << std::endl;
-    // The transform overlays first.
+    // The transform overlays first; only those the pane shows.
     m_overlayPart = {};
-    if (prefs && prefs->showTransformOverlay()) {
+    if (column.translate || column.rotate) {
         m_overlayPart = StageOverlayRules::transformOverlayPart(p.x, p.y, R, s);
+        if ((m_overlayPart.overlay == StageOverlayRules::Part::Translate && !column.translate) ||
+            (m_overlayPart.overlay == StageOverlayRules::Part::Rotate && !column.rotate))
+            m_overlayPart = {};
         if (m_overlayPart.overlay != 0) return true;
     }
-    if (prefs && prefs->showNavigationOverlay()) {
+    if (column.navigation && p.y < StageViewOverlayRules::navigationClip(column)) {
         const int item = StageOverlayRules::navigationItem(p.x, p.y, R, s);
         if (item == StageOverlayRules::FocalLengthMenu) return true;
         if (item > 0) {
@@ -95,7 +108,12 @@ bool QStageGLWidget::mouseMoveOverlay() {
     DrawGL2StageViewOverlays* overlays = m_stageApp ? m_stageApp->viewOverlays().get() : nullptr;
     if (!overlays) return true;
     const G3D::Vector2 p = currentMousePos();
-    const float R = overlayWidth(), s = overlayScale();
+    const StageViewOverlayRules::Column column = overlayColumn();
+    const float R = overlayWidth(), s = column.scale;
+    // The highlights follow the pointer whatever the preference; an overlay
+    // the pane has no room for lights nothing.
+    const bool transform = prefs && prefs->showTransformOverlay();
+    const bool translateLeftOut = transform && !column.translate, rotateLeftOut = transform && !column.rotate;
     bool repaint = false;
     if (prefs && prefs->showNavigationOverlay()) {
         const int now = int(overlays->cameraNavOverlayRollover());
@@ -104,7 +122,7 @@ bool QStageGLWidget::mouseMoveOverlay() {
             want = m_navOverlayMode;
         else if (m_hotkeyNavMode != 0)
             want = m_hotkeyNavMode;
-        else if (StageOverlayRules::overNavigationOverlay(p.x, p.y, R, s))
+        else if (column.navigation && StageOverlayRules::overNavigationOverlay(p.x, p.y, R, s))
             want = now == 0 ? 9 : now;
         else
             want = 0;
@@ -114,14 +132,14 @@ bool QStageGLWidget::mouseMoveOverlay() {
         }
     }
     if (m_overlayPart.overlay != StageOverlayRules::Part::Translate) {
-        const bool over = StageOverlayRules::overTranslateOverlay(p.x, p.y, R, s);
+        const bool over = !translateLeftOut && StageOverlayRules::overTranslateOverlay(p.x, p.y, R, s);
         if (over != overlays->translateOverlayHighlight) {
             overlays->translateOverlayHighlight = over;
             repaint = true;
         }
     }
     if (m_overlayPart.overlay != StageOverlayRules::Part::Rotate && (m_pointerInside || isActive())) {
-        const bool over = StageOverlayRules::overRotateOverlay(p.x, p.y, R, s);
+        const bool over = !rotateLeftOut && StageOverlayRules::overRotateOverlay(p.x, p.y, R, s);
         if (over != overlays->rotateOverlayHighlight) {
             overlays->rotateOverlayHighlight = over;
             repaint = true;

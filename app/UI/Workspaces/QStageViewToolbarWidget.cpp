@@ -467,6 +467,7 @@ void QStageViewToolbarWidget::updateUI() {
     m_next->setVisible(fold.cameraStepButtons);
     m_qualityMenuButton->setVisible(fold.qualityMenu);
     m_qualityWidget->setVisible(!fold.qualityMenu);
+    fitLabels();
     setWidgetValue(m_grids, StageViewActions::gridsShown(workspaceWidget()), true);
 
     const ProjectSettings* settings = StageViewActions::projectSettings();
@@ -657,3 +658,17 @@ void QStageViewToolbarWidget::moveView(int mode, const char* value) {
 void QStageViewToolbarWidget::setStageLookAtViewToolButton() { moveView(0, "LookAtView"); }
 void QStageViewToolbarWidget::setStageFrameViewToolButton() { moveView(1, "FrameView"); }
 void QStageViewToolbarWidget::setStageFitViewToolButton() { moveView(2, "FitView"); }
+
+void QStageViewToolbarWidget::fitLabels() {
+    // A pane narrower than the folds allow for (four panes on a small
+    // screen) leaves out group labels, so no control lies over another.
+    QLabel* labels[] = {m_overlaysLabel, m_gridsLabel, m_qualityLabel, m_cameraLabel};
+    for (QLabel* label : labels) label->show();
+    if (!layout()) return;
+    layout()->invalidate();
+    std::vector<int> widths;
+    for (QLabel* label : labels)
+        widths.push_back(label->isVisibleTo(this) ? label->sizeHint().width() + layout()->spacing() : 0);
+    const int leaveOut = StageMenuRules::labelsLeftOut(width(), layout()->sizeHint().width(), widths);
+    for (int i = 0; i < leaveOut; ++i) labels[i]->hide();
+}

@@ -98,6 +98,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Leaves out the group labels the width has no room for.
+    void fitLabels();
     void buildForm();
     void buildMenus();
     QToolButton* makeButton(QWidget* parent, const char* name, const char* text, QSize size, const char* icon);

@@ -328,3 +328,21 @@ void QStageViewWidget::resetUISettings(const std::string&) {
         }
     }
 }
+
+std::vector<LayoutAudit::DrawnPart> QStageViewWidget::drawnParts() const {
+    std::vector<LayoutAudit::DrawnPart> parts;
+    for (int i = 0; i < int(m_glWidgets.size()) && i < int(m_containers.size()); ++i) {
+        QStageGLWidget* pane = m_glWidgets[size_t(i)];
+        QWidget* box = m_containers[size_t(i)];
+        if (!pane || !box || !box->isVisible()) continue;
+        // The pane's window follows its container's size a little later:
+        // the column the pane draws once it has.
+        const double ratio = pane->devicePixelRatio();
+        const float R = float(StageViewRules::renderSize(box->width(), ratio, pane->isPixelDoubling()));
+        const float H = float(StageViewRules::renderSize(box->height(), ratio, pane->isPixelDoubling()));
+        const std::vector<LayoutAudit::DrawnPart> column =
+            StageOverlayRules::drawnParts(pane->overlayColumn(R, H), R, H, QRectF(box->geometry()), i + 1);
+        parts.insert(parts.end(), column.begin(), column.end());
+    }
+    return parts;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/LayoutAudit.h"
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ class RenderDevice;
 // arranged one, two side by side, two stacked or four at a time. They
 // share one renderer and one set of manipulators; one pane is the active
 // one, marked by a light bar, and the view's actions act on it.
-class QStageViewWidget : public QWidget {
+class QStageViewWidget : public QWidget, public LayoutAudit::DrawnParts {
     Q_OBJECT
 public:
     QStageViewWidget(QWorkspaceWidget* workspace, QOpenGLContext* stageContext,
@@ -62,6 +63,9 @@ public:
     void setSwapInterval(int mode);
     void startTabletEventHandler();
     void stopTabletEventHandler();
+
+    // The overlay columns of the panes shown, as they draw them.
+    std::vector<LayoutAudit::DrawnPart> drawnParts() const override;
 
     void loadUISettings(const std::string& workspace);
     void saveUISettings(const std::string& workspace);

@@ -110,4 +110,14 @@ ToolbarFold toolbarFold(int width, bool panelCamera) {
     return fold;
 }
 
+int labelsLeftOut(int width, int needed, const std::vector<int>& labelWidths) {
+    int n = 0;
+    for (int w : labelWidths) {
+        if (needed <= width) break;
+        needed -= w;
+        ++n;
+    }
+    return n;
+}
+
 } // namespace StageMenuRules

@@ -91,5 +91,10 @@ struct ToolbarFold {
     bool qualityMenu = false;
 };
 ToolbarFold toolbarFold(int width, bool panelCamera);
+// How many of the group labels a toolbar of `width` pixels leaves out, in
+// the order of `labelWidths` (each with its spacing), when its row needs
+// `needed` pixels with every label shown: the fewest that make it fit, or
+// all of them.
+int labelsLeftOut(int width, int needed, const std::vector<int>& labelWidths);
 
 } // namespace StageMenuRules

@@ -66,3 +66,56 @@ bool overRotateOverlay(double x, double y, double R, double s) {
 }
 
 } // namespace StageOverlayRules
+
+namespace StageOverlayRules {
+
+std::vector<LayoutAudit::DrawnPart> drawnParts(const StageViewOverlayRules::Column& column, float R, float H,
+                                               const QRectF& pane, int group) {
+    using namespace StageViewOverlayRules;
+    using Mode = StageNavigationOverlayMode;
+    std::vector<LayoutAudit::DrawnPart> parts;
+    if (!column.any() || R <= 0 || H <= 0) return parts;
+    const qreal kx = pane.width() / qreal(R), ky = pane.height() / qreal(H);
+    const auto place = [&](const G3D::Rect2D& r) {
+        if (r.isEmpty()) return QRectF();
+        return QRectF(pane.x() + r.x0() * kx, pane.y() + r.y0() * ky, r.width() * kx, r.height() * ky);
+    };
+    const float s = column.scale;
+    const QString prefix = QStringLiteral("pane %1 ").arg(group);
+    if (column.navigation) {
+        const float clip = navigationClip(column);
+        const struct {
+            Mode item;
+            const char* name;
+        } items[] = {{Mode::Pan, "pan"},
+                     {Mode::Move, "move"},
+                     {Mode::Dolly, "dolly"},
+                     {Mode::Roll, "roll"},
+                     {Mode::None, "focal length"},
+                     {Mode::Turn, "turn"},
+                     {Mode::Tilt, "tilt"},
+                     {Mode::MoveHorizontal, "move across"},
+                     {Mode::MoveVertical, "move up and down"}};
+        for (const auto& item : items) {
+            const G3D::Rect2D cell =
+                clipped(item.item == Mode::None ? focalLengthItem(R, s)
+                                                : StageViewOverlayRules::navigationItem(item.item, R, s),
+                        clip);
+            if (cell.isEmpty()) continue;
+            const QString name = prefix + QString::fromLatin1(item.name);
+            parts.push_back({name, place(cell), pane, group});
+            parts.push_back({name + QStringLiteral(" glyph"), place(glyphBox(item.item, R, s, clip)), place(cell), 0});
+        }
+    }
+    const char* axes[] = {"X", "Y", "Z"};
+    for (int overlay = 0; overlay < 2; ++overlay) {
+        if (!(overlay == 0 ? column.translate : column.rotate)) continue;
+        for (int row = 0; row < 3; ++row)
+            parts.push_back(
+                {prefix + QString::fromLatin1(overlay == 0 ? "translate " : "rotate ") + QString::fromLatin1(axes[row]),
+                 place(transformRow(overlay, row, R, s)), pane, group});
+    }
+    return parts;
+}
+
+} // namespace StageOverlayRules

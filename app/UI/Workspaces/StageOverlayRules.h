@@ -1,4 +1,7 @@
 #pragma once
+#include "StageViewOverlayRules.h"
+#include "UI/LayoutAudit.h"
+#include <vector>
 
 // The stage panes' overlay column at the right edge: which navigation item
 // or transform-overlay part a press falls on, the rollover rectangles, and
@@ -31,5 +34,12 @@ Part transformOverlayPart(double x, double y, double R, double s);
 // The rollover rectangles of the translate and rotate overlays.
 bool overTranslateOverlay(double x, double y, double R, double s);
 bool overRotateOverlay(double x, double y, double R, double s);
+
+// The overlay column's parts as a pane of R x H render pixels draws them
+// (`column` from StageViewOverlayRules::column), for the layout audit: the
+// navigation cells and the transform rows in one group `group`, each inside
+// the pane; each glyph inside its cell. In the coordinates `pane` is given in.
+std::vector<LayoutAudit::DrawnPart> drawnParts(const StageViewOverlayRules::Column& column, float R, float H,
+                                               const QRectF& pane, int group);
 
 } // namespace StageOverlayRules

@@ -361,3 +361,61 @@ TEST_F(LayoutAuditTest, AButtonFittedToItsTextFollowsItsPolishedFont) {
 }
 
 } // namespace
+
+namespace {
+
+// A view drawing parts of its own, as the GL views and painted lists do.
+class DrawingView : public QWidget, public LayoutAudit::DrawnParts {
+public:
+    using QWidget::QWidget;
+    std::vector<LayoutAudit::DrawnPart> parts;
+    std::vector<LayoutAudit::DrawnPart> drawnParts() const override { return parts; }
+};
+
+} // namespace
+
+// What a view draws itself: a part outside the view or outside what it must
+// lie in is cut off; parts of one group lie apart, touching is no overlap,
+// and half a pixel is rounding.
+TEST_F(LayoutAuditTest, ReportsDrawnPartsCutOffOrOverEachOther) {
+    const QRectF card(10, 10, 100, 80);
+    struct Case {
+        const char* what;
+        std::vector<LayoutAudit::DrawnPart> parts;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"inside the view", {{"a", QRectF(0, 0, 200, 150), {}, 1}}, {}},
+        {"past the view's bottom", {{"a", QRectF(150, 100, 40, 60), {}, 1}}, {"hidden a"}},
+        {"past the view's left by half a pixel", {{"a", QRectF(-0.5, 10, 40, 60), {}, 0}}, {}},
+        {"past the view's left", {{"a", QRectF(-2, 10, 40, 60), {}, 0}}, {"hidden a"}},
+        {"a picture inside its card", {{"card", card, {}, 1}, {"picture", card.adjusted(4, 20, -4, -4), card, 0}}, {}},
+        {"a picture wider than its card",
+         {{"card", card, {}, 1}, {"picture", card.adjusted(-1, 20, 1, -4), card, 0}},
+         {"hidden picture"}},
+        {"touching cells", {{"a", QRectF(0, 0, 50, 50), {}, 1}, {"b", QRectF(50, 0, 50, 50), {}, 1}}, {}},
+        {"cells over each other",
+         {{"a", QRectF(0, 0, 50, 50), {}, 1}, {"b", QRectF(40, 40, 50, 50), {}, 1}},
+         {"overlap a | b"}},
+        {"over each other in other groups",
+         {{"a", QRectF(0, 0, 50, 50), {}, 1}, {"b", QRectF(40, 40, 50, 50), {}, 2}},
+         {}},
+        {"over each other outside any group",
+         {{"a", QRectF(0, 0, 50, 50), {}, 0}, {"b", QRectF(40, 40, 50, 50), {}, 0}},
+         {}},
+        {"an empty part is not drawn", {{"a", QRectF(), {}, 1}, {"b", QRectF(500, 500, 0, 0), {}, 1}}, {}},
+    };
+    DrawingView view;
+    view.resize(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.parts = c.parts;
+        EXPECT_EQ(reported(LayoutAudit::auditDrawnParts(&view, view.drawnParts())), c.expected);
+    }
+    // The window audit asks every shown view for its parts.
+    const auto found = auditOf(QRect(100, 100, 300, 200), [&](QWidget* w) {
+        auto* drawing = new DrawingView(w);
+        drawing->setGeometry(10, 10, 200, 150);
+        drawing->parts = {{"cut", QRectF(150, 100, 80, 20), {}, 0}};
+    });
+    EXPECT_EQ(found, std::vector<std::string>{"hidden cut"});
+}

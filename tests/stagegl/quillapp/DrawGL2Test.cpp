@@ -221,6 +221,43 @@ TEST_F(StageDrawGL2, NavigationItemsLightUpInsideTheirPressBands) {
     EXPECT_EQ(overlays.cameraNavOverlayRollover(), M::MoveVertical);
 }
 
+// Over the translate overlay the navigation is drawn down to its clip only:
+// its backing, its lit cell and its glyphs all end there, and the glyphs of
+// the cut band still show above it.
+TEST_F(StageDrawGL2, TheNavigationDrawsNothingUnderItsClip) {
+    DrawGL2StageViewOverlays overlays;
+    Pane pane(120, 480);
+    const float s = 1.0f, R = 120.0f;
+    const StageViewOverlayRules::Column column{s, true, true, true};
+    const float clip = StageViewOverlayRules::navigationClip(column);
+    using M = StageNavigationOverlayMode;
+    for (M lit : {M::None, M::MoveHorizontal, M::MoveVertical}) {
+        SCOPED_TRACE(int(lit));
+        overlays.setCameraNavOverlayRollover(lit);
+        const auto px = drawInto(
+            pane, [&] { overlays.renderNavigationOverlay(rd(), s, clip); }, true);
+        int under = 0, glyph = 0;
+        const G3D::Rect2D band =
+            StageViewOverlayRules::clipped(StageViewOverlayRules::navigationItem(M::MoveVertical, R, s), clip);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const std::uint32_t c = pane.at(px, x, y);
+                if (y >= int(clip) && c != rgba(0, 0, 0, 0)) ++under;
+                if (band.contains(Vector2(float(x) + 0.5f, float(y) + 0.5f)) && channel(c, 0) > 150) ++glyph;
+            }
+        EXPECT_EQ(under, 0);
+        EXPECT_GT(glyph, 4);
+    }
+    // Without the clip the last band reaches into the first translate row.
+    overlays.setCameraNavOverlayRollover(M::None);
+    const auto whole = drawInto(
+        pane, [&] { overlays.renderNavigationOverlay(rd(), s); }, true);
+    int under = 0;
+    for (int y = int(clip); y < 480; ++y)
+        for (int x = 0; x < 120; ++x) under += pane.at(whole, x, y) != rgba(0, 0, 0, 0);
+    EXPECT_GT(under, 0);
+}
+
 TEST_F(StageDrawGL2, TransformRowsSplitAlongTheirDiagonalsAndLightUp) {
     DrawGL2StageViewOverlays overlays;
     Pane pane(120, 480);

@@ -8,7 +8,9 @@
 #include "CanvasPreferences.h"
 #include "G3D/System.h"
 #include "SimpleImage.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
+#include "UI/Workspaces/CanvasViewRules.h"
 #include <QFile>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -401,10 +403,12 @@ TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(view->splitFramebuffers().size(), 4u);
     const int pw = VW / 2, ph = VH / 2;
-    // Panels 1-3 in cells 0-2, the lower half of each in its colour.
+    // Panels 1-3 in cells 0-2, the lower half of each in its colour (the
+    // upper half just above the middle: the name covers the top of a card
+    // this small).
     for (int j = 0; j < 3; ++j) {
         const int cx = (j % 2) * pw + pw / 2, cy = (j / 2) * ph + ph / 2;
-        const QColor lower = shot.pixelColor(cx, cy + 6), upper = shot.pixelColor(cx, cy - 6);
+        const QColor lower = shot.pixelColor(cx, cy + 6), upper = shot.pixelColor(cx, cy - 3);
         EXPECT_EQ(lower, QColor::fromRgbF(colours[j].r, colours[j].g, colours[j].b)) << j;
         EXPECT_EQ(upper, QColor(255, 255, 255)) << j;
     }
@@ -485,6 +489,53 @@ TEST_F(CanvasViewTest, TheSplitGridTicksTheSelectionBoxOfEachSelectedPanel) {
         else
             EXPECT_EQ(dark(p.x, p.y), 0);
     }
+}
+
+// Each card of the split grid holds its panel's picture inside its outline:
+// nothing of the picture reaches the outline or past the card, whatever the
+// panel's proportions; the layout audit finds every card's picture inside
+// and its name clear of its selection box.
+TEST_F(CanvasViewTest, TheSplitGridKeepsEachPictureInsideItsCard) {
+    for (auto& l : layers) l->clearLayer();
+    layers[0]->fillColorLayer(0, 0, CW, CH, 0, 255, 0, 255);
+    workspace->updateCanvasAll(canvas);
+    // A wide and a tall panel besides the first.
+    std::shared_ptr<Panel> after = panel;
+    for (const auto& [w, h] : {std::pair{CW * 2, CH / 2}, std::pair{CW / 2, CH * 2}}) {
+        auto p = std::make_shared<Panel>("P", w, h, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(p, after, false, false, false, true));
+        Canvas* pc = p->canvas(true);
+        ASSERT_TRUE(pc);
+        pc->getLayer(0)->fillColorLayer(0, 0, w, h, 0, 255, 0, 255);
+        after = p;
+    }
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    const auto green = [](const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+    const std::vector<CanvasViewRules::SplitPane> panes = CanvasViewRules::splitPanes(2, VW, VH, 0, 3);
+    for (const CanvasViewRules::SplitPane& pane : panes) {
+        if (pane.kind != CanvasViewRules::SplitPane::Kind::Panel) continue;
+        SCOPED_TRACE(pane.panelIndex);
+        // Inside the outline's band.
+        const CanvasViewRules::Box band = CanvasViewRules::splitCard(pane, 1.0f).inside;
+        const QRect inside(band.x, band.y, band.width, band.height);
+        int in = 0, out = 0;
+        for (int y = pane.y; y < pane.y + pane.height; ++y)
+            for (int x = pane.x; x < pane.x + pane.width; ++x)
+                if (green(shot.pixelColor(x, y))) ++(inside.contains(x, y) ? in : out);
+        EXPECT_GT(in, 200);
+        EXPECT_EQ(out, 0) << "picture pixels on the outline or past the card";
+    }
+    QWidget place;
+    place.resize(VW, VH);
+    const std::vector<LayoutAudit::DrawnPart> parts = view->splitDrawnParts();
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [](const LayoutAudit::DrawnPart& p) { return p.name.startsWith("picture"); }),
+              3);
+    for (const LayoutAudit::Finding& finding : LayoutAudit::auditDrawnParts(&place, parts))
+        ADD_FAILURE() << LayoutAudit::describe(finding).toStdString();
 }
 
 TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {

@@ -1,6 +1,7 @@
 // The crop, fill, gradient and text tools driven through the canvas view
 // under Xvfb with synthesized mouse and key events: each through press,
 // drag and release to the command it runs, its undo, and its refusals.
+#include "UI/Workspaces/CanvasViewRules.h"
 #include "CanvasToolViewFixture.h"
 #include "CharacterStyleSheet.h"
 #include "DrawSkiaCanvasLayerText.h"
@@ -181,26 +182,29 @@ TEST_F(CanvasToolObjectsTest, InTheSplitGridTheCropToolWorksInThePanesOwnPlace) 
     tools().setCurrentTool(CanvasToolMode::Crop);
     tools().setCropOffsetX(10);
     tools().setCropOffsetY(10);
-    tools().setCropWidth(40);
-    tools().setCropHeight(30);
+    tools().setCropWidth(60);
+    tools().setCropHeight(40);
     view->setSplitMode(2);
     view->updateGL();
-    // Pane 0 is the top left quarter of the view.
+    // Pane 0 is the top left quarter of the view; its card's picture shows the panel.
+    const CanvasViewRules::Box picture =
+        CanvasViewRules::splitCard({0, 0, view->pixelWidth() / 2, view->pixelHeight() / 2}, 1.0f).picture;
     CanvasGLSettings pane = *settings();
-    pane.setWidth(view->pixelWidth() / 2);
-    pane.setHeight(view->pixelHeight() / 2);
-    pane.setViewOffsetX(0);
-    pane.setViewOffsetY(0);
+    pane.setWidth(picture.width);
+    pane.setHeight(picture.height);
+    pane.setViewOffsetX(picture.x);
+    pane.setViewOffsetY(picture.y);
     pane.updateFitView(CW, CH);
     auto inPane = [&](float x, float y) {
         G3D::Vector2 p(x, y);
         pane.canvasSpaceToViewportSpace(CW, CH, p);
         return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
     };
-    // A drag from inside the rectangle as the pane shows it moves it.
-    drag(inPane(30, 25), inPane(36, 29));
+    // A drag from the middle of the rectangle as the pane shows it (below
+    // the pane's name, away from the corner handles) moves it.
+    drag(inPane(40, 30), inPane(46, 34));
     EXPECT_EQ((std::array{tools().cropOffsetX(), tools().cropOffsetY()}), (std::array{16, 14}));
-    EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{40, 30}));
+    EXPECT_EQ((std::array{tools().cropWidth(), tools().cropHeight()}), (std::array{60, 40}));
 }
 
 // ---- Fill -----------------------------------------------------------------------------

@@ -218,3 +218,46 @@ TEST(CanvasViewRules, FrameTimeLinesRoundRatesAndTimesAndTakeMeanAndSlowestOfThe
     };
     for (const auto& c : cases) EXPECT_EQ(CanvasViewRules::frameTimeLines(c.seconds, c.previous), c.lines);
 }
+
+// A split pane's card: the cell one pixel narrower and lower than the pane,
+// the outline's four-pixel band inside it, the picture a pixel inside the
+// band, and the selection box over the top left corner, clear of where the
+// name's text starts (15 pixels into the picture, by the screen's ratio).
+TEST(CanvasViewRules, ASplitCardHoldsItsPictureInsideItsOutline) {
+    struct Case {
+        const char* what;
+        SplitPane pane;
+        float ratio;
+        Box cell, inside, picture, selectionBox;
+    } cases[] = {
+        {"3 x 3 at 1366", {0, 0, 231, 176}, 1, {0, 0, 230, 175}, {4, 4, 222, 167}, {5, 5, 220, 165}, {2, 5, 16, 16}},
+        {"second row",
+         {309, 210, 309, 210},
+         1,
+         {309, 210, 308, 209},
+         {313, 214, 300, 201},
+         {314, 215, 298, 199},
+         {311, 215, 16, 16}},
+        {"double density", {0, 0, 400, 300}, 2, {0, 0, 399, 299}, {4, 4, 391, 291}, {5, 5, 389, 289}, {2, 5, 32, 32}},
+        {"too small for a picture", {0, 0, 10, 10}, 1, {0, 0, 9, 9}, {4, 4, 1, 1}, {}, {2, 5, 16, 16}},
+        {"no pane", {0, 0, 0, 0}, 1, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SplitCard card = splitCard(c.pane, c.ratio);
+        EXPECT_EQ(card.cell, c.cell);
+        EXPECT_EQ(card.inside, c.inside);
+        EXPECT_EQ(card.picture, c.picture);
+        EXPECT_EQ(card.selectionBox, c.selectionBox);
+        if (card.picture.empty()) continue;
+        // The name's text begins right of the selection box.
+        EXPECT_LT(card.selectionBox.x + card.selectionBox.width, card.picture.x + int(c.ratio * 15));
+    }
+    int w = 0, h = 0;
+    splitPictureSize(3, 929, 630, w, h);
+    EXPECT_EQ(w, 309 - 11);
+    EXPECT_EQ(h, 210 - 11);
+    splitPictureSize(2, 8, 8, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}

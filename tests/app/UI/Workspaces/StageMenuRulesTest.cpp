@@ -167,3 +167,20 @@ TEST(StageMenuRules, NarrowToolbarsFoldStepButtonsThenQuality) {
         EXPECT_EQ(f.qualityMenu, c.qualityMenu) << c.width << " " << c.panel;
     }
 }
+
+// Past the folds, a toolbar leaves out its group labels in order until its
+// row fits: none while it fits, the fewest that make it fit, all when even
+// that is not enough; a hidden group's label counts nothing.
+TEST(StageMenuRules, ANarrowToolbarLeavesOutGroupLabelsUntilItFits) {
+    const std::vector<int> labels = {60, 40, 50, 55};
+    const struct {
+        int width, needed, leftOut;
+    } cases[] = {
+        {600, 560, 0}, {560, 560, 0}, {559, 560, 1}, {500, 560, 1},
+        {499, 560, 2}, {410, 560, 3}, {400, 560, 4}, {100, 560, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labelsLeftOut(c.width, c.needed, labels), c.leftOut) << c.width << " for " << c.needed;
+    EXPECT_EQ(labelsLeftOut(450, 500, {0, 0, 60, 55}), 3);
+    EXPECT_EQ(labelsLeftOut(450, 500, {}), 0);
+}

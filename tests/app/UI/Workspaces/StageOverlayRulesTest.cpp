@@ -1,6 +1,8 @@
 #include "StageViewOverlayRules.h"
 #include "UI/Workspaces/StageOverlayRules.h"
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace StageOverlayRules;
 
@@ -130,4 +132,116 @@ TEST(StageOverlayRules, PressesHitTheCellsTheOverlaysDraw) {
         const G3D::Vector2 n = StageViewOverlayRules::navigationRolloverArea(R, s).center();
         EXPECT_TRUE(overNavigationOverlay(n.x, n.y, R, s));
     }
+}
+
+// What a pane shows of the column: everything at its own scale while it
+// fits, then smaller down to 0.45 s, then without the rotate overlay, the
+// translate overlay and the navigation in turn. Panes as the stage view
+// has them at 1366 x 768 and 1600 x 900 (single, stacked, quad).
+TEST(StageOverlayRules, TheColumnFitsThePaneOrLeavesPartsOut) {
+    using StageViewOverlayRules::column;
+    struct Case {
+        const char* what;
+        float R, H, s;
+        bool navigation, transform;
+        float scale;
+        bool n, t, r;
+    } cases[] = {
+        {"tall pane", 1017, 600, 1, true, true, 1, true, true, true},
+        {"single pane at 1366", 1017, 354, 1, true, true, 354 / 474.0f, true, true, true},
+        {"quad pane at 1600", 625, 227, 1, true, true, 227 / 474.0f, true, true, true},
+        {"quad pane at 1366", 508, 176, 1, true, true, 176 / 349.0f, true, true, false},
+        {"stacked pane at 1366", 1017, 160, 1, true, true, 160 / 349.0f, true, true, false},
+        {"too short for the translate rows", 1017, 140, 1, true, true, 140 / 247.0f, true, false, false},
+        {"too short for anything", 1017, 100, 1, true, true, 0, false, false, false},
+        {"transform only keeps its place", 1017, 200, 1, false, true, 200 / 349.0f, false, true, false},
+        {"navigation only", 1017, 240, 1, true, false, 240 / 247.0f, true, false, false},
+        {"nothing asked", 1017, 600, 1, false, false, 0, false, false, false},
+        {"narrow pane", 60, 600, 1, true, true, 60 / 78.0f, true, true, true},
+        {"double density, tall", 2000, 1200, 2, true, true, 1200 / 474.0f, true, true, true},
+        {"no size yet", 0, 0, 1, true, true, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StageViewOverlayRules::Column got = column(c.R, c.H, c.s, c.navigation, c.transform);
+        EXPECT_EQ(got.navigation, c.n);
+        EXPECT_EQ(got.translate, c.t);
+        EXPECT_EQ(got.rotate, c.r);
+        EXPECT_NEAR(got.scale, std::min(c.scale, c.s), 1e-4f);
+    }
+}
+
+// The navigation's lowest band lies over the translate overlay's first row
+// by 11s; where that row shows it takes those presses, and the navigation
+// is drawn and pressed down to it only. Each glyph stays inside its cell.
+TEST(StageOverlayRules, TheNavigationEndsWhereTheTranslateRowsBegin) {
+    using namespace StageViewOverlayRules;
+    using M = StageNavigationOverlayMode;
+    const float R = 800;
+    for (float s : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(s);
+        const Column both{s, true, true, true}, alone{s, true, false, false};
+        const float clip = navigationClip(both);
+        EXPECT_FLOAT_EQ(clip, transformRow(0, 0, R, s).y0());
+        EXPECT_TRUE(std::isinf(navigationClip(alone)));
+        // Before the cut the band does reach into the row.
+        EXPECT_TRUE(navigationItem(M::MoveHorizontal, R, s).intersects(transformRow(0, 0, R, s)));
+        for (M item :
+             {M::Pan, M::Move, M::Dolly, M::Roll, M::None, M::Turn, M::Tilt, M::MoveHorizontal, M::MoveVertical}) {
+            SCOPED_TRACE(int(item));
+            const G3D::Rect2D cell =
+                clipped(item == M::None ? focalLengthItem(R, s) : navigationItem(item, R, s), clip);
+            const G3D::Rect2D glyph = glyphBox(item, R, s, clip);
+            ASSERT_FALSE(cell.isEmpty());
+            ASSERT_FALSE(glyph.isEmpty());
+            EXPECT_LE(cell.y1(), clip);
+            EXPECT_TRUE(cell.contains(glyph.x0y0()) && cell.contains(G3D::Vector2(glyph.x1(), glyph.y1())));
+            for (int row = 0; row < 3; ++row) EXPECT_FALSE(cell.intersects(transformRow(0, row, R, s)));
+        }
+        // Uncut cells keep their glyphs' own sizes; the cut band's shrink.
+        EXPECT_FLOAT_EQ(glyphBox(M::Pan, R, s, clip).width(), 32 * s);
+        EXPECT_FLOAT_EQ(glyphBox(M::Turn, R, s, clip).width(), 18 * s);
+        EXPECT_LT(glyphBox(M::MoveVertical, R, s, clip).width(), 18 * s);
+        EXPECT_FLOAT_EQ(glyphBox(M::MoveVertical, R, s, navigationClip(alone)).width(), 18 * s);
+    }
+    // A cell entirely under the cut is not drawn.
+    EXPECT_TRUE(clipped(navigationItem(M::MoveVertical, R, 1), 200).isEmpty());
+    EXPECT_TRUE(glyphBox(M::MoveVertical, R, 1, 200).isEmpty());
+}
+
+// The column's parts for the layout audit: in the pane's place, scaled from
+// render pixels, each cell and row in the pane's group and each glyph in
+// its cell; the audit finds nothing in any column the rules give, and
+// finds the cut and the overlap in the column as it was drawn before at
+// full size in a quad pane of 1366 x 768.
+TEST(StageOverlayRules, DrawnPartsOfTheColumnPassTheAudit) {
+    QWidget view;
+    view.resize(1017, 386);
+    const QRectF pane(0, 210, 508, 176);
+    for (const auto& [R, H] : {std::pair{508.0f, 176.0f}, {1017.0f, 354.0f}, {625.0f, 227.0f}, {1017.0f, 120.0f}}) {
+        const QRectF place(0, 0, R, H);
+        const auto column = StageViewOverlayRules::column(R, H, 1, true, true);
+        const auto parts = drawnParts(column, R, H, place, 1);
+        EXPECT_EQ(parts.empty(), !column.any());
+        for (const auto& finding : LayoutAudit::auditDrawnParts(&view, parts))
+            ADD_FAILURE() << R << " x " << H << ": " << LayoutAudit::describe(finding).toStdString();
+    }
+    // Render pixels twice the widget's: the parts come out at half.
+    const auto halved =
+        drawnParts(StageViewOverlayRules::Column{2, true, true, true}, 2034, 1200, QRectF(10, 20, 1017, 600), 3);
+    ASSERT_FALSE(halved.empty());
+    EXPECT_EQ(halved.front().name, QStringLiteral("pane 3 pan"));
+    const G3D::Rect2D pan = StageViewOverlayRules::navigationItem(StageNavigationOverlayMode::Pan, 2034, 2);
+    EXPECT_EQ(halved.front().rect, QRectF(10 + pan.x0() / 2, 20 + pan.y0() / 2, pan.width() / 2, pan.height() / 2));
+    EXPECT_EQ(halved.front().group, 3);
+
+    // Full size, everything shown, in the short pane.
+    const auto before = drawnParts(StageViewOverlayRules::Column{1, true, true, true}, 508, 176, pane, 1);
+    int hidden = 0, overlap = 0;
+    for (const auto& finding : LayoutAudit::auditDrawnParts(&view, before))
+        ++(finding.kind == LayoutAudit::Finding::Kind::Hidden ? hidden : overlap);
+    // Roll to move up and down (6 cells) and the six rows are cut; the clip
+    // keeps the lowest band off the rows even here.
+    EXPECT_EQ(hidden, 12);
+    EXPECT_EQ(overlap, 0);
 }

@@ -7,6 +7,7 @@
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageViewFixture.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewToolbarWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
@@ -123,6 +124,37 @@ TEST(StageViewToolbar, NarrowBarsFoldTheirButtons) {
         EXPECT_EQ(b->qualityMenuButton()->isVisibleTo(b), pane == 0) << pane;
         EXPECT_EQ(b->qualityWidget()->isVisibleTo(b), pane == 1) << pane;
     }
+}
+
+// Four panes give each bar 508 pixels at 1366 x 768 and 625 at 1600 x 900:
+// past
+// the folds the bar leaves out its group labels until its row fits, so the
+// layout audit finds no control cut or over another; a wide bar keeps them.
+TEST(StageViewToolbar, ABarNarrowerThanItsFoldsLeavesOutItsLabels) {
+    StageViewFixture f(1017, 386);
+    ASSERT_TRUE(f.ok()) << f.error;
+    // One pane: its bar alone, set to each width.
+    f.view->setLayoutMode(0);
+    const auto labels = [](QStageViewToolbarWidget* b) {
+        int shown = 0;
+        for (const char* name : {"label_25", "label_23", "label_22"})
+            if (auto* l = b->findChild<QWidget*>(name)) shown += l->isVisibleTo(b);
+        return shown;
+    };
+    for (const int width : {508, 625}) {
+        SCOPED_TRACE(width);
+        QStageViewToolbarWidget* b = bar(f, 0);
+        b->resize(width, 32);
+        b->updateUI();
+        QTest::qWait(50);
+        if (width == 508) EXPECT_LT(labels(b), 3);
+        for (const LayoutAudit::Finding& finding : LayoutAudit::audit({&f.window}, {QRect(0, 0, 4000, 4000)}))
+            if (b->isAncestorOf(finding.widget)) ADD_FAILURE() << LayoutAudit::describe(finding).toStdString();
+    }
+    QStageViewToolbarWidget* wide = bar(f, 0);
+    wide->resize(1017, 32);
+    wide->updateUI();
+    EXPECT_EQ(labels(wide), 3);
 }
 
 TEST(StageViewToolbar, DisplayMenusChangeTheProjectAndAllBarsShowIt) {

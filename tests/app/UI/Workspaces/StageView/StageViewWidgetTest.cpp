@@ -9,6 +9,8 @@
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
 #include "../../ServicesTestSupport.h"
+#include "StageViewOverlayRules.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "UI/Workspaces/StageDropRules.h"
 #include "UI/Workspaces/QStageGLWidget.h"
@@ -229,4 +231,78 @@ TEST(StageViewWidget, ARefusedDropChangesNothingAndRecordsNothing) {
         EXPECT_EQ(notices.shown.size(), c.told) << c.what;
     }
     pane->setPresenter(nullptr);
+}
+
+// The overlay column at the right edge of each pane, in the panes of the
+// stage view at 1366 x 768 (a quad pane is 176 pixels high there): the
+// layout audit finds none of its parts cut or over each other, and the
+// grabbed pixels agree. Nothing of the column reaches the pane's bottom or
+// right edge, and the navigation draws nothing on the translate overlay's
+// rows: left of a row's own glyph, the rows look the same whether the
+// navigation shows or not.
+TEST(StageViewWidget, TheOverlayColumnFitsEachPaneAndTheNavigationStaysOffTheSquares) {
+    StageViewFixture f(1017, 386);
+    ASSERT_TRUE(f.ok()) << f.error;
+    StagePreferences& prefs = *f.app.memoryPreferences().stage();
+    const char* names[] = {"single", "vertical", "horizontal", "quad"};
+    for (int mode : {0, 2, 3}) {
+        SCOPED_TRACE(names[mode]);
+        f.view->setLayoutMode(mode);
+        const StageViewRules::Layout l = StageViewRules::layout(mode, f.view->width(), f.view->height());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int i = 0; i < 4; ++i)
+                    if (l.visible[size_t(i)] && f.pane(i)->size() != l.panes[size_t(i)].size()) return false;
+                return true;
+            },
+            5000));
+        prefs.setShowNavigationOverlay(true);
+        prefs.setShowTransformOverlay(true);
+        for (const LayoutAudit::Finding& finding : LayoutAudit::auditDrawnParts(f.view, f.view->drawnParts()))
+            ADD_FAILURE() << LayoutAudit::describe(finding).toStdString();
+        for (int i = 0; i < 4; ++i) {
+            if (!l.visible[size_t(i)]) continue;
+            SCOPED_TRACE(i);
+            QStageGLWidget* pane = f.pane(i);
+            prefs.setShowNavigationOverlay(true);
+            prefs.setShowTransformOverlay(true);
+            const StageViewOverlayRules::Column column = pane->overlayColumn();
+            ASSERT_TRUE(column.navigation);
+            // Each layout of this size keeps the translate overlay.
+            ASSERT_TRUE(column.translate);
+            const QImage both = f.grab(i);
+            prefs.setShowNavigationOverlay(false);
+            const QImage squares = f.grab(i);
+            prefs.setShowTransformOverlay(false);
+            const QImage none = f.grab(i);
+            ASSERT_FALSE(both.isNull());
+            ASSERT_EQ(both.size(), none.size());
+            stageview::saveArtefact(both,
+                                    std::string("stage-view-overlay-column-") + names[mode] + "-" + std::to_string(i));
+            const int W = both.width(), H = both.height();
+            // The edges: the last four rows and columns show no overlay.
+            int edge = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if ((y >= H - 4 || x >= W - 4) && both.pixel(x, y) != none.pixel(x, y)) ++edge;
+            EXPECT_EQ(edge, 0) << "overlay pixels at the pane's edge";
+            // The overlays do show.
+            const float s = column.scale, R = pane->overlayWidth();
+            const G3D::Rect2D x0 = StageViewOverlayRules::transformRow(0, 0, R, s);
+            const int cx = int(x0.x0() + 3), cy = int((x0.y0() + x0.y1()) * 0.5f);
+            EXPECT_NE(both.pixel(cx, cy), none.pixel(cx, cy)) << "no translate X row";
+            // The rows' left halves, above their diagonal or below it, hold
+            // nothing of the navigation.
+            int over = 0;
+            for (int row = 0; row < 3; ++row) {
+                const G3D::Rect2D r = StageViewOverlayRules::transformRow(0, row, R, s);
+                for (int y = int(r.y0()) + 1; y < int(r.y1()) - 1; ++y)
+                    for (int x = int(r.x0()) + 1; x < int((r.x0() + r.x1()) * 0.5f); ++x)
+                        if (both.pixel(x, y) != squares.pixel(x, y)) ++over;
+            }
+            EXPECT_EQ(over, 0) << "navigation pixels over the translate overlay";
+        }
+    }
+    prefs.setShowNavigationOverlay(true);
+    prefs.setShowTransformOverlay(true);
 }
