@@ -519,6 +519,15 @@ void QAssetsPaletteWidget::updateUI() {
             addAssetItems(app->assetRoot());
             m_filledRoot = app->assetRoot();
         }
+        // A library's or folder's row counts what it holds now, not what it
+        // held when the row was made (an empty Assets folder filled by drops).
+        std::vector<std::string> containers;
+        for (const auto& [path, entry] : app->assets()) {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (entry->type == AssetEntryType::Library || entry->type == AssetEntryType::Folder)
+                containers.push_back(path);
+        }
+        showChangedFiles(containers);
     } else {
         *out << "Rebuild Asset List." << std::endl;
         // The old run works on entries about to be dropped.

@@ -659,6 +659,74 @@ TEST_F(AssetsPaletteTest, ADoubleClickAddsAnImageAsALayerThatUndoesByteForByte) 
     EXPECT_EQ(assetWorkspace.addedAfter, panel->uuid());
 }
 
+// A library's and a folder's "Items" are what their folders hold at the last
+// refresh: the project's empty Assets folder filled by drops counts its files.
+TEST_F(AssetsPaletteTest, LibraryAndFolderRowsCountWhatTheyHoldAtEachRefresh) {
+    open();
+    const auto itemsOf = [&](const std::string& path) {
+        QStandardItem* item = palette->assetItems().at(path);
+        QStandardItem* size = item->parent() ? item->parent()->child(item->row(), 4)
+                                             : palette->treeView()->itemModel()->item(item->row(), 4);
+        return size ? size->text().toStdString() : std::string();
+    };
+    const auto names = [](const std::string& folder) {
+        return std::to_string(std::distance(fs::directory_iterator(folder), fs::directory_iterator())) + " Items";
+    };
+    EXPECT_EQ(itemsOf(local + "/Empty"), "0 Items");
+    EXPECT_EQ(itemsOf(local), names(local));
+    finishThumbnails();
+
+    writePng(local + "/Empty/one.png", 8, 8, QColor(0, 255, 0));
+    writePng(local + "/dropped.png", 8, 8, QColor(0, 0, 255));
+    std::ofstream(local + "/Props/desk.obj") << "v 0 0 0\n";
+    palette->hide();
+    palette->show();
+    settle();
+    ASSERT_NE(log().find("Update Asset List."), std::string::npos);
+    EXPECT_EQ(itemsOf(local + "/Empty"), "1 Items");
+    EXPECT_EQ(itemsOf(local + "/Props"), "3 Items");
+    EXPECT_EQ(itemsOf(local), names(local));
+    finishThumbnails();
+}
+
+// A press on a row, to drag it or to open a library, selects it and starts
+// nothing else: the row looks as a selected row does, with no frame that
+// reads as its name being edited, even after the keyboard moved the focus.
+TEST_F(AssetsPaletteTest, APressedRowLooksAsASelectedRowDoes) {
+    open();
+    finishThumbnails();
+    QAssetsTreeView* tree = palette->treeView();
+    palette->activateWindow();
+    (void)QTest::qWaitForWindowActive(palette, 2000);
+    const auto rowPicture = [&](const std::string& path) {
+        const QModelIndex index = indexOf(path);
+        // The row's start, where the frame would meet the name: the width
+        // of the name's column follows the palette's layout.
+        QRect row = tree->visualRect(index);
+        row.setLeft(0);
+        row.setWidth(160);
+        return tree->viewport()->grab(row).toImage();
+    };
+    QLineEdit* filter = palette->findChild<QLineEdit*>("filterLineEdit");
+    ASSERT_TRUE(filter);
+    for (const std::string& path : {local + "/red.png", local}) {
+        SCOPED_TRACE(path);
+        tree->clearSelection();
+        // The focus last moved by the keyboard, as a person tabbing through.
+        filter->setFocus(Qt::TabFocusReason);
+        palette->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(path));
+        settle();
+        ASSERT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
+        EXPECT_NE(QApplication::focusWidget(), tree) << "the tree takes the keyboard it ignores";
+        const QImage pressed = rowPicture(path);
+        // The same selection with the keyboard elsewhere.
+        filter->setFocus(Qt::OtherFocusReason);
+        settle();
+        EXPECT_EQ(pressed, rowPicture(path));
+    }
+}
+
 } // namespace
 
 namespace {
