@@ -25,6 +25,7 @@
 #include "Workspace.h"
 #include <QDir>
 #include <QDrag>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -314,11 +315,17 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         name->setStyleSheet("font-weight: bold;");
         auto* value = new QLabel("---", m_infoFrame);
         value->setObjectName(objects[i]);
-        value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A long value never widens the frame past the palette, where the
+        // rows would squeeze the names over the values: it shows elided,
+        // whole in its tooltip.
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        value->setMinimumWidth(0);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->installEventFilter(this);
         row->addWidget(name);
         row->addWidget(value, 0);
         m_values.push_back(value);
+        m_valueTexts.push_back(value->text());
     }
 
     // More menu.
@@ -783,6 +790,26 @@ void QAssetsPaletteWidget::initTooltips() {
         tr("Current Selected Asset Preview Preview Thumbnail. Drag and Drop to place Asset in supported areas") + more);
 }
 
+void QAssetsPaletteWidget::setInfoValue(size_t row, const QString& text) {
+    m_valueTexts[row] = text;
+    fitInfoValue(row);
+}
+
+void QAssetsPaletteWidget::fitInfoValue(size_t row) {
+    QLabel* value = m_values[row];
+    const QString& whole = m_valueTexts[row];
+    const QString shown = value->fontMetrics().elidedText(whole, Qt::ElideRight, value->contentsRect().width());
+    value->setText(shown);
+    value->setToolTip(shown == whole ? QString() : whole);
+}
+
+bool QAssetsPaletteWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        for (size_t i = 0; i < m_values.size(); ++i)
+            if (m_values[i] == watched) fitInfoValue(i);
+    return QPaletteWidget::eventFilter(watched, event);
+}
+
 void QAssetsPaletteWidget::updateInfo() {
     m_infoVisibilityToolButton->setIcon(
         resourceIcon(m_showInfo ? ":/PaletteIcons/expandSymbolLarge" : ":/PaletteIcons/collapseSymbolLarge"));
@@ -792,7 +819,7 @@ void QAssetsPaletteWidget::updateInfo() {
     const bool hasCurrent = selection && selection->hasSelection() && selection->currentIndex().isValid() &&
                             !m_treeView->pathOf(selection->currentIndex()).empty();
     if (!hasCurrent) {
-        for (QLabel* value : m_values) value->setText("---");
+        for (size_t i = 0; i < m_values.size(); ++i) setInfoValue(i, "---");
         return;
     }
     std::shared_ptr<AssetEntry> current = currentEntry();
@@ -843,7 +870,7 @@ void QAssetsPaletteWidget::updateInfo() {
         R::sizeText(entry->type, entry->size),
         entry->path,
     };
-    for (int i = 0; i < 9; ++i) m_values[size_t(i)]->setText(QString::fromStdString(texts[i]));
+    for (size_t i = 0; i < 9; ++i) setInfoValue(i, QString::fromStdString(texts[i]));
 }
 
 // ---- Drags ----------------------------------------------------------------------------

@@ -15,9 +15,11 @@
 #include "ProjectPanelManager.h"
 #include "SimpleImage.h"
 #include "TestProject.h"
+#include "UI/ApplicationResources.h"
 #include "UI/AssetEntryPreview.h"
 #include "UI/AssetLibraryRules.h"
 #include "UI/AssetLibraryShell.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/AssetDragData.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelsDragPayload.h"
@@ -28,6 +30,7 @@
 #include "UI/QAssetUtils.h"
 #include "UI/QUpdateAssetThumbnailsThread.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -434,14 +437,14 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
         settle();
         for (int i : {0, 1, 2, 3, 6, 7})
             if (!c.values[size_t(i)].empty()) {
-                EXPECT_EQ(palette->infoValue(i)->text().toStdString(), c.values[size_t(i)]) << i;
+                EXPECT_EQ(palette->infoText(i).toStdString(), c.values[size_t(i)]) << i;
             }
-        EXPECT_EQ(palette->infoValue(8)->text().toStdString(), c.path);
+        EXPECT_EQ(palette->infoText(8).toStdString(), c.path);
         EXPECT_EQ(palette->previewImageLabel()->isVisible(), c.image);
         EXPECT_EQ(palette->generatePreviewPushButton()->isVisible(), c.button);
         EXPECT_EQ(palette->previewLabel()->isVisible(), c.noPreview);
     }
-    EXPECT_EQ(palette->infoValue(4)->text().size(), 17);
+    EXPECT_EQ(palette->infoText(4).size(), 17);
     // A click makes the row current before it selects it: the panel still
     // follows the click.
     palette->treeView()->selectionModel()->clear();
@@ -725,6 +728,37 @@ TEST_F(AssetsPaletteTest, APressedRowLooksAsASelectedRowDoes) {
         settle();
         EXPECT_EQ(pressed, rowPicture(path));
     }
+}
+
+// With an asset selected at the width the palette has in a 1366 x 768
+// layout, every name and value of the information panel can be read: none
+// lies over another or is cut without its whole text in a tooltip.
+TEST_F(AssetsPaletteTest, TheInformationPanelReadsWholeInANarrowPalette) {
+    // The fonts as the program draws them.
+    const QStringList substituted = ApplicationResources::substituteMissingFonts();
+    open();
+    palette->setStyleSheet(workspaceStyleSheet());
+    finishThumbnails();
+    for (const int width : {440, 700}) {
+        SCOPED_TRACE(width);
+        palette->resize(width, 600);
+        for (const std::string& path : {local + "/red.png", local + "/Props/chair.obj", local}) {
+            SCOPED_TRACE(path);
+            select(path);
+            settle();
+            const QRect screen = palette->screen()->availableGeometry();
+            for (const LayoutAudit::Finding& f : LayoutAudit::audit({palette}, {screen}))
+                ADD_FAILURE() << LayoutAudit::describe(f).toStdString();
+            // The path, whole or elided with the whole of it in the tooltip.
+            QLabel* value = palette->findChild<QLabel*>("pathValue");
+            ASSERT_TRUE(value);
+            const QString full = QString::fromStdString(path);
+            EXPECT_TRUE(value->text() == full || (value->text().endsWith(QChar(0x2026)) && value->toolTip() == full))
+                << value->text().toStdString() << " | " << value->toolTip().toStdString();
+            EXPECT_EQ(palette->infoText(8), full);
+        }
+    }
+    for (const QString& family : substituted) QFont::removeSubstitutions(family);
 }
 
 } // namespace
