@@ -285,6 +285,9 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         right->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
 
     m_treeView = new QAssetsTreeView(treeArea, this);
+    // In a short dock the tree gives up rows, down to its header and one,
+    // before the information panel under it runs off the palette's foot.
+    m_treeView->setMinimumHeight(40);
     treeLayout->addWidget(m_treeView);
     m_treeView->setStyleSheet(
         "QHeaderView::section { color: rgb(200, 200, 200); font-size: 8px; height: 10px; padding: 3px; "
