@@ -153,22 +153,28 @@ def loading_badge_goes(p, desktop, artefacts):
     first, end = edges[0], [e for e in edges if e > edges[0] + 20][0]
     x = end + (end - 20 - first) * 3 // 2
     check(x < area["x"] + area["w"] - 10, "the third panel is not on screen")
+    # The ripple tool moves ends; the cursor tool selects.
+    p.click(p.find(name="timelineCursorToolButton"))
     p.move_to(x, y)
     desktop.xdo("click", 1)
     view = p.find(name="m_canvasGLContainerWidget", timeout=20)
     time.sleep(4.0)
+    check("Panel 3" in p.title("Story_One"), "the click did not make panel 3 current: %r" % p.title("Story_One"))
     shot = desktop.screenshot(os.path.join(artefacts, "02e-other-panel.png"))
     check(badge_transitions(shot, view) < 8, "the canvas view still says Loading... four seconds after the click")
 
 
 def asset_row_press_starts_nothing(p, desktop, artefacts):
-    """A press held on an asset row, as a drag starts, then released without
-    a drag: the row is selected and looks as a selected row does, with no
-    frame that reads as its name being edited."""
+    """A double click on the project's library row, as a person opens it,
+    then a press held on it as a drag starts, released without a drag: the
+    row is selected and looks as a selected row does, with no frame that
+    reads as its name being edited."""
     tree = p.find(name="assetsTreeView", timeout=20)
-    # The header, then rows of 24 pixels: the second row is an asset.
-    x, y = tree["x"] + 80, tree["y"] + 20 + 24 + 12
+    # Below the header the first row: the project's library.
+    x, y = tree["x"] + 80, tree["y"] + 20 + 12
     p.move_to(x, y)
+    desktop.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.8)
     desktop.xdo("mousedown", 1)
     time.sleep(0.6)
     desktop.xdo("mousemove", x + 3, y + 1)
