@@ -140,6 +140,9 @@ protected:
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::WindowActivate:
+            // A click may change texts and nothing's geometry (a selected
+            // row filling a palette's fields): judged again all the same.
+            case QEvent::MouseButtonRelease:
                 if (watched->isWidgetType()) m_timer.start();
                 break;
             default: break;

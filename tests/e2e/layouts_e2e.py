@@ -106,6 +106,22 @@ def palette_windows(program):
     return [w for w in program.widgets() if w["cls"] == "QPaletteWindow" and w["text"]]
 
 
+def selected_asset_findings(p, desktop, artefacts, size):
+    """The Asset Libraries palette with a row selected: its information
+    panel filled with the library's name, dates, count and long path."""
+    tree = p.find(name="assetsTreeView", timeout=20)
+    out = []
+    # Below the header, rows of 24 pixels: the project's library, then the
+    # primitives'.
+    for row in (0, 1):
+        since = time.time()
+        p.click(tree, dx=80, dy=20 + 24 * row + 12)
+        time.sleep(0.5)
+        out += ["with asset row %d selected: %s" % (row + 1, line) for line in layout_findings(p, since)]
+    desktop.screenshot(os.path.join(artefacts, "asset-selected-%dx%d.png" % size))
+    return out
+
+
 def run_screen(program_path, artefacts, docs, size, report):
     w, h = size
     scratch = tempfile.mkdtemp(prefix="quill-layouts.")
@@ -134,6 +150,8 @@ def run_screen(program_path, artefacts, docs, size, report):
             desktop.screenshot(os.path.join(artefacts, name))
             if docs:
                 shutil.copy(os.path.join(artefacts, name), os.path.join(docs, name))
+            if layout == "Edit":
+                findings += selected_asset_findings(p, desktop, artefacts, size)
             for line in findings:
                 faults.append("%dx%d %s: %s" % (w, h, layout, line))
             report.append("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))

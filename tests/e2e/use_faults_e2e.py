@@ -6,6 +6,8 @@ drives it: real X input through xdotool on a private Xvfb.
    workspace box switches to Editing Timeline: the program keeps answering
    (its window map is rewritten, the box names the layout). There the
    ripple tool drags the first panel's end, and the cells move at once.
+   A click on a panel not shown yet leaves no "Loading..." on the canvas;
+   a press on an asset row frames nothing as if it were renamed.
 2. A stroke, a new panel with a stroke, then File > Export...: Save at the
    question saves, and the export then goes on with the dialog's choices
    and writes every panel's picture.
@@ -80,6 +82,8 @@ def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch
     shot(desktop, artefacts, "02-editing-timeline")
     check(p.proc.poll() is None, "the program ended after the switch")
     ripple_drag_redraws(p, desktop, artefacts)
+    loading_badge_goes(p, desktop, artefacts)
+    asset_row_press_starts_nothing(p, desktop, artefacts)
     quit_program(p, desktop, artefacts, "Story_One.qmz")
 
 
@@ -124,6 +128,66 @@ def ripple_drag_redraws(p, desktop, artefacts):
     check(near(held, end + 20), "while dragged the end does not follow: %r (was %d)" % (held, end))
     check(near(after, end + 20) and not near(after, end), "after the drag the cells show the old end: %r" % after)
 
+
+
+def badge_transitions(img, view):
+    """Sharp changes along the rows of the canvas view's lower left corner,
+    where the "Loading..." badge sits: its text makes many, the paper, the
+    exterior and a guide line a few."""
+    count = 0
+    for y in range(view["y"] + view["h"] - 26, view["y"] + view["h"] - 4, 2):
+        row = [img.getpixel((x, y))[:3] for x in range(view["x"] + 2, view["x"] + 104)]
+        count = max(count, sum(1 for a, b in zip(row, row[1:]) if sum(abs(i - j) for i, j in zip(a, b)) > 150))
+    return count
+
+
+def loading_badge_goes(p, desktop, artefacts):
+    """A click on a panel the Editing Timeline has not shown: the canvas view
+    shows its picture, and no "Loading..." badge stays over it."""
+    area = p.find(name="panelTimelineArea", timeout=20)
+    y = area["y"] + 70
+    edges = cell_edges(desktop.screenshot(os.path.join(artefacts, "02d-timeline.png")), area, y)
+    check(len(edges) >= 2, "the timeline shows no panel cells: %r" % edges)
+    # The first panel is now 20 pixels longer than the others: the third
+    # panel's middle lies two and a half old lengths past its end.
+    first, end = edges[0], [e for e in edges if e > edges[0] + 20][0]
+    x = end + (end - 20 - first) * 3 // 2
+    check(x < area["x"] + area["w"] - 10, "the third panel is not on screen")
+    # The ripple tool moves ends; the cursor tool selects.
+    p.click(p.find(name="timelineCursorToolButton"))
+    p.move_to(x, y)
+    desktop.xdo("click", 1)
+    view = p.find(name="m_canvasGLContainerWidget", timeout=20)
+    time.sleep(4.0)
+    check("Panel 3" in p.title("Story_One"), "the click did not make panel 3 current: %r" % p.title("Story_One"))
+    shot = desktop.screenshot(os.path.join(artefacts, "02e-other-panel.png"))
+    check(badge_transitions(shot, view) < 8, "the canvas view still says Loading... four seconds after the click")
+
+
+def asset_row_press_starts_nothing(p, desktop, artefacts):
+    """A double click on the project's library row, as a person opens it,
+    then a press held on it as a drag starts, released without a drag: the
+    row is selected and looks as a selected row does, with no frame that
+    reads as its name being edited."""
+    tree = p.find(name="assetsTreeView", timeout=20)
+    # Below the header the first row: the project's library.
+    x, y = tree["x"] + 80, tree["y"] + 20 + 12
+    p.move_to(x, y)
+    desktop.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.8)
+    desktop.xdo("mousedown", 1)
+    time.sleep(0.6)
+    desktop.xdo("mousemove", x + 3, y + 1)
+    time.sleep(0.3)
+    desktop.xdo("mouseup", 1)
+    time.sleep(1.0)
+    box = (tree["x"], y - 10, tree["x"] + 200, y + 10)
+    pressed = desktop.screenshot(os.path.join(artefacts, "02f-asset-pressed.png")).crop(box)
+    # The keyboard elsewhere: the selection stays, a focus frame would go.
+    p.click(p.find(name="filterLineEdit"))
+    time.sleep(0.8)
+    elsewhere = desktop.screenshot(os.path.join(artefacts, "02g-asset-elsewhere.png")).crop(box)
+    check(pressed.tobytes() == elsewhere.tobytes(), "the pressed asset row wears a frame as if it were being renamed")
 
 
 def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):

@@ -25,6 +25,7 @@
 #include "Workspace.h"
 #include <QDir>
 #include <QDrag>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -284,6 +285,9 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         right->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
 
     m_treeView = new QAssetsTreeView(treeArea, this);
+    // In a short dock the tree gives up rows, down to its header and one,
+    // before the information panel under it runs off the palette's foot.
+    m_treeView->setMinimumHeight(40);
     treeLayout->addWidget(m_treeView);
     m_treeView->setStyleSheet(
         "QHeaderView::section { color: rgb(200, 200, 200); font-size: 8px; height: 10px; padding: 3px; "
@@ -314,11 +318,17 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         name->setStyleSheet("font-weight: bold;");
         auto* value = new QLabel("---", m_infoFrame);
         value->setObjectName(objects[i]);
-        value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A long value never widens the frame past the palette, where the
+        // rows would squeeze the names over the values: it shows elided,
+        // whole in its tooltip.
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        value->setMinimumWidth(0);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->installEventFilter(this);
         row->addWidget(name);
         row->addWidget(value, 0);
         m_values.push_back(value);
+        m_valueTexts.push_back(value->text());
     }
 
     // More menu.
@@ -519,6 +529,15 @@ void QAssetsPaletteWidget::updateUI() {
             addAssetItems(app->assetRoot());
             m_filledRoot = app->assetRoot();
         }
+        // A library's or folder's row counts what it holds now, not what it
+        // held when the row was made (an empty Assets folder filled by drops).
+        std::vector<std::string> containers;
+        for (const auto& [path, entry] : app->assets()) {
+            std::lock_guard<std::mutex> guard(entry->lock);
+            if (entry->type == AssetEntryType::Library || entry->type == AssetEntryType::Folder)
+                containers.push_back(path);
+        }
+        showChangedFiles(containers);
     } else {
         *out << "Rebuild Asset List." << std::endl;
         // The old run works on entries about to be dropped.
@@ -774,6 +793,26 @@ void QAssetsPaletteWidget::initTooltips() {
         tr("Current Selected Asset Preview Preview Thumbnail. Drag and Drop to place Asset in supported areas") + more);
 }
 
+void QAssetsPaletteWidget::setInfoValue(size_t row, const QString& text) {
+    m_valueTexts[row] = text;
+    fitInfoValue(row);
+}
+
+void QAssetsPaletteWidget::fitInfoValue(size_t row) {
+    QLabel* value = m_values[row];
+    const QString& whole = m_valueTexts[row];
+    const QString shown = value->fontMetrics().elidedText(whole, Qt::ElideRight, value->contentsRect().width());
+    value->setText(shown);
+    value->setToolTip(shown == whole ? QString() : whole);
+}
+
+bool QAssetsPaletteWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        for (size_t i = 0; i < m_values.size(); ++i)
+            if (m_values[i] == watched) fitInfoValue(i);
+    return QPaletteWidget::eventFilter(watched, event);
+}
+
 void QAssetsPaletteWidget::updateInfo() {
     m_infoVisibilityToolButton->setIcon(
         resourceIcon(m_showInfo ? ":/PaletteIcons/expandSymbolLarge" : ":/PaletteIcons/collapseSymbolLarge"));
@@ -783,7 +822,7 @@ void QAssetsPaletteWidget::updateInfo() {
     const bool hasCurrent = selection && selection->hasSelection() && selection->currentIndex().isValid() &&
                             !m_treeView->pathOf(selection->currentIndex()).empty();
     if (!hasCurrent) {
-        for (QLabel* value : m_values) value->setText("---");
+        for (size_t i = 0; i < m_values.size(); ++i) setInfoValue(i, "---");
         return;
     }
     std::shared_ptr<AssetEntry> current = currentEntry();
@@ -834,7 +873,7 @@ void QAssetsPaletteWidget::updateInfo() {
         R::sizeText(entry->type, entry->size),
         entry->path,
     };
-    for (int i = 0; i < 9; ++i) m_values[size_t(i)]->setText(QString::fromStdString(texts[i]));
+    for (size_t i = 0; i < 9; ++i) setInfoValue(i, QString::fromStdString(texts[i]));
 }
 
 // ---- Drags ----------------------------------------------------------------------------

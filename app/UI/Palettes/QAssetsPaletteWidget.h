@@ -105,6 +105,8 @@ public:
     // The nine value labels: Label, Filename, Library, Type, Modified,
     // Created, Dimensions, Size, Path.
     QLabel* infoValue(int row) const { return m_values[size_t(row)]; }
+    // The whole text of a value, which its label may show elided.
+    const QString& infoText(int row) const { return m_valueTexts[size_t(row)]; }
     QAction* groupLibrariesAction() const { return m_groupLibrariesAction; }
     QAction* columnAction(int column) const { return m_columnActions[size_t(column - 1)]; }
     QAction* rebuildAction() const { return m_rebuildAction; }
@@ -138,8 +140,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setInfoValue(size_t row, const QString& text);
+    void fitInfoValue(size_t row);
     // What a new row shows of its entry, read under the entry's lock.
     struct RowFields {
         std::string path;
@@ -184,6 +189,7 @@ private:
     bool m_filterCaseSensitivity = false;
     bool m_showInfo = true;
     std::vector<QLabel*> m_values;
+    std::vector<QString> m_valueTexts;
     QPreviewImageLabel* m_previewImageLabel = nullptr;
     std::shared_ptr<AudioPreview> m_audioPreview;
     std::map<std::string, std::string> m_libraryLabels;

@@ -351,8 +351,9 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
         if (!paintPlaybackPreview(settings)) return;
     } else if (!panel->canvasLoaded() || panel->canvasLoading() || panel->canvasLoadFailed()) {
         *out << "   No canvas, show preview" << std::endl;
+        // The badge is the workspace's to show while it waits for the canvas:
+        // a panel no one loads (playback, a failed file) would wear it for good.
         paintPanelPreview(settings, panel);
-        drawLoadingBadge(0, settings.height(), 1.0f);
     } else {
         paintCanvas(settings, panel, true, false);
         m_drawnCanvas = true;

@@ -2512,6 +2512,12 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
                 if (mode == 0 || mode == 1) {
                     m_loader->setPanelsInUse({m_panel->uuid()});
                     if (mode == 1) ok = loadCanvasPanel(m_panel, delayedFullView);
+                    // Playback shows stored previews: nothing is loaded, so
+                    // nothing is waited for.
+                    if (mode == 0) {
+                        m_canvasView.loading = false;
+                        showCanvasLoading();
+                    }
                 } else {
                     const auto [first, end] = splitPanelRange(m_canvasView.splitOffset, m_canvasView.splitCount(),
                                                               int(project->panelCount()));
@@ -2586,6 +2592,7 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
             makeTimer(m_canvasView.splitMode <= 1 ? 250 : 500, SLOT(setCanvasDelayedFullViewTimer()));
         m_canvasView.preview = true;
         m_canvasView.loading = false;
+        showCanvasLoading();
         return true;
     }
     update();
@@ -2598,7 +2605,15 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
     }
     m_canvasView.loading = m_loader->canvasLoading(*panel);
     if (m_loader->canvasLoaded(*panel) && (m_canvasView.previous.show || m_canvasView.next.show)) loadOnionSkins(panel);
+    showCanvasLoading();
     return true;
+}
+
+void QWorkspaceWidget::showCanvasLoading() {
+    // The view's badge says what the workspace waits for, and goes with it;
+    // setPanel's canvas update draws it.
+    QCanvasViewWidget* view = shownCanvasView();
+    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setLoading(m_canvasView.loading);
 }
 
 void QWorkspaceWidget::loadOnionSkins(const std::shared_ptr<Panel>& panel) {

@@ -548,6 +548,7 @@ private:
     QTimer* makeTimer(int interval, const char* slot);
     bool loadCanvasPanel(std::shared_ptr<Panel> panel, bool delayedFullView);
     void syncCanvasViewState();
+    void showCanvasLoading();
     bool loadStagePanel(std::shared_ptr<Panel> panel);
     void loadOnionSkins(const std::shared_ptr<Panel>& panel);
     void pollLoads(std::deque<std::shared_ptr<Panel>>& queue, QTimer*& timer, const char* slot);

@@ -15,9 +15,11 @@
 #include "ProjectPanelManager.h"
 #include "SimpleImage.h"
 #include "TestProject.h"
+#include "UI/ApplicationResources.h"
 #include "UI/AssetEntryPreview.h"
 #include "UI/AssetLibraryRules.h"
 #include "UI/AssetLibraryShell.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/AssetDragData.h"
 #include "UI/Palettes/LayersDragPayload.h"
 #include "UI/Palettes/PanelsDragPayload.h"
@@ -28,6 +30,7 @@
 #include "UI/QAssetUtils.h"
 #include "UI/QUpdateAssetThumbnailsThread.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
+#include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -434,14 +437,14 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
         settle();
         for (int i : {0, 1, 2, 3, 6, 7})
             if (!c.values[size_t(i)].empty()) {
-                EXPECT_EQ(palette->infoValue(i)->text().toStdString(), c.values[size_t(i)]) << i;
+                EXPECT_EQ(palette->infoText(i).toStdString(), c.values[size_t(i)]) << i;
             }
-        EXPECT_EQ(palette->infoValue(8)->text().toStdString(), c.path);
+        EXPECT_EQ(palette->infoText(8).toStdString(), c.path);
         EXPECT_EQ(palette->previewImageLabel()->isVisible(), c.image);
         EXPECT_EQ(palette->generatePreviewPushButton()->isVisible(), c.button);
         EXPECT_EQ(palette->previewLabel()->isVisible(), c.noPreview);
     }
-    EXPECT_EQ(palette->infoValue(4)->text().size(), 17);
+    EXPECT_EQ(palette->infoText(4).size(), 17);
     // A click makes the row current before it selects it: the panel still
     // follows the click.
     palette->treeView()->selectionModel()->clear();
@@ -657,6 +660,105 @@ TEST_F(AssetsPaletteTest, ADoubleClickAddsAnImageAsALayerThatUndoesByteForByte) 
     EXPECT_NE(assetWorkspace.added[0]->uuid(), panel->uuid());
     EXPECT_EQ(assetWorkspace.added[0]->currentFilePath(), "");
     EXPECT_EQ(assetWorkspace.addedAfter, panel->uuid());
+}
+
+// A library's and a folder's "Items" are what their folders hold at the last
+// refresh: the project's empty Assets folder filled by drops counts its files.
+TEST_F(AssetsPaletteTest, LibraryAndFolderRowsCountWhatTheyHoldAtEachRefresh) {
+    open();
+    const auto itemsOf = [&](const std::string& path) {
+        QStandardItem* item = palette->assetItems().at(path);
+        QStandardItem* size = item->parent() ? item->parent()->child(item->row(), 4)
+                                             : palette->treeView()->itemModel()->item(item->row(), 4);
+        return size ? size->text().toStdString() : std::string();
+    };
+    const auto names = [](const std::string& folder) {
+        return std::to_string(std::distance(fs::directory_iterator(folder), fs::directory_iterator())) + " Items";
+    };
+    EXPECT_EQ(itemsOf(local + "/Empty"), "0 Items");
+    EXPECT_EQ(itemsOf(local), names(local));
+    finishThumbnails();
+
+    writePng(local + "/Empty/one.png", 8, 8, QColor(0, 255, 0));
+    writePng(local + "/dropped.png", 8, 8, QColor(0, 0, 255));
+    std::ofstream(local + "/Props/desk.obj") << "v 0 0 0\n";
+    palette->hide();
+    palette->show();
+    settle();
+    ASSERT_NE(log().find("Update Asset List."), std::string::npos);
+    EXPECT_EQ(itemsOf(local + "/Empty"), "1 Items");
+    EXPECT_EQ(itemsOf(local + "/Props"), "3 Items");
+    EXPECT_EQ(itemsOf(local), names(local));
+    finishThumbnails();
+}
+
+// A press on a row, to drag it or to open a library, selects it and starts
+// nothing else: the row looks as a selected row does, with no frame that
+// reads as its name being edited, even after the keyboard moved the focus.
+TEST_F(AssetsPaletteTest, APressedRowLooksAsASelectedRowDoes) {
+    open();
+    finishThumbnails();
+    QAssetsTreeView* tree = palette->treeView();
+    palette->activateWindow();
+    (void)QTest::qWaitForWindowActive(palette, 2000);
+    const auto rowPicture = [&](const std::string& path) {
+        const QModelIndex index = indexOf(path);
+        // The row's start, where the frame would meet the name: the width
+        // of the name's column follows the palette's layout.
+        QRect row = tree->visualRect(index);
+        row.setLeft(0);
+        row.setWidth(160);
+        return tree->viewport()->grab(row).toImage();
+    };
+    QLineEdit* filter = palette->findChild<QLineEdit*>("filterLineEdit");
+    ASSERT_TRUE(filter);
+    for (const std::string& path : {local + "/red.png", local}) {
+        SCOPED_TRACE(path);
+        tree->clearSelection();
+        // The focus last moved by the keyboard, as a person tabbing through.
+        filter->setFocus(Qt::TabFocusReason);
+        palette->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(path));
+        settle();
+        ASSERT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
+        EXPECT_NE(QApplication::focusWidget(), tree) << "the tree takes the keyboard it ignores";
+        const QImage pressed = rowPicture(path);
+        // The same selection with the keyboard elsewhere.
+        filter->setFocus(Qt::OtherFocusReason);
+        settle();
+        EXPECT_EQ(pressed, rowPicture(path));
+    }
+}
+
+// With an asset selected at the width the palette has in a 1366 x 768
+// layout, every name and value of the information panel can be read: none
+// lies over another or is cut without its whole text in a tooltip.
+TEST_F(AssetsPaletteTest, TheInformationPanelReadsWholeInANarrowPalette) {
+    // The fonts as the program draws them.
+    const QStringList substituted = ApplicationResources::substituteMissingFonts();
+    open();
+    palette->setStyleSheet(workspaceStyleSheet());
+    finishThumbnails();
+    for (const int width : {440, 700}) {
+        SCOPED_TRACE(width);
+        palette->resize(width, 600);
+        for (const std::string& path : {local + "/red.png", local + "/Props/chair.obj", local}) {
+            SCOPED_TRACE(path);
+            select(path);
+            settle();
+            const QRect screen = palette->screen()->availableGeometry();
+            for (const LayoutAudit::Finding& f : LayoutAudit::audit({palette}, {screen}))
+                ADD_FAILURE() << LayoutAudit::describe(f).toStdString();
+            // The path, whole or elided with the whole of it in the tooltip.
+            QLabel* value = palette->findChild<QLabel*>("pathValue");
+            ASSERT_TRUE(value);
+            const QString full = QString::fromStdString(path);
+            EXPECT_TRUE(value->text() == full || (value->text().endsWith(QChar(0x2026)) && value->toolTip() == full))
+                << value->text().toStdString() << " | " << value->toolTip().toStdString();
+            EXPECT_EQ(palette->infoText(8), full);
+        }
+    }
+    for (const QString& family : substituted) QFont::removeSubstitutions(family);
 }
 
 } // namespace

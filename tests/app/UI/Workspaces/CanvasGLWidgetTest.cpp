@@ -379,6 +379,77 @@ TEST_F(CanvasViewTest, PlaybackTicksAtTheFrameRateAndNeedsAProject) {
     EXPECT_FALSE(view->isLoading());
 }
 
+// The pixels two pictures of the view differ in.
+std::vector<QPoint> changed(const QImage& a, const QImage& b) {
+    std::vector<QPoint> out;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixelColor(x, y) != b.pixelColor(x, y)) out.push_back(QPoint(x, y));
+    return out;
+}
+
+// The workspace's own wait, as the test tells it: one panel's canvas is on
+// its way until finish().
+struct WaitingLoader : WorkspacePanelLoader {
+    bool ready() override { return true; }
+    void loadPanel(const std::string& uuid, bool canvas, bool, bool, std::string&) override {
+        if (canvas && uuid == waitFor && !finished) loading = true;
+    }
+    void setPanelsInUse(const std::set<std::string>&) override {}
+    int maximumLoadedPanels() override { return 10; }
+    std::vector<std::shared_ptr<Panel>> openPanels() override { return {}; }
+    bool canvasLoaded(const Panel& p) override { return p.uuid() == waitFor ? finished : p.canvasLoaded(); }
+    bool canvasLoadFailed(const Panel&) override { return false; }
+    bool canvasLoading(const Panel& p) override { return p.uuid() == waitFor && loading; }
+    bool stageLoaded(const Panel& p) override { return p.stageLoaded(); }
+    void finish() {
+        loading = false;
+        finished = true;
+    }
+    std::string waitFor;
+    bool loading = false, finished = false;
+};
+
+// A panel whose canvas is not in memory shows its stored preview. The
+// "Loading..." badge in the lower left corner comes only while the workspace
+// waits for that canvas, and goes when it has come; playback, which loads
+// nothing, waits for nothing.
+TEST_F(CanvasViewTest, TheLoadingBadgeShowsOnlyWhileTheWorkspaceWaitsForTheCanvas) {
+    auto other = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    other->closeCanvas();
+    ASSERT_FALSE(other->canvasLoaded());
+    auto owned = std::make_unique<WaitingLoader>();
+    WaitingLoader* loader = owned.get();
+    loader->waitFor = other->uuid();
+    workspace->setPanelLoader(std::move(owned));
+    // The badge's corner as the view draws it with the badge on.
+    const auto hasBadge = [&](const QImage& shot) {
+        const bool was = view->isLoading();
+        view->setLoading(true);
+        const QImage badged = screenshot();
+        view->setLoading(was);
+        for (const QPoint& p : changed(shot, badged))
+            if (p.x() < 105 && p.y() >= VH - 30) return false;
+        return true;
+    };
+
+    view->setSplitMode(0);
+    workspace->setPanel(other, false, false, false, false);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_FALSE(hasBadge(screenshot())) << "the preview wears the badge though nothing loads";
+
+    view->setSplitMode(1);
+    workspace->setPanel(other, false, false, false, false);
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_TRUE(hasBadge(screenshot())) << "no badge while the canvas is awaited";
+
+    loader->finish();
+    workspace->setCanvasLoadingTimer();
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_FALSE(hasBadge(screenshot())) << "the badge stays after the canvas came";
+}
+
 // Four panels of one colour each in a 2 x 2 grid: each cell shows its panel
 // upright, the panel order running row by row from the top left.
 TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast) {
