@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using namespace LayerDetail;
@@ -44,10 +45,16 @@ class PendingPixels {
 public:
     // After a throw the tiles read so far still get their pixels.
     ~PendingPixels() {
+        try {
+            provide();
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the tiles without a buffer keep none.
+        }
         for (size_t i = 0; i < m_list.size(); ++i) copy(i);
     }
     void add(std::shared_ptr<Tile> tile, const uint8_t* source) { m_list.push_back({std::move(tile), source}); }
     void flush() {
+        provide();
         auto copy = [this](size_t i) { this->copy(i); };
         if (m_list.size() < 16) {
             for (size_t i = 0; i < m_list.size(); ++i) copy(i);
@@ -60,6 +67,13 @@ public:
     }
 
 private:
+    // The tiles were read without buffers: they get them together.
+    void provide() {
+        std::vector<Tile::Source> sources;
+        sources.reserve(m_list.size());
+        for (const Entry& e : m_list) sources.push_back({e.tile.get(), e.source});
+        Tile::provideBuffers(sources.data(), sources.size());
+    }
     void copy(size_t i) const { m_list[i].tile->copyPixelsFrom(m_list[i].source); }
     struct Entry {
         std::shared_ptr<Tile> tile; // held: a later entry may replace it in the map
@@ -72,8 +86,8 @@ private:
 std::shared_ptr<Tile> readTileDeferred(G3D::BinaryInput& in, std::string& error, bool& ok, PendingPixels& pending) {
     auto tile = std::make_shared<Tile>(0, 0, 0);
     const uint8_t* source = nullptr;
-    ok = tile->streamInDeferred(in, error, source);
-    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    ok = tile->streamInUnallocated(in, error, source);
+    if (ok && tile->size != TileUtils::tileSize) throw "Layer tile record is not 128 pixels square";
     if (ok) pending.add(tile, source);
     return tile;
 }

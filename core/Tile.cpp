@@ -60,6 +60,75 @@ bool mapped(uint64_t bytes) {
 bool zeroBytes(const uint8_t* p, size_t n) { return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0); }
 
 constexpr size_t scanBytes = 4096;
+
+// Whether every page of the bytes holds something: a tile filled from them
+// is backed whole either way.
+bool everyPageHolds(const uint8_t* p, uint64_t n) {
+    for (uint64_t at = 0; at < n; at += scanBytes)
+        if (zeroBytes(p + at, size_t(std::min<uint64_t>(scanBytes, n - at)))) return false;
+    return true;
+}
+
+constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+
+// A mapping of `bytes` (a multiple of the page) from a huge-page boundary,
+// marked for huge pages. Null when the system has no room.
+uint8_t* mapHuge(size_t bytes) {
+    if (bytes > SIZE_MAX - hugePage) return nullptr;
+    void* p = ::mmap(nullptr, bytes + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(p), start = (base + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t end = base + bytes + hugePage;
+    if (start > base) ::munmap(p, start - base);
+    if (end > start + bytes) ::munmap(reinterpret_cast<void*>(start + bytes), end - start - bytes);
+#if defined(MADV_HUGEPAGE)
+    // Only a hint: without huge pages the tiles work the same.
+    ::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<uint8_t*>(start);
+}
+
+// Mapped tile buffers given back to the system. A canvas frees thousands
+// of tiles side by side, and each unmapping flushes address translations
+// on every core the process ran on: neighbouring buffers are unmapped
+// together, up to a huge page's worth held back at a time.
+class Unmapper {
+public:
+    void release(uint8_t* p, size_t bytes) {
+        uint8_t* flushFrom = nullptr;
+        size_t flushBytes = 0;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_begin && p == m_end) {
+                m_end += bytes;
+            } else if (m_begin && p + bytes == m_begin) {
+                m_begin = p;
+            } else {
+                flushFrom = m_begin;
+                flushBytes = size_t(m_end - m_begin);
+                m_begin = p;
+                m_end = p + bytes;
+            }
+            if (size_t(m_end - m_begin) >= hugePage) {
+                if (flushFrom) ::munmap(flushFrom, flushBytes);
+                flushFrom = m_begin;
+                flushBytes = size_t(m_end - m_begin);
+                m_begin = m_end = nullptr;
+            }
+        }
+        if (flushFrom) ::munmap(flushFrom, flushBytes);
+    }
+
+private:
+    std::mutex m_lock;
+    uint8_t* m_begin = nullptr;
+    uint8_t* m_end = nullptr;
+};
+// Never destroyed, like the pool.
+Unmapper& unmapper() {
+    static Unmapper* u = new Unmapper;
+    return *u;
+}
 } // namespace
 
 uint8_t* Tile::allocate(uint64_t bytes, bool& zeroed) {
@@ -94,10 +163,43 @@ void Tile::release(uint8_t* p, uint64_t bytes) {
         }
     }
     if (mapped(bytes)) {
-        ::munmap(p, size_t(bytes));
+        unmapper().release(p, size_t(bytes));
         return;
     }
     ::operator delete(p, align);
+}
+
+void Tile::provideBuffers(const Source* tiles, size_t n) {
+    std::vector<Tile*> full;
+    for (size_t i = 0; i < n; ++i) {
+        Tile* t = tiles[i].tile;
+        if (t->pixels || t->byteCount() == 0) continue;
+        if (t->byteCount() == pooledBytes && mapped(pooledBytes) && everyPageHolds(tiles[i].pixels, pooledBytes)) {
+            full.push_back(t);
+            continue;
+        }
+        bool zeroed = false;
+        t->pixels = allocate(t->byteCount(), zeroed);
+    }
+    if (full.empty()) return;
+    // Kept buffers first: their pages exist already.
+    size_t next = 0;
+    {
+        BufferPool& pool = bufferPool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        for (; next < full.size() && !pool.buffers.empty(); ++next) {
+            full[next]->pixels = pool.buffers.back();
+            pool.buffers.pop_back();
+        }
+    }
+    const size_t rest = full.size() - next;
+    if (rest == 0) return;
+    uint8_t* shared = mapHuge(rest * size_t(pooledBytes));
+    for (size_t i = 0; next < full.size(); ++i, ++next) {
+        bool zeroed = false;
+        // Each tile owns its part of the mapping as if mapped alone.
+        full[next]->pixels = shared ? shared + i * size_t(pooledBytes) : allocate(pooledBytes, zeroed);
+    }
 }
 
 // Copies or clears only the pages that hold something, so that untouched
@@ -184,19 +286,29 @@ void Tile::copyPixelsFrom(const uint8_t* source) {
     }
 }
 
-bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {
+namespace {
+// Reads a tile record's header, checking it against the stream: the pixels'
+// size and whether the record is empty.
+int32_t readRecordHeader(G3D::BinaryInput& stream, bool& empty) {
     stream.readUInt32(); // every version reads the same way
-    const bool newEmpty = stream.readUInt8() != 0;
+    empty = stream.readUInt8() != 0;
     const int32_t newSize = stream.readInt32();
     const uint64_t count = stream.readUInt64();
 
     // Never trust the record's own sizes: a damaged file must neither make us
     // allocate wildly nor leave a buffer shorter than the layer expects.
-    if (newSize <= 0 || newSize > maxRecordSize) throw "Tile record has an invalid size";
+    if (newSize <= 0 || newSize > Tile::maxRecordSize) throw "Tile record has an invalid size";
     const uint64_t expected = uint64_t(newSize) * uint64_t(newSize) * 4;
     if (count != expected) throw "Tile record byte count does not match its size";
     if (count > uint64_t(stream.remaining())) throw "Read past end of data";
+    return newSize;
+}
+} // namespace
 
+bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {
+    bool newEmpty = true;
+    const int32_t newSize = readRecordHeader(stream, newEmpty);
+    const uint64_t expected = uint64_t(newSize) * uint64_t(newSize) * 4;
     if (expected != byteCount()) {
         bool zeroed = false;
         uint8_t* fresh = allocate(expected, zeroed);
@@ -205,7 +317,22 @@ bool Tile::streamInDeferred(G3D::BinaryInput& stream, std::string&, const uint8_
     }
     size = newSize;
     pixelSource = stream.getCArray() + stream.getPosition();
-    stream.skip(G3D::int64(count));
+    stream.skip(G3D::int64(expected));
+    empty = newEmpty;
+    return true;
+}
+
+bool Tile::streamInUnallocated(G3D::BinaryInput& stream, std::string&, const uint8_t*& pixelSource) {
+    bool newEmpty = true;
+    const int32_t newSize = readRecordHeader(stream, newEmpty);
+    const uint64_t expected = uint64_t(newSize) * uint64_t(newSize) * 4;
+    if (expected != byteCount()) {
+        release(pixels, byteCount());
+        pixels = nullptr;
+    }
+    size = newSize;
+    pixelSource = stream.getCArray() + stream.getPosition();
+    stream.skip(G3D::int64(expected));
     empty = newEmpty;
     return true;
 }

@@ -39,6 +39,19 @@ public:
     // (copyPixelsFrom) while the stream's memory lives (so that many tiles can be filled in
     // parallel). Until then the pixels are undefined.
     bool streamInDeferred(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
+    // As streamInDeferred, but a tile whose buffer must change is left with
+    // none (pixels null) until provideBuffers gives it one.
+    bool streamInUnallocated(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
+    // Gives every tile of `tiles` that has no buffer one for its source's
+    // pixels (copyPixelsFrom still copies them). Tiles whose source holds
+    // something on every page share mappings of huge pages, made in one go,
+    // so that a canvas of full tiles costs a few hundred page faults instead
+    // of tens of thousands; the others get pages only where they are written.
+    struct Source {
+        Tile* tile;
+        const uint8_t* pixels;
+    };
+    static void provideBuffers(const Source* tiles, size_t n);
     // Copies byteCount() bytes from `source` into the pixels, leaving alone
     // the pages that are zero in both, so that unbacked ones stay so.
     void copyPixelsFrom(const uint8_t* source);

@@ -1,7 +1,9 @@
 #include "Layer.h"
 #include "LayerTestUtils.h"
 #include "LayerText.h"
+#include "PeakMemory.h"
 #include <gtest/gtest.h>
+#include <fstream>
 
 using namespace layertest;
 using G3D::BinaryInput;
@@ -151,6 +153,58 @@ TEST(LayerRecord, TilesGetTheirOwnPixelsWhenFilledTogether) {
         EXPECT_EQ(tile->pixels[0], uint8_t(i)) << i;
         EXPECT_EQ(tile->pixels[65535], 255) << i;
     }
+}
+
+uint64_t residentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    uint64_t kb = 0;
+    while (in >> key)
+        if (key == "VmRSS:" && in >> kb) return kb * 1024;
+    return 0;
+}
+
+// Full tiles read from a record share mappings, yet each gives its memory
+// back when freed; tiles holding a pixel cost the page it lies on.
+TEST(LayerRecord, ReadTilesCostWhatTheyHoldAndGiveItBack) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
+    // More full tiles than the 512 kept buffers, so that most are new.
+    constexpr int full = 700, sparse = 200;
+    constexpr uint64_t tileBytes = 65536;
+    Bytes rec;
+    rec.u32(4).str("{u}").str("mixed").u8(1).f32(1).i32(0).u8(1).i32(full + sparse);
+    for (int i = 0; i < full; ++i) rec.i32(TileUtils::makeKey(i, 0)).u8(1).tile({uint8_t(i), 1, 2, 255});
+    for (int i = 0; i < sparse; ++i) {
+        rec.i32(TileUtils::makeKey(i, 1)).u8(1).u32(1).u8(0).i32(128).u64(tileBytes);
+        const size_t at = rec.b.size();
+        rec.b.resize(at + tileBytes, 0);
+        rec.b[at + size_t(i) * 97 % tileBytes] = 9;
+    }
+    const uint64_t before = residentBytes();
+    {
+        auto l = std::make_shared<Layer>();
+        BinaryInput in(rec.b.data(), G3D::int64(rec.b.size()), G3D::G3D_LITTLE_ENDIAN, false, false);
+        std::string error;
+        PeakMemory peak;
+        ASSERT_TRUE(l->streamIn(in, error));
+        EXPECT_LT(peak.grownBy(), full * tileBytes + sparse * 3 * 4096 + (uint64_t(4) << 20));
+        ASSERT_EQ(l->tileCount(), full + sparse);
+        for (int i = 0; i < full; ++i) {
+            const std::shared_ptr<Tile> t = l->getTile(i, 0);
+            ASSERT_NE(t, nullptr) << i;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(t->pixels) % 64, 0u) << i;
+            EXPECT_EQ(pixel(*l, i * 128 + 127, 127), (Pixel{uint8_t(i), 1, 2, 255})) << i;
+        }
+        for (int i = 0; i < sparse; ++i) {
+            const std::shared_ptr<Tile> t = l->getTile(i, 1);
+            ASSERT_NE(t, nullptr) << i;
+            std::vector<uint8_t> want(tileBytes, 0);
+            want[size_t(i) * 97 % tileBytes] = 9;
+            EXPECT_EQ(std::memcmp(t->pixels, want.data(), tileBytes), 0) << i;
+        }
+    }
+    // Up to 512 freed buffers are kept, and a huge page's worth held back.
+    EXPECT_LT(residentBytes(), before + 512 * tileBytes + (uint64_t(6) << 20));
 }
 
 TEST(LayerRecord, OlderVersionsLackFields) {
