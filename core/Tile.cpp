@@ -10,6 +10,8 @@
 #include <new>
 #include <utility>
 #include <algorithm>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 const uint32_t Tile::fileVersion = 1;
 
@@ -169,36 +171,105 @@ void Tile::release(uint8_t* p, uint64_t bytes) {
     ::operator delete(p, align);
 }
 
-void Tile::provideBuffers(const Source* tiles, size_t n) {
-    std::vector<Tile*> full;
+namespace {
+thread_local Tile::RecordMemory* t_reading = nullptr;
+} // namespace
+
+Tile::RecordMemory::RecordMemory(size_t bytes) {
+    const size_t mapped =
+        std::max<size_t>((bytes + size_t(pooledBytes) - 1) / size_t(pooledBytes), 1) * size_t(pooledBytes);
+    if (mapped < bytes) return;
+    m_begin = mapHuge(mapped);
+    if (!m_begin) return;
+    m_size = bytes;
+    m_mapped = mapped;
+    m_next = m_begin;
+}
+
+Tile::RecordMemory::~RecordMemory() {
+    if (!m_begin) return;
+    // Unmap the stretches between the places tiles took.
+    uint8_t* from = m_begin;
+    for (uint8_t* taken : m_taken) {
+        if (taken > from) ::munmap(from, size_t(taken - from));
+        from = taken + size_t(pooledBytes);
+    }
+    if (m_begin + m_mapped > from) ::munmap(from, size_t(m_begin + m_mapped - from));
+}
+
+uint8_t* Tile::RecordMemory::placeFor(const uint8_t* source) {
+    if (!m_begin || source < m_next || source >= m_begin + m_size) return nullptr;
+    const size_t offset = size_t(source - m_begin) / size_t(pooledBytes) * size_t(pooledBytes);
+    uint8_t* place = std::max(m_begin + offset, m_next);
+    if (place > source || place + size_t(pooledBytes) > m_begin + m_mapped) return nullptr;
+    return place;
+}
+
+Tile::RecordMemory::Reading::Reading(RecordMemory& memory) : m_previous(t_reading) { t_reading = &memory; }
+
+Tile::RecordMemory::Reading::~Reading() { t_reading = m_previous; }
+
+void Tile::fill(const Source* tiles, size_t n) {
+    std::vector<size_t> full, copied;
+    std::vector<std::pair<size_t, uint8_t*>> inPlace;
+    RecordMemory* memory = t_reading;
+    // Places are handed out in the record's order; a place never lies past
+    // its source, so moving the tiles in that order overwrites only bytes
+    // already read (those of tiles moved or copied before).
+    uint8_t* next = memory ? memory->m_next : nullptr;
     for (size_t i = 0; i < n; ++i) {
         Tile* t = tiles[i].tile;
+        const bool whole =
+            t->byteCount() == pooledBytes && mapped(pooledBytes) && everyPageHolds(tiles[i].pixels, pooledBytes);
+        if (!t->pixels && whole && memory) {
+            memory->m_next = next;
+            if (uint8_t* place = memory->placeFor(tiles[i].pixels)) {
+                inPlace.push_back({i, place});
+                next = place + size_t(pooledBytes);
+                continue;
+            }
+        }
+        copied.push_back(i);
         if (t->pixels || t->byteCount() == 0) continue;
-        if (t->byteCount() == pooledBytes && mapped(pooledBytes) && everyPageHolds(tiles[i].pixels, pooledBytes)) {
-            full.push_back(t);
+        if (whole) {
+            full.push_back(i);
             continue;
         }
         bool zeroed = false;
         t->pixels = allocate(t->byteCount(), zeroed);
     }
-    if (full.empty()) return;
+    if (memory) memory->m_next = next;
     // Kept buffers first: their pages exist already.
-    size_t next = 0;
+    size_t taken = 0;
     {
         BufferPool& pool = bufferPool();
         std::lock_guard<std::mutex> hold(pool.lock);
-        for (; next < full.size() && !pool.buffers.empty(); ++next) {
-            full[next]->pixels = pool.buffers.back();
+        for (; taken < full.size() && !pool.buffers.empty(); ++taken) {
+            tiles[full[taken]].tile->pixels = pool.buffers.back();
             pool.buffers.pop_back();
         }
     }
-    const size_t rest = full.size() - next;
-    if (rest == 0) return;
-    uint8_t* shared = mapHuge(rest * size_t(pooledBytes));
-    for (size_t i = 0; next < full.size(); ++i, ++next) {
-        bool zeroed = false;
-        // Each tile owns its part of the mapping as if mapped alone.
-        full[next]->pixels = shared ? shared + i * size_t(pooledBytes) : allocate(pooledBytes, zeroed);
+    if (taken < full.size()) {
+        uint8_t* shared = mapHuge((full.size() - taken) * size_t(pooledBytes));
+        for (size_t k = 0; taken < full.size(); ++k, ++taken) {
+            bool zeroed = false;
+            // Each tile owns its part of the mapping as if mapped alone.
+            tiles[full[taken]].tile->pixels = shared ? shared + k * size_t(pooledBytes) : allocate(pooledBytes, zeroed);
+        }
+    }
+    // Copies first, since moves may overwrite their sources.
+    auto copy = [&](size_t k) { tiles[copied[k]].tile->copyPixelsFrom(tiles[copied[k]].pixels); };
+    if (copied.size() < 16) {
+        for (size_t k = 0; k < copied.size(); ++k) copy(k);
+    } else {
+        // Isolated: a caller holding a panel's I/O mutex must not pick up an
+        // outer task that waits for the same mutex.
+        tbb::this_task_arena::isolate([&] { tbb::parallel_for(size_t(0), copied.size(), copy); });
+    }
+    for (const auto& [i, place] : inPlace) {
+        if (place != tiles[i].pixels) std::memmove(place, tiles[i].pixels, size_t(pooledBytes));
+        tiles[i].tile->pixels = place;
+        memory->m_taken.push_back(place);
     }
 }
 
