@@ -79,15 +79,16 @@ uint8_t* mapHuge(size_t bytes) {
     if (bytes > SIZE_MAX - hugePage) return nullptr;
     void* p = ::mmap(nullptr, bytes + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    const uintptr_t base = reinterpret_cast<uintptr_t>(p), start = (base + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = base + bytes + hugePage;
-    if (start > base) ::munmap(p, start - base);
-    if (end > start + bytes) ::munmap(reinterpret_cast<void*>(start + bytes), end - start - bytes);
+    uint8_t* const base = static_cast<uint8_t*>(p);
+    const size_t lead = size_t((hugePage - reinterpret_cast<uintptr_t>(base) % hugePage) % hugePage);
+    uint8_t* const start = base + lead;
+    if (lead > 0) ::munmap(base, lead);
+    if (hugePage > lead) ::munmap(start + bytes, hugePage - lead);
 #if defined(MADV_HUGEPAGE)
     // Only a hint: without huge pages the tiles work the same.
-    ::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+    ::madvise(start, bytes, MADV_HUGEPAGE);
 #endif
-    return reinterpret_cast<uint8_t*>(start);
+    return start;
 }
 
 // Mapped tile buffers given back to the system. A canvas frees thousands
@@ -224,7 +225,7 @@ void Tile::fill(const Source* tiles, size_t n) {
         if (!t->pixels && whole && memory) {
             memory->m_next = next;
             if (uint8_t* place = memory->placeFor(tiles[i].pixels)) {
-                inPlace.push_back({i, place});
+                inPlace.emplace_back(i, place);
                 next = place + size_t(pooledBytes);
                 continue;
             }
