@@ -98,8 +98,9 @@ uint8_t* mapHuge(size_t bytes) {
 class Unmapper {
 public:
     void release(uint8_t* p, size_t bytes) {
-        uint8_t* flushFrom = nullptr;
-        size_t flushBytes = 0;
+        // Up to two stretches to unmap, outside the lock.
+        uint8_t* from[2] = {nullptr, nullptr};
+        size_t count[2] = {0, 0};
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_begin && p == m_end) {
@@ -107,19 +108,19 @@ public:
             } else if (m_begin && p + bytes == m_begin) {
                 m_begin = p;
             } else {
-                flushFrom = m_begin;
-                flushBytes = size_t(m_end - m_begin);
+                from[0] = m_begin;
+                count[0] = size_t(m_end - m_begin);
                 m_begin = p;
                 m_end = p + bytes;
             }
             if (size_t(m_end - m_begin) >= hugePage) {
-                if (flushFrom) ::munmap(flushFrom, flushBytes);
-                flushFrom = m_begin;
-                flushBytes = size_t(m_end - m_begin);
+                from[1] = m_begin;
+                count[1] = size_t(m_end - m_begin);
                 m_begin = m_end = nullptr;
             }
         }
-        if (flushFrom) ::munmap(flushFrom, flushBytes);
+        for (int k = 0; k < 2; ++k)
+            if (from[k]) ::munmap(from[k], count[k]);
     }
 
 private:
