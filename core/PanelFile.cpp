@@ -94,7 +94,7 @@ private:
     // are not worth holding.
     static constexpr size_t keptBuffers = 1;
     static constexpr size_t minBytes = hugePage;
-    static constexpr size_t maxBytes = size_t(1) << 30;
+    static constexpr size_t maxBytes = size_t(256) << 20;
     std::mutex m_lock;
     std::vector<G3D::LargeByteVector> m_kept;
 };
