@@ -4,9 +4,8 @@
 #include "TileArray.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using namespace LayerDetail;
@@ -39,28 +38,28 @@ std::shared_ptr<Tile> readTile(G3D::BinaryInput& in, std::string& error, bool& o
 
 // Tiles read from a record whose pixels are still to be copied out of the
 // stream. A layer of a few hundred tiles is tens of megabytes of first
-// touches: they are spread over the cores.
+// touches: Tile::fill spreads them over the cores, or keeps the pixels where
+// the record's memory holds them.
 class PendingPixels {
 public:
     // After a throw the tiles read so far still get their pixels.
     ~PendingPixels() {
-        for (size_t i = 0; i < m_list.size(); ++i) copy(i);
+        try {
+            flush();
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the tiles without a buffer keep none.
+        }
     }
     void add(std::shared_ptr<Tile> tile, const uint8_t* source) { m_list.push_back({std::move(tile), source}); }
     void flush() {
-        auto copy = [this](size_t i) { this->copy(i); };
-        if (m_list.size() < 16) {
-            for (size_t i = 0; i < m_list.size(); ++i) copy(i);
-        } else {
-            // Isolated: a caller holding a panel's I/O mutex must not pick
-            // up an outer task that waits for the same mutex.
-            tbb::this_task_arena::isolate([&] { tbb::parallel_for(size_t(0), m_list.size(), copy); });
-        }
+        std::vector<Tile::Source> sources;
+        sources.reserve(m_list.size());
+        for (const Entry& e : m_list) sources.push_back({e.tile.get(), e.source});
+        Tile::fill(sources.data(), sources.size());
         m_list.clear();
     }
 
 private:
-    void copy(size_t i) const { m_list[i].tile->copyPixelsFrom(m_list[i].source); }
     struct Entry {
         std::shared_ptr<Tile> tile; // held: a later entry may replace it in the map
         const uint8_t* source;
@@ -72,8 +71,8 @@ private:
 std::shared_ptr<Tile> readTileDeferred(G3D::BinaryInput& in, std::string& error, bool& ok, PendingPixels& pending) {
     auto tile = std::make_shared<Tile>(0, 0, 0);
     const uint8_t* source = nullptr;
-    ok = tile->streamInDeferred(in, error, source);
-    if (ok && (tile->size != TileUtils::tileSize || !tile->pixels)) throw "Layer tile record is not 128 pixels square";
+    ok = tile->streamInUnallocated(in, error, source);
+    if (ok && tile->size != TileUtils::tileSize) throw "Layer tile record is not 128 pixels square";
     if (ok) pending.add(tile, source);
     return tile;
 }

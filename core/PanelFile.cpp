@@ -11,16 +11,21 @@
 #include "SimpleImage.h"
 #include "Stage.h"
 #include "StreamFailure.h"
+#include "Tile.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include "G3D/Compression.h"
 #include "G3D/FileSystem.h"
 #include "G3D/LargeBuffer.h"
 #include "G3D/stringutils.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +34,70 @@ constexpr int64_t headerBytes = 1024;
 // Fields of the header other than the uuid take 32 bytes.
 constexpr size_t maxHeaderUuidBytes = headerBytes - 32;
 const char* const endMark = " OK!";
+
+// Memory of section reads, kept for the next load: panels load one after
+// another (playback, the organiser), and fresh pages cost more than the
+// read itself. Kept buffers are marked free for the system, which takes their
+// pages back when it runs short (they then come back zeroed).
+class SectionMemory {
+public:
+    static SectionMemory& shared() {
+        static SectionMemory* memory = new SectionMemory; // used until exit
+        return *memory;
+    }
+    // An empty buffer for `bytes`: the smallest kept one that holds them,
+    // else the largest kept (which grows), else a new one.
+    G3D::LargeByteVector take(size_t bytes) {
+        G3D::LargeByteVector out;
+        if (bytes < minBytes) return out;
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto best = m_kept.end();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (best == m_kept.end()) {
+                best = it;
+                continue;
+            }
+            const size_t c = it->capacity(), b = best->capacity();
+            const bool better = c >= bytes ? b < bytes || c < b : b < bytes && c > b;
+            if (better) best = it;
+        }
+        if (best != m_kept.end()) {
+            out.swap(*best);
+            m_kept.erase(best);
+        }
+        out.clear();
+        return out;
+    }
+    void give(G3D::LargeByteVector&& buffer) {
+        G3D::LargeByteVector held(std::move(buffer));
+        const size_t capacity = held.capacity();
+        if (capacity < minBytes || capacity > maxBytes) return;
+#if defined(MADV_FREE)
+        // Large buffers start on a huge-page boundary: whole huge pages only.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(held.data());
+        if (start % hugePage == 0) ::madvise(held.data(), capacity / hugePage * hugePage, MADV_FREE);
+#endif
+        G3D::LargeByteVector dropped;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_kept.push_back(std::move(held));
+        if (m_kept.size() > keptBuffers) {
+            auto smallest = std::min_element(m_kept.begin(), m_kept.end(),
+                                             [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+            dropped.swap(*smallest);
+            m_kept.erase(smallest);
+        }
+    }
+
+private:
+    static constexpr size_t hugePage = size_t(2) << 20;
+    // A section's read; smaller buffers cost little to make, larger ones
+    // are not worth holding.
+    static constexpr size_t keptBuffers = 1;
+    static constexpr size_t minBytes = hugePage;
+    static constexpr size_t maxBytes = size_t(256) << 20;
+    std::mutex m_lock;
+    std::vector<G3D::LargeByteVector> m_kept;
+};
 
 // Inflates one compressed block (content size, zlib stream). Null when the
 // block is damaged: it does not inflate, inflates to nothing or to more than
@@ -43,14 +112,38 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
     }
 }
 
-// Reads and inflates the canvas or stage section ("Canvas" / "Stage") of a
-// panel file. Null, with the reason added to error, when it cannot.
-std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::string& kind, int64_t offset,
-                                              uint32_t size, std::string& error) {
+// A section inflated into memory its tiles may keep (Tile::RecordMemory),
+// and the input over it.
+struct SectionInput {
+    std::unique_ptr<Tile::RecordMemory> memory;
+    std::unique_ptr<G3D::BinaryInput> in;
+    explicit operator bool() const { return in != nullptr; }
+};
+
+// As inflateBlock, into a RecordMemory.
+SectionInput inflateSection(const G3D::LargeByteVector& block) {
+    SectionInput out;
+    if (block.size() < 4) return out;
+    const uint64_t content =
+        uint64_t(block[0]) | uint64_t(block[1]) << 8 | uint64_t(block[2]) << 16 | uint64_t(block[3]) << 24;
+    const size_t zlen = block.size() - 4;
+    // Never allocate more than the stream could possibly inflate to.
+    if (content == 0 || content > G3D::Compression::kMaxDeflateRatio * uint64_t(zlen) + 64) return out;
+    auto memory = std::make_unique<Tile::RecordMemory>(size_t(content));
+    if (!memory->data()) return out;
+    const int64_t produced = G3D::Compression::zlibDecompress(block.data() + 4, zlen, memory->data(), size_t(content));
+    if (produced <= 0) return out;
+    out.in = std::make_unique<G3D::BinaryInput>(memory->data(), produced, G3D::G3D_LITTLE_ENDIAN, false, false);
+    out.memory = std::move(memory);
+    return out;
+}
+
+SectionInput readSection(const PanelData& d, const std::string& kind, int64_t offset, uint32_t size,
+                         std::string& error) {
     const std::string path = d.currentFilePath;
     if (!QuillCoreFileSystem::exists(path)) {
         error += "Panel File does not exist \"" + path + "\".\n";
-        return nullptr;
+        return {};
     }
     *out << "+ --------------------------------- +" << std::endl;
     *out << "  LOAD " << kind << ":  " << d.name << "  |  " << d.uuid << std::endl;
@@ -59,19 +152,23 @@ std::unique_ptr<G3D::BinaryInput> readSection(const PanelData& d, const std::str
     *out << "  " << offset << "  " << size << std::endl;
     *out << "+ --------------------------------- +" << std::endl;
 
+    SectionMemory& memory = SectionMemory::shared();
     G3D::LargeByteVector block;
     {
         BoundedFileReader file(path);
         if (!file.isOpen()) {
             error += kind + " Panel File could not load.\n";
-            return nullptr;
+            return {};
         }
+        if (file.holds(offset, size)) block = memory.take(size);
         if (!file.read(offset, size, block)) {
+            memory.give(std::move(block));
             error += "Panel File " + kind + " could not load.\n";
-            return nullptr;
+            return {};
         }
     }
-    std::unique_ptr<G3D::BinaryInput> in = inflateBlock(block);
+    SectionInput in = inflateSection(block);
+    memory.give(std::move(block));
     if (!in) error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
     return in;
 }
@@ -152,22 +249,24 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
 
     const std::string path = d.currentFilePath;
     const std::string kind = Traits::kind;
-    std::unique_ptr<G3D::BinaryInput> in = readSection(d, kind, section.dataOffset, section.dataSize, error);
+    SectionInput in = readSection(d, kind, section.dataOffset, section.dataSize, error);
     if (!in) return finish(false);
 
     std::unique_ptr<T> object;
     std::vector<std::string> legacyTexts;
     bool newer = false;
+    // Full tiles keep their pixels in the section's memory.
+    const Tile::RecordMemory::Reading reading(*in.memory);
     const bool read = readStream(error, "Panel " + kind + " could not load", inFile(path), [&] {
-        const uint16_t version = in->readUInt16();
+        const uint16_t version = in.in->readUInt16();
         if (version > Traits::version()) {
             Traits::logNewerVersion(version, section);
             error += "Panel File version not supported by this version of Quillmere.\n";
             newer = true;
             return false;
         }
-        object = Traits::read(*in, version, d, legacyTexts, error);
-        if (object && in->readString() != endMark) {
+        object = Traits::read(*in.in, version, d, legacyTexts, error);
+        if (object && in.in->readString() != endMark) {
             error += "Panel File " + kind + " is corrupt, restore from your most recent backup.\n";
             return false;
         }

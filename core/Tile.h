@@ -2,6 +2,7 @@
 #include "QuillCoreExport.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace G3D {
 class BinaryInput;
@@ -39,6 +40,59 @@ public:
     // (copyPixelsFrom) while the stream's memory lives (so that many tiles can be filled in
     // parallel). Until then the pixels are undefined.
     bool streamInDeferred(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
+    // As streamInDeferred, but a tile whose buffer must change is left with
+    // none (pixels null) until provideBuffers gives it one.
+    bool streamInUnallocated(G3D::BinaryInput& stream, std::string& error, const uint8_t*& pixelSource);
+    // Gives every tile of `tiles` its source's pixels, as copyPixelsFrom
+    // does, first giving a buffer to those without one
+    // (streamInUnallocated). Tiles whose source holds something on every
+    // page are backed whole either way: they keep their pixels in the
+    // RecordMemory being read on this thread, moved into place there, or
+    // else share mappings of huge pages made in one go, so that a canvas of
+    // full tiles costs a few hundred page faults instead of tens of
+    // thousands. The others get pages only where they are written. Sources
+    // must come in the order of the record.
+    struct Source {
+        Tile* tile;
+        const uint8_t* pixels;
+    };
+    static void fill(const Source* tiles, size_t n);
+
+    // Mapped memory for a record of tiles, read while a Reading of it lives
+    // on the thread: full tiles read from it take over its pages instead of
+    // copying them (the pages of a fresh buffer cost as much as a tenth of
+    // inflating into it). What no tile took is unmapped with it.
+    class QUILLCORE_API RecordMemory {
+    public:
+        // Null data() when the system has no room.
+        explicit RecordMemory(size_t bytes);
+        ~RecordMemory();
+        RecordMemory(const RecordMemory&) = delete;
+        RecordMemory& operator=(const RecordMemory&) = delete;
+        uint8_t* data() const { return m_begin; }
+        size_t size() const { return m_size; }
+
+        class QUILLCORE_API Reading {
+        public:
+            explicit Reading(RecordMemory& memory);
+            ~Reading();
+            Reading(const Reading&) = delete;
+            Reading& operator=(const Reading&) = delete;
+
+        private:
+            RecordMemory* m_previous;
+        };
+
+    private:
+        friend class Tile;
+        // A tile's place for pixels read at `source`, or null.
+        uint8_t* placeFor(const uint8_t* source);
+        uint8_t* m_begin = nullptr;
+        size_t m_size = 0;
+        size_t m_mapped = 0;
+        uint8_t* m_next = nullptr; // places below are taken or passed
+        std::vector<uint8_t*> m_taken;
+    };
     // Copies byteCount() bytes from `source` into the pixels, leaving alone
     // the pages that are zero in both, so that unbacked ones stay so.
     void copyPixelsFrom(const uint8_t* source);

@@ -3,6 +3,8 @@
 #include <glad/gl.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 void CanvasPaintedTexture::draw(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
                                 const QString& key, const Painter& paint) {
@@ -15,23 +17,44 @@ void CanvasPaintedTexture::draw(G3D::Core::RenderDevice* device, const CanvasGLS
     const int tw = std::max(1, int(std::ceil(float(w) * scale))), th = std::max(1, int(std::ceil(float(h) * scale)));
     const QString fullKey = key + QStringLiteral("|%1x%2").arg(tw).arg(th);
     if (m_dirty || fullKey != m_key || !m_texture) {
-        QImage image(tw, th, QImage::Format_RGBA8888);
+        if (m_image.width() != tw || m_image.height() != th || m_image.format() != QImage::Format_RGBA8888)
+            m_image = QImage(tw, th, QImage::Format_RGBA8888);
+        QImage& image = m_image;
         if (image.isNull()) return;
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
             paint(painter, QRectF(0, 0, double(w) * scale, double(h) * scale), scale);
         }
-        DrawGLLayer::uploadRGBA(m_texture, image.constBits(), tw, th);
+        const QRect used = usedBox(image);
+        if (m_texture && m_textureSize == QSize(tw, th)) {
+            // Outside both boxes the texture and the picture are all zero.
+            const QRect changed = m_uploaded.isEmpty() ? used : used.isEmpty() ? m_uploaded : used.united(m_uploaded);
+            if (!changed.isEmpty())
+                DrawGLLayer::uploadRGBAPart(m_texture, image.constBits(), tw, changed.x(), changed.y(), changed.width(),
+                                            changed.height());
+        } else {
+            DrawGLLayer::uploadRGBA(m_texture, image.constBits(), tw, th);
+            m_textureSize = QSize(tw, th);
+        }
+        m_uploaded = used;
         // Guides and captions cover little of the canvas: the rest is not drawn.
         m_parts = paintedParts(image, 32, 2);
         m_key = fullKey;
         m_dirty = false;
         ++m_paints;
+        // A picture of a much zoomed view is not worth holding.
+        constexpr qsizetype keptBytes = qsizetype(16) << 20;
+        if (image.sizeInBytes() > keptBytes) m_image = QImage();
     }
     m_layer.drawTextureParts(device, settings, w, h, G3D::Rect2D::xywh(0, 0, float(tw) / scale, float(th) / scale),
                              m_parts, m_texture, 1.0f);
 }
+
+namespace {
+// The alpha bytes of two RGBA8888 pixels read as one little-endian word.
+constexpr uint64_t alphaBytes = 0xFF000000FF000000ull;
+} // namespace
 
 std::vector<G3D::Rect2D> CanvasPaintedTexture::paintedParts(const QImage& image, int block, int margin) {
     std::vector<G3D::Rect2D> parts;
@@ -45,6 +68,16 @@ std::vector<G3D::Rect2D> CanvasPaintedTexture::paintedParts(const QImage& image,
         const uint8_t* line = image.constScanLine(y);
         uint8_t* marks = rowMarks.data() + size_t(y) * size_t(columns);
         for (int x = 0; x < w; ++x) {
+            // Four transparent pixels at a time where they are.
+            if (x + 4 <= w && x % 4 == 0) {
+                uint64_t a = 0, b = 0;
+                std::memcpy(&a, line + size_t(x) * 4, 8);
+                std::memcpy(&b, line + size_t(x) * 4 + 8, 8);
+                if (((a | b) & alphaBytes) == 0) {
+                    x += 3;
+                    continue;
+                }
+            }
             if (line[size_t(x) * 4 + 3] == 0) continue;
             const int from = std::max(0, x - margin) / block, to = std::min(w - 1, x + margin) / block;
             for (int c = from; c <= to; ++c) marks[c] = 1;
@@ -73,9 +106,41 @@ std::vector<G3D::Rect2D> CanvasPaintedTexture::paintedParts(const QImage& image,
     return parts;
 }
 
+QRect CanvasPaintedTexture::usedBox(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0 || image.format() != QImage::Format_RGBA8888) return QRect();
+    int left = w, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* line = image.constScanLine(y);
+        auto zero = [&](int x) {
+            uint32_t v = 0;
+            std::memcpy(&v, line + size_t(x) * 4, 4);
+            return v == 0;
+        };
+        int first = 0;
+        // Two pixels at a time while they are zero.
+        for (uint64_t v = 0; first + 2 <= w; first += 2) {
+            std::memcpy(&v, line + size_t(first) * 4, 8);
+            if (v != 0) break;
+        }
+        while (first < w && zero(first)) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (last > first && zero(last)) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    if (top < 0) return QRect();
+    return QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
 void CanvasPaintedTexture::deleteGL() {
     m_layer.deleteGL();
     if (m_texture) glDeleteTextures(1, &m_texture);
     m_texture = 0;
+    m_textureSize = QSize();
+    m_uploaded = QRect();
     m_dirty = true;
 }

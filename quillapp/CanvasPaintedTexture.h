@@ -1,6 +1,8 @@
 #pragma once
 #include "DrawGLLayer.h"
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -29,10 +31,20 @@ public:
     // square kept when a pixel within `margin` of it is not transparent
     // (what linear filtering reaches), runs of kept squares joined.
     static std::vector<G3D::Rect2D> paintedParts(const QImage& image, int block, int margin);
+    // The smallest rectangle holding every pixel of an RGBA8888 picture with
+    // a byte other than zero; empty when there is none.
+    static QRect usedBox(const QImage& image);
 
 private:
     DrawGLLayer m_layer;
     unsigned m_texture = 0;
+    // The texture's size, and where its pixels are not all zero: a picture
+    // painted again uploads only what either covers.
+    QSize m_textureSize;
+    QRect m_uploaded;
+    // The picture painted into, kept while small, so that its pages are not
+    // made anew for every panel.
+    QImage m_image;
     QString m_key;
     std::vector<G3D::Rect2D> m_parts;
     bool m_dirty = true;

@@ -39,6 +39,25 @@ void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int 
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
 }
 
+void DrawGLLayer::uploadRGBAPart(unsigned texture, const uint8_t* rgba, int w, int x, int y, int pw, int ph) {
+    if (!texture || pw <= 0 || ph <= 0) return;
+    GLint previous = 0, alignment = 4, unpackBuffer = 0, rowLength = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba + (size_t(y) * size_t(w) + size_t(x)) * 4);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
+}
+
 void DrawGLLayer::drawTexture(G3D::Core::RenderDevice* /*device*/, const CanvasGLSettings& settings, int w, int h,
                               const G3D::Rect2D& rect, unsigned texture, float opacity, bool opaque) {
     if (!texture || w <= 0 || h <= 0 || rect.isEmpty() || !rect.isFinite() || !(opacity > 0.0f)) return;

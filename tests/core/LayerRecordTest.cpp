@@ -1,7 +1,10 @@
 #include "Layer.h"
 #include "LayerTestUtils.h"
 #include "LayerText.h"
+#include "PeakMemory.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <optional>
 
 using namespace layertest;
 using G3D::BinaryInput;
@@ -150,6 +153,95 @@ TEST(LayerRecord, TilesGetTheirOwnPixelsWhenFilledTogether) {
         const int i = TileUtils::keyX(key);
         EXPECT_EQ(tile->pixels[0], uint8_t(i)) << i;
         EXPECT_EQ(tile->pixels[65535], 255) << i;
+    }
+}
+
+uint64_t residentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    uint64_t kb = 0;
+    while (in >> key)
+        if (key == "VmRSS:" && in >> kb) return kb * 1024;
+    return 0;
+}
+
+// Full tiles read from a record share mappings, or keep their pixels in the
+// record's own memory, yet each gives its memory back when freed; tiles
+// holding a pixel cost the page it lies on. The record is read twice in a
+// row from its memory, as a panel file reads one layer after another.
+TEST(LayerRecord, ReadTilesCostWhatTheyHoldAndGiveItBack) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
+    // More full tiles than the 512 kept buffers, so that most are new.
+    constexpr int full = 800, sparse = 100;
+    constexpr uint64_t tileBytes = 65536;
+    Bytes layer;
+    layer.u32(4).str("{u}").str("mixed").u8(1).f32(1).i32(0).u8(1).i32(full + sparse);
+    for (int i = 0; i < full + sparse; ++i) {
+        // Sparse tiles between full ones, so that places are skipped.
+        const bool whole = i % 9 != 4;
+        layer.i32(TileUtils::makeKey(i, 0)).u8(1).u32(1).u8(0).i32(128).u64(tileBytes);
+        const size_t at = layer.b.size();
+        layer.b.resize(at + tileBytes, 0);
+        if (whole)
+            for (size_t k = 0; k < tileBytes; k += 4) layer.b[at + k] = uint8_t(i), layer.b[at + k + 3] = 255;
+        else
+            layer.b[at + size_t(i) * 97 % tileBytes] = 9;
+    }
+    auto expect = [&](const Layer& l, int i) {
+        const std::shared_ptr<Tile> t = l.getTile(i, 0);
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(t->pixels) % 64, 0u) << i;
+        std::vector<uint8_t> want(tileBytes, 0);
+        if (i % 9 != 4)
+            for (size_t k = 0; k < tileBytes; k += 4) want[k] = uint8_t(i), want[k + 3] = 255;
+        else
+            want[size_t(i) * 97 % tileBytes] = 9;
+        EXPECT_EQ(std::memcmp(t->pixels, want.data(), tileBytes), 0) << i;
+    };
+    const uint64_t wholeBytes = uint64_t(full) * tileBytes;
+    for (const bool inRecordMemory : {false, true}) {
+        SCOPED_TRACE(inRecordMemory ? "in the record's memory" : "in a plain buffer");
+        const uint64_t before = residentBytes();
+        {
+            std::vector<uint8_t> plain;
+            std::unique_ptr<Tile::RecordMemory> memory;
+            const uint8_t* bytes = nullptr;
+            size_t size = 2 * layer.b.size();
+            if (inRecordMemory) {
+                memory = std::make_unique<Tile::RecordMemory>(size);
+                ASSERT_NE(memory->data(), nullptr);
+                std::memcpy(memory->data(), layer.b.data(), layer.b.size());
+                std::memcpy(memory->data() + layer.b.size(), layer.b.data(), layer.b.size());
+                bytes = memory->data();
+            } else {
+                plain = layer.b;
+                plain.insert(plain.end(), layer.b.begin(), layer.b.end());
+                bytes = plain.data();
+            }
+            BinaryInput in(bytes, G3D::int64(size), G3D::G3D_LITTLE_ENDIAN, false, false);
+            std::string error;
+            PeakMemory peak;
+            std::vector<std::shared_ptr<Layer>> read;
+            for (int k = 0; k < 2; ++k) {
+                std::optional<Tile::RecordMemory::Reading> reading;
+                if (memory) reading.emplace(*memory);
+                read.push_back(std::make_shared<Layer>());
+                ASSERT_TRUE(read.back()->streamIn(in, error));
+            }
+            EXPECT_FALSE(in.hasMore());
+            // In place, full tiles take no pages beyond the record's.
+            const uint64_t tiles = inRecordMemory ? 0 : 2 * wholeBytes;
+            EXPECT_LT(peak.grownBy(), tiles + 2 * sparse * 3 * 4096 + (uint64_t(4) << 20));
+            plain.clear();
+            plain.shrink_to_fit();
+            memory.reset();
+            for (const auto& l : read) {
+                ASSERT_EQ(l->tileCount(), full + sparse);
+                for (int i = 0; i < full + sparse; ++i) expect(*l, i);
+            }
+        }
+        // Up to 512 freed buffers are kept, and a huge page's worth held back.
+        EXPECT_LT(residentBytes(), before + 512 * tileBytes + (uint64_t(6) << 20));
     }
 }
 

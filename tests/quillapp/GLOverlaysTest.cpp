@@ -259,6 +259,57 @@ TEST_F(GLOverlays, APaintedPictureDrawnInPartsLooksAsDrawnWhole) {
     }
 }
 
+// A picture painted again for another panel (captions elsewhere, fewer or
+// none) draws exactly as the same picture painted into a fresh texture:
+// nothing of the one before stays.
+TEST_F(GLOverlays, APicturePaintedAgainDrawsAsOnePaintedAfresh) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const auto painter = [](int which) {
+        return [which](QPainter& painter, const QRectF& frame, float scale) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QColor(20, 20, 240));
+            if (which == 0) {
+                painter.drawText(QPointF(frame.width() * 0.1, frame.height() * 0.2), "Scene 1, a long caption");
+                painter.fillRect(QRectF(frame.width() * 0.7, frame.height() * 0.8, 30 * scale, 9 * scale),
+                                 QColor(200, 30, 30, 160));
+            } else if (which == 1) {
+                // Over the start of the long caption, whose rest lies in
+                // the blocks this one is drawn through.
+                painter.drawText(QPointF(frame.width() * 0.1, frame.height() * 0.2), "Shot 2");
+            }
+        };
+    };
+    const auto frameOf = [&](CanvasPaintedTexture& picture, int which) {
+        glViewport(0, 0, W, H);
+        glClearColor(0.5f, 0.6f, 0.7f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        picture.draw(nullptr, view, W, H, QString::number(which), painter(which));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return gl.readTopDown();
+    };
+    CanvasPaintedTexture kept;
+    // Each picture in turn after the others, against one painted afresh.
+    for (const int which : {0, 1, 2, 0, 2, 1, 0}) {
+        SCOPED_TRACE(which);
+        const std::vector<uint8_t> again = frameOf(kept, which);
+        CanvasPaintedTexture fresh;
+        const std::vector<uint8_t> afresh = frameOf(fresh, which);
+        fresh.deleteGL();
+        EXPECT_EQ(again, afresh);
+    }
+    EXPECT_EQ(kept.paintCount(), 7);
+    kept.deleteGL();
+
+    QImage image(40, 30, QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    EXPECT_TRUE(CanvasPaintedTexture::usedBox(image).isEmpty());
+    // A pixel of colour with alpha 0 counts: the texture must hold it too.
+    image.setPixelColor(3, 7, QColor(0, 0, 9, 0));
+    reinterpret_cast<uint8_t*>(image.scanLine(7))[3 * 4 + 2] = 9;
+    image.setPixelColor(36, 21, QColor(1, 2, 3, 255));
+    EXPECT_EQ(CanvasPaintedTexture::usedBox(image), QRect(3, 7, 34, 15));
+}
+
 // Captions are laid out again only when told the texts changed or when a
 // different set is shown; drawn they match the CPU picture but for the
 // antialiased edges of the letters.
