@@ -40,10 +40,12 @@ STAGE_PANES = ["layoutVerticalToolButton", "layoutHorizontalToolButton", "layout
 FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
 
 
-def layout_findings(program, since, layout=None, timeout=30):
+def layout_findings(program, since, layout=None, timeout=120):
     """The audit lines once the probe rewrote them after `since` (with the
     workspace box showing `layout`) and they stayed the same for a second.
-    The probe writes them once the program's event loop runs again.""" 
+    The probe writes them once the program's event loop runs again; the
+    limit only catches a hang: four software-rendered stage panes on a busy
+    machine can take half a minute to settle.""" 
     path = program.probe + ".layout"
     end = time.monotonic() + timeout
     last, stable_from = None, None

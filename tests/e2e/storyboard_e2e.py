@@ -144,6 +144,20 @@ class Program:
                 raise Failure("no widget name=%r cls=%r text=%r prefix=%r on screen" % (name, cls, text, prefix))
             time.sleep(0.1)
 
+    def find_settled(self, name, timeout=30):
+        """The widget once its place stayed the same for half a second: the
+        palettes are made after the window's first frame and may still move
+        it, so a click on the first place found can land on another control."""
+        end = time.monotonic() + timeout
+        w = self.find(name=name, timeout=timeout)
+        while time.monotonic() < end:
+            time.sleep(0.5)
+            again = self.find(name=name, timeout=timeout)
+            if all(again[k] == w[k] for k in ("x", "y", "w", "h")):
+                return again
+            w = again
+        raise Failure("widget name=%r kept moving for %d s" % (name, timeout))
+
     # The notices' dialogs: the stand-in, the welcome wizard, the quick start
     # hints and the text notices.
     NOTICE_CLASSES = ("QDialog", "QWelcomeWizardDialog", "QQuickStartWizardVarnelDialog", "QTextInfoDialog")

@@ -121,7 +121,7 @@ def run(desktop, program, tool, artefacts, scratch):
         desktop.wait_window("Timing.qmz", timeout=90)
         p.dismiss_notices()
         p.find(name="m_canvasGLContainerWidget", timeout=30)
-        p.click(p.find(name="timelineToolButton"))
+        p.click(p.find_settled("timelineToolButton"))
         area = p.find(name="panelTimelineArea", timeout=15)
         shot("timeline")
         e = ends()
@@ -145,6 +145,9 @@ def run(desktop, program, tool, artefacts, scratch):
             # A slow program may still be drawing the zoom: looked at again
             # for a while before it counts.
             for attempt in range(10):
+                # The palettes are made after the window's first frame, so
+                # the area may still be settling: its place is read again.
+                area.update(p.find(name="panelTimelineArea", timeout=15))
                 img = shot("zoom-%d" % percent)
                 found, want = edges(img, percent / 100.0)
                 if want and found == want:
