@@ -358,17 +358,30 @@ uint64 targaPixelStart(const Reader& r) {
 // the file's end, not the cache's. Its only check against packets past the
 // image counts no row padding, so packets holding more pixels than the image
 // are written past its end. Every byte it takes must be one of the file's,
-// and the packets it reads hold at most the image.
-bool targaRunsFit(const Reader& r, uint64 w, uint64 h) {
+// and the packets it reads hold at most the image; a file packed so tight
+// that the cache holds no more than a pixel (runs across many rows) it
+// cannot read at all.
+DeclaredImageSize::Verdict targaRunsVerdict(const Reader& r, uint64 w, uint64 h) {
+    constexpr auto damaged = DeclaredImageSize::Damaged;
     const unsigned type = r.p[2], depth = r.p[16];
     const bool runs =
         depth == 8 ? type == 9 || type == 11 : (depth == 15 || depth == 16 || depth == 24 || depth == 32) && type == 10;
-    if (!runs) return true;
+    if (!runs) return DeclaredImageSize::Fits;
     const uint64 pixelBytes = (depth + 7) / 8;
     const uint64 start = targaPixelStart(r);
-    if (start >= r.n) return false;
+    // First the packets as they lie in the file: within it, and the image.
+    for (uint64 at = start, done = 0; done < w * h;) {
+        if (!r.has(at, 1)) return damaged;
+        const unsigned packet = r.p[at++];
+        const uint64 count = (packet & 0x7F) + 1;
+        if (done + count > w * h) return damaged;
+        at += (packet & 0x80) ? pixelBytes : count * pixelBytes;
+        if (at > r.n) return damaged;
+        done += count;
+    }
+    // Then as FreeImage reads them.
     const uint64 size = (r.n - start) / h;
-    if (size == 0) return false;
+    if (size <= pixelBytes) return DeclaredImageSize::Undecodable;
     uint64 pos = start, base = 0, filled = 0, at = size;
     const auto refill = [&] {
         base = pos;
@@ -397,14 +410,14 @@ bool targaRunsFit(const Reader& r, uint64 w, uint64 h) {
     };
     for (uint64 done = 0, total = w * h; done < total;) {
         unsigned packet = 0;
-        if (!takeByte(packet)) return false;
+        if (!takeByte(packet)) return damaged;
         const uint64 count = (packet & 0x7F) + 1;
-        if (done + count > total) return false;
+        if (done + count > total) return damaged;
         for (uint64 i = 0; i < ((packet & 0x80) ? 1 : count); ++i)
-            if (!takePixel()) return false;
+            if (!takePixel()) return damaged;
         done += count;
     }
-    return true;
+    return DeclaredImageSize::Fits;
 }
 
 // A Targa ending in the version 2 signature: FreeImage follows its footer to
@@ -778,8 +791,7 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
         out.verdict = short_ ? DeclaredImageSize::TooShort : DeclaredImageSize::Fits;
         if (out.verdict == DeclaredImageSize::Fits && fif == FIF_TARGA) {
             out.verdict = targaFooterVerdict(r);
-            if (out.verdict == DeclaredImageSize::Fits && !targaRunsFit(r, w, h))
-                out.verdict = DeclaredImageSize::Damaged;
+            if (out.verdict == DeclaredImageSize::Fits) out.verdict = targaRunsVerdict(r, w, h);
         }
     }
     return out;

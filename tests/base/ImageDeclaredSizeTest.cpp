@@ -216,7 +216,7 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         {"a run-length true-colour Targa whose colour map FreeImage reads as packets", mapAsPackets, FIF_TARGA,
          DeclaredImageSize::Damaged},
         {"a run-length Targa too short for FreeImage's cache of a row's bytes", tooShortForItsCache, FIF_TARGA,
-         DeclaredImageSize::Damaged},
+         DeclaredImageSize::Undecodable},
         {"a colour map type of 2", targa(2, 2, 2, 24, 2, 0, 24), FIF_TARGA, DeclaredImageSize::Undecodable},
         // FreeImage copied a postage stamp's rows without looking at its bytes.
         {"a Targa whose postage stamp holds fewer bytes than its rows", shortStamp, FIF_TARGA,

@@ -362,6 +362,9 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
            "rgb.save(p('rgb.bmp')); im.save(p('rgba.bmp')); rgb.convert('1').save(p('mono.bmp'))\n"
            "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette.bmp'))\n"
            "im.save(p('raw.tga')); rgb.save(p('rle.tga'), compression='tga_rle')\n"
+           "im.save(p('rgba-rle.tga'), compression='tga_rle')\n"
+           "rgb.convert('L').save(p('grey-rle.tga'), compression='tga_rle')\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette-rle.tga'), compression='tga_rle')\n"
            "im.save(p('rgba.png')); rgb.convert('1').save(p('mono.png'))\n"
            "rgb.convert('L').save(p('grey.pgm')); rgb.save(p('rgb.ppm')); rgb.convert('1').save(p('mono.pbm'))\n"
            "rgb.save(p('base.jpg')); rgb.save(p('prog.jpg'), progressive=True)\n"
@@ -387,7 +390,7 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
         EXPECT_EQ(img.width, 7);
         EXPECT_EQ(img.height, 5);
     }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(files, 21);
 }
 
 // A write that fails midway (here: the file size limit, as a full disk
