@@ -43,6 +43,7 @@ static size_t blockAlignment(void) {
     return alignment;
 }
 
+// `align` 0: the blocks' alignment; memalign and its kin ask for more.
 static void* take(size_t size, size_t align) {
     if (align < blockAlignment()) align = blockAlignment();
     if (size > SIZE_MAX / 2) {
@@ -71,14 +72,14 @@ static struct header* headerOf(void* p) {
     return h;
 }
 
-void* malloc(size_t n) { return take(n, 16); }
+void* malloc(size_t n) { return take(n, 0); }
 
 void* calloc(size_t count, size_t size) {
     if (size && count > SIZE_MAX / size) {
         errno = ENOMEM;
         return NULL;
     }
-    return take(count * size, 16); // fresh pages are zero
+    return take(count * size, 0); // fresh pages are zero
 }
 
 void free(void* p) {
