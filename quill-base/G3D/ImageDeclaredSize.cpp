@@ -338,24 +338,106 @@ bool webpSize(const Reader& r, Size& s) {
     return true;
 }
 
-// FreeImage's Targa reader reads a run-length file's packets past the end
-// of what it holds: every packet must lie within the file and the image.
-bool targaRunsFit(const Reader& r, uint64 w, uint64 h) {
-    const unsigned type = r.p[2];
-    if (type < 9 || type > 11) return true;
-    const uint64 map = r.p[1] == 1 ? uint64(r.le16(5)) * ((uint64(r.p[7]) + 7) / 8) : 0;
-    const uint64 pixelBytes = (uint64(r.p[16]) + 7) / 8;
-    uint64 at = 18 + r.p[0] + map, done = 0;
-    while (done < w * h) {
-        if (!r.has(at, 1)) return false;
+// Where FreeImage's Targa reader takes the pixels from: after the id and,
+// for 8-bit pixels, the colour map's bits in whole bytes; for 15 and 16
+// bits, the map in whole bytes an entry; 24 and 32 bits right after the id,
+// whether there is a map or not.
+uint64 targaPixelStart(const Reader& r) {
+    const uint64 id = 18 + uint64(r.p[0]), entries = r.le16(5), bits = r.p[7];
+    switch (r.p[16]) {
+        case 8: return id + (r.p[1] != 0 ? entries * bits / 8 : 0);
+        case 15:
+        case 16: return id + (r.p[1] != 0 ? (bits + 7) / 8 * entries : 0);
+        default: return id;
+    }
+}
+
+// FreeImage reads a run-length Targa through a cache of (the bytes after the
+// pixels' start) / height bytes, refilled from its file position; a pixel
+// across the cache's end seeks back from there, which after a short fill is
+// the file's end, not the cache's. Its only check against packets past the
+// image counts no row padding, so packets holding more pixels than the image
+// are written past its end. Every byte it takes must be one of the file's,
+// and the packets it reads hold at most the image; a file packed so tight
+// that the cache holds no more than a pixel (runs across many rows) it
+// cannot read at all.
+DeclaredImageSize::Verdict targaRunsVerdict(const Reader& r, uint64 w, uint64 h) {
+    constexpr auto damaged = DeclaredImageSize::Damaged;
+    const unsigned type = r.p[2], depth = r.p[16];
+    const bool runs =
+        depth == 8 ? type == 9 || type == 11 : (depth == 15 || depth == 16 || depth == 24 || depth == 32) && type == 10;
+    if (!runs) return DeclaredImageSize::Fits;
+    const uint64 pixelBytes = (depth + 7) / 8;
+    const uint64 start = targaPixelStart(r);
+    // First the packets as they lie in the file: within it, and the image.
+    for (uint64 at = start, done = 0; done < w * h;) {
+        if (!r.has(at, 1)) return damaged;
         const unsigned packet = r.p[at++];
         const uint64 count = (packet & 0x7F) + 1;
-        if (done + count > w * h) return false;
+        if (done + count > w * h) return damaged;
         at += (packet & 0x80) ? pixelBytes : count * pixelBytes;
-        if (at > r.n) return false;
+        if (at > r.n) return damaged;
         done += count;
     }
-    return true;
+    // Then as FreeImage reads them.
+    const uint64 size = (r.n - start) / h;
+    if (size <= pixelBytes) return DeclaredImageSize::Undecodable;
+    uint64 pos = start, base = 0, filled = 0, at = size;
+    const auto refill = [&] {
+        base = pos;
+        filled = pos < r.n ? std::min(size, r.n - pos) : 0;
+        pos = pos + size <= r.n ? pos + size : r.n;
+    };
+    const auto takeByte = [&](unsigned& byte) {
+        if (at >= size) {
+            at = 0;
+            refill();
+        }
+        if (at >= filled) return false;
+        byte = r.p[base + at++];
+        return true;
+    };
+    const auto takePixel = [&] {
+        if (at + pixelBytes >= size) {
+            const uint64 back = size - at;
+            if (pos >= back) pos -= back; // a seek before the start fails
+            at = 0;
+            refill();
+        }
+        if (at + pixelBytes > filled) return false;
+        at += pixelBytes;
+        return true;
+    };
+    for (uint64 done = 0, total = w * h; done < total;) {
+        unsigned packet = 0;
+        if (!takeByte(packet)) return damaged;
+        const uint64 count = (packet & 0x7F) + 1;
+        if (done + count > total) return damaged;
+        for (uint64 i = 0; i < ((packet & 0x80) ? 1 : count); ++i)
+            if (!takePixel()) return damaged;
+        done += count;
+    }
+    return DeclaredImageSize::Fits;
+}
+
+// A Targa ending in the version 2 signature: FreeImage follows its footer to
+// the extension area and from there to the postage stamp, a small picture
+// of the image's depth it copies row by row without looking at the bytes
+// there; for 15 bits it copies rows wider than the picture it makes.
+DeclaredImageSize::Verdict targaFooterVerdict(const Reader& r) {
+    static const char signature[] = "TRUEVISION-XFILE.";
+    if (r.n < 18 || std::memcmp(r.p + r.n - 18, signature, 18) != 0) return DeclaredImageSize::Fits;
+    if (r.n < 18 + 26) return DeclaredImageSize::Damaged;
+    const uint64 footer = r.n - 26, extension = r.le32(footer);
+    if (extension == 0) return DeclaredImageSize::Fits;
+    if (extension + 495 > footer) return DeclaredImageSize::Damaged;
+    const uint64 stamp = r.le32(extension + 486);
+    if (stamp == 0 || stamp >= footer) return DeclaredImageSize::Fits;
+    if (stamp + 2 > footer) return DeclaredImageSize::Damaged;
+    const uint64 w = r.p[stamp], h = r.p[stamp + 1], depth = r.p[16];
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return DeclaredImageSize::Fits;
+    if (depth == 15 && w * h > 0) return DeclaredImageSize::Undecodable;
+    return h * (depth * w / 8) <= footer - stamp - 2 ? DeclaredImageSize::Fits : DeclaredImageSize::Damaged;
 }
 
 // FreeImage's Dr. Halo reader moves up a row at every line end without
@@ -685,7 +767,8 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
     if (fif == FIF_TARGA) {
         // The colour-mapped, true-colour and grey kinds, plain or run-length.
         const unsigned type = r.has(2, 1) ? r.p[2] : 0;
-        if ((type & ~8u) < 1 || (type & ~8u) > 3) {
+        // A colour map is there or not: other values are none of the format's.
+        if ((type & ~8u) < 1 || (type & ~8u) > 3 || (r.has(1, 1) && r.p[1] > 1)) {
             out.verdict = DeclaredImageSize::Undecodable;
             return out;
         }
@@ -705,8 +788,10 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
         const uint64 needed = bytesNeeded(r, fif, w, h);
         const bool short_ = (needed > 0 && n < needed) || w * h > pixelsReachable(r, fif, w, h);
         out.verdict = short_ ? DeclaredImageSize::TooShort : DeclaredImageSize::Fits;
-        if (out.verdict == DeclaredImageSize::Fits && fif == FIF_TARGA && !targaRunsFit(r, w, h))
-            out.verdict = DeclaredImageSize::Damaged;
+        if (out.verdict == DeclaredImageSize::Fits && fif == FIF_TARGA) {
+            out.verdict = targaFooterVerdict(r);
+            if (out.verdict == DeclaredImageSize::Fits) out.verdict = targaRunsVerdict(r, w, h);
+        }
     }
     return out;
 }

@@ -81,6 +81,39 @@ Bytes icon(uint32_t bits, size_t pixelBytes) {
     return out;
 }
 
+// A Targa's header: no id, the colour map's type, length and entry bits,
+// the image's kind, size and bits a pixel.
+Bytes targa(uint8_t kind, uint16_t w, uint16_t h, uint8_t depth, uint8_t mapType = 0, uint16_t mapLength = 0,
+            uint8_t mapBits = 0) {
+    Bytes out = {0, mapType, kind, 0, 0};
+    le16(out, mapLength);
+    out.push_back(mapBits);
+    le32(out, 0); // origin
+    le16(out, w);
+    le16(out, h);
+    out.insert(out.end(), {depth, 0});
+    return out;
+}
+
+// `body` followed by a version 2 extension area and footer; the extension
+// area points at a postage stamp of w x h whose pixels take `stampBytes`
+// bytes, or at `extension` when given.
+Bytes withStamp(Bytes body, uint8_t w, uint8_t h, size_t stampBytes, long extension = -1) {
+    const uint32_t stamp = uint32_t(body.size());
+    body.insert(body.end(), {w, h});
+    body.insert(body.end(), stampBytes, 0x5A);
+    const uint32_t area = uint32_t(body.size());
+    Bytes ext(495, 0);
+    ext[0] = 0xEF, ext[1] = 1; // its own size, 495
+    for (int i = 0; i < 4; ++i) ext[486 + i] = uint8_t(stamp >> (8 * i));
+    body.insert(body.end(), ext.begin(), ext.end());
+    le32(body, extension < 0 ? area : uint32_t(extension));
+    le32(body, 0);
+    const char signature[] = "TRUEVISION-XFILE.";
+    body.insert(body.end(), signature, signature + 18);
+    return body;
+}
+
 } // namespace
 
 // Files other programs make in every format read as a texture still load:
@@ -133,6 +166,22 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     png.insert(png.begin() + long(end), huge.begin(), huge.end());
     const Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0xFF, 0xFF, 1, 0, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0,
                        0,   6,   0,   16,  0, 0, 0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    // 1 x 96 pixels of 24 bits after a colour map of four entries that, read
+    // as packets, give 128 pixels; the packets after the map give 96.
+    Bytes mapAsPackets = targa(10, 1, 96, 24, 1, 4, 24);
+    for (int i = 0; i < 3; ++i) mapAsPackets.insert(mapAsPackets.end(), {0xFF, 0xBE, 1, 0});
+    mapAsPackets.insert(mapAsPackets.end(), {0xDF, 1, 2, 3});
+    mapAsPackets.insert(mapAsPackets.end(), 400, 0); // room enough for its cache
+    // 200 rows in two packets of eight bytes: FreeImage's cache is 8 / 200 bytes.
+    Bytes tooShortForItsCache = targa(10, 1, 200, 24, 0, 0, 24);
+    tooShortForItsCache.insert(tooShortForItsCache.end(), {0xFF, 1, 2, 3, 0xC7, 4, 5, 6});
+    Bytes picture = targa(2, 4, 4, 24);
+    picture.insert(picture.end(), 4 * 4 * 3, 0x33);
+    const Bytes shortStamp = withStamp(picture, 200, 200, 10);
+    Bytes picture15 = targa(2, 4, 4, 15);
+    picture15.insert(picture15.end(), 4 * 4 * 2, 0x33);
+    const Bytes stamp15 = withStamp(picture15, 64, 64, 64 * 64 * 2);
+    const Bytes extensionInFooter = withStamp(picture, 2, 2, 12, long(picture.size() + 14 + 495 - 100));
     struct Case {
         const char* what;
         Bytes bytes;
@@ -168,6 +217,18 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
          {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x82, 1, 2, 3},
          FIF_TARGA,
          DeclaredImageSize::Damaged},
+        // FreeImage wrote past the image when the packets it read held more
+        // pixels than the image: its own check counts no row padding.
+        {"a run-length true-colour Targa whose colour map FreeImage reads as packets", mapAsPackets, FIF_TARGA,
+         DeclaredImageSize::Damaged},
+        {"a run-length Targa too short for FreeImage's cache of a row's bytes", tooShortForItsCache, FIF_TARGA,
+         DeclaredImageSize::Undecodable},
+        {"a colour map type of 2", targa(2, 2, 2, 24, 2, 0, 24), FIF_TARGA, DeclaredImageSize::Undecodable},
+        // FreeImage copied a postage stamp's rows without looking at its bytes.
+        {"a Targa whose postage stamp holds fewer bytes than its rows", shortStamp, FIF_TARGA,
+         DeclaredImageSize::Damaged},
+        {"a 15-bit Targa with a postage stamp", stamp15, FIF_TARGA, DeclaredImageSize::Undecodable},
+        {"a Targa whose extension area runs into its footer", extensionInFooter, FIF_TARGA, DeclaredImageSize::Damaged},
         // FreeImage read its size after the extension headers: 7281 x 65535.
         {"a wireless bitmap with extension headers",
          {0, 0xB2, 7, 4, 0xB9, 0x71, 0xFB, 0xFB, 0xFB, 0x7B, 0xFF},
@@ -200,6 +261,13 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     // picture whose runs fill its two rows.
     EXPECT_EQ(textureRefusal(icon(32, 4 * 4 * 4 + 4 * 4)), "");
     EXPECT_EQ(textureRefusal({4, 0, 2, 0, 0, 0, 0, 0, 0x84, 9, 0, 0, 0, 0x84, 5, 0, 0, 0}, "picture.cut"), "");
+    // A Targa with a whole postage stamp, and a 16-bit run-length one with a
+    // colour map (FreeImage passes over it there), load.
+    EXPECT_EQ(textureRefusal(withStamp(picture, 2, 2, 12), "picture.tga"), "");
+    Bytes mapped16 = targa(10, 3, 2, 16, 1, 2, 24);
+    mapped16.insert(mapped16.end(), 6, 0x44);
+    mapped16.insert(mapped16.end(), {0x82, 0x1F, 0x7C, 0x02, 1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(textureRefusal(mapped16, "picture.tga"), "");
     // A run-length Targa of 2 x 1: one run packet, then one raw pixel.
     EXPECT_EQ(textureRefusal({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x80, 1, 2, 3, 0, 4, 5, 6},
                              "picture.tga"),

@@ -267,6 +267,65 @@ TEST_F(SimpleImageFile, ShortFilesEndingInTheTgaSignatureAreRefusedByTheirHeader
     }
 }
 
+// FreeImage's Targa reader takes a true-colour file's pixels from right after
+// its id, colour map or not, and wrote the packets it read there past the
+// image; it copies a 15-bit postage stamp's rows into a narrower picture.
+// The heap damage showed only in later loads, so the files go one after
+// another here; each is refused by its header, and a Targa with a whole
+// postage stamp still loads.
+TEST_F(SimpleImageFile, TargasFreeImageWouldWritePastAreRefusedByTheirHeader) {
+    const auto header = [](uint8_t kind, uint8_t w, uint8_t h, uint8_t depth, uint8_t mapEntries) {
+        return Bytes{0, uint8_t(mapEntries ? 1 : 0), kind, 0, 0, mapEntries, 0, 24, 0, 0, 0, 0, w, 0, h, 0, depth, 0};
+    };
+    // A version 2 footer whose extension area points at a w x h stamp.
+    const auto withStamp = [](Bytes body, uint8_t w, uint8_t h, size_t stampBytes) {
+        const size_t stamp = body.size();
+        body.insert(body.end(), {w, h});
+        body.insert(body.end(), stampBytes, 0x5A);
+        const size_t area = body.size();
+        body.resize(area + 495, 0);
+        body[area] = 0xEF, body[area + 1] = 1;
+        body[area + 486] = uint8_t(stamp), body[area + 487] = uint8_t(stamp >> 8);
+        body.insert(body.end(), {uint8_t(area), uint8_t(area >> 8), 0, 0, 0, 0, 0, 0});
+        const char signature[] = "TRUEVISION-XFILE.";
+        body.insert(body.end(), signature, signature + 18);
+        return body;
+    };
+    // Its colour map, read as packets, gives 128 pixels of the 96.
+    Bytes mapRead = header(10, 1, 96, 24, 4);
+    for (int i = 0; i < 3; ++i) mapRead.insert(mapRead.end(), {0xFF, 0xBE, 1, 0});
+    mapRead.insert(mapRead.end(), {0xDF, 1, 2, 3});
+    mapRead.insert(mapRead.end(), 400, 0);
+    Bytes picture15 = header(2, 4, 4, 15, 0);
+    picture15.insert(picture15.end(), 4 * 4 * 2, 0x33);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"packets read from the colour map", mapRead,
+         "The file is damaged: a part its header announces reaches past the end of the file."},
+        {"a 15-bit postage stamp", withStamp(picture15, 16, 16, 16 * 16 * 2), "The image could not be decoded."},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SimpleImage img;
+            std::string error;
+            EXPECT_FALSE(img.loadFromMemory(c.bytes.data(), c.bytes.size(), error));
+            EXPECT_EQ(error, c.reason);
+            EXPECT_EQ(img.data, nullptr);
+        }
+    Bytes picture = header(2, 2, 2, 24, 0);
+    for (int i = 0; i < 4; ++i) picture.insert(picture.end(), {0x10, 0x20, 0x30});
+    const Bytes good = withStamp(picture, 1, 1, 3);
+    SimpleImage img;
+    std::string error;
+    ASSERT_TRUE(img.loadFromMemory(good.data(), good.size(), error)) << error;
+    EXPECT_EQ(img.width, 2);
+    EXPECT_EQ(pixel(img, 1, 1), (std::vector<unsigned char>{0x10, 0x20, 0x30, 255}));
+}
+
 TEST_F(SimpleImageFile, SaveAndLoadAgreeWithPillow) {
     // BGRA bytes written as they are come out as the right colours.
     SimpleImage img(2, 2, 4);
@@ -303,6 +362,9 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
            "rgb.save(p('rgb.bmp')); im.save(p('rgba.bmp')); rgb.convert('1').save(p('mono.bmp'))\n"
            "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette.bmp'))\n"
            "im.save(p('raw.tga')); rgb.save(p('rle.tga'), compression='tga_rle')\n"
+           "im.save(p('rgba-rle.tga'), compression='tga_rle')\n"
+           "rgb.convert('L').save(p('grey-rle.tga'), compression='tga_rle')\n"
+           "rgb.convert('P', palette=Image.ADAPTIVE, colors=8).save(p('palette-rle.tga'), compression='tga_rle')\n"
            "im.save(p('rgba.png')); rgb.convert('1').save(p('mono.png'))\n"
            "rgb.convert('L').save(p('grey.pgm')); rgb.save(p('rgb.ppm')); rgb.convert('1').save(p('mono.pbm'))\n"
            "rgb.save(p('base.jpg')); rgb.save(p('prog.jpg'), progressive=True)\n"
@@ -328,7 +390,7 @@ TEST_F(SimpleImageFile, SmallFilesOfEveryKindStillLoad) {
         EXPECT_EQ(img.width, 7);
         EXPECT_EQ(img.height, 5);
     }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(files, 21);
 }
 
 // A write that fails midway (here: the file size limit, as a full disk
