@@ -14,7 +14,7 @@ drives it: real X input through xdotool on a private Xvfb.
 3. Another stroke, and Panel Information renames the panel: one question,
    the file renamed, nothing asked at the next click.
 4. The project's folder is removed from outside while it is open; a stroke
-   and Ctrl+S then bring a box that says the folder no longer exists and
+   and Ctrl+S straight after it then bring a box that says the folder no longer exists and
    which panels only the folder held, and "Re-create Folder" writes the
    folder again (the project file, the Assets and waste bin folders) and
    reports the panels it could not write instead of calling it saved.
@@ -220,8 +220,9 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     rename_once(p, desktop, artefacts, view, panels)
 
     shutil.rmtree(folder)
+    # The keys straight after the stroke: the canvas's own window has them,
+    # and the window's shortcuts still answer.
     p.drag(line((cx - 60, cy + 30), (cx + 60, cy - 30)))
-    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
     desktop.xdo("key", "ctrl+s")
     recreate = p.find(cls="QPushButton", text="Re-create Folder", timeout=30)
     texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")

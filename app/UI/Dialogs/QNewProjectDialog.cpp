@@ -29,8 +29,8 @@ QNewProjectDialog::QNewProjectDialog(QWidget* parent) : QDialog(parent) {
     auto* parentRow = new QHBoxLayout;
     parentDirectoryLineEdit = new QLineEdit(this);
     parentDirectoryLineEdit->setObjectName("parentDirectoryLineEdit");
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    parentDirectoryLineEdit->setText(QSettings().value(parentDirectoryKey, home).toString());
+    m_defaultParent = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    parentDirectoryLineEdit->setText(QSettings().value(parentDirectoryKey, m_defaultParent).toString());
     auto* browse = new QPushButton(tr("Browse..."), this);
     browse->setObjectName("parentDirectoryBrowsePushButton");
     connect(browse, &QPushButton::clicked, this, &QNewProjectDialog::browseParent);
@@ -157,6 +157,12 @@ void QNewProjectDialog::accept() {
         if (!access->allowFolder(request().parentFolder,
                                  "Comfirm 'Project Folder Location' to Create New Project:", false))
             return;
+    // Fresh accounts often have no Documents folder yet: the offered default
+    // is made on acceptance, a folder the person chose must exist.
+    const NewProjectRequest wanted = request();
+    const QString parent = QString::fromStdString(wanted.parentFolder);
+    if (!wanted.name.empty() && !m_defaultParent.isEmpty() && parent == m_defaultParent && !QFileInfo::exists(parent))
+        QDir().mkpath(parent);
     const QString why = refusal();
     if (!why.isEmpty()) {
         MessageNotice notice;

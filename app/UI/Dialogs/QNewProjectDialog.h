@@ -13,7 +13,8 @@ class QLineEdit;
 // The New Project dialog: name, parent folder, panel size (a preset or
 // custom), frame rate, preview size and the two folder names. It accepts
 // only a name that is not empty and a parent folder in which no folder of
-// the project's name exists yet.
+// the project's name exists yet. The offered Documents folder is made when
+// it is missing; any other missing parent folder is refused.
 class QNewProjectDialog : public QDialog {
 public:
     static constexpr const char* parentDirectoryKey = "UI/NewProjectDialog/parentDirectoryPath";
@@ -52,5 +53,7 @@ private:
     void browseParent();
 
     std::vector<std::pair<int, int>> m_presetSizes;
+    // The folder offered when none was stored: the user's Documents.
+    QString m_defaultParent;
     std::shared_ptr<MessagePresenter> m_messages;
 };

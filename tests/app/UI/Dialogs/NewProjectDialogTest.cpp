@@ -3,6 +3,7 @@
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSettings>
@@ -91,4 +92,47 @@ TEST_F(NewProjectDialogTest, PresetsFillAndLockTheSizeAndCustomFreesIt) {
     EXPECT_EQ(r.panelFolder, "Boards");
     EXPECT_EQ(r.assetsFolder, "Assets");
     EXPECT_EQ(r.parentFolder, dir.path());
+}
+
+// A fresh account: the settings hold no folder and the home has no Documents.
+TEST(NewProjectDialogFreshAccountTest, TheOfferedDocumentsFolderIsMadeButAChosenMissingFolderIsRefused) {
+    quilltest::TempDir home{"quill-newproject-home"};
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    QSettings().remove(QNewProjectDialog::parentDirectoryKey);
+    const QString documents = QDir::cleanPath(QString::fromStdString(home.path()) + "/Documents");
+    {
+        QNewProjectDialog dialog;
+        auto messages = std::make_shared<FakePresenter>();
+        dialog.setMessagePresenter(messages);
+        ASSERT_EQ(QDir::cleanPath(dialog.parentDirectoryLineEdit->text()), documents);
+        ASSERT_FALSE(QFileInfo::exists(documents));
+
+        // A refused name makes no folder.
+        dialog.projectNameLineEdit->setText("");
+        dialog.accept();
+        EXPECT_FALSE(QFileInfo::exists(documents));
+
+        dialog.projectNameLineEdit->setText("Story");
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(QFileInfo(documents).isDir());
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].text, "No Project Name Specified.");
+    }
+    {
+        QNewProjectDialog dialog;
+        auto messages = std::make_shared<FakePresenter>();
+        dialog.setMessagePresenter(messages);
+        const QString typed = QString::fromStdString(home.path()) + "/Elsewhere";
+        dialog.parentDirectoryLineEdit->setText(typed);
+        dialog.projectNameLineEdit->setText("Story");
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFileInfo::exists(typed));
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_TRUE(messages->shown[0].text.startsWith("The 'Project Folder Location' does not exist"));
+    }
+    QSettings().remove(QNewProjectDialog::parentDirectoryKey);
+    qputenv("HOME", oldHome);
 }

@@ -17,6 +17,7 @@
 #include "UI/Workspaces/QGLContextPlus.h"
 #include "UI/Workspaces/QWindowContainerWidget.h"
 #include <QDragEnterEvent>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -347,6 +348,30 @@ TEST_F(ContainerFixture, FocusOnTheGLWindowTakesItFromTheWidgets) {
     EXPECT_TRUE(edit->hasFocus());
     container->focusWindowChanged(window);
     EXPECT_FALSE(edit->hasFocus());
+}
+
+// A person draws on the GL view, then presses the window's shortcuts: the
+// keys reach the view's native window, and the window's actions still fire.
+TEST_F(ContainerFixture, WindowShortcutsFireWhileTheGLWindowHasTheKeys) {
+    auto* edit = new QLineEdit(&top);
+    edit->setGeometry(150, 20, 100, 24);
+    QAction save(&top);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    top.addAction(&save);
+    int saved = 0;
+    QObject::connect(&save, &QAction::triggered, [&] { ++saved; });
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    edit->setFocus();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, 5000));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+    // The widget that had the keys before lost them, and gets no key.
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_TRUE(edit->text().isEmpty());
 }
 
 TEST_F(ContainerFixture, DestroyedWindowLeavesAPlainWidget) {
