@@ -280,8 +280,19 @@ class Program:
         except subprocess.TimeoutExpired:
             if stuck_shot:
                 self.d.screenshot(stuck_shot)
+                self.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
             self.proc.kill()
             raise Failure("the program did not quit within %d s" % timeout)
+
+
+    def write_stacks(self, path):
+        """Every thread's stack of the running program, through gdb where
+        there is one: what a program that does not quit is waiting on."""
+        if not shutil.which("gdb"):
+            return
+        with open(path, "w") as f:
+            subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                           stdout=f, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=180, check=False)
 
 
 def line(a, b, n=24):
