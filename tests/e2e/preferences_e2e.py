@@ -89,13 +89,23 @@ def open_preferences(p, desktop):
     time.sleep(0.5)
 
 
-def show_page(p, desktop, index):
-    """Clicks the first tab, then steps right with the keyboard."""
-    bar = p.find(cls="QTabBar")
-    p.click(bar, dx=20)
-    for _ in range(index):
-        desktop.xdo("key", "Right")
-        time.sleep(0.15)
+def show_page(p, desktop, index, control, tries=3):
+    """Clicks the first tab, then steps right with the keyboard, until the
+    page shows `control`: on a loaded machine a key can come before the click
+    has given the tab bar the focus, and go elsewhere."""
+    for attempt in range(tries):
+        bar = p.find(cls="QTabBar")
+        p.click(bar, dx=20)
+        time.sleep(0.3)
+        for _ in range(index):
+            desktop.xdo("key", "Right")
+            time.sleep(0.15)
+        try:
+            p.find(name=control, timeout=5 if attempt + 1 < tries else 15)
+            break
+        except Failure:
+            if attempt + 1 == tries:
+                raise
     time.sleep(0.4)
 
 
@@ -180,7 +190,7 @@ def run(desktop, program, artefacts, scratch):
     page = -1
     for index, name, action, _, _, _ in ROWS:
         if index != page:
-            show_page(p, desktop, index)
+            show_page(p, desktop, index, name)
             page = index
         drive(p, desktop, name, action)
     desktop.screenshot(os.path.join(artefacts, "02-changed.png"))
@@ -196,7 +206,7 @@ def run(desktop, program, artefacts, scratch):
     # 2. An ftp address is refused with its message; nothing is written.
     before = file_bytes(conf)
     open_preferences(p, desktop)
-    show_page(p, desktop, 6)
+    show_page(p, desktop, 6, "Services/updateCheckUrl")
     drive(p, desktop, "Services/updateCheckUrl", ("type", "ftp://x"))
     p.click(button_in(p, "QPreferencesDialog", "OK"))
     label = p.find(cls="QLabel", prefix="Update Check: \"ftp://x\" is not an http or https address", timeout=10)
@@ -205,7 +215,7 @@ def run(desktop, program, artefacts, scratch):
     time.sleep(0.5)
     check(p.title(TITLE), "the dialog closed after the refusal")
     # 3. Cancel: the file stays byte-identical.
-    show_page(p, desktop, 0)
+    show_page(p, desktop, 0, "General/undoLimit")
     drive(p, desktop, "General/undoLimit", ("type", "7"))
     p.click(button_in(p, "QPreferencesDialog", "Cancel"))
     time.sleep(1.0)
@@ -221,7 +231,7 @@ def run(desktop, program, artefacts, scratch):
     page = -1
     for index, name, action, _, _, value in ROWS:
         if index != page:
-            show_page(p, desktop, index)
+            show_page(p, desktop, index, name)
             page = index
         w = p.find(name=name)
         if action[0] == "click":
