@@ -250,6 +250,9 @@ def run(desktop, program, artefacts, scratch):
     os.makedirs(parent, exist_ok=True)
     new_project(p, desktop, parent)
     layout_windows = len(palettes_settled(p))
+    # A click that missed its window lands on the panel strip and changes
+    # the project; File > Exit would then ask to save it.
+    check("*" not in p.title("Story.qmz"), "the new project is changed already: %s" % p.title("Story.qmz"))
     p.menu("Window", "Undo History")
     check(len(palettes_once(p, layout_windows + 1)) == layout_windows + 1,
           "Window > Undo History opened no palette window")
