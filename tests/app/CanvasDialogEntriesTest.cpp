@@ -24,17 +24,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 #include <functional>
 
 namespace {
@@ -48,65 +44,7 @@ public:
     std::vector<QString> shown;
 };
 
-// Whether a shown dialog can take a person's input: exposed and at its
-// laid-out size. Without a window manager the X server may first report a
-// size from before the layout's own, and a click then misses buttons
-// squeezed to nothing.
-bool readyForInput(QWidget& dialog) {
-    const QSize least = dialog.minimumSizeHint();
-    return dialog.isVisible() && dialog.windowHandle() && dialog.windowHandle()->isExposed() &&
-           dialog.width() >= least.width() && dialog.height() >= least.height();
-}
-
-// Runs `act` once on the modal dialog of type D, once its exec() shows it
-// ready for input. A dialog that never gets ready, or that `act` leaves
-// open, is rejected after a while and the test fails, so a lost key or
-// click cannot hang the run.
-template <class D>
-void whenModal(std::function<void(D&)> act) {
-    // The application frees it at the end if no tick after the answer did.
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(5);
-    auto acted = std::make_shared<QPointer<D>>();
-    auto seen = std::make_shared<QElapsedTimer>();
-    auto other = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, [timer, act, acted, seen, other] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<D*>(modal);
-        if (!dialog) {
-            // Another box over the dialog or in its place: nothing answers it.
-            if (!modal) return;
-            if (!other->isValid()) other->start();
-            if (other->elapsed() > 30000) {
-                ADD_FAILURE() << "a window nobody answers stayed open: " << quilltest::describeModal(modal);
-                quilltest::closeModal(modal);
-                other->invalidate();
-            }
-            return;
-        }
-        other->invalidate();
-        if (!seen->isValid()) seen->start();
-        if (seen->elapsed() > 30000) {
-            ADD_FAILURE() << (*acted ? "the dialog stayed open after the test's answer"
-                                     : "the dialog never held its laid-out size");
-            timer->stop();
-            timer->deleteLater();
-            dialog->reject();
-            return;
-        }
-        if (*acted || !readyForInput(*dialog)) return;
-        *acted = dialog;
-        // Its end, whichever way it comes, ends the watch.
-        QObject::connect(dialog, &QDialog::finished, timer, [timer] {
-            timer->stop();
-            timer->deleteLater();
-        });
-        // Outside this slot: a box the answer opens runs a loop of its own,
-        // in which Qt fires no timer whose slot is still running.
-        QTimer::singleShot(0, dialog, [dialog, act] { act(*dialog); });
-    });
-    timer->start();
-}
+using quilltest::whenModal;
 
 // A left click delivered to the widget itself, not through the window.
 void clickOn(QWidget* widget) {

@@ -20,13 +20,13 @@
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QFile>
 #include <filesystem>
 #include <map>
 #include <set>
 #include "QuillTestPaths.h"
+#include "ModalWatch.h"
 
 namespace {
 
@@ -509,12 +509,10 @@ TEST_F(FinalCut7XMLTimingImportTest, CancelInTheMatchingDialogChangesNothingOnDi
     p.review = FinalCut7XMLTimingPrompts::standard(nullptr).review;
     int rows = -1;
     QString title;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QManageFinalCutPro7Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        rows = dialog->ui.treeWidget->topLevelItemCount();
-        title = dialog->windowTitle();
-        dialog->ui.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    quilltest::whenModal<QManageFinalCutPro7Dialog>([&](QManageFinalCutPro7Dialog& dialog) {
+        rows = dialog.ui.treeWidget->topLevelItemCount();
+        title = dialog.windowTitle();
+        dialog.ui.buttonBox->button(QDialogButtonBox::Cancel)->click();
     });
     importFinalCut7XMLTiming(w.workspace, p);
     EXPECT_EQ(rows, 13) << "twelve clips and the gap";
@@ -528,16 +526,14 @@ TEST_F(FinalCut7XMLTimingImportTest, TheDialogsPicksAreWhatTheImportBuilds) {
     makeBoard();
     FinalCut7XMLTimingPrompts p = prompts(cut());
     p.review = FinalCut7XMLTimingPrompts::standard(nullptr).review;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QManageFinalCutPro7Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    quilltest::whenModal<QManageFinalCutPro7Dialog>([&](QManageFinalCutPro7Dialog& dialog) {
         // The first clip's row: from its own panel to a blank panel.
-        QTargetComboBox* box = dialog->targetBoxes[0];
+        QTargetComboBox* box = dialog.targetBoxes[0];
         box->showPopup();
         QAbstractItemView* view = box->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
-        dialog->ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        dialog.ui.buttonBox->button(QDialogButtonBox::Ok)->click();
     });
     importFinalCut7XMLTiming(w.workspace, p);
     ASSERT_FALSE(messages.empty());

@@ -13,6 +13,7 @@
 #include "UI/Dialogs/QViewSettingsDialogs.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/QWidgetUtils.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <set>
 
 namespace {
@@ -312,12 +312,10 @@ TEST_F(PreferencesDialogTest, CancelLeavesThePreferencesAndTheStoreFileByteIdent
     };
     const QByteArray before = digest();
     bool cancelled = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QPreferencesDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        drive(*dialog, "General/undoLimit", "7");
-        drive(*dialog, "Services/forumUrl", "https://other.example.org/");
-        auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    quilltest::whenModal<QPreferencesDialog>([&](QPreferencesDialog& dialog) {
+        drive(dialog, "General/undoLimit", "7");
+        drive(dialog, "Services/forumUrl", "https://other.example.org/");
+        auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox");
         QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         cancelled = true;
     });

@@ -6,12 +6,12 @@
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/WinPointerEventHandler.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -20,15 +20,13 @@ using menutest::MenuWorkspace;
 // Runs the dialog as Edit > Preferences... does, choosing the driver entry
 // by keys and pressing OK.
 bool chooseDriver(QWorkspaceWidget* workspace, ApplicationPreferences* preferences, Qt::Key key) {
-    QTimer::singleShot(0, [key] {
-        auto* dialog = qobject_cast<QPreferencesDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* combo = qobject_cast<QComboBox*>(dialog->control("Tablet/tabletDriverSupport"));
+    quilltest::whenModal<QPreferencesDialog>([key](QPreferencesDialog& dialog) {
+        auto* combo = qobject_cast<QComboBox*>(dialog.control("Tablet/tabletDriverSupport"));
         ASSERT_NE(combo, nullptr);
-        dialog->pages()->setCurrentIndex(3);
+        dialog.pages()->setCurrentIndex(3);
         combo->setFocus();
         QTest::keyClick(combo, key);
-        auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox");
         QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     return QPreferencesDialog::run(workspace, preferences);

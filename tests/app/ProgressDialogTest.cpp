@@ -7,6 +7,7 @@
 #include "QProgressBarDialog.h"
 #include "QProgressBarThread.h"
 #include "TestProject.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,13 +91,13 @@ TEST_F(DialogTest, LongWorkShowsTheDialogAndHoldsTheWorkspace) {
     });
     QProgressBarDialog dialog(nullptr, &thread, "Long work");
     bool sawDialog = false, heldWhileShown = false, escapeIgnored = false;
-    QTimer::singleShot(150, [&] {
-        sawDialog = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+    quilltest::whenModal<QProgressBarDialog>([&](QProgressBarDialog& shown) {
+        sawDialog = &shown == &dialog;
         heldWhileShown = workspace.progressHeld();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&dialog, &escape);
-        dialog.close();
-        escapeIgnored = dialog.isVisible();
+        QApplication::sendEvent(&shown, &escape);
+        shown.close();
+        escapeIgnored = shown.isVisible();
         go = true;
     });
     dialog.execDelayed(100);

@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,39 +37,20 @@ struct Seen {
 
 // Answers the next file dialog once it is open and its file name field
 // has the focus, as a person sees it (or after two seconds without the
-// focus): `answer` types a name and confirms, or rejects. Whatever is still
-// open 30 s after the answer (the dialog, or a box of its own about the
-// name) fails the test and is closed, so a lost answer cannot hang exec().
+// focus): `answer` types a name and confirms, or rejects.
 void answerNextDialog(Seen& seen, const std::function<void(QFileDialog&)>& answer) {
-    // The application frees it at the end if no tick after the answer did.
-    auto* timer = new QTimer(QCoreApplication::instance());
     auto shown = std::make_shared<QElapsedTimer>();
-    auto answered = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, [timer, shown, answered, &seen, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (answered->isValid()) {
-            if (!modal) {
-                timer->stop();
-                timer->deleteLater();
-            } else if (answered->elapsed() > 30000) {
-                ADD_FAILURE() << "still open after the answer: " << quilltest::describeModal(modal);
-                quilltest::closeModal(modal);
-                answered->start();
-            }
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog || !dialog->isVisible()) return;
-        if (!shown->isValid()) shown->start();
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        if (edit && !edit->hasFocus() && shown->elapsed() < 2000) return;
-        seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
-        answered->start();
-        // Outside this slot: a box the answer opens runs a loop of its own,
-        // in which Qt fires no timer whose slot is still running.
-        QTimer::singleShot(0, dialog, [dialog, answer] { answer(*dialog); });
-    });
-    timer->start(10);
+    quilltest::whenModal<QFileDialog>(
+        [&seen, answer](QFileDialog& dialog) {
+            seen = {dialog.windowTitle(), dialog.nameFilters(), dialog.directory().absolutePath()};
+            answer(dialog);
+        },
+        [shown](QFileDialog& dialog) {
+            if (!dialog.isVisible()) return false;
+            if (!shown->isValid()) shown->start();
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            return !edit || edit->hasFocus() || shown->elapsed() >= 2000;
+        });
 }
 
 // Types `name` into the file name field and presses Return, as a person

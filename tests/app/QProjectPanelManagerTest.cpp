@@ -17,6 +17,7 @@
 #include "TestProject.h"
 #include "UI/QPanelManagerBoxPresenter.h"
 #include "WriteFailures.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
@@ -605,16 +605,8 @@ TEST(PanelManagerBoxPresenterTest, TheRealBoxHasTheButtonsAndTheWidth) {
 
     // Shown for real: a click on "Delete" answers its index.
     QPanelManagerBoxPresenter presenter;
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || !shown->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        QTest::mouseClick(static_cast<QWidget*>(shown->defaultButton()), Qt::LeftButton);
-    });
-    poll->start();
+    quilltest::whenModal<QMessageBox>(
+        [](QMessageBox& shown) { QTest::mouseClick(static_cast<QWidget*>(shown.defaultButton()), Qt::LeftButton); });
     box.checkBoxText = "Do not show again.";
     box.checked = true;
     const PanelManagerAnswer answer = presenter.show(box);

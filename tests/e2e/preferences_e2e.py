@@ -89,13 +89,23 @@ def open_preferences(p, desktop):
     time.sleep(0.5)
 
 
-def show_page(p, desktop, index):
-    """Clicks the first tab, then steps right with the keyboard."""
-    bar = p.find(cls="QTabBar")
-    p.click(bar, dx=20)
-    for _ in range(index):
-        desktop.xdo("key", "Right")
-        time.sleep(0.15)
+def show_page(p, desktop, index, control, tries=3):
+    """Clicks the first tab, then steps right with the keyboard, until the
+    page shows `control`: on a loaded machine a key can come before the click
+    has given the tab bar the focus, and go elsewhere."""
+    for attempt in range(tries):
+        bar = p.find(cls="QTabBar")
+        p.click(bar, dx=20)
+        time.sleep(0.3)
+        for _ in range(index):
+            desktop.xdo("key", "Right")
+            time.sleep(0.15)
+        try:
+            p.find(name=control, timeout=5 if attempt + 1 < tries else 15)
+            break
+        except Failure:
+            if attempt + 1 == tries:
+                raise
     time.sleep(0.4)
 
 
@@ -116,15 +126,49 @@ def drive(p, desktop, name, action):
     time.sleep(0.3)
 
 
-def button_in(p, container_cls, text):
-    boxes = [w for w in p.widgets() if w["cls"] == container_cls]
-    check(boxes, "no %s on screen" % container_cls)
-    b = boxes[0]
-    for w in p.widgets():
-        if w["cls"] == "QPushButton" and w["text"].replace("&", "") == text and \
-                b["x"] <= w["x"] < b["x"] + b["w"] and b["y"] <= w["y"] < b["y"] + b["h"]:
-            return w
-    raise Failure("no %s button in the %s" % (text, container_cls))
+def button_in(p, container_cls, text, timeout=15):
+    """The button of that text inside the first window of that class, once
+    the probe's map shows both: a box opened by the last click is shown, and
+    the map rewritten, a moment later, much later on a loaded machine."""
+    end = time.monotonic() + timeout
+    while True:
+        widgets = p.widgets()
+        boxes = [w for w in widgets if w["cls"] == container_cls]
+        for b in boxes[:1]:
+            for w in widgets:
+                if w["cls"] == "QPushButton" and w["text"].replace("&", "") == text and w["w"] > 0 and \
+                        b["x"] <= w["x"] < b["x"] + b["w"] and b["y"] <= w["y"] < b["y"] + b["h"]:
+                    return w
+        if time.monotonic() > end:
+            check(boxes, "no %s on screen" % container_cls)
+            raise Failure("no %s button in the %s" % (text, container_cls))
+        time.sleep(0.1)
+
+
+def palettes_once(p, want, timeout=15):
+    """The floating palette windows once there are `want` of them, or at the
+    time limit: a window opens or closes a moment after the click that asks
+    for it, much later on a loaded machine."""
+    end = time.monotonic() + timeout
+    while True:
+        shown = palette_windows(p)
+        if len(shown) == want or time.monotonic() > end:
+            return shown
+        time.sleep(0.2)
+
+
+def palettes_settled(p, quiet=2.0, timeout=30):
+    """The floating palette windows once their number has held for `quiet`
+    seconds: a new project's layout brings its windows one after another."""
+    end = time.monotonic() + timeout
+    shown = palette_windows(p)
+    since = time.monotonic()
+    while time.monotonic() - since < quiet and time.monotonic() < end:
+        time.sleep(0.2)
+        now = palette_windows(p)
+        if len(now) != len(shown):
+            shown, since = now, time.monotonic()
+    return shown
 
 
 def start(desktop, program, probe, log):
@@ -146,7 +190,7 @@ def run(desktop, program, artefacts, scratch):
     page = -1
     for index, name, action, _, _, _ in ROWS:
         if index != page:
-            show_page(p, desktop, index)
+            show_page(p, desktop, index, name)
             page = index
         drive(p, desktop, name, action)
     desktop.screenshot(os.path.join(artefacts, "02-changed.png"))
@@ -162,7 +206,7 @@ def run(desktop, program, artefacts, scratch):
     # 2. An ftp address is refused with its message; nothing is written.
     before = file_bytes(conf)
     open_preferences(p, desktop)
-    show_page(p, desktop, 6)
+    show_page(p, desktop, 6, "Services/updateCheckUrl")
     drive(p, desktop, "Services/updateCheckUrl", ("type", "ftp://x"))
     p.click(button_in(p, "QPreferencesDialog", "OK"))
     label = p.find(cls="QLabel", prefix="Update Check: \"ftp://x\" is not an http or https address", timeout=10)
@@ -171,7 +215,7 @@ def run(desktop, program, artefacts, scratch):
     time.sleep(0.5)
     check(p.title(TITLE), "the dialog closed after the refusal")
     # 3. Cancel: the file stays byte-identical.
-    show_page(p, desktop, 0)
+    show_page(p, desktop, 0, "General/undoLimit")
     drive(p, desktop, "General/undoLimit", ("type", "7"))
     p.click(button_in(p, "QPreferencesDialog", "Cancel"))
     time.sleep(1.0)
@@ -180,13 +224,14 @@ def run(desktop, program, artefacts, scratch):
 
     # 4. The next start shows the values.
     p.menu("File", "Exit")
-    check(p.wait_exit(60) == 0, "the program did not end with status 0")
+    status = p.wait_exit(60, os.path.join(artefacts, "exit-stuck-1.png"))
+    check(status == 0, "the program did not end with status 0 but %s" % status)
     p = start(desktop, program, probe, os.path.join(artefacts, "second-run.log"))
     open_preferences(p, desktop)
     page = -1
     for index, name, action, _, _, value in ROWS:
         if index != page:
-            show_page(p, desktop, index)
+            show_page(p, desktop, index, name)
             page = index
         w = p.find(name=name)
         if action[0] == "click":
@@ -204,24 +249,26 @@ def run(desktop, program, artefacts, scratch):
     parent = os.path.join(scratch, "projects")
     os.makedirs(parent, exist_ok=True)
     new_project(p, desktop, parent)
-    time.sleep(1.0)
-    layout_windows = len(palette_windows(p))
+    layout_windows = len(palettes_settled(p))
+    # A click that missed its window lands on the panel strip and changes
+    # the project; File > Exit would then ask to save it.
+    check("*" not in p.title("Story.qmz"), "the new project is changed already: %s" % p.title("Story.qmz"))
     p.menu("Window", "Undo History")
-    time.sleep(1.0)
-    check(len(palette_windows(p)) == layout_windows + 1, "Window > Undo History opened no palette window")
+    check(len(palettes_once(p, layout_windows + 1)) == layout_windows + 1,
+          "Window > Undo History opened no palette window")
     open_preferences(p, desktop)
     p.click(p.find(name="resetAllSettingsPushButton"))
     p.click(button_in(p, "QMessageBox", "Reset"))
     time.sleep(1.5)
     p.click(button_in(p, "QPreferencesDialog", "Cancel"))
-    time.sleep(1.0)
+    shown = [w["text"] for w in palettes_once(p, layout_windows)]
     desktop.screenshot(os.path.join(artefacts, "05-reset.png"))
-    shown = [w["text"] for w in palette_windows(p)]
     check(len(shown) == layout_windows, "after Reset All Settings the palette windows are %s, %d expected"
           % (shown, layout_windows))
     print("Reset All Settings closed the opened palette and kept the layout's %d windows" % layout_windows)
     p.menu("File", "Exit")
-    check(p.wait_exit(60) == 0, "the program did not end with status 0 the second time")
+    status = p.wait_exit(60, os.path.join(artefacts, "exit-stuck-2.png"))
+    check(status == 0, "the program did not end with status 0 the second time but %s" % status)
 
 
 def main():

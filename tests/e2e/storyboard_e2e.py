@@ -194,15 +194,39 @@ class Program:
             done = next((buttons[t] for t in ("Done", "OK", "&OK", "Close") if t in buttons), None)
             if done is None and "Continue" in buttons:
                 self.click(buttons["Continue"])
+                self._wait_notice_changes(d, inside)
                 end = time.monotonic() + wait
                 continue
             if done is None:
                 break
             self.click(done)
             answered += 1
-            time.sleep(0.5)
+            # Looked at again only once the map no longer shows it: a busy
+            # program closes it late, and a click on its stale buttons lands
+            # on the window below (under the quick start hints, the panel
+            # strip: a "Select Panels" that changes the project).
+            self._wait_notice_changes(d, inside, timeout=10, gone=True)
             end = time.monotonic() + wait
         return answered
+
+    def _wait_notice_changes(self, dialog, inside, timeout=5, gone=False):
+        """Until the notice is gone from the map, or (unless `gone`) shows
+        other widgets than `inside`; a tooltip is no change."""
+        def page(widgets):
+            return sorted((w["cls"], w["text"], w["x"], w["y"]) for w in widgets if w["cls"] != "QTipLabel")
+
+        before = page(inside)
+        stop = time.monotonic() + timeout
+        while time.monotonic() < stop:
+            widgets = self.widgets()
+            same = [w for w in widgets if w["cls"] == dialog["cls"] and (w["x"], w["y"]) == (dialog["x"], dialog["y"])]
+            if not same:
+                return
+            now = page(w for w in widgets if dialog["x"] <= w["x"] < dialog["x"] + dialog["w"] and
+                       dialog["y"] <= w["y"] < dialog["y"] + dialog["h"])
+            if not gone and now != before:
+                return
+            time.sleep(0.1)
 
     def move_to(self, x, y):
         """The pointer to (x, y), waiting until it is there. xdotool's --sync
@@ -294,8 +318,19 @@ class Program:
         except subprocess.TimeoutExpired:
             if stuck_shot:
                 self.d.screenshot(stuck_shot)
+                self.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
             self.proc.kill()
             raise Failure("the program did not quit within %d s" % timeout)
+
+
+    def write_stacks(self, path):
+        """Every thread's stack of the running program, through gdb where
+        there is one: what a program that does not quit is waiting on."""
+        if not shutil.which("gdb"):
+            return
+        with open(path, "w") as f:
+            subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                           stdout=f, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=180, check=False)
 
 
 def line(a, b, n=24):

@@ -1,27 +1,15 @@
 #include "UI/QMessageBoxPresenter.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Once the box is up, runs `act` on it as a person would.
-void whenShown(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
-}
+using quilltest::whenModal;
 
 MessageNotice updateNotice() {
     MessageNotice n;
@@ -69,9 +57,9 @@ TEST(MessagePresenter, ALongListGoesBehindTheDetailsButton) {
 
 TEST(MessagePresenter, ClicksOnTheRealBoxAreTheAnswer) {
     QMessageBoxPresenter presenter;
-    whenShown([](QMessageBox* box) {
-        QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(8, box->checkBox()->height() / 2));
-        QTest::mouseClick(static_cast<QWidget*>(box->defaultButton()), Qt::LeftButton);
+    whenModal<QMessageBox>([](QMessageBox& box) {
+        QTest::mouseClick(box.checkBox(), Qt::LeftButton, {}, QPoint(8, box.checkBox()->height() / 2));
+        QTest::mouseClick(static_cast<QWidget*>(box.defaultButton()), Qt::LeftButton);
     });
     const MessageAnswer ticked = presenter.show(updateNotice());
     EXPECT_TRUE(ticked.accepted);
@@ -82,12 +70,12 @@ TEST(MessagePresenter, ClicksOnTheRealBoxAreTheAnswer) {
     question.title = "Quillmere: Crash Report";
     question.acceptText = "Send Report";
     question.rejectText = "Do Not Send";
-    whenShown([](QMessageBox* box) {
-        for (QAbstractButton* b : box->buttons())
+    whenModal<QMessageBox>([](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
             if (b->text() == "Do Not Send") QTest::mouseClick(b, Qt::LeftButton);
     });
     EXPECT_FALSE(presenter.show(question).accepted);
     // Escape on a box of two buttons is the refusal too.
-    whenShown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    whenModal<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
     EXPECT_FALSE(presenter.show(question).accepted);
 }

@@ -19,10 +19,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
+#include "ModalWatch.h"
 
 namespace {
 
@@ -98,15 +98,13 @@ TEST(AboutDialog, NamesTheProductAndVersionAndDetailsOpenTheLegalTexts) {
     QString shown;
     QStringList tabs;
     QString license, acknowledgements, privacy;
-    QTimer::singleShot(0, [&] {
-        auto* details = qobject_cast<QLicenseDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(details, nullptr);
-        shown = details->windowTitle();
-        for (int i = 0; i < details->tabWidget->count(); ++i) tabs << details->tabWidget->tabText(i);
-        license = details->licenseTextBrowser->toPlainText();
-        acknowledgements = details->acknowledgementsTextBrowser->toPlainText();
-        privacy = details->privacyTextBrowser->toPlainText();
-        details->reject();
+    quilltest::whenModal<QLicenseDialog>([&](QLicenseDialog& details) {
+        shown = details.windowTitle();
+        for (int i = 0; i < details.tabWidget->count(); ++i) tabs << details.tabWidget->tabText(i);
+        license = details.licenseTextBrowser->toPlainText();
+        acknowledgements = details.acknowledgementsTextBrowser->toPlainText();
+        privacy = details.privacyTextBrowser->toPlainText();
+        details.reject();
     });
     QTest::mouseClick(about.detailsPushButton, Qt::LeftButton);
     EXPECT_EQ(shown, "About Details");

@@ -5,6 +5,7 @@
 #include "Panel.h"
 #include "UI/Dialogs/QManageFinalCutPro7Dialog.h"
 #include "UI/LayoutAudit.h"
+#include "ModalWatch.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -153,15 +153,16 @@ TEST_F(ManageFinalCutPro7DialogTest, PicksRepaintTheRowAndBecomeTheClipsTargets)
 TEST_F(ManageFinalCutPro7DialogTest, CancelAndAnEmptyListAreAnswersToo) {
     {
         QManageFinalCutPro7Dialog dialog(nullptr, {}, &panels);
-        QTimer::singleShot(0, &dialog, [&] { dialog.ui.buttonBox->button(QDialogButtonBox::Ok)->click(); });
+        quilltest::whenModal<QManageFinalCutPro7Dialog>(
+            [](QManageFinalCutPro7Dialog& shown) { shown.ui.buttonBox->button(QDialogButtonBox::Ok)->click(); });
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(dialog.ui.treeWidget->topLevelItemCount(), 0);
     }
     QManageFinalCutPro7Dialog dialog(nullptr, clips, &panels);
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.targetBoxes[0]->showPopup();
-        dialog.targetBoxes[0]->hidePopup();
-        QTest::mouseClick(dialog.ui.buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    quilltest::whenModal<QManageFinalCutPro7Dialog>([](QManageFinalCutPro7Dialog& shown) {
+        shown.targetBoxes[0]->showPopup();
+        shown.targetBoxes[0]->hidePopup();
+        QTest::mouseClick(shown.ui.buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(clips[0]->matchType, 0);

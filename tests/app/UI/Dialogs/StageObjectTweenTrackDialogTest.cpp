@@ -16,7 +16,6 @@
 #if __has_include("UI/Workspaces/QWorkspaceStageMenu.h")
 #include "UI/Workspaces/QWorkspaceStageMenu.h"
 #endif
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include "StageAcrossPanelsTestSupport.h"
+#include "ModalWatch.h"
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -224,17 +224,13 @@ TEST_F(StageDialogsTest, TooFewPanelsThatExistGiveAnErrorAndNoDialog) {
 // person would; the dialog's object name.
 QString cancelModalDialog(const std::function<void()>& open) {
     QString seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        seen = dialog->objectName();
-        if (auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox"))
-            QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    quilltest::whenModal<QDialog>([&](QDialog& dialog) {
+        seen = dialog.objectName();
+        auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(box, nullptr) << seen.toStdString();
+        QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    poll.start(20);
     open();
-    poll.stop();
     return seen;
 }
 

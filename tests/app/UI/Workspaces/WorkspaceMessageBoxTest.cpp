@@ -1,29 +1,17 @@
 // The workspace's boxes as the program shows them, clicked as a person would.
 #include "UI/Workspaces/WorkspaceMessage.h"
+#include "ModalWatch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Once the box is up, runs `act` on it.
-void whenShown(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start();
-}
+using quilltest::whenModal;
 
 QAbstractButton* buttonWithText(QMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons())
@@ -45,13 +33,13 @@ TEST(WorkspaceMessageBox, ButtonsAnswerAsTheirKindSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind * 100 + c.answer);
         QString seen;
-        whenShown([&](QMessageBox* box) {
-            seen = box->windowTitle();
+        whenModal<QMessageBox>([&](QMessageBox& box) {
+            seen = box.windowTitle();
             if (c.click.isEmpty()) {
-                QTest::keyClick(box, Qt::Key_Escape);
+                QTest::keyClick(&box, Qt::Key_Escape);
                 return;
             }
-            QAbstractButton* button = buttonWithText(box, c.click);
+            QAbstractButton* button = buttonWithText(&box, c.click);
             ASSERT_NE(button, nullptr);
             button->click();
         });
@@ -65,10 +53,10 @@ TEST(WorkspaceMessageBox, LongLinesWidenTheBoxAndTheCheckBoxReportsBack) {
     WorkspaceMessage m = workspaceMessageForKind(0, "Wide", QString(101, 'x'), "", "");
     m.checkBoxText = "Don't Show Again";
     int width = 0;
-    whenShown([&](QMessageBox* box) {
-        width = box->width();
-        box->checkBox()->setChecked(true);
-        box->buttons().first()->click();
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+        width = box.width();
+        box.checkBox()->setChecked(true);
+        box.buttons().first()->click();
     });
     bool checked = false;
     EXPECT_EQ(presenter.show(m, &checked), 1);
