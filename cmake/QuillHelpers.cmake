@@ -71,8 +71,18 @@ endfunction()
 # quill_test_pch(TARGET KEY HEADER): the first test executable of KEY
 # compiles HEADER, the later ones reuse it: test code has one set of compile
 # settings, and the header holds installed headers only. (Should a setting
-# differ, GCC says the header was "not used" and parses it instead.)
+# differ, GCC says the header was "not used" and parses it instead.) An
+# executable that exports its symbols compiles as a library does (-fPIC),
+# so the choice waits for the end of the folder's list file.
 function(quill_test_pch target key header)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _quill_test_pch [[${target}]] [[${key}]] [[${header}]])")
+endfunction()
+
+function(_quill_test_pch target key header)
+  get_target_property(_exports ${target} ENABLE_EXPORTS)
+  if(_exports)
+    string(APPEND key _EXPORTS)
+  endif()
   get_property(_owner GLOBAL PROPERTY ${key})
   if(_owner)
     target_precompile_headers(${target} REUSE_FROM ${_owner})
