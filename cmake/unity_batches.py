@@ -12,7 +12,10 @@ the same name at file scope (a helper in an anonymous namespace, a static
 function, a fixture, a macro), one that defines a name a test header of the
 other declares, two whose test headers declare one name differently, and two
 that pull in different OpenGL headers (GLEW, glad and the system's gl.h each
-refuse to follow another).
+refuse to follow another). Files that include the build's generated
+QuillTestPaths.h share units only with each other: its text names the
+build's folders, so a clone in another folder misses ccache for those units
+only.
 """
 import os
 import re
@@ -34,7 +37,9 @@ FUNC_OR_VAR = re.compile(
     r"^(?!return\b|else\b|case\b|default\b)(?:::)?[A-Za-z_][\w:<>,\s\*&]*?[\s\*&>]+(~?\w+)\s*(?:\(|=|\{|\[|;)")
 MACRO_CALL = re.compile(r"^[A-Z][A-Z0-9_]*\s*\(")
 INCLUDE = re.compile(r'^#\s*include\s+([<"])([^">]+)[">]', re.M)
+PATHS = "build paths"
 GL_FAMILIES = [
+    (PATHS, re.compile(r"^QuillTestPaths\.h$")),
     ("glew", re.compile(r"^GL/glew\.h$")),
     ("glad", re.compile(r"^glad/")),
     ("gl", re.compile(r"^(GL/glx?(ext)?\.h|Q(t?OpenGL|Open[Gg][Ll])\w*(\.h)?|qopengl\w*\.h|Qt(OpenGL|OpenGLWidgets|Gui)/QOpenGL\w*)$")),
@@ -124,11 +129,16 @@ class Unit:
         self.files, self.names, self.seen, self.families = [], set(), {}, None
 
     def takes(self, names, seen, families):
+        if self.files and (PATHS in self.families_or_none()) != (PATHS in families):
+            return False
         if self.names & (names | seen.keys()) or names & self.seen.keys():
             return False
         if any(self.seen.get(name, header) != header for name, header in seen.items()):
             return False
         return not families or self.families is None or self.families == families
+
+    def families_or_none(self):
+        return self.families or frozenset()
 
     def add(self, path, names, seen, families):
         self.files.append(path)
@@ -136,7 +146,6 @@ class Unit:
         self.seen.update(seen)
         if families:
             self.families = families
-
 
     def joins(self, other):
         return self.takes(other.names, other.seen, other.families or frozenset())
