@@ -55,9 +55,10 @@ endfunction()
 
 # quill_test_build(TARGET): what every test executable is built with. Test
 # code needs line tables for backtraces, not the program's optimisation and
-# full debug information, which made up most of a clean build's time.
+# full debug information, which made up most of a clean build's time; the
+# libraries it tests keep theirs.
 function(quill_test_build target)
-  target_compile_options(${target} PRIVATE -O1 -g1)
+  target_compile_options(${target} PRIVATE -O0 -g1)
   target_compile_definitions(${target} PRIVATE QUILL_SYSTEM_PYTHON="/usr/bin/python3")
   quill_test_paths(${target} QUILL_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data
     QUILL_TEST_SCRIPTS_DIR=${CMAKE_SOURCE_DIR}/tests/scripts)
@@ -65,6 +66,30 @@ function(quill_test_build target)
   file(GENERATE OUTPUT ${_dir}/QuillTestPaths.h
     CONTENT "// Where this build's test data, helpers and plug-ins are.\n#pragma once\n$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},QUILL_TEST_PATHS>>,\n>\n")
   target_include_directories(${target} PRIVATE ${_dir})
+endfunction()
+
+# quill_test_pch(TARGET KEY HEADER): the first test executable of KEY
+# compiles HEADER, the later ones reuse it: test code has one set of compile
+# settings, and the header holds installed headers only. (Should a setting
+# differ, GCC says the header was "not used" and parses it instead.) An
+# executable that exports its symbols compiles as a library does (-fPIC),
+# so the choice waits for the end of the folder's list file.
+function(quill_test_pch target key header)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _quill_test_pch [[${target}]] [[${key}]] [[${header}]])")
+endfunction()
+
+function(_quill_test_pch target key header)
+  get_target_property(_exports ${target} ENABLE_EXPORTS)
+  if(_exports)
+    string(APPEND key _EXPORTS)
+  endif()
+  get_property(_owner GLOBAL PROPERTY ${key})
+  if(_owner)
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
+  else()
+    set_property(GLOBAL PROPERTY ${key} ${target})
+    target_precompile_headers(${target} PRIVATE ${header})
+  endif()
 endfunction()
 
 # quill_add_test(NAME SOURCE_DIR LIBS...): one GoogleTest executable per library.
@@ -78,9 +103,10 @@ function(quill_add_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   quill_test_build(${name})
   if(NOT QUILL_FUZZ)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h)
+    quill_test_pch(${name} QUILL_TEST_PCH ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h)
   endif()
   quill_discover_suites(${name})
+  quill_test_units(${name})
 endfunction()
 
 # quill_qt_pch(TARGET): the Qt headers most program sources include, compiled
@@ -110,8 +136,111 @@ function(quill_add_qt_test name dir)
   endif()
   quill_test_paths(${name} QUILL_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
   if(NOT QUILL_FUZZ)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/QtTestPrecompiled.h)
+    # The executables on one library share their compile settings.
+    list(GET ARGN 0 _library)
+    quill_test_pch(${name} QUILL_QT_TEST_PCH_${_library} ${CMAKE_SOURCE_DIR}/cmake/QtTestPrecompiled.h)
   endif()
   quill_test_build(${name})
   quill_discover_suites(${name} DISCOVERY_TIMEOUT 120)
+  quill_test_units(${name})
+endfunction()
+
+# Test files compile in units of up to QUILL_TEST_UNIT_FILES files: a test
+# file alone spends most of its time on the headers and templates every test
+# file shares. cmake/unity_batches.py keeps files that define the same
+# file-scope name in different units, and writes the units at build time, so
+# an edit that brings a clash moves the file. The units include the files by
+# paths relative to themselves, which keeps ccache's objects good for clones
+# in other folders.
+set(QUILL_TEST_UNIT_FILES 8 CACHE STRING "Test files compiled as one unit (1: each on its own)")
+find_program(QUILL_PYTHON3 python3)
+set(QUILL_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/unity_batches.py)
+
+# quill_test_units(TARGET): at the end of the folder's list file, once every
+# source is added, TARGET's own test files go into units.
+function(quill_test_units target)
+  if(QUILL_TEST_UNIT_FILES GREATER 1 AND QUILL_PYTHON3)
+    # A deferred call reads its arguments' variables when it runs.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quill_make_test_units [[${target}]])")
+  endif()
+endfunction()
+
+function(_quill_absolute_sources target out)
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_abs)
+  foreach(_src IN LISTS _srcs)
+    if(_src MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _src BASE_DIRECTORY ${_dir} NORMALIZE)
+    list(APPEND _abs ${_src})
+  endforeach()
+  set(${out} ${_abs} PARENT_SCOPE)
+endfunction()
+
+function(quill_make_test_units target)
+  # A file another target of the folder also compiles keeps its own object:
+  # source properties are the folder's, not the target's.
+  get_directory_property(_targets BUILDSYSTEM_TARGETS)
+  set(_elsewhere)
+  foreach(_other IN LISTS _targets)
+    get_target_property(_type ${_other} TYPE)
+    if(NOT _other STREQUAL target AND _type MATCHES "EXECUTABLE|LIBRARY")
+      _quill_absolute_sources(${_other} _other_srcs)
+      list(APPEND _elsewhere ${_other_srcs})
+    endif()
+  endforeach()
+  _quill_absolute_sources(${target} _srcs)
+  set(_files)
+  foreach(_src IN LISTS _srcs)
+    if(NOT _src MATCHES "\\.cpp$" OR NOT _src MATCHES "^${CMAKE_SOURCE_DIR}/tests/" OR _src MATCHES "/tests/support/"
+       OR _src IN_LIST _elsewhere)
+      continue()
+    endif()
+    # Files with their own compile settings, and files that include their
+    # own moc output (which AUTOMOC finds only in compiled sources), stay
+    # units of their own.
+    set(_own)
+    foreach(_prop COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY)
+      get_source_file_property(_value ${_src} ${_prop})
+      if(_value)
+        set(_own ON)
+      endif()
+    endforeach()
+    file(STRINGS ${_src} _moc REGEX "#include \"[^\"]*\\.moc\"")
+    if(NOT _own AND NOT _moc)
+      list(APPEND _files ${_src})
+    endif()
+  endforeach()
+  list(LENGTH _files _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  list(SORT _files)
+  set(_unit_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_units)
+  string(REPLACE ";" "\n" _list "${_files}")
+  file(CONFIGURE OUTPUT ${_unit_dir}/files.txt CONTENT "${_list}\n")
+  execute_process(COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} --count ${QUILL_TEST_UNIT_FILES} ${_unit_dir}/files.txt
+    OUTPUT_VARIABLE _units OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _status)
+  if(NOT _status EQUAL 0 OR NOT _units MATCHES "^[0-9]+$")
+    message(WARNING "${target}: the test files could not be grouped (${_status}); each compiles on its own")
+    return()
+  endif()
+  # Room for edits that bring a clash before the next configure.
+  math(EXPR _units "${_units} + ${_units} / 4 + 2")
+  set(_outputs)
+  math(EXPR _last "${_units} - 1")
+  foreach(_i RANGE ${_last})
+    list(APPEND _outputs ${_unit_dir}/unit_${_i}.cpp)
+  endforeach()
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} ${_unit_dir} ${_units} ${QUILL_TEST_UNIT_FILES} ${_unit_dir}/files.txt
+    DEPENDS ${_files} ${QUILL_UNITY_SCRIPT} ${_unit_dir}/files.txt
+    COMMENT "Grouping ${target}'s test files into units" VERBATIM)
+  set_source_files_properties(${_files} PROPERTIES HEADER_FILE_ONLY ON)
+  # In a unit every file but the first is "included", where GCC warns of
+  # a test deriving from a fixture in an anonymous namespace.
+  set_source_files_properties(${_outputs} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_sources(${target} PRIVATE ${_outputs})
 endfunction()
