@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSemaphore>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 QProgressBarThread::QProgressBarThread(QObject* parent) : QThread(parent) {}
 
@@ -26,7 +29,14 @@ void QProgressBarThread::setProgressMax(int value) {
     emit updateProgressMax(value);
 }
 
-void QProgressBarThread::run() { exec(); }
+void QProgressBarThread::run() {
+    exec();
+#if defined(__SANITIZE_THREAD__)
+    // The readers of the results wait for the thread inside Qt, which the
+    // sanitizer does not see; this is the end they wait for.
+    __tsan_release(static_cast<QThread*>(this));
+#endif
+}
 
 void QProgressBarThread::exec() {}
 

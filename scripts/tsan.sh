@@ -12,12 +12,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
+# QUILL_TSAN_WORKERS=1 adds the program's libraries and its workers' tests
+# (run under Xvfb below); only the test executables named are built.
+workers=${QUILL_TSAN_WORKERS:-0}
+app=OFF
+worker_targets=()
+if [[ "$workers" == 1 ]]; then
+  app=ON
+  worker_targets=(QuillWorkerTests QuillAppTests QuillScriptEditorTests QuillPluginPython)
+fi
+if [[ ! -f "$BUILD_DIR/build.ninja" ]] || { [[ "$app" == ON ]] && ! grep -qs '^QUILL_APP:BOOL=ON' "$BUILD_DIR/CMakeCache.txt"; }; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TSAN=ON \
-    -DQUILL_APP=OFF -DQUILL_BENCH=OFF
+    -DQUILL_APP=$app -DQUILL_BENCH=OFF
 fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
-  QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests
+  QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests "${worker_targets[@]}"
 filter=${1:-'*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
 # the uninstrumented oneTBB runtime; a longer history keeps the stacks of
@@ -50,5 +59,24 @@ cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_te
 # The real sound server's test runs cubeb and PulseAudio, which are not
 # instrumented; the simulated device runs the same threads.
 "$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'
+if [[ "$workers" != 1 ]]; then
+  echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
+    "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's);" \
+    "not the program's workers (QUILL_TSAN_WORKERS=1)"
+  exit 0
+fi
+# The program's workers under Xvfb, each executable with a display of its
+# own: every case of the workers' tests, the panel thumbnail loader's and
+# the timeline drawer's, and the script editor's script runs. These still
+# report: Qt is not instrumented, and a worker's results read after it ended
+# are ordered by Qt's own thread and event queue locks, which the sanitizer
+# does not see.
+display=tests/support/display-run.sh
+"$display" "$BUILD_DIR/bin/QuillAppTests" --gtest_filter='PanelThumbnailLoader.*:DrawSkiaTimeline.*:DrawSkiaThumbnails.*'
+"$display" "$BUILD_DIR/bin/QuillScriptEditorTests" --gtest_filter='ScriptEditorPaletteTest.*'
+# The save-all kill tests start a helper process from a threaded process,
+# which the sanitizer refuses by default.
+TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0" "$display" "$BUILD_DIR/bin/QuillWorkerTests"
 echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
-  "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)"
+  "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)," \
+  "QuillAppTests' thumbnail loader and timeline drawer, QuillScriptEditorTests' script runs, QuillWorkerTests"

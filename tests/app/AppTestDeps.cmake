@@ -106,3 +106,32 @@ if(TARGET QuillPluginPython)
   add_dependencies(QuillScriptEditorTests QuillPluginPython)
   quill_test_paths(QuillScriptEditorTests QUILL_PYTHON_PLUGIN=$<TARGET_FILE:QuillPluginPython>)
 endif()
+
+# The ThreadSanitizer build (scripts/tsan.sh): the tests of the program's
+# workers (saves, opens, imports, exports, the progress dialog, the effect
+# preview, asset thumbnails, reference updates, stage layers, scripts) in an
+# executable of their own, so the sanitizer build compiles a tenth of the
+# program's tests.
+if(QUILL_TSAN)
+  set(_worker_tests ProjectThreadsTest SaveAllKillTest ExportWorkerTest ExportMovieJobTest ExportPDFTest
+    PanelImageExportTest ImportRenameThreadsTest ImportImagesTest ProgressDialogTest UI/Dialogs/EffectDialogTest
+    UI/Palettes/AssetsPaletteTest ApplicationScriptHostTest StageTweenTrackRunTest UI/Workspaces/WorkspaceStageTest
+    UI/Dialogs/AssetReferenceManagerTest ProgressTestSupport PanelCommandFixture CommandHarness PixelTestSupport
+    UI/PaletteTestSupport)
+  list(TRANSFORM _worker_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  list(TRANSFORM _worker_tests APPEND .cpp)
+  add_executable(QuillWorkerTests ${_worker_tests} ${CMAKE_SOURCE_DIR}/tests/support/QtTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/CountingAllocator.cpp)
+  set_target_properties(QuillWorkerTests PROPERTIES AUTOMOC ON
+    CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/display-run.sh)
+  target_include_directories(QuillWorkerTests PRIVATE ${_app_test_dirs} ${CMAKE_CURRENT_LIST_DIR}/plugin
+    ${CMAKE_CURRENT_LIST_DIR}/../playback ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(QuillWorkerTests PRIVATE QuillmereApp QuillAppTestSupport Qt6::Test Qt6::Widgets GTest::gtest
+    GTest::gmock Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::XCB OpenGL::EGL)
+  add_dependencies(QuillWorkerTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
+  quill_test_paths(QuillWorkerTests QUILL_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+    QUILL_CRASH_HELPER=${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper
+    QUILL_TEST_PLUGIN_DIR=${CMAKE_BINARY_DIR}/tests/plugins/app
+    QUILL_TEST_ARTEFACTS_DIR=${CMAKE_BINARY_DIR}/test-artefacts QUILL_ICON_RESOURCE_LIST=${_icon_list})
+  quill_test_build(QuillWorkerTests)
+endif()
