@@ -477,8 +477,14 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
         60000));
     ASSERT_FALSE(box.isEmpty()) << "no driver box; the run said:\n"
                                 << run.output.toStdString() << QString::fromUtf8(run.program.readAll()).toStdString();
-    QProcess::execute(xdotool, {"key", "--window", box, "Return"});
-    ASSERT_TRUE(run.program.waitForFinished(60000));
+    // The box's window can exist before it is on screen and takes keys, a
+    // while on a busy machine: Return is pressed again until the run ends.
+    bool ended = false;
+    for (int attempt = 0; attempt < 30 && !ended; ++attempt) {
+        QProcess::execute(xdotool, {"key", "--window", box, "Return"});
+        ended = run.program.waitForFinished(2000);
+    }
+    ASSERT_TRUE(ended);
     run.output += QString::fromUtf8(run.program.readAll());
     EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit) << run.output.toStdString();
     EXPECT_EQ(run.program.exitCode(), 0) << run.output.toStdString();
