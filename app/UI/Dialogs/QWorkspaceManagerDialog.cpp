@@ -433,8 +433,15 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
     // A section whose name reads back empty ("[\\a]") would stand for the
     // whole file.
     groups.removeAll(QString());
+    // A workspace's settings nest a few groups deep; the copy walks them
+    // by recursion, so a file nesting thousands would run out of stack.
+    qsizetype deepest = 0;
+    if (file.status() == QSettings::NoError)
+        for (const QString& key : file.allKeys()) deepest = std::max(deepest, key.count(QLatin1Char('/')));
     if (file.status() != QSettings::NoError) {
         problem = tr("it is not a settings file");
+    } else if (deepest > mostNestedGroups) {
+        problem = tr("its groups nest deeper than %1").arg(mostNestedGroups);
     } else if (groups.isEmpty()) {
         problem = tr("it holds no workspace");
     } else {
@@ -445,15 +452,16 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
     }
 }
 
-void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to) {
+void QWorkspaceManagerDialog::copySettingsTree(QSettings& from, QSettings& to, int depth) {
     for (const QString& key : from.childKeys()) to.setValue(key, from.value(key));
+    if (depth >= mostNestedGroups) return;
     for (const QString& group : from.childGroups()) {
         // A group whose name reads back empty ("[a/]") is the group itself:
         // entering it would copy it into itself for ever.
         if (group.isEmpty()) continue;
         from.beginGroup(group);
         to.beginGroup(group);
-        copySettingsTree(from, to);
+        copySettingsTree(from, to, depth + 1);
         to.endGroup();
         from.endGroup();
     }

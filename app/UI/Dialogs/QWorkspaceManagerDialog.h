@@ -44,7 +44,9 @@ public:
 
     // Copies every key and sub-group of the current group of `from` into
     // the current group of `to`.
-    static void copySettingsTree(QSettings& from, QSettings& to);
+    // Groups nested deeper than this are no workspace's settings.
+    static constexpr int mostNestedGroups = 64;
+    static void copySettingsTree(QSettings& from, QSettings& to, int depth = 0);
     // What Import reads of a settings file from anywhere: its first group,
     // which must hold keys. `problem` is empty when the file can be taken.
     static void readImportFile(const QString& path, QString& group, QString& problem);
