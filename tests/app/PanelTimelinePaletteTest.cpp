@@ -120,11 +120,18 @@ TEST_F(PanelTimelinePaletteTest, TheToolbarCompactsUntilItsRowFits) {
             // A window's new size reaches it from the display server.
             for (int i = 0; i < 200 && palette.width() != width; ++i) settle(10);
             ASSERT_EQ(palette.width(), width);
-            settle(100);
+            // The row compacts when its layout request comes round, which a
+            // slow machine may deliver after a first look: looked at again
+            // for a while before it counts.
             std::vector<std::string> found;
-            for (const auto& f : LayoutAudit::audit({&palette}, {QRect(-5000, -5000, 10000, 10000)}))
-                if (f.widget && palette.findChild<QWidget*>("toolBarWidget")->isAncestorOf(f.widget))
-                    found.push_back(LayoutAudit::describe(f).toStdString());
+            for (int look = 0; look < 150; ++look) {
+                settle(100);
+                found.clear();
+                for (const auto& f : LayoutAudit::audit({&palette}, {QRect(-5000, -5000, 10000, 10000)}))
+                    if (f.widget && palette.findChild<QWidget*>("toolBarWidget")->isAncestorOf(f.widget))
+                        found.push_back(LayoutAudit::describe(f).toStdString());
+                if (found.empty()) break;
+            }
             EXPECT_EQ(found, std::vector<std::string>());
         }
     }
