@@ -379,15 +379,6 @@ TEST_F(CanvasViewTest, PlaybackTicksAtTheFrameRateAndNeedsAProject) {
     EXPECT_FALSE(view->isLoading());
 }
 
-// The pixels two pictures of the view differ in.
-std::vector<QPoint> changed(const QImage& a, const QImage& b) {
-    std::vector<QPoint> out;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixelColor(x, y) != b.pixelColor(x, y)) out.push_back(QPoint(x, y));
-    return out;
-}
-
 // The workspace's own wait, as the test tells it: one panel's canvas is on
 // its way until finish().
 struct WaitingLoader : WorkspacePanelLoader {
@@ -429,7 +420,7 @@ TEST_F(CanvasViewTest, TheLoadingBadgeShowsOnlyWhileTheWorkspaceWaitsForTheCanva
         view->setLoading(true);
         const QImage badged = screenshot();
         view->setLoading(was);
-        for (const QPoint& p : changed(shot, badged))
+        for (const QPoint& p : changedPixels(shot, badged))
             if (p.x() < 105 && p.y() >= VH - 30) return false;
         return true;
     };

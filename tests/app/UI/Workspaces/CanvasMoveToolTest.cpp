@@ -377,15 +377,6 @@ TEST_F(MoveToolTest, TheBoundsOfAPaintedStrokeHugTheStroke) {
     EXPECT_EQ(std::count(beyond.begin(), beyond.end(), QColor(0, 0, 0)), 0) << "the outline runs on to the right";
 }
 
-// The pixels two pictures of the view differ in.
-std::vector<QPoint> changed(const QImage& a, const QImage& b) {
-    std::vector<QPoint> out;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixelColor(x, y) != b.pixelColor(x, y)) out.push_back(QPoint(x, y));
-    return out;
-}
-
 // The gradient line with its end rings while the button is held, and the
 // brush outline, rings within the brush's radius around the pointer.
 TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs) {
@@ -396,7 +387,7 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
     view->setCurentMousePos(float(b.x()), float(b.y()));
     view->setMouseLeft(true);
     view->setTabletPressure(1.0f);
-    std::vector<QPoint> line = changed(plain, screenshot());
+    std::vector<QPoint> line = changedPixels(plain, screenshot());
     ASSERT_FALSE(line.empty());
     int nearMiddle = 0;
     for (const QPoint& p : line) {
@@ -406,7 +397,7 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
     }
     EXPECT_GT(nearMiddle, 0) << "the line runs between the ends";
     view->setMouseLeft(false);
-    EXPECT_TRUE(changed(plain, screenshot()).empty()) << "gone with the button";
+    EXPECT_TRUE(changedPixels(plain, screenshot()).empty()) << "gone with the button";
 
     auto brush = std::make_shared<BrushPreset>();
     brush->setRadius(12.0f);
@@ -417,7 +408,7 @@ TEST_F(MoveToolTest, TheGradientLineAndTheBrushOutlineAreDrawnWhereThePointerIs)
     const QPoint c = viewFloor(80, 60);
     view->setCurentMousePos(float(c.x()), float(c.y()));
     view->enterEvent();
-    const std::vector<QPoint> ring = changed(unpainted, screenshot());
+    const std::vector<QPoint> ring = changedPixels(unpainted, screenshot());
     ASSERT_FALSE(ring.empty());
     // The outer ring at the radius (an inner one may show the fall-off).
     int outer = 0;
@@ -444,7 +435,7 @@ TEST_F(MoveToolTest, TheRectangleBeingDrawnShowsInItsPaneOfTheSplitGrid) {
     view->setPressMousePos(float(a.x()), float(a.y()));
     view->setCurentMousePos(float(b.x()), float(b.y()));
     view->setMouseLeft(true);
-    const std::vector<QPoint> ants = changed(plain, screenshot());
+    const std::vector<QPoint> ants = changedPixels(plain, screenshot());
     view->setMouseLeft(false);
     ASSERT_FALSE(ants.empty()) << "no ants in the split grid";
     for (const QPoint& p : ants) {
@@ -477,7 +468,7 @@ TEST_F(MoveToolTest, TheBrushOutlineRingsThePointerInItsPaneOfTheSplitGrid) {
     const QPoint c(i * 120 + 60, 45);
     view->setCurentMousePos(float(c.x()), float(c.y()));
     view->enterEvent();
-    const std::vector<QPoint> ring = changed(plain, screenshot());
+    const std::vector<QPoint> ring = changedPixels(plain, screenshot());
     ASSERT_FALSE(ring.empty()) << "no outline in the split grid";
     for (const QPoint& p : ring) EXPECT_LE(std::hypot(p.x() - c.x(), p.y() - c.y()), 12.0) << p.x() << "," << p.y();
     view->leaveEvent();
@@ -532,7 +523,7 @@ TEST_F(MoveToolTest, TheLoadingBadgeCoversOnlyTheLowerLeftCorner) {
     view->setLoading(true);
     const QImage loading = screenshot();
     view->setLoading(false);
-    const std::vector<QPoint> diff = changed(plain, loading);
+    const std::vector<QPoint> diff = changedPixels(plain, loading);
     ASSERT_FALSE(diff.empty()) << "the picture shows";
     const int h = loading.height();
     for (const QPoint& p : diff) EXPECT_TRUE(p.x() < 105 && p.y() >= h - 30) << p.x() << "," << p.y();
