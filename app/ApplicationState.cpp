@@ -294,10 +294,11 @@ QString checkSettingsFile(const QString& path) {
     bool damaged = false;
     {
         // A variant declaring more than it holds would have Qt's reader
-        // reserve for it when the value is read.
+        // reserve for it when the value is read, and one holding a picture
+        // would have it decoded.
         QFile file(path);
-        damaged =
-            file.open(QIODevice::ReadOnly) && !SettingsVariantRules::overstatedVariantKey(file.readAll()).isEmpty();
+        damaged = file.open(QIODevice::ReadOnly) &&
+                  SettingsVariantRules::refusedVariant(file.readAll()).problem != SettingsVariantRules::Problem::None;
     }
     if (!damaged) {
         QSettings probe(path, QSettings::IniFormat);

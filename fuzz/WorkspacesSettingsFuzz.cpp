@@ -47,8 +47,8 @@ QByteArray text(const QString& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The program checks its settings file so before anything reads it.
-    if (!SettingsVariantRules::overstatedVariantKey(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
-             .isEmpty())
+    if (SettingsVariantRules::refusedVariant(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+            .problem != SettingsVariantRules::Problem::None)
         return 0;
     const QString input = scratchPath();
     writeFile(input.toStdString(), data, size);

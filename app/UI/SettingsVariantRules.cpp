@@ -1,7 +1,9 @@
 #include "UI/SettingsVariantRules.h"
+#include <QMetaType>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -34,59 +36,127 @@ struct Stream {
     }
 };
 
-enum class Read { Fits, Overstated, Unknown };
+enum class Read { Fits, Overstated, Picture, Unknown };
 
-Read variant(Stream& s, int depth);
+struct Walk {
+    Stream s;
+    QString picture;
+};
 
-// One value of `type`. A cut-short value fits: Qt stops there too. After a
-// type whose size is not known here nothing further can be found (Unknown);
-// Qt reads what it can of it.
-Read value(Stream& s, quint32 type, int depth) {
+Read variant(Walk& w, int depth);
+
+// The id a type takes in Qt 6 when QSettings reads it from its Qt 4.0
+// stream: later ids arrive shifted, as Qt maps them on reading.
+int currentTypeId(quint32 raw) {
+    constexpr quint32 qt5UserType = 1024, qt5FirstGuiType = 64, qt5LastGuiType = 87, qt5SizePolicy = 121;
+    quint32 id = raw;
+    if (id == 127)
+        id = qt5UserType;
+    else if (id >= 128)
+        id -= 97;
+    else if (id == 75)
+        id = qt5SizePolicy;
+    else if (id > 75 && id <= 86)
+        id -= 1;
+    if (id == qt5UserType) return QMetaType::User;
+    if (id >= qt5FirstGuiType && id <= qt5LastGuiType) return int(id - qt5FirstGuiType + QMetaType::FirstGuiType);
+    if (id == qt5SizePolicy) return QMetaType::QSizePolicy;
+    return id > quint32(INT_MAX) ? -1 : int(id);
+}
+
+// Types whose reading decodes a picture, directly or through a brush.
+bool holdsPicture(int id) {
+    switch (id) {
+        case QMetaType::QPixmap:
+        case QMetaType::QImage:
+        case QMetaType::QIcon:
+        case QMetaType::QBitmap:
+        case QMetaType::QCursor:
+        case QMetaType::QBrush:
+        case QMetaType::QPalette:
+        case QMetaType::QPen:
+        case QMetaType::QTextFormat: return true;
+        default: return false;
+    }
+}
+
+// A list of `n` items of at least `least` bytes each, read by `item`.
+template <typename Item>
+Read list(Walk& w, qsizetype least, Item item) {
     quint32 n = 0;
-    switch (type) {
-        case 0:  // an invalid variant still holds a string in this format
-        case 10: // QString
-        case 12: // QByteArray
-            s.counted();
-            return Read::Fits;
-        case 1: s.skip(1); return Read::Fits;
-        case 2:
-        case 3: s.skip(4); return Read::Fits;
-        case 4:
-        case 5:
-        case 6: s.skip(8); return Read::Fits;
-        case 7: s.skip(2); return Read::Fits;
-        case 9:  // QVariantList: each item takes at least its type
-        case 11: // QStringList: each item takes at least its length
-            if (!s.u32(n)) return Read::Fits;
-            if (qsizetype(n) > s.left() / 4) return Read::Overstated;
-            for (quint32 i = 0; i < n && s.left() > 0; ++i) {
-                if (type == 11) {
-                    if (!s.counted()) return Read::Fits;
-                    continue;
-                }
-                const Read item = variant(s, depth + 1);
-                if (item != Read::Fits) return item;
-            }
-            return Read::Fits;
-        case 8:  // QVariantMap
-        case 28: // QVariantHash
+    if (!w.s.u32(n)) return Read::Fits;
+    if (qsizetype(n) > w.s.left() / least) return Read::Overstated;
+    for (quint32 i = 0; i < n && w.s.left() > 0; ++i) {
+        const Read r = item();
+        if (r != Read::Fits) return r;
+    }
+    return Read::Fits;
+}
+
+// One value of type `id` (as Qt 6 numbers it). A cut-short value fits: Qt
+// stops there too. After a type whose size is not known here nothing
+// further can be found (Unknown); Qt reads what it can of it.
+Read value(Walk& w, int id, int depth) {
+    Stream& s = w.s;
+    const auto counted = [&] { return s.counted() ? Read::Fits : Read::Unknown; };
+    const auto nested = [&] { return variant(w, depth + 1); };
+    if (holdsPicture(id)) {
+        w.picture = QString::fromLatin1(QMetaType(id).name());
+        return Read::Picture;
+    }
+    switch (id) {
+        case QMetaType::UnknownType: // an invalid variant still holds a string in this format
+        case QMetaType::QString:
+        case QMetaType::QByteArray: s.counted(); return Read::Fits;
+        case QMetaType::Bool: s.skip(1); return Read::Fits;
+        case QMetaType::Int:
+        case QMetaType::UInt: s.skip(4); return Read::Fits;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: s.skip(8); return Read::Fits;
+        case QMetaType::QChar: s.skip(2); return Read::Fits;
+        // Each item takes at least its type, its length or its two numbers.
+        case QMetaType::QVariantList: return list(w, 4, nested);
+        case QMetaType::QStringList:
+        case QMetaType::QByteArrayList: return list(w, 4, counted);
+        // Qt reserves a polygon's points before reading them.
+        case QMetaType::QPolygonF: return list(w, 16, [&] { return s.skip(16) ? Read::Fits : Read::Unknown; });
+        case QMetaType::QVariant: return nested();
+        case QMetaType::QVariantPair: {
+            const Read first = nested();
+            return first == Read::Fits ? nested() : first;
+        }
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash: {
+            quint32 n = 0;
             if (!s.u32(n)) return Read::Fits;
             for (quint32 i = 0; i < n && s.left() > 0; ++i) {
                 if (!s.counted()) return Read::Fits;
-                const Read item = variant(s, depth + 1);
+                const Read item = nested();
                 if (item != Read::Fits) return item;
             }
             return Read::Fits;
+        }
         default: return Read::Unknown;
     }
 }
 
-Read variant(Stream& s, int depth) {
+Read variant(Walk& w, int depth) {
     if (depth > maxVariantDepth) return Read::Overstated;
-    quint32 type = 0;
-    if (!s.u32(type)) return Read::Fits;
-    return value(s, type, depth);
+    quint32 raw = 0;
+    if (!w.s.u32(raw)) return Read::Fits;
+    int id = currentTypeId(raw);
+    if (id == QMetaType::User) {
+        // A type by name: Qt looks the name up and reads that type.
+        quint32 length = 0;
+        if (!w.s.u32(length) || length == 0xFFFFFFFFu || qsizetype(length) > w.s.left()) return Read::Fits;
+        const QByteArray name = w.s.bytes.mid(w.s.at, qsizetype(length));
+        w.s.at += length;
+        id = QMetaType::fromName(name.endsWith('\0') ? name.chopped(1) : name).id();
+        if (id == QMetaType::UnknownType) return Read::Fits; // Qt stops at a name it does not know
+    }
+    if (id < 0) return Read::Fits;
+    return value(w, id, depth);
 }
 
 // A value's text as QSettings unescapes it: its items, more than one for a
@@ -165,12 +235,18 @@ QStringList unescapedItems(const QByteArray& raw) {
 
 } // namespace
 
-bool variantFits(const QByteArray& stream) {
-    Stream s{stream};
-    return variant(s, 0) != Read::Overstated;
+Problem variantProblem(const QByteArray& stream, QString* typeName) {
+    Walk w{Stream{stream}, {}};
+    switch (variant(w, 0)) {
+        case Read::Overstated: return Problem::Overstated;
+        case Read::Picture:
+            if (typeName) *typeName = w.picture;
+            return Problem::Picture;
+        default: return Problem::None;
+    }
 }
 
-QString overstatedVariantKey(const QByteArray& ini) {
+Refusal refusedVariant(const QByteArray& ini) {
     QString section;
     const qsizetype size = ini.size();
     qsizetype i = 0;
@@ -204,13 +280,15 @@ QString overstatedVariantKey(const QByteArray& ini) {
         if (equals < 0) continue;
         for (const QString& item : unescapedItems(line.mid(equals + 1))) {
             if (!item.startsWith(QLatin1String("@Variant(")) || !item.endsWith(QLatin1Char(')'))) continue;
-            if (!variantFits(item.toLatin1().mid(9))) {
+            QString typeName;
+            const Problem problem = variantProblem(item.toLatin1().mid(9), &typeName);
+            if (problem != Problem::None) {
                 const QString key = QString::fromUtf8(line.left(equals)).trimmed();
-                return section.isEmpty() ? key : section + QLatin1Char('/') + key;
+                return {section.isEmpty() ? key : section + QLatin1Char('/') + key, problem, typeName};
             }
         }
     }
-    return QString();
+    return {};
 }
 
 } // namespace SettingsVariantRules

@@ -7,18 +7,31 @@
 // QSettings sees them: its reader reserves a list's declared item count
 // before reading the items, and reads nested lists by recursion, so a few
 // bytes declaring two billion items, or lists nested a million deep, would
-// take gigabytes or the stack.
+// take gigabytes or the stack. A variant may also name a type whose reading
+// decodes a picture (a pixmap, an image, an icon, a cursor, a brush's
+// texture...), which would reach Qt's image decoders unchecked: no setting
+// of ours holds one.
 namespace SettingsVariantRules {
 
 // Deeper than this no settings value nests its lists.
 constexpr int maxVariantDepth = 64;
 
-// The key of the first value of `ini` holding such a variant: a list that
-// declares more items than its bytes could hold, or lists nested deeper
-// than maxVariantDepth. Empty when every value reads within its bytes.
-QString overstatedVariantKey(const QByteArray& ini);
+enum class Problem {
+    None,
+    Overstated, // a list declaring more items than its bytes could hold, or nested too deep
+    Picture,    // a type whose reading decodes a picture
+};
+
+struct Refusal {
+    QString key; // section/key of the value, empty when nothing is refused
+    Problem problem = Problem::None;
+    QString typeName; // the picture's type, for Problem::Picture
+};
+
+// The first value of `ini` holding such a variant.
+Refusal refusedVariant(const QByteArray& ini);
 
 // The same for the bytes of one variant (what follows "@Variant(").
-bool variantFits(const QByteArray& stream);
+Problem variantProblem(const QByteArray& stream, QString* typeName = nullptr);
 
 } // namespace SettingsVariantRules

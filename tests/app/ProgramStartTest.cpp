@@ -305,13 +305,17 @@ TEST(CheckSettingsFile, DamagedStoreIsKeptAsideAndRemoved) {
     EXPECT_FALSE(QFile::exists(qpath));
     EXPECT_EQ(fileBytes(path + ".damaged"), damaged);
 
-    // A value declaring a list of two billion items in a few bytes.
-    const std::string overstated = "[General]\nundoLimit=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
-    writeFileBytes(path, overstated);
-    QFile::remove(qpath + ".damaged");
-    EXPECT_TRUE(checkSettingsFile(qpath).contains("could not be read"));
-    EXPECT_FALSE(QFile::exists(qpath));
-    EXPECT_EQ(fileBytes(path + ".damaged"), overstated);
+    // A value declaring a list of two billion items in a few bytes, and
+    // one holding a picture Qt would decode as it read the value.
+    for (const std::string bad : {"[General]\nundoLimit=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+                                  "[General]\nundoLimit=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\n"}) {
+        SCOPED_TRACE(bad);
+        writeFileBytes(path, bad);
+        QFile::remove(qpath + ".damaged");
+        EXPECT_TRUE(checkSettingsFile(qpath).contains("could not be read"));
+        EXPECT_FALSE(QFile::exists(qpath));
+        EXPECT_EQ(fileBytes(path + ".damaged"), bad);
+    }
 }
 
 namespace {

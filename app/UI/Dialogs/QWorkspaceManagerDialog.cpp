@@ -421,11 +421,17 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
         return;
     }
     // Qt's reader would reserve what a variant's lists declare before
-    // reading them: such a value refuses the file first.
-    const QString overstated = SettingsVariantRules::overstatedVariantKey(probe.readAll());
+    // reading them, and decode a picture a variant holds: such a value
+    // refuses the file first.
+    const SettingsVariantRules::Refusal refused = SettingsVariantRules::refusedVariant(probe.readAll());
     probe.close();
-    if (!overstated.isEmpty()) {
-        problem = tr("its value \"%1\" declares more items than it holds").arg(overstated);
+    if (refused.problem == SettingsVariantRules::Problem::Overstated) {
+        problem = tr("its value \"%1\" declares more items than it holds").arg(refused.key);
+        return;
+    }
+    if (refused.problem == SettingsVariantRules::Problem::Picture) {
+        problem =
+            tr("its value \"%1\" holds a picture (%2), which no workspace stores").arg(refused.key, refused.typeName);
         return;
     }
     QSettings file(path, QSettings::IniFormat);

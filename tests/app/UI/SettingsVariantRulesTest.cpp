@@ -1,15 +1,25 @@
 // Variants in an INI settings file whose lists declare more than their
-// bytes hold, found in the file's text before QSettings reads it; what Qt
-// itself writes reads as it always did.
+// bytes hold, or that hold a picture Qt would decode, found in the file's
+// text before QSettings reads it; what Qt itself writes of plain values
+// reads as it always did.
 #include "UI/SettingsVariantRules.h"
+#include <QColor>
 #include <QFile>
+#include <QFont>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using SettingsVariantRules::overstatedVariantKey;
+using SettingsVariantRules::Problem;
+using SettingsVariantRules::refusedVariant;
 
 namespace {
+
+QString overstatedVariantKey(const QByteArray& ini) {
+    const auto refused = refusedVariant(ini);
+    return refused.problem == Problem::Overstated ? refused.key : QString();
+}
 
 // Lists nested `depth` deep, each holding the next, the last empty.
 QByteArray nestedLists(int depth) {
@@ -102,4 +112,71 @@ TEST(SettingsVariantRules, WhatQSettingsWritesFitsAndItsCountsMadeHugeDoNot) {
         patched.replace(count, qsizetype(strlen("\\0\\0\\0\\x2")), "\\x7f\\0\\0\\0");
         EXPECT_EQ(overstatedVariantKey(patched), p.key) << patched.toStdString();
     }
+}
+
+// A variant naming a type whose reading decodes a picture is refused by
+// whatever id or name it takes, wherever it lies in the value; plain GUI
+// values are not.
+TEST(SettingsVariantRules, APictureAnywhereInAValueIsRefusedByEveryIdItCanTake) {
+    const struct {
+        const char* what;
+        QByteArray ini;
+        Problem problem;
+        const char* typeName;
+    } cases[] = {
+        {"a pixmap by its Qt 4 id", "[W]\na=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\n", Problem::Picture, "QPixmap"},
+        {"an image by its Qt 5 id", "[W]\na=@Variant(\\0\\0\\0\\xa7\\0\\0\\0\\0)\n", Problem::Picture, "QImage"},
+        {"a brush by its Qt 6 id", "[W]\na=@Variant(\\0\\0\\x10\\x63\\0)\n", Problem::Picture, "QBrush"},
+        {"an icon by name", "[W]\na=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QIcon\\0\\0\\0\\0)\n", Problem::Picture,
+         "QIcon"},
+        {"a cursor by its name with its end", "[W]\na=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\aQCursor\\0)\n",
+         Problem::Picture, "QCursor"},
+        {"a pen (its brush) in a map's list",
+         "[W]\na=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0k\\0\\0\\0\\t\\0\\0\\0\\x1\\0\\0\\0M\\0)\n",
+         Problem::Picture, "QPen"},
+        {"a palette in a variant in a pair",
+         "[W]\na=@Variant(\\0\\0\\0:\\0\\0\\0\\x2\\0\\0\\0\\x3\\0\\0\\0)\\0\\0\\0\\x44)\n", Problem::Picture,
+         "QPalette"},
+        {"a point list declaring more than it holds", "[W]\na=@Variant(\\0\\0\\0\\xb7\\x7f\\xff\\xff\\xff)\n",
+         Problem::Overstated, ""},
+        {"a colour", "[W]\na=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0)\n", Problem::None, ""},
+        {"a font", "[W]\na=@Variant(\\0\\0\\0@\\0\\0\\0\\0)\n", Problem::None, ""},
+        {"a name Qt does not know", "[W]\na=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4Nope\\0\\0\\0\\x41)\n", Problem::None,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto refused = refusedVariant(c.ini);
+        EXPECT_EQ(refused.problem, c.problem) << c.what;
+        EXPECT_EQ(refused.typeName, QString(c.typeName)) << c.what;
+        EXPECT_EQ(refused.key, c.problem == Problem::None ? QString() : QString("W/a")) << c.what;
+    }
+}
+
+// What QSettings writes: an image (as a workspace file could carry it) is
+// refused, a colour and a font are not.
+TEST(SettingsVariantRules, AnImageQSettingsWroteIsRefusedAndAColourOrFontIsNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("written.ini");
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    {
+        QSettings out(path, QSettings::IniFormat);
+        out.setValue("Canvas/colour", QColor(10, 20, 30));
+        out.setValue("Canvas/font", QFont("Sans", 12));
+        out.setValue("Canvas/list", QVariantList{QColor(Qt::blue), 3});
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(refusedVariant(file.readAll()).problem, Problem::None);
+    file.close();
+    {
+        QSettings out(path, QSettings::IniFormat);
+        out.setValue("Canvas/wrapped", QVariantList{1, QVariantMap{{"p", image}}});
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto refused = refusedVariant(file.readAll());
+    EXPECT_EQ(refused.problem, Problem::Picture);
+    EXPECT_EQ(refused.key, "Canvas/wrapped");
+    EXPECT_EQ(refused.typeName, "QImage");
 }
