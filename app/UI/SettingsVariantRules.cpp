@@ -2,10 +2,7 @@
 #include <QMetaType>
 #include <QStringDecoder>
 #include <QStringList>
-#include <algorithm>
 #include <climits>
-#include <cstring>
-#include <iterator>
 
 namespace SettingsVariantRules {
 
@@ -38,26 +35,33 @@ struct Stream {
 
 enum class Read { Fits, Overstated, Picture, Unknown };
 
+// QSettings reads "@Variant(" in Qt 4.0's stream format and "@DateTime("
+// in Qt 5.6's; both hold a whole variant.
+enum class Format { Qt40, Qt56 };
+
 struct Walk {
     Stream s;
+    Format format;
     QString picture;
 };
 
 Read variant(Walk& w, int depth);
 
-// The id a type takes in Qt 6 when QSettings reads it from its Qt 4.0
-// stream: later ids arrive shifted, as Qt maps them on reading.
-int currentTypeId(quint32 raw) {
+// The id a type takes in Qt 6 when Qt reads it from a stream of `format`:
+// earlier versions' ids arrive shifted, as Qt maps them on reading.
+int currentTypeId(quint32 raw, Format format) {
     constexpr quint32 qt5UserType = 1024, qt5FirstGuiType = 64, qt5LastGuiType = 87, qt5SizePolicy = 121;
     quint32 id = raw;
-    if (id == 127)
-        id = qt5UserType;
-    else if (id >= 128)
-        id -= 97;
-    else if (id == 75)
-        id = qt5SizePolicy;
-    else if (id > 75 && id <= 86)
-        id -= 1;
+    if (format == Format::Qt40) {
+        if (id == 127)
+            id = qt5UserType;
+        else if (id >= 128)
+            id -= 97;
+        else if (id == 75)
+            id = qt5SizePolicy;
+        else if (id > 75 && id <= 86)
+            id -= 1;
+    }
     if (id == qt5UserType) return QMetaType::User;
     if (id >= qt5FirstGuiType && id <= qt5LastGuiType) return int(id - qt5FirstGuiType + QMetaType::FirstGuiType);
     if (id == qt5SizePolicy) return QMetaType::QSizePolicy;
@@ -105,7 +109,6 @@ Read value(Walk& w, int id, int depth) {
         return Read::Picture;
     }
     switch (id) {
-        case QMetaType::UnknownType: // an invalid variant still holds a string in this format
         case QMetaType::QString:
         case QMetaType::QByteArray: s.counted(); return Read::Fits;
         case QMetaType::Bool: s.skip(1); return Read::Fits;
@@ -115,11 +118,12 @@ Read value(Walk& w, int id, int depth) {
         case QMetaType::ULongLong:
         case QMetaType::Double: s.skip(8); return Read::Fits;
         case QMetaType::QChar: s.skip(2); return Read::Fits;
-        // Each item takes at least its type, its length or its two numbers.
+        // Each item takes at least its type, or its length.
         case QMetaType::QVariantList: return list(w, 4, nested);
         case QMetaType::QStringList:
         case QMetaType::QByteArrayList: return list(w, 4, counted);
         // Qt reserves a polygon's points before reading them.
+        case QMetaType::QPolygon: return list(w, 8, [&] { return s.skip(8) ? Read::Fits : Read::Unknown; });
         case QMetaType::QPolygonF: return list(w, 16, [&] { return s.skip(16) ? Read::Fits : Read::Unknown; });
         case QMetaType::QVariant: return nested();
         case QMetaType::QVariantPair: {
@@ -145,7 +149,9 @@ Read variant(Walk& w, int depth) {
     if (depth > maxVariantDepth) return Read::Overstated;
     quint32 raw = 0;
     if (!w.s.u32(raw)) return Read::Fits;
-    int id = currentTypeId(raw);
+    int id = currentTypeId(raw, w.format);
+    // Later formats follow the type with whether the value is null.
+    if (w.format == Format::Qt56 && !w.s.skip(1)) return Read::Fits;
     if (id == QMetaType::User) {
         // A type by name: Qt looks the name up and reads that type.
         quint32 length = 0;
@@ -156,53 +162,140 @@ Read variant(Walk& w, int depth) {
         if (id == QMetaType::UnknownType) return Read::Fits; // Qt stops at a name it does not know
     }
     if (id < 0) return Read::Fits;
+    if (id == QMetaType::UnknownType) {
+        // An invalid variant: the old format still holds a string for it.
+        if (w.format == Format::Qt40) w.s.counted();
+        return Read::Fits;
+    }
     return value(w, id, depth);
+}
+
+// One logical line of an INI file as QSettings splits it: from `at`, past
+// blank lines and comment lines; a line goes on over line ends inside
+// quotes or escaped with a backslash, and ends before an unquoted ';'.
+struct Line {
+    qsizetype start = 0, length = 0, equals = -1;
+};
+
+bool nextLine(QByteArrayView data, qsizetype& at, Line& line) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const qsizetype size = data.size();
+    bool quoted = false;
+    line.equals = -1;
+    line.start = at;
+    while (line.start < size && space(data[line.start])) ++line.start;
+    qsizetype i = line.start;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!quoted && line.equals < 0) line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == line.start + 1) {
+                ++line.start;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = data[i++];
+                if (i < size) {
+                    const char after = data[i];
+                    if ((escaped == '\n' && after == '\r') || (escaped == '\r' && after == '\n')) ++i;
+                }
+            }
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';') {
+            if (i == line.start + 1) {
+                // A comment line: skipped, the line starts after it.
+                while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+                while (i < size && space(data[i])) ++i;
+                line.start = i;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    at = i;
+    line.length = i - line.start;
+    return line.length > 0;
 }
 
 // A value's text as QSettings unescapes it: its items, more than one for a
 // list written with commas. Escapes give one character each, hexadecimal
-// and octal ones taking every digit that follows.
-QStringList unescapedItems(const QByteArray& raw) {
+// and octal ones taking every digit that follows; trailing blanks of an
+// unquoted item go, but not those an escape gave.
+QStringList unescapedItems(QByteArrayView raw) {
     static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
                                       {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    const auto hexDigit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    const auto octDigit = [](char c) { return c >= '0' && c <= '7' ? c - '0' : -1; };
     QStringList items;
     QString item;
-    bool quoted = false, wasQuoted = false;
+    bool list = false, quoted = false, wasQuoted = false;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const auto chop = [&] {
-        if (!wasQuoted)
-            while (!item.isEmpty() && (item.back() == ' ' || item.back() == '\t')) item.chop(1);
-    };
-    qsizetype i = 0;
     const qsizetype size = raw.size();
-    while (i < size && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-    while (i < size) {
+    qsizetype i = 0, keep = 0;
+    const auto skipBlanks = [&] {
+        while (i < size && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+    };
+    const auto chop = [&] {
+        if (wasQuoted) return;
+        while (item.size() > keep && (item.back() == ' ' || item.back() == '\t')) item.chop(1);
+    };
+    // An escape's digits, as many as follow; false when the text ended in them.
+    const auto digits = [&](char16_t value, int base, auto digit) {
+        while (i < size) {
+            const int d = digit(raw[i]);
+            if (d < 0) break;
+            value = char16_t(value * base + d);
+            ++i;
+        }
+        item += QChar(value);
+        keep = item.size();
+        return i < size;
+    };
+    skipBlanks();
+    bool ended = false;
+    while (i < size && !ended) {
         const char c = raw[i];
         if (c == '\\') {
-            if (++i >= size) break;
+            if (++i >= size) {
+                ended = true;
+                break;
+            }
             const char e = raw[i++];
-            const auto named =
-                std::find_if(std::begin(escapes), std::end(escapes), [e](const char* p) { return p[0] == e; });
-            if (named != std::end(escapes)) {
-                item += QLatin1Char((*named)[1]);
-            } else if (e == '\n' || e == '\r') {
-                // A line end escaped: the value goes on on the next line.
-                if (i < size && (raw[i] == '\n' || raw[i] == '\r') && raw[i] != e) ++i;
-            } else if (e == 'x' || (e >= '0' && e <= '7')) {
-                const bool hex = e == 'x';
-                char16_t v = hex ? 0 : char16_t(e - '0');
-                bool any = !hex;
-                while (i < size) {
-                    const char d = raw[i];
-                    const char* digits = "0123456789abcdefABCDEF";
-                    const char* at = d ? std::strchr(digits, d) : nullptr;
-                    if (!at || (!hex && (d < '0' || d > '7'))) break;
-                    const int digit = int(at - digits) < 16 ? int(at - digits) : int(at - digits) - 6;
-                    v = char16_t(hex ? (v << 4) + digit : (v << 3) + digit);
-                    any = true;
-                    ++i;
+            bool named = false;
+            for (const auto& code : escapes)
+                if (e == code[0]) {
+                    item += QLatin1Char(code[1]);
+                    named = true;
+                    break;
                 }
-                if (any) item += QChar(v);
+            if (named) {
+                keep = item.size();
+            } else if (e == 'x') {
+                if (i >= size) {
+                    ended = true;
+                } else if (hexDigit(raw[i]) >= 0) {
+                    ended = !digits(0, 16, hexDigit);
+                } else {
+                    keep = item.size();
+                }
+            } else if (octDigit(e) >= 0) {
+                ended = !digits(char16_t(octDigit(e)), 8, octDigit);
+            } else {
+                // A line end escaped goes on on the next line; any other
+                // escaped character is dropped.
+                if ((e == '\n' || e == '\r') && i < size && (raw[i] == '\n' || raw[i] == '\r') && raw[i] != e) ++i;
+                keep = item.size();
             }
             continue;
         }
@@ -210,33 +303,49 @@ QStringList unescapedItems(const QByteArray& raw) {
             ++i;
             wasQuoted = true;
             quoted = !quoted;
-            if (!quoted)
-                while (i < size && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+            if (!quoted) {
+                skipBlanks();
+                keep = item.size();
+            }
             continue;
         }
         if (c == ',' && !quoted) {
             chop();
+            list = true;
             items << item;
             item.clear();
             wasQuoted = false;
             ++i;
-            while (i < size && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+            skipBlanks();
+            keep = 0;
             continue;
         }
         qsizetype j = i + 1;
         while (j < size && raw[j] != '\\' && raw[j] != '"' && raw[j] != ',') ++j;
-        item += utf8(QByteArrayView(raw).sliced(i, j - i));
+        item += utf8(raw.sliced(i, j - i));
         i = j;
     }
-    chop();
-    items << item;
-    return items;
+    if (!ended) chop();
+    if (list) items << item;
+    return list ? items : QStringList{item};
 }
 
-} // namespace
-
-Problem variantProblem(const QByteArray& stream, QString* typeName) {
-    Walk w{Stream{stream}, {}};
+// What Qt would read from one item of a value.
+Problem itemProblem(const QString& item, QString* typeName) {
+    if (!item.startsWith(QLatin1Char('@')) || !item.endsWith(QLatin1Char(')'))) return Problem::None;
+    Format format;
+    qsizetype offset;
+    if (item.startsWith(QLatin1String("@Variant("))) {
+        format = Format::Qt40;
+        offset = 9;
+    } else if (item.startsWith(QLatin1String("@DateTime("))) {
+        format = Format::Qt56;
+        offset = 10;
+    } else {
+        return Problem::None;
+    }
+    const QByteArray bytes = QStringView(item).sliced(offset).toLatin1();
+    Walk w{Stream{bytes}, format, {}};
     switch (variant(w, 0)) {
         case Read::Overstated: return Problem::Overstated;
         case Read::Picture:
@@ -246,48 +355,43 @@ Problem variantProblem(const QByteArray& stream, QString* typeName) {
     }
 }
 
-Refusal refusedVariant(const QByteArray& ini) {
+} // namespace
+
+Problem variantProblem(const QByteArray& stream, QString* typeName) {
+    return itemProblem(QStringLiteral("@Variant(") + QString::fromLatin1(stream), typeName);
+}
+
+std::vector<ValueText> valueTexts(const QByteArray& ini) {
+    std::vector<ValueText> values;
+    QByteArrayView data(ini);
+    if (data.startsWith("\xef\xbb\xbf")) data = data.sliced(3);
     QString section;
-    const qsizetype size = ini.size();
-    qsizetype i = 0;
-    while (i < size) {
-        // A line: a section, a comment, or a key and its value; a value
-        // goes on past a line end escaped with a backslash.
-        while (i < size && (ini[i] == ' ' || ini[i] == '\t' || ini[i] == '\n' || ini[i] == '\r')) ++i;
-        if (i >= size) break;
-        qsizetype end = i;
-        while (end < size && ini[end] != '\n' && ini[end] != '\r') {
-            if (ini[end] != '\\') {
-                ++end;
-                continue;
-            }
-            end += 2;
-            const char escaped = ini[end - 1];
-            if ((escaped == '\n' || escaped == '\r') && end < size && (ini[end] == '\n' || ini[end] == '\r') &&
-                ini[end] != escaped)
-                ++end;
-        }
-        end = std::min(end, size);
-        const QByteArray line = ini.mid(i, end - i);
-        i = end;
-        if (line.startsWith('[')) {
-            const qsizetype close = line.indexOf(']');
-            section = QString::fromUtf8(line.mid(1, close < 0 ? -1 : close - 1));
+    qsizetype at = 0;
+    Line line;
+    while (nextLine(data, at, line)) {
+        const QByteArrayView text = data.sliced(line.start, line.length);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            section = QString::fromUtf8(text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed());
+            if (section.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) section.clear();
             continue;
         }
-        if (line.startsWith(';')) continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0) continue;
-        for (const QString& item : unescapedItems(line.mid(equals + 1))) {
-            if (!item.startsWith(QLatin1String("@Variant(")) || !item.endsWith(QLatin1Char(')'))) continue;
-            QString typeName;
-            const Problem problem = variantProblem(item.toLatin1().mid(9), &typeName);
-            if (problem != Problem::None) {
-                const QString key = QString::fromUtf8(line.left(equals)).trimmed();
-                return {section.isEmpty() ? key : section + QLatin1Char('/') + key, problem, typeName};
-            }
-        }
+        if (line.equals < 0) continue;
+        const qsizetype equals = line.equals - line.start;
+        const QString key = QString::fromUtf8(text.first(equals).trimmed());
+        values.push_back(
+            {section.isEmpty() ? key : section + QLatin1Char('/') + key, unescapedItems(text.sliced(equals + 1))});
     }
+    return values;
+}
+
+Refusal refusedVariant(const QByteArray& ini) {
+    for (const ValueText& value : valueTexts(ini))
+        for (const QString& item : value.items) {
+            QString typeName;
+            const Problem problem = itemProblem(item, &typeName);
+            if (problem != Problem::None) return {value.key, problem, typeName};
+        }
     return {};
 }
 

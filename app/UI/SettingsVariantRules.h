@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 // Values of an INI settings file that QSettings would read as a Qt variant
 // ("@Variant(...)", a QDataStream of Qt 4.0's format) are checked before
@@ -27,6 +29,15 @@ struct Refusal {
     Problem problem = Problem::None;
     QString typeName; // the picture's type, for Problem::Picture
 };
+
+// Each value of `ini` as QSettings reads its text: its section/key (as
+// written) and its items (more than one for a list written with commas),
+// before any "@Variant(" in them is read.
+struct ValueText {
+    QString key;
+    QStringList items;
+};
+std::vector<ValueText> valueTexts(const QByteArray& ini);
 
 // The first value of `ini` holding such a variant.
 Refusal refusedVariant(const QByteArray& ini);

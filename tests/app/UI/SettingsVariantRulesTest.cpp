@@ -137,8 +137,16 @@ TEST(SettingsVariantRules, APictureAnywhereInAValueIsRefusedByEveryIdItCanTake) 
         {"a palette in a variant in a pair",
          "[W]\na=@Variant(\\0\\0\\0:\\0\\0\\0\\x2\\0\\0\\0\\x3\\0\\0\\0)\\0\\0\\0\\x44)\n", Problem::Picture,
          "QPalette"},
+        {"a polygon in a list declaring more than it holds",
+         "[W]\na=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1\\0\\0\\0GGGGGGGGG)\n", Problem::Overstated, ""},
         {"a point list declaring more than it holds", "[W]\na=@Variant(\\0\\0\\0\\xb7\\x7f\\xff\\xff\\xff)\n",
          Problem::Overstated, ""},
+        {"a pixmap in Qt 5.6's format, which a date-time value is read in",
+         "[W]\na=@DateTime(\\0\\0\\0\\x41\\0\\0\\0\\0\\0)\n", Problem::Picture, "QPixmap"},
+        {"a list declaring more than it holds before a comment",
+         "[W]\na=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff);comment\n", Problem::Overstated, ""},
+        {"a list declaring more than it holds in quotes over two lines",
+         "[W]\na=\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff\n)\"\n", Problem::Overstated, ""},
         {"a colour", "[W]\na=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0)\n", Problem::None, ""},
         {"a font", "[W]\na=@Variant(\\0\\0\\0@\\0\\0\\0\\0)\n", Problem::None, ""},
         {"a name Qt does not know", "[W]\na=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4Nope\\0\\0\\0\\x41)\n", Problem::None,
@@ -179,4 +187,37 @@ TEST(SettingsVariantRules, AnImageQSettingsWroteIsRefusedAndAColourOrFontIsNot) 
     EXPECT_EQ(refused.problem, Problem::Picture);
     EXPECT_EQ(refused.key, "Canvas/wrapped");
     EXPECT_EQ(refused.typeName, "QImage");
+}
+
+// The values' texts read as QSettings reads them, for texts of the
+// characters its reader treats apart (quotes, escapes, commas, comments,
+// line ends, blanks, brackets), compared with what QSettings itself reads.
+TEST(SettingsVariantRules, ValuesAreReadAsQSettingsReadsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const char alphabet[] = "\\\\\"\",,;;#  \t\n\n\r=xX0178afnrtv?'Q[]k\xc3\xa9\x01";
+    unsigned state = 12345;
+    const auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8; };
+    int compared = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray ini = "[W]\na=";
+        for (unsigned i = 0, n = next() % 40; i < n; ++i) ini += alphabet[next() % (sizeof alphabet - 1)];
+        ini += "\nz=1, 2 \n";
+        // QSettings keeps what it read of a path for the process.
+        const QString path = dir.filePath(QString("values-%1.ini").arg(round));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QSettings qt(path, QSettings::IniFormat);
+        for (const auto& value : SettingsVariantRules::valueTexts(ini)) {
+            if (value.key != "W/a" && value.key != "W/z") continue;
+            const QVariant read = qt.value(value.key);
+            const QStringList items =
+                read.typeId() == QMetaType::QString ? QStringList{read.toString()} : read.toStringList();
+            EXPECT_EQ(value.items, items) << ini.toPercentEncoding().toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1500);
 }
