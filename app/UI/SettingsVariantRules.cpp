@@ -8,28 +8,48 @@ namespace SettingsVariantRules {
 
 namespace {
 
-// A QDataStream's big-endian fields, failing past the end.
+// A QDataStream's big-endian fields. As in Qt, a read past the end gives
+// zeros and marks the stream bad, and reading goes on: Qt's containers
+// look at the stream's status only after each item.
 struct Stream {
     const QByteArray& bytes;
     qsizetype at = 0;
+    bool bad = false;
 
     qsizetype left() const { return bytes.size() - at; }
-    bool skip(qsizetype n) {
-        if (n < 0 || n > left()) return false;
-        at += n;
-        return true;
+    void skip(qsizetype n) {
+        if (n <= left()) {
+            at += n;
+            return;
+        }
+        at = bytes.size();
+        bad = true;
     }
-    bool u32(quint32& v) {
-        if (left() < 4) return false;
-        v = 0;
+    quint32 u32() {
+        if (left() < 4) {
+            skip(4);
+            return 0;
+        }
+        quint32 v = 0;
         for (int k = 0; k < 4; ++k) v = v << 8 | quint32(uchar(bytes[at + k]));
         at += 4;
-        return true;
+        return v;
     }
-    // A QString or QByteArray: its length (all ones for none), its bytes.
-    bool counted() {
-        quint32 n = 0;
-        return u32(n) && (n == 0xFFFFFFFFu || skip(qsizetype(n)));
+    // A QByteArray: its length (all ones for none), its bytes.
+    void byteArray() {
+        const quint32 n = u32();
+        if (n != 0xFFFFFFFFu) skip(qsizetype(n));
+    }
+    // A QString: the same in UTF-16; Qt refuses an odd length and leaves
+    // the bytes unread.
+    void string() {
+        const quint32 n = u32();
+        if (n == 0xFFFFFFFFu) return;
+        if (n & 1u) {
+            bad = true;
+            return;
+        }
+        skip(qsizetype(n));
     }
 };
 
@@ -42,7 +62,8 @@ enum class Format { Qt40, Qt56 };
 struct Walk {
     Stream s;
     Format format;
-    QString picture;
+    QString typeName;
+    bool unchecked = false;
 };
 
 Read variant(Walk& w, int depth);
@@ -84,87 +105,126 @@ bool holdsPicture(int id) {
     }
 }
 
-// A list of `n` items of at least `least` bytes each, read by `item`.
+// The bytes a type of fixed size takes in `format`; 0 when not fixed.
+qsizetype fixedSize(int id, Format format) {
+    switch (id) {
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar: return 1;
+        case QMetaType::QChar:
+        case QMetaType::Short:
+        case QMetaType::UShort: return 2;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::QTime: return 4;
+        // Later formats read floats and dates in 64 bits.
+        case QMetaType::Float:
+        case QMetaType::QDate: return format == Format::Qt40 ? 4 : 8;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::QSize:
+        case QMetaType::QPoint: return 8;
+        case QMetaType::QColor: return 11;
+        case QMetaType::QRect:
+        case QMetaType::QSizeF:
+        case QMetaType::QPointF:
+        case QMetaType::QLine: return 16;
+        case QMetaType::QRectF:
+        case QMetaType::QLineF: return 32;
+        default: return 0;
+    }
+}
+
+// A container's `n` items read by `item`, as Qt reads them: it stops after
+// an item that left the stream bad. After an item whose size is not known
+// here the rest cannot be followed.
 template <typename Item>
-Read list(Walk& w, qsizetype least, Item item) {
-    quint32 n = 0;
-    if (!w.s.u32(n)) return Read::Fits;
-    if (qsizetype(n) > w.s.left() / least) return Read::Overstated;
-    for (quint32 i = 0; i < n && w.s.left() > 0; ++i) {
+Read items(Walk& w, quint32 n, Item item) {
+    for (quint32 i = 0; i < n; ++i) {
         const Read r = item();
-        if (r != Read::Fits) return r;
+        if (r == Read::Overstated || r == Read::Picture) return r;
+        if (w.s.bad) return r;
+        if (r == Read::Unknown) {
+            if (i + 1 < n) w.unchecked = true;
+            return Read::Unknown;
+        }
     }
     return Read::Fits;
 }
 
-// One value of type `id` (as Qt 6 numbers it). A cut-short value fits: Qt
-// stops there too. After a type whose size is not known here nothing
-// further can be found (Unknown); Qt reads what it can of it.
+// A list Qt reserves `n` items of at least `least` bytes each for.
+template <typename Item>
+Read list(Walk& w, qsizetype least, Item item) {
+    const quint32 n = w.s.u32();
+    if (qsizetype(n) > w.s.left() / least) return Read::Overstated;
+    return items(w, n, item);
+}
+
+// One value of type `id` (as Qt 6 numbers it).
 Read value(Walk& w, int id, int depth) {
     Stream& s = w.s;
-    const auto counted = [&] { return s.counted() ? Read::Fits : Read::Unknown; };
     const auto nested = [&] { return variant(w, depth + 1); };
+    const auto fits = [](auto read) {
+        return [read] {
+            read();
+            return Read::Fits;
+        };
+    };
     if (holdsPicture(id)) {
-        w.picture = QString::fromLatin1(QMetaType(id).name());
+        w.typeName = QString::fromLatin1(QMetaType(id).name());
         return Read::Picture;
+    }
+    if (const qsizetype size = fixedSize(id, w.format)) {
+        s.skip(size);
+        return Read::Fits;
     }
     switch (id) {
         case QMetaType::QString:
-        case QMetaType::QByteArray: s.counted(); return Read::Fits;
-        case QMetaType::Bool: s.skip(1); return Read::Fits;
-        case QMetaType::Int:
-        case QMetaType::UInt: s.skip(4); return Read::Fits;
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double: s.skip(8); return Read::Fits;
-        case QMetaType::QChar: s.skip(2); return Read::Fits;
+        case QMetaType::QLocale: s.string(); return Read::Fits;
+        case QMetaType::QByteArray:
+        case QMetaType::QUrl: s.byteArray(); return Read::Fits;
         // Each item takes at least its type, or its length.
         case QMetaType::QVariantList: return list(w, 4, nested);
-        case QMetaType::QStringList:
-        case QMetaType::QByteArrayList: return list(w, 4, counted);
-        // Qt reserves a polygon's points before reading them.
-        case QMetaType::QPolygon: return list(w, 8, [&] { return s.skip(8) ? Read::Fits : Read::Unknown; });
-        case QMetaType::QPolygonF: return list(w, 16, [&] { return s.skip(16) ? Read::Fits : Read::Unknown; });
+        case QMetaType::QStringList: return list(w, 4, fits([&] { s.string(); }));
+        case QMetaType::QByteArrayList: return list(w, 4, fits([&] { s.byteArray(); }));
+        case QMetaType::QPolygon: return list(w, 8, fits([&] { s.skip(8); }));
+        case QMetaType::QPolygonF: return list(w, 16, fits([&] { s.skip(16); }));
         case QMetaType::QVariant: return nested();
-        case QMetaType::QVariantPair: {
-            const Read first = nested();
-            return first == Read::Fits ? nested() : first;
-        }
+        case QMetaType::QVariantPair: return items(w, 2, nested);
         case QMetaType::QVariantMap:
-        case QMetaType::QVariantHash: {
-            quint32 n = 0;
-            if (!s.u32(n)) return Read::Fits;
-            for (quint32 i = 0; i < n && s.left() > 0; ++i) {
-                if (!s.counted()) return Read::Fits;
-                const Read item = nested();
-                if (item != Read::Fits) return item;
-            }
-            return Read::Fits;
-        }
-        default: return Read::Unknown;
+        case QMetaType::QVariantHash:
+            // Qt reads each value even after its key left the stream bad.
+            return items(w, s.u32(), [&] {
+                s.string();
+                return nested();
+            });
+        default: w.typeName = QString::fromLatin1(QMetaType(id).name()); return Read::Unknown;
     }
 }
 
 Read variant(Walk& w, int depth) {
     if (depth > maxVariantDepth) return Read::Overstated;
-    quint32 raw = 0;
-    if (!w.s.u32(raw)) return Read::Fits;
-    int id = currentTypeId(raw, w.format);
+    int id = currentTypeId(w.s.u32(), w.format);
     // Later formats follow the type with whether the value is null.
-    if (w.format == Format::Qt56 && !w.s.skip(1)) return Read::Fits;
+    if (w.format == Format::Qt56) w.s.skip(1);
     if (id == QMetaType::User) {
-        // A type by name: Qt looks the name up and reads that type.
-        quint32 length = 0;
-        if (!w.s.u32(length) || length == 0xFFFFFFFFu || qsizetype(length) > w.s.left()) return Read::Fits;
-        const QByteArray name = w.s.bytes.mid(w.s.at, qsizetype(length));
-        w.s.at += length;
+        // A type by name: Qt looks the name up and reads that type, and
+        // stops at a name it does not know.
+        const quint32 length = w.s.u32();
+        QByteArray name;
+        if (length != 0xFFFFFFFFu && qsizetype(length) <= w.s.left()) name = w.s.bytes.mid(w.s.at, length);
+        if (length != 0xFFFFFFFFu) w.s.skip(qsizetype(length));
         id = QMetaType::fromName(name.endsWith('\0') ? name.chopped(1) : name).id();
-        if (id == QMetaType::UnknownType) return Read::Fits; // Qt stops at a name it does not know
+        if (id == QMetaType::UnknownType) {
+            w.s.bad = true;
+            return Read::Fits;
+        }
     }
-    if (id < 0) return Read::Fits;
-    if (id == QMetaType::UnknownType) {
-        // An invalid variant: the old format still holds a string for it.
-        if (w.format == Format::Qt40) w.s.counted();
+    if (id < 0 || !QMetaType(id).isValid()) {
+        // No such type: the old format still holds a string for it.
+        if (w.format == Format::Qt40) w.s.string();
         return Read::Fits;
     }
     return value(w, id, depth);
@@ -346,13 +406,15 @@ Problem itemProblem(const QString& item, QString* typeName) {
     }
     const QByteArray bytes = QStringView(item).sliced(offset).toLatin1();
     Walk w{Stream{bytes}, format, {}};
-    switch (variant(w, 0)) {
-        case Read::Overstated: return Problem::Overstated;
-        case Read::Picture:
-            if (typeName) *typeName = w.picture;
-            return Problem::Picture;
-        default: return Problem::None;
-    }
+    const Read read = variant(w, 0);
+    const auto named = [&](Problem problem) {
+        if (typeName) *typeName = w.typeName;
+        return problem;
+    };
+    if (read == Read::Overstated) return Problem::Overstated;
+    if (read == Read::Picture) return named(Problem::Picture);
+    if (w.unchecked) return named(Problem::Unchecked);
+    return Problem::None;
 }
 
 } // namespace

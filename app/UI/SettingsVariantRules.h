@@ -12,7 +12,9 @@
 // take gigabytes or the stack. A variant may also name a type whose reading
 // decodes a picture (a pixmap, an image, an icon, a cursor, a brush's
 // texture...), which would reach Qt's image decoders unchecked: no setting
-// of ours holds one.
+// of ours holds one. The walk reads as Qt does, going on after a damaged
+// field where Qt goes on; after a type whose size it does not know it cannot
+// follow, so a value with more after such a type is refused too.
 namespace SettingsVariantRules {
 
 // Deeper than this no settings value nests its lists.
@@ -22,12 +24,13 @@ enum class Problem {
     None,
     Overstated, // a list declaring more items than its bytes could hold, or nested too deep
     Picture,    // a type whose reading decodes a picture
+    Unchecked,  // a type of a size not known here, with more of the value after it
 };
 
 struct Refusal {
     QString key; // section/key of the value, empty when nothing is refused
     Problem problem = Problem::None;
-    QString typeName; // the picture's type, for Problem::Picture
+    QString typeName; // the type, for Problem::Picture and Problem::Unchecked
 };
 
 // Each value of `ini` as QSettings reads its text: its section/key (as

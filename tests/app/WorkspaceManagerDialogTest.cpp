@@ -336,6 +336,10 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         // A picture inside a value, which Qt would decode as it read it.
         {"picture.qmw", "[Canvas]\nsize=@Size(1400 90)\nicon=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1\\0\\0\\0\\x41\\0)\n",
          "its value \"Canvas/icon\" holds a picture (QPixmap), which no workspace stores"},
+        {"unchecked.qmw",
+         "[Canvas]\nsize=@Size(1400 "
+         "90)\nfont=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0@\\0\\0\\0\\0\\0\\0\\0\\x41)\n",
+         "its value \"Canvas/font\" holds a QFont among other data, which no workspace stores"},
         // Groups nested past what a workspace holds, which the copy would
         // walk until the stack ran out.
         {"deep.qmw", "[Canvas/" + QByteArray("g/").repeated(5000) + "x]\nsize=1\n", "its groups nest deeper than 64"},

@@ -434,6 +434,11 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
             tr("its value \"%1\" holds a picture (%2), which no workspace stores").arg(refused.key, refused.typeName);
         return;
     }
+    if (refused.problem == SettingsVariantRules::Problem::Unchecked) {
+        problem = tr("its value \"%1\" holds a %2 among other data, which no workspace stores")
+                      .arg(refused.key, refused.typeName);
+        return;
+    }
     QSettings file(path, QSettings::IniFormat);
     QStringList groups = file.childGroups();
     // A section whose name reads back empty ("[\\a]") would stand for the

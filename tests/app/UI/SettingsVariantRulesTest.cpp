@@ -147,6 +147,18 @@ TEST(SettingsVariantRules, APictureAnywhereInAValueIsRefusedByEveryIdItCanTake) 
          "[W]\na=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff);comment\n", Problem::Overstated, ""},
         {"a list declaring more than it holds in quotes over two lines",
          "[W]\na=\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff\n)\"\n", Problem::Overstated, ""},
+        {"a pixmap after a colour in a list",
+         "[W]\na=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0"
+         "\\0\\0\\0\\x41\\0\\0\\0\\0)\n",
+         Problem::Picture, "QPixmap"},
+        {"more after a font, whose size is not followed here",
+         "[W]\na=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x2\\0\\0\\0@\\0\\0\\0\\0\\0\\0\\0\\x41)\n", Problem::Unchecked,
+         "QFont"},
+        // Qt refuses a key of odd length, leaves its bytes unread and still
+        // reads the value after it.
+        {"a list declaring more than it holds after a key of odd length",
+         "[W]\na=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x2\\0\\0\\0\\x1\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         Problem::Overstated, ""},
         {"a colour", "[W]\na=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0)\n", Problem::None, ""},
         {"a font", "[W]\na=@Variant(\\0\\0\\0@\\0\\0\\0\\0)\n", Problem::None, ""},
         {"a name Qt does not know", "[W]\na=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x4Nope\\0\\0\\0\\x41)\n", Problem::None,
