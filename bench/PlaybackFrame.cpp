@@ -277,9 +277,8 @@ void BM_PlaybackFramePart(benchmark::State& state) {
         if (state.range(0) == 0) {
             p.view->updateGL();
         } else {
-            const char* only = getenv("H99PAL");
             for (const char* title : {"Panel Control", "Panel Timeline", "Panel Organiser"})
-                if (!only || QString(title).contains(only)) p.app.palettes[title]->updatePlaybackFrame();
+                p.app.palettes[title]->updatePlaybackFrame();
             QCoreApplication::processEvents();
         }
     }
