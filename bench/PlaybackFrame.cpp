@@ -278,7 +278,7 @@ void BM_PlaybackFramePart(benchmark::State& state) {
             p.view->updateGL();
         } else {
             for (const char* title : {"Panel Control", "Panel Timeline", "Panel Organiser"})
-                p.app.palettes[title]->updateProject();
+                p.app.palettes[title]->updatePlaybackFrame();
             QCoreApplication::processEvents();
         }
     }

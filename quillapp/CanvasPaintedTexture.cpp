@@ -17,16 +17,23 @@ void CanvasPaintedTexture::draw(G3D::Core::RenderDevice* device, const CanvasGLS
     const int tw = std::max(1, int(std::ceil(float(w) * scale))), th = std::max(1, int(std::ceil(float(h) * scale)));
     const QString fullKey = key + QStringLiteral("|%1x%2").arg(tw).arg(th);
     if (m_dirty || fullKey != m_key || !m_texture) {
-        if (m_image.width() != tw || m_image.height() != th || m_image.format() != QImage::Format_RGBA8888)
-            m_image = QImage(tw, th, QImage::Format_RGBA8888);
         QImage& image = m_image;
-        if (image.isNull()) return;
-        image.fill(Qt::transparent);
+        if (image.width() != tw || image.height() != th || image.format() != QImage::Format_RGBA8888) {
+            image = QImage(tw, th, QImage::Format_RGBA8888);
+            if (image.isNull()) return;
+            image.fill(Qt::transparent);
+        } else if (!m_imageUsed.isEmpty()) {
+            // Outside what the last picture used the image is still all zero.
+            for (int y = m_imageUsed.top(); y <= m_imageUsed.bottom(); ++y)
+                std::memset(image.scanLine(y) + size_t(m_imageUsed.x()) * 4, 0, size_t(m_imageUsed.width()) * 4);
+        }
+        m_imageUsed = QRect();
         {
             QPainter painter(&image);
             paint(painter, QRectF(0, 0, double(w) * scale, double(h) * scale), scale);
         }
         const QRect used = usedBox(image);
+        m_imageUsed = used;
         if (m_texture && m_textureSize == QSize(tw, th)) {
             // Outside both boxes the texture and the picture are all zero.
             const QRect changed = m_uploaded.isEmpty() ? used : used.isEmpty() ? m_uploaded : used.united(m_uploaded);

@@ -45,6 +45,8 @@ private:
     // The picture painted into, kept while small, so that its pages are not
     // made anew for every panel.
     QImage m_image;
+    // Where that image's pixels are not all zero.
+    QRect m_imageUsed;
     QString m_key;
     std::vector<G3D::Rect2D> m_parts;
     bool m_dirty = true;

@@ -1,7 +1,9 @@
 #pragma once
 #include "QuillAppExport.h"
 #include "G3D/Rect2D.h"
+#include "G3D/Color4.h"
 #include <memory>
+#include <vector>
 
 class CanvasGLSettings;
 class DrawGLCanvasGrids;
@@ -24,4 +26,14 @@ public:
     static G3D::Rect2D paintGL(G3D::Core::RenderDevice* device, DrawGLCanvasPreview* preview,
                                DrawGLCanvasGuides* guides, DrawGLCanvasOverlays* overlays, DrawGLCanvasGrids* grids,
                                CanvasGLSettings& settings, Project* project, std::shared_ptr<Panel>& panel);
+    // The viewport rectangle `paintGL` fills with the preview's opaque
+    // pixels, upright; empty when the panel has no preview, it is not
+    // opaque or the view is turned. Uploads the preview.
+    static G3D::Rect2D opaqueCover(DrawGLCanvasPreview* preview, const CanvasGLSettings& settings, Panel& panel);
+    // Clears the colour of whole-pixel boxes in view pixels from the top of
+    // a framebuffer `height` pixels high, leaving the rest.
+    static void clearBoxes(G3D::Core::RenderDevice* device, const G3D::Color4& colour,
+                           const std::vector<G3D::Rect2D>& boxes, int height);
+    // The current viewport is (x, y, w, h) in GL's terms.
+    static bool viewportIs(int x, int y, int w, int h);
 };

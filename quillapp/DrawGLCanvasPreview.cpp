@@ -4,26 +4,30 @@
 #include <glad/gl.h>
 #include <QImage>
 
+bool DrawGLCanvasPreview::prepare(Panel& panel) {
+    if (!panel.previewImageCompressed()) return false;
+    if (m_texture && m_uuid == panel.uuid() && m_version == panel.previewImageVersion()) return true;
+    const QImage picture = panelPreviewPicture(panel);
+    if (picture.isNull()) return false;
+    DrawGLLayer::uploadRGBA(m_texture, picture.constBits(), picture.width(), picture.height());
+    m_opaque = true;
+    for (int y = 0; y < picture.height() && m_opaque; ++y) {
+        const uint8_t* line = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[size_t(x) * 4 + 3] != 255) {
+                m_opaque = false;
+                break;
+            }
+    }
+    m_uuid = panel.uuid();
+    m_version = panel.previewImageVersion();
+    ++m_uploads;
+    return true;
+}
+
 bool DrawGLCanvasPreview::drawPreview(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int w, int h,
                                       Panel& panel) {
-    if (w <= 0 || h <= 0 || !panel.previewImageCompressed()) return false;
-    if (!m_texture || m_uuid != panel.uuid() || m_version != panel.previewImageVersion()) {
-        const QImage picture = panelPreviewPicture(panel);
-        if (picture.isNull()) return false;
-        DrawGLLayer::uploadRGBA(m_texture, picture.constBits(), picture.width(), picture.height());
-        m_opaque = true;
-        for (int y = 0; y < picture.height() && m_opaque; ++y) {
-            const uint8_t* line = picture.constScanLine(y);
-            for (int x = 0; x < picture.width(); ++x)
-                if (line[size_t(x) * 4 + 3] != 255) {
-                    m_opaque = false;
-                    break;
-                }
-        }
-        m_uuid = panel.uuid();
-        m_version = panel.previewImageVersion();
-        ++m_uploads;
-    }
+    if (w <= 0 || h <= 0 || !prepare(panel)) return false;
     m_layer.drawTexture(device, settings, w, h, G3D::Rect2D::xywh(0, 0, float(w), float(h)), m_texture, 1.0f, m_opaque);
     return true;
 }

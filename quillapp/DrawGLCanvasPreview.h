@@ -14,6 +14,12 @@ public:
     // panel has none.
     bool drawPreview(G3D::Core::RenderDevice* device, const CanvasGLSettings& settings, int canvasWidth,
                      int canvasHeight, Panel& panel);
+    // Decodes and uploads the panel's preview if it is not the one held;
+    // false when the panel has none.
+    bool prepare(Panel& panel);
+    // The picture held has no transparent pixel: drawn at opacity 1 it
+    // covers what is under it.
+    bool opaque() const { return m_texture && m_opaque; }
     int uploadCount() const { return m_uploads; }
     void deleteGL();
 

@@ -29,6 +29,18 @@ void main() {
 }
 )";
 
+// The texture as it is, for an opaque picture drawn over what is there:
+// with nothing to multiply or blend, the software rasteriser copies and
+// filters it on its own fast path.
+const char* copySource = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D image;
+out vec4 color;
+void main() {
+    color = texture(image, uv);
+}
+)";
+
 void quad(std::vector<float>& v, float x0, float y0, float x1, float y1) {
     const float q[6][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x0, y1, 0, 1},
                            {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
@@ -46,6 +58,7 @@ bool DrawGLFastRect2D::makeProgram() {
     m_program = program;
     m_colorUniform = glGetUniformLocation(program, "tint");
     m_samplerUniform = glGetUniformLocation(program, "image");
+    m_copyProgram = glLinkProgramFromText(vertexSource, copySource);
     glMakePositionUVArray(m_vao, m_vbo);
     // Untextured draws sample one white texel.
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -64,11 +77,18 @@ void DrawGLFastRect2D::drawVertices(const float* xyuv, int count, unsigned primi
     if (!makeProgram()) return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glUseProgram(m_program);
-    glUniform2f(glGetUniformLocation(m_program, "viewSize"), float(std::max(viewport[2], 1)),
+    // A plain copy needs no tint: white at full opacity changes nothing.
+    const bool copy = mode == 1 && texture && m_copyProgram && color == G3D::Color4(1, 1, 1, 1);
+    const GLuint program = copy ? m_copyProgram : m_program;
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "viewSize"), float(std::max(viewport[2], 1)),
                 float(std::max(viewport[3], 1)));
-    glUniform4f(m_colorUniform, color.r, color.g, color.b, color.a);
-    glUniform1i(m_samplerUniform, 0);
+    if (copy) {
+        glUniform1i(glGetUniformLocation(program, "image"), 0);
+    } else {
+        glUniform4f(m_colorUniform, color.r, color.g, color.b, color.a);
+        glUniform1i(m_samplerUniform, 0);
+    }
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * 4 * sizeof(float)), xyuv, GL_STREAM_DRAW);
@@ -129,5 +149,6 @@ void DrawGLFastRect2D::deleteGL() {
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_white) glDeleteTextures(1, &m_white);
     if (m_program) glDeleteProgram(m_program);
-    m_vbo = m_vao = m_white = m_program = 0;
+    if (m_copyProgram) glDeleteProgram(m_copyProgram);
+    m_vbo = m_vao = m_white = m_program = m_copyProgram = 0;
 }

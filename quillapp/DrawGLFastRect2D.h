@@ -33,6 +33,6 @@ public:
 
 private:
     bool makeProgram();
-    unsigned m_program = 0, m_vao = 0, m_vbo = 0, m_white = 0;
+    unsigned m_program = 0, m_copyProgram = 0, m_vao = 0, m_vbo = 0, m_white = 0;
     int m_colorUniform = -1, m_samplerUniform = -1;
 };

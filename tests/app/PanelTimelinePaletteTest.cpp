@@ -26,6 +26,7 @@
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "FakeCustomCursors.h"
 #include <cmath>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDrag>
@@ -259,6 +260,35 @@ TEST_F(PanelTimelinePaletteTest, CellEdgesInThePictureLieAtFrameTimesZoomPlusOff
     EXPECT_LT(tab.green(), 60);
     const QColor beside = picture.pixelColor(x + 20, 5);
     EXPECT_LT(beside.red(), 120);
+}
+
+// A playback tick's refresh moves the play head on screen: what the window
+// shows, not a fresh picture of the widget.
+TEST_F(PanelTimelinePaletteTest, APlaybackFrameRefreshMovesThePlayHeadOnScreen) {
+    settings().setPlaybackType(ProjectPlaybackType::Custom);
+    settings().updateTimingPanelDurationsList();
+    settings().setCurrentFrame(0);
+    showTimeline(2.0f);
+    const auto shown = [&] {
+        QPanelTimelineArea& a = area();
+        const QPoint at = a.mapTo(&palette, QPoint(0, 0));
+        return palette.screen()
+            ->grabWindow(palette.winId(), at.x(), at.y(), a.width(), a.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (int frame : {10, 35, 70}) {
+        SCOPED_TRACE(frame);
+        settings().setCurrentFrame(frame);
+        palette.updatePlaybackFrame();
+        settle();
+        const QImage picture = shown();
+        const int x = TimelineRules::playheadX(area().m_offsetX, frame, 2.0f, area().m_sideBarSize);
+        const QColor tab = picture.pixelColor(x, 5);
+        EXPECT_GT(tab.red(), 120) << x;
+        EXPECT_LT(tab.green(), 60);
+        EXPECT_LT(picture.pixelColor(x + 20, 5).red(), 120);
+    }
 }
 
 TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayback) {

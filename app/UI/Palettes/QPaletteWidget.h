@@ -45,6 +45,9 @@ public:
     virtual void pageShown() = 0;
     // What changed in the application; a palette overrides only what it shows.
     virtual void updateProject() {}
+    // Playback moved to another frame and nothing else changed: a palette
+    // that follows the played frame repaints only what shows it.
+    virtual void updatePlaybackFrame() { updateProject(); }
     virtual void updateAssets() {}
     virtual void updateCanvas() {}
     virtual void updateCurrentLayer() {}

@@ -307,6 +307,15 @@ void QPanelThumbnailsPaletteWidget::updatePalette(bool relayout) {
     m_panelsToolbar->updateUI();
 }
 
+void QPanelThumbnailsPaletteWidget::updatePlaybackFrame() {
+    if (!isVisible() || !currentProject()) return;
+    // Frames within the played panel change nothing the cards show.
+    const int played = m_view->playedPanel();
+    if (played == m_playbackCardShown && played >= 0) return;
+    m_playbackCardShown = played;
+    m_view->update();
+}
+
 void QPanelThumbnailsPaletteWidget::showEvent(QShowEvent* event) {
     QPanelPaletteWidgetBase::showEvent(event);
     updatePalette(true);

@@ -32,6 +32,8 @@ public:
     int paletteGroup() const override { return 2; }
     void pageShown() override { updatePalette(false); }
     void updateProject() override { updatePalette(true); }
+    // Only the cards: the played panel is marked as the current one.
+    void updatePlaybackFrame() override;
     void updateCanvas() override { updatePalette(true); }
     void updateCurrentLayer() override { updatePalette(false); }
     void updateStage() override { updatePalette(false); }
@@ -77,6 +79,8 @@ private:
     bool m_miniMapActive = true;
     float m_miniMapRatio = 0.05f;
     QPanelThumbnailsScrollArea* m_view = nullptr;
+    // The played panel the cards were last repainted for.
+    int m_playbackCardShown = -1;
     std::vector<std::pair<QToolButton*, bool*>> m_toggles;
     QToolButton* m_miniMapButton = nullptr;
     QAction* m_scale10 = nullptr;

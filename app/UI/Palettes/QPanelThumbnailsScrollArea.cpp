@@ -38,6 +38,11 @@ TimelineWorkspace& QPanelThumbnailsScrollArea::timeline() const {
     return m_timeline ? *m_timeline : workspaceTimeline();
 }
 
+int QPanelThumbnailsScrollArea::playedPanel() const {
+    TimelineWorkspace& playback = timeline();
+    return playback.isCanvasPlayback() ? playback.playbackPanelIndex() : -1;
+}
+
 void QPanelThumbnailsScrollArea::layoutPanels() {
     Project* p = project();
     if (!p || p->panelCount() == 0) return;

@@ -25,6 +25,9 @@ public:
     // Where the canvas view's playback is read; the program's workspace
     // unless set.
     void setTimelineWorkspace(TimelineWorkspace* timeline) { m_timeline = timeline; }
+    // The panel the canvas view plays, marked as the current one; -1 while
+    // it does not play.
+    int playedPanel() const;
     // Scrolls by the grid distance between two places of the mini map.
     void scrollByMiniMapDrag(QPoint from, QPoint to);
     // The content height of the laid-out grid.

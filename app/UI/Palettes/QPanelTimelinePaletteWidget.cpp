@@ -526,6 +526,12 @@ void QPanelTimelinePaletteWidget::updateUI() {
     m_panelsToolbar->updateUI();
 }
 
+void QPanelTimelinePaletteWidget::updatePlaybackFrame() {
+    if (!isVisible() || !currentProject()) return;
+    if (button("thumbnailsToolButton")->isChecked()) m_strip->update();
+    if (button("timelineToolButton")->isChecked()) m_area->update();
+}
+
 void QPanelTimelinePaletteWidget::applyCompaction() {
     Project* p = currentProject();
     const int type = p ? int(p->settings()->playbackType()) : 0;

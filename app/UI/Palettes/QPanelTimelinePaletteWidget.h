@@ -36,6 +36,9 @@ public:
     int paletteGroup() const override { return 1; }
     void pageShown() override { updateUI(); }
     void updateProject() override { updateUI(); }
+    // Only the strip and the timeline, which show the play head; the
+    // controls change with playback's start and end, not its frames.
+    void updatePlaybackFrame() override;
     void updateAssets() override {}
     void updateCanvas() override { updateUI(); }
     void updateCurrentLayer() override { updateUI(); }

@@ -188,4 +188,33 @@ std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<doubl
     return {line("FPS:   ", seconds), line("AFPS:  ", mean), line("MFPS:  ", slowest)};
 }
 
+Box coveredPixels(float x0, float y0, float x1, float y1, int viewWidth, int viewHeight) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return Box();
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    // A pixel's centre at p + 0.5 lies half a pixel inside when p >= edge
+    // and p + 1 <= far edge.
+    auto first = [](float edge, int limit) { return int(std::clamp(std::ceil(double(edge)), 0.0, double(limit))); };
+    auto end = [](float edge, int limit) { return int(std::clamp(std::floor(double(edge)), 0.0, double(limit))); };
+    const int left = first(x0, viewWidth), right = end(x1, viewWidth);
+    const int top = first(y0, viewHeight), bottom = end(y1, viewHeight);
+    if (right <= left || bottom <= top) return Box();
+    return Box{left, top, right - left, bottom - top};
+}
+
+std::vector<Box> viewOutside(const Box& inner, int viewWidth, int viewHeight) {
+    std::vector<Box> bands;
+    if (viewWidth <= 0 || viewHeight <= 0) return bands;
+    if (inner.empty()) return {Box{0, 0, viewWidth, viewHeight}};
+    const int top = std::clamp(inner.y, 0, viewHeight), bottom = std::clamp(inner.y + inner.height, top, viewHeight);
+    const int left = std::clamp(inner.x, 0, viewWidth), right = std::clamp(inner.x + inner.width, left, viewWidth);
+    const Box parts[] = {{0, 0, viewWidth, top},
+                         {0, bottom, viewWidth, viewHeight - bottom},
+                         {0, top, left, bottom - top},
+                         {right, top, viewWidth - right, bottom - top}};
+    for (const Box& b : parts)
+        if (!b.empty()) bands.push_back(b);
+    return bands;
+}
+
 } // namespace CanvasViewRules

@@ -87,6 +87,15 @@ PinchResult pinch(float startRotation, float rotation, float zoom, float scaleFa
 // takes from a drop.
 bool isDroppableImageExtension(const std::string& extension);
 
+// The whole pixels of a viewWidth x viewHeight view (from the top left)
+// that an upright rectangle (x0, y0)-(x1, y1) in view pixels surely covers:
+// those whose centres lie half a pixel or more inside it, within the view.
+// Empty when it covers none or its corners are not finite.
+Box coveredPixels(float x0, float y0, float x1, float y1, int viewWidth, int viewHeight);
+// The view outside `inner`, as up to four bands (above, below, then left
+// and right between them); the whole view when `inner` is empty.
+std::vector<Box> viewOutside(const Box& inner, int viewWidth, int viewHeight);
+
 // The developer frame-time box's three lines: this frame's rate and time
 // from `seconds`, then the mean and the slowest of the previous frames.
 std::array<std::string, 3> frameTimeLines(double seconds, const std::deque<double>& previous);

@@ -81,6 +81,16 @@ void clearExterior(G3D::Core::RenderDevice* device) {
     device->setColorClearValue(G3D::Color4(exteriorColour(), 0));
     device->clear(true, true, false);
 }
+
+// Clears the view but for `inner`, which the frame fills with opaque pixels
+// next: colour only, the frame draws nothing that tests depth.
+void clearExteriorOutside(G3D::Core::RenderDevice* device, const CanvasViewRules::Box& inner, int viewWidth,
+                          int viewHeight) {
+    std::vector<G3D::Rect2D> boxes;
+    for (const CanvasViewRules::Box& band : CanvasViewRules::viewOutside(inner, viewWidth, viewHeight))
+        boxes.push_back(G3D::Rect2D::xywh(float(band.x), float(band.y), float(band.width), float(band.height)));
+    CanvasPreviewGL::clearBoxes(device, G3D::Color4(exteriorColour(), 0), boxes, viewHeight);
+}
 } // namespace
 
 QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace)
@@ -353,7 +363,7 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
         *out << "   No canvas, show preview" << std::endl;
         // The badge is the workspace's to show while it waits for the canvas:
         // a panel no one loads (playback, a failed file) would wear it for good.
-        paintPanelPreview(settings, panel);
+        paintPanelPreview(settings, panel, true);
     } else {
         paintCanvas(settings, panel, true, false);
         m_drawnCanvas = true;
@@ -363,8 +373,21 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
     m_lastCanvasGLSettings = settings;
 }
 
-void QCanvasGLWidget::paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel) {
-    clearExterior(coreRenderDevice());
+void QCanvasGLWidget::paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, bool wholeView) {
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    // What an opaque preview covers is not cleared first: on a software
+    // rasteriser the clear costs as much as a third of the frame.
+    const bool fillsView = wholeView && CanvasPreviewGL::viewportIs(0, 0, m_pixelWidth, m_pixelHeight);
+    const G3D::Rect2D cover =
+        fillsView && panel ? CanvasPreviewGL::opaqueCover(m_drawPreview.get(), settings, *panel) : G3D::Rect2D();
+    const CanvasViewRules::Box inner = cover.isEmpty()
+                                           ? CanvasViewRules::Box()
+                                           : CanvasViewRules::coveredPixels(cover.x0(), cover.y0(), cover.x1(),
+                                                                            cover.y1(), m_pixelWidth, m_pixelHeight);
+    if (inner.empty())
+        clearExterior(device);
+    else
+        clearExteriorOutside(device, inner, m_pixelWidth, m_pixelHeight);
     CanvasPreviewGL::paintGL(coreRenderDevice(), m_drawPreview.get(), m_drawGuides.get(), m_drawOverlays.get(),
                              m_drawGrids.get(), settings, currentProject(), panel);
 }
@@ -405,7 +428,7 @@ bool QCanvasGLWidget::paintPlaybackPreview(CanvasGLSettings& settings) {
     m_playbackCurrentPanelIdx = step.currentIndex;
     *out << "Paint Panel Preview: " << m_previewActive << " " << m_loadingActive << " " << step.drawIndex << std::endl;
     if (step.drawIndex >= 0 && step.drawIndex < count) {
-        paintPanelPreview(settings, project->panels()[size_t(step.drawIndex)]);
+        paintPanelPreview(settings, project->panels()[size_t(step.drawIndex)], true);
         m_playbackDrawnIdx = step.drawIndex;
     }
     return true;

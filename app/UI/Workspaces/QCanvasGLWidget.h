@@ -347,7 +347,8 @@ private:
     // Whether this tick's step changes what the view shows.
     bool playbackTickRedraws();
     void paintSplitView(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool settingsChanged);
-    void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel);
+    // `wholeView`: the viewport is the whole view, not a split pane's.
+    void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, bool wholeView = false);
     void loadOverlayTextures();
     void replaceTimer(QTimer*& timer, int interval, const char* slot, bool singleShot = false);
     void dropTimer(QTimer*& timer, const char* slot);

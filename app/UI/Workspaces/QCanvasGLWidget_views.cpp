@@ -417,7 +417,7 @@ void QCanvasGLWidget::setPlaybackTimer() {
     QApplicationUIServices* services = QApplicationUIServices::current();
     if (!services) return;
     for (const char* title : {"Panel Control", "Panel Timeline", "Panel Organiser"})
-        if (QPaletteWidget* palette = services->paletteWidget(title)) palette->updateProject();
+        if (QPaletteWidget* palette = services->paletteWidget(title)) palette->updatePlaybackFrame();
 }
 
 void QCanvasGLWidget::setAntsTimer() {

@@ -358,6 +358,55 @@ TEST_F(PanelOrganiserTest, ACellWhosePictureIsNotReadyIsDrawnAgainAfterAMoment) 
     view()->removeEventFilter(&counter);
 }
 
+// A playback tick repaints the cards when it brings another panel, which
+// is then the one framed, and leaves them alone while the same panel plays.
+TEST_F(PanelOrganiserTest, PlaybackFramesRepaintTheCardsOnlyWhenThePlayedPanelChanges) {
+    PlayingCanvas canvas;
+    view()->setTimelineWorkspace(&canvas);
+    view()->repaint();
+    QCoreApplication::processEvents();
+    const auto framed = [&](int index) {
+        const QImage shot = view()->grab().toImage();
+        const QRect cell = view()->cellRect(index);
+        return shot.pixelColor(cell.left() + 1, cell.center().y()) == QColor(255, 157, 0);
+    };
+    PaintCounter counter;
+    view()->installEventFilter(&counter);
+    canvas.playing = true;
+    struct Tick {
+        const char* what;
+        int played;
+        bool repaints;
+    };
+    const Tick ticks[] = {
+        {"playback starts on the first panel", 0, true},
+        {"a later frame of the same panel", 0, false},
+        {"the next panel", 1, true},
+        {"its later frames", 1, false},
+        {"a jump back", 0, true},
+    };
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.what);
+        canvas.panel = t.played;
+        counter.paints = 0;
+        palette->updatePlaybackFrame();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, t.repaints);
+        view()->removeEventFilter(&counter);
+        EXPECT_TRUE(framed(t.played));
+        EXPECT_FALSE(framed(1 - t.played));
+        view()->installEventFilter(&counter);
+    }
+    // Once playback ends the current panel is framed again.
+    canvas.playing = false;
+    counter.paints = 0;
+    palette->updatePlaybackFrame();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    view()->removeEventFilter(&counter);
+    view()->setTimelineWorkspace(nullptr);
+}
+
 TEST_F(PanelOrganiserTest, ClicksAndTheBandSelectAsTheModifiersSay) {
     click(3);
     EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(3));

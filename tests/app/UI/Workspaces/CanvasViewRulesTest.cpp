@@ -6,6 +6,8 @@
 #include "UI/Workspaces/CanvasViewRules.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 
 using namespace CanvasViewRules;
 
@@ -260,4 +262,55 @@ TEST(CanvasViewRules, ASplitCardHoldsItsPictureInsideItsOutline) {
     splitPictureSize(2, 8, 8, w, h);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
+}
+
+TEST(CanvasViewRules, CoveredPixelsAreThoseWhoseCentresLieHalfAPixelInside) {
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        Box covered;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"whole pixels", 10, 20, 110, 70, {10, 20, 100, 50}},
+        {"fractional edges keep only the pixels wholly inside", 10.4f, 20.6f, 109.5f, 69.2f, {11, 21, 98, 48}},
+        {"corners given the other way round", 110, 70, 10, 20, {10, 20, 100, 50}},
+        {"cut to the view", -30, -5, 500, 400, {0, 0, 320, 240}},
+        {"less than a pixel wide", 10.2f, 0, 10.9f, 50, {}},
+        {"outside the view", 330, 10, 400, 50, {}},
+        {"not finite", 0, 0, inf, 50, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(coveredPixels(c.x0, c.y0, c.x1, c.y1, 320, 240), c.covered);
+    }
+}
+
+TEST(CanvasViewRules, TheViewOutsideABoxIsBandsThatTileItWithoutOverlap) {
+    struct Case {
+        const char* what;
+        Box inner;
+        size_t bands;
+    };
+    const Case cases[] = {
+        {"in the middle", {10, 20, 100, 50}, 4}, {"touching the left and top", {0, 0, 100, 50}, 2},
+        {"the whole view", {0, 0, 320, 240}, 0}, {"as wide as the view", {0, 30, 320, 100}, 2},
+        {"empty: the whole view", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Box> bands = viewOutside(c.inner, 320, 240);
+        EXPECT_EQ(bands.size(), c.bands);
+        // Every pixel of the view lies in exactly one band or in the box.
+        std::vector<int> hits(size_t(320 * 240), 0);
+        std::vector<Box> all = bands;
+        if (!c.inner.empty()) all.push_back(c.inner);
+        for (const Box& b : all) {
+            EXPECT_FALSE(b.empty());
+            for (int y = b.y; y < b.y + b.height; ++y)
+                for (int x = b.x; x < b.x + b.width; ++x)
+                    if (x >= 0 && y >= 0 && x < 320 && y < 240) ++hits[size_t(y * 320 + x)];
+        }
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 320 * 240);
+    }
 }

@@ -3,7 +3,10 @@
 // draws the canvas view alone, never the widgets around it.
 #include "CanvasToolViewFixture.h"
 #include "PaletteTestSupport.h"
+#include "SimpleImage.h"
+#include "UI/Workspaces/QCanvasGLWidgetAccess.h"
 #include <QEvent>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -122,4 +125,105 @@ TEST_F(PlaybackFrameTest, AWorkspaceRepaintDrawsTheCanvasViewAndNotTheWidgetsAro
         QTest::qWait(20);
     }
     EXPECT_EQ(paints.paints, 1);
+}
+
+// The frame of a panel's opaque preview shows the preview over the canvas
+// and the exterior colour around it, whatever the frame before held there:
+// a frame that filled the whole view, then the canvas moved and turned.
+TEST_F(PlaybackFrameTest, APlaybackFrameShowsThePreviewAndTheExteriorAroundItAndNothingOfTheFrameBefore) {
+    auto second = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    // A solid preview each, opaque; JPEG keeps a flat colour within a few levels.
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        SimpleImage rgba(CW, CH, 4);
+        for (size_t i = 0; i + 3 < size_t(rgba.size); i += 4) {
+            rgba.data[i] = r;
+            rgba.data[i + 1] = g;
+            rgba.data[i + 2] = b;
+            rgba.data[i + 3] = 255;
+        }
+        return rgba.compressJPEG(95);
+    };
+    panel->setPreviewImageCompressed(solid(220, 30, 40));
+    second->setPreviewImageCompressed(solid(30, 200, 60));
+    ProjectSettings& ps = *app.project()->settings();
+    ps.setFramesPerSecond(24);
+    ps.setPlaybackType(ProjectPlaybackType::Fixed);
+    ps.setFixedPlaybackFrameInterval(10);
+    ps.setShowPanelName(false);
+    ps.setShowPanelTimeCode(false);
+    ps.setShowPanelTagColor(false);
+    auto near = [](const QColor& a, const QColor& b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    const G3D::Color3 exterior = canvasview::exteriorColour();
+    const QColor outside(int(std::lround(exterior.r * 255)), int(std::lround(exterior.g * 255)),
+                         int(std::lround(exterior.b * 255)));
+    struct Step {
+        const char* what;
+        float zoom, rotation; // radians
+        G3D::Vector2 pan;
+        int frame;
+        QColor preview;
+    };
+    const Step steps[] = {
+        {"the first panel, the canvas in the middle of the view", 1.0f, 0.0f, {0, 0}, 0, QColor(220, 30, 40)},
+        {"the next panel, zoomed out and moved up and left", 0.5f, 0.0f, {-20, -25}, 10, QColor(30, 200, 60)},
+        {"the first panel again, moved down and right", 0.7f, 0.0f, {15, 22}, 20, QColor(220, 30, 40)},
+        {"the next panel, the view turned", 0.8f, 0.5f, {0, 0}, 10, QColor(30, 200, 60)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // The frame before fills the whole view with the canvas.
+        view->setPlayback(false, false);
+        settings()->rotate() = 0.0f;
+        settings()->pan() = G3D::Vector2(0, 0);
+        settings()->setZoom(6.0f, true);
+        screenshot();
+        settings()->setZoom(step.zoom, true);
+        settings()->rotate() = step.rotation;
+        settings()->pan() = step.pan;
+        ps.setCurrentFrame(step.frame);
+        view->setPlayback(true, false);
+        view->playbackTimer()->stop();
+        view->setPlaybackTimer();
+        // What the tick presented: the view is not asked for another frame,
+        // which on a panel already shown draws nothing.
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        const QImage shot = view->screen()
+                                ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB888);
+        if (const char* path = std::getenv("QUILL_VIEW_SHOT")) shot.save(path);
+        ASSERT_EQ(shot.width(), view->width());
+        // Within a pixel of the canvas's edge a pixel may be either; the
+        // preview is looked at away from the outline drawn along its edge.
+        const QRect canvasBox = canvasRect();
+        auto inCanvas = [&](int x, int y, float grow) {
+            G3D::Vector2 p(float(x) + 0.5f, float(y) + 0.5f);
+            settings()->viewportSpaceToCanvasSpace(CW, CH, p);
+            const float margin = grow / settings()->zoom();
+            return p.x > -margin && p.y > -margin && p.x < CW + margin && p.y < CH + margin;
+        };
+        int wrongOutside = 0, wrongInside = 0;
+        QString first;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (!inCanvas(x, y, 1.5f)) {
+                    if (!near(c, outside, 2)) {
+                        if (!wrongOutside++) first = QStringLiteral("outside at %1,%2: %3").arg(x).arg(y).arg(c.name());
+                    }
+                } else if (inCanvas(x, y, -6.0f) && !near(c, step.preview, 8)) {
+                    if (!wrongInside++) first = QStringLiteral("inside at %1,%2: %3").arg(x).arg(y).arg(c.name());
+                }
+            }
+        EXPECT_EQ(wrongOutside, 0) << first.toStdString() << " (canvas at " << canvasBox.x() << "," << canvasBox.y()
+                                   << " " << canvasBox.width() << "x" << canvasBox.height() << ")";
+        EXPECT_EQ(wrongInside, 0) << first.toStdString();
+    }
+    view->setPlayback(false, false);
 }
