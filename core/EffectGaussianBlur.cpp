@@ -85,6 +85,7 @@ constexpr int packedShift = 20;
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u32x16 = uint32_t __attribute__((vector_size(64)));
+using u16x16 = uint16_t __attribute__((vector_size(32)));
 using u8x4 = uint8_t __attribute__((vector_size(4)));
 using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u8x16 = uint8_t __attribute__((vector_size(16)));
@@ -127,7 +128,7 @@ private:
 // Per-thread scratch, kept between tiles so that the workers do not go to
 // the allocator for every tile.
 struct Scratch {
-    VectorBuffer q, tent, step, row, zero, columnPairs, columnQuads, diff;
+    VectorBuffer q, tent, step, row, zero, columnPairs, weightedPairs, columnQuads, diff;
     std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
 };
 thread_local Scratch t_scratch;
@@ -170,7 +171,10 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         const u32x8 half = a >> 7;
         const u32x8 extra = half - u32x8(a == 0); // the comparison gives ~0 where true
         const u32x8 factor = __builtin_shufflevector(a + half, one, 0, 1, 2, 8, 4, 5, 6, 8);
-        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
+        // Each product is below 2^16 and the high halves are zero, so a
+        // 16-bit multiply gives the same lanes at less cost.
+        const u32x8 product = u32x8(u16x16(v) * u16x16(factor));
+        const u32x8 q8 = product + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
         std::memcpy(out, &q8, sizeof q8);
     };
 #if QUILL_VECTOR_ASM
@@ -243,16 +247,18 @@ template <Vectors V>
 QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
 #if QUILL_VECTOR_ASM
     if constexpr (V != Vectors::Plain) {
-        // Packing with saturation keeps the values; it leaves the pixels in
-        // the order x, x + 2 | x + 1, x + 3 in 32-bit lanes 0, 1 | 4, 5.
-        const i32x8 order = {0, 4, 1, 5, 0, 0, 0, 0};
-        i32x8 t;
-        asm("vpackusdw %[b], %[a], %[t]\n\t"
-            "vpackuswb %[t], %[t], %[t]\n\t"
-            "vpermd %[t], %[order], %[t]"
-            : [t] "=&x"(t)
-            : [a] "x"(a), [b] "x"(b), [order] "x"(order));
-        bytes = u8x16(__builtin_shufflevector(t, t, 0, 1, 2, 3));
+        // Packing with saturation keeps the values. Halves packed one by one
+        // come out in order, with no shuffle across the halves (which some
+        // processors run as several slow steps).
+        i32x4 t, u, ah, bh;
+        asm("vextracti128 $1, %[a], %x[ah]\n\t"
+            "vextracti128 $1, %[b], %x[bh]\n\t"
+            "vpackusdw %x[ah], %x[a], %x[t]\n\t"
+            "vpackusdw %x[bh], %x[b], %x[u]\n\t"
+            "vpackuswb %x[u], %x[t], %x[t]"
+            : [t] "=&x"(t), [u] "=&x"(u), [ah] "=&x"(ah), [bh] "=&x"(bh)
+            : [a] "x"(a), [b] "x"(b));
+        bytes = u8x16(t);
         return;
     }
 #endif
@@ -352,6 +358,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         columnPairs[i][3] = uint32_t(columnWeight[2 * i]);
         columnPairs[i][7] = uint32_t(columnWeight[2 * i + 1]);
     }
+    // The pairs' weights times the row's, made again only when the row's
+    // weight changes (it does only near the region's top and bottom).
+    u32x8* weightedPairs = s.weightedPairs.reserve(size_t(job.ox1 - job.ox0 + 1) / 2);
+    int32_t weightedFor = -1;
     // And for groups of four pixels.
     u32x16* columnQuads = reinterpret_cast<u32x16*>(s.columnQuads.assign(2 * size_t((job.ox1 - job.ox0 + 3) / 4)));
     for (int i = 0; 4 * i + 3 < job.ox1 - job.ox0; ++i)
@@ -384,7 +394,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             };
             u32x8 h, hs;
             const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
-            const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
+            if (rowWeight != weightedFor) {
+                for (int i = 0; 2 * i < job.ox1 - job.ox0; ++i) weightedPairs[i] = uint32_t(rowWeight) * columnPairs[i];
+                weightedFor = rowWeight;
+            }
             int x = job.ox0;
             if constexpr (Quads) {
                 // Four pixels at a time while they last: the same steps on
@@ -463,31 +476,32 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                         hsa += d >= 1 ? va : -va;
                         hsb += d >= 1 ? vb : -vb;
                     }
-                // Each step needs the second differences of x .. x + 6: the
-                // pairs at even offsets are made once each, those at odd
-                // offsets put together from their neighbours, and all carried
-                // to the next step in registers.
+                // Each step needs the second differences of x .. x + 6: each
+                // is made once from the tent row (putting the odd ones
+                // together from their neighbours would shuffle across the
+                // vector's halves, slow on some processors) and carried to
+                // the next step in registers.
                 // (The loop's bound is a local: the byte stores below may
                 // alias anything, so a field read through job would be read
                 // again on every step.)
                 const int end = job.ox1 - 3;
-                const u32x8* columnPair = columnPairs;
+                const u32x8* weightPair = weightedPairs;
                 u32x8 d0, d1, d2;
                 second(x, d0);
+                second(x + 1, d1);
                 second(x + 2, d2);
-                d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
-                for (; x < end; x += 4, out += 16, columnPair += 2) {
+                for (; x < end; x += 4, out += 16, weightPair += 2) {
                     i32x8 qa, qb;
-                    packedQuotients<V>(ha, low, rowWeights * columnPair[0], qa);
-                    packedQuotients<V>(hb, low, rowWeights * columnPair[1], qb);
+                    packedQuotients<V>(ha, low, weightPair[0], qa);
+                    packedQuotients<V>(hb, low, weightPair[1], qb);
                     u8x16 bytes;
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
-                    u32x8 d4, d6;
+                    u32x8 d3, d4, d5, d6;
+                    second(x + 3, d3);
                     second(x + 4, d4);
+                    second(x + 5, d5);
                     second(x + 6, d6);
-                    const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
-                    const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
                     ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
                     hsa += d0 + d1 + d2 + d3;
                     hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
@@ -499,7 +513,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 h = ha;
                 hs = hsa;
             }
-            const u32x8* columnPair = columnPairs + (x - job.ox0) / 2;
+            const u32x8* weightPair = weightedPairs + (x - job.ox0) / 2;
             if (x == job.ox0) {
                 h = zero;
                 hs = zero;
@@ -510,9 +524,9 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     hs += d >= 1 ? v : -v;
                 }
             }
-            for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
+            for (; x < job.ox1; x += 2, out += 8, ++weightPair) {
                 u8x8 bytes;
-                packedPair<V>(h, low, rowWeights * *columnPair, bytes);
+                packedPair<V>(h, low, *weightPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
