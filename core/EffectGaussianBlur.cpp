@@ -247,18 +247,16 @@ template <Vectors V>
 QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
 #if QUILL_VECTOR_ASM
     if constexpr (V != Vectors::Plain) {
-        // Packing with saturation keeps the values. Halves packed one by one
-        // come out in order, with no shuffle across the halves (which some
-        // processors run as several slow steps).
-        i32x4 t, u, ah, bh;
-        asm("vextracti128 $1, %[a], %x[ah]\n\t"
-            "vextracti128 $1, %[b], %x[bh]\n\t"
-            "vpackusdw %x[ah], %x[a], %x[t]\n\t"
-            "vpackusdw %x[bh], %x[b], %x[u]\n\t"
-            "vpackuswb %x[u], %x[t], %x[t]"
-            : [t] "=&x"(t), [u] "=&x"(u), [ah] "=&x"(ah), [bh] "=&x"(bh)
-            : [a] "x"(a), [b] "x"(b));
-        bytes = u8x16(t);
+        // Packing with saturation keeps the values; it leaves the pixels in
+        // the order x, x + 2 | x + 1, x + 3 in 32-bit lanes 0, 1 | 4, 5.
+        const i32x8 order = {0, 4, 1, 5, 0, 0, 0, 0};
+        i32x8 t;
+        asm("vpackusdw %[b], %[a], %[t]\n\t"
+            "vpackuswb %[t], %[t], %[t]\n\t"
+            "vpermd %[t], %[order], %[t]"
+            : [t] "=&x"(t)
+            : [a] "x"(a), [b] "x"(b), [order] "x"(order));
+        bytes = u8x16(__builtin_shufflevector(t, t, 0, 1, 2, 3));
         return;
     }
 #endif
@@ -539,11 +537,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                         hsa += d >= 1 ? va : -va;
                         hsb += d >= 1 ? vb : -vb;
                     }
-                // Each step needs the second differences of x .. x + 6: each
-                // is made once from the tent row (putting the odd ones
-                // together from their neighbours would shuffle across the
-                // vector's halves, slow on some processors) and carried to
-                // the next step in registers.
+                // Each step needs the second differences of x .. x + 6: the
+                // pairs at even offsets are made once each, those at odd
+                // offsets put together from their neighbours, and all carried
+                // to the next step in registers.
                 // (The loop's bound is a local: the byte stores below may
                 // alias anything, so a field read through job would be read
                 // again on every step.)
@@ -551,8 +548,8 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 const u32x8* weightPair = weightedPairs;
                 u32x8 d0, d1, d2;
                 second(x, d0);
-                second(x + 1, d1);
                 second(x + 2, d2);
+                d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
                 for (; x < end; x += 4, out += 16, weightPair += 2) {
                     i32x8 qa, qb;
                     packedQuotients<V>(ha, low, weightPair[0], qa);
@@ -560,11 +557,11 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     u8x16 bytes;
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
-                    u32x8 d3, d4, d5, d6;
-                    second(x + 3, d3);
+                    u32x8 d4, d6;
                     second(x + 4, d4);
-                    second(x + 5, d5);
                     second(x + 6, d6);
+                    const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
+                    const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
                     ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
                     hsa += d0 + d1 + d2 + d3;
                     hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
