@@ -31,7 +31,11 @@ run "$ALL" "$BIN/Effects" --benchmark_filter='GaussianBlur(ExistingTarget)?/5/|O
 run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
 # Loading a panel with a 160 MiB canvas beside libdeflate inflating the same
 # bytes into a new buffer, both on one thread pinned to one core.
-run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:0|PanelLoad/threads:1'
+LOAD_PAIR=$(run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:0|PanelLoad/threads:1')
+echo "$LOAD_PAIR"
+# The pair's ratio, which is what counts (the goal is at most 1.15).
+echo "$LOAD_PAIR" | awk '/PanelLoad\/threads:1/ { ours = $2 } /LibdeflateDecompress/ { peer = $2 }
+  END { if (ours > 0 && peer > 0) printf "panel load, one thread / libdeflate inflate into a new buffer: %.2f\n", ours / peer }'
 # One playback frame's work (canvas view and the playback palettes) on one
 # core, X server and llvmpipe included, against the 41.7 ms frame.
 run "$ONE" xvfb-run -a -s "-screen 0 1600x900x24" "$BIN/PlaybackFrame"

@@ -85,6 +85,7 @@ constexpr int packedShift = 20;
 using u32x4 = uint32_t __attribute__((vector_size(16)));
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u32x16 = uint32_t __attribute__((vector_size(64)));
+using u16x16 = uint16_t __attribute__((vector_size(32)));
 using u8x4 = uint8_t __attribute__((vector_size(4)));
 using u8x8 = uint8_t __attribute__((vector_size(8)));
 using u8x16 = uint8_t __attribute__((vector_size(16)));
@@ -127,7 +128,7 @@ private:
 // Per-thread scratch, kept between tiles so that the workers do not go to
 // the allocator for every tile.
 struct Scratch {
-    VectorBuffer q, tent, step, row, zero, columnPairs, columnQuads, diff;
+    VectorBuffer q, tent, step, row, zero, columnPairs, weightedPairs, columnQuads, diff;
     std::vector<int32_t> columnWeight = std::vector<int32_t>(129);
 };
 thread_local Scratch t_scratch;
@@ -170,7 +171,10 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         const u32x8 half = a >> 7;
         const u32x8 extra = half - u32x8(a == 0); // the comparison gives ~0 where true
         const u32x8 factor = __builtin_shufflevector(a + half, one, 0, 1, 2, 8, 4, 5, 6, 8);
-        const u32x8 q8 = v * factor + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
+        // Each product is below 2^16 and the high halves are zero, so a
+        // 16-bit multiply gives the same lanes at less cost.
+        const u32x8 product = u32x8(u16x16(v) * u16x16(factor));
+        const u32x8 q8 = product + ((Packed ? extra << packedShift : (a + extra) << 16) & high);
         std::memcpy(out, &q8, sizeof q8);
     };
 #if QUILL_VECTOR_ASM
@@ -268,7 +272,11 @@ QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
 // Sliding tent in both directions, as the wide path, on the per-pixel
 // quantities in 32-bit lanes: down the columns two at a time, then along
 // each row.
-template <bool Packed, Vectors V>
+// Halves: the packed kernel's horizontal pass takes one pixel per 128-bit
+// vector, stepping its tent one pixel at a time, for processors whose 256-bit
+// operations run as two 128-bit halves (there the two-pixel steps cost more
+// than they save).
+template <bool Packed, Vectors V, bool Halves = false>
 QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     // Sixteen-lane steps only where registers hold sixteen lanes: with eight,
     // the compiler keeps sixteen-lane sums in memory.
@@ -352,6 +360,10 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
         columnPairs[i][3] = uint32_t(columnWeight[2 * i]);
         columnPairs[i][7] = uint32_t(columnWeight[2 * i + 1]);
     }
+    // The pairs' weights times the row's, made again only when the row's
+    // weight changes (it does only near the region's top and bottom).
+    u32x8* weightedPairs = s.weightedPairs.reserve(size_t(job.ox1 - job.ox0 + 1) / 2);
+    int32_t weightedFor = -1;
     // And for groups of four pixels.
     u32x16* columnQuads = reinterpret_cast<u32x16*>(s.columnQuads.assign(2 * size_t((job.ox1 - job.ox0 + 3) / 4)));
     for (int i = 0; 4 * i + 3 < job.ox1 - job.ox0; ++i)
@@ -384,9 +396,71 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
             };
             u32x8 h, hs;
             const u32x8 low = {~0u, ~0u, ~0u, (1u << packedShift) - 1, ~0u, ~0u, ~0u, (1u << packedShift) - 1};
-            const u32x8 rowWeights = uint32_t(rowWeight) + u32x8{};
+            if (rowWeight != weightedFor) {
+                for (int i = 0; 2 * i < job.ox1 - job.ox0; ++i) weightedPairs[i] = uint32_t(rowWeight) * columnPairs[i];
+                weightedFor = rowWeight;
+            }
             int x = job.ox0;
-            if constexpr (Quads) {
+            if constexpr (Halves) {
+                auto at1 = [&](int x, u32x4& v) __attribute__((always_inline)) {
+                    std::memcpy(&v, t + 4 * x, sizeof v);
+                };
+                u32x4 h1{}, hs1{};
+                for (int d = -r; d <= r + 1; ++d) {
+                    u32x4 v;
+                    at1(x + d, v);
+                    if (d <= r) h1 += uint32_t(r + 1 - std::abs(d)) * v;
+                    hs1 += d >= 1 ? v : -v;
+                }
+                const u32x4 low1 = {~0u, ~0u, ~0u, (1u << packedShift) - 1};
+                // A pair of weights is two columns' worth of four lanes.
+                const u32x4* weights = reinterpret_cast<const u32x4*>(weightedPairs);
+                auto one = [&](int x, i32x4& q) __attribute__((always_inline)) {
+                    const u32x4 alpha = h1 & low1;
+                    const u32x4 den = alpha + (h1 >> packedShift);
+                    const i32x4 div = i32x4(__builtin_shufflevector(den, weights[x - job.ox0], 3, 3, 3, 7));
+                    floorQuotient<V, i32x4, f32x4>(i32x4(alpha), div, q);
+                    u32x4 ahead, here, behind;
+                    at1(x + r + 2, ahead);
+                    at1(x + 1, here);
+                    at1(x - r, behind);
+                    h1 += hs1;
+                    hs1 += ahead - 2 * here + behind;
+                };
+                const int end = job.ox1 - 3;
+                for (; x < end; x += 4, out += 16) {
+                    i32x4 q0, q1, q2, q3;
+                    one(x, q0);
+                    one(x + 1, q1);
+                    one(x + 2, q2);
+                    one(x + 3, q3);
+                    // Every quotient fits a byte: packing with saturation keeps it.
+                    u8x16 bytes;
+#if QUILL_VECTOR_ASM
+                    i32x4 u;
+                    asm("vpackusdw %[b], %[a], %[t]\n\t"
+                        "vpackusdw %[d], %[c], %[u]\n\t"
+                        "vpackuswb %[u], %[t], %[t]"
+                        : [t] "=&x"(bytes), [u] "=&x"(u)
+                        : [a] "x"(q0), [b] "x"(q1), [c] "x"(q2), [d] "x"(q3));
+#else
+                    const u8x16 b0 = u8x16(q0), b1 = u8x16(q1), b2 = u8x16(q2), b3 = u8x16(q3);
+                    const u8x16 lo =
+                        __builtin_shufflevector(b0, b1, 0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+                    const u8x16 hi =
+                        __builtin_shufflevector(b2, b3, 0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+                    bytes = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+#endif
+                    std::memcpy(out, &bytes, 16);
+                }
+                for (; x < job.ox1; ++x, out += 4) {
+                    i32x4 q;
+                    one(x, q);
+                    const u8x16 lanes = u8x16(q);
+                    const u8x4 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+                    std::memcpy(out, &bytes, 4);
+                }
+            } else if constexpr (Quads) {
                 // Four pixels at a time while they last: the same steps on
                 // vectors twice as wide, so the division, the narrowing and
                 // the stores serve twice the pixels.
@@ -471,15 +545,15 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // alias anything, so a field read through job would be read
                 // again on every step.)
                 const int end = job.ox1 - 3;
-                const u32x8* columnPair = columnPairs;
+                const u32x8* weightPair = weightedPairs;
                 u32x8 d0, d1, d2;
                 second(x, d0);
                 second(x + 2, d2);
                 d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
-                for (; x < end; x += 4, out += 16, columnPair += 2) {
+                for (; x < end; x += 4, out += 16, weightPair += 2) {
                     i32x8 qa, qb;
-                    packedQuotients<V>(ha, low, rowWeights * columnPair[0], qa);
-                    packedQuotients<V>(hb, low, rowWeights * columnPair[1], qb);
+                    packedQuotients<V>(ha, low, weightPair[0], qa);
+                    packedQuotients<V>(hb, low, weightPair[1], qb);
                     u8x16 bytes;
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
@@ -499,7 +573,7 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 h = ha;
                 hs = hsa;
             }
-            const u32x8* columnPair = columnPairs + (x - job.ox0) / 2;
+            const u32x8* weightPair = weightedPairs + (x - job.ox0) / 2;
             if (x == job.ox0) {
                 h = zero;
                 hs = zero;
@@ -510,9 +584,9 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     hs += d >= 1 ? v : -v;
                 }
             }
-            for (; x < job.ox1; x += 2, out += 8, ++columnPair) {
+            for (; x < job.ox1; x += 2, out += 8, ++weightPair) {
                 u8x8 bytes;
-                packedPair<V>(h, low, rowWeights * *columnPair, bytes);
+                packedPair<V>(h, low, *weightPair, bytes);
                 if (x + 1 < job.ox1)
                     std::memcpy(out, &bytes, 8);
                 else
@@ -576,20 +650,24 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     }
 }
 
-template <Vectors V>
+template <Vectors V, bool Halves = false>
 QUILL_INLINE void blurNarrowWith(const NarrowJob& job) {
     if (job.r > packedReach)
         blurNarrowBody<false, V>(job);
     else
-        blurNarrowBody<true, V>(job);
+        blurNarrowBody<true, V, Halves>(job);
 }
 
 void blurNarrowPlain(const NarrowJob& job) { blurNarrowWith<Vectors::Plain>(job); }
 
 std::atomic<bool> g_plainKernel{false};
+std::atomic<bool> g_halvesKernel{false};
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2,fma"))) void blurNarrowAvx2(const NarrowJob& job) { blurNarrowWith<Vectors::Avx2>(job); }
+__attribute__((target("avx2,fma"))) void blurNarrowAvx2Halves(const NarrowJob& job) {
+    blurNarrowWith<Vectors::Avx2, true>(job);
+}
 __attribute__((target("arch=x86-64-v4"))) void blurNarrowAvx512(const NarrowJob& job) {
     blurNarrowWith<Vectors::Avx512>(job);
 }
@@ -599,11 +677,18 @@ void blurNarrow(const NarrowJob& job) {
     static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
-    static void (*const widest)(const NarrowJob&) = avx512 ? blurNarrowAvx512
-                                                    : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                                                        ? blurNarrowAvx2
-                                                        : blurNarrowPlain;
-    (g_plainKernel.load(std::memory_order_relaxed) ? blurNarrowPlain : widest)(job);
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    // The first Zen cores run 256-bit operations as two halves.
+    static void (*const widest)(const NarrowJob&) =
+        avx512 ? blurNarrowAvx512
+        : avx2 ? (__builtin_cpu_is("znver1") ? blurNarrowAvx2Halves : blurNarrowAvx2)
+               : blurNarrowPlain;
+    if (g_plainKernel.load(std::memory_order_relaxed))
+        blurNarrowPlain(job);
+    else if (avx2 && g_halvesKernel.load(std::memory_order_relaxed))
+        blurNarrowAvx2Halves(job);
+    else
+        widest(job);
 }
 #else
 void blurNarrow(const NarrowJob& job) { blurNarrowPlain(job); }
@@ -620,6 +705,8 @@ EffectGaussianBlur::EffectGaussianBlur(float radius, std::shared_ptr<Layer> sour
 EffectGaussianBlur::~EffectGaussianBlur() = default;
 
 void EffectGaussianBlur::usePlainKernel(bool plain) { g_plainKernel.store(plain, std::memory_order_relaxed); }
+
+void EffectGaussianBlur::useHalfWidthKernel(bool halves) { g_halvesKernel.store(halves, std::memory_order_relaxed); }
 
 int EffectGaussianBlur::reach() const {
     if (!(m_radius > 0.0f)) return 0;

@@ -23,6 +23,10 @@ public:
     // processor's plain build), whatever vector units the processor has.
     // The results are the same; tests compare the builds.
     static void usePlainKernel(bool plain);
+    // Radii up to 12 on the AVX2 build whose horizontal pass takes one pixel
+    // per 128-bit vector (the one chosen where 256-bit operations run as two
+    // halves), where the processor has AVX2; the widest build otherwise.
+    static void useHalfWidthKernel(bool halves);
 
     float radius() const { return m_radius; }
     // ceil(radius), 0 for radius <= 0.

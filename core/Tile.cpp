@@ -296,6 +296,28 @@ Tile::Tile(int size_, int x_, int y_) : x(x_), y(y_), size(size_ > 0 ? size_ : 0
 
 Tile::Tile(int size_, int x_, int y_, Uninitialised) : x(x_), y(y_), size(size_ > 0 ? size_ : 0) {
     bool zeroed = false;
+    // Every byte will be written, so every page will be backed: when no
+    // buffer is kept, map a huge page's worth of them in one go (one fault
+    // instead of sixteen per tile) and keep the rest for the next tiles.
+    if (byteCount() == pooledBytes && mapped(pooledBytes)) {
+        BufferPool& pool = bufferPool();
+        bool dry = false;
+        {
+            std::lock_guard<std::mutex> hold(pool.lock);
+            dry = pool.buffers.empty();
+        }
+        if (dry)
+            if (uint8_t* chunk = mapHuge(size_t(hugePage))) {
+                constexpr size_t count = size_t(hugePage / pooledBytes);
+                {
+                    std::lock_guard<std::mutex> hold(pool.lock);
+                    // Handed out in address order, the last pushed first.
+                    for (size_t k = count - 1; k >= 1; --k) pool.buffers.push_back(chunk + k * size_t(pooledBytes));
+                }
+                pixels = chunk;
+                return;
+            }
+    }
     pixels = allocate(byteCount(), zeroed);
 }
 

@@ -109,19 +109,27 @@ TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
     const int ax = -41 - 30, ay = -19 - 30, w = 300 + 41 + 60, h = 250 + 19 + 60;
     std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
     src->getPixelRect(area.data(), ax, ay, w, h);
-    // The processor's widest build of the kernel and the plain one.
-    for (bool plain : {false, true}) {
+    // The processor's widest build of the kernel, the plain one and the
+    // AVX2 one with the half-width horizontal pass (where there is AVX2).
+    enum Build { Widest, Plain, HalfWidth };
+    for (Build build : {Widest, Plain, HalfWidth}) {
+        const bool plain = build == Plain;
         EffectGaussianBlur::usePlainKernel(plain);
+        EffectGaussianBlur::useHalfWidthKernel(build == HalfWidth);
         for (int r = 1; r <= 12; ++r) {
             auto dst = std::make_shared<Layer>();
             EffectGaussianBlur(float(r), src, dst, nullptr).process();
             for (int y = -19 - r; y < 250 + r; ++y)
                 for (int x = -41 - r; x < 300 + r; ++x)
                     ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
-                        << "r " << r << " at " << x << "," << y << (plain ? ", plain build" : "");
+                        << "r " << r << " at " << x << "," << y
+                        << (plain                ? ", plain build"
+                            : build == HalfWidth ? ", half-width build"
+                                                 : "");
         }
     }
     EffectGaussianBlur::usePlainKernel(false);
+    EffectGaussianBlur::useHalfWidthKernel(false);
 }
 
 // process() runs small radii down columns of tiles; one tile at a time (as

@@ -5,6 +5,8 @@
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,43 @@ TEST(Tile, NewTilesAfterFreedOnesAreZero) {
     // Other sizes bypass the kept buffers and still start at zero.
     Tile odd(7, 0, 0);
     for (size_t b = 0; b < odd.byteCount(); ++b) ASSERT_EQ(odd.pixels[b], 0);
+}
+
+static uint64_t processResidentBytes() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    uint64_t kb = 0;
+    while (in >> key)
+        if (key == "VmRSS:" && in >> kb) return kb * 1024;
+    return 0;
+}
+
+// Far more uninitialised tiles than buffers are kept, as a fill or an
+// effect into a new layer makes: each gets 64 KiB of its own, aligned and
+// writable, and what is not kept goes back to the system when they are freed.
+TEST(Tile, ManyUninitialisedTilesOwnTheirPixelsAndGiveThemBack) {
+    constexpr int count = 1500;
+    constexpr size_t tileBytes = 65536;
+    const uint64_t before = processResidentBytes();
+    {
+        std::vector<std::unique_ptr<Tile>> tiles;
+        for (int i = 0; i < count; ++i) {
+            tiles.push_back(std::make_unique<Tile>(128, i, 0, Tile::Uninitialised{}));
+            ASSERT_TRUE(tiles.back()->pixels) << i;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(tiles.back()->pixels) % 64, 0u) << i;
+            std::memset(tiles.back()->pixels, i & 0xFF, tileBytes);
+        }
+        // No two share a byte: each still holds what was written into it.
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = tiles[size_t(i)]->pixels;
+            ASSERT_EQ(p[0], uint8_t(i & 0xFF)) << i;
+            ASSERT_EQ(p[tileBytes - 1], uint8_t(i & 0xFF)) << i;
+        }
+    }
+    if (sanitizedHeap()) return;
+    // At most the 32 MiB of kept buffers stay, and a little slack.
+    const uint64_t after = processResidentBytes();
+    EXPECT_LT(after, before + (uint64_t(40) << 20)) << "before " << before << ", after " << after;
 }
 
 TEST(Tile, CopyOwnsItsPixelsAndKeepsTheStamp) {
