@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; ends with
+# Installs what is missing, builds everything the tests run (not the
+# benchmarks, which .ci/run builds after) and runs every test; ends with
 # the tests that passed only on a second run, then ctest's summary. The exit
 # status is ctest's.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 ./scripts/format.sh --check
-./scripts/build.sh
+QUILL_TARGET=tested ./scripts/build.sh
 cd build
 # Tests that need a display start their own Xvfb (tests/support/display-run.sh).
 # A test that fails is run once more: the program tests drive real windows on

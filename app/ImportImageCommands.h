@@ -82,7 +82,7 @@ private:
     bool resizeCanvas;
     int positionX;
     int positionY;
-    bool reserved;
+    [[maybe_unused]] bool reserved;
     bool selectImported;
     std::deque<std::string> addedLayerUuids;
     std::string previousCurrentLayerUuid;

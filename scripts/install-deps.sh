@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   # toolchain
-  build-essential cmake ninja-build ccache mold pkg-config clang-format clang-tidy
+  build-essential clang cmake ninja-build ccache mold pkg-config clang-format clang-tidy
   # libraries
   libdeflate-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
   libfreeimage-dev libfreeimageplus-dev rapidjson-dev libzip-dev libassimp-dev
@@ -42,7 +42,7 @@ PKGS=(
 )
 
 if [[ "${QUILL_FUZZ:-OFF}" == "ON" ]]; then
-  PKGS+=(clang libclang-rt-14-dev)
+  PKGS+=(libclang-rt-14-dev)
 fi
 
 missing=()

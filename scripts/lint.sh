@@ -25,8 +25,9 @@ fi
 log=$(mktemp)
 db=$(mktemp -d)
 trap 'rm -rf "$log" "$db"' EXIT
-# The compile commands force-include GCC's precompiled headers, which clang
-# cannot read: point them at copies of the headers with no .gch beside them.
+# The compile commands force-include precompiled headers (GCC's, which clang
+# cannot read, or clang's, which must match the compiler's exact build):
+# point them at copies of the headers with no precompiled form beside them.
 python3 - "$BUILD_DIR/compile_commands.json" "$db" <<'PY'
 import json, os, re, shutil, sys
 source, out = sys.argv[1], sys.argv[2]
@@ -39,7 +40,9 @@ def copy(match):
         shutil.copy(header, copies[header])
     return "-include " + copies[header]
 for entry in entries:
-    entry["command"] = re.sub(r"-include (\S+cmake_pch\.hxx)", copy, entry["command"]).replace(" -Winvalid-pch", "")
+    command = re.sub(r"-Xclang -include-pch -Xclang \S+ -Xclang -include -Xclang (\S+cmake_pch\.hxx)", r"-include \1",
+                     entry["command"])
+    entry["command"] = re.sub(r"-include (\S+cmake_pch\.hxx)", copy, command).replace(" -Winvalid-pch", "")
 json.dump(entries, open(os.path.join(out, "compile_commands.json"), "w"))
 PY
 printf '%s\n' "${files[@]}" |

@@ -140,10 +140,11 @@ TEST(FillToolCommandTest, TheWandMakesAddsAndSubtractsSelections) {
 }
 
 TEST(FillToolCommandTest, ASeedOutsideTheBoundsOrOnTheirFarEdgeFillsNothing) {
-    for (auto [x, y] : {std::pair{70, 10}, std::pair{64, 10}, std::pair{10, 48}, std::pair{-1, 0}}) {
+    for (auto seed : {std::pair{70, 10}, std::pair{64, 10}, std::pair{10, 48}, std::pair{-1, 0}}) {
         Scene s;
         exactUndoRedo(
-            s.f.workspace, [&] { return s.bucket(x, y, 1.0f); }, s.f.canvasState("A"), Expect::NoChange);
+            s.f.workspace, [&] { return s.bucket(seed.first, seed.second, 1.0f); }, s.f.canvasState("A"),
+            Expect::NoChange);
     }
 }
 

@@ -226,7 +226,9 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
         messages.clear();
         w.files->grantAccess = file != good;
         FinalCut7XMLPrompts p = prompts(QString::fromStdString(file));
-        p.chooseItem = [&](const QString&, const QStringList&, int) { return file == empty ? 1 : 0; };
+        p.chooseItem = [&file = file, &empty](const QString&, const QStringList&, int) {
+            return file == empty ? 1 : 0;
+        };
         p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
         importFinalCut7XMLSequence(w.workspace, p);
         EXPECT_EQ(w.app.project(), nullptr) << file;

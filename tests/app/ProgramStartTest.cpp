@@ -190,7 +190,7 @@ TEST_F(ApplicationStateTest, DamagedFilesFallBackToDefaultsAndAreKeptAside) {
         ApplicationState state(app, config);
         state.load(settings);
         state.wait();
-        for (const std::string line :
+        for (const std::string& line :
              {"Load Main Brush Presets: " + configFile(ApplicationState::mainBrushesFile) + "\n",
               "Load Favourite Brush Presets: " + configFile(ApplicationState::favouriteBrushesFile) + "\n",
               std::string(" Reset Main Brush Presets. \n"), std::string(" Reset Favourite Brush Presets. \n")})

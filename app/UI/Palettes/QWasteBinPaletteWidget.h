@@ -26,6 +26,7 @@ public:
     void startDrag();
 
 protected:
+    using QTreeWidget::startDrag;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void keyPressEvent(QKeyEvent*) override {}
     void mousePressEvent(QMouseEvent* event) override;

@@ -103,7 +103,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
       m_drawOverlays(std::make_unique<DrawGLCanvasOverlays>()), m_drawGrids(std::make_unique<DrawGLCanvasGrids>()),
       m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
       m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
-      m_presenter(std::make_unique<QMessageBoxPresenter>()), m_frameCache(std::make_unique<CanvasGLFrameCache>()) {
+      m_frameCache(std::make_unique<CanvasGLFrameCache>()), m_presenter(std::make_unique<QMessageBoxPresenter>()) {
     makeTools();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) m_lastFrameTime = clockSeconds();

@@ -21,7 +21,8 @@ public:
     bool handleGestureEvent(const QNativeGestureEvent& event);
 
 private:
-    QWidget* m_widget;
-    QWindow* m_window;
-    BaseTabletWidget* m_viewport;
+    // Only the Windows build reads them.
+    [[maybe_unused]] QWidget* m_widget;
+    [[maybe_unused]] QWindow* m_window;
+    [[maybe_unused]] BaseTabletWidget* m_viewport;
 };

@@ -78,7 +78,7 @@ public:
     StabilisationClock& stabilisationClock() { return m_clock; }
 
 private:
-    QWidget* m_widget;
+    [[maybe_unused]] QWidget* m_widget; // the Windows build's
     QWindow* m_window;
     BaseTabletWidget* m_viewport;
     int m_mode;

@@ -458,7 +458,7 @@ TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
             if (std::abs(p.y - 1.0f) < 0.01f) return 1;
             return std::abs(p.x) > std::abs(p.z) ? (p.x > 0 ? 2 : 3) : (p.z > 0 ? 4 : 5);
         };
-        const auto at = [&](int x, int y) {
+        const auto at = [&, w = w](int x, int y) {
             const float* p = &position[(size_t(y) * size_t(w) + size_t(x)) * 3];
             return Vector3(p[0], p[1], p[2]);
         };

@@ -17,7 +17,13 @@
 
 // Kept out of line and unanalysed so the backtrace names it, and left to
 // fault even in sanitizer builds, whose checks would end the process first.
-extern "C" __attribute__((noinline, noipa, no_sanitize("address", "undefined"))) void
+// (clang has no noipa; optnone keeps it from looking inside.)
+#if defined(__clang__)
+#define QUILL_UNANALYSED optnone
+#else
+#define QUILL_UNANALYSED noipa
+#endif
+extern "C" __attribute__((noinline, QUILL_UNANALYSED, no_sanitize("address", "undefined"))) void
 crashOnPurpose(volatile int* where) {
     *where = 42;
 }
