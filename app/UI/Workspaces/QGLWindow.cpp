@@ -102,7 +102,9 @@ void QGLWindow::setPresentByParts(bool on) {
 }
 
 bool QGLWindow::presentsByParts() {
-    if (!m_partsAsked || !m_context) return false;
+    // A driver whose copy misbehaves can be told to swap whole frames.
+    static const bool swapWhole = qEnvironmentVariableIntValue("QUILLMERE_GL_SWAP_WHOLE") != 0;
+    if (!m_partsAsked || !m_context || swapWhole) return false;
     if (m_partsKnown) return m_parts;
     if (QOpenGLContext::currentContext() != m_context || m_context->surface() != this) return false;
     m_partsKnown = true;
