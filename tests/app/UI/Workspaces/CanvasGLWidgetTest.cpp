@@ -227,6 +227,10 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     tools().paintBrush()->setSpacing(1.5f);
     select(20, 10, 80, 50);
     view->setMasksNeedRebuild(std::string());
+    // The ants step only when the test says: the two pictures compared must
+    // show them at the same step.
+    ASSERT_TRUE(view->antsTimer());
+    view->antsTimer()->stop();
     view->updateGL();
     const QRect area = canvasRect();
     QPoint at = area.topLeft() + QPoint(24, 20);
