@@ -241,7 +241,7 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
         preferences && preferences->canvas() ? preferences->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
     auto draw = [&](const G3D::Rect2D* limit) {
         clearFrame(settings, exterior, limit);
-        canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device);
+        canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device, limit);
         if (guides) guides->drawGuides(device, settings, canvas->width(), canvas->height(), project, *panel);
         if (overlays) overlays->drawOverlays(device, settings, canvas->width(), canvas->height(), project, *panel);
         if (grids) grids->drawGrids(device, settings, canvas->width(), canvas->height());

@@ -264,7 +264,8 @@ TEST_F(GLCanvas, AFrameOfChangedTilesDrawsOnlyTheirPartAndMatchesAWholeFrame) {
 
 // Asked to draw more of the view with the changed part (where overlays lay),
 // a frame draws that rectangle clipped to the view, joined to the changed
-// part's box, and nothing else; the picture stays the whole frame's.
+// part's box, and nothing else, drawing only the tiles under it; the picture
+// stays the whole frame's.
 TEST_F(GLCanvas, AFrameDrawsTheRectangleAskedBesideTheChangedPartClippedToTheView) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     GLint window = 0;
@@ -284,20 +285,26 @@ TEST_F(GLCanvas, AFrameDrawsTheRectangleAskedBesideTheChangedPartClippedToTheVie
     tiles.setNeedsRebuild();
     frame(false, G3D::Rect2D());
     const std::vector<uint8_t> whole = gl.readTopDown();
+    ASSERT_EQ(renderer.drawnTiles(), 6u) << "the 300 x 200 canvas's tiles, three by two";
+    // Each drawn part draws only the tiles under it (the top-left, the top-right).
     struct Case {
         const char* what;
         G3D::Rect2D also, drawn;
+        size_t tiles;
     } cases[] = {
-        {"inside", G3D::Rect2D::xywh(10, 20, 30, 40), G3D::Rect2D::xywh(10, 20, 30, 40)},
-        {"over the right edge", G3D::Rect2D::xyxy(W - 10, 5, W + 30, 25), G3D::Rect2D::xyxy(W - 10, 5, W, 25)},
-        {"outside", G3D::Rect2D::xyxy(W + 5, 5, W + 30, 25), G3D::Rect2D()},
-        {"none", G3D::Rect2D(), G3D::Rect2D()},
+        {"inside", G3D::Rect2D::xywh(10, 20, 30, 40), G3D::Rect2D::xywh(10, 20, 30, 40), 1},
+        {"over the right edge", G3D::Rect2D::xyxy(W - 10, 5, W + 30, 25), G3D::Rect2D::xyxy(W - 10, 5, W, 25), 1},
+        {"outside", G3D::Rect2D::xyxy(W + 5, 5, W + 30, 25), G3D::Rect2D(), 0},
+        {"none", G3D::Rect2D(), G3D::Rect2D(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const G3D::Rect2D drawn = frame(true, c.also);
         EXPECT_EQ(drawn.isEmpty(), c.drawn.isEmpty());
-        if (!c.drawn.isEmpty()) EXPECT_EQ(drawn, c.drawn);
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(drawn, c.drawn);
+            EXPECT_EQ(renderer.drawnTiles(), c.tiles);
+        }
         EXPECT_EQ(gl.readTopDown(), whole);
     }
     // With a dab's tiles changed: the box of both.
