@@ -241,7 +241,7 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
         preferences && preferences->canvas() ? preferences->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
     auto draw = [&](const G3D::Rect2D* limit) {
         clearFrame(settings, exterior, limit);
-        canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device);
+        canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device, limit);
         if (guides) guides->drawGuides(device, settings, canvas->width(), canvas->height(), project, *panel);
         if (overlays) overlays->drawOverlays(device, settings, canvas->width(), canvas->height(), project, *panel);
         if (grids) grids->drawGrids(device, settings, canvas->width(), canvas->height());
@@ -249,6 +249,17 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
     if (redraw && redraw->onlyChanged) {
         // The rest of the view is still on the target from the last frame.
         redraw->drawn = changedViewportRegion(settings, canvas->width(), canvas->height(), changed);
+        if (!redraw->alsoDraw.isEmpty()) {
+            const float vx0 = float(settings.viewOffsetX()), vy0 = float(settings.viewOffsetY());
+            const G3D::Rect2D view = G3D::Rect2D::xywh(vx0, vy0, float(settings.width()), float(settings.height()));
+            const G3D::Rect2D also = redraw->alsoDraw.intersect(view);
+            if (also.area() > 0.0f)
+                redraw->drawn = redraw->drawn.isEmpty() ? also
+                                                        : G3D::Rect2D::xyxy(std::min(redraw->drawn.x0(), also.x0()),
+                                                                            std::min(redraw->drawn.y0(), also.y0()),
+                                                                            std::max(redraw->drawn.x1(), also.x1()),
+                                                                            std::max(redraw->drawn.y1(), also.y1()));
+        }
         if (!redraw->drawn.isEmpty()) {
             const ScopedRegion region(redraw->drawn);
             draw(&redraw->drawn);

@@ -26,6 +26,10 @@ class RenderDevice;
 // of the view over the tiles this frame uploads is drawn, or none of it.
 struct CanvasGLRedraw {
     bool onlyChanged = false;
+    // In: more of the view (viewport pixels, y down, whole) to draw with the
+    // changed part, such as what the overlays covered last frame and cover
+    // now on a target that keeps them.
+    G3D::Rect2D alsoDraw;
     // Out: the viewport rectangle drawn (y down), empty when nothing was.
     G3D::Rect2D drawn;
 };

@@ -1,4 +1,5 @@
 #include "DrawGLCanvas.h"
+#include <array>
 #include "CanvasGLSettings.h"
 #include "GLSavedState.h"
 #include "TileUtils.h"
@@ -68,8 +69,9 @@ bool DrawGLCanvas::makeProgram() {
 }
 
 void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
-                                   const std::unordered_map<int, unsigned>& tiles,
-                                   G3D::Core::RenderDevice* /*device*/) {
+                                   const std::unordered_map<int, unsigned>& tiles, G3D::Core::RenderDevice* /*device*/,
+                                   const G3D::Rect2D* limit) {
+    m_drawn.clear();
     if (w <= 0 || h <= 0 || tiles.empty()) return;
     GLSavedState saved;
     if (!makeProgram()) return;
@@ -86,6 +88,15 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
         out.push_back(u);
         out.push_back(v);
     };
+    // What is drawn of the viewport in clip space: x from, x to, y from, y to.
+    std::array<float, 4> clip{-1.0f, 1.0f, -1.0f, 1.0f};
+    if (limit) {
+        if (limit->isEmpty()) return;
+        clip = {std::max(-1.0f, 2.0f * limit->x0() / float(viewport[2]) - 1.0f),
+                std::min(1.0f, 2.0f * limit->x1() / float(viewport[2]) - 1.0f),
+                std::max(-1.0f, 1.0f - 2.0f * limit->y1() / float(viewport[3])),
+                std::min(1.0f, 1.0f - 2.0f * limit->y0() / float(viewport[3]))};
+    }
     // Enlarged views show texels as blocks; reduced ones average them.
     const bool magnified = settings.zoom() >= 1.0f && !settings.fitView();
 
@@ -107,7 +118,8 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
         corner(float(gx + tw), float(gy), u1, 0.0f, m_vertices);
         corner(float(gx), float(gy + th), 0.0f, v1, m_vertices);
         corner(float(gx + tw), float(gy + th), u1, v1, m_vertices);
-        // Tiles wholly outside the viewport are not drawn.
+        // Tiles wholly outside the viewport, or the part of it drawn, are
+        // not drawn: each draw costs a software driver its own set-up.
         float x0 = 2, x1 = -2, y0 = 2, y1 = -2;
         for (size_t k = first; k < m_vertices.size(); k += 4) {
             x0 = std::min(x0, m_vertices[k]);
@@ -115,7 +127,7 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
             y0 = std::min(y0, m_vertices[k + 1]);
             y1 = std::max(y1, m_vertices[k + 1]);
         }
-        if (x1 < -1.0f || x0 > 1.0f || y1 < -1.0f || y0 > 1.0f) {
+        if (x1 < clip[0] || x0 > clip[1] || y1 < clip[2] || y0 > clip[3]) {
             m_vertices.resize(first);
             continue;
         }

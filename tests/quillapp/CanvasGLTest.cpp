@@ -262,6 +262,71 @@ TEST_F(GLCanvas, AFrameOfChangedTilesDrawsOnlyTheirPartAndMatchesAWholeFrame) {
     }
 }
 
+// Asked to draw more of the view with the changed part (where overlays lay),
+// a frame draws that rectangle clipped to the view, joined to the changed
+// part's box, and nothing else, drawing only the tiles under it; the picture
+// stays the whole frame's.
+TEST_F(GLCanvas, AFrameDrawsTheRectangleAskedBesideTheChangedPartClippedToTheView) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    CanvasGLFrameCache cache;
+    auto frame = [&](bool onlyChanged, const G3D::Rect2D& also) {
+        glViewport(0, 0, W, H);
+        EXPECT_TRUE(cache.begin(W, H));
+        CanvasGLRedraw redraw;
+        redraw.onlyChanged = onlyChanged;
+        redraw.alsoDraw = also;
+        CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true, "",
+                          G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(), panel, &redraw);
+        cache.end(GLuint(window));
+        return redraw.drawn;
+    };
+    tiles.setNeedsRebuild();
+    frame(false, G3D::Rect2D());
+    const std::vector<uint8_t> whole = gl.readTopDown();
+    ASSERT_EQ(renderer.drawnTiles(), 6u) << "the 300 x 200 canvas's tiles, three by two";
+    // Each drawn part draws only the tiles under it (the top-left, the top-right).
+    struct Case {
+        const char* what;
+        G3D::Rect2D also, drawn;
+        size_t tiles;
+    } cases[] = {
+        {"inside", G3D::Rect2D::xywh(10, 20, 30, 40), G3D::Rect2D::xywh(10, 20, 30, 40), 1},
+        {"over the right edge", G3D::Rect2D::xyxy(W - 10, 5, W + 30, 25), G3D::Rect2D::xyxy(W - 10, 5, W, 25), 1},
+        {"outside", G3D::Rect2D::xyxy(W + 5, 5, W + 30, 25), G3D::Rect2D(), 0},
+        {"none", G3D::Rect2D(), G3D::Rect2D(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const G3D::Rect2D drawn = frame(true, c.also);
+        EXPECT_EQ(drawn.isEmpty(), c.drawn.isEmpty());
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(drawn, c.drawn);
+            EXPECT_EQ(renderer.drawnTiles(), c.tiles);
+        }
+        EXPECT_EQ(gl.readTopDown(), whole);
+    }
+    // With a dab's tiles changed: the box of both.
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(5.0f);
+    std::unordered_set<int> touched;
+    const G3D::Vector2 at(280.0f, 40.0f);
+    BrushRendering::brushRender(base, touched, {at}, {}, {}, at, G3D::Vector2(1, 0), nullptr, false,
+                                G3D::Color3(0.2f, 0.9f, 0.2f), G3D::Color3(0, 0, 0), brush, 0);
+    tiles.addToQueue(touched);
+    const G3D::Rect2D also = G3D::Rect2D::xywh(10, 20, 30, 40);
+    const G3D::Rect2D drawn = frame(true, also);
+    EXPECT_TRUE(drawn.contains(also));
+    G3D::Vector2 dab = at;
+    view.canvasSpaceToViewportSpace(W, H, dab);
+    EXPECT_TRUE(drawn.contains(dab));
+    const std::vector<uint8_t> partial = gl.readTopDown();
+    tiles.setNeedsRebuild();
+    frame(false, G3D::Rect2D());
+    EXPECT_EQ(gl.readTopDown(), partial);
+}
+
 TEST_F(GLCanvas, TilesFollowTheViewTransform) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     // A lone marker on a plain canvas, so every drawn pixel can be placed.

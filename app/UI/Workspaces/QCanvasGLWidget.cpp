@@ -66,6 +66,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -91,6 +92,55 @@ void clearExteriorOutside(G3D::Core::RenderDevice* device, const CanvasViewRules
         boxes.push_back(G3D::Rect2D::xywh(float(band.x), float(band.y), float(band.width), float(band.height)));
     CanvasPreviewGL::clearBoxes(device, G3D::Color4(exteriorColour(), 0), boxes, viewHeight);
 }
+
+G3D::Rect2D boundingRect(const G3D::Rect2D& a, const G3D::Rect2D& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return G3D::Rect2D::xyxy(std::min(a.x0(), b.x0()), std::min(a.y0(), b.y0()), std::max(a.x1(), b.x1()),
+                             std::max(a.y1(), b.y1()));
+}
+
+// Whole pixels outwards.
+G3D::Rect2D wholePixels(const G3D::Rect2D& r) {
+    if (r.isEmpty()) return r;
+    return G3D::Rect2D::xyxy(std::floor(r.x0()), std::floor(r.y0()), std::ceil(r.x1()), std::ceil(r.y1()));
+}
+
+QRect toQRect(const G3D::Rect2D& r) {
+    if (r.isEmpty()) return QRect();
+    return QRect(int(r.x0()), int(r.y0()), int(r.width()), int(r.height()));
+}
+
+// Limits the draws of its life to `part` (view pixels, y down) when there
+// is one, then puts the scissor back as it was.
+class ScissorTo {
+public:
+    ScissorTo(const std::optional<G3D::Rect2D>& part, int viewHeight) : m_used(part.has_value()) {
+        if (!m_used) return;
+        m_f = QOpenGLContext::currentContext()->functions();
+        m_f->glGetIntegerv(GL_SCISSOR_BOX, m_box);
+        m_on = m_f->glIsEnabled(GL_SCISSOR_TEST);
+        m_f->glEnable(GL_SCISSOR_TEST);
+        const QRect r = toQRect(*part);
+        if (r.isEmpty())
+            m_f->glScissor(0, 0, 0, 0);
+        else
+            m_f->glScissor(r.x(), viewHeight - r.y() - r.height(), r.width(), r.height());
+    }
+    ~ScissorTo() {
+        if (!m_used) return;
+        m_f->glScissor(m_box[0], m_box[1], m_box[2], m_box[3]);
+        if (!m_on) m_f->glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorTo(const ScissorTo&) = delete;
+    ScissorTo& operator=(const ScissorTo&) = delete;
+
+private:
+    bool m_used;
+    QOpenGLFunctions* m_f = nullptr;
+    GLint m_box[4] = {};
+    GLboolean m_on = GL_FALSE;
+};
 } // namespace
 
 QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace)
@@ -110,6 +160,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
     m_splitMasks.reserve(16);
     for (int i = 0; i < 16; ++i) m_splitMasks.push_back({std::string(), std::make_shared<DrawGLCanvasMask>()});
     setObjectName("QCanvasGLWidget");
+    setPresentByParts(true);
     m_playbackTimer = new QTimer(this);
     m_playbackTimer->setInterval(100);
     connect(m_playbackTimer, SIGNAL(timeout()), this, SLOT(setPlaybackTimer()));
@@ -290,6 +341,7 @@ void QCanvasGLWidget::deleteGL() {
 void QCanvasGLWidget::paintGL() {
     initializeGL();
     if (context() && context()->makeCurrent(this)) {
+        beginFrame();
         paintFrame();
         context()->doneCurrent();
     }
@@ -308,7 +360,10 @@ void QCanvasGLWidget::paintFrame() {
     m_frameCacheUsed = false;
     paintFrameContent();
     // A frame drawn some other way leaves the offscreen copy behind.
-    if (!m_frameCacheUsed) m_frameCache->invalidate();
+    if (!m_frameCacheUsed) {
+        m_frameCache->invalidate();
+        m_frameCacheDirect = false;
+    }
 }
 
 void QCanvasGLWidget::paintFrameContent() {
@@ -519,6 +574,21 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser)
         project->getDrawOverlayLayer(panel->uuid(), true);
 
+    const ViewportInputBase& in = *input();
+    const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
+    // In the split grid only the panes of the panels the tools work on.
+    const bool toolPane = !inSplitPane || isCurrent;
+    // The brush outline under the pointer, in the pane's own pixels.
+    std::shared_ptr<BrushPreset> outlinePreset;
+    G3D::Vector2 outlineAt;
+    if (toolPane && brushTool && m_mouseInside &&
+        (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
+        outlinePreset = tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
+        outlineAt = in.curentMousePos() - G3D::Vector2(float(paneOffsetX), float(paneOffsetY));
+    }
+
+    // The part of the view this frame draws when it draws only part.
+    std::optional<G3D::Rect2D> partDrawn;
     DrawGLCanvas* renderer = nullptr;
     GenerateGLCanvasTileTextures* tiles = nullptr;
     if (inSplitPane) {
@@ -532,32 +602,55 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     }
     if (renderer && tiles) {
         const uint64_t uploadsBefore = tiles->uploadCount();
-        // The single view draws into its offscreen copy and copies that to
-        // the window; a multisampled window takes no copy from it.
-        const bool cached = !inSplitPane && m_defaultSamples == 0 && m_frameCache->begin(m_pixelWidth, m_pixelHeight);
+        // A window whose back buffer keeps its frame is drawn straight into;
+        // otherwise the single view draws into its offscreen copy and copies
+        // that to the window. A multisampled window takes no copy from it.
+        const bool direct = !inSplitPane && presentsByParts();
+        const bool cached =
+            !direct && !inSplitPane && m_defaultSamples == 0 && m_frameCache->begin(m_pixelWidth, m_pixelHeight);
+        const bool kept = direct ? m_frameCacheDirect && backBufferHoldsFrame() : cached && m_frameCache->valid();
         CanvasGLRedraw redraw;
-        redraw.onlyChanged = cached && m_frameCache->valid() && m_brushStrokeActive && !renderer->needsRefresh() &&
+        redraw.onlyChanged = kept && m_brushStrokeActive && !renderer->needsRefresh() &&
                              m_frameCachePanel == panel->uuid() && m_frameCacheSettings == settings;
+        // Straight into the window, the last frame's overlays are in the
+        // picture too: they are drawn again, with what lies under them.
+        G3D::Rect2D overlays;
+        const bool bounded = direct && overlayBounds(settings, canvas, outlinePreset, outlineAt, overlays);
+        if (direct && redraw.onlyChanged) {
+            if (bounded && m_directOverlaysBounded)
+                redraw.alsoDraw = boundingRect(overlays, m_directOverlays);
+            else
+                redraw.onlyChanged = false;
+        }
         m_lastPaintedRegion = CanvasGL::paintGL(
             coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(), m_drawGrids.get(),
             m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target, G3D::Rect2D(), 0, G3D::Rect2D(),
-            tools.get(), prefs, project, panel, cached ? &redraw : nullptr);
-        if (cached) {
-            m_frameCache->end(context()->defaultFramebufferObject());
+            tools.get(), prefs, project, panel, cached || direct ? &redraw : nullptr);
+        if (cached) m_frameCache->end(context()->defaultFramebufferObject());
+        if (cached || direct) {
             m_frameCacheUsed = true;
+            m_frameCacheDirect = direct;
             m_frameCacheSettings = settings;
             m_frameCachePanel = panel->uuid();
+        }
+        if (direct) {
+            m_directOverlays = overlays;
+            m_directOverlaysBounded = bounded;
+            if (redraw.onlyChanged) {
+                partDrawn = redraw.drawn;
+                presentOnlyPart(toQRect(redraw.drawn));
+            }
         }
         if (tiles->uploadCount() != uploadsBefore) DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
     }
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
     device->push2D();
+    // Over a frame drawn in part, the overlays change only that part.
+    const ScissorTo scissor(partDrawn, m_pixelHeight);
     const bool hiDpi = pixelRatio() > 1.5f;
-    const ViewportInputBase& in = *input();
     Application* app = Application::current();
     const bool shift = app && app->shiftModifier();
-    const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
     if (in.mouseLeft() && in.tabletPressure() > 0.1f) {
         const bool shapeMode =
             (tool == CanvasToolMode::Paint && tools->paintBrushMode() != CanvasToolBrushMode::Freeform) ||
@@ -601,23 +694,18 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
             m_drawFastLine->draw(device, corners, 1, G3D::Color4(1, 0, 1, 0.7f), pixelRatio() > 1.5f ? 2.0f : 1.0f);
         }
     }
-    // In the split grid only the panes of the panels the tools work on.
-    const bool toolPane = !inSplitPane || isCurrent;
     if (toolPane) drawTextCursor(settings, canvas);
     // The brush outline under the pointer.
-    if (toolPane && brushTool && m_mouseInside &&
-        (!prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0 || !m_brushStrokeActive)) {
-        std::shared_ptr<BrushPreset> preset =
-            tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
-        if (preset) {
+    if (outlinePreset) {
+        const std::shared_ptr<BrushPreset>& preset = outlinePreset;
+        {
             float rotation = preset->rotation() - settings.rotate();
             if (preset->rotationDynamics() == BrushDynamicsMode::PenTilt) {
                 const G3D::Vector2& tilt = in.tabletTilt();
                 rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
             }
             const float r = settings.zoom() * preset->radius();
-            // The pointer in the pane's own pixels.
-            const G3D::Vector2 pointer = in.curentMousePos() - G3D::Vector2(float(paneOffsetX), float(paneOffsetY));
+            const G3D::Vector2 pointer = outlineAt;
             std::shared_ptr<SimpleImage> tip =
                 preset->sampleTextureActive() ? preset->sampleTextureAdjusted() : nullptr;
             const unsigned tipTexture = brushTipTexture(tip);
@@ -657,6 +745,62 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     device->pop2D();
     m_pending.previousOffset = m_pending.offset;
     m_pending.previousMatrices[panel->uuid()] = matrix;
+}
+
+bool QCanvasGLWidget::overlayBounds(CanvasGLSettings& settings, Canvas* canvas,
+                                    const std::shared_ptr<BrushPreset>& outline, const G3D::Vector2& outlineAt,
+                                    G3D::Rect2D& bounds) {
+    bounds = G3D::Rect2D();
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
+    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
+    if (!canvas || (tool != CanvasToolMode::Paint && tool != CanvasToolMode::Eraser)) return false;
+    // Overlays whose extent is not known here.
+    if (m_dragActive || m_loadingActive) return false;
+    const ApplicationPreferences* prefs = preferences();
+    if (prefs && prefs->canvas() && (prefs->canvas()->showLayerBoundaries() || prefs->canvas()->showRulers()))
+        return false;
+    const ViewportInputBase& in = *input();
+    const CanvasToolBrushMode mode = tool == CanvasToolMode::Paint ? tools->paintBrushMode() : tools->eraseBrushMode();
+    if (in.mouseLeft() && in.tabletPressure() > 0.1f && mode != CanvasToolBrushMode::Freeform) return false;
+    CanvasToolOverlay overlay;
+    overlay.canvas = canvas;
+    std::shared_ptr<Layer> current = canvas->getCurrentLayer();
+    overlay.layer = current.get();
+    if (CanvasToolBase* object = currentToolObject()) object->drawOverlay(overlay);
+    if (overlay.box != CanvasToolOverlay::Box::None || !overlay.ants.empty()) return false;
+
+    auto add = [&](const G3D::Rect2D& r) {
+        if (r.area() > 0.0f) bounds = boundingRect(bounds, r);
+    };
+    if (!settings.showQuickMask()) {
+        // Traced now, so the outline drawn below is the one bounded here.
+        m_drawMask->rebuild(coreRenderDevice(), settings, canvas, canvas->getQuickMaskLayer(), false);
+        const std::vector<DrawGLCanvasMask::Edge>& edges = m_drawMask->edges();
+        if (!edges.empty()) {
+            const G3D::Vector2 shift =
+                settings.maskLayerTranslate() ? settings.maskLayerTranslation() : G3D::Vector2(0, 0);
+            G3D::Rect2D area = G3D::Rect2D::xyxy(edges.front().first + shift, edges.front().first + shift);
+            for (const DrawGLCanvasMask::Edge& e : edges) {
+                area.add(e.first + shift);
+                area.add(e.second + shift);
+            }
+            // The ants lie half a pixel off their edge and may be two wide.
+            G3D::Rect2D shown = CanvasGL::changedViewportRegion(settings, canvas->width(), canvas->height(), area);
+            if (!shown.isEmpty())
+                add(G3D::Rect2D::xyxy(shown.x0() - 2, shown.y0() - 2, shown.x1() + 2, shown.y1() + 2));
+        }
+    }
+    if (outline) {
+        // The oval's rings or the tip's turned picture, both within the
+        // brush's radius (one axis scaled by its shape) and three pixels.
+        const float r = settings.zoom() * outline->radius() * std::max(1.0f, std::abs(outline->shape()));
+        if (!std::isfinite(r) || !outlineAt.isFinite()) return false;
+        const float half = r * 1.5f + 4.0f;
+        add(G3D::Rect2D::xyxy(outlineAt.x - half, outlineAt.y - half, outlineAt.x + half, outlineAt.y + half));
+    }
+    if (prefs && prefs->showDevelopmentFeatures() && m_consoleFont) add(G3D::Rect2D::xywh(0, 0, 200, 90));
+    bounds = wholePixels(bounds);
+    return true;
 }
 
 void QCanvasGLWidget::findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text,

@@ -104,6 +104,10 @@ public:
                         const G3D::Vector2& moveOffset, const G3D::Matrix2D& transform);
     void drawSelectionAnts(CanvasBaseSettings& settings);
     void drawLoadingBadge(int left, int bottom, float scale);
+    // Where this frame's overlays over the single view will lie (view pixels,
+    // y down, whole); false when one of them may lie anywhere.
+    bool overlayBounds(CanvasGLSettings& settings, Canvas* canvas, const std::shared_ptr<BrushPreset>& outline,
+                       const G3D::Vector2& outlineAt, G3D::Rect2D& bounds);
     // Frees the overlays' programs and buffers; the context must be current.
     void releaseOverlayGL();
 
@@ -410,6 +414,11 @@ private:
     CanvasGLSettings m_frameCacheSettings;
     std::string m_frameCachePanel;
     bool m_frameCacheUsed = false;
+    // The last frame was drawn straight into the window's back buffer, which
+    // keeps it, overlays included; where those overlays lay (view pixels).
+    bool m_frameCacheDirect = false;
+    G3D::Rect2D m_directOverlays;
+    bool m_directOverlaysBounded = false;
     int m_defaultSamples = 0;
     double m_lastFrameTime = 0;
     std::deque<double> m_frameDurations;

@@ -91,7 +91,7 @@ void QCanvasGLWidget::hideEvent(QHideEvent* event) {
 }
 
 void QCanvasGLWidget::exposeEvent(QExposeEvent* event) {
-    QWindow::exposeEvent(event);
+    QBaseGLWidget::exposeEvent(event);
     // A window exposed again after being covered or unmapped shows the
     // canvas at once rather than whatever the surface held.
     if (isExposed() && m_glInitialized) {

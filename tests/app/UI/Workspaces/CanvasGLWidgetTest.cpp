@@ -6,6 +6,7 @@
 #include "CanvasToolViewFixture.h"
 #include "BrushPreset.h"
 #include "CanvasPreferences.h"
+#include "DrawGLCanvas.h"
 #include "G3D/System.h"
 #include "SimpleImage.h"
 #include "UI/LayoutAudit.h"
@@ -210,6 +211,144 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
     workspace->undoCommand();
     EXPECT_EQ(pixeltest::pixel(*layers[2], 70, 30), before);
     EXPECT_LE(differenceFromCpu(&where), 1) << "stale tiles after undo: " << where;
+}
+
+// The view's whole window in device pixels.
+QRect wholeView(const QCanvasGLWidget& view) { return QRect(0, 0, view.pixelWidth(), view.pixelHeight()); }
+
+// While a stroke goes on, a frame draws and presents only where its dabs,
+// the brush outline and the selection's ants were and are; the ants step
+// once after the last dab. The window then shows what a whole frame shows,
+// pixel for pixel.
+TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
+    usePaintBrush();
+    // The stroke shows as it goes, over the current panel's current layer.
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    tools().paintBrush()->setSpacing(1.5f);
+    select(20, 10, 80, 50);
+    view->setMasksNeedRebuild(std::string());
+    // The ants step only when the test says: the two pictures compared must
+    // show them at the same step.
+    ASSERT_TRUE(view->antsTimer());
+    view->antsTimer()->stop();
+    view->updateGL();
+    const QRect area = canvasRect();
+    QPoint at = area.topLeft() + QPoint(24, 20);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    // Every frame the moves draw: how many, and how many in part.
+    int frames = 0, parts = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const int before = view->frameCount();
+        at += QPoint(5, i % 2 ? 4 : -3);
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        if (view->frameCount() == before) continue;
+        ++frames;
+        const QRect shown = view->lastPresented();
+        if (!shown.isEmpty() && shown != wholeView(*view)) ++parts;
+    }
+    EXPECT_GE(frames, 4);
+    // The first may draw whole: the press with a selection changes the layers drawn.
+    EXPECT_GE(parts, frames - 1) << "every later frame of the stroke presented in part";
+    // The ants step with no dab: that frame draws the ants and the outline only.
+    view->setAntsTimer();
+    const QRect last = view->lastPresented();
+    EXPECT_FALSE(last.isEmpty());
+    EXPECT_LT(last.width() * last.height(), view->pixelWidth() * view->pixelHeight() / 2);
+    const QImage byParts = screenshot();
+
+    gl->drawGLCanvas()->setNeedsRefresh();
+    view->updateGL();
+    EXPECT_EQ(view->lastPresented(), wholeView(*view));
+    const QImage whole = screenshot();
+    const std::vector<QPoint> differing = changedPixels(byParts, whole);
+    EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
+                                   << "," << differing.front().y();
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// Three tiles wide: a stroke from one tile into the next two draws and
+// presents the tiles it changes, the rest staying as the last frame left
+// them, and the window shows what a whole frame shows.
+struct WideCanvasViewTest : canvastooltest::CanvasToolView<384, 96, 420, 130> {};
+
+TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFrameShowsThem) {
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setRadius(6.0f);
+    brush->setSpacing(1.0f);
+    tools().setPaintBrush(brush);
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
+    tools().setCurrentToolColorRGB(G3D::Color3(0.0f, 0.0f, 1.0f));
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    view->updateGL();
+    QPoint at = onView(100, 20);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    int frames = 0, parts = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int before = view->frameCount();
+        at += QPoint(5, i % 3 == 0 ? 6 : -2);
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        if (view->frameCount() == before) continue;
+        ++frames;
+        const QRect shown = view->lastPresented();
+        if (!shown.isEmpty() && shown != wholeView(*view)) ++parts;
+    }
+    EXPECT_GE(frames, 10);
+    EXPECT_GE(parts, frames - 1) << "after the first, every frame of the stroke presented in part";
+    const QRect last = view->lastPresented();
+    EXPECT_LT(last.width(), view->pixelWidth() / 2) << "the last tile's part of the view";
+    const QImage byParts = screenshot();
+    gl->drawGLCanvas()->setNeedsRefresh();
+    view->updateGL();
+    const std::vector<QPoint> differing = changedPixels(byParts, screenshot());
+    EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
+                                   << "," << differing.front().y();
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// A stroke's frame after the window was resized, or covered and uncovered,
+// draws and presents the whole view: what the window shows is a whole frame.
+TEST_F(CanvasViewTest, DuringAStrokeAResizeOrAnExposeRepaintsTheWholeView) {
+    usePaintBrush();
+    struct Step {
+        const char* what;
+        std::function<void(CanvasViewTest&)> act;
+    };
+    const QSize placed = viewWidget->size();
+    QWidget cover;
+    const Step steps[] = {
+        {"resized larger", [placed](CanvasViewTest& t) { t.viewWidget->resize(placed + QSize(40, 20)); }},
+        {"covered and uncovered",
+         [&cover](CanvasViewTest& t) {
+             cover.setGeometry(QRect(t.view->mapToGlobal(QPoint(0, 0)), t.view->size()));
+             cover.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+             cover.hide();
+         }},
+    };
+    QPoint at = canvasRect().topLeft() + QPoint(12, 22);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        at += QPoint(5, 2);
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        step.act(*this);
+        const QSize size = viewWidget->size();
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+        ASSERT_EQ(viewWidget->size(), size);
+        EXPECT_EQ(view->lastPresented(), wholeView(*view));
+        // Grabbed after one more frame of the stroke, drawn in part.
+        const QImage shown = screenshot();
+        gl->drawGLCanvas()->setNeedsRefresh();
+        view->updateGL();
+        const std::vector<QPoint> differing = changedPixels(shown, screenshot());
+        EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
+                                       << "," << differing.front().y();
+    }
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
 TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {

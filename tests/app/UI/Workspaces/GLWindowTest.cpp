@@ -1,7 +1,7 @@
 // The GL windows under Xvfb with Mesa: both context kinds, the empty views'
 // clear colours read back from the window, vertical sync, the context that
 // gives the previous one back, and the container that keeps a native window
-// over its widget.
+// over its widget; presenting by parts.
 #include "ApplicationPreferences.h"
 #include "CanvasPreferences.h"
 #include "FakeApplication.h"
@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -426,3 +427,137 @@ TEST(GLContextFormats, TheCanvasFormatFollowsAntialiasingAndBuffering) {
     EXPECT_EQ(stage.stencilBufferSize(), 8);
     EXPECT_EQ(stage.alphaBufferSize(), 0);
 }
+
+namespace {
+
+// A window presented by parts: each frame fills all of its back buffer, or
+// one rectangle of it, with one colour, and presents what it is told to.
+class PartsView : public QGLWindow {
+public:
+    using QGLWindow::QGLWindow;
+    void paintGL() override {}
+    void frame(const QColor& colour, std::optional<QRect> fill, std::optional<QRect> shown) {
+        ASSERT_TRUE(context()->makeCurrent(this));
+        byParts = presentsByParts();
+        beginFrame();
+        QOpenGLFunctions* f = context()->functions();
+        if (fill) {
+            f->glEnable(GL_SCISSOR_TEST);
+            f->glScissor(fill->x(), height() - fill->y() - fill->height(), fill->width(), fill->height());
+        }
+        f->glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        f->glDisable(GL_SCISSOR_TEST);
+        if (shown) presentOnlyPart(*shown);
+        context()->doneCurrent();
+        QGLWindow::paintGL();
+    }
+    QImage shot() {
+        QImage image;
+        for (int attempt = 0; attempt < 10 && image.width() != width(); ++attempt) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+            image = screen()->grabWindow(0, x(), y(), width(), height()).toImage();
+        }
+        return image;
+    }
+    bool byParts = false;
+};
+
+QSurfaceFormat singleSampled(int samples) {
+    QSurfaceFormat format = QGLContextPlus::canvasFormat();
+    format.setSamples(samples);
+    return format;
+}
+
+TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeepsEveryFrame) {
+    RecordingPresenter presenter;
+    auto context = QGLContextPlus::create(singleSampled(0), nullptr, presenter);
+    ASSERT_TRUE(context);
+    PartsView view(context.get(), nullptr);
+    view.setPresentByParts(true);
+    view.setGeometry(40, 40, 120, 80);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect whole(0, 0, 120, 80), left(10, 10, 30, 20), right(70, 40, 30, 20);
+
+    view.frame(Qt::red, std::nullopt, std::nullopt);
+    ASSERT_TRUE(view.byParts) << "this X server's GLX has GLX_MESA_copy_sub_buffer";
+    EXPECT_EQ(view.lastPresented(), whole);
+    EXPECT_TRUE(view.backBufferHoldsFrame());
+    // Drawn and presented in part: only that part changes on the screen.
+    view.frame(Qt::green, left, left);
+    EXPECT_EQ(view.lastPresented(), left);
+    QImage shot = view.shot();
+    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::red));
+    // Drawn, but nothing presented: the screen keeps the frame before.
+    view.frame(Qt::blue, right, QRect());
+    EXPECT_TRUE(view.lastPresented().isEmpty());
+    shot = view.shot();
+    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::red));
+    // A whole present shows every frame drawn into the back buffer since.
+    view.frame(Qt::white, QRect(0, 70, 4, 4), std::nullopt);
+    shot = view.shot();
+    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(whole.center()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(1, 71), QColor(Qt::white));
+
+    // After a resize the back buffer is new: a part asked for is widened to
+    // the whole window until a whole frame was presented.
+    view.resize(100, 70);
+    for (int i = 0; i < 100 && view.width() != 100; ++i) QTest::qWait(10);
+    EXPECT_FALSE(view.backBufferHoldsFrame());
+    view.frame(Qt::yellow, std::nullopt, left);
+    EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
+    view.frame(Qt::yellow, std::nullopt, std::nullopt);
+    EXPECT_TRUE(view.backBufferHoldsFrame());
+    view.frame(Qt::cyan, left, left);
+    EXPECT_EQ(view.lastPresented(), left);
+
+    // Covered and uncovered, the window may have lost its pixels: the next
+    // part is presented whole.
+    QWidget cover;
+    cover.setGeometry(view.geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.hide();
+    for (int i = 0; i < 20; ++i) QTest::qWait(10);
+    view.frame(Qt::magenta, left, left);
+    EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
+    shot = view.shot();
+    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::magenta));
+    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::yellow));
+}
+
+TEST(GLWindowPresentByParts, AWindowNotAskingOrMultisampledSwapsWhole) {
+    RecordingPresenter presenter;
+    struct Case {
+        const char* name;
+        bool ask;
+        int samples;
+    } cases[] = {{"not asked", false, 0}, {"multisampled", true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = QGLContextPlus::create(singleSampled(c.samples), nullptr, presenter);
+        ASSERT_TRUE(context);
+        PartsView view(context.get(), nullptr);
+        view.setPresentByParts(c.ask);
+        view.setGeometry(40, 40, 60, 40);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(context->makeCurrent(&view));
+        GLint samples = 0;
+        context->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+        context->doneCurrent(&view);
+        EXPECT_EQ(samples > 1, c.samples > 1) << "the driver gives a multisampled window";
+        view.frame(Qt::red, std::nullopt, std::nullopt);
+        view.frame(Qt::green, QRect(5, 5, 10, 10), QRect(5, 5, 10, 10));
+        EXPECT_FALSE(view.byParts);
+        EXPECT_FALSE(view.backBufferHoldsFrame());
+        EXPECT_EQ(view.lastPresented(), QRect(0, 0, 60, 40));
+    }
+}
+
+} // namespace
