@@ -31,6 +31,13 @@ bool listed(const char* extensions, const char* name) {
 }
 } // namespace
 
+bool QGLWindow::softwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
 QGLWindow::QGLWindow(QOpenGLContext* context, QWindow* parent) : QWindow(parent), m_context(context) {
     setSurfaceType(QSurface::OpenGLSurface);
     create();
@@ -118,6 +125,8 @@ bool QGLWindow::presentsByParts() {
     if (!queryContext || !extensions || queryContext(x11->display(), glx->nativeContext(), glxScreen, &screen) != 0)
         return false;
     if (!listed(extensions(x11->display(), screen), "GLX_MESA_copy_sub_buffer")) return false;
+    if (!softwareRenderer(reinterpret_cast<const char*>(m_context->functions()->glGetString(GL_RENDERER))))
+        return false;
     // A multisampled window resolves on the swap: its back buffer is not the picture.
     GLint samples = 0;
     m_context->functions()->glGetIntegerv(GL_SAMPLES, &samples);

@@ -34,10 +34,15 @@ public:
     // The mode toggleSwapInterval steps to from `mode`.
     static QGLWindowSwapInterval nextSwapInterval(QGLWindowSwapInterval mode);
 
+    // Whether `renderer` (GL_RENDERER) rasterises in software. A hardware
+    // driver syncs a swap to the display but not a copy of a part, which
+    // could tear there; software renderers sync neither.
+    static bool softwareRenderer(const char* renderer);
+
     // ---- Presenting by parts
     // Asks that frames be presented by copying the back buffer to the window
-    // (GLX_MESA_copy_sub_buffer) where the driver offers it and the window is
-    // single-sampled. That copy leaves the back buffer as it was, so the
+    // (GLX_MESA_copy_sub_buffer) where the driver offers it, renders in
+    // software and the window is single-sampled. That copy leaves the back buffer as it was, so the
     // next frame may draw over it only what changed and present only that.
     void setPresentByParts(bool on);
     // Whether frames of this window are presented so; known the first time

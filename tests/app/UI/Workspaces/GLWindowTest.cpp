@@ -531,6 +531,26 @@ TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeep
     EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::yellow));
 }
 
+// Only software renderers present by parts: a hardware driver's copy of a
+// part is not synced to the display.
+TEST(GLWindowPresentByParts, OnlySoftwareRenderersAreTakenAsSuch) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QGLWindow::softwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "(none)");
+}
+
 TEST(GLWindowPresentByParts, AWindowNotAskingOrMultisampledSwapsWhole) {
     RecordingPresenter presenter;
     struct Case {
