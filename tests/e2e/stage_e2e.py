@@ -62,10 +62,19 @@ def centre(points):
     return sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points)
 
 
+def outline_and_red(image, pane):
+    return (pane_pixels(image, pane, lambda c: c == OUTLINE),
+            pane_pixels(image, pane, lambda c: c[0] > 170 and c[1] < 60 and c[2] < 60))
+
+
+def shows_manipulator(image, pane):
+    outline, red = outline_and_red(image, pane)
+    return len(outline) > 20 and len(red) > 50
+
+
 def manipulator(image, pane):
     """(outline points, X arrow tip, unit direction of the X arrow on screen)."""
-    outline = pane_pixels(image, pane, lambda c: c == OUTLINE)
-    red = pane_pixels(image, pane, lambda c: c[0] > 170 and c[1] < 60 and c[2] < 60)
+    outline, red = outline_and_red(image, pane)
     check(len(outline) > 20 and len(red) > 50, "the selected model or its X arrow is not in the stage view")
     cx, cy = centre(outline)
     tip = max(red, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
@@ -170,6 +179,20 @@ def run(desktop, program_path, tool, artefacts, scratch):
         time.sleep(0.7)
         return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
 
+    def settled(name, ready=lambda image: True, timeout=60):
+        """A screenshot once it shows what `ready` looks for and has stopped
+        changing: the software-rendered views of a busy machine draw well
+        after the project changed. The limit only catches a hang."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while True:
+            image = shot(name)
+            if ready(image) and last is not None and image.tobytes() == last.tobytes():
+                return image
+            if time.monotonic() > deadline:
+                return image
+            last = image
+
     box = os.path.join(scratch, "box.obj")
     with open(box, "w") as f:
         f.write(BOX)
@@ -192,13 +215,13 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.xdo("key", "Return")
     model = live_record(p, timeout=60, contains="\ttype=1\t")
     check(len(entries_of(model[1], 1)) == 1, "the box is not the stage's one model")
-    imported = shot("model-imported")
+    pane = p.find(name="GLContainerWidgets[0]")
+    imported = settled("model-imported", lambda image: shows_manipulator(image, pane))
     hashes = [model[0]]
     box_uuid = entries_of(model[1], 1)[0].split("\t")[0][len("entry="):]
 
     # W, a click on the box, then its X arrow dragged 150 px along the
     # arrow's own line on screen, pressed near the arrow's tip.
-    pane = p.find(name="GLContainerWidgets[0]")
     desktop.xdo("mousemove", "--sync", pane["x"] + pane["w"] // 2, pane["y"] + pane["h"] // 2)
     desktop.xdo("key", "w")
     outline, _, _ = manipulator(imported, pane)
@@ -209,7 +232,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     clicked = live_record(p, contains="selected=" + box_uuid)
     if clicked[0] != hashes[-1]:
         hashes.append(clicked[0])
-    before = shot("box-clicked")
+    before = settled("box-clicked", lambda image: shows_manipulator(image, pane))
     _, tip, (ux, uy) = manipulator(before, pane)
     press = (int(round(tip[0] - 6 * ux)), int(round(tip[1] - 6 * uy)))
     desktop.xdo("mousemove", "--sync", press[0] - 4, press[1])
@@ -229,7 +252,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     # grabbed point follows the pointer exactly; the tip, a little further
     # out and redrawn at the size the new place gives it, moves a few
     # pixels less in this perspective view.
-    after = shot("box-moved")
+    after = settled("box-moved", lambda image: shows_manipulator(image, pane))
     _, tip2, _ = manipulator(after, pane)
     along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
@@ -323,14 +346,18 @@ def run(desktop, program_path, tool, artefacts, scratch):
     # canvas was blank before; the save is made from there.
     switch_layout(p, desktop, "Stage", "Canvas")
     view = p.find(cls="QCanvasViewWidget", timeout=30)
-    time.sleep(1.5)
-    canvas = shot("canvas-view-stage-layer")
     # The lit box is white like the paper: its shaded outline is what
     # differs, in one small patch, nothing elsewhere.
-    a, b = empty_canvas.load(), canvas.load()
-    changed = [(x, y) for y in range(view["y"] + 40, view["y"] + view["h"] - 20)
-               for x in range(view["x"] + 20, view["x"] + view["w"] - 20)
-               if sum(abs(a[x, y][c] - b[x, y][c]) for c in range(3)) > 10]
+    a = empty_canvas.load()
+
+    def changed_from_empty(image):
+        b = image.load()
+        return [(x, y) for y in range(view["y"] + 40, view["y"] + view["h"] - 20)
+                for x in range(view["x"] + 20, view["x"] + view["w"] - 20)
+                if sum(abs(a[x, y][c] - b[x, y][c]) for c in range(3)) > 10]
+
+    canvas = settled("canvas-view-stage-layer", lambda image: is_model_patch(changed_from_empty(image), 150))
+    changed = changed_from_empty(canvas)
     check(is_model_patch(changed, 150), "the canvas view's stage layer does not show the box (%d pixels changed in %s)"
           % (len(changed), patch_box(changed)))
 
