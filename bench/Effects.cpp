@@ -238,6 +238,24 @@ void BM_OpenCVFloodFill(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCVFloodFill)->FILL_ARGS->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// OpenCV writing a new output, as ours into a new target: a freshly zeroed
+// mask each run that the fill marks, the image left as it is. The pair of
+// BM_FloodFill; the one above is the pair of BM_FloodFillExistingTarget.
+void BM_OpenCVFloodFillNewMask(benchmark::State& state) {
+    const double tolerance = std::floor(double(state.range(0)) / 100.0 * 255.0);
+    cv::Mat rgba(kFillSide, kFillSide, CV_8UC4, const_cast<uint8_t*>(fillPixels(int(state.range(1))).data())), rgb;
+    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    const cv::Scalar diff(tolerance, tolerance, tolerance);
+    for (auto _ : state) {
+        cv::Mat mask = cv::Mat::zeros(kFillSide + 2, kFillSide + 2, CV_8U);
+        state.counters["filled"] = cv::floodFill(rgb, mask, cv::Point(1, 1), cv::Scalar(), nullptr, diff, diff,
+                                                 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8));
+        benchmark::DoNotOptimize(mask.data);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kFillSide) * kFillSide);
+}
+BENCHMARK(BM_OpenCVFloodFillNewMask)->FILL_ARGS->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

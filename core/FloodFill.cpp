@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -24,9 +25,21 @@ int truncated(float v) {
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
-// Visited cells per slab, and slabs kept for the next fill (4 MB).
+// Visited cells per slab, and slabs kept for the next fill: enough for a
+// 4096 x 4096 layer (16 MB), since mapping them anew costs a page fault per
+// 4 KB. Kept once for the program, not per fill: every fill command in the
+// history holds its own FloodFill.
 constexpr size_t cellsPerSlab = (size_t(2) << 20) / TileUtils::tilePixels;
-constexpr size_t spareSlabs = 2;
+constexpr size_t spareSlabs = 8;
+struct SlabPool {
+    std::mutex lock;
+    std::vector<G3D::LargeBuffer> slabs;
+};
+// Never destroyed: a FloodFill of a static object may be released after it.
+SlabPool& slabPool() {
+    static SlabPool* pool = new SlabPool;
+    return *pool;
+}
 
 // The seed test of FloodFill::compare on sixteen pixels at once: the seed's
 // premultiplied channels and alpha as four 16-bit lanes, and the tolerance.
@@ -171,7 +184,14 @@ FloodFill& FloodFill::operator=(FloodFill&& other) noexcept {
 FloodFill::~FloodFill() { release(); }
 
 void FloodFill::release() {
-    if (m_slabs.size() > spareSlabs) m_slabs.resize(spareSlabs);
+    if (!m_slabs.empty()) {
+        SlabPool& pool = slabPool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        for (auto& slab : m_slabs)
+            if (pool.slabs.size() < spareSlabs) pool.slabs.push_back(std::move(slab));
+    }
+    // Slabs the pool has no room for are unmapped here, outside its lock.
+    m_slabs.clear();
     m_cellsCut = 0;
     m_freshCells.clear();
     m_visited.clear();
@@ -276,6 +296,16 @@ __attribute__((always_inline)) inline int FloodFill::walk(const Segment& s, int 
 uint8_t* FloodFill::newCell() {
     const size_t slab = m_cellsCut / cellsPerSlab;
     if (slab == m_slabs.size()) {
+        SlabPool& pool = slabPool();
+        {
+            std::lock_guard<std::mutex> hold(pool.lock);
+            if (!pool.slabs.empty()) {
+                m_slabs.push_back(std::move(pool.slabs.back()));
+                pool.slabs.pop_back();
+            }
+        }
+    }
+    if (slab == m_slabs.size()) {
         m_slabs.emplace_back(static_cast<uint8_t*>(G3D::allocateLargeBuffer(cellsPerSlab * TileUtils::tilePixels)));
         if (!m_slabs.back()) {
             m_slabs.pop_back();
@@ -319,17 +349,21 @@ void FloodFill::clearUnpainted() {
         uint8_t* pixels = m_targetGrid.pixels[cell];
         const uint8_t* visited = m_visited[cell];
         if (!pixels || !visited) continue;
-        for (int row = 0; row < T; ++row) {
-            const uint8_t* v = visited + size_t(row) * T;
-            uint8_t* p = pixels + size_t(row) * T * 4;
-            for (int i = 0; i < T;) {
-                const void* z = std::memchr(v + i, 0, size_t(T - i));
-                if (!z) break;
-                i = int(static_cast<const uint8_t*>(z) - v);
-                int j = i + 1;
-                while (j < T && !v[j]) ++j;
-                std::memset(p + size_t(i) * 4, 0, size_t(j - i) * 4);
-                i = j;
+        // Visited flags are 0 or 1: blocks of sixteen all painted are left
+        // alone, the rest keep painted pixels by a mask, without a branch
+        // per pixel (unreached pixels are often scattered one by one).
+        constexpr uint64_t allSet = 0x0101010101010101ull;
+        for (int i = 0; i < T * T; i += 16) {
+            uint64_t a, b;
+            std::memcpy(&a, visited + i, 8);
+            std::memcpy(&b, visited + i + 8, 8);
+            if ((a & b) == allSet) continue;
+            uint8_t* p = pixels + size_t(i) * 4;
+            for (int k = 0; k < 16; ++k) {
+                uint32_t px;
+                std::memcpy(&px, p + k * 4, 4);
+                px &= 0u - uint32_t(visited[i + k]);
+                std::memcpy(p + k * 4, &px, 4);
             }
         }
     }

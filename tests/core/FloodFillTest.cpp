@@ -3,6 +3,8 @@
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
 #include <deque>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace effecttest;
@@ -328,5 +330,66 @@ TEST(FloodFill, LongOpaqueRunsMatchTheDefinition) {
             }
         EXPECT_EQ(mismatches, 0u) << "tolerance " << c.tolerance << " seed " << c.sx << "," << c.sy;
         EXPECT_GT(count, c.tolerance >= 13.0f / 255 ? size_t(w * h) / 3 : size_t(16)) << "tolerance " << c.tolerance;
+    }
+}
+
+// Fills on other threads at the same time, each large enough to need more
+// visited buffers than one fill keeps, and with scattered pixels it leaves
+// out: every fill paints its own region, and only it.
+TEST(FloodFill, ConcurrentLargeFillsPaintOnlyTheirRegion) {
+    const int w = 1700, h = 1400;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool wall = (y % 300 == 150 && x % 400 > 30) || (x % 500 == 250 && y % 350 > 40);
+            const Pixel p = wall                         ? Pixel{0, 0, 0, 255}
+                            : (x * 7 + y * 13) % 31 == 0 ? Pixel{110, 160, 190, 255}
+                                                         : Pixel{100, 150, 200, 255};
+            std::copy(p.begin(), p.end(), &px[(size_t(y) * w + x) * 4]);
+        }
+    auto src = std::make_shared<Layer>();
+    src->setPixels(px.data(), w, h);
+    // Opaque pixels at tolerance 0: the region is the seed's colour, 4-connected.
+    std::vector<uint8_t> expected(size_t(w) * h, 0);
+    auto same = [&](int x, int y) {
+        return std::memcmp(&px[(size_t(y) * w + x) * 4], &px[(size_t(1) * w + 1) * 4], 4) == 0;
+    };
+    std::vector<std::pair<int, int>> stack{{1, 1}};
+    expected[size_t(w) + 1] = 1;
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        const int n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (auto& q : n)
+            if (q[0] >= 0 && q[1] >= 0 && q[0] < w && q[1] < h && !expected[size_t(q[1]) * w + q[0]] &&
+                same(q[0], q[1])) {
+                expected[size_t(q[1]) * w + q[0]] = 1;
+                stack.push_back({q[0], q[1]});
+            }
+    }
+    const G3D::Rect2D bounds = G3D::Rect2D::xywh(0, 0, float(w), float(h));
+    std::vector<std::shared_ptr<Layer>> targets(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            LayerUtils::FloodFill f;
+            for (size_t k = t; k < targets.size(); k += 2) {
+                targets[k] = std::make_shared<Layer>();
+                f.floodFill(src, nullptr, targets[k], bounds, 0, kRed, 1, 1);
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (size_t k = 0; k < targets.size(); ++k) {
+        EXPECT_EQ(targets[k]->tileCount(), ((w + 127) / 128) * ((h + 127) / 128));
+        for (const auto& [key, tile] : targets[k]->tiles())
+            for (int ty = 0; ty < 128; ++ty)
+                for (int tx = 0; tx < 128; ++tx) {
+                    const int x = tile->x * 128 + tx, y = tile->y * 128 + ty;
+                    const bool want = x < w && y < h && expected[size_t(y) * w + x];
+                    Pixel got;
+                    std::memcpy(got.data(), tile->pixels + (size_t(ty) * 128 + tx) * 4, 4);
+                    const Pixel wanted = want ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 0, 0};
+                    if (got != wanted) ASSERT_EQ(got, wanted) << "fill " << k << " at " << x << "," << y;
+                }
     }
 }
