@@ -62,10 +62,13 @@ void QProgressBarThread::runOnMainThread(QSemaphore& semaphore, const std::funct
     QMetaObject::invokeMethod(
         app,
         [&, takeBack = threadorder::TakeOverOnDestruction(&semaphore)] {
-            threadorder::tookOver(&semaphore);
+            // Nothing of the functor, which this thread frees, is read after
+            // the hand-off back.
+            QSemaphore* const token = &semaphore;
+            threadorder::tookOver(token);
             call();
-            threadorder::handOff(&semaphore);
-            semaphore.release();
+            threadorder::handOff(token);
+            token->release();
         },
         Qt::BlockingQueuedConnection);
     semaphore.acquire();

@@ -37,7 +37,8 @@ inline void tookOver(const void* token) {
 // The GUI thread's end of a worker's request, made at the slot's start:
 // takes the worker's data over; on every return hands it back and releases
 // the semaphore token the waiting worker goes on with.
-template <class Semaphore> class Answer {
+template <class Semaphore>
+class Answer {
 public:
     explicit Answer(Semaphore& semaphore) : m_semaphore(semaphore) { tookOver(&m_semaphore); }
     ~Answer() {
