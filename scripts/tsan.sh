@@ -85,7 +85,9 @@ TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0 verbosity=1 log_path=$kill_logs/tsa
 kill_pid=$!
 "$display" "$BUILD_DIR/bin/QuillAppTests" --gtest_filter='PanelThumbnailLoader.*:DrawSkiaTimeline.*:DrawSkiaThumbnails.*'
 "$display" "$BUILD_DIR/bin/QuillScriptEditorTests" --gtest_filter='ScriptEditorPaletteTest.*'
-"$display" "$BUILD_DIR/bin/QuillWorkerTests" --gtest_filter='-SaveAllKill.*'
+# Export tests start outside tools that check their files, from threaded
+# processes too.
+TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0" "$display" "$BUILD_DIR/bin/QuillWorkerTests" --gtest_filter='-SaveAllKill.*'
 kill_status=0
 wait "$kill_pid" || kill_status=$?
 sanitized=$(grep -l 'Running under ThreadSanitizer' "$kill_logs"/tsan.* 2>/dev/null | wc -l)
