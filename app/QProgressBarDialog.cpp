@@ -7,9 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <cmath>
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 int taskbarPercent(int value, int minimum, int maximum) {
     if (maximum <= minimum) return -1;
@@ -43,20 +40,10 @@ QProgressBarDialog::~QProgressBarDialog() {
     if (m_holding) finished();
 }
 
-// The thread's end as the sanitizer sees it: Qt's wait for it is not
-// instrumented (QProgressBarThread::run releases it).
-static void threadEnded(QThread* thread) {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(thread);
-#else
-    (void)thread;
-#endif
-}
-
 void QProgressBarDialog::execDelayed(int milliseconds) {
     for (int elapsed = 0; elapsed < milliseconds; elapsed += 10) {
         if (!m_thread->isRunning()) {
-            threadEnded(m_thread);
+            m_thread->threadEnded();
             return;
         }
         QThread::msleep(10);
@@ -97,7 +84,6 @@ void QProgressBarDialog::started() {
 
 void QProgressBarDialog::finished() {
     m_thread->wait();
-    threadEnded(m_thread);
     ProgressWorkspace* workspace = ProgressWorkspace::current();
     if (!workspace || !m_holding) return;
     workspace->continueAutoSaveTimer();

@@ -40,7 +40,7 @@ protected:
 private:
     QLabel* m_label;
     QProgressBar* m_bar;
-    QThread* m_thread;
+    QProgressBarThread* m_thread;
     // Between started() and finished(): the dialog holds the workspace's
     // progress mutex and has paused auto-save.
     bool m_holding = false;

@@ -3,10 +3,8 @@
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include "ThreadHandOff.h"
 #include <QSemaphore>
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 QProgressBarThread::QProgressBarThread(QObject* parent) : QThread(parent) {}
 
@@ -31,12 +29,23 @@ void QProgressBarThread::setProgressMax(int value) {
 
 void QProgressBarThread::run() {
     exec();
-#if defined(__SANITIZE_THREAD__)
-    // The readers of the results wait for the thread inside Qt, which the
-    // sanitizer does not see; this is the end they wait for.
-    __tsan_release(static_cast<QThread*>(this));
-#endif
+    // The readers of the results wait for the thread inside Qt: this is the
+    // end they wait for (threadEnded).
+    threadorder::handOff(static_cast<QThread*>(this));
 }
+
+bool QProgressBarThread::wait(QDeadlineTimer deadline) {
+    const bool ended = QThread::wait(deadline);
+    if (ended) threadEnded();
+    return ended;
+}
+
+bool QProgressBarThread::wait(unsigned long milliseconds) {
+    return wait(milliseconds == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                          : QDeadlineTimer(qint64(milliseconds)));
+}
+
+void QProgressBarThread::threadEnded() const { threadorder::tookOver(static_cast<const QThread*>(this)); }
 
 void QProgressBarThread::exec() {}
 
@@ -47,14 +56,23 @@ void QProgressBarThread::runOnMainThread(QSemaphore& semaphore, const std::funct
         return;
     }
     semaphore.acquire();
+    // The call reads and writes this thread's data on the GUI thread; Qt's
+    // queue and semaphore order both ways.
+    threadorder::handOff(&semaphore);
     QMetaObject::invokeMethod(
         app,
-        [&] {
+        [&, takeBack = threadorder::TakeOverOnDestruction(&semaphore)] {
+            // Nothing of the functor, which this thread frees, is read after
+            // the hand-off back.
+            QSemaphore* const token = &semaphore;
+            threadorder::tookOver(token);
             call();
-            semaphore.release();
+            threadorder::handOff(token);
+            token->release();
         },
         Qt::BlockingQueuedConnection);
     semaphore.acquire();
+    threadorder::tookOver(&semaphore);
     semaphore.release();
 }
 
@@ -62,8 +80,12 @@ void QProgressBarThread::mainThreadRequest(QSemaphore& semaphore, const QMetaMet
                                            const std::function<void()>& emitRequest) {
     if (!isSignalConnected(signal)) return;
     semaphore.acquire();
+    // The slot reads and writes this thread's data and ends with
+    // a threadorder::Answer of `semaphore`.
+    threadorder::handOff(&semaphore);
     emitRequest();
     semaphore.acquire();
+    threadorder::tookOver(&semaphore);
     semaphore.release();
 }
 

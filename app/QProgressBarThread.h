@@ -35,6 +35,14 @@ public:
     // workspace's warning box under the heading; nothing when it is empty.
     void showErrors(const QString& heading);
 
+    // QThread's waits, and what this thread wrote seen as written before
+    // their return under ThreadSanitizer, which does not see Qt's own wait.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    bool wait(unsigned long milliseconds);
+    // The caller learnt of the thread's end from Qt (finished, isRunning,
+    // isFinished): its results are its to read.
+    void threadEnded() const;
+
     void run() override;
     // The work; runs once on the thread.
     virtual void exec();

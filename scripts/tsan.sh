@@ -67,16 +67,38 @@ if [[ "$workers" != 1 ]]; then
 fi
 # The program's workers under Xvfb, each executable with a display of its
 # own: every case of the workers' tests, the panel thumbnail loader's and
-# the timeline drawer's, and the script editor's script runs. These still
-# report: Qt is not instrumented, and a worker's results read after it ended
-# are ordered by Qt's own thread and event queue locks, which the sanitizer
-# does not see.
+# the timeline drawer's, and the script editor's script runs. Hand-offs
+# through Qt (its queues, semaphores, thread waits) are shown to the
+# sanitizer where our code makes them (app/ThreadHandOff.h); what is left
+# to report is mostly inside Qt and the other uninstrumented libraries of
+# the display (xcb, glib, Mesa), whose stacks have no names to suppress.
 display=tests/support/display-run.sh
+# The save-all kill test starts its helpers (this executable again) from a
+# threaded process: only exec follows the fork, so the sanitizer may let it
+# (die_after_fork=0). Each process logs to a file of its own, the helpers'
+# output going nowhere else: every helper must have run under the sanitizer
+# and none may have reported.
+kill_logs="$BUILD_DIR/tsan-save-all-kill"
+rm -rf "$kill_logs" && mkdir -p "$kill_logs"
+TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0 verbosity=1 log_path=$kill_logs/tsan" \
+  "$display" "$BUILD_DIR/bin/QuillWorkerTests" --gtest_filter='SaveAllKill.*' >"$BUILD_DIR/tsan-save-all-kill.log" 2>&1 &
+kill_pid=$!
 "$display" "$BUILD_DIR/bin/QuillAppTests" --gtest_filter='PanelThumbnailLoader.*:DrawSkiaTimeline.*:DrawSkiaThumbnails.*'
 "$display" "$BUILD_DIR/bin/QuillScriptEditorTests" --gtest_filter='ScriptEditorPaletteTest.*'
-# The save-all kill tests start a helper process from a threaded process,
-# which the sanitizer refuses by default.
-TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0" "$display" "$BUILD_DIR/bin/QuillWorkerTests"
+# Export tests start outside tools that check their files, from threaded
+# processes too.
+TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0" "$display" "$BUILD_DIR/bin/QuillWorkerTests" --gtest_filter='-SaveAllKill.*'
+kill_status=0
+wait "$kill_pid" || kill_status=$?
+sanitized=$(grep -l 'Running under ThreadSanitizer' "$kill_logs"/tsan.* 2>/dev/null | wc -l)
+reported=$(grep -l 'WARNING: ThreadSanitizer' "$kill_logs"/tsan.* 2>/dev/null || true)
+if ((kill_status != 0)) || [[ -n "$reported" ]] || ((sanitized < 2)); then
+  echo "tsan: the save-all kill test failed (status $kill_status, $sanitized processes under the sanitizer):" >&2
+  tail -30 "$BUILD_DIR/tsan-save-all-kill.log" >&2
+  for f in $reported; do cat "$f" >&2; done
+  exit 1
+fi
 echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
   "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)," \
-  "QuillAppTests' thumbnail loader and timeline drawer, QuillScriptEditorTests' script runs, QuillWorkerTests"
+  "QuillAppTests' thumbnail loader and timeline drawer, QuillScriptEditorTests' script runs, QuillWorkerTests" \
+  "(the save-all kill test and its $((sanitized - 1)) helpers each under the sanitizer)"

@@ -8,6 +8,7 @@
 #include "QProgressBarDialog.h"
 #include "QSaveAllProgressBarThread.h"
 #include "QSavePanelsProgressBarThread.h"
+#include "ThreadHandOff.h"
 #include <QCoreApplication>
 
 namespace progresstest {
@@ -30,29 +31,29 @@ bool ProgressTestWorkspace::progressHeld() {
 void ProgressTestWorkspace::commandMainThreadSlot(std::shared_ptr<Command> command,
                                                   const QCommandProgressBarThreadRunMode runMode,
                                                   ProgressIndicator* progressIndicator) {
+    threadorder::Answer answer(semaphore);
     QCommandProgressBarThread::runCommand(command, runMode, progressIndicator);
-    semaphore.release();
 }
 
 void ProgressTestWorkspace::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
+    threadorder::Answer answer(semaphore);
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++previewsOffGuiThread;
     if (panel && *panel) previewed.push_back((*panel)->name());
     generatePanelPreview(*panel, false);
-    semaphore.release();
 }
 
 void ProgressTestWorkspace::openProjectSlot(Project* project, std::string& error, bool& success) {
+    threadorder::Answer answer(semaphore);
     opened.reset(project);
     openError = error;
     if (!success) opened.reset();
-    semaphore.release();
 }
 
 void ProgressTestWorkspace::mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>*,
                                                     std::deque<std::shared_ptr<Panel>>* updatePanels) {
+    threadorder::Answer answer(semaphore);
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++previewsOffGuiThread;
     for (const auto& panel : *updatePanels) merged.push_back(panel->name());
-    semaphore.release();
 }
 
 void ProgressTestWorkspace::setPanel(std::shared_ptr<Panel> panel, bool, bool, bool, bool) {

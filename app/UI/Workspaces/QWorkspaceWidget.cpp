@@ -38,6 +38,7 @@
 #include "ProjectPanelManager.h"
 #include "PanelNamingScheme.h"
 #include "ProjectPanelManagerUtils.h"
+#include "ThreadHandOff.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
 #include "QOpenProjectProgressBarThread.h"
@@ -1048,8 +1049,8 @@ void QWorkspaceWidget::runWithProgress(const std::shared_ptr<Command>& command, 
 void QWorkspaceWidget::commandMainThreadSlot(std::shared_ptr<Command> command,
                                              const QCommandProgressBarThreadRunMode runMode,
                                              ProgressIndicator* progressIndicator) {
+    threadorder::Answer answer(m_semaphore);
     QCommandProgressBarThread::runCommand(command, runMode, progressIndicator);
-    m_semaphore.release();
 }
 
 void QWorkspaceWidget::trimUndoQueue() {
@@ -2009,6 +2010,7 @@ void QWorkspaceWidget::linkClipMedia(Project& project, const std::string& title)
 }
 
 void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool& success) {
+    threadorder::Answer answer(m_semaphore);
     std::unique_ptr<Project> project(loaded);
     const std::string title = productName() + ": Open Project";
     if (!success || !project) {
@@ -2066,7 +2068,6 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
         showProjectNotes(p);
         success = true;
     }
-    m_semaphore.release();
 }
 
 // ---- New projects and images --------------------------------------------------------
@@ -2268,9 +2269,9 @@ bool QWorkspaceWidget::importImages() {
 
 void QWorkspaceWidget::mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                                std::deque<std::shared_ptr<Panel>>* updatePanels) {
+    threadorder::Answer answer(m_semaphore);
     *out << "QWorkspaceWidget::mergeAssetLibrariesSlot " << std::endl;
     mergeProjectAssetLibraries(newExternalAssets, updatePanels);
-    m_semaphore.release();
 }
 
 void QWorkspaceWidget::mergeProjectAssetLibraries(std::deque<std::shared_ptr<AssetsDirectory>>* incoming,

@@ -17,6 +17,7 @@
 #include "Stage.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
 #include "WorkspaceGL.h"
+#include "ThreadHandOff.h"
 #include <QCoreApplication>
 #include <QCursor>
 #include <QThread>
@@ -26,12 +27,6 @@
 namespace {
 
 bool onThreadOf(const QObject* object) { return QThread::currentThread() == object->thread(); }
-
-// Releases the workspace semaphore when the slot returns, on every path.
-struct SemaphoreRelease {
-    QSemaphore& semaphore;
-    ~SemaphoreRelease() { semaphore.release(); }
-};
 
 } // namespace
 
@@ -60,14 +55,14 @@ bool QWorkspaceWidget::renderStageLayer(const std::shared_ptr<Panel>& panel, con
 }
 
 void QWorkspaceWidget::generateLayerPreviewSlot(std::shared_ptr<Layer>* layer) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (!layer || !*layer) return;
     if (out) *out << "QWorkspaceWidget::generateLayerPreviewSlot " << (*layer)->label() << std::endl;
     generateLayerPreview(*layer);
 }
 
 void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (!panel || !*panel) return;
     if (out) *out << "QWorkspaceWidget::generatePanelPreviewSlot " << (*panel)->name() << std::endl;
     // The preview is composed on the CPU, so it needs no GL view.
@@ -75,7 +70,7 @@ void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
 }
 
 void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (Application::currentIsImageProduct() || !panel || !*panel) return;
     if (out)
         *out << "QWorkspaceWidget::generatePanelStageLayerSlot " << (*panel)->name() << " "
@@ -87,7 +82,7 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
 }
 
 void QWorkspaceWidget::renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (!frame) return;
     *frame = StageLayerPixels::Frame();
     if (Application::currentIsImageProduct() || !panel || !*panel || !m_workspaceGL) return;
@@ -101,7 +96,7 @@ void QWorkspaceWidget::renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, 
 
 void QWorkspaceWidget::beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame,
                                                 bool* begun) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (begun) *begun = false;
     if (!frame || !begun) return;
     frame->width = frame->height = 0;
@@ -120,7 +115,7 @@ void QWorkspaceWidget::beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, S
 }
 
 void QWorkspaceWidget::collectPanelStageFrameSlot(bool keep) {
-    SemaphoreRelease release{m_semaphore};
+    threadorder::Answer answer(m_semaphore);
     if (!m_workspaceGL) return;
     if (keep)
         m_workspaceGL->collectStageLayerFrame();

@@ -7,6 +7,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProgressTestSupport.h"
+#include "ThreadHandOff.h"
 #include "QGenerateStageLayerProgressBarThread.h"
 #include "QLoadStageModelReferencesProgressBarThread.h"
 #include "Stage.h"
@@ -173,9 +174,9 @@ TEST_F(ProgressProjectTest, StageLayersAreRenderedOnTheGuiThreadAndSaved) {
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
         [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
+            threadorder::Answer answer(workspace.semaphore);
             offGuiThread = offGuiThread || QThread::currentThread() != QCoreApplication::instance()->thread();
             if (panel && *panel && layer && *layer) rendered.push_back((*panel)->name());
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     ProgressLog log(thread);
@@ -221,13 +222,13 @@ TEST_F(ProgressProjectTest, FramesComeFromTheGuiThreadAndAreFinishedOnWorkersBef
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::renderPanelStageFrame, &workspace,
         [&](std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame) {
+            threadorder::Answer answer(workspace.semaphore);
             if (QThread::currentThread() != gui) ++onGuiThread;
             rendered.push_back((*panel)->name());
             frame->width = 2;
             frame->height = 1;
             frame->pixels = {10, 20, 30, 0, 40, 50, 60, 0};
             frame->coverage = {255, 255};
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     thread.finishStageLayer = [&](const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer,
@@ -243,10 +244,10 @@ TEST_F(ProgressProjectTest, FramesComeFromTheGuiThreadAndAreFinishedOnWorkersBef
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
         [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
+            threadorder::Answer answer(workspace.semaphore);
             whole.push_back((*panel)->name());
             const unsigned char px[4] = {40, 0, 0, 255};
             (*layer)->fillColorLayer(0, 0, 2, 1, px[0], px[1], px[2], px[3]);
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     const std::shared_ptr<Panel> current = project.currentPanel();
@@ -295,28 +296,28 @@ TEST_F(ProgressProjectTest, PendingReadsAreCollectedAfterTheNextRenderAndEveryPa
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::beginPanelStageFrame, &workspace,
         [&](std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame, bool* begun) {
+            threadorder::Answer answer(workspace.semaphore);
             gui.push_back("render " + (*panel)->name());
             *frame = StageLayerPixels::Frame();
             pending.emplace_back(frame, (*panel)->name());
             *begun = true;
             if (pending.size() > 1) fillOldest();
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::collectPanelStageFrame, &workspace,
         [&](bool keep) {
+            threadorder::Answer answer(workspace.semaphore);
             gui.push_back(keep ? "collect" : "drop");
             if (keep) fillOldest();
             pending.clear();
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     QObject::connect(
         &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
         [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>*) {
+            threadorder::Answer answer(workspace.semaphore);
             gui.push_back("whole " + (*panel)->name());
-            workspace.semaphore.release();
         },
         Qt::BlockingQueuedConnection);
     std::mutex mutex;
