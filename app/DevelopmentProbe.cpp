@@ -115,7 +115,10 @@ class ProbeFilter : public QObject {
 public:
     ProbeFilter() {
         m_timer.setSingleShot(true);
-        m_timer.setInterval(150);
+        // Longer than the palettes' delayed updates (200 ms after what asks
+        // for them): timers fire in the order they fall due, so what those
+        // change is written, on a busy machine too, never the state before.
+        m_timer.setInterval(300);
         QObject::connect(&m_timer, &QTimer::timeout, &writeSettledProbe);
     }
 
