@@ -245,10 +245,7 @@ def onion_skin_tint(program, desktop, view, artefacts):
     inked = centre(desktop, view, os.path.join(artefacts, "13-stroke.png"), lambda rgb: min(rgb) < 120)
     check(min(inked) < 120, "the stroke shows on the first panel, not %r" % (inked,))
     program.menu("Window", "Panel Organiser")
-    before = program.title("Story.qmz")
-    # The organiser's window may still move as it opens.
-    program.click(program.find_settled("panelNewPNToolButton"))
-    until(lambda: program.title("Story.qmz") != before, "the organiser's New Panel made no panel current")
+    program.new_panel("Story.qmz")
     program.menu("Window", "Panel Organiser")
     program.gone("the panel organiser", cls="QPanelThumbnailsScrollArea")
     blank = centre(desktop, view, os.path.join(artefacts, "14-second-panel.png"), white)

@@ -87,12 +87,8 @@ def add_panels(program, count):
     """Through the organiser's New Panel button, then the organiser closes
     again: the split grid and the timeline then hold several cards."""
     program.menu("Window", "Panel Organiser")
-    # The organiser's window may still move as it opens.
-    new_panel = program.find_settled("panelNewPNToolButton")
-    for n in range(count):
-        before = program.title("Story.qmz")
-        program.click(new_panel)
-        until(lambda: program.title("Story.qmz") != before, "the organiser's New Panel made no panel %d" % (n + 2))
+    for _ in range(count):
+        program.new_panel("Story.qmz")
     program.menu("Window", "Panel Organiser")
     time.sleep(0.5)
 

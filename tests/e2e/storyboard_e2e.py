@@ -386,6 +386,26 @@ class Program:
         out = self.d.xdo("search", "--onlyvisible", "--name", part, "getwindowname", check_rc=False)
         return out.strip().splitlines()[0] if out.strip() else ""
 
+    def current_panel(self, part):
+        """The current panel's name, as the title of the window whose title
+        holds `part` gives it ahead of its unsaved-changes mark."""
+        return self.title(part).split(" | ")[0].rstrip("*")
+
+    def new_panel(self, part, tries=3):
+        """Clicks the open organiser's New Panel button until a new panel is
+        current: a click that reached the program makes one at once, one it
+        never got is made again."""
+        before = self.current_panel(part)
+        for _ in range(tries):
+            # The organiser's window may still move as it opens.
+            self.click(self.find_settled("panelNewPNToolButton"))
+            end = time.monotonic() + limit(15)
+            while time.monotonic() < end:
+                if self.current_panel(part) != before:
+                    return
+                time.sleep(0.2)
+        raise Failure("the organiser's New Panel made no panel")
+
     def frames(self):
         return [t for name, t in self.frame_log() if name == "frame"]
 
