@@ -651,11 +651,8 @@ def run(desktop, program, tool, artefacts, scratch):
 
     # 6. Two new panels in the panel organiser, the last dragged before the first.
     p.menu("Window", "Panel Organiser")
-    new_panel = p.find(name="panelNewPNToolButton")
-    p.click(new_panel)
-    time.sleep(1)
-    p.click(new_panel)
-    time.sleep(1.5)
+    p.new_panel("Story.qmz")
+    p.new_panel("Story.qmz")
     area = p.find(cls="QPanelThumbnailsScrollArea")
     # A busy machine may still be drawing the new cards: looked at again for
     # a while before it counts.
