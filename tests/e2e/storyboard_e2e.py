@@ -311,6 +311,8 @@ class Program:
                     raise
                 self.d.xdo("key", "Escape")
                 time.sleep(0.5)
+                # A notice a busy program showed late keeps the menus shut.
+                self.dismiss_notices(wait=1)
         self.click(self.steady(first, prefix=path[1], cls="QAction"))
         for entry in path[2:]:
             item = self.find(prefix=entry, cls="QAction")
