@@ -115,10 +115,7 @@ class ProbeFilter : public QObject {
 public:
     ProbeFilter() {
         m_timer.setSingleShot(true);
-        // Longer than the palettes' delayed updates (200 ms after what asks
-        // for them): timers fire in the order they fall due, so what those
-        // change is written, on a busy machine too, never the state before.
-        m_timer.setInterval(300);
+        m_timer.setInterval(150);
         QObject::connect(&m_timer, &QTimer::timeout, &writeSettledProbe);
     }
 

@@ -313,10 +313,10 @@ class Program:
                 time.sleep(0.5)
                 # A notice a busy program showed late keeps the menus shut.
                 self.dismiss_notices(wait=1)
-        self.click(self.steady(first, prefix=path[1], cls="QAction"))
+        self.click(first)
         for entry in path[2:]:
             item = self.find(prefix=entry, cls="QAction")
-            self.click(self.steady(item, prefix=entry, cls="QAction"))
+            self.click(item)
 
     def toggle(self, name, on=True, tries=3):
         """Clicks the checkable button `name` until the map shows it checked
