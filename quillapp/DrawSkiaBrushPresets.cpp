@@ -37,6 +37,11 @@ QFont labelFont(const DrawSkiaStyle& style, int pixels, bool bold) {
     return font;
 }
 
+// A favourite tile's label: two pixels less than the room under the picture.
+QFont favoriteLabelFont(const DrawSkiaStyle& style, int labelHeight) {
+    return labelFont(style, std::max(6, labelHeight - 2), false);
+}
+
 void drawImageIn(QPainter& p, const QImage& image, const QRectF& box) {
     if (image.isNull()) return;
     // Fit, keeping the proportions, centred; the picture was made at the
@@ -252,14 +257,26 @@ void DrawSkiaBrushPresets::drawBrushFavorite(const DrawSkiaStyle& style, QPainte
     p.setPen(QPen(style.alternateBandColor().lighter(130), 1));
     p.setBrush(pressed ? style.alternateBandColor().lighter(160) : style.alternateBandColor());
     p.drawRoundedRect(tile, 3, 3);
-    const int labelHeight = std::min(12, height / 3);
-    const QRect picture(x + 2, y + 2, width - 4, height - labelHeight - 4);
+    const FavoriteLabel label = favoriteLabel(style, *brush, QRect(x, y, width, height));
+    const QRect picture(x + 2, y + 2, width - 4, label.rect.y() - y - 3);
     if (const QImage* image = this->picture(brush, Picture::Tip, picture.width(), picture.height(), scale))
         drawImageIn(p, *image, picture);
-    QString text = QString::fromStdString(brush->abbreviatedLabel());
-    if (text.isEmpty()) text = QString::fromStdString(brush->label()).left(3);
-    p.setFont(labelFont(style, std::max(6, labelHeight - 2), false));
+    p.setFont(favoriteLabelFont(style, label.rect.height()));
     p.setPen(style.textColor());
-    p.drawText(QRect(x, y + height - labelHeight - 1, width, labelHeight), Qt::AlignHCenter | Qt::AlignVCenter, text);
+    p.drawText(label.rect, Qt::AlignHCenter | Qt::AlignVCenter, label.shown);
     p.restore();
+}
+
+DrawSkiaBrushPresets::FavoriteLabel DrawSkiaBrushPresets::favoriteLabel(const DrawSkiaStyle& style,
+                                                                        const BrushPreset& brush, const QRect& tile) {
+    FavoriteLabel label;
+    label.whole = QString::fromStdString(brush.abbreviatedLabel());
+    if (label.whole.isEmpty()) label.whole = QString::fromStdString(brush.label());
+    const int height = std::min(12, tile.height() / 3);
+    // A pixel of the tile's rounded border on each side.
+    label.rect = QRect(tile.x() + 1, tile.y() + tile.height() - height - 1, std::max(0, tile.width() - 2), height);
+    const QFontMetrics metrics(favoriteLabelFont(style, height));
+    label.shown = metrics.elidedText(label.whole, Qt::ElideRight, label.rect.width());
+    label.width = metrics.horizontalAdvance(label.shown);
+    return label;
 }

@@ -2,6 +2,7 @@
 #include "QuillAppExport.h"
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -43,6 +44,16 @@ public:
                        BrushPresetsStyle previewMode, int width, std::vector<Row>& rows);
     // The k-th favourite brush's tile.
     static QRect favoriteRect(int k, int presetWidth, int presetHeight);
+    // The label a favourite's tile shows under its picture: the abbreviated
+    // label, or the label when there is none, elided to the tile's width.
+    struct FavoriteLabel {
+        QString whole;
+        QString shown;
+        QRect rect;
+        // The shown text's width in the font it is drawn in.
+        int width = 0;
+    };
+    static FavoriteLabel favoriteLabel(const DrawSkiaStyle& style, const BrushPreset& brush, const QRect& tile);
 
     DrawSkiaBrushPresets();
     virtual ~DrawSkiaBrushPresets();

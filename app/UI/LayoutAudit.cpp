@@ -313,6 +313,21 @@ std::vector<Finding> auditDrawnParts(QWidget* widget, const std::vector<DrawnPar
     return out;
 }
 
+std::vector<Finding> auditDrawnTexts(QWidget* widget, const std::vector<DrawnText>& texts) {
+    std::vector<Finding> out;
+    if (!widget) return out;
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    constexpr qreal slack = 0.5;
+    for (const DrawnText& text : texts) {
+        if (text.whole.isEmpty()) continue;
+        const bool elided = text.shown.endsWith(QChar(0x2026)) && text.toolTip == text.whole;
+        const bool whole = text.shown == text.whole || elided;
+        if (!whole || text.width > text.rect.width() + slack)
+            out.push_back({Finding::Kind::TextCut, widget, text.whole, text.rect.translated(origin).toAlignedRect()});
+    }
+    return out;
+}
+
 std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& screens) {
     std::vector<Finding> out;
     for (QWidget* window : windows) {
@@ -327,8 +342,9 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
             if (!child->isVisible() || child->window() != window) continue;
             if (isControl(child) && !insideControl(child)) controls.push_back(child);
             if (const auto* drawn = dynamic_cast<const DrawnParts*>(child)) {
-                const std::vector<Finding> found = auditDrawnParts(child, drawn->drawnParts());
-                out.insert(out.end(), found.begin(), found.end());
+                for (const std::vector<Finding>& found :
+                     {auditDrawnParts(child, drawn->drawnParts()), auditDrawnTexts(child, drawn->drawnTexts())})
+                    out.insert(out.end(), found.begin(), found.end());
             }
             if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 auditButton(button, insideScrolledList(button), screens, out);

@@ -14,8 +14,9 @@ class QWidget;
 // edges of what holds them, button, label, drop-down and tab texts cut off
 // without the whole text in a tooltip, controls lying over each other, and
 // drop-down lists and menus that draw no background, and the parts widgets
-// draw themselves cut off or over each other. The end-to-end checks of the layouts read it through the
-// development probe; tests call it on their own widgets.
+// draw themselves cut off or over each other, and the texts they draw cut.
+// The end-to-end checks of the layouts read it through the development
+// probe; tests call it on their own widgets.
 namespace LayoutAudit {
 
 struct Finding {
@@ -54,17 +55,34 @@ struct DrawnPart {
     int group = 0;
 };
 
+// A text a widget draws itself (a tile's label), in the widget's
+// coordinates.
+struct DrawnText {
+    // As drawn, and what it stands for.
+    QString shown;
+    QString whole;
+    // Where it is drawn, and how wide the shown text is in its font.
+    QRectF rect;
+    qreal width = 0;
+    // What the pointer's tooltip shows over it.
+    QString toolTip;
+};
+
 // Widgets that draw parts of their own list them for the audit.
 class DrawnParts {
 public:
     virtual ~DrawnParts() = default;
     virtual std::vector<DrawnPart> drawnParts() const = 0;
+    virtual std::vector<DrawnText> drawnTexts() const { return {}; }
 };
 
 // A part outside where it must lie is hidden (cut off); two parts of one
 // group over each other overlap. Half a pixel is within the drawing's
 // rounding.
 std::vector<Finding> auditDrawnParts(QWidget* widget, const std::vector<DrawnPart>& parts);
+// A drawn text is cut when it is wider than where it is drawn, or shows less
+// than the whole without an ellipsis and the whole in its tooltip.
+std::vector<Finding> auditDrawnTexts(QWidget* widget, const std::vector<DrawnText>& texts);
 
 // One line: the kind, the widget's object path, its text and rectangle.
 QString describe(const Finding& finding);

@@ -20,18 +20,32 @@ import sys
 import time
 
 from layouts_e2e import new_project
-from storyboard_e2e import Program, check, run_on_desktop
+from storyboard_e2e import Program, check, run_on_desktop, until
 
 
-def centre(desktop, view, path):
-    img = desktop.screenshot(path)
-    return img.getpixel((view["x"] + view["w"] // 2, view["y"] + view["h"] // 2))
+def centre(desktop, view, path, test=None):
+    """The view's centre pixel; with `test`, once it holds for it, or as it
+    is when the wait's limit has passed."""
+    def pixel(img):
+        return img.getpixel((view["x"] + view["w"] // 2, view["y"] + view["h"] // 2))
+    img = desktop.look(path, lambda img: test(pixel(img))) if test else desktop.screenshot(path)
+    return pixel(img)
 
 
-def grid_lines(desktop, view, path):
+def white(rgb):
+    return min(rgb) > 200
+
+
+def grid_lines(desktop, view, path, expected=None):
     """Grey lines the row a third down the view crosses inside the white
-    canvas."""
-    img = desktop.screenshot(path)
+    canvas; with `expected`, once that many show, or as many as show when
+    the wait's limit has passed."""
+    if expected is not None:
+        desktop.look(path, lambda img: count_grid_lines(img, view) == expected)
+    return count_grid_lines(desktop.screenshot(path), view)
+
+
+def count_grid_lines(img, view):
     y = view["y"] + view["h"] // 3
     cx = view["x"] + view["w"] // 2
     # The white canvas around the centre, its frame left out.
@@ -57,6 +71,18 @@ def fill_dialog(program):
     return program.find(name="FillDialog", timeout=15)
 
 
+def settled(program, since):
+    """Until the view has drawn nothing for half a second after a frame that
+    came after `since`, or for a second when none came: what an answer to a
+    dialog changed, if anything, is on screen."""
+    def quiet():
+        frames = program.frames()
+        last = frames[-1] if frames else 0
+        now = time.monotonic()
+        return now - max(last, since) >= 1.0 if last < since else now - last >= 0.5
+    until(quiet, "the canvas view kept drawing")
+
+
 def run(desktop, binary, artefacts, scratch):
     parent = os.path.join(scratch, "projects")
     os.makedirs(parent)
@@ -66,21 +92,23 @@ def run(desktop, binary, artefacts, scratch):
     program.find(text="File", cls="QAction", timeout=30)
     new_project(program, desktop, parent)
     view = program.find(name="m_canvasGLContainerWidget", timeout=30)
-    time.sleep(1.0)
-    before = centre(desktop, view, os.path.join(artefacts, "01-new.png"))
-    check(min(before) > 200, "a new panel shows white, not %r" % (before,))
+    # The view shows the panel's preview first, then its canvas.
+    program.canvas_drawn(0)
+    before = centre(desktop, view, os.path.join(artefacts, "01-new.png"), white)
+    check(white(before), "a new panel shows white, not %r" % (before,))
 
     program.menu("Canvas", "Fill...")
     fill_dialog(program)
+    answered = time.monotonic()
     desktop.xdo("key", "Escape")
-    time.sleep(1.0)
-    check(centre(desktop, view, os.path.join(artefacts, "02-cancelled.png")) == before,
+    program.gone("the fill dialog", name="FillDialog")
+    settled(program, answered)
+    check(centre(desktop, view, os.path.join(artefacts, "02-cancelled.png"), lambda rgb: rgb == before) == before,
           "Escape on the fill dialog changed the canvas")
 
     program.menu("Canvas", "Fill...")
     combo = program.find(name="colourComboBox")
-    program.click(combo)
-    time.sleep(0.3)
+    program.open_list(combo)
     # "Black": past the separators, four entries down from "Current Colour".
     for _ in range(3):
         desktop.xdo("key", "Down")
@@ -88,8 +116,7 @@ def run(desktop, binary, artefacts, scratch):
     desktop.xdo("key", "Return")
     time.sleep(0.3)
     desktop.xdo("key", "Return")
-    time.sleep(1.5)
-    filled = centre(desktop, view, os.path.join(artefacts, "03-filled.png"))
+    filled = centre(desktop, view, os.path.join(artefacts, "03-filled.png"), lambda rgb: max(rgb) < 40)
     check(max(filled) < 40, "OK on a black fill shows black, not %r" % (filled,))
 
     # No window manager runs on the private server: give the main window
@@ -97,55 +124,56 @@ def run(desktop, binary, artefacts, scratch):
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
     time.sleep(0.3)
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1.5)
-    undone = centre(desktop, view, os.path.join(artefacts, "04-undone.png"))
+    undone = centre(desktop, view, os.path.join(artefacts, "04-undone.png"), lambda rgb: rgb == before)
     check(undone == before, "undo gives the white canvas back, not %r" % (undone,))
 
     # The subdivision grid from 4 cells to 2 through its settings dialog:
     # the row through the canvas crosses one line instead of three.
-    program.click(program.find(name="gridsToolButton"))
-    time.sleep(1.0)
-    four = grid_lines(desktop, view, os.path.join(artefacts, "05-grid-4.png"))
+    program.toggle("gridsToolButton")
+    four = grid_lines(desktop, view, os.path.join(artefacts, "05-grid-4.png"), 3)
     check(four == 3, "the default subdivision grid crosses the row 3 times, not %d" % four)
-    program.click(program.find(name="gridsMoreToolButton"))
-    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.button_menu("gridsMoreToolButton", "Grids View Settings")
     program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    answered = time.monotonic()
     desktop.xdo("key", "Escape")
-    time.sleep(1.0)
-    check(grid_lines(desktop, view, os.path.join(artefacts, "06-grid-cancelled.png")) == 3,
+    program.gone("the grids dialog", name="subdivisionsSpinBox")
+    settled(program, answered)
+    check(grid_lines(desktop, view, os.path.join(artefacts, "06-grid-cancelled.png"), 3) == 3,
           "Escape on the grids dialog changed the grid")
-    program.click(program.find(name="gridsMoreToolButton"))
-    program.click(program.find(prefix="Grids View Settings", cls="QAction"))
+    program.button_menu("gridsMoreToolButton", "Grids View Settings")
     program.type_into(program.find(name="subdivisionsSpinBox"), "2")
     desktop.xdo("key", "Return")
-    time.sleep(1.0)
-    two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"))
+    two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"), 1)
     check(two == 1, "two subdivisions cross the row once, not %d" % two)
-    program.click(program.find(name="gridsToolButton"))
+    program.toggle("gridsToolButton", False)
 
     # The quick mask over a whole-canvas selection: invisible while it marks
     # the masked area, solid red once the dialog makes it mark the selected
     # area at full opacity.
     program.menu("Canvas", "Select Canvas Area")
-    program.click(program.find(name="quickMaskToolButton"))
-    time.sleep(1.0)
-    plain = centre(desktop, view, os.path.join(artefacts, "08-quick-mask-masked-area.png"))
-    check(min(plain) > 200, "a quick mask of nothing masked leaves the canvas white, not %r" % (plain,))
+    program.toggle("quickMaskToolButton")
+    settled(program, time.monotonic())
+    plain = centre(desktop, view, os.path.join(artefacts, "08-quick-mask-masked-area.png"), white)
+    check(white(plain), "a quick mask of nothing masked leaves the canvas white, not %r" % (plain,))
     for accept in (False, True):
-        program.click(program.find(name="maskMoreToolButton"))
-        program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+        program.button_menu("maskMoreToolButton", "Quick Mask Settings")
         dialog = program.find(cls="QQuickMaskViewSettings")
         combo = program.find(name="comboBox", text="Masked Area")
-        program.click(combo)
-        time.sleep(0.3)
+        program.open_list(combo)
         desktop.xdo("key", "Up")
         desktop.xdo("key", "Return")
         spin = [w for w in program.widgets() if w["name"] == "doubleSpinBox" and inside(w, dialog)]
         check(spin, "the quick mask dialog shows its opacity field")
         program.type_into(spin[0], "100")
+        answered = time.monotonic()
         desktop.xdo("key", "Return" if accept else "Escape")
-        time.sleep(1.0)
-        shown = centre(desktop, view, os.path.join(artefacts, "%02d-quick-mask-%s.png" % (9 + accept, "ok" if accept else "cancelled")))
+        program.gone("the quick mask dialog", cls="QQuickMaskViewSettings")
+        path = os.path.join(artefacts, "%02d-quick-mask-%s.png" % (9 + accept, "ok" if accept else "cancelled"))
+        if accept:
+            shown = centre(desktop, view, path, lambda rgb: rgb[0] > 200 and rgb[1] < 40 and rgb[2] < 40)
+        else:
+            settled(program, answered)
+            shown = centre(desktop, view, path, lambda rgb: rgb == plain)
         if accept:
             check(shown[0] > 200 and shown[1] < 40 and shown[2] < 40, "OK shows the red quick mask, not %r" % (shown,))
         else:
@@ -164,8 +192,7 @@ def choose_colour(program, desktop, button, html):
     check(field, "the colour dialog shows its HTML field")
     program.type_into(field[0], html)
     desktop.xdo("key", "Return")
-    time.sleep(0.5)
-    check(not [w for w in program.widgets() if w["cls"] == "QColorDialog"], "Return closes the colour dialog")
+    program.gone("the colour dialog after Return", cls="QColorDialog")
 
 
 def reddish(rgb):
@@ -186,8 +213,7 @@ def quick_mask_colour(program, desktop, view, artefacts):
     toolbar, is accepted; blue chosen in the same dialog opened from the
     menu bar's View menu shows blue."""
     def toolbar():
-        program.click(program.find(name="maskMoreToolButton"))
-        program.click(program.find(prefix="Quick Mask Settings", cls="QAction"))
+        program.button_menu("maskMoreToolButton", "Quick Mask Settings")
 
     def menu_bar():
         program.menu("View", "Quick Mask View Settings...")
@@ -200,14 +226,12 @@ def quick_mask_colour(program, desktop, view, artefacts):
         check(button, "the quick mask dialog shows its colour button (%s)" % name)
         choose_colour(program, desktop, button[0], html)
         desktop.xdo("key", "Return")
-        time.sleep(1.0)
-        shown = centre(desktop, view, os.path.join(artefacts, "11-quick-mask-%s.png" % name))
+        shown = centre(desktop, view, os.path.join(artefacts, "11-quick-mask-%s.png" % name), looks)
         check(looks(shown), "the quick mask chosen %s shows it, not %r" % (name, shown))
     # The mask off and the selection gone, for the onion skin below.
-    program.click(program.find(name="quickMaskToolButton"))
+    program.toggle("quickMaskToolButton", False)
     program.menu("Canvas", "Deselect")
-    time.sleep(1.0)
-    check(min(centre(desktop, view, os.path.join(artefacts, "12-mask-off.png"))) > 200,
+    check(white(centre(desktop, view, os.path.join(artefacts, "12-mask-off.png"), white)),
           "without the quick mask the canvas is white again")
 
 
@@ -218,33 +242,35 @@ def onion_skin_tint(program, desktop, view, artefacts):
     vx, vy, vw, vh = view["x"], view["y"], view["w"], view["h"]
     y = vy + vh // 2
     program.drag([(vx + vw * 3 // 8 + i * vw // 80, y) for i in range(21)])
-    time.sleep(0.5)
-    inked = centre(desktop, view, os.path.join(artefacts, "13-stroke.png"))
+    inked = centre(desktop, view, os.path.join(artefacts, "13-stroke.png"), lambda rgb: min(rgb) < 120)
     check(min(inked) < 120, "the stroke shows on the first panel, not %r" % (inked,))
     program.menu("Window", "Panel Organiser")
-    program.click(program.find(name="panelNewPNToolButton"))
-    time.sleep(1.0)
+    program.new_panel("Story.qmz")
     program.menu("Window", "Panel Organiser")
-    time.sleep(0.5)
-    blank = centre(desktop, view, os.path.join(artefacts, "14-second-panel.png"))
-    check(min(blank) > 200, "the new second panel is white, not %r" % (blank,))
-    program.click(program.find(name="onionskinPrevToolButton"))
-    time.sleep(1.0)
-    red = centre(desktop, view, os.path.join(artefacts, "15-onion-red.png"))
+    program.gone("the panel organiser", cls="QPanelThumbnailsScrollArea")
+    blank = centre(desktop, view, os.path.join(artefacts, "14-second-panel.png"), white)
+    check(white(blank), "the new second panel is white, not %r" % (blank,))
+    program.toggle("onionskinPrevToolButton")
+    red = centre(desktop, view, os.path.join(artefacts, "15-onion-red.png"), reddish)
     check(reddish(red), "the previous panel's stroke shows tinted red, not %r" % (red,))
     for accept in (False, True):
-        program.click(program.find(name="onionskinMoreToolButton"))
-        program.click(program.find(prefix="Onion Skin View Settings", cls="QAction"))
+        program.button_menu("onionskinMoreToolButton", "Onion Skin View Settings")
         dialog = program.find(name="onionSkinSettingsDialog")
         choose_colour(program, desktop, program.find(name="previousColorToolButton"), "#00ff00")
+        answered = time.monotonic()
         desktop.xdo("key", "Return" if accept else "Escape")
-        time.sleep(1.0)
-        shown = centre(desktop, view, os.path.join(artefacts, "%02d-onion-%s.png" % (16 + accept, "green" if accept else "cancelled")))
+        program.gone("the onion skin dialog", name="onionSkinSettingsDialog")
+        path = os.path.join(artefacts, "%02d-onion-%s.png" % (16 + accept, "green" if accept else "cancelled"))
+        if accept:
+            shown = centre(desktop, view, path, greenish)
+        else:
+            settled(program, answered)
+            shown = centre(desktop, view, path, lambda rgb: rgb == red)
         if accept:
             check(greenish(shown), "OK tints the previous panel green, not %r" % (shown,))
         else:
             check(shown == red, "Escape on the onion skin dialog changed the view: %r" % (shown,))
-    program.click(program.find(name="onionskinPrevToolButton"))
+    program.toggle("onionskinPrevToolButton", False)
 
 
 def quick_matte_refusal(program, desktop, view, artefacts):
@@ -256,8 +282,7 @@ def quick_matte_refusal(program, desktop, view, artefacts):
     dialog = program.find(name="SmartFillDialog", timeout=15)
     program.type_into(program.find(name="gapSpinBox"), "42")
     combo = program.find(name="modeComboBox")
-    program.click(combo)
-    time.sleep(0.3)
+    program.open_list(combo)
     desktop.xdo("key", "Down")
     desktop.xdo("key", "Return")
     time.sleep(0.3)
@@ -268,12 +293,14 @@ def quick_matte_refusal(program, desktop, view, artefacts):
           "the refusal names the limit")
     ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, box)]
     check(ok, "the refusal has its OK button")
+    answered = time.monotonic()
     program.click(ok[0])
-    time.sleep(1.0)
+    program.gone("the refusal", cls="QMessageBox")
     check(not [w for w in program.widgets() if w["cls"] in ("QMessageBox", "QSmartFillDialog")],
           "the refused fill leaves no dialog open")
-    after = centre(desktop, view, os.path.join(artefacts, "20-matte-nothing-filled.png"))
-    check(min(after) > 200, "the refused fill painted nothing, the canvas shows %r" % (after,))
+    settled(program, answered)
+    after = centre(desktop, view, os.path.join(artefacts, "20-matte-nothing-filled.png"), white)
+    check(white(after), "the refused fill painted nothing, the canvas shows %r" % (after,))
 
 
 def swatch_editor(program, desktop, artefacts):
@@ -283,9 +310,8 @@ def swatch_editor(program, desktop, artefacts):
     # The palette starts as a tab behind the colour picker: its Window
     # menu entry brings it in front.
     program.menu("Window", "Colour Swatches")
-    time.sleep(0.5)
-    add = [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30]
-    check(add, "the swatches palette shows its add button")
+    add = until(lambda: [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30],
+                "the swatches palette shows no add button")
     program.click(add[0])
     dialog = program.find(name="editColorDialog", timeout=15)
     label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
@@ -295,11 +321,12 @@ def swatch_editor(program, desktop, artefacts):
     ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, dialog)]
     check(ok, "the swatch editor shows its OK button")
     program.click(ok[0])
-    time.sleep(1.0)
     frame = program.find(name="swatchViewFrame")
-    img = desktop.screenshot(os.path.join(artefacts, "21-swatch-added.png"))
-    greens = [(x, y) for y in range(frame["y"], frame["y"] + frame["h"], 2) for x in range(frame["x"], frame["x"] + frame["w"], 2)
-              if img.getpixel((x, y))[:3] == (0, 255, 0)]
+
+    def green_spots(img):
+        return [(x, y) for y in range(frame["y"], frame["y"] + frame["h"], 2)
+                for x in range(frame["x"], frame["x"] + frame["w"], 2) if img.getpixel((x, y))[:3] == (0, 255, 0)]
+    greens = green_spots(desktop.look(os.path.join(artefacts, "21-swatch-added.png"), green_spots))
     check(greens, "the new green swatch shows in the palette")
     x, y = greens[len(greens) // 2]
     desktop.xdo("mousemove", "--sync", x, y)

@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from storyboard_e2e import Desktop, Failure, Program, check
+from storyboard_e2e import Desktop, Failure, Program, check, limit, until
 
 SCREENS = [(1366, 768), (1600, 900)]
 # The workspace box lists the layouts in this order.
@@ -42,11 +42,15 @@ FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
 
 def layout_findings(program, since, layout=None, timeout=120):
     """The audit lines once the probe rewrote them after `since` (with the
-    workspace box showing `layout`) and they stayed the same for a second.
+    workspace box showing `layout`) and they stayed the same for a second (a
+    second of a plain build: a slower one takes longer to get round to the
+    layout requests a change leaves).
     The probe writes them once the program's event loop runs again; the
     limit only catches a hang: four software-rendered stage panes on a busy
-    machine can take half a minute to settle.""" 
+    machine can take half a minute to settle, a sanitized build several
+    times that."""
     path = program.probe + ".layout"
+    timeout = limit(timeout)
     end = time.monotonic() + timeout
     last, stable_from = None, None
     while time.monotonic() < end:
@@ -61,7 +65,7 @@ def layout_findings(program, since, layout=None, timeout=120):
         except FileNotFoundError:
             fresh, text = False, None
         if fresh and text == last:
-            if time.monotonic() - stable_from >= 1.0:
+            if time.monotonic() - stable_from >= limit(1.0):
                 return [line for line in text.splitlines() if line.strip()]
         else:
             last, stable_from = text, time.monotonic()
@@ -83,18 +87,15 @@ def add_panels(program, count):
     """Through the organiser's New Panel button, then the organiser closes
     again: the split grid and the timeline then hold several cards."""
     program.menu("Window", "Panel Organiser")
-    new_panel = program.find(name="panelNewPNToolButton")
     for _ in range(count):
-        program.click(new_panel)
-        time.sleep(0.5)
+        program.new_panel("Story.qmz")
     program.menu("Window", "Panel Organiser")
     time.sleep(0.5)
 
 
 def switch_layout(program, desktop, current, target):
     """Through the workspace box: open it, step to the entry, take it."""
-    program.click(program.find(name="workspaceComboBox"))
-    time.sleep(0.5)
+    program.open_list(program.find(name="workspaceComboBox"))
     steps = LAYOUTS.index(target) - LAYOUTS.index(current)
     for _ in range(abs(steps)):
         desktop.xdo("key", "Down" if steps > 0 else "Up")
@@ -179,6 +180,10 @@ def run_screen(program_path, artefacts, docs, size, report):
         for title in FLOATING:
             since = time.time()
             p.menu("Window", title)
+            # A busy program builds the palette's window a while after the
+            # menu closed.
+            until(lambda: len(palette_windows(p)) == len(opened) + 1,
+                  "%dx%d: %s from the Window menu did not open a window of its own" % (w, h, title))
             findings = layout_findings(p, since)
             for line in findings:
                 faults.append("%dx%d %s from the Window menu: %s" % (w, h, title, line))
@@ -207,8 +212,7 @@ def run_screen(program_path, artefacts, docs, size, report):
         desktop.screenshot(os.path.join(artefacts, "every-palette-%dx%d.png" % size))
 
         # The workspace box's list, open: it draws its own background.
-        p.click(p.find(name="workspaceComboBox"))
-        time.sleep(0.8)
+        p.open_list(p.find(name="workspaceComboBox"))
         desktop.screenshot(os.path.join(artefacts, "workspace-list-%dx%d.png" % size))
         for line in layout_findings(p, 0):
             faults.append("%dx%d the workspace box's list: %s" % (w, h, line))

@@ -16,9 +16,22 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 SCREEN = (1600, 900)
+
+# How many times slower than a plain build the program runs here: a
+# sanitized build says so through QUILL_E2E_SLOWDOWN. Every wait for the
+# program ends as soon as what it waits for is there; its limit only catches
+# a hang, and stretches with the build.
+SLOWDOWN = max(1.0, float(os.environ.get("QUILL_E2E_SLOWDOWN") or 1))
+# A step takes a second or two in a plain build on a quiet machine.
+HANG = 120
+
+
+def limit(seconds):
+    """`seconds` of a plain build, in this build's time."""
+    return seconds * SLOWDOWN
 
 
 class Failure(Exception):
@@ -28,6 +41,18 @@ class Failure(Exception):
 def check(cond, what):
     if not cond:
         raise Failure(what)
+
+
+def until(condition, what, timeout=HANG, every=0.2):
+    """condition()'s first true value; fails with `what` if none came
+    within the limit."""
+    end = time.monotonic() + limit(timeout)
+    while True:
+        got = condition()
+        if got:
+            return got
+        check(time.monotonic() < end, "%s (waited %.0f s)" % (what, limit(timeout)))
+        time.sleep(every)
 
 
 class Desktop:
@@ -80,9 +105,22 @@ class Desktop:
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return Image.open(path).convert("RGB")
 
+    def look(self, path, test, timeout=HANG):
+        """The first screenshot `test` holds for, or the last one once the
+        limit has passed (for the caller's check to tell what it shows):
+        what an input changes on screen comes once the program has handled
+        it, late on a busy machine."""
+        end = time.monotonic() + limit(timeout)
+        while True:
+            img = self.screenshot(path)
+            if test(img) or time.monotonic() > end:
+                return img
+            time.sleep(0.3)
+
     def wait_window(self, name, timeout=60):
         """Seconds until a visible window whose title holds `name` is mapped."""
         t0 = time.monotonic()
+        timeout = limit(timeout)
         # Polled rather than `search --sync`: xdotool gives up at once with an
         # X error when a window it is looking at goes away mid-search, as a
         # starting program's short-lived windows do.
@@ -124,7 +162,7 @@ class Program:
         return out
 
     def find(self, name=None, cls=None, text=None, prefix=None, timeout=15, enabled=True, size=None):
-        end = time.monotonic() + timeout
+        end = time.monotonic() + limit(timeout)
         while True:
             for w in self.widgets():
                 if name is not None and w["name"] != name:
@@ -144,11 +182,22 @@ class Program:
                 raise Failure("no widget name=%r cls=%r text=%r prefix=%r on screen" % (name, cls, text, prefix))
             time.sleep(0.1)
 
+    def steady(self, w, **kw):
+        """`w` found again with find's keys `kw` once its place stayed the same
+        for a moment: a menu a busy program has just opened may still move."""
+        for _ in range(20):
+            time.sleep(limit(0.2))
+            again = self.find(timeout=5, **kw)
+            if all(again[k] == w[k] for k in ("x", "y", "w", "h")):
+                return again
+            w = again
+        raise Failure("%r kept moving" % (kw,))
+
     def find_settled(self, name, timeout=30):
         """The widget once its place stayed the same for half a second: the
         palettes are made after the window's first frame and may still move
         it, so a click on the first place found can land on another control."""
-        end = time.monotonic() + timeout
+        end = time.monotonic() + limit(timeout)
         w = self.find(name=name, timeout=timeout)
         while time.monotonic() < end:
             time.sleep(0.5)
@@ -178,6 +227,7 @@ class Program:
         """Answers the notices a first start shows (the welcome wizard, the
         quick start hints) as a person does: "Don't Show Again" ticked, then
         Continue through the pages and Done, or OK."""
+        wait = limit(wait)
         end = time.monotonic() + wait
         answered = 0
         while time.monotonic() < end:
@@ -216,7 +266,7 @@ class Program:
             return sorted((w["cls"], w["text"], w["x"], w["y"]) for w in widgets if w["cls"] != "QTipLabel")
 
         before = page(inside)
-        stop = time.monotonic() + timeout
+        stop = time.monotonic() + limit(timeout)
         while time.monotonic() < stop:
             widgets = self.widgets()
             same = [w for w in widgets if w["cls"] == dialog["cls"] and (w["x"], w["y"]) == (dialog["x"], dialog["y"])]
@@ -261,10 +311,59 @@ class Program:
                     raise
                 self.d.xdo("key", "Escape")
                 time.sleep(0.5)
+                # A notice a busy program showed late keeps the menus shut.
+                self.dismiss_notices(wait=1)
         self.click(first)
         for entry in path[2:]:
             item = self.find(prefix=entry, cls="QAction")
             self.click(item)
+
+    def toggle(self, name, on=True, tries=3):
+        """Clicks the checkable button `name` until the map shows it checked
+        (or not, with `on` false): a click a busy program missed is made
+        again, never one it took."""
+        for _ in range(tries):
+            self.click(self.find(name=name))
+            end = time.monotonic() + limit(10)
+            while time.monotonic() < end:
+                if self.checked(self.find(name=name)) == on:
+                    return
+                time.sleep(0.2)
+        raise Failure("the button %r did not turn %s" % (name, "on" if on else "off"))
+
+    def open_list(self, w, tries=3):
+        """Opens the list of the drop-down `w` with a click. A release the
+        program takes later than the double-click interval after the list
+        showed closes it again (a press, drag and release picks an entry):
+        a busy program does so, and the drop-down is clicked again."""
+        def shown():
+            return any(x["cls"] == "QComboBoxPrivateContainer" and x["w"] > 0 for x in self.widgets())
+        for _ in range(tries):
+            self.click(w)
+            end = time.monotonic() + limit(10)
+            while not shown() and time.monotonic() < end:
+                time.sleep(0.1)
+            # Still open a moment later: the release has been taken.
+            time.sleep(limit(1))
+            if shown():
+                return
+        raise Failure("the drop-down %r did not keep its list open" % (w["name"] or w["text"]))
+
+    def button_menu(self, button, entry, tries=3):
+        """Clicks the entry starting with `entry` of the menu the button named
+        `button` opens; a click the busy program missed is made again, as
+        menu() does."""
+        for attempt in range(tries):
+            self.click(self.find(name=button))
+            try:
+                item = self.find(prefix=entry, cls="QAction", timeout=10 if attempt + 1 < tries else 15)
+                break
+            except Failure:
+                if attempt + 1 == tries:
+                    raise
+                self.d.xdo("key", "Escape")
+                time.sleep(0.5)
+        self.click(self.steady(item, prefix=entry, cls="QAction"))
 
     def type_into(self, w, text):
         self.click(w)
@@ -289,30 +388,78 @@ class Program:
         out = self.d.xdo("search", "--onlyvisible", "--name", part, "getwindowname", check_rc=False)
         return out.strip().splitlines()[0] if out.strip() else ""
 
+    def current_panel(self, part):
+        """The current panel's name, as the title of the window whose title
+        holds `part` gives it ahead of its unsaved-changes mark."""
+        return self.title(part).split(" | ")[0].rstrip("*")
+
+    def new_panel(self, part, tries=3):
+        """Clicks the open organiser's New Panel button until a new panel is
+        current: a click that reached the program makes one at once, one it
+        never got is made again."""
+        before = self.current_panel(part)
+        for _ in range(tries):
+            # The organiser's window may still move as it opens.
+            self.click(self.find_settled("panelNewPNToolButton"))
+            end = time.monotonic() + limit(15)
+            while time.monotonic() < end:
+                if self.current_panel(part) != before:
+                    return
+                time.sleep(0.2)
+        raise Failure("the organiser's New Panel made no panel")
+
     def frames(self):
+        return [t for name, t in self.frame_log() if name == "frame"]
+
+    def frame_log(self):
+        """The probe's "<stage> <ns>" lines as (stage, monotonic seconds)."""
         try:
             with open(self.probe + ".frames") as f:
-                return [int(l.split()[1]) / 1e9 for l in f if l.startswith("frame ")]
+                lines = [l.split() for l in f]
         except FileNotFoundError:
             return []
+        return [(p[0], int(p[1]) / 1e9) for p in lines if len(p) == 2 and p[1].isdigit()]
+
+    def canvas_drawn(self, since, quiet=0.5, timeout=HANG):
+        """Until the canvas view drew a panel's canvas, not its preview, after
+        `since` (monotonic seconds) and then drew nothing for `quiet`
+        seconds: the picture on screen is the panel's own."""
+        def settled():
+            log = self.frame_log()
+            if not any(name == "panel-canvas" and t >= since for name, t in log):
+                return False
+            last = max(t for name, t in log if name == "frame")
+            return time.monotonic() - last >= quiet
+        until(settled, "the canvas view did not draw the panel's canvas", timeout)
+
+    def gone(self, what, timeout=HANG, **kw):
+        """Until no widget the probe's map lists matches `kw` (find's keys):
+        the program has handled what closed it."""
+        def absent():
+            for w in self.widgets():
+                if all(w[k] == v for k, v in kw.items()) and w["w"] > 0 and w["h"] > 0:
+                    return False
+            return True
+        until(absent, "%s is still open" % what, timeout)
 
     def quit(self, stuck_shot=None, answers=("Don't Save", "Discard", "Close without Saving", "No")):
         """Ends the program as a person does: File > Exit, a question about
         unsaved changes answered with the first of `answers` it offers; fails
         unless the program ends with status 0."""
         self.menu("File", "Exit")
-        end = time.monotonic() + 3
+        end = time.monotonic() + limit(3)
         while self.proc.poll() is None and time.monotonic() < end:
             offered = {w["text"].replace("&", ""): w for w in self.widgets()
                        if w["cls"] == "QPushButton" and w["w"] > 0}
             answer = next((offered[a] for a in answers if a in offered), None)
             if answer:
                 self.click(answer)
-                end = time.monotonic() + 3
+                end = time.monotonic() + limit(3)
             time.sleep(0.2)
         check(self.wait_exit(60, stuck_shot) == 0, "File > Exit did not end the program with status 0")
 
     def wait_exit(self, timeout=60, stuck_shot=None):
+        timeout = limit(timeout)
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -364,6 +511,11 @@ def main():
 def is_stroke(rgb):
     r, g, b = rgb[:3]
     return r > 120 and r > g + 60 and r > b + 60
+
+
+def shows_strokes(points):
+    """Whether a screenshot shows ink near every one of `points`."""
+    return lambda img: all(near(img, x, y, 3, is_stroke) for x, y in points)
 
 
 def near(img, x, y, radius, test):
@@ -422,10 +574,14 @@ def panel_picture(tool, path, scratch, name):
 def run(desktop, program, tool, artefacts, scratch):
     shots = [0]
 
-    def shot(p, name):
+    def shot(p, name, test=None):
+        """A screenshot; with `test`, the first one it holds for (see look)."""
         shots[0] += 1
+        path = os.path.join(artefacts, "%02d-%s.png" % (shots[0], name))
+        if test:
+            return desktop.look(path, test)
         time.sleep(0.5)
-        return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
+        return desktop.screenshot(path)
 
     parent = os.path.join(scratch, "projects")
     os.makedirs(parent)
@@ -477,7 +633,7 @@ def run(desktop, program, tool, artefacts, scratch):
     ]
     for s in strokes:
         p.drag(s)
-    img = shot(p, "three-strokes")
+    img = shot(p, "three-strokes", shows_strokes([s[len(s) // 2] for s in strokes]))
     for s in strokes:
         check(near(img, s[len(s) // 2][0], s[len(s) // 2][1], 3, is_stroke), "a stroke is not on screen at %s" % (s[len(s) // 2],))
 
@@ -497,15 +653,12 @@ def run(desktop, program, tool, artefacts, scratch):
 
     # 6. Two new panels in the panel organiser, the last dragged before the first.
     p.menu("Window", "Panel Organiser")
-    new_panel = p.find(name="panelNewPNToolButton")
-    p.click(new_panel)
-    time.sleep(1)
-    p.click(new_panel)
-    time.sleep(1.5)
+    p.new_panel("Story.qmz")
+    p.new_panel("Story.qmz")
     area = p.find(cls="QPanelThumbnailsScrollArea")
     # A busy machine may still be drawing the new cards: looked at again for
     # a while before it counts.
-    end = time.monotonic() + 30
+    end = time.monotonic() + limit(30)
     while True:
         img = shot(p, "two-panels-added")
         cards = []
@@ -530,7 +683,9 @@ def run(desktop, program, tool, artefacts, scratch):
     before = p.title("Story.qmz")
     for _ in range(3):
         p.click({"x": cards[1][0], "y": card_y, "w": cards[1][1] - cards[1][0], "h": 2})
-        time.sleep(1)
+        end = time.monotonic() + limit(2)
+        while p.title("Story.qmz") == before and time.monotonic() < end:
+            time.sleep(0.2)
         if p.title("Story.qmz") != before:
             break
     check(p.title("Story.qmz") != before, "clicking the second panel in the organiser did not make it current")
@@ -577,14 +732,16 @@ def run(desktop, program, tool, artefacts, scratch):
     info = [l for l in tool_lines(tool, "panel-info", order[1]) if l.startswith("layers=")]
     check(info == ["layers=3"], "the stroked panel has %s, expected two layers and the stage" % info)
 
-    # 10. Started again with the project's path: the strokes are on screen.
+    # 10. Started again with the project's path: the strokes are on screen
+    # once the view has drawn the panel's canvas (its preview comes first).
+    started = time.monotonic()
     p = Program(desktop, program, [project], probe, os.path.join(artefacts, "second-run.log"))
     desktop.wait_window("Story.qmz", timeout=60)
     p.dismiss_notices()
     view2 = p.find(name="m_canvasGLContainerWidget", timeout=30)
-    time.sleep(2)
-    img = shot(p, "reopened")
+    p.canvas_drawn(started)
     vm2 = ViewMap(view2, cw, ch)
+    img = shot(p, "reopened", shows_strokes([vm2.to_screen(vm.to_canvas(s[len(s) // 2])) for s in strokes]))
     for s in strokes:
         q = vm2.to_screen(vm.to_canvas(s[len(s) // 2]))
         check(near(img, q[0], q[1], 3, is_stroke), "the reopened view does not show the stroke at %s" % (q,))
@@ -661,7 +818,7 @@ def lasso_fill(p, vm, shot):
     p.click(p.find(name="paintBucketToolButton"))
     fill_at = (1620, 300)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *vm.to_screen(fill_at))
-    img = shot(p, "lasso-filled")
+    img = shot(p, "lasso-filled", lambda img: is_stroke(img.getpixel(vm.to_screen(fill_at))))
     check(is_stroke(img.getpixel(vm.to_screen(fill_at))), "the bucket did not fill inside the lasso on screen")
     outside = [(1400, 300), (1620, 520), (1870, 300), (1620, 90)]
     for c in outside:
@@ -673,9 +830,14 @@ def text_edit(p, desktop, vm, shot):
     """A new text typed, then Home, Ctrl+A and a scene heading typed over
     the whole of it; choosing another tool commits the edit."""
     p.click(p.find(name="textToolButton"))
-    p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *vm.to_screen((300, 900)))
-    # The click gives the view the keyboard; X tells the program a moment later.
-    time.sleep(1)
+    at = vm.to_screen((300, 900))
+    around = (at[0] - 150, at[1] - 60, at[0] + 250, at[1] + 60)
+    before = desktop.screenshot(os.path.join(desktop.scratch, "before-text.png")).crop(around)
+    p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *at)
+    # The new text shows once the program has taken the click, which gives
+    # the view the keyboard; X tells the program a moment later.
+    shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
+    time.sleep(limit(1))
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")

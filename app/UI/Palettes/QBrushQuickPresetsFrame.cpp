@@ -16,10 +16,12 @@
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <cmath>
 #include <ostream>
 
@@ -32,6 +34,15 @@ std::shared_ptr<BrushPresets> favourites() {
 
 bool hasChildren(const std::shared_ptr<BrushPresets>& library) {
     return library && library->rootFolder() && library->rootFolder()->sizeBrushPresetBase() > 0;
+}
+
+// The favourites in tile order.
+std::vector<std::shared_ptr<BrushPreset>> favouriteBrushes(const std::shared_ptr<BrushPresets>& library) {
+    std::vector<std::shared_ptr<BrushPreset>> out;
+    if (!hasChildren(library)) return out;
+    for (const auto& child : library->rootFolder()->children())
+        if (auto brush = std::dynamic_pointer_cast<BrushPreset>(child)) out.push_back(brush);
+    return out;
 }
 
 bool askShortName(std::string& name) {
@@ -88,6 +99,41 @@ int QBrushQuickPresetsFrame::tileAt(const QPoint& position) const {
 
 QRect QBrushQuickPresetsFrame::dropRect(int k) const {
     return QRect(k * (m_presetWidth + m_presetSpacing) + 1, 1, m_presetWidth - 2, m_presetHeight - 3);
+}
+
+std::vector<LayoutAudit::DrawnText> QBrushQuickPresetsFrame::drawnTexts() const {
+    std::vector<LayoutAudit::DrawnText> out;
+    const auto style = QApplicationUIServices::currentDrawSkiaStyle();
+    if (!style) return out;
+    const auto brushes = favouriteBrushes(favourites());
+    for (size_t k = 0; k < brushes.size(); ++k) {
+        const QRect tile = DrawSkiaBrushPresets::favoriteRect(int(k), m_presetWidth, m_presetHeight);
+        if (!rect().contains(tile)) break;
+        const auto label = DrawSkiaBrushPresets::favoriteLabel(*style, *brushes[k], tile);
+        out.push_back({label.shown, label.whole, QRectF(label.rect), qreal(label.width),
+                       label.shown == label.whole ? QString() : label.whole});
+    }
+    return out;
+}
+
+bool QBrushQuickPresetsFrame::event(QEvent* event) {
+    // A tile whose label is elided tells the whole; elsewhere the strip's
+    // holder gives its help.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int k = tileAt(help->pos());
+        const auto style = QApplicationUIServices::currentDrawSkiaStyle();
+        const auto brushes = favouriteBrushes(favourites());
+        if (k >= 0 && size_t(k) < brushes.size() && style) {
+            const QRect tile = DrawSkiaBrushPresets::favoriteRect(k, m_presetWidth, m_presetHeight);
+            const auto label = DrawSkiaBrushPresets::favoriteLabel(*style, *brushes[size_t(k)], tile);
+            if (label.shown != label.whole) {
+                QToolTip::showText(help->globalPos(), label.whole, this, tile);
+                return true;
+            }
+        }
+    }
+    return QFrameSkiaSurface::event(event);
 }
 
 void QBrushQuickPresetsFrame::paintEvent(QPaintEvent* event) {

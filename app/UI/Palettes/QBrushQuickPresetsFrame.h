@@ -1,4 +1,5 @@
 #pragma once
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/QFrameSkiaSurface.h"
 #include <QPoint>
@@ -11,8 +12,9 @@ class DrawSkiaBrushPresets;
 // favourites library. A click makes a copy of the favourite the paint or
 // erase brush, a double-click renames its short label, a tile is dragged to
 // other brush widgets, and a brush dropped on a tile takes its place (a
-// favourite swaps places instead).
-class QBrushQuickPresetsFrame : public QFrameSkiaSurface {
+// favourite swaps places instead). A label elided on its tile shows whole in
+// the tile's tooltip.
+class QBrushQuickPresetsFrame : public QFrameSkiaSurface, public LayoutAudit::DrawnParts {
     Q_OBJECT
 public:
     // The drop indicator over a tile.
@@ -35,7 +37,12 @@ public:
     bool dragging() const { return m_dragging; }
     Overlay* dropOverlay() const { return m_overlay; }
 
+    std::vector<LayoutAudit::DrawnPart> drawnParts() const override { return {}; }
+    // The labels of the tiles that lie whole inside the strip.
+    std::vector<LayoutAudit::DrawnText> drawnTexts() const override;
+
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

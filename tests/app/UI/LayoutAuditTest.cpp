@@ -419,3 +419,49 @@ TEST_F(LayoutAuditTest, ReportsDrawnPartsCutOffOrOverEachOther) {
     });
     EXPECT_EQ(found, std::vector<std::string>{"hidden cut"});
 }
+
+namespace {
+
+// A view drawing texts of its own, as painted tiles and strips do.
+class TextDrawingView : public DrawingView {
+public:
+    using DrawingView::DrawingView;
+    std::vector<LayoutAudit::DrawnText> texts;
+    std::vector<LayoutAudit::DrawnText> drawnTexts() const override { return texts; }
+};
+
+} // namespace
+
+// A text a view draws shows whole, or elided with the whole in its tooltip;
+// a first few letters are no name, and a text wider than its room spills.
+TEST_F(LayoutAuditTest, ReportsDrawnTextsCutOff) {
+    const QString ellipsis(QChar(0x2026));
+    const QRectF room(2, 20, 30, 10);
+    struct Case {
+        const char* what;
+        LayoutAudit::DrawnText text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"whole", {"Round", "Round", room, 22, {}}, {}},
+        {"its first letters", {"Rou", "Round", room, 16, {}}, {"text-cut Round"}},
+        {"its first letters, the whole in the tooltip", {"Rou", "Round", room, 16, "Round"}, {"text-cut Round"}},
+        {"elided without a tooltip", {"Soft R" + ellipsis, "Soft Round", room, 29, {}}, {"text-cut Soft Round"}},
+        {"elided, the whole in the tooltip", {"Soft R" + ellipsis, "Soft Round", room, 29, "Soft Round"}, {}},
+        {"wider than its room", {"Round", "Round", room, 34, {}}, {"text-cut Round"}},
+        {"wider by half a pixel", {"Round", "Round", room, 30.5, {}}, {}},
+        {"nothing to show", {{}, {}, room, 0, {}}, {}},
+    };
+    TextDrawingView view;
+    view.resize(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reported(LayoutAudit::auditDrawnTexts(&view, {c.text})), c.expected);
+    }
+    // The window audit asks every shown view for its texts too.
+    const auto found = auditOf(QRect(100, 100, 300, 200), [&](QWidget* w) {
+        auto* drawing = new TextDrawingView(w);
+        drawing->setGeometry(10, 10, 200, 150);
+        drawing->texts = {{"Rou", "Round", room, 16, {}}};
+    });
+    EXPECT_EQ(found, std::vector<std::string>{"text-cut Round"});
+}

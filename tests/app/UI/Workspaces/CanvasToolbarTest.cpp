@@ -2,22 +2,29 @@
 // by compact level, undo and redo following the queues, every button
 // recording its usage event and handing on its request, the paint
 // product's export menu, and the colour strips refreshed.
+#include "BrushFolder.h"
+#include "BrushPreset.h"
+#include "BrushPresets.h"
 #include "CanvasToolsSettings.h"
 #include "ColorSwatch.h"
+#include "DrawSkiaBrushPresets.h"
 #include "Command.h"
 #include "PaletteTestSupport.h"
 #include "Panel.h"
 #include "ProjectDefaults.h"
 #include "UI/Colors/QCurrentColorSwatchWidget.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/QBrushQuickPresetsFrame.h"
 #include "UI/Workspaces/CanvasToolbarRules.h"
 #include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -117,6 +124,44 @@ TEST_F(CanvasToolbarTest, CompactLevelsShrinkTheStripsAndLevelTwoDropsTheFileBut
         EXPECT_EQ(child(toolbar, "quickSwatchViewWidget")->maximumSize(), c.quick);
         EXPECT_EQ(toolbar->brushQuickPresetsFrame()->presetWidth(), c.brush.height());
         EXPECT_EQ(toolbar->brushQuickPresetsFrame()->presetHeight(), c.brush.height());
+    }
+}
+
+// A favourite's tile names it whole at every compact level, or elided with
+// the whole name in the tile's tooltip: never its first few letters.
+TEST_F(CanvasToolbarTest, FavouriteTilesShowTheirWholeLabelOrElideItWithATooltip) {
+    BrushPresets& favourites = *app.quickBrushPresets();
+    favourites.clear();
+    const std::string longName = "Soft Round Pencil With Grain";
+    for (const std::string& label : {std::string("Round"), longName, std::string("Charcoal")}) {
+        auto brush = std::make_shared<BrushPreset>(label);
+        brush->generateNewUuid();
+        favourites.append(brush);
+    }
+    std::dynamic_pointer_cast<BrushPreset>(favourites.rootFolder()->getBrushPresetBase(2))->setAbbreviatedLabel("Ch");
+    const QString ellipsis(QChar(0x2026));
+    QBrushQuickPresetsFrame* strip = toolbar->brushQuickPresetsFrame();
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        look(false, level);
+        settle();
+        const std::vector<LayoutAudit::DrawnText> texts = strip->drawnTexts();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0].shown, "Round");
+        EXPECT_TRUE(texts[1].shown.endsWith(ellipsis)) << texts[1].shown.toStdString();
+        EXPECT_TRUE(QString::fromStdString(longName).startsWith(texts[1].shown.chopped(1)));
+        EXPECT_EQ(texts[1].toolTip.toStdString(), longName);
+        EXPECT_EQ(texts[2].shown, "Ch");
+        for (const auto& text : texts) EXPECT_LE(text.width, text.rect.width()) << text.shown.toStdString();
+        for (const LayoutAudit::Finding& f : LayoutAudit::audit({&host}, {QRect(0, 0, 1366, 768)}))
+            EXPECT_NE(f.widget, strip) << LayoutAudit::describe(f).toStdString();
+
+        // The pointer resting on the elided tile shows the whole name.
+        const QRect tile = DrawSkiaBrushPresets::favoriteRect(1, strip->presetWidth(), strip->presetHeight());
+        QHelpEvent help(QEvent::ToolTip, tile.center(), strip->mapToGlobal(tile.center()));
+        QCoreApplication::sendEvent(strip, &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), longName);
+        QToolTip::hideText();
     }
 }
 
