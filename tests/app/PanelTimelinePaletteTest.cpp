@@ -31,6 +31,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -134,6 +135,39 @@ TEST_F(PanelTimelinePaletteTest, TheToolbarCompactsUntilItsRowFits) {
             }
             EXPECT_EQ(found, std::vector<std::string>());
         }
+    }
+}
+
+// A row that grows with no resize (a label's longer text, a style sheet's
+// font arriving late) compacts from its layout request alone: the embedded
+// toolbars show the compaction at once, not at some later update.
+TEST_F(PanelTimelinePaletteTest, ALateGrowingRowCompactsItsToolbarsAtOnce) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    auto* mode = palette.findChild<QLabel*>("label_24");
+    ASSERT_NE(mode, nullptr);
+    const QString text = mode->text();
+    for (int grow : {120, 300}) {
+        SCOPED_TRACE(grow);
+        mode->setText(text);
+        palette.resize(1300, 380);
+        palette.updateUI();
+        settle(100);
+        mode->setMinimumWidth(mode->width() + grow);
+        settle(300);
+        const TimelineRules::Compaction& c = palette.compaction();
+        auto shown = [&](const char* name) {
+            auto* b = palette.findChild<QToolButton*>(name);
+            return b && b->isVisibleTo(&palette);
+        };
+        auto* newPN = palette.findChild<QToolButton*>("panelNewPNToolButton");
+        ASSERT_NE(newPN, nullptr);
+        EXPECT_EQ(newPN->text() == "+PN", c.shortLabels);
+        EXPECT_EQ(shown("panelInfoToolButton"), !c.hideExtras);
+        EXPECT_EQ(shown("panelNewToolButton"), c.singleButtons);
+        EXPECT_EQ(shown("panelTagMenuToolButton"), c.tagCompact);
+        auto* bar = palette.findChild<QWidget*>("toolBarWidget");
+        EXPECT_LE(bar->layout()->minimumSize().width(), palette.width() - 4);
+        mode->setMinimumWidth(0);
     }
 }
 

@@ -565,6 +565,11 @@ void QPanelTimelinePaletteWidget::applyCompaction(const TimelineRules::Compactio
     button("audioDeleteToolButton")->setFixedWidth(c.deleteIconOnly ? 26 : 70);
     button("timelineToolMenuButton")->setVisible(c.toolMenu);
     findChild<QWidget*>("timelineToolWidget")->setVisible(!c.toolMenu);
+    // The embedded toolbars show their settings at once: the row is measured
+    // right after, and a compaction from a layout request alone has no later
+    // update to wait for.
+    m_tagToolbar->updateUI();
+    m_panelsToolbar->updateUI();
 }
 
 void QPanelTimelinePaletteWidget::setThumbnailsToolButton(bool on) {
