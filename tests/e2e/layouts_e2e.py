@@ -40,33 +40,58 @@ STAGE_PANES = ["layoutVerticalToolButton", "layoutHorizontalToolButton", "layout
 FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
 
 
-def layout_findings(program, since, layout=None, timeout=120):
+def probe_progress(program):
+    """When the probe last rewrote anything: the program is still at work."""
+    times = []
+    for suffix in (".widgets", ".layout"):
+        try:
+            times.append(os.path.getmtime(program.probe + suffix))
+        except FileNotFoundError:
+            pass
+    return max(times, default=0.0)
+
+
+def layout_findings(program, since, layout=None, quiet=120, limit=480):
     """The audit lines once the probe rewrote them after `since` (with the
     workspace box showing `layout`) and they stayed the same for a second.
-    The probe writes them once the program's event loop runs again; the
-    limit only catches a hang: four software-rendered stage panes on a busy
-    machine can take half a minute to settle.""" 
+    The probe writes them once the program's event loop runs again. Four
+    software-rendered stage panes on a busy machine can take minutes to
+    settle: while the probe keeps rewriting its files the program is at work,
+    and only `quiet` seconds with no rewrite (or `limit` in all) is a hang."""
     path = program.probe + ".layout"
-    end = time.monotonic() + timeout
+    start = time.monotonic()
     last, stable_from = None, None
-    while time.monotonic() < end:
-        if layout and not any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[layout]
-                              for w in program.widgets()):
-            time.sleep(0.2)
-            continue
+    progress, progress_at = probe_progress(program), start
+    box = None
+    while True:
+        now = time.monotonic()
+        seen = probe_progress(program)
+        if seen != progress:
+            progress, progress_at = seen, now
+        if now - progress_at > quiet or now - start > limit:
+            raise Failure("the probe did not report the layout (workspace box %r, wanted %r, %s) within %d s, "
+                          "the last %d s without a rewrite"
+                          % (box, TITLES.get(layout), "report fresh" if last is not None else "no fresh report",
+                             now - start, now - progress_at))
+        if layout:
+            box = next((w["text"] for w in program.widgets() if w["name"] == "workspaceComboBox"), None)
+            if box != TITLES[layout]:
+                time.sleep(0.2)
+                continue
         try:
             fresh = os.path.getmtime(path) >= since
             with open(path, encoding="utf-8") as f:
                 text = f.read()
         except FileNotFoundError:
             fresh, text = False, None
+        if not fresh:
+            text = None
         if fresh and text == last:
-            if time.monotonic() - stable_from >= 1.0:
+            if now - stable_from >= 1.0:
                 return [line for line in text.splitlines() if line.strip()]
         else:
-            last, stable_from = text, time.monotonic()
+            last, stable_from = text, now
         time.sleep(0.2)
-    raise Failure("the probe did not report the layout within %d s" % timeout)
 
 
 def new_project(program, desktop, parent):
