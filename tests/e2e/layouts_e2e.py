@@ -119,12 +119,26 @@ def add_panels(program, count):
 def switch_layout(program, desktop, current, target):
     """Through the workspace box: open it, step to the entry, take it."""
     program.click(program.find(name="workspaceComboBox"))
-    time.sleep(0.5)
+    # Keys only once the list is on screen: sent before, a busy program gives
+    # them to the window below and the list stays open on the old entry.
+    list_open(program, True)
     steps = LAYOUTS.index(target) - LAYOUTS.index(current)
     for _ in range(abs(steps)):
         desktop.xdo("key", "Down" if steps > 0 else "Up")
         time.sleep(0.1)
     desktop.xdo("key", "Return")
+    list_open(program, False)
+
+
+def list_open(program, shown, timeout=60):
+    """Until a drop-down list is on screen (or gone) in the probe's map; the
+    limit only catches a hang."""
+    end = time.monotonic() + timeout
+    while any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets()) != shown:
+        check(time.monotonic() < end, "the workspace box's list did not %s within %d s"
+              % ("open" if shown else "close", timeout))
+        time.sleep(0.1)
+    time.sleep(0.2)
 
 
 def palette_windows(program):
@@ -232,10 +246,11 @@ def run_screen(program_path, artefacts, docs, size, report):
         desktop.screenshot(os.path.join(artefacts, "every-palette-%dx%d.png" % size))
 
         # The workspace box's list, open: it draws its own background.
+        since = time.time()
         p.click(p.find(name="workspaceComboBox"))
-        time.sleep(0.8)
+        list_open(p, True)
         desktop.screenshot(os.path.join(artefacts, "workspace-list-%dx%d.png" % size))
-        for line in layout_findings(p, 0):
+        for line in layout_findings(p, since):
             faults.append("%dx%d the workspace box's list: %s" % (w, h, line))
         desktop.xdo("key", "Escape")
         p.quit()
