@@ -97,6 +97,20 @@ def choose_file(p, desktop, text):
     """Types a path, or several quoted ones, into Qt's file dialog."""
     name = p.find(name="fileNameEdit", cls="QLineEdit", timeout=20)
     p.type_into(name, text)
+    # The name's completion list opening under the typing may take keys on a
+    # busy machine: the text is read back (a click closes the list and has
+    # the map written again) and typed again until it is whole.
+    for attempt in range(4):
+        end = time.monotonic() + 3
+        shown = None
+        while time.monotonic() < end and shown != text:
+            p.click(name)
+            time.sleep(0.5)
+            shown = next((w["text"] for w in p.widgets() if w["name"] == "fileNameEdit"), None)
+        if shown == text:
+            break
+        check(attempt < 3, "the file dialog's name field shows %r, not %r" % (shown, text))
+        p.type_into(name, text)
     desktop.xdo("key", "Return")
     # The dialog leaves the probe's map as it closes; what it starts is
     # looked for only then. The limit only catches a lost key.
