@@ -171,6 +171,31 @@ TEST_F(PanelTimelinePaletteTest, ALateGrowingRowCompactsItsToolbarsAtOnce) {
     }
 }
 
+// A palette narrower than its most compact row settles: the row does not
+// ask for its layout again and again, which would keep the program busy.
+TEST_F(PanelTimelinePaletteTest, APaletteNarrowerThanItsMostCompactRowSettles) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    auto* bar = palette.findChild<QWidget*>("toolBarWidget");
+    struct Requests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++count;
+            return false;
+        }
+    } requests;
+    bar->installEventFilter(&requests);
+    for (int width : {780, 600, 400}) {
+        SCOPED_TRACE(width);
+        palette.resize(width, 380);
+        for (int i = 0; i < 200 && palette.width() != width; ++i) settle(10);
+        ASSERT_EQ(palette.width(), width);
+        settle(500);
+        requests.count = 0;
+        settle(500);
+        EXPECT_LT(requests.count, 3);
+    }
+}
+
 TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     EXPECT_EQ(palette.title(), "Panel Timeline");
     EXPECT_EQ(palette.viewMode, 1);
