@@ -120,7 +120,17 @@ public:
     ProbeFilter() {
         m_timer.setSingleShot(true);
         m_timer.setInterval(150);
-        QObject::connect(&m_timer, &QTimer::timeout, &writeSettledProbe);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            // Still changing: the driver gets a fresh map, the layout is
+            // judged once the changes pause.
+            if (m_last.isValid() && m_last.elapsed() < m_timer.interval()) {
+                writeWidgetMap();
+                m_waiting.start();
+                m_timer.start();
+                return;
+            }
+            writeSettledProbe();
+        });
     }
 
 protected:
@@ -157,8 +167,9 @@ protected:
 private:
     // Each change puts the write off a moment, but never past a second from
     // the first change waiting: views that keep resizing or showing parts
-    // while a slow machine catches up would otherwise keep it off forever.
+    // while a slow machine catches up would otherwise keep the map stale.
     void schedule() {
+        m_last.start();
         if (!m_timer.isActive())
             m_waiting.start();
         else if (m_waiting.elapsed() >= 1000)
@@ -168,6 +179,7 @@ private:
 
     QTimer m_timer;
     QElapsedTimer m_waiting;
+    QElapsedTimer m_last;
     bool m_shown = false;
 };
 

@@ -1,7 +1,7 @@
 // The development probe's widget map, as the end-to-end driver reads it: a
 // dialog that closes leaves the map at once, even when the work it starts
 // keeps the event loop from running; a view that never stops resizing does
-// not keep the map from being written.
+// not keep the map from being written, and its layout is judged once it stops.
 #include "DevelopmentProbe.h"
 #include "TempDir.h"
 #include <QDialog>
@@ -64,7 +64,12 @@ TEST(DevelopmentProbeTest, AViewThatKeepsResizingDoesNotKeepTheMapFromBeingWritt
     again.start(20);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listsButton(mapLines(probe), "probeBusyOkButton"); }, 20000))
         << "the map was written while the view kept resizing";
+    // The layout is judged only once the changes pause.
+    QFile::remove(probe + ".layout");
+    QTest::qWait(1500);
+    EXPECT_FALSE(QFile::exists(probe + ".layout"));
     again.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(probe + ".layout"); }, 20000));
     qunsetenv("QUILL_PROBE_FILE");
 }
 
