@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -44,6 +45,7 @@ void writeLayoutFindings() {
 }
 
 void writeWidgetMap() {
+    if (probeFile().isEmpty()) return;
     QSaveFile file(probeFile() + ".widgets");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     QTextStream s(&file);
@@ -106,6 +108,8 @@ void writeButtonFaces() {
 // The layout is judged once the event loop is back: a window hidden halfway
 // through a layout switch says nothing of the layout that follows.
 void writeSettledProbe() {
+    // A write still pending when the environment stopped naming a file.
+    if (probeFile().isEmpty()) return;
     writeWidgetMap();
     writeLayoutFindings();
     writeButtonFaces();
@@ -116,7 +120,17 @@ public:
     ProbeFilter() {
         m_timer.setSingleShot(true);
         m_timer.setInterval(150);
-        QObject::connect(&m_timer, &QTimer::timeout, &writeSettledProbe);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            // Still changing: the driver gets a fresh map, the layout is
+            // judged once the changes pause.
+            if (m_last.isValid() && m_last.elapsed() < m_timer.interval()) {
+                writeWidgetMap();
+                m_waiting.start();
+                m_timer.start();
+                return;
+            }
+            writeSettledProbe();
+        });
     }
 
 protected:
@@ -127,7 +141,7 @@ protected:
                 // may keep the timer from firing for seconds, and a driver
                 // clicking its stale buttons would hit whatever lies below.
                 if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) writeWidgetMap();
-                if (watched->isWidgetType()) m_timer.start();
+                if (watched->isWidgetType()) schedule();
                 break;
             case QEvent::Expose:
                 // The first window a person can see.
@@ -143,7 +157,7 @@ protected:
             // A click may change texts and nothing's geometry (a selected
             // row filling a palette's fields): judged again all the same.
             case QEvent::MouseButtonRelease:
-                if (watched->isWidgetType()) m_timer.start();
+                if (watched->isWidgetType()) schedule();
                 break;
             default: break;
         }
@@ -151,7 +165,21 @@ protected:
     }
 
 private:
+    // Each change puts the write off a moment, but never past a second from
+    // the first change waiting: views that keep resizing or showing parts
+    // while a slow machine catches up would otherwise keep the map stale.
+    void schedule() {
+        m_last.start();
+        if (!m_timer.isActive())
+            m_waiting.start();
+        else if (m_waiting.elapsed() >= 1000)
+            return;
+        m_timer.start();
+    }
+
     QTimer m_timer;
+    QElapsedTimer m_waiting;
+    QElapsedTimer m_last;
     bool m_shown = false;
 };
 

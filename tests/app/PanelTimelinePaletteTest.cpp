@@ -32,6 +32,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -135,6 +136,64 @@ TEST_F(PanelTimelinePaletteTest, TheToolbarCompactsUntilItsRowFits) {
             }
             EXPECT_EQ(found, std::vector<std::string>());
         }
+    }
+}
+
+// A row that grows with no resize (a label's longer text, a style sheet's
+// font arriving late) compacts from its layout request alone: the embedded
+// toolbars show the compaction at once, not at some later update.
+TEST_F(PanelTimelinePaletteTest, ALateGrowingRowCompactsItsToolbarsAtOnce) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    auto* mode = palette.findChild<QLabel*>("label_24");
+    ASSERT_NE(mode, nullptr);
+    const QString text = mode->text();
+    for (int grow : {120, 300}) {
+        SCOPED_TRACE(grow);
+        mode->setText(text);
+        palette.resize(1300, 380);
+        palette.updateUI();
+        settle(100);
+        mode->setMinimumWidth(mode->width() + grow);
+        settle(300);
+        const TimelineRules::Compaction& c = palette.compaction();
+        auto shown = [&](const char* name) {
+            auto* b = palette.findChild<QToolButton*>(name);
+            return b && b->isVisibleTo(&palette);
+        };
+        auto* newPN = palette.findChild<QToolButton*>("panelNewPNToolButton");
+        ASSERT_NE(newPN, nullptr);
+        EXPECT_EQ(newPN->text() == "+PN", c.shortLabels);
+        EXPECT_EQ(shown("panelInfoToolButton"), !c.hideExtras);
+        EXPECT_EQ(shown("panelNewToolButton"), c.singleButtons);
+        EXPECT_EQ(shown("panelTagMenuToolButton"), c.tagCompact);
+        auto* bar = palette.findChild<QWidget*>("toolBarWidget");
+        EXPECT_LE(bar->layout()->minimumSize().width(), palette.width() - 4);
+        mode->setMinimumWidth(0);
+    }
+}
+
+// A palette narrower than its most compact row settles: the row does not
+// ask for its layout again and again, which would keep the program busy.
+TEST_F(PanelTimelinePaletteTest, APaletteNarrowerThanItsMostCompactRowSettles) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    auto* bar = palette.findChild<QWidget*>("toolBarWidget");
+    struct Requests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++count;
+            return false;
+        }
+    } requests;
+    bar->installEventFilter(&requests);
+    for (int width : {780, 600, 400}) {
+        SCOPED_TRACE(width);
+        palette.resize(width, 380);
+        for (int i = 0; i < 200 && palette.width() != width; ++i) settle(10);
+        ASSERT_EQ(palette.width(), width);
+        settle(500);
+        requests.count = 0;
+        settle(500);
+        EXPECT_LT(requests.count, 3);
     }
 }
 

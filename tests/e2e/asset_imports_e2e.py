@@ -97,8 +97,33 @@ def choose_file(p, desktop, text):
     """Types a path, or several quoted ones, into Qt's file dialog."""
     name = p.find(name="fileNameEdit", cls="QLineEdit", timeout=20)
     p.type_into(name, text)
+    # The name's completion list opening under the typing may take keys on a
+    # busy machine: the text is read back (a click closes the list and has
+    # the map written again) and typed again until it is whole.
+    for attempt in range(4):
+        end = time.monotonic() + 3
+        shown = None
+        while time.monotonic() < end and shown != text:
+            p.click(name)
+            time.sleep(0.5)
+            shown = next((w["text"] for w in p.widgets() if w["name"] == "fileNameEdit"), None)
+        if shown == text:
+            break
+        check(attempt < 3, "the file dialog's name field shows %r, not %r" % (shown, text))
+        p.type_into(name, text)
     desktop.xdo("key", "Return")
+    # The dialog leaves the probe's map as it closes; what it starts is
+    # looked for only then. The limit only catches a lost key.
+    end = time.monotonic() + 60
+    while any(w["name"] == "fileNameEdit" for w in p.widgets()):
+        check(time.monotonic() < end, "the file dialog did not close on Return after %r" % text)
+        time.sleep(0.1)
     time.sleep(0.5)
+
+
+# A busy two-core machine may take long over an import; the limit on its
+# report only catches a hang.
+REPORT_LIMIT = 240
 
 
 def row_colour(image, row):
@@ -184,7 +209,7 @@ def reference_manager(p, desktop, tool, project, folder, shot):
         p.click(button(p, "OK"))
         p.find(prefix="This operation is not undoable.", timeout=20)
         p.click(button(p, "Yes"))
-        report = p.find(prefix="The following issues occurred during Updating References:", timeout=60)
+        report = p.find(prefix="The following issues occurred during Updating References:", timeout=REPORT_LIMIT)
         shot("references-read-only")
         text = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
         for n in ("Panel 1", "Panel 2", "Panel 3"):
@@ -252,7 +277,7 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     # Merge: the other project's "Panel 1" and "Panel 2" clash.
     p.menu("File", "Import", "Project Panels (Merge Projects)...")
     choose_file(p, desktop, os.path.join(other_folder, "Other.qmz"))
-    p.find(prefix="The Following issues occurred during Importing:", timeout=60)
+    p.find(prefix="The Following issues occurred during Importing:", timeout=REPORT_LIMIT)
     text = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
     for old, new in (("Panel 1", "Panel 1_1"), ("Panel 2", "Panel 2_1")):
         note = 'Imported Panel "%s" has been renamed "%s".' % (old, new)
@@ -283,7 +308,7 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     count = len(refs(refs_tool, project)["panel"])
     p.menu("File", "Import", "Panel Files...")
     choose_file(p, desktop, " ".join('"%s"' % f for f in (good[0], damaged, good[1])))
-    p.find(prefix="The Following issues occurred during Importing:", timeout=60)
+    p.find(prefix="The Following issues occurred during Importing:", timeout=REPORT_LIMIT)
     text = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
     check("damaged.qmn" in text, "the damaged file is not named: %r" % text[:400])
     shot("panel-files-damaged")
@@ -302,7 +327,7 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     before = open(project, "rb").read()
     p.menu("File", "Import", "Project Panels (Merge Projects)...")
     choose_file(p, desktop, broken)
-    p.find(prefix="Project failed to load:", timeout=30)
+    p.find(prefix="Project failed to load:", timeout=REPORT_LIMIT)
     shot("merge-broken")
     p.click(button(p, "OK"))
     save(p, desktop)

@@ -40,37 +40,60 @@ STAGE_PANES = ["layoutVerticalToolButton", "layoutHorizontalToolButton", "layout
 FLOATING = ["Panel Organiser", "Undo History", "Brush Presets", "Panel Control"]
 
 
-def layout_findings(program, since, layout=None, timeout=120):
+def probe_progress(program):
+    """When the probe last rewrote anything: the program is still at work."""
+    times = []
+    for suffix in (".widgets", ".layout"):
+        try:
+            times.append(os.path.getmtime(program.probe + suffix))
+        except FileNotFoundError:
+            pass
+    return max(times, default=0.0)
+
+
+def layout_findings(program, since, layout=None, quiet=120, most=480):
     """The audit lines once the probe rewrote them after `since` (with the
-    workspace box showing `layout`) and they stayed the same for a second (a
-    second of a plain build: a slower one takes longer to get round to the
-    layout requests a change leaves).
-    The probe writes them once the program's event loop runs again; the
-    limit only catches a hang: four software-rendered stage panes on a busy
-    machine can take half a minute to settle, a sanitized build several
-    times that."""
+    workspace box showing `layout`) and they stayed the same for a second.
+    The probe writes them once the program's event loop runs again. Four
+    software-rendered stage panes on a busy machine can take minutes to
+    settle: while the probe keeps rewriting its files the program is at work,
+    and only `quiet` seconds with no rewrite (or `most` in all) is a hang; a
+    sanitized build stretches both."""
     path = program.probe + ".layout"
-    timeout = limit(timeout)
-    end = time.monotonic() + timeout
+    start = time.monotonic()
+    quiet, most = limit(quiet), limit(most)
     last, stable_from = None, None
-    while time.monotonic() < end:
-        if layout and not any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[layout]
-                              for w in program.widgets()):
-            time.sleep(0.2)
-            continue
+    progress, progress_at = probe_progress(program), start
+    box = None
+    while True:
+        now = time.monotonic()
+        seen = probe_progress(program)
+        if seen != progress:
+            progress, progress_at = seen, now
+        if now - progress_at > quiet or now - start > most:
+            raise Failure("the probe did not report the layout (workspace box %r, wanted %r, %s) within %d s, "
+                          "the last %d s without a rewrite"
+                          % (box, TITLES.get(layout), "report fresh" if last is not None else "no fresh report",
+                             now - start, now - progress_at))
+        if layout:
+            box = next((w["text"] for w in program.widgets() if w["name"] == "workspaceComboBox"), None)
+            if box != TITLES[layout]:
+                time.sleep(0.2)
+                continue
         try:
             fresh = os.path.getmtime(path) >= since
             with open(path, encoding="utf-8") as f:
                 text = f.read()
         except FileNotFoundError:
             fresh, text = False, None
+        if not fresh:
+            text = None
         if fresh and text == last:
-            if time.monotonic() - stable_from >= limit(1.0):
+            if now - stable_from >= limit(1.0):
                 return [line for line in text.splitlines() if line.strip()]
         else:
-            last, stable_from = text, time.monotonic()
+            last, stable_from = text, now
         time.sleep(0.2)
-    raise Failure("the probe did not report the layout within %d s" % timeout)
 
 
 def new_project(program, desktop, parent):
@@ -96,11 +119,26 @@ def add_panels(program, count):
 def switch_layout(program, desktop, current, target):
     """Through the workspace box: open it, step to the entry, take it."""
     program.open_list(program.find(name="workspaceComboBox"))
+    # Keys only once the list is on screen: sent before, a busy program gives
+    # them to the window below and the list stays open on the old entry.
+    list_open(program, True)
     steps = LAYOUTS.index(target) - LAYOUTS.index(current)
     for _ in range(abs(steps)):
         desktop.xdo("key", "Down" if steps > 0 else "Up")
         time.sleep(0.1)
     desktop.xdo("key", "Return")
+    list_open(program, False)
+
+
+def list_open(program, shown, timeout=60):
+    """Until a drop-down list is on screen (or gone) in the probe's map; the
+    limit only catches a hang."""
+    end = time.monotonic() + timeout
+    while any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets()) != shown:
+        check(time.monotonic() < end, "the workspace box's list did not %s within %d s"
+              % ("open" if shown else "close", timeout))
+        time.sleep(0.1)
+    time.sleep(0.2)
 
 
 def palette_windows(program):
@@ -212,9 +250,11 @@ def run_screen(program_path, artefacts, docs, size, report):
         desktop.screenshot(os.path.join(artefacts, "every-palette-%dx%d.png" % size))
 
         # The workspace box's list, open: it draws its own background.
+        since = time.time()
         p.open_list(p.find(name="workspaceComboBox"))
+        list_open(p, True)
         desktop.screenshot(os.path.join(artefacts, "workspace-list-%dx%d.png" % size))
-        for line in layout_findings(p, 0):
+        for line in layout_findings(p, since):
             faults.append("%dx%d the workspace box's list: %s" % (w, h, line))
         desktop.xdo("key", "Escape")
         p.quit()

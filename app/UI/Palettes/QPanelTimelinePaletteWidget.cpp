@@ -106,7 +106,11 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
     // The buttons settle their widths once their style sheet's font is
     // polished, after the row was fitted.
     onLayoutRequest(bar, [this, bar] {
-        if (bar->layout()->minimumSize().width() > width() - 4 && !m_compacting) {
+        // A row still too wide after the last compaction at this width has
+        // nothing left to give: compacting again would only ask for another
+        // layout, over and over.
+        const int need = bar->layout()->minimumSize().width();
+        if (need > width() - 4 && !m_compacting && (need != m_compactedNeed || width() != m_compactedWidth)) {
             m_compacting = true;
             applyCompaction();
             m_compacting = false;
@@ -555,6 +559,8 @@ void QPanelTimelinePaletteWidget::applyCompaction() {
             break;
         }
     }
+    m_compactedNeed = bar ? bar->layout()->minimumSize().width() : 0;
+    m_compactedWidth = width();
 }
 
 void QPanelTimelinePaletteWidget::applyCompaction(const TimelineRules::Compaction& c) {
@@ -571,6 +577,11 @@ void QPanelTimelinePaletteWidget::applyCompaction(const TimelineRules::Compactio
     button("audioDeleteToolButton")->setFixedWidth(c.deleteIconOnly ? 26 : 70);
     button("timelineToolMenuButton")->setVisible(c.toolMenu);
     findChild<QWidget*>("timelineToolWidget")->setVisible(!c.toolMenu);
+    // The embedded toolbars show their settings at once: the row is measured
+    // right after, and a compaction from a layout request alone has no later
+    // update to wait for.
+    m_tagToolbar->updateUI();
+    m_panelsToolbar->updateUI();
 }
 
 void QPanelTimelinePaletteWidget::setThumbnailsToolButton(bool on) {

@@ -137,6 +137,9 @@ private:
     QDoubleSpinBox* m_zoom = nullptr;
     TimelineRules::Compaction m_compaction;
     bool m_compacting = false;
+    // The row's need and the palette's width the last compaction left.
+    int m_compactedNeed = -1;
+    int m_compactedWidth = -1;
     bool m_delayedPending = false;
     int m_laidOutMode = -1000;
 };
