@@ -419,10 +419,6 @@ Problem itemProblem(const QString& item, QString* typeName) {
 
 } // namespace
 
-Problem variantProblem(const QByteArray& stream, QString* typeName) {
-    return itemProblem(QStringLiteral("@Variant(") + QString::fromLatin1(stream), typeName);
-}
-
 std::vector<ValueText> valueTexts(const QByteArray& ini) {
     std::vector<ValueText> values;
     QByteArrayView data(ini);

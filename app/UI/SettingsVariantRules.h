@@ -45,7 +45,4 @@ std::vector<ValueText> valueTexts(const QByteArray& ini);
 // The first value of `ini` holding such a variant.
 Refusal refusedVariant(const QByteArray& ini);
 
-// The same for the bytes of one variant (what follows "@Variant(").
-Problem variantProblem(const QByteArray& stream, QString* typeName = nullptr);
-
 } // namespace SettingsVariantRules
