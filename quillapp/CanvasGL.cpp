@@ -253,12 +253,7 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
             const float vx0 = float(settings.viewOffsetX()), vy0 = float(settings.viewOffsetY());
             const G3D::Rect2D view = G3D::Rect2D::xywh(vx0, vy0, float(settings.width()), float(settings.height()));
             const G3D::Rect2D also = redraw->alsoDraw.intersect(view);
-            if (also.area() > 0.0f)
-                redraw->drawn = redraw->drawn.isEmpty() ? also
-                                                        : G3D::Rect2D::xyxy(std::min(redraw->drawn.x0(), also.x0()),
-                                                                            std::min(redraw->drawn.y0(), also.y0()),
-                                                                            std::max(redraw->drawn.x1(), also.x1()),
-                                                                            std::max(redraw->drawn.y1(), also.y1()));
+            if (also.area() > 0.0f) redraw->drawn = redraw->drawn.merge(also);
         }
         if (!redraw->drawn.isEmpty()) {
             const ScopedRegion region(redraw->drawn);

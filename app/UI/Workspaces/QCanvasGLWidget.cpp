@@ -93,13 +93,6 @@ void clearExteriorOutside(G3D::Core::RenderDevice* device, const CanvasViewRules
     CanvasPreviewGL::clearBoxes(device, G3D::Color4(exteriorColour(), 0), boxes, viewHeight);
 }
 
-G3D::Rect2D boundingRect(const G3D::Rect2D& a, const G3D::Rect2D& b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
-    return G3D::Rect2D::xyxy(std::min(a.x0(), b.x0()), std::min(a.y0(), b.y0()), std::max(a.x1(), b.x1()),
-                             std::max(a.y1(), b.y1()));
-}
-
 // Whole pixels outwards.
 G3D::Rect2D wholePixels(const G3D::Rect2D& r) {
     if (r.isEmpty()) return r;
@@ -618,7 +611,7 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         const bool bounded = direct && overlayBounds(settings, canvas, outlinePreset, outlineAt, overlays);
         if (direct && redraw.onlyChanged) {
             if (bounded && m_directOverlaysBounded)
-                redraw.alsoDraw = boundingRect(overlays, m_directOverlays);
+                redraw.alsoDraw = overlays.merge(m_directOverlays);
             else
                 redraw.onlyChanged = false;
         }
@@ -770,7 +763,7 @@ bool QCanvasGLWidget::overlayBounds(CanvasGLSettings& settings, Canvas* canvas,
     if (overlay.box != CanvasToolOverlay::Box::None || !overlay.ants.empty()) return false;
 
     auto add = [&](const G3D::Rect2D& r) {
-        if (r.area() > 0.0f) bounds = boundingRect(bounds, r);
+        if (r.area() > 0.0f) bounds = bounds.merge(r);
     };
     if (!settings.showQuickMask()) {
         // Traced now, so the outline drawn below is the one bounded here.
