@@ -1,4 +1,5 @@
 #include "CanvasGLLayersSettings.h"
+#include "Canvas.h"
 #include "Layer.h"
 
 CanvasGLLayersSettings::CanvasGLLayersSettings(bool stage) : drawStage(stage) {}
@@ -10,8 +11,10 @@ void CanvasGLLayersSettings::setCanvas(Canvas* c, int mode, bool transparent, co
     targetLayer = target;
 }
 
-bool CanvasGLLayersSettings::overlayActive() const {
-    return overlay && drawLayerMode >= 1 && drawLayerMode <= 3 && !targetLayer.empty() && targetLayer != "SKIP";
+std::string CanvasGLLayersSettings::overlayTarget() const {
+    if (!overlay || drawLayerMode < 1 || drawLayerMode > 3 || targetLayer == "SKIP") return std::string();
+    if (!targetLayer.empty()) return targetLayer;
+    return canvas ? canvas->getCurrentLayerUuid() : std::string();
 }
 
 bool CanvasGLLayersSettings::operator==(const CanvasGLLayersSettings& o) const {

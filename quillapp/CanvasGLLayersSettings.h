@@ -20,7 +20,10 @@ public:
     explicit CanvasGLLayersSettings(bool drawStage = true);
 
     // `drawLayerMode` as CanvasGLSettings::DrawLayerMode; `targetLayer` the
-    // uuid the overlay meets, or empty (or "SKIP") for none.
+    // uuid of the layer the overlay meets ("SKIP" for none) and a pending
+    // move or transform changes. Empty, the overlay meets the canvas's
+    // current layer, where a stroke of the current panel merges, and
+    // nothing is moved or transformed.
     void setCanvas(Canvas* canvas, int drawLayerMode, bool transparentBackground, const std::string& targetLayer);
 
     Canvas* canvas = nullptr;
@@ -72,8 +75,8 @@ public:
     float quickMaskOpacity = 0.5f;
     bool quickMaskInvert = false;
 
-    // Whether the overlay takes part at all.
-    bool overlayActive() const;
+    // The uuid of the layer the overlay meets; empty when it takes no part.
+    std::string overlayTarget() const;
     bool operator==(const CanvasGLLayersSettings& o) const;
     bool operator!=(const CanvasGLLayersSettings& o) const { return !(*this == o); }
 };

@@ -176,7 +176,7 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
     result->fillColorLayer(std::max(gx, 0), std::max(gy, 0), std::min(gx + T, w), std::min(gy + T, h), channel(bg.r),
                            channel(bg.g), channel(bg.b), layers.transparentBackground ? 0 : 255);
     const std::shared_ptr<Layer> stage = canvas->getStageLayer();
-    const bool overlay = layers.overlayActive();
+    const std::string overlayTarget = layers.overlayTarget();
     const auto& all = canvas->getLayers();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         std::shared_ptr<Layer> layer = *it;
@@ -196,7 +196,7 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
         const bool isTarget = uuid == layers.targetLayer && !layers.targetLayer.empty();
         if (isTarget && layers.translateTarget && (layers.translateX || layers.translateY))
             layer = shiftedTile(*layer, tx, ty, layers.translateX, layers.translateY);
-        if (overlay && isTarget) {
+        if (!overlayTarget.empty() && uuid == overlayTarget) {
             // The stroke meets a copy of the target's tile, as the merge at
             // the end of the stroke will meet the layer.
             std::shared_ptr<Layer> work = tileCopy(*layer, tx, ty);

@@ -137,13 +137,20 @@ TEST_F(GLCanvas, ShowsTheSamePictureAsTheCPURenderer) {
 }
 
 // The overlay shows what the finished stroke will make of its target:
-// painted over, painted behind, or erased.
+// painted over, painted behind, or erased. Without a target named it meets
+// the current layer, where a stroke of the current panel merges.
 TEST_F(GLCanvas, StrokeOverlayMatchesTheMergedStroke) {
     ASSERT_TRUE(gl.ok()) << gl.error();
+    canvas->setCurrentLayer(base, true);
     struct Case {
         int mode;
+        bool named;
         const char* name;
-    } cases[] = {{1, "over"}, {2, "behind"}, {3, "erase"}};
+    } cases[] = {{1, true, "over"},
+                 {2, true, "behind"},
+                 {3, true, "erase"},
+                 {1, false, "over, current layer"},
+                 {3, false, "erase, current layer"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& overlay = fixture.project().getDrawOverlayLayer(panel->uuid(), true);
@@ -151,7 +158,7 @@ TEST_F(GLCanvas, StrokeOverlayMatchesTheMergedStroke) {
         overlay->fillColorLayer(20, 30, 260, 150, 250, 250, 20, 200);
         overlay->setOpacity(0.8f);
         view.setDrawLayerMode(c.mode);
-        const std::vector<uint8_t> glPixels = drawGL(base->uuid());
+        const std::vector<uint8_t> glPixels = drawGL(c.named ? base->uuid() : std::string());
 
         // The merge the end of the stroke performs, then the CPU picture.
         auto saved = std::make_shared<Layer>(*base, true);
@@ -166,6 +173,21 @@ TEST_F(GLCanvas, StrokeOverlayMatchesTheMergedStroke) {
         ASSERT_TRUE(cpu);
         EXPECT_LE(maxDifference(glPixels, *cpu), 1);
     }
+}
+
+// A target of "SKIP" (no layer of this panel takes the stroke) shows no
+// overlay at all.
+TEST_F(GLCanvas, StrokeOverlayWithoutATargetLayerIsNotShown) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    auto& overlay = fixture.project().getDrawOverlayLayer(panel->uuid(), true);
+    overlay = std::make_shared<Layer>("Draw Overlay");
+    overlay->fillColorLayer(20, 30, 260, 150, 250, 250, 20, 200);
+    view.setDrawLayerMode(1);
+    const std::vector<uint8_t> glPixels = drawGL("SKIP");
+    overlay.reset();
+    const std::shared_ptr<SimpleImage> cpu = drawCPU();
+    ASSERT_TRUE(cpu);
+    EXPECT_LE(maxDifference(glPixels, *cpu), 1);
 }
 
 TEST_F(GLCanvas, ReplacementLayersAreDrawnInPlaceOfTheirLayer) {

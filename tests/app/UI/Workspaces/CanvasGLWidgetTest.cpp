@@ -216,6 +216,28 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
 // The view's whole window in device pixels.
 QRect wholeView(const QCanvasGLWidget& view) { return QRect(0, 0, view.pixelWidth(), view.pixelHeight()); }
 
+// What the X server shows of the view now, without drawing a frame for it.
+QImage shownNow(QCanvasGLWidget& view) {
+    const QPoint at = view.mapToGlobal(QPoint(0, 0));
+    return view.screen()
+        ->grabWindow(0, at.x(), at.y(), view.width(), view.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+std::string rgb(const QColor& c) {
+    return std::to_string(c.red()) + " " + std::to_string(c.green()) + " " + std::to_string(c.blue());
+}
+
 // While a stroke goes on, a frame draws and presents only where its dabs,
 // the brush outline and the selection's ants were and are; the ants step
 // once after the last dab. The window then shows what a whole frame shows,
@@ -234,7 +256,9 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     view->updateGL();
     const QRect area = canvasRect();
     QPoint at = area.topLeft() + QPoint(24, 20);
+    const QColor under = screenshot().pixelColor(at);
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    const QPoint pressed = at;
     // Every frame the moves draw: how many, and how many in part.
     int frames = 0, parts = 0;
     for (int i = 1; i <= 10; ++i) {
@@ -255,6 +279,9 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     EXPECT_FALSE(last.isEmpty());
     EXPECT_LT(last.width() * last.height(), view->pixelWidth() * view->pixelHeight() / 2);
     const QImage byParts = screenshot();
+    // Both pictures compared show the stroke: its first dab, blue.
+    const QColor dab = byParts.pixelColor(pressed);
+    EXPECT_GT(dab.blue() - under.blue(), 60) << rgb(under) << " became " << rgb(dab);
 
     gl->drawGLCanvas()->setNeedsRefresh();
     view->updateGL();
@@ -264,6 +291,82 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
                                    << "," << differing.front().y();
     mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// While the button is held, the frame each press and move draws shows the
+// stroke as far as it has gone, over the current panel's current layer:
+// drawn only where it changed or whole, presented by parts or swapped
+// whole, painted or erased; a click shows its dab before the release.
+TEST_F(CanvasViewTest, WhileTheButtonIsHeldEachFrameShowsTheStrokeSoFar) {
+    usePaintBrush();
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    struct Case {
+        const char* what;
+        CanvasToolMode tool;
+        bool byParts, wholeFrames;
+        // Canvas row, the click's column and the drag's first and last.
+        int y, click, x0, x1;
+        QColor under, ink;
+    } cases[] = {
+        // Below every shape: the base layer's colour, then the blue brush.
+        {"paint, presented by parts", CanvasToolMode::Paint, true, false, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
+        {"paint, swapped whole", CanvasToolMode::Paint, false, false, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
+        {"paint, whole frames", CanvasToolMode::Paint, true, true, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
+        // Inside the current layer's rectangle: erased, the base shows.
+        {"erase, presented by parts",
+         CanvasToolMode::Eraser,
+         true,
+         false,
+         42,
+         44,
+         54,
+         78,
+         {120, 220, 60},
+         {40, 120, 200}},
+        {"erase, swapped whole", CanvasToolMode::Eraser, false, false, 42, 44, 54, 78, {120, 220, 60}, {40, 120, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tools().setCurrentTool(c.tool);
+        view->setPresentByParts(c.byParts);
+        view->updateGL();
+        ASSERT_TRUE(near(shownAt(float(c.click), float(c.y)), c.under, 2)) << rgb(shownAt(float(c.click), float(c.y)));
+        auto frame = [&](QEvent::Type type, QPoint at) {
+            if (c.wholeFrames) gl->drawGLCanvas()->setNeedsRefresh();
+            const int before = view->frameCount();
+            mouse(type, at, Qt::LeftButton);
+            EXPECT_GT(view->frameCount(), before) << "no frame drawn for the event";
+            return shownNow(*view);
+        };
+
+        pause();
+        QColor dab = frame(QEvent::MouseButtonPress, onView(float(c.click), float(c.y)))
+                         .pixelColor(onView(float(c.click), float(c.y)));
+        // One dab at the brush's flow: nearer the ink than what lay under it.
+        EXPECT_LT(distance(dab, c.ink), distance(dab, c.under)) << "the click's dab, before the release: " << rgb(dab);
+        mouse(QEvent::MouseButtonRelease, onView(float(c.click), float(c.y)), Qt::NoButton);
+        workspace->undoCommand();
+
+        pause();
+        frame(QEvent::MouseButtonPress, onView(float(c.x0), float(c.y)));
+        // Each frame shows the stroke up to a dozen pixels behind the
+        // pointer, clear of the brush outline around it.
+        int checked = 0;
+        for (int x = c.x0 + 3; x <= c.x1; x += 3) {
+            const QImage shown = frame(QEvent::MouseMove, onView(float(x), float(c.y)));
+            if (x - 12 < c.x0) continue;
+            const QColor at = shown.pixelColor(onView(float(x - 12), float(c.y)));
+            EXPECT_TRUE(near(at, c.ink, 12))
+                << "canvas " << x - 12 << "," << c.y << " shows " << rgb(at) << " with the pointer at " << x;
+            ++checked;
+        }
+        EXPECT_GE(checked, 4);
+        mouse(QEvent::MouseButtonRelease, onView(float(c.x1), float(c.y)), Qt::NoButton);
+        // The released stroke shows as the frames while it was held did.
+        EXPECT_TRUE(near(shownAt(float(c.x0 + 6), float(c.y)), c.ink, 12));
+        workspace->undoCommand();
+    }
+    view->setPresentByParts(true);
 }
 
 // Three tiles wide: a stroke from one tile into the next two draws and
@@ -283,6 +386,7 @@ TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFr
     view->updateGL();
     QPoint at = onView(100, 20);
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    const QPoint pressed = at;
     int frames = 0, parts = 0;
     for (int i = 0; i < 40; ++i) {
         const int before = view->frameCount();
@@ -298,6 +402,8 @@ TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFr
     const QRect last = view->lastPresented();
     EXPECT_LT(last.width(), view->pixelWidth() / 2) << "the last tile's part of the view";
     const QImage byParts = screenshot();
+    // Both pictures compared show the stroke: blue where it began, on white.
+    EXPECT_LT(byParts.pixelColor(pressed).red(), 160) << rgb(byParts.pixelColor(pressed));
     gl->drawGLCanvas()->setNeedsRefresh();
     view->updateGL();
     const std::vector<QPoint> differing = changedPixels(byParts, screenshot());
