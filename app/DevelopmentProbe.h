@@ -23,8 +23,9 @@ void canvasFrameDrawn();
 void stageRecorded(const Stage* stage);
 // Appends "<stage> <monotonic ns>" to "<file>.frames": a press on its way to
 // the screen ("press" as the X event reaches Qt, "dab" as the stroke's first
-// dab is written, "tiles" as the frame's tiles are composited and uploaded;
-// the swap is canvasFrameDrawn). `nanoseconds` < 0 means now.
+// dab is written, "tiles" as tiles showing the stroke over its layer are
+// composited and uploaded; the swap of the frame drawing them is
+// canvasFrameDrawn). `nanoseconds` < 0 means now.
 void pressStage(const char* stage, long long nanoseconds = -1);
 
 // Appends "<stage> <monotonic ns>" to "<file>.startup": the start-up's steps

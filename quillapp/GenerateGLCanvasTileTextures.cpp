@@ -261,6 +261,7 @@ void GenerateGLCanvasTileTextures::compositeTile(const CanvasGLLayersSettings& l
 bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& layers, CanvasGLSettings& /*view*/,
                                                         G3D::Rect2D& area, G3D::Core::RenderDevice* /*device*/) {
     m_lastUploaded.clear();
+    m_lastShowedStroke = false;
     const Canvas* canvas = layers.canvas;
     if (!canvas) return false;
     const int w = canvas->width(), h = canvas->height();
@@ -320,6 +321,12 @@ bool GenerateGLCanvasTileTextures::generateDrawTextures(CanvasGLLayersSettings& 
     glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(previousUnpackBuffer));
+    const std::string strokeTarget = layers.overlayTarget();
+    if (!strokeTarget.empty() && canvas->getLayer(strokeTarget))
+        m_lastShowedStroke = std::any_of(keys.begin(), keys.end(), [&](int key) {
+            const std::shared_ptr<Tile> tile = layers.overlay->getTile(TileUtils::keyX(key), TileUtils::keyY(key));
+            return tile && !tile->empty;
+        });
     m_uploads += keys.size();
     m_lastUploaded = std::move(keys);
     m_lastUploadEnd =

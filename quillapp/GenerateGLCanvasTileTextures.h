@@ -53,6 +53,9 @@ public:
     const std::vector<int>& lastUploadedKeys() const { return m_lastUploaded; }
     // When the last call's uploads were done, steady-clock nanoseconds.
     long long lastUploadEnd() const { return m_lastUploadEnd; }
+    // Whether the last call's uploads showed paint of the stroke overlay
+    // over the layer it meets.
+    bool lastUploadShowedStroke() const { return m_lastShowedStroke; }
 
     // Frees the textures; the next update makes them again.
     void deleteGL();
@@ -71,6 +74,7 @@ private:
     uint64_t m_uploads = 0;
     std::vector<int> m_lastUploaded;
     long long m_lastUploadEnd = 0;
+    bool m_lastShowedStroke = false;
     // What the textures show, to notice a different canvas.
     const Canvas* m_canvas = nullptr;
     int m_canvasWidth = 0, m_canvasHeight = 0;

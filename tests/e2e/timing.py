@@ -11,17 +11,25 @@ times on the clock this script reads:
   workspace, first-show, from main() to the first window exposed (the
   welcome notice's starts and the main window's each get their table);
 - "<probe>.frames": for a press, "press" as the X event reaches Qt, "dab"
-  as the stroke's first dab is written, "tiles" as the frame's tiles are
-  composited and uploaded, "frame" as the frame is swapped.
+  as the stroke's first dab is written, "tiles" as tiles holding the
+  stroke are composited over their layer and uploaded, "frame" as the frame
+  that drew them is swapped.
 Presses are sent with XTest from this process (no xdotool start-up in the
-figure); the send time is the start of each sample.
+figure); the send time is the start of each sample. "tiles" is written
+only for tiles whose stroke overlay holds paint and meets a layer of the
+canvas, so the frame after it is the first that shows the dab (a press
+whose frames leave the stroke out never gets one). A grab of the screen
+cannot tell here: at this zoom the brush outline covers the default
+brush's first dab.
 
 Playback > Next Panel (Ctrl+Right, sent with XTest) is timed to the
 first frame that shows the next panel ("panel-preview" or "panel-canvas" in
 "<probe>.frames"), over panels not loaded yet and back over loaded ones.
 
 usage: timing.py PROGRAM TOOL [RUNS] [PRESSES] [SWITCHES]
-Prints Markdown tables; bench/README.md keeps the figures.
+RUNS or SWITCHES 0 leaves out the start-ups or the panel switches (for a
+short run of the presses alone). Prints Markdown tables; bench/README.md
+keeps the figures.
 """
 import ctypes
 import os
@@ -256,12 +264,12 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     presses = int(sys.argv[4]) if len(sys.argv) > 4 else 30
     switches = int(sys.argv[5]) if len(sys.argv) > 5 else 8
-    if not shutil.which("pencil2d"):
-        raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
     desktop = Desktop(scratch)
     try:
         ours, theirs, stages, main_window, main_stages = [], [], [], [], []
+        if runs and not shutil.which("pencil2d"):
+            raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
         for _ in range(runs):
             seen, st = time_to_window(desktop, [program], "Quillmere", os.path.join(scratch, "start"))
             ours.append(seen)
@@ -274,7 +282,7 @@ def main():
             main_window.append(seen)
             main_stages.append(st)
         lat, view = stroke_latency(desktop, program, tool, scratch, presses)
-        switch = panel_switch(desktop, program, tool, scratch, switches)
+        switch = panel_switch(desktop, program, tool, scratch, switches) if switches else None
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)
@@ -282,6 +290,43 @@ def main():
     print("Load average at the end: %s; Xvfb %dx%d; canvas view %d x %d; panel 1920 x 1080." % (
         " ".join(load), desktop.screen[0], desktop.screen[1], view["w"], view["h"]))
     print()
+    if runs:
+        start_up_tables(ours, theirs, stages, main_window, main_stages, switch)
+    elif switch:
+        print("| measure | Quillmere | | |")
+        print("|---|---|---|---|")
+        switch_rows(switch)
+        print()
+    if not lat:
+        print("No press reached the screen.")
+        return 1
+    print("| press, %d samples | median | 95th percentile | min-max |" % len(lat))
+    print("|---|---|---|---|")
+    rows = [
+        ("sent to X event in Qt", "sent", "press"),
+        ("X event to first dab", "press", "dab"),
+        ("first dab to tiles composited and uploaded", "dab", "tiles"),
+        ("tiles to frame swapped", "tiles", "frame"),
+        ("X event in Qt to frame swapped", "press", "frame"),
+        ("press sent to frame swapped", "sent", "frame"),
+    ]
+    for label, a, b in rows:
+        m, p, lo, hi = spread([(s[b] - s[a]) * 1000 for s in lat])
+        print("| %s | %.1f ms | %.1f ms | %.1f-%.1f ms |" % (label, m, p, lo, hi))
+    return 0
+
+
+def switch_rows(switch):
+    for label, values in (("Next Panel to the next panel's preview, not loaded", switch[0]),
+                          ("Next Panel to the next panel's canvas, not loaded", switch[1]),
+                          ("Next Panel to the next panel's canvas, loaded", switch[2])):
+        if values:
+            m, p95, lo, hi = spread([v * 1000 for v in values])
+            print("| %s, %d presses: median (95th percentile, min-max) | %.0f ms (%.0f, %.0f-%.0f) | | |" % (
+                label, len(values), m, p95, lo, hi))
+
+
+def start_up_tables(ours, theirs, stages, main_window, main_stages, switch):
     print("| measure | Quillmere | Pencil2D | ratio |")
     print("|---|---|---|---|")
     mt = statistics.median(theirs)
@@ -299,13 +344,7 @@ def main():
               main_window, True))
     print(row("extra: start-up to the first visible window (the welcome notice)", ours, None))
     if switch:
-        for label, values in (("Next Panel to the next panel's preview, not loaded", switch[0]),
-                              ("Next Panel to the next panel's canvas, not loaded", switch[1]),
-                              ("Next Panel to the next panel's canvas, loaded", switch[2])):
-            if values:
-                m, p95, lo, hi = spread([v * 1000 for v in values])
-                print("| %s, %d presses: median (95th percentile, min-max) | %.0f ms (%.0f, %.0f-%.0f) | | |" % (
-                    label, len(values), m, p95, lo, hi))
+        switch_rows(switch)
     print()
     # In the order they came; stages after the first window is seen are
     # marked (work put after it, or the palettes and the main window, which
@@ -327,23 +366,6 @@ def main():
             after = m > first and name != "first-show"
             print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the window)" if after else "", m, p))
         print()
-    if not lat:
-        print("No press reached the screen.")
-        return 1
-    print("| press, %d samples | median | 95th percentile | min-max |" % len(lat))
-    print("|---|---|---|---|")
-    rows = [
-        ("sent to X event in Qt", "sent", "press"),
-        ("X event to first dab", "press", "dab"),
-        ("first dab to tiles composited and uploaded", "dab", "tiles"),
-        ("tiles to frame swapped", "tiles", "frame"),
-        ("X event in Qt to frame swapped", "press", "frame"),
-        ("press sent to frame swapped", "sent", "frame"),
-    ]
-    for label, a, b in rows:
-        m, p, lo, hi = spread([(s[b] - s[a]) * 1000 for s in lat])
-        print("| %s | %.1f ms | %.1f ms | %.1f-%.1f ms |" % (label, m, p, lo, hi))
-    return 0
 
 
 if __name__ == "__main__":

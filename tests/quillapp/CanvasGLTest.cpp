@@ -159,6 +159,7 @@ TEST_F(GLCanvas, StrokeOverlayMatchesTheMergedStroke) {
         overlay->setOpacity(0.8f);
         view.setDrawLayerMode(c.mode);
         const std::vector<uint8_t> glPixels = drawGL(c.named ? base->uuid() : std::string());
+        EXPECT_TRUE(tiles.lastUploadShowedStroke());
 
         // The merge the end of the stroke performs, then the CPU picture.
         auto saved = std::make_shared<Layer>(*base, true);
@@ -184,6 +185,7 @@ TEST_F(GLCanvas, StrokeOverlayWithoutATargetLayerIsNotShown) {
     overlay->fillColorLayer(20, 30, 260, 150, 250, 250, 20, 200);
     view.setDrawLayerMode(1);
     const std::vector<uint8_t> glPixels = drawGL("SKIP");
+    EXPECT_FALSE(tiles.lastUploadShowedStroke());
     overlay.reset();
     const std::shared_ptr<SimpleImage> cpu = drawCPU();
     ASSERT_TRUE(cpu);

@@ -634,7 +634,9 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 presentOnlyPart(toQRect(redraw.drawn));
             }
         }
-        if (tiles->uploadCount() != uploadsBefore) DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
+        // Timed to the frame that shows the stroke, not to any upload.
+        if (tiles->uploadCount() != uploadsBefore && tiles->lastUploadShowedStroke())
+            DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
     }
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
