@@ -370,9 +370,10 @@ class Program:
         self.d.xdo("key", "--clearmodifiers", "ctrl+a")
         self.d.xdo("type", "--delay", "20", text)
 
-    def drag(self, points, step_delay=0.01):
-        """Left-button drag through `points` (screen pixels); returns the
-        monotonic time of the press."""
+    def drag(self, points, step_delay=0.01, held=None):
+        """Left-button drag through `points` (screen pixels), calling `held`
+        before the button is let go; returns the monotonic time of the
+        press."""
         x, y = points[0]
         self.move_to(x, y)
         t = time.monotonic()
@@ -380,6 +381,8 @@ class Program:
         for x, y in points[1:]:
             self.d.xdo("mousemove", x, y)
             time.sleep(step_delay)
+        if held:
+            held()
         self.d.xdo("mouseup", 1)
         time.sleep(0.3)
         return t
@@ -631,8 +634,14 @@ def run(desktop, program, tool, artefacts, scratch):
         line((vx + vw * 0.30, vy + vh * 0.50), (vx + vw * 0.60, vy + vh * 0.50)),
         line((vx + vw * 0.35, vy + vh * 0.65), (vx + vw * 0.45, vy + vh * 0.75)),
     ]
-    for s in strokes:
-        p.drag(s)
+    # The first shows while the button is still held, not only once let go.
+    def shown_while_held():
+        mid = strokes[0][len(strokes[0]) // 2]
+        img = shot(p, "stroke-held", shows_strokes([mid]))
+        check(near(img, mid[0], mid[1], 3, is_stroke), "a stroke being drawn is not on screen at %s" % (mid,))
+
+    for i, s in enumerate(strokes):
+        p.drag(s, held=shown_while_held if i == 0 else None)
     img = shot(p, "three-strokes", shows_strokes([s[len(s) // 2] for s in strokes]))
     for s in strokes:
         check(near(img, s[len(s) // 2][0], s[len(s) // 2][1], 3, is_stroke), "a stroke is not on screen at %s" % (s[len(s) // 2],))
